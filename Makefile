@@ -1,0 +1,34 @@
+# The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+
+.PHONY: all deps configure build test run bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev >/dev/null
+
+build: configure
+	@start=$$(date +%s); \
+	cmake --build $(BUILD) -j $(JOBS) || exit 1; \
+	echo "build wall time: $$(( $$(date +%s) - start )) s"
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+run: build
+	@$(BUILD)/main/quillmate $(ARGS)
+
+bench: deps
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMATE_BENCH=ON -DBUILD_TESTING=OFF -Wno-dev >/dev/null
+	@cmake --build $(BUILD)-bench -j $(JOBS)
+	@bench/run $(BUILD)-bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench

@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main(int, char **)
+{
+    std::fprintf(stderr, "quillmate: the main window is not built yet.\n");
+    return 1;
+}
