@@ -1,0 +1,56 @@
+#pragma once
+// Text encodings: bytes <-> UTF-16 text. Each encoding is one shared object that lives as long as
+// the process; callers hold plain pointers to it and compare encodings by pointer.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// An incremental decoder: bytes may arrive in blocks that cut multi-byte sequences.
+class TEncodingDecoder
+{
+public:
+    virtual ~TEncodingDecoder() = default;
+    // Decodes the bytes and appends the characters to AOut. With AFlush the input ends here: an
+    // unfinished sequence is decoded by the encoding's replacement rule and counted as invalid.
+    virtual void Decode(const char *ABytes, qsizetype ACount, QString &AOut, bool AFlush) = 0;
+    // True once invalid input was met (it was replaced by U+FFFD).
+    virtual bool HasError() const = 0;
+};
+
+class TEncoding
+{
+public:
+    virtual ~TEncoding() = default;
+
+    // The Windows code page number (65001 UTF-8, 1200 UTF-16 LE, 1201 UTF-16 BE, 1252 ANSI, 20127 ASCII ...).
+    virtual int CodePage() const = 0;
+    // A display name, e.g. "UTF-8" or "windows-1250".
+    virtual QString EncodingName() const = 0;
+    // The byte-order mark written before the text; empty when the encoding has none.
+    virtual QByteArray GetPreamble() const = 0;
+    // Characters the encoding cannot hold become its replacement ('?' for single- and double-byte
+    // code pages); never an error.
+    virtual QByteArray GetBytes(const QString &AText) const = 0;
+    virtual QString GetString(const QByteArray &ABytes) const = 0;
+    virtual std::unique_ptr<TEncodingDecoder> CreateDecoder() const = 0;
+    // True for code pages where every byte is one character.
+    virtual bool IsSingleByte() const = 0;
+
+    // The shared standard encodings.
+    static TEncoding *UTF8();             // preamble EF BB BF
+    static TEncoding *Unicode();          // UTF-16 little-endian, preamble FF FE
+    static TEncoding *BigEndianUnicode(); // UTF-16 big-endian, preamble FE FF
+    static TEncoding *UTF32();            // UTF-32 little-endian, preamble FF FE 00 00
+    static TEncoding *BigEndianUTF32();   // UTF-32 big-endian, preamble 00 00 FE FF
+    static TEncoding *ANSI();             // Windows-1252; the undefined bytes map to C1 controls, so every byte round-trips
+    static TEncoding *ASCII();            // 20127; characters above 127 become '?'
+    static TEncoding *Default() { return ANSI(); }
+    // A shared encoding by Windows code page; nullptr when the code page is not known.
+    static TEncoding *GetEncoding(int ACodePage);
+    // Byte-order-mark test: sets AEncoding from a UTF-8, UTF-16 or UTF-32 mark at the start of ABytes
+    // (only when AEncoding is nullptr) and returns the mark's length; 0 and AEncoding unchanged when
+    // there is none.
+    static int GetBufferEncoding(const QByteArray &ABytes, TEncoding *&AEncoding);
+};
