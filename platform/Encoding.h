@@ -44,13 +44,32 @@ public:
     static TEncoding *BigEndianUnicode(); // UTF-16 big-endian, preamble FE FF
     static TEncoding *UTF32();            // UTF-32 little-endian, preamble FF FE 00 00
     static TEncoding *BigEndianUTF32();   // UTF-32 big-endian, preamble 00 00 FE FF
-    static TEncoding *ANSI();             // Windows-1252; the undefined bytes map to C1 controls, so every byte round-trips
-    static TEncoding *ASCII();            // 20127; characters above 127 become '?'
+    static TEncoding *
+    ANSI(); // Windows-1252; the undefined bytes map to C1 controls, so every byte round-trips
+    static TEncoding *ASCII(); // 20127; characters above 127 become '?'
+    static TEncoding *UTF7();  // 65000
+    static TEncoding *OEM();   // 437
     static TEncoding *Default() { return ANSI(); }
     // A shared encoding by Windows code page; nullptr when the code page is not known.
     static TEncoding *GetEncoding(int ACodePage);
+    // A new encoding object of its own for a Windows code page, owned by the caller (for lists that
+    // tell entries apart by object); nullptr when the code page is not known.
+    static std::unique_ptr<TEncoding> Create(int ACodePage);
     // Byte-order-mark test: sets AEncoding from a UTF-8, UTF-16 or UTF-32 mark at the start of ABytes
     // (only when AEncoding is nullptr) and returns the mark's length; 0 and AEncoding unchanged when
     // there is none.
     static int GetBufferEncoding(const QByteArray &ABytes, TEncoding *&AEncoding);
+};
+
+// UTF-8 with the byte-order mark EF BB BF as its preamble; derived classes may drop the mark.
+class TUTF8Encoding : public TEncoding
+{
+public:
+    int CodePage() const override { return 65001; }
+    QString EncodingName() const override { return QStringLiteral("UTF-8"); }
+    QByteArray GetPreamble() const override;
+    QByteArray GetBytes(const QString &AText) const override;
+    QString GetString(const QByteArray &ABytes) const override;
+    std::unique_ptr<TEncodingDecoder> CreateDecoder() const override;
+    bool IsSingleByte() const override { return false; }
 };
