@@ -4,7 +4,16 @@
 
 #include "platform/Rtl.h"
 
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+#include <array>
 #include <bitset>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <utility>
 
 // A set of 8-bit characters.
 using TWrenpadCharSet = std::bitset<256>;
@@ -298,3 +307,144 @@ enum class TWrenpadFrameType { ftLine, ftBox, ftShaded };
 using TWrenpadFrameTypes = TSet<TWrenpadFrameType>;
 enum class TWrenpadUnitSystem { usMM, usCm, usInch, muThousandthsOfInches };
 enum class TWrenpadPrintStatus { psBegin, psNewPage, psEnd };
+
+// A position in the text: Char counted from 1 (line length + 1 is the line end), Line from 0.
+struct TWrenpadTextPosition
+{
+    int Char = 0;
+    int Line = 0;
+
+    friend constexpr bool operator==(const TWrenpadTextPosition &, const TWrenpadTextPosition &) = default;
+    // Ordered by line, then character.
+    friend constexpr auto operator<=>(const TWrenpadTextPosition &A, const TWrenpadTextPosition &B)
+    {
+        if (auto c = A.Line <=> B.Line; c != 0)
+            return c;
+        return A.Char <=> B.Char;
+    }
+};
+
+// A position on the display: Column (tabs expanded) and Row, both counted from 1.
+struct TWrenpadViewPosition
+{
+    int Column = 0;
+    int Row = 0;
+
+    friend constexpr bool operator==(const TWrenpadViewPosition &, const TWrenpadViewPosition &) = default;
+    // Ordered by row, then column.
+    friend constexpr auto operator<=>(const TWrenpadViewPosition &A, const TWrenpadViewPosition &B)
+    {
+        if (auto c = A.Row <=> B.Row; c != 0)
+            return c;
+        return A.Column <=> B.Column;
+    }
+};
+
+// An event bound to an object: the callback plus the identity (object and method) by which a chain or
+// a registry finds it again, since callables alone cannot be compared.
+template <typename Signature> class TWrenpadMethod;
+
+template <typename R, typename... Args> class TWrenpadMethod<R(Args...)>
+{
+public:
+    TWrenpadMethod() = default;
+
+    // The method AMethod of AObject; equal to every other event made from the same object and method.
+    template <typename C, typename M>
+    requires std::is_member_function_pointer_v<M C::*> TWrenpadMethod(C *AObject, M C::*AMethod)
+        : FObject(AObject), FInvoke([AObject, AMethod](Args... AArgs) -> R {
+              return (AObject->*AMethod)(std::forward<Args>(AArgs)...);
+          })
+    {
+        static_assert(sizeof(AMethod) <= sizeof(FCode), "method pointer too large");
+        std::memcpy(FCode.data(), &AMethod, sizeof(AMethod));
+    }
+
+    // Any callable under an identity of the caller's choosing: AObject and ACode together name it.
+    TWrenpadMethod(const void *AObject, const void *ACode, std::function<R(Args...)> AInvoke)
+        : FObject(AObject), FInvoke(std::move(AInvoke))
+    {
+        std::memcpy(FCode.data(), &ACode, sizeof(ACode));
+    }
+
+    bool Assigned() const { return static_cast<bool>(FInvoke); }
+    explicit operator bool() const { return Assigned(); }
+    const void *Object() const { return FObject; }
+
+    R operator()(Args... AArgs) const { return FInvoke(std::forward<Args>(AArgs)...); }
+
+    // Same object and same code; the callables themselves are not compared.
+    bool operator==(const TWrenpadMethod &AOther) const
+    {
+        return FObject == AOther.FObject && FCode == AOther.FCode;
+    }
+
+private:
+    const void *FObject = nullptr;
+    std::array<unsigned char, 2 * sizeof(void *)> FCode{};
+    std::function<R(Args...)> FInvoke;
+};
+
+// The control's timers: Restart begins the interval again.
+class TWrenpadTimer : public QTimer
+{
+public:
+    using QTimer::QTimer;
+
+    bool Enabled() const { return isActive(); }
+    void SetEnabled(bool AValue)
+    {
+        if (AValue)
+            start();
+        else
+            stop();
+    }
+    int Interval() const { return interval(); }
+    void SetInterval(int AValue) { setInterval(AValue); }
+    // Stops and starts the timer, so that a pending timeout waits a whole interval again.
+    void Restart()
+    {
+        stop();
+        start();
+    }
+};
+
+// The padding of the code-folding hint indicator: four sides in pixels, never negative.
+class TWrenpadCodeFoldingHintIndicatorPadding
+{
+public:
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Right() const { return FRight; }
+    int Bottom() const { return FBottom; }
+    void SetLeft(int AValue) { SetSide(FLeft, AValue); }
+    void SetTop(int AValue) { SetSide(FTop, AValue); }
+    void SetRight(int AValue) { SetSide(FRight, AValue); }
+    void SetBottom(int AValue) { SetSide(FBottom, AValue); }
+
+    void Assign(const TWrenpadCodeFoldingHintIndicatorPadding &ASource);
+
+    // Raised after a side changed.
+    std::function<void(TWrenpadCodeFoldingHintIndicatorPadding *ASender)> OnChange;
+
+private:
+    void SetSide(int &ASide, int AValue);
+
+    int FLeft = 0;
+    int FTop = 1;
+    int FRight = 0;
+    int FBottom = 1;
+};
+
+// One entry of the completion list.
+struct TWrenpadCompletionProposalItem
+{
+    QString Keyword;
+    QString Description;
+    int SnippetIndex = -1; // index of the snippet, -1 for a plain word
+};
+
+// Whether AItems holds an item with AItem's keyword and description (each without leading and trailing
+// blanks and control characters; letter case matters). The snippet index is not compared.
+bool CompletionProposalItemExists(const QList<TWrenpadCompletionProposalItem> &AItems,
+                                  const TWrenpadCompletionProposalItem &AItem);
