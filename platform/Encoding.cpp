@@ -658,6 +658,13 @@ std::unique_ptr<TSingleByteTables> IcuSingleByteTables(const char *AConverterNam
         tables->ToUnicode[b] = chars[0];
         tables->Undefined[b] = false;
     }
+    // ICU's IBM PC tables swap 1A, 1C and 7F; Windows maps the ASCII half as it stands.
+    const bool asciiBased = tables->ToUnicode['A'] == u'A';
+    if (asciiBased)
+        for (int b = 0; b < 0x80; ++b) {
+            tables->ToUnicode[b] = char16_t(b);
+            tables->Undefined[b] = false;
+        }
     // Back from Unicode only what maps back to a single byte.
     for (int b = 0; b < 256; ++b) {
         if (tables->Undefined[b])
@@ -672,7 +679,42 @@ std::unique_ptr<TSingleByteTables> IcuSingleByteTables(const char *AConverterNam
             tables->Mapped[c] = 1;
         }
     }
+    if (asciiBased)
+        for (int b = 0; b < 0x80; ++b) {
+            tables->FromUnicode[b] = static_cast<unsigned char>(b);
+            tables->Mapped[b] = 1;
+        }
     return tables;
+}
+
+// Bytes where the Windows table differs from ICU's.
+struct TBytePatch
+{
+    int CodePage;
+    unsigned char Byte;
+    char16_t Char;
+};
+constexpr TBytePatch BytePatches[] = {
+    {437, 0xE6, 0x00B5},   // micro sign, not Greek mu
+    {852, 0xAA, 0x00AC},   // not sign
+    {10007, 0xFF, 0x00A4}, // currency sign, not euro
+    {10017, 0xFF, 0x00A4},
+};
+
+void PatchTables(int ACodePage, TSingleByteTables &ATables)
+{
+    for (const auto &patch : BytePatches) {
+        if (patch.CodePage != ACodePage)
+            continue;
+        const int b = patch.Byte;
+        const char16_t old = ATables.ToUnicode[b];
+        if (!ATables.Undefined[b] && ATables.Mapped[old] && ATables.FromUnicode[old] == b)
+            ATables.Mapped[old] = 0;
+        ATables.ToUnicode[b] = patch.Char;
+        ATables.Undefined[b] = false;
+        ATables.FromUnicode[patch.Char] = patch.Byte;
+        ATables.Mapped[patch.Char] = 1;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -707,6 +749,7 @@ constexpr TCodePageInfo KnownCodePages[] = {
     {1258, "windows-1258", "windows-1258"},
     {10003, "x-mac-korean", "EUC-KR"},
     {10007, "x-mac-cyrillic", "windows-10007"},
+    {10017, "x-mac-ukrainian", "windows-10007"}, // Mac Cyrillic holds the Ukrainian letters
     {10029, "x-mac-ce", "windows-10029"},
     {20000, "x-Chinese-CNS", "EUC-TW"},
     {20866, "koi8-r", "KOI8-R"},
@@ -779,9 +822,12 @@ std::unique_ptr<TEncoding> MakeEncoding(int ACodePage)
     const UConverterType type = ucnv_getType(converter.get());
     const bool singleByte = ucnv_getMaxCharSize(converter.get()) == 1 &&
                             (type == UCNV_SBCS || type == UCNV_LATIN_1 || type == UCNV_US_ASCII);
-    if (singleByte)
-        if (auto tables = IcuSingleByteTables(converterName.constData()))
+    if (singleByte) {
+        if (auto tables = IcuSingleByteTables(converterName.constData())) {
+            PatchTables(ACodePage, *tables);
             return std::make_unique<TSingleByteEncoding>(ACodePage, name, std::move(tables));
+        }
+    }
     return std::make_unique<TIcuEncoding>(ACodePage, name, converterName);
 }
 

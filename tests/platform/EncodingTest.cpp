@@ -170,3 +170,137 @@ TEST(TEncodingTest, InvalidOrTruncatedInputIsFlagged)
             EXPECT_EQ(c.Encoding->GetString(Hex(c.Bytes)), QString::fromUtf8(c.Expected)) << c.Bytes;
         }
 }
+
+namespace {
+
+// Converts with the system's iconv, an implementation independent of ours.
+bool Iconv(const char *AFrom, const char *ATo, const QByteArray &AInput, QByteArray &AOutput)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/iconv"), {QStringLiteral("-f"), QString::fromLatin1(AFrom),
+                                                     QStringLiteral("-t"), QString::fromLatin1(ATo)});
+    if (!process.waitForStarted())
+        return false;
+    process.write(AInput);
+    process.closeWriteChannel();
+    process.waitForFinished();
+    AOutput = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The index where the two texts part, with both characters; -1 when they are equal.
+qsizetype FirstDifference(const QString &AActual, const QString &AExpected)
+{
+    const qsizetype n = std::min(AActual.size(), AExpected.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (AActual[i] != AExpected[i]) {
+            ADD_FAILURE() << "at " << i << ": " << std::hex << int(AActual[i].unicode()) << " for "
+                          << int(AExpected[i].unicode());
+            return i;
+        }
+    return AActual.size() == AExpected.size() ? -1 : n;
+}
+
+struct TListedCodePage
+{
+    int CodePage;
+    const char *IconvName; // nullptr: iconv does not know it
+    const char *Sample;    // UTF-8; nullptr: a single-byte code page, checked over all its bytes
+};
+
+// Every code page of the application's encoding list.
+const TListedCodePage ListedCodePages[] = {
+    {28596, "ISO-8859-6", nullptr},
+    {1256, "CP1256", nullptr},
+    {28594, "ISO-8859-4", nullptr},
+    {1257, "CP1257", nullptr},
+    {850, "CP850", nullptr},
+    {28592, "ISO-8859-2", nullptr},
+    {10029, "MAC-CENTRALEUROPE", nullptr},
+    {852, "CP852", nullptr},
+    {1250, "CP1250", nullptr},
+    {866, "CP866", nullptr},
+    {28595, "ISO-8859-5", nullptr},
+    {10007, "MAC-CYRILLIC", nullptr},
+    {1251, "CP1251", nullptr},
+    {20866, "KOI8-R", nullptr},
+    {437, "CP437", nullptr},
+    {28603, "ISO-8859-13", nullptr},
+    {28597, "ISO-8859-7", nullptr},
+    {1253, "CP1253", nullptr},
+    {28598, "ISO-8859-8", nullptr},
+    {1255, "CP1255", nullptr},
+    {20932, "EUC-JP", "Text 日本語のテキスト、カタカナ。"},
+    {932, "CP932", "Text 日本語のテキスト、ｶﾀｶﾅ。"},
+    {50225, "ISO-2022-KR", "Text 한국어 텍스트 end"},
+    {10003, nullptr, "Text 한국어 텍스트 end"},
+    {949, "CP949", "Text 한국어 텍스트 end"},
+    {936, "CP936", "Text 简体中文文本。"},
+    {20936, "GB2312", "Text 简体中文文本。"},
+    {54936, "GB18030", "Text 简体中文文本 é \xF0\x9F\x98\x80"},
+    {52936, nullptr, "Text 简体中文文本 end"},
+    {874, "CP874", nullptr},
+    {20000, "EUC-TW", "Text 繁體中文文字 end"},
+    {950, "CP950", "Text 繁體中文文字 end"},
+    {50229, "ISO-2022-CN", "Text 简体中文 end"}, // iconv cannot switch character sets within a shift
+    {28599, "ISO-8859-9", nullptr},
+    {1254, "CP1254", nullptr},
+    {21866, "KOI8-U", nullptr},
+    {10017, "MACUKRAINIAN", nullptr},
+    {1258, "CP1258", nullptr},
+    {28591, "ISO-8859-1", nullptr},
+    {28593, "ISO-8859-3", nullptr},
+    {28605, "ISO-8859-15", nullptr},
+    {1252, "CP1252", nullptr},
+    {20127, "ASCII", nullptr},
+    {65000, "UTF-7", "Text +é 日本 \xF0\x9F\x98\x80 end"},
+};
+
+} // namespace
+
+TEST(TEncodingTest, ListedCodePagesAgreeWithIconv)
+{
+    for (const auto &listed : ListedCodePages) {
+        SCOPED_TRACE(listed.CodePage);
+        TEncoding *encoding = TEncoding::GetEncoding(listed.CodePage);
+        ASSERT_NE(encoding, nullptr);
+        EXPECT_EQ(encoding->CodePage(), listed.CodePage);
+        QString text;
+        if (listed.Sample)
+            text = QString::fromUtf8(listed.Sample);
+        else {
+            // Every byte the code page defines.
+            ASSERT_TRUE(encoding->IsSingleByte());
+            for (int b = 0; b < 256; ++b) {
+                const QString c = encoding->GetString(QByteArray(1, char(b)));
+                ASSERT_EQ(c.size(), 1);
+                // Bytes a code page leaves undefined pass as the C1 control of the same value
+                // or as a private-use character, as on Windows; iconv rejects them.
+                const char16_t u = c[0].unicode();
+                const bool undefined = (u >= 0x80 && u < 0xA0 && u == b) || (u >= 0xE000 && u < 0xF900) ||
+                                       (listed.CodePage == 1253 && b == 0xAA);
+                // A blank after each keeps iconv from composing a letter with a following accent.
+                if (u != QChar::ReplacementCharacter && !undefined)
+                    text += c + QLatin1Char(' ');
+            }
+            EXPECT_GE(text.size(), 128);
+        }
+        const QByteArray ours = encoding->GetBytes(text);
+        EXPECT_EQ(encoding->GetString(ours), text);
+        EXPECT_EQ(ours.count('?'), text.count(QLatin1Char('?')));
+        if (!listed.IconvName)
+            continue;
+        QByteArray theirs;
+        EXPECT_TRUE(Iconv(listed.IconvName, "UTF-8", ours, theirs));
+        EXPECT_EQ(FirstDifference(QString::fromUtf8(theirs), text), -1);
+        EXPECT_TRUE(Iconv("UTF-8", listed.IconvName, text.toUtf8(), theirs));
+        EXPECT_EQ(FirstDifference(encoding->GetString(theirs), text), -1);
+    }
+}
+
+TEST(TEncodingTest, CodePagesWithoutIconvDecodeKnownBytes)
+{
+    // HZ: 中 is GB 2312 D6 D0 between the shift marks; Mac Korean keeps the KS X 1001 bytes.
+    EXPECT_EQ(TEncoding::GetEncoding(52936)->GetString("a~{VP~}b"), QString::fromUtf8("a中b"));
+    EXPECT_EQ(TEncoding::GetEncoding(10003)->GetBytes(QString::fromUtf8("한")), Hex("C7 D1"));
+}
