@@ -27,6 +27,9 @@ inline constexpr TShiftState ssCtrlAlt{TShiftStateItem::ssCtrl, TShiftStateItem:
 inline constexpr TShiftState ssCtrlShiftAlt{TShiftStateItem::ssCtrl, TShiftStateItem::ssShift,
                                             TShiftStateItem::ssAlt};
 
+// Mouse buttons as input events report them.
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
 // The stored 16-bit form of a shift-state set and back (bits above the known members are dropped).
 inline constexpr std::uint16_t ShiftStateToWord(TShiftState AShift)
 {
