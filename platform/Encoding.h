@@ -73,3 +73,13 @@ public:
     std::unique_ptr<TEncodingDecoder> CreateDecoder() const override;
     bool IsSingleByte() const override { return false; }
 };
+
+// A coding that turns a text into another text and back (Base64, URL, HTML and the editor's own
+// codings derive from it). Codings hold no state; Decode of an invalid text raises an Exception.
+class TTextCoding
+{
+public:
+    virtual ~TTextCoding() = default;
+    virtual QString Encode(const QString &AText) const = 0;
+    virtual QString Decode(const QString &AText) const = 0;
+};
