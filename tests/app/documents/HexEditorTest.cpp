@@ -1,0 +1,374 @@
+#include "app/documents/HexEditor.Editor.UndoStorage.h"
+#include "app/documents/HexEditor.Editor.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using testsupport::Hex;
+
+namespace {
+
+void LoadBytes(TCustomHexEditor &AEditor, QByteArray ABytes)
+{
+    QBuffer buffer(&ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    AEditor.LoadFromStream(buffer);
+}
+
+QByteArray Bytes(const TCustomHexEditor &AEditor)
+{
+    QByteArray b(AEditor.DataSize(), '\0');
+    AEditor.ReadBuffer(b.data(), 0, b.size());
+    return b;
+}
+
+QString WriteFile(const QString &AName, const QByteArray &ABytes)
+{
+    const QString path = testsupport::TempDir() + QLatin1Char('/') + AName;
+    QFile f(path);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(ABytes);
+    return path;
+}
+
+QByteArray ReadFile(const QString &APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A file this process cannot open for writing: no write permission, and for a user who may write
+// anyway (root) also immutable. False when neither can be done here.
+bool MakeUnwritable(const QString &AName)
+{
+    QFile::setPermissions(AName, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (::access(QFile::encodeName(AName).constData(), W_OK) != 0)
+        return true;
+    const int fd = ::open(QFile::encodeName(AName).constData(), O_RDONLY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+void MakeWritable(const QString &AName)
+{
+    const int fd = ::open(QFile::encodeName(AName).constData(), O_RDONLY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    QFile::setPermissions(AName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+TEST(HexEditorGrid, RowAndColumnCounts)
+{
+    THexEditor e;
+    EXPECT_EQ(e.RowCount(), 3) << "one empty row";
+    EXPECT_EQ(e.ColCount(), 3 * 16 + 3);
+    EXPECT_EQ(e.Filename(), QStringLiteral("---"));
+    EXPECT_TRUE(e.ReadOnlyFile());
+
+    LoadBytes(e, QByteArray(32, 'a'));
+    EXPECT_EQ(e.RowCount(), 4);
+    e.SetInsertMode(true);
+    EXPECT_EQ(e.RowCount(), 5) << "the row of the cell behind the last byte";
+    e.SetInsertMode(false);
+    EXPECT_EQ(e.RowCount(), 4);
+
+    LoadBytes(e, QByteArray(33, 'a'));
+    EXPECT_EQ(e.RowCount(), 5);
+    e.SetInsertMode(true);
+    EXPECT_EQ(e.RowCount(), 5);
+
+    LoadBytes(e, QByteArray(32, 'a'));
+    EXPECT_THROW(e.SetUnicodeChars(true), EHexEditor) << "needs an even BytesPerColumn";
+    e.SetBytesPerColumn(2);
+    e.SetUnicodeChars(true);
+    EXPECT_EQ(e.ColCount(), 2 * 16 + 8 + 3);
+    EXPECT_EQ(e.BytesPerUnit(), 2);
+}
+
+TEST(HexEditorGrid, CellsAndPositions)
+{
+    THexEditor e;
+    LoadBytes(e, QByteArray(64, 'a'));
+    const int d = 2 * e.BytesPerRow();
+    EXPECT_EQ(e.GetPosAtCursor(d + 2, 2), 16) << "the separator maps to the next row";
+    EXPECT_FALSE(e.PosInCharField());
+    EXPECT_EQ(e.GetPosAtCursor(d + 3 + 5, 3), 21);
+    EXPECT_TRUE(e.PosInCharField());
+    EXPECT_EQ(e.GetPosAtCursor(3, 2), 0) << "second nibble of byte 0";
+    EXPECT_EQ(e.GetPosAtCursor(0, 0), 0) << "negative results give 0";
+
+    EXPECT_EQ(e.GetCursorAtPos(21, false), (THexEditorCell{2 * 5 + 2, 3}));
+    EXPECT_EQ(e.GetCursorAtPos(21, true), (THexEditorCell{d + 3 + 5, 3}));
+    EXPECT_EQ(e.GetCursorAtPos(-4, true), (THexEditorCell{2, 2}));
+    EXPECT_EQ(e.GetOtherFieldCol(2 * 5 + 3), d + 3 + 5);
+    EXPECT_EQ(e.GetOtherFieldCol(d + 3 + 5), 2 * 5 + 2);
+
+    // Positions beyond 4 GB keep their row and come back whole.
+    for (std::int64_t p : {0x7FFF'FFFFll, 0x8000'0000ll, 0x1'0000'0000ll, 0x3'2100'0007ll}) {
+        for (bool chars : {false, true}) {
+            const THexEditorCell c = e.GetCursorAtPos(p, chars);
+            EXPECT_EQ(c.Row, p / 16 + 2);
+            EXPECT_EQ(e.GetPositionAtCursor(c.Col, c.Row), p) << p;
+        }
+    }
+
+    e.Seek(21, 0);
+    EXPECT_FALSE(e.InCharField());
+    e.SetInCharField(true);
+    EXPECT_TRUE(e.InCharField());
+    EXPECT_EQ(e.GetCursorPos(), 21);
+    EXPECT_EQ(e.Seek(5, 1), 26);
+    EXPECT_EQ(e.Seek(-1, 2), 62);
+    EXPECT_EQ(e.Seek(1000, 0), 63);
+}
+
+TEST(HexEditorGrid, BytesPerRowKeepsTheCaretOnItsNibble)
+{
+    THexEditor e;
+    LoadBytes(e, QByteArray(64, 'a'));
+    const THexEditorCell c = e.GetCursorAtPos(21, false);
+    e.DoMoveColRow(c.Col + 1, c.Row, true, true); // second digit of byte 21
+    e.SetBytesPerRow(8);
+    EXPECT_EQ(e.GetCursorPos(), 21);
+    EXPECT_EQ(e.Col(), e.GetCursorAtPos(21, false).Col + 1);
+    EXPECT_THROW(e.SetBytesPerRow(0), EHexEditor);
+    EXPECT_THROW(e.SetBytesPerUnit(3), EHexEditor);
+    LoadBytes(e, QByteArray(3, 'a'));
+    e.SetBytesPerColumn(2);
+    try {
+        e.SetUnicodeChars(true);
+        FAIL() << "odd size accepted";
+    } catch (const EHexEditor &ex) {
+        EXPECT_EQ(ex.Message(), QStringLiteral("Cannot use unicode mode with odd-sized files"));
+    }
+}
+
+TEST(HexEditorData, NibbleShifts)
+{
+    struct Case
+    {
+        bool Insert, High;
+        const char *Result;
+    } cases[] = {
+        {true, true, "01 23 40"},
+        {false, true, "23 40"},
+        {true, false, "10 23 40"},
+        {false, false, "13 40"},
+    };
+    for (const Case &c : cases) {
+        THexEditor e;
+        LoadBytes(e, Hex("12 34"));
+        const bool done = c.Insert ? e.InternalInsertNibble(0, c.High) : e.InternalDeleteNibble(0, c.High);
+        EXPECT_TRUE(done);
+        // Deleting a nibble keeps the size (a zero nibble enters at the end).
+        EXPECT_EQ(Bytes(e), Hex(c.Result)) << (c.Insert ? "insert" : "delete") << (c.High ? " high" : " low");
+    }
+    THexEditor empty;
+    EXPECT_FALSE(empty.InternalInsertNibble(0, true));
+    EXPECT_FALSE(empty.InternalDeleteNibble(0, true));
+}
+
+TEST(HexEditorData, PrimitivesAndBounds)
+{
+    THexEditor e;
+    LoadBytes(e, Hex("00 11 22 33 44"));
+    std::int64_t n = 5;
+    EXPECT_EQ(e.BufferFromFile(3, n), Hex("33 44"));
+    EXPECT_EQ(n, 2);
+    n = 1;
+    EXPECT_THROW(e.BufferFromFile(5, n), EHexEditor);
+    EXPECT_THROW(e.GetDataAt(5), EHexEditor);
+    try {
+        e.SetDataAt(-1, 0);
+        FAIL();
+    } catch (const EHexEditor &ex) {
+        EXPECT_EQ(ex.Message(), QStringLiteral("Data position/length out of data bounds"));
+    }
+
+    e.InternalInsertBuffer(Hex("AA BB").constData(), 2, 1);
+    EXPECT_EQ(Bytes(e), Hex("00 AA BB 11 22 33 44"));
+    e.InternalAppendBuffer(Hex("CC").constData(), 1);
+    EXPECT_EQ(Bytes(e), Hex("00 AA BB 11 22 33 44 CC"));
+    const THexEditorCell last = e.GetCursorAtPos(7, false);
+    e.InternalDelete(1, 3, last.Col, last.Row);
+    EXPECT_EQ(Bytes(e), Hex("00 11 22 33 44 CC"));
+    EXPECT_EQ(e.GetCursorPos(), 5) << "a caret behind the end moves onto the last byte";
+    e.InternalDelete(0, 6, 2, 2);
+    EXPECT_EQ(e.DataSize(), 0);
+    EXPECT_EQ(e.Row(), 2);
+}
+
+TEST(HexEditorData, BookmarksChangedMarksAndModified)
+{
+    THexEditor e;
+    LoadBytes(e, QByteArray(10, 'a'));
+    int notices = 0;
+    e.OnBookmarkChanged = [&](QObject *) { ++notices; };
+    e.FBookmarks[0].Position = 2;
+    e.FBookmarks[1].Position = 8;
+    e.AdjustBookmarks(5, 3);
+    EXPECT_EQ(e.Bookmark(0).Position, 2);
+    EXPECT_EQ(e.Bookmark(1).Position, -1) << "moved behind the data";
+    EXPECT_EQ(notices, 1);
+    e.AdjustBookmarks(9, 1);
+    EXPECT_EQ(notices, 1) << "nothing moved, no notice";
+
+    e.SetByteChanged(4, true);
+    EXPECT_TRUE(e.GetByteChanged(4));
+    EXPECT_FALSE(e.GetByteChanged(3));
+    EXPECT_FALSE(e.GetByteChanged(40));
+    e.SetInsertMode(true);
+    EXPECT_FALSE(e.GetByteChanged(4)) << "insert mode clears the marks";
+    e.SetInsertMode(false);
+
+    e.FModified = true;
+    EXPECT_TRUE(e.Modified());
+    e.InternalDelete(0, 10, 2, 2);
+    EXPECT_FALSE(e.Modified()) << "empty data of a file that does not exist";
+    e.SetModified(false);
+    EXPECT_FALSE(e.UndoStorage().CanUndo());
+}
+
+TEST(HexEditorData, SelectionChangesGiveOneNoticePerPass)
+{
+    THexEditor e;
+    int notices = 0;
+    e.OnSelectionChanged = [&](QObject *) { ++notices; };
+    LoadBytes(e, QByteArray(10, 'a'));
+    e.SetDataAt(1, 'b');
+    e.SetDataAt(2, 'c');
+    EXPECT_EQ(notices, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices, 1);
+    e.SetDataAt(3, 'd');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices, 2);
+}
+
+TEST(HexEditorFiles, EmptyStreamAndProgress)
+{
+    THexEditor e;
+    std::vector<int> percents;
+    e.OnProgress = [&](QObject *, THexEditorProgressKind, const QString &, std::uint8_t APercent, bool &) {
+        percents.push_back(APercent);
+    };
+    LoadBytes(e, QByteArray());
+    EXPECT_EQ(e.DataSize(), 0);
+    EXPECT_FALSE(e.Modified());
+    EXPECT_TRUE(percents.empty());
+
+    LoadBytes(e, QByteArray(3 * 61440 + 100, 'x'));
+    EXPECT_EQ(percents, (std::vector<int>{0, 33, 67, 100}));
+
+    e.OnProgress = [&](QObject *, THexEditorProgressKind, const QString &, std::uint8_t APercent,
+                       bool &ACancel) { ACancel = APercent > 0; };
+    try {
+        LoadBytes(e, QByteArray(3 * 61440, 'x'));
+        FAIL() << "not cancelled";
+    } catch (const EHexEditor &ex) {
+        EXPECT_EQ(ex.Message(), QStringLiteral("Operation cancelled"));
+    }
+    EXPECT_EQ(e.DataSize(), 0);
+    EXPECT_FALSE(e.HasFile());
+}
+
+TEST(HexEditorFiles, MissingAndReadOnlyFiles)
+{
+    THexEditor e;
+    const QString missing = testsupport::TempDir() + QStringLiteral("/no-such-file.bin");
+    try {
+        e.LoadFromFile(missing);
+        FAIL();
+    } catch (const EFOpenError &ex) {
+        EXPECT_TRUE(ex.Message().startsWith(QStringLiteral("Cannot open %1.\r\n(").arg(missing)))
+            << ex.what();
+    }
+
+    const QString path = WriteFile(QStringLiteral("locked.bin"), Hex("01 02 03"));
+    if (!MakeUnwritable(path))
+        GTEST_SKIP() << "cannot make a file unwritable here";
+    e.LoadFromFile(path);
+    EXPECT_TRUE(e.ReadOnlyFile());
+    EXPECT_TRUE(e.HasFile());
+    EXPECT_EQ(Bytes(e), Hex("01 02 03"));
+    try {
+        e.SaveToFile(path, true);
+        FAIL();
+    } catch (const EFOpenError &ex) {
+        EXPECT_EQ(ex.Message(), QStringLiteral("Cannot save readonly file %1.").arg(path));
+    }
+    const QString other = testsupport::TempDir() + QStringLiteral("/unlocked.bin");
+    e.SaveToFile(other, true);
+    EXPECT_FALSE(e.ReadOnlyFile());
+    EXPECT_EQ(e.Filename(), other);
+    EXPECT_EQ(ReadFile(other), Hex("01 02 03"));
+    MakeWritable(path);
+}
+
+TEST(HexEditorFiles, CancelledSaveLeavesTheOldFileWhole)
+{
+    const QString path = WriteFile(QStringLiteral("keep.bin"), QByteArray("old contents"));
+    THexEditor e;
+    LoadBytes(e, QByteArray(200000, 'n'));
+    e.OnProgress = [](QObject *, THexEditorProgressKind, const QString &, std::uint8_t APercent,
+                      bool &ACancel) { ACancel = APercent > 0; };
+    EXPECT_THROW(e.SaveToFile(path, true), EHexEditor);
+    EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
+}
+
+TEST(HexEditorFiles, LargeRandomFileLoadsAndSavesByteIdentical)
+{
+    QByteArray data(200 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(14).fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+    const QString source = WriteFile(QStringLiteral("big.bin"), data);
+    data = QByteArray();
+    const QString target = testsupport::TempDir() + QStringLiteral("/big-saved.bin");
+
+    THexEditor e;
+    e.LoadFromFile(source);
+    EXPECT_EQ(e.DataSize(), 200 * 1024 * 1024);
+    EXPECT_FALSE(e.ReadOnlyFile());
+    EXPECT_FALSE(e.Modified());
+    e.SaveToFile(target, true);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), source, target}), 0);
+    QFile::remove(source);
+    QFile::remove(target);
+}
+
+TEST(HexEditorFiles, CreateEmptyFile)
+{
+    THexEditor e;
+    LoadBytes(e, QByteArray(5, 'a'));
+    e.SetSelection(1, 1, 2);
+    e.CreateEmptyFile(QString());
+    EXPECT_EQ(e.Filename(), QStringLiteral("Untitled"));
+    EXPECT_EQ(e.DataSize(), 0);
+    EXPECT_EQ(e.SelectionStart(), -1);
+    EXPECT_TRUE(e.ReadOnlyFile());
+    EXPECT_FALSE(e.HasFile());
+    EXPECT_FALSE(e.Modified());
+}
