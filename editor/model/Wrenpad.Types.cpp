@@ -52,3 +52,29 @@ bool CompletionProposalItemExists(const QList<TWrenpadCompletionProposalItem> &A
     }
     return false;
 }
+
+QString SearchEngineToString(TWrenpadSearchEngine AEngine)
+{
+    switch (AEngine) {
+    case TWrenpadSearchEngine::seExtended:
+        return QStringLiteral("Extended");
+    case TWrenpadSearchEngine::seRegularExpression:
+        return QStringLiteral("RegularExpression");
+    case TWrenpadSearchEngine::seWildcard:
+        return QStringLiteral("Wildcard");
+    case TWrenpadSearchEngine::seNormal:
+        break;
+    }
+    return QStringLiteral("Normal");
+}
+
+TWrenpadSearchEngine StringToSearchEngine(const QString &AText)
+{
+    if (AText == QLatin1String("Extended"))
+        return TWrenpadSearchEngine::seExtended;
+    if (AText == QLatin1String("RegularExpression"))
+        return TWrenpadSearchEngine::seRegularExpression;
+    if (AText == QLatin1String("Wildcard"))
+        return TWrenpadSearchEngine::seWildcard;
+    return TWrenpadSearchEngine::seNormal;
+}

@@ -436,6 +436,11 @@ private:
     int FBottom = 1;
 };
 
+// The names under which the search engine kind is stored: "Normal", "Extended", "RegularExpression",
+// "Wildcard". Reading compares exactly; any other text is the normal engine.
+QString SearchEngineToString(TWrenpadSearchEngine AEngine);
+TWrenpadSearchEngine StringToSearchEngine(const QString &AText);
+
 // One entry of the completion list.
 struct TWrenpadCompletionProposalItem
 {

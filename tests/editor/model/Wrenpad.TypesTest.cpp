@@ -248,3 +248,17 @@ TEST(CodeFoldingHintIndicatorPaddingTest, DefaultsAndNonNegativeSides)
     padding.SetRight(2);
     EXPECT_EQ(changes, 1);
 }
+
+TEST(SearchEngineNameTest, StoredNamesAndBack)
+{
+    const TWrenpadSearchEngine engines[] = {TWrenpadSearchEngine::seNormal, TWrenpadSearchEngine::seExtended,
+                                            TWrenpadSearchEngine::seRegularExpression,
+                                            TWrenpadSearchEngine::seWildcard};
+    const char *names[] = {"Normal", "Extended", "RegularExpression", "Wildcard"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SearchEngineToString(engines[i]), QLatin1String(names[i]));
+        EXPECT_EQ(StringToSearchEngine(QLatin1String(names[i])), engines[i]);
+    }
+    EXPECT_EQ(StringToSearchEngine(QStringLiteral("wildcard")), TWrenpadSearchEngine::seNormal);
+    EXPECT_EQ(StringToSearchEngine(QString()), TWrenpadSearchEngine::seNormal);
+}

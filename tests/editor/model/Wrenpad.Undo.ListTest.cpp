@@ -1,4 +1,5 @@
 #include "editor/model/Wrenpad.Undo.List.h"
+#include "editor/model/Wrenpad.Undo.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +188,15 @@ TEST_F(UndoListTest, AssignCopiesItemsAndStateButNotTheCounters)
     copy.Unlock();
     copy.AddChange(R::crInsert, {}, {}, {}, QString(), TWrenpadSelectionMode::smNormal);
     EXPECT_EQ(copy.LastChangeBlockNumber(), 11);
+}
+
+TEST(UndoOptionsTest, DefaultsSetOptionAndAssign)
+{
+    TWrenpadUndo undo;
+    EXPECT_EQ(undo.Options(), TWrenpadUndoOptions{TWrenpadUndoOption::uoGroupUndo});
+    undo.SetOption(TWrenpadUndoOption::uoUndoAfterSave, true);
+    undo.SetOption(TWrenpadUndoOption::uoGroupUndo, false);
+    TWrenpadUndo copy;
+    copy.Assign(undo);
+    EXPECT_EQ(copy.Options(), TWrenpadUndoOptions{TWrenpadUndoOption::uoUndoAfterSave});
 }
