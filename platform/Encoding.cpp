@@ -733,6 +733,7 @@ constexpr TCodePageInfo KnownCodePages[] = {
     {437, "IBM437", "ibm-437_P100-1995"},
     {850, "ibm850", "ibm-850_P100-1995"},
     {852, "ibm852", "ibm-852_P100-1995"},
+    {858, "IBM00858", "ibm-858_P100-1997"},
     {866, "cp866", "ibm-866_P100-1995"},
     {874, "windows-874", "windows-874-2000"},
     {932, "shift_jis", "windows-932"},

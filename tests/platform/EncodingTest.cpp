@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,31 @@ TEST(TEncodingTest, DecoderFedByteByByteEqualsOneBlock)
     }
 }
 
+TEST(TEncodingTest, BlockBoundariesDoNotChangeTheResultOfAnyInput)
+{
+    // Random bytes, mostly broken sequences: every split must give what one block gives.
+    QRandomGenerator random(7);
+    const QByteArray pieces[] = {"\xC3",     "\xA9", "\xE6\x97", "\xA5", "\xF0\x9F", "\x98\x80",
+                                 "\xED\xA0", "a",    "\x80",     "\xFF", "\x00"};
+    for (TEncoding *encoding : {TEncoding::UTF8(), TEncoding::Unicode(), TEncoding::BigEndianUTF32(),
+                                TEncoding::GetEncoding(54936), TEncoding::GetEncoding(932)}) {
+        for (int round = 0; round < 50; ++round) {
+            QByteArray bytes;
+            const int count = int(random.bounded(1, 12));
+            for (int i = 0; i < count; ++i)
+                bytes += pieces[random.bounded(int(std::size(pieces)))];
+            bool errorWhole = false, errorSplit = false;
+            const QString whole = Decode(encoding, bytes, bytes.size() + 1, errorWhole);
+            const qsizetype block = random.bounded(1, 4);
+            EXPECT_EQ(Decode(encoding, bytes, block, errorSplit), whole)
+                << encoding->EncodingName().toStdString() << " " << bytes.toHex().constData() << " block "
+                << block;
+            EXPECT_EQ(errorSplit, errorWhole) << bytes.toHex().constData();
+            EXPECT_EQ(encoding->GetString(bytes), whole);
+        }
+    }
+}
+
 TEST(TEncodingTest, InvalidOrTruncatedInputIsFlagged)
 {
     struct TCase
@@ -208,7 +234,7 @@ struct TListedCodePage
     const char *Sample;    // UTF-8; nullptr: a single-byte code page, checked over all its bytes
 };
 
-// Every code page of the application's encoding list.
+// Every code page of the application's encoding list, and 858 of the HTML tidy options.
 const TListedCodePage ListedCodePages[] = {
     {28596, "ISO-8859-6", nullptr},
     {1256, "CP1256", nullptr},
@@ -254,6 +280,7 @@ const TListedCodePage ListedCodePages[] = {
     {1252, "CP1252", nullptr},
     {20127, "ASCII", nullptr},
     {65000, "UTF-7", "Text +é 日本 \xF0\x9F\x98\x80 end"},
+    {858, "CP858", nullptr},
 };
 
 } // namespace
