@@ -1,0 +1,1313 @@
+#include "editor/model/Wrenpad.Lines.h"
+
+#include "editor/model/Wrenpad.Encoding.h"
+#include "editor/model/Wrenpad.Utils.h"
+#include "platform/Encoding.h"
+
+#include <QBuffer>
+#include <QCollator>
+#include <QFile>
+#include <QIODevice>
+#include <QLocale>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+// Records are moved with block moves and the array is grown with realloc, which large arrays
+// satisfy by remapping pages instead of copying them.
+static_assert(QTypeInfo<QString>::isRelocatable, "line records are moved as raw memory");
+
+namespace {
+
+using Flag = TWrenpadStringFlag;
+
+constexpr char16_t CR = 13;
+constexpr char16_t LF = 10;
+
+// Text is converted for writing in pieces of about this many characters, so that no copy of the
+// whole document is built while saving. A line is only cut when it is longer than MaxLinePiece.
+constexpr qsizetype WriteChunkChars = qsizetype(1) << 20;
+constexpr qsizetype MaxLinePiece = qsizetype(1) << 26;
+
+const QString ListCapacityError = QStringLiteral("List capacity cannot be smaller than count");
+
+// A line's text that shares the decoded block it was read from instead of copying it: the block's
+// memory is freed when the last line that refers to it goes. Qt copies the characters as soon as such
+// a line is changed while another line still shares the block. AStart[ALength] must be 0.
+QString SharedSlice(QString &ABlock, char16_t *AStart, qsizetype ALength)
+{
+    QStringPrivate &block = ABlock.data_ptr();
+    auto *header = block.d_ptr();
+    header->ref();
+    return QString(QStringPrivate(header, AStart, ALength));
+}
+
+void ConvertToDocument(const char16_t *ASource, qsizetype ALength, char16_t *ATarget)
+{
+    for (qsizetype i = 0; i < ALength; ++i) {
+        const char16_t c = ASource[i];
+        ATarget[i] = c == WrenpadMemoryNul          ? char16_t(0)
+                     : c == WrenpadMemorySubstitute ? WrenpadMemoryNul
+                                                    : c;
+    }
+}
+
+// The platform's string-list splitting: CR LF, CR or LF end a line; a final break adds no line.
+QStringList SplitLines(const QString &AText)
+{
+    QStringList result;
+    const qsizetype n = AText.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = AText.at(i).unicode();
+        if (c != CR && c != LF) {
+            ++i;
+            continue;
+        }
+        result.append(AText.sliced(start, i - start));
+        ++i;
+        if (c == CR && i < n && AText.at(i).unicode() == LF)
+            ++i;
+        start = i;
+    }
+    if (start < n)
+        result.append(AText.sliced(start));
+    return result;
+}
+
+bool IsAnsi(const TEncoding *AEncoding)
+{
+    return AEncoding && AEncoding->CodePage() == 1252;
+}
+
+class TStreamingGuard
+{
+public:
+    TStreamingGuard(bool &AStreaming, bool *ASaving = nullptr) : FStreaming(AStreaming), FSaving(ASaving)
+    {
+        FStreaming = true;
+        if (FSaving)
+            *FSaving = true;
+    }
+    ~TStreamingGuard()
+    {
+        FStreaming = false;
+        if (FSaving)
+            *FSaving = false;
+    }
+    TStreamingGuard(const TStreamingGuard &) = delete;
+    TStreamingGuard &operator=(const TStreamingGuard &) = delete;
+
+private:
+    bool &FStreaming;
+    bool *FSaving;
+};
+
+} // namespace
+
+QString WrenpadTextToLineText(QStringView AText)
+{
+    QString result(AText.size(), Qt::Uninitialized);
+    char16_t *target = reinterpret_cast<char16_t *>(result.data());
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        target[i] = c == 0 ? WrenpadMemoryNul : c == WrenpadMemoryNul ? WrenpadMemorySubstitute : c;
+    }
+    return result;
+}
+
+QString WrenpadLineTextToText(QStringView ALineText)
+{
+    QString result(ALineText.size(), Qt::Uninitialized);
+    ConvertToDocument(reinterpret_cast<const char16_t *>(ALineText.data()), ALineText.size(),
+                      reinterpret_cast<char16_t *>(result.data()));
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Construction and capacity
+
+TWrenpadLines::TWrenpadLines(QObject *AOwner) : FOwner(AOwner)
+{
+    SetEncoding(TEncoding::ANSI());
+    Add(QString());
+}
+
+TWrenpadLines::~TWrenpadLines()
+{
+    OnChange = nullptr;
+    OnChanging = nullptr;
+    ReleaseAll();
+}
+
+void TWrenpadLines::ReleaseAll()
+{
+    std::destroy_n(FItems, FCount);
+    std::free(FItems);
+    FItems = nullptr;
+    FCount = 0;
+    FCapacity = 0;
+}
+
+void TWrenpadLines::SetCapacity(int ACapacity)
+{
+    if (ACapacity < FCount)
+        throw EListError(ListCapacityError);
+    if (ACapacity == FCapacity)
+        return;
+    if (ACapacity == 0) {
+        std::free(FItems);
+        FItems = nullptr;
+        FCapacity = 0;
+        return;
+    }
+    void *items =
+        std::realloc(static_cast<void *>(FItems), std::size_t(ACapacity) * sizeof(TWrenpadStringRecord));
+    if (!items)
+        throw EOutOfMemory();
+    FItems = static_cast<TWrenpadStringRecord *>(items);
+    FCapacity = ACapacity;
+}
+
+void TWrenpadLines::Grow()
+{
+    std::int64_t capacity = FCapacity;
+    while (capacity <= FCount) {
+        if (capacity <= 8)
+            capacity += 4;
+        else if (capacity <= 64)
+            capacity += 16;
+        else
+            capacity = capacity * 3 / 2;
+    }
+    if (capacity > std::numeric_limits<int>::max())
+        throw EOutOfMemory();
+    SetCapacity(int(capacity));
+}
+
+// Opens ACount uninitialised records at AIndex (the capacity must suffice).
+void TWrenpadLines::MakeRoom(int AIndex, int ACount)
+{
+    if (AIndex < FCount)
+        std::memmove(static_cast<void *>(FItems + AIndex + ACount),
+                     static_cast<const void *>(FItems + AIndex),
+                     std::size_t(FCount - AIndex) * sizeof(TWrenpadStringRecord));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Adding and inserting
+
+void TWrenpadLines::InsertItem(int AIndex, const QString &AText)
+{
+    if (FCount == FCapacity)
+        Grow();
+    MakeRoom(AIndex, 1);
+    // Lines that did not come from a load or a text carry no load-time number.
+    auto *record = std::construct_at(FItems + AIndex);
+    record->OriginalLineNumber = -1;
+    record->TextLine = AText;
+    ++FCount;
+    ForgetLongestLine();
+}
+
+int TWrenpadLines::Add(const QString &AValue)
+{
+    const int index = FCount;
+    InsertItem(index, AValue);
+    DoListChange(OnInserted, index, 1);
+    return index;
+}
+
+int TWrenpadLines::AddLine(const QString &AValue)
+{
+    return Add(AValue + DefaultLineBreak());
+}
+
+void TWrenpadLines::Insert(int AIndex, const QString &AValue)
+{
+    AIndex = std::clamp(AIndex, 0, FCount);
+    BeginUpdate();
+    try {
+        InsertItem(AIndex, AValue);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    DoListChange(OnInserted, AIndex, 1);
+}
+
+void TWrenpadLines::InsertLine(int AIndex, TWrenpadStringFlag AFlag)
+{
+    AIndex = std::clamp(AIndex, 0, FCount);
+    SetCapacity(FCount + 1);
+    MakeRoom(AIndex, 1);
+    auto *record = std::construct_at(FItems + AIndex);
+    record->OriginalLineNumber = -1;
+    record->Flags = TWrenpadStringFlags{AFlag, Flag::sfExpandedLengthUnknown};
+    ++FCount;
+    ForgetLongestLine();
+    if (AFlag != Flag::sfEmptyLine)
+        DoListChange(OnInserted, AIndex, 1);
+}
+
+void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings)
+{
+    if (ACount <= 0)
+        return;
+    AIndex = std::clamp(AIndex, 0, FCount);
+    if (std::int64_t(FCount) + ACount > std::numeric_limits<int>::max())
+        throw EOutOfMemory();
+    SetCapacity(FCount + ACount);
+    MakeRoom(AIndex, ACount);
+    TWrenpadStringFlags flags{Flag::sfExpandedLengthUnknown};
+    if (AModified)
+        flags.Include(Flag::sfLineStateModified);
+    for (int i = 0; i < ACount; ++i) {
+        auto *record = std::construct_at(FItems + AIndex + i);
+        record->OriginalLineNumber = -1;
+        record->Flags = flags;
+        if (AStrings && i < AStrings->size())
+            record->TextLine = AStrings->at(i);
+    }
+    FCount += ACount;
+    ForgetLongestLine();
+    DoListChange(OnInserted, AIndex, ACount);
+}
+
+void TWrenpadLines::InsertText(int AIndex, const QString &AText)
+{
+    if (AText.isEmpty())
+        return;
+    const QStringList lines = SplitLines(AText);
+    InsertLines(AIndex, int(lines.size()), true, &lines);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Removing
+
+void TWrenpadLines::Delete(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= FCount)
+        return;
+    std::destroy_at(FItems + AIndex);
+    --FCount;
+    if (AIndex < FCount)
+        std::memmove(static_cast<void *>(FItems + AIndex), static_cast<const void *>(FItems + AIndex + 1),
+                     std::size_t(FCount - AIndex) * sizeof(TWrenpadStringRecord));
+    ForgetLongestLine();
+    DoListChange(OnDeleted, AIndex, 1);
+}
+
+void TWrenpadLines::DeleteLines(int AIndex, int ACount)
+{
+    if (ACount <= 0 || AIndex < 0 || AIndex >= FCount)
+        return;
+    ACount = std::min(ACount, FCount - AIndex);
+    std::destroy_n(FItems + AIndex, ACount);
+    const int rest = FCount - AIndex - ACount;
+    if (rest > 0)
+        std::memmove(static_cast<void *>(FItems + AIndex),
+                     static_cast<const void *>(FItems + AIndex + ACount),
+                     std::size_t(rest) * sizeof(TWrenpadStringRecord));
+    FCount -= ACount;
+    ForgetLongestLine();
+    DoListChange(OnDeleted, AIndex, ACount);
+}
+
+void TWrenpadLines::Clear()
+{
+    ForgetLongestLine();
+    if (FCount == 0 && FCapacity == 0)
+        return;
+    const bool hadLines = FCount > 0;
+    ReleaseAll();
+    if (hadLines)
+        DoChange(OnCleared);
+}
+
+void TWrenpadLines::ClearCompareFlags()
+{
+    int kept = 0;
+    for (int i = 0; i < FCount; ++i) {
+        TWrenpadStringRecord &record = FItems[i];
+        if (record.Flags.Contains(Flag::sfEmptyLine)) {
+            std::destroy_at(&record);
+            continue;
+        }
+        record.Flags.Exclude(Flag::sfModify);
+        if (kept != i)
+            std::memcpy(static_cast<void *>(FItems + kept), static_cast<const void *>(&record),
+                        sizeof(TWrenpadStringRecord));
+        ++kept;
+    }
+    FCount = kept;
+    ForgetLongestLine();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reading lines
+
+QString TWrenpadLines::GetStrings(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= FCount)
+        return QString();
+    return FItems[AIndex].TextLine;
+}
+
+int TWrenpadLines::StringLength(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= FCount)
+        return 0;
+    return int(FItems[AIndex].TextLine.size());
+}
+
+void TWrenpadLines::IncludeFlag(int AIndex, TWrenpadStringFlag AFlag)
+{
+    if (AIndex >= 0 && AIndex < FCount && int(AFlag) <= 15)
+        FItems[AIndex].Flags.Include(AFlag);
+}
+
+void TWrenpadLines::ExcludeFlag(int AIndex, TWrenpadStringFlag AFlag)
+{
+    if (AIndex >= 0 && AIndex < FCount && int(AFlag) <= 15)
+        FItems[AIndex].Flags.Exclude(AFlag);
+}
+
+TWrenpadRange *TWrenpadLines::GetRanges(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= FCount)
+        return nullptr;
+    return FItems[AIndex].Range;
+}
+
+QString TWrenpadLines::DefaultLineBreak() const
+{
+    switch (FLineBreak) {
+    case TWrenpadLineBreak::lbLF:
+        return QStringLiteral("\n");
+    case TWrenpadLineBreak::lbCR:
+        return QStringLiteral("\r");
+    case TWrenpadLineBreak::lbCRLF:
+        break;
+    }
+    return QStringLiteral("\r\n");
+}
+
+QString TWrenpadLines::GetLineBreak(int AIndex) const
+{
+    const TWrenpadStringFlags flags = FItems[AIndex].Flags;
+    const bool cr = flags.Contains(Flag::sfLineBreakCR);
+    const bool lf = flags.Contains(Flag::sfLineBreakLF);
+    if (cr && lf)
+        return QStringLiteral("\r\n");
+    if (lf)
+        return QStringLiteral("\n");
+    if (cr)
+        return QStringLiteral("\r");
+    return DefaultLineBreak();
+}
+
+int TWrenpadLines::LineBreakLength(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= FCount || (AIndex == FCount - 1 && !FTrailingLineBreak))
+        return 0;
+    const TWrenpadStringFlags flags = FItems[AIndex].Flags;
+    const bool cr = flags.Contains(Flag::sfLineBreakCR);
+    const bool lf = flags.Contains(Flag::sfLineBreakLF);
+    if (cr || lf)
+        return cr && lf ? 2 : 1;
+    return FLineBreak == TWrenpadLineBreak::lbCRLF ? 2 : 1;
+}
+
+QString TWrenpadLines::ExpandString(int AIndex)
+{
+    TWrenpadStringRecord &record = FItems[AIndex];
+    record.Flags.Exclude(Flag::sfExpandedLengthUnknown);
+    if (record.TextLine.isEmpty()) {
+        record.ExpandedLength = 0;
+        record.Flags.Exclude(Flag::sfHasTabs).Include(Flag::sfHasNoTabs);
+        return QString();
+    }
+    bool hasTabs = false;
+    QString expanded = ConvertTabs(record.TextLine, FTabWidth, hasTabs, FColumns);
+    record.ExpandedLength = int(std::min<qsizetype>(expanded.size(), std::numeric_limits<int>::max()));
+    if (hasTabs)
+        record.Flags.Include(Flag::sfHasTabs).Exclude(Flag::sfHasNoTabs);
+    else
+        record.Flags.Include(Flag::sfHasNoTabs).Exclude(Flag::sfHasTabs);
+    return expanded;
+}
+
+QString TWrenpadLines::GetExpandedString(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= FCount)
+        return QString();
+    if (FItems[AIndex].Flags.Contains(Flag::sfHasNoTabs))
+        return FItems[AIndex].TextLine;
+    return ExpandString(AIndex);
+}
+
+int TWrenpadLines::GetExpandedStringLength(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= FCount)
+        return 0;
+    const TWrenpadStringRecord &record = FItems[AIndex];
+    if (!record.Flags.Contains(Flag::sfExpandedLengthUnknown))
+        return record.ExpandedLength;
+    return int(std::min<qsizetype>(GetExpandedString(AIndex).size(), std::numeric_limits<int>::max()));
+}
+
+int TWrenpadLines::GetLengthOfLongestLine()
+{
+    if (FIndexOfLongestLine < 0) {
+        int longest = 0;
+        for (int i = 0; i < FCount; ++i) {
+            if (FItems[i].Flags.Contains(Flag::sfExpandedLengthUnknown))
+                ExpandString(i);
+            if (FItems[i].ExpandedLength > longest) {
+                longest = FItems[i].ExpandedLength;
+                FIndexOfLongestLine = i;
+            }
+        }
+    }
+    if (FIndexOfLongestLine < 0)
+        return 0;
+    return GetExpandedStringLength(FIndexOfLongestLine);
+}
+
+TWrenpadLineState TWrenpadLines::GetLineState(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= FCount)
+        return TWrenpadLineState::lsNone;
+    const TWrenpadStringFlags flags = FItems[AIndex].Flags;
+    if (flags.Contains(Flag::sfLineStateNormal))
+        return TWrenpadLineState::lsNormal;
+    if (flags.Contains(Flag::sfLineStateModified))
+        return TWrenpadLineState::lsModified;
+    return TWrenpadLineState::lsNone;
+}
+
+void TWrenpadLines::SetLineState(int AIndex, TWrenpadLineState AState)
+{
+    if (AIndex < 0 || AIndex >= FCount)
+        return;
+    TWrenpadStringFlags &flags = FItems[AIndex].Flags;
+    if (AState == TWrenpadLineState::lsNormal)
+        flags.Exclude(Flag::sfLineStateModified).Include(Flag::sfLineStateNormal);
+    else if (AState == TWrenpadLineState::lsModified)
+        flags.Exclude(Flag::sfLineStateNormal).Include(Flag::sfLineStateModified);
+}
+
+void TWrenpadLines::SetLineStates(int AFrom, int ATo, TWrenpadLineState AState)
+{
+    AFrom = std::max(AFrom, 0);
+    ATo = std::min(ATo, FCount - 1);
+    for (int i = AFrom; i <= ATo; ++i) {
+        TWrenpadStringFlags &flags = FItems[i].Flags;
+        if (AState == TWrenpadLineState::lsNormal) {
+            if (flags.Contains(Flag::sfLineStateModified))
+                flags.Exclude(Flag::sfLineStateModified).Include(Flag::sfLineStateNormal);
+        } else if (AState == TWrenpadLineState::lsModified)
+            flags.Exclude(Flag::sfLineStateNormal).Include(Flag::sfLineStateModified);
+    }
+}
+
+bool TWrenpadLines::InternationalCharacterFound(int &AChar, int &ALine) const
+{
+    for (int line = 0; line < FCount; ++line) {
+        const QString &text = FItems[line].TextLine;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            // A document's character 26 is held above 255 but fits every encoding.
+            if (c >= 256 && c != WrenpadMemorySubstitute) {
+                AChar = int(i + 1);
+                ALine = line;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Changing lines
+
+void TWrenpadLines::SetStrings(int AIndex, const QString &AValue)
+{
+    if (AIndex == FCount) {
+        Add(AValue);
+        FItems[AIndex].Flags.Include(Flag::sfLineStateModified);
+        return;
+    }
+    if (AIndex < 0 || AIndex > FCount)
+        return;
+    DoListChange(OnBeforePutted, AIndex, 1);
+    TWrenpadStringRecord &record = FItems[AIndex];
+    record.Flags.Include(Flag::sfExpandedLengthUnknown)
+        .Exclude(Flag::sfHasTabs)
+        .Exclude(Flag::sfHasNoTabs)
+        .Exclude(Flag::sfEmptyLine);
+    record.ExpandedLength = -1;
+    record.TextLine = AValue;
+    record.Flags.Include(Flag::sfLineStateModified);
+    if (FIndexOfLongestLine >= 0 && FIndexOfLongestLine != AIndex) {
+        const int longest = GetExpandedStringLength(FIndexOfLongestLine);
+        if (GetExpandedStringLength(AIndex) > longest)
+            FIndexOfLongestLine = AIndex;
+    }
+    DoListChange(OnPutted, AIndex, 1);
+}
+
+void TWrenpadLines::SetLineBreakFlags(TWrenpadLineBreak ALineBreak)
+{
+    const bool cr = ALineBreak != TWrenpadLineBreak::lbLF;
+    const bool lf = ALineBreak != TWrenpadLineBreak::lbCR;
+    for (int i = 0; i < FCount; ++i)
+        FItems[i].Flags.Set(Flag::sfLineBreakCR, cr).Set(Flag::sfLineBreakLF, lf);
+}
+
+void TWrenpadLines::SetTabWidth(int AValue)
+{
+    if (AValue == FTabWidth)
+        return;
+    FTabWidth = AValue;
+    ForgetLongestLine();
+    for (int i = 0; i < FCount; ++i) {
+        FItems[i].ExpandedLength = -1;
+        FItems[i].Flags.Exclude(Flag::sfHasNoTabs).Include(Flag::sfExpandedLengthUnknown);
+    }
+}
+
+void TWrenpadLines::Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine)
+{
+    ABeginLine = std::max(ABeginLine, 0);
+    AEndLine = std::min(AEndLine, FCount - 1);
+    for (int i = ABeginLine; i <= AEndLine; ++i) {
+        QString &text = FItems[i].TextLine;
+        switch (AStyle) {
+        case TWrenpadTrimStyle::tsBoth:
+            text = TextTrim(text);
+            break;
+        case TWrenpadTrimStyle::tsLeft:
+            text = TextTrimLeft(text);
+            break;
+        case TWrenpadTrimStyle::tsRight:
+            text = TextTrimRight(text);
+            break;
+        }
+    }
+}
+
+void TWrenpadLines::DoTrimTrailingSpaces(int AIndex)
+{
+    Trim(TWrenpadTrimStyle::tsRight, AIndex, AIndex);
+}
+
+void TWrenpadLines::SwapLines(int AIndex1, int AIndex2)
+{
+    if (AIndex1 < 0 || AIndex1 >= FCount || AIndex2 < 0 || AIndex2 >= FCount || AIndex1 == AIndex2)
+        return;
+    std::swap(FItems[AIndex1], FItems[AIndex2]);
+}
+
+void TWrenpadLines::BeginUpdate()
+{
+    if (FUpdateCount == 0)
+        SetUpdateState(true);
+    ++FUpdateCount;
+}
+
+void TWrenpadLines::EndUpdate()
+{
+    if (FUpdateCount <= 0)
+        return;
+    --FUpdateCount;
+    if (FUpdateCount == 0)
+        SetUpdateState(false);
+}
+
+void TWrenpadLines::SetUpdateState(bool AUpdating)
+{
+    DoChange(AUpdating ? OnChanging : OnChange);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sorting
+
+void TWrenpadLines::QuickSort(int ALeft, int ARight, const TWrenpadStringListSortCompare &ACompare)
+{
+    while (ALeft < ARight) {
+        int left = ALeft;
+        int right = ARight;
+        int pivot = (ALeft + ARight) / 2;
+        do {
+            while (ACompare(this, left, pivot) < 0)
+                ++left;
+            while (ACompare(this, right, pivot) > 0)
+                --right;
+            if (left <= right) {
+                if (left != right)
+                    SwapLines(left, right);
+                // The pivot follows its record.
+                if (pivot == left)
+                    pivot = right;
+                else if (pivot == right)
+                    pivot = left;
+                ++left;
+                --right;
+            }
+        } while (left <= right);
+        // Recurse into the smaller part and loop over the larger, so that the depth stays logarithmic.
+        if (right - ALeft < ARight - left) {
+            if (ALeft < right)
+                QuickSort(ALeft, right, ACompare);
+            ALeft = left;
+        } else {
+            if (left < ARight)
+                QuickSort(left, ARight, ACompare);
+            ARight = right;
+        }
+    }
+}
+
+void TWrenpadLines::CustomSort(int ABeginLine, int AEndLine, const TWrenpadStringListSortCompare &ACompare)
+{
+    if (FCount <= 1 || !ACompare)
+        return;
+    ABeginLine = std::max(ABeginLine, 0);
+    AEndLine = std::min(AEndLine, FCount - 1);
+    if (ABeginLine < AEndLine)
+        QuickSort(ABeginLine, AEndLine, ACompare);
+}
+
+// Every order of the range is equally likely.
+void TWrenpadLines::Shuffle(int ABeginLine, int AEndLine)
+{
+    ABeginLine = std::max(ABeginLine, 0);
+    AEndLine = std::min(AEndLine, FCount - 1);
+    QRandomGenerator *random = QRandomGenerator::global();
+    for (int i = AEndLine; i > ABeginLine; --i)
+        SwapLines(i, ABeginLine + int(random->bounded(quint32(i - ABeginLine + 1))));
+}
+
+void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
+{
+    if (FSortOptions.Contains(TWrenpadSortOption::soRandom)) {
+        // A random comparison inside a sort gives neither an even shuffle nor a sort that must end.
+        if (FCount > 1)
+            Shuffle(ABeginLine, AEndLine);
+        return;
+    }
+    CustomSort(ABeginLine, AEndLine, [](TWrenpadLines *ALines, int AIndex1, int AIndex2) {
+        return ALines->CompareLines(AIndex1, AIndex2);
+    });
+}
+
+int TWrenpadLines::CompareLines(int AIndex1, int AIndex2)
+{
+    return CompareStrings(FItems[AIndex1].TextLine, FItems[AIndex2].TextLine);
+}
+
+void TWrenpadLines::SetSortOptions(TWrenpadSortOptions AValue)
+{
+    if (AValue == FSortOptions)
+        return;
+    FSortOptions = AValue;
+    FCollator.reset();
+}
+
+int TWrenpadLines::CompareStrings(const QString &A, const QString &B)
+{
+    if (FSortOptions.Contains(TWrenpadSortOption::soRandom))
+        return int(QRandomGenerator::global()->bounded(2)) - 1;
+    if (!FCollator) {
+        // The C locale compares code points only (no case folding, no numbers); take the neutral
+        // linguistic order there instead.
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        FCollator = std::make_unique<QCollator>(locale);
+        FCollator->setCaseSensitivity(FSortOptions.Contains(TWrenpadSortOption::soIgnoreCase)
+                                          ? Qt::CaseInsensitive
+                                          : Qt::CaseSensitive);
+        FCollator->setNumericMode(FSortOptions.Contains(TWrenpadSortOption::soNatural));
+    }
+    int result = FCollator->compare(A, B);
+    result = result < 0 ? -1 : result > 0 ? 1 : 0;
+    return FSortOptions.Contains(TWrenpadSortOption::soDesc) ? -result : result;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Whole text
+
+int TWrenpadLines::GetTextLengthOfRange(int AFirst, int ALast)
+{
+    AFirst = std::max(AFirst, 0);
+    ALast = std::min(ALast, FCount);
+    qsizetype length = 0;
+    for (int i = AFirst; i < ALast; ++i) {
+        TWrenpadStringRecord &record = FItems[i];
+        if (FSavingToStream) {
+            if (record.Flags.Contains(Flag::sfEmptyLine))
+                continue;
+            if (FTrimTrailingSpaces)
+                record.TextLine = TextTrimRight(record.TextLine);
+        }
+        length += record.TextLine.size() + LineBreakLength(i);
+    }
+    return int(std::min<qsizetype>(length, std::numeric_limits<int>::max()));
+}
+
+int TWrenpadLines::GetTextLength()
+{
+    return GetTextLengthOfRange(0, FCount);
+}
+
+QString TWrenpadLines::GetTextOfRange(int AFirst, int ALast)
+{
+    AFirst = std::max(AFirst, 0);
+    ALast = std::min(ALast, FCount);
+    qsizetype length = 0;
+    for (int i = AFirst; i < ALast; ++i)
+        if (!FSavingToStream || !FItems[i].Flags.Contains(Flag::sfEmptyLine))
+            length += FItems[i].TextLine.size() + LineBreakLength(i);
+    QString result(length, Qt::Uninitialized);
+    char16_t *target = reinterpret_cast<char16_t *>(result.data());
+    for (int i = AFirst; i < ALast; ++i) {
+        const TWrenpadStringRecord &record = FItems[i];
+        if (FSavingToStream && record.Flags.Contains(Flag::sfEmptyLine))
+            continue;
+        ConvertToDocument(reinterpret_cast<const char16_t *>(record.TextLine.constData()),
+                          record.TextLine.size(), target);
+        target += record.TextLine.size();
+        if (FTrailingLineBreak || i < FCount - 1) {
+            const QString lineBreak = GetLineBreak(i);
+            std::memcpy(target, lineBreak.constData(), std::size_t(lineBreak.size()) * sizeof(char16_t));
+            target += lineBreak.size();
+        }
+    }
+    return result;
+}
+
+QString TWrenpadLines::GetText()
+{
+    return GetTextOfRange(0, FCount);
+}
+
+void TWrenpadLines::SetText(const QString &AValue)
+{
+    DoChange(OnBeforeSetText);
+    BeginUpdate();
+    try {
+        Clear();
+        const char16_t *text = reinterpret_cast<const char16_t *>(AValue.constData());
+        const qsizetype n = AValue.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const qsizetype start = i;
+            while (i < n && text[i] != CR && text[i] != LF)
+                ++i;
+            if (FCount == FCapacity)
+                Grow();
+            auto *record = std::construct_at(FItems + FCount);
+            record->OriginalLineNumber = FCount;
+            // The text is in the document's form, as Text gives it.
+            record->TextLine = WrenpadTextToLineText(QStringView(text + start, i - start));
+            if (i < n && text[i] == CR) {
+                record->Flags.Include(Flag::sfLineBreakCR);
+                ++i;
+            }
+            if (i < n && text[i] == LF) {
+                record->Flags.Include(Flag::sfLineBreakLF);
+                ++i;
+            }
+            ++FCount;
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    DoListChange(OnInserted, 0, FCount);
+    DoChange(OnChange);
+    DoChange(OnAfterSetText);
+}
+
+void TWrenpadLines::LoadFromStrings(const QStringList &AStrings)
+{
+    TStreamingGuard streaming(FStreaming);
+    BeginUpdate();
+    try {
+        DoChange(OnBeforeSetText);
+        Clear();
+        if (AStrings.size() > std::numeric_limits<int>::max())
+            throw EOutOfMemory();
+        SetCapacity(int(std::max(AStrings.capacity(), AStrings.size())));
+        for (const QString &text : AStrings) {
+            auto *record = std::construct_at(FItems + FCount);
+            record->OriginalLineNumber = FCount;
+            record->TextLine = text;
+            ++FCount;
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    DoListChange(OnInserted, 0, FCount);
+    DoChange(OnChange);
+    DoChange(OnAfterSetText);
+}
+
+QString TWrenpadLines::CommaText() const
+{
+    if (FCount == 0)
+        return QString();
+    if (FCount == 1 && FItems[0].TextLine.isEmpty())
+        return QStringLiteral("\"\"");
+    QString result;
+    for (int i = 0; i < FCount; ++i) {
+        const QString &text = FItems[i].TextLine;
+        const bool quote = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == u'"' || c == u',' || (c.unicode() >= 1 && c.unicode() <= 32);
+        });
+        if (i > 0)
+            result += u',';
+        if (quote) {
+            result += u'"';
+            result += QString(text).replace(u'"', QStringLiteral("\"\""));
+            result += u'"';
+        } else
+            result += text;
+    }
+    return result;
+}
+
+void TWrenpadLines::SetCommaText(const QString &AValue)
+{
+    const qsizetype n = AValue.size();
+    auto at = [&](qsizetype i) { return i < n ? AValue.at(i).unicode() : char16_t(0); };
+    // Steps over one whole character: a surrogate pair and the non-spacing marks after it.
+    auto next = [&](qsizetype i) {
+        if (i >= n)
+            return i;
+        if (QChar::isHighSurrogate(at(i)) && i + 1 < n && QChar::isLowSurrogate(at(i + 1)))
+            i += 2;
+        else
+            ++i;
+        while (i < n && AValue.at(i).category() == QChar::Mark_NonSpacing)
+            ++i;
+        return i;
+    };
+    auto isBlank = [&](qsizetype i) { return i < n && at(i) >= 1 && at(i) <= 32; };
+
+    BeginUpdate();
+    try {
+        Clear();
+        qsizetype p = 0;
+        while (isBlank(p))
+            p = next(p);
+        while (p < n && at(p) != 0) {
+            QString value;
+            if (at(p) == u'"') {
+                ++p;
+                while (p < n) {
+                    if (at(p) == u'"') {
+                        if (at(p + 1) == u'"') {
+                            value += u'"';
+                            p += 2;
+                            continue;
+                        }
+                        ++p;
+                        break;
+                    }
+                    const qsizetype after = next(p);
+                    value += QStringView(AValue).sliced(p, after - p);
+                    p = after;
+                }
+            } else {
+                const qsizetype start = p;
+                while (p < n && at(p) > 32 && at(p) != u',')
+                    p = next(p);
+                value = AValue.sliced(start, p - start);
+            }
+            Add(value);
+            while (isBlank(p))
+                p = next(p);
+            if (at(p) == u',') {
+                if (next(p) >= n)
+                    Add(QString());
+                do
+                    p = next(p);
+                while (isBlank(p));
+            }
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Loading and saving
+
+void TWrenpadLines::SetEncoding(TEncoding *AValue)
+{
+    FEncoding = AValue;
+    UpdateUnknownCharHigh();
+}
+
+void TWrenpadLines::SetUnknownCharsVisible(bool AValue)
+{
+    FUnknownCharsVisible = AValue;
+    UpdateUnknownCharHigh();
+}
+
+void TWrenpadLines::UpdateUnknownCharHigh()
+{
+    FUnknownCharHigh = 0;
+    if (!FUnknownCharsVisible || !FEncoding)
+        return;
+    if (IsAnsi(FEncoding))
+        FUnknownCharHigh = 255;
+    else if (FEncoding->CodePage() == 20127)
+        FUnknownCharHigh = 127;
+}
+
+void TWrenpadLines::LoadFromFile(const QString &AFileName, TEncoding *AEncoding)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FLoadResult = TWrenpadLoadResult::lrFailed;
+        throw EWrenpadLinesException(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+    }
+    LoadFromStream(&file, AEncoding);
+}
+
+void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
+{
+    TStreamingGuard streaming(FStreaming);
+    FLoadingCancelled = false;
+    FDecodingErrors = false;
+    FLoadResult = TWrenpadLoadResult::lrFailed;
+    if (!AStream || !AStream->isReadable())
+        throw EWrenpadLinesException(
+            QStringLiteral("The text cannot be read: the stream is not open for reading."));
+
+    // A pipe or socket cannot go back to its start, which a second reading needs.
+    QByteArray sequentialBytes;
+    QBuffer sequentialBuffer(&sequentialBytes);
+    if (AStream->isSequential()) {
+        sequentialBytes = AStream->readAll();
+        sequentialBuffer.open(QIODevice::ReadOnly);
+        AStream = &sequentialBuffer;
+    }
+
+    const qint64 size = AStream->size() - AStream->pos();
+    const int blockSize = int(std::clamp<qint64>(std::min<qint64>(FBufferSize, size), 1, FBufferSize));
+    TEncoding *encoding = AEncoding;
+    if (!encoding) {
+        const QByteArray head = AStream->read(blockSize);
+        bool withBom = false;
+        if (IsUTF8(head, withBom))
+            encoding = withBom ? TEncoding::UTF8() : UTF8WithoutBOMEncoding();
+        else if (TEncoding::GetBufferEncoding(head, encoding) == 0 || !encoding)
+            encoding = TEncoding::ANSI();
+    }
+    SetEncoding(encoding);
+
+    const std::uint8_t progressStart = FProgressPosition;
+    BeginUpdate();
+    try {
+        Clear();
+        // A detected encoding must decode the whole stream; otherwise the bytes are read in the ANSI
+        // code page, where every byte is a character and saving writes it back unchanged.
+        const bool strict = !AEncoding && !IsAnsi(encoding);
+        if (!ReadStream(AStream, encoding, blockSize, strict, true)) {
+            ReleaseAll();
+            ForgetLongestLine();
+            FProgressPosition = progressStart;
+            SetEncoding(TEncoding::ANSI());
+            ReadStream(AStream, TEncoding::ANSI(), blockSize, false, false);
+        }
+    } catch (const Exception &e) {
+        EndUpdate();
+        throw EWrenpadLinesException(e.Message());
+    } catch (const std::bad_alloc &) {
+        EndUpdate();
+        throw EWrenpadLinesException(EOutOfMemory().Message());
+    } catch (const std::exception &e) {
+        EndUpdate();
+        throw EWrenpadLinesException(QString::fromLocal8Bit(e.what()));
+    }
+    if (FCount > 0) {
+        const TWrenpadStringFlags flags = FItems[0].Flags;
+        const bool cr = flags.Contains(Flag::sfLineBreakCR);
+        const bool lf = flags.Contains(Flag::sfLineBreakLF);
+        if (cr && lf)
+            FLineBreak = TWrenpadLineBreak::lbCRLF;
+        else if (cr)
+            FLineBreak = TWrenpadLineBreak::lbCR;
+        else if (lf)
+            FLineBreak = TWrenpadLineBreak::lbLF;
+    }
+    FLoadResult = FLoadingCancelled ? TWrenpadLoadResult::lrCancelled : TWrenpadLoadResult::lrCompleted;
+    EndUpdate();
+}
+
+// Reads the stream from its start into the (empty) store. With AStrict, returns false as soon as the
+// encoding cannot decode the bytes, or they hold the character that stands for a real character 26.
+bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict,
+                               bool ADetectMark)
+{
+    if (!AStream->seek(0))
+        throw EWrenpadLinesException(
+            QStringLiteral("The text cannot be read: %1").arg(AStream->errorString()));
+
+    std::unique_ptr<TEncodingDecoder> decoder = AEncoding->CreateDecoder();
+    QByteArray bytes(std::max(ABlockSize, 4), Qt::Uninitialized);
+    bool firstBlock = true;
+    bool decodeErrors = false;
+    bool substituteFound = false;
+
+    QString carry; // the start of a line that a block boundary cut
+    bool carrying = false;
+    bool pendingCR = false;      // the last block ended with a CR: an LF may follow in the next one
+    bool endedWithBreak = false; // the last piece read ended with a line break
+    std::int64_t progressTotal = 0;
+    std::int64_t progressThreshold = FProgressStep;
+
+    auto progress = [&](qsizetype AConsumed) {
+        if (!FShowProgress)
+            return;
+        progressTotal += AConsumed;
+        if (progressTotal > progressThreshold) {
+            if (FProgressPosition < 255)
+                ++FProgressPosition;
+            if (PaintProgress)
+                PaintProgress(nullptr);
+            progressThreshold += FProgressStep;
+        }
+    };
+
+    auto addRecord = [&](QString &&AText, TWrenpadStringFlags AFlags) {
+        if (FCount == FCapacity)
+            Grow();
+        auto *record = std::construct_at(FItems + FCount);
+        record->Flags = AFlags;
+        record->OriginalLineNumber = FCount;
+        record->TextLine = std::move(AText);
+        ++FCount;
+    };
+
+    // Splits decoded characters into lines. NUL becomes 26 and 26 the substitute on the way; the
+    // break character after each line is overwritten with the terminator that shared slices need.
+    auto split = [&](QString &ABlock) {
+        const qsizetype n = ABlock.size();
+        if (n == 0)
+            return;
+        char16_t *const base = reinterpret_cast<char16_t *>(ABlock.data());
+        qsizetype i = 0;
+        if (pendingCR) {
+            pendingCR = false;
+            if (base[0] == LF) {
+                FItems[FCount - 1].Flags.Include(Flag::sfLineBreakLF);
+                i = 1;
+                progress(1);
+            }
+        }
+        while (i < n) {
+            const qsizetype start = i;
+            for (; i < n; ++i) {
+                const char16_t c = base[i];
+                if (c > 26) [[likely]] {
+                    if (c == WrenpadMemorySubstitute) [[unlikely]]
+                        substituteFound = true;
+                    continue;
+                }
+                if (c == CR || c == LF)
+                    break;
+                if (c == 0)
+                    base[i] = WrenpadMemoryNul;
+                else if (c == 26)
+                    base[i] = WrenpadMemorySubstitute;
+            }
+            const qsizetype length = i - start;
+            if (i == n) {
+                carry.append(QStringView(base + start, length));
+                carrying = true;
+                endedWithBreak = false;
+                progress(length);
+                return;
+            }
+            const qsizetype breakAt = i;
+            TWrenpadStringFlags flags{Flag::sfExpandedLengthUnknown};
+            if (base[i] == CR) {
+                flags.Include(Flag::sfLineBreakCR);
+                ++i;
+                if (i == n)
+                    pendingCR = true;
+                else if (base[i] == LF) {
+                    flags.Include(Flag::sfLineBreakLF);
+                    ++i;
+                }
+            } else {
+                flags.Include(Flag::sfLineBreakLF);
+                ++i;
+            }
+            QString text;
+            if (carrying) {
+                carry.append(QStringView(base + start, length));
+                carry.squeeze();
+                text = std::move(carry);
+                carry = QString();
+                carrying = false;
+            } else if (length > 0) {
+                base[breakAt] = 0;
+                text = SharedSlice(ABlock, base + start, length);
+            }
+            addRecord(std::move(text), flags);
+            endedWithBreak = true;
+            progress(i - start);
+        }
+    };
+
+    auto decodeFailed = [&] {
+        if (decoder->HasError() || substituteFound) {
+            if (AStrict)
+                return true;
+            decodeErrors = true;
+        }
+        return false;
+    };
+
+    while (!FLoadingCancelled) {
+        const qint64 got = AStream->read(bytes.data(), firstBlock ? bytes.size() : ABlockSize);
+        if (got < 0)
+            throw EWrenpadLinesException(
+                QStringLiteral("The text cannot be read: %1").arg(AStream->errorString()));
+        if (got == 0)
+            break;
+        const char *p = bytes.constData();
+        qsizetype count = got;
+        if (firstBlock && ADetectMark) {
+            // A byte-order mark at the start is skipped and decides the decoding.
+            const QByteArray head = QByteArray::fromRawData(p, count);
+            TEncoding *marked = nullptr;
+            const QByteArray own = AEncoding->GetPreamble();
+            int skip = 0;
+            if (!own.isEmpty() && head.startsWith(own))
+                skip = int(own.size());
+            else if ((skip = TEncoding::GetBufferEncoding(head, marked)) > 0 && marked &&
+                     (marked == TEncoding::UTF8() || marked == TEncoding::Unicode() ||
+                      marked == TEncoding::BigEndianUnicode()))
+                decoder = marked->CreateDecoder();
+            else
+                skip = 0;
+            p += skip;
+            count -= skip;
+        }
+        firstBlock = false;
+        QString block;
+        block.reserve(count + 8);
+        decoder->Decode(p, count, block, false);
+        if (decodeFailed())
+            return false;
+        // Lines keep their block alive, so a block must not hold much unused room.
+        if (block.capacity() - block.size() > block.size() / 8 + 64)
+            block = QString(block.constData(), block.size());
+        split(block);
+        if (decodeFailed())
+            return false;
+    }
+    if (!FLoadingCancelled) {
+        QString tail;
+        decoder->Decode(nullptr, 0, tail, true);
+        if (decodeFailed())
+            return false;
+        split(tail);
+    }
+    if (carrying) {
+        carry.squeeze();
+        addRecord(std::move(carry), TWrenpadStringFlags{Flag::sfExpandedLengthUnknown});
+        endedWithBreak = false;
+    }
+    if (FCount > 0 && endedWithBreak)
+        addRecord(QString(), TWrenpadStringFlags{Flag::sfExpandedLengthUnknown});
+    FDecodingErrors = decodeErrors;
+    return true;
+}
+
+void TWrenpadLines::SaveToStream(QIODevice *AStream, TEncoding *AEncoding)
+{
+    if (AEncoding)
+        FEncoding = AEncoding;
+    TStreamingGuard streaming(FStreaming, &FSavingToStream);
+    if (!AStream || !AStream->isWritable())
+        throw EWrenpadLinesException(
+            QStringLiteral("The text cannot be written: the stream is not open for writing."));
+    TEncoding *encoding = FEncoding ? FEncoding : TEncoding::ANSI();
+    auto write = [&](const QByteArray &ABytes) {
+        if (!ABytes.isEmpty() && AStream->write(ABytes) != ABytes.size())
+            throw EWrenpadLinesException(
+                QStringLiteral("The text cannot be written: %1").arg(AStream->errorString()));
+    };
+    write(encoding->GetPreamble());
+    // Also trims the lines when trailing blanks are to go.
+    if (GetTextLength() > 0)
+        WriteText(AStream, encoding);
+}
+
+// Converts and writes the text piece by piece; the pieces end at line breaks, where no encoding keeps
+// a state, so the bytes are those of the whole text converted at once.
+void TWrenpadLines::WriteText(QIODevice *AStream, TEncoding *AEncoding)
+{
+    QString buffer;
+    buffer.reserve(WriteChunkChars + 64);
+    auto flush = [&] {
+        if (buffer.isEmpty())
+            return;
+        const QByteArray bytes = AEncoding->GetBytes(buffer);
+        if (AStream->write(bytes) != bytes.size())
+            throw EWrenpadLinesException(
+                QStringLiteral("The text cannot be written: %1").arg(AStream->errorString()));
+        buffer.resize(0);
+    };
+    auto append = [&](const char16_t *AText, qsizetype ALength) {
+        const qsizetype at = buffer.size();
+        buffer.resize(at + ALength);
+        ConvertToDocument(AText, ALength, reinterpret_cast<char16_t *>(buffer.data()) + at);
+    };
+    for (int i = 0; i < FCount; ++i) {
+        const TWrenpadStringRecord &record = FItems[i];
+        if (record.Flags.Contains(Flag::sfEmptyLine))
+            continue;
+        const char16_t *text = reinterpret_cast<const char16_t *>(record.TextLine.constData());
+        qsizetype length = record.TextLine.size();
+        // Only an enormous line is cut, and never inside a surrogate pair.
+        while (length > MaxLinePiece) {
+            qsizetype piece = MaxLinePiece;
+            if (QChar::isHighSurrogate(text[piece - 1]))
+                --piece;
+            flush();
+            append(text, piece);
+            flush();
+            text += piece;
+            length -= piece;
+        }
+        append(text, length);
+        if (FTrailingLineBreak || i < FCount - 1)
+            buffer += GetLineBreak(i);
+        if (buffer.size() >= WriteChunkChars)
+            flush();
+    }
+    flush();
+}

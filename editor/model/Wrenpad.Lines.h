@@ -1,0 +1,254 @@
+#pragma once
+// The line store of one editor control: an array of line records with their flags and line breaks,
+// loaded from and saved to streams in their encodings, with change events so that the control keeps
+// its caret, folds, marks and highlighter state in step.
+//
+// In memory a NUL of the document is held as character 26 (trimming and painting rely on that). A
+// real character 26 of the document is held as WrenpadMemorySubstitute, so that both come back as
+// they were on save and in Text.
+
+#include "editor/model/Wrenpad.Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+class QCollator;
+class QIODevice;
+class QObject;
+class TEncoding;
+class TWrenpadRange;
+class TWrenpadLines;
+
+class EWrenpadLinesException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// How a document's character 26 and NUL are held in a line's text.
+constexpr char16_t WrenpadMemoryNul = 26;
+// A Unicode noncharacter (reserved for a program's internal use); stands for a real character 26.
+constexpr char16_t WrenpadMemorySubstitute = 0xFDD0;
+
+// Document text -> line text: NUL becomes 26, a character 26 becomes WrenpadMemorySubstitute.
+QString WrenpadTextToLineText(QStringView AText);
+// Line text -> document text: 26 becomes NUL, WrenpadMemorySubstitute becomes character 26.
+QString WrenpadLineTextToText(QStringView ALineText);
+
+struct TWrenpadStringRecord
+{
+    std::int32_t ExpandedLength = -1;
+    TWrenpadStringFlags Flags{TWrenpadStringFlag::sfExpandedLengthUnknown};
+    std::int32_t OriginalLineNumber = 0;
+    // The highlighter's range at the end of the line; owned by the highlighter.
+    TWrenpadRange *Range = nullptr;
+    QString TextLine;
+};
+
+// How the last LoadFromStream ended.
+enum class TWrenpadLoadResult {
+    lrNone,      // nothing loaded yet
+    lrCompleted, // the whole stream was read
+    lrCancelled, // LoadingCancelled stopped it: the store holds only the first part of the stream
+    lrFailed     // an error stopped it (the exception was raised): the store holds only a part
+};
+
+using TWrenpadLinesNotifyEvent = std::function<void(TWrenpadLines *ASender)>;
+using TStringListChangeEvent = std::function<void(TWrenpadLines *ASender, int AIndex, int ACount)>;
+// Compares two lines of the store: < 0, 0 or > 0.
+using TWrenpadStringListSortCompare = std::function<int(TWrenpadLines *ALines, int AIndex1, int AIndex2)>;
+
+class TWrenpadLines
+{
+public:
+    explicit TWrenpadLines(QObject *AOwner = nullptr);
+    virtual ~TWrenpadLines();
+    TWrenpadLines(const TWrenpadLines &) = delete;
+    TWrenpadLines &operator=(const TWrenpadLines &) = delete;
+
+    // Records
+    std::span<TWrenpadStringRecord> Items() { return {FItems, std::size_t(FCount)}; }
+    std::span<const TWrenpadStringRecord> Items() const { return {FItems, std::size_t(FCount)}; }
+    int Count() const { return FCount; }
+    int Capacity() const { return FCapacity; }
+    QObject *Owner() const { return FOwner; }
+
+    // Adding and inserting
+    int Add(const QString &AValue);
+    int AddLine(const QString &AValue);
+    void Insert(int AIndex, const QString &AValue);
+    void InsertLine(int AIndex, TWrenpadStringFlag AFlag);
+    void InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings = nullptr);
+    void InsertText(int AIndex, const QString &AText);
+
+    // Removing
+    void Delete(int AIndex);
+    void DeleteLines(int AIndex, int ACount);
+    void Clear();
+    void ClearCompareFlags();
+
+    // Reading lines
+    QString GetStrings(int AIndex) const;
+    QString Strings(int AIndex) const { return GetStrings(AIndex); }
+    const QString &GetTextLines(int AIndex) const { return FItems[AIndex].TextLine; }
+    int StringLength(int AIndex) const;
+    TWrenpadStringFlags GetFlags(int AIndex) const { return FItems[AIndex].Flags; }
+    void IncludeFlag(int AIndex, TWrenpadStringFlag AFlag);
+    void ExcludeFlag(int AIndex, TWrenpadStringFlag AFlag);
+    TWrenpadRange *GetRanges(int AIndex) const;
+    void SetRanges(int AIndex, TWrenpadRange *ARange) { FItems[AIndex].Range = ARange; }
+    QString GetLineBreak(int AIndex) const;
+    int LineBreakLength(int AIndex) const;
+    QString GetExpandedString(int AIndex);
+    int GetExpandedStringLength(int AIndex);
+    int GetLengthOfLongestLine();
+    TWrenpadLineState GetLineState(int AIndex) const;
+    void SetLineState(int AIndex, TWrenpadLineState AState);
+    void SetLineStates(int AFrom, int ATo, TWrenpadLineState AState);
+    bool InternationalCharacterFound(int &AChar, int &ALine) const;
+    bool Updating() const { return FUpdateCount > 0; }
+
+    // Changing lines
+    void SetStrings(int AIndex, const QString &AValue);
+    void SetLineBreakFlags(TWrenpadLineBreak ALineBreak);
+    void Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine);
+    void DoTrimTrailingSpaces(int AIndex);
+    void SwapLines(int AIndex1, int AIndex2);
+    void BeginUpdate();
+    void EndUpdate();
+    // Sorts the lines ABeginLine..AEndLine (both included).
+    virtual void CustomSort(int ABeginLine, int AEndLine, const TWrenpadStringListSortCompare &ACompare);
+    virtual void Sort(int ABeginLine, int AEndLine);
+    int CompareStrings(const QString &A, const QString &B);
+
+    // Whole text, in the document's form: NUL and character 26 as in the file (SetText takes this form
+    // and holds a NUL as 26 like a load does).
+    QString GetText();
+    QString Text() { return GetText(); }
+    void SetText(const QString &AValue);
+    int GetTextLength();
+    int GetTextLengthOfRange(int AFirst, int ALast);
+    QString GetTextOfRange(int AFirst, int ALast);
+    QString CommaText() const;
+    void SetCommaText(const QString &AValue);
+    void LoadFromStrings(const QStringList &AStrings);
+
+    // Loads the stream from its start. Without AEncoding the encoding is detected (byte-order mark,
+    // UTF-8 test, else the ANSI code page); a detected encoding that meets undecodable input anywhere
+    // in the stream gives way to the ANSI code page, so that a save writes the same bytes again.
+    // Failures raise EWrenpadLinesException; LoadResult tells how the load ended.
+    void LoadFromStream(QIODevice *AStream, TEncoding *AEncoding = nullptr);
+    // A file that cannot be opened (also a missing one) raises EWrenpadLinesException.
+    void LoadFromFile(const QString &AFileName, TEncoding *AEncoding = nullptr);
+    // Writes the byte-order mark, then the text; a failed write raises EWrenpadLinesException.
+    void SaveToStream(QIODevice *AStream, TEncoding *AEncoding = nullptr);
+    TWrenpadLoadResult LoadResult() const { return FLoadResult; }
+    // True when the last load used a given encoding that could not decode part of the stream (the
+    // undecodable bytes were replaced, so a save would not write them back).
+    bool DecodingErrors() const { return FDecodingErrors; }
+
+    // Properties
+    TWrenpadLineBreak LineBreak() const { return FLineBreak; }
+    void SetLineBreak(TWrenpadLineBreak AValue) { FLineBreak = AValue; }
+    QString DefaultLineBreak() const;
+    TEncoding *Encoding() const { return FEncoding; }
+    void SetEncoding(TEncoding *AValue);
+    int TabWidth() const { return FTabWidth; }
+    void SetTabWidth(int AValue);
+    bool Columns() const { return FColumns; }
+    void SetColumns(bool AValue) { FColumns = AValue; }
+    bool TrailingLineBreak() const { return FTrailingLineBreak; }
+    void SetTrailingLineBreak(bool AValue) { FTrailingLineBreak = AValue; }
+    bool TrimTrailingSpaces() const { return FTrimTrailingSpaces; }
+    void SetTrimTrailingSpaces(bool AValue) { FTrimTrailingSpaces = AValue; }
+    int BufferSize() const { return FBufferSize; }
+    void SetBufferSize(int AValue) { FBufferSize = AValue < 1 ? 1 : AValue; }
+    bool ShowProgress() const { return FShowProgress; }
+    void SetShowProgress(bool AValue) { FShowProgress = AValue; }
+    TWrenpadProgressType ProgressType() const { return FProgressType; }
+    void SetProgressType(TWrenpadProgressType AValue) { FProgressType = AValue; }
+    std::int64_t ProgressStep() const { return FProgressStep; }
+    void SetProgressStep(std::int64_t AValue) { FProgressStep = AValue; }
+    std::uint8_t ProgressPosition() const { return FProgressPosition; }
+    void SetProgressPosition(std::uint8_t AValue) { FProgressPosition = AValue; }
+    bool LoadingCancelled() const { return FLoadingCancelled; }
+    void SetLoadingCancelled(bool AValue) { FLoadingCancelled = AValue; }
+    bool Streaming() const { return FStreaming; }
+    TWrenpadSortOptions SortOptions() const { return FSortOptions; }
+    void SetSortOptions(TWrenpadSortOptions AValue);
+    void SetUnknownCharsVisible(bool AValue);
+    std::uint8_t UnknownCharHigh() const { return FUnknownCharHigh; }
+
+    // Events (raised only when assigned)
+    TWrenpadLinesNotifyEvent OnChanging;
+    TWrenpadLinesNotifyEvent OnChange;
+    TWrenpadLinesNotifyEvent OnCleared;
+    TWrenpadLinesNotifyEvent OnBeforeSetText;
+    TWrenpadLinesNotifyEvent OnAfterSetText;
+    TStringListChangeEvent OnInserted;
+    TStringListChangeEvent OnDeleted;
+    TStringListChangeEvent OnBeforePutted;
+    TStringListChangeEvent OnPutted;
+    // Raised with no sender at every progress step of a load.
+    TWrenpadLinesNotifyEvent PaintProgress;
+
+private:
+    void SetCapacity(int ACapacity);
+    void Grow();
+    void InsertItem(int AIndex, const QString &AText);
+    void MakeRoom(int AIndex, int ACount);
+    void ReleaseAll();
+    QString ExpandString(int AIndex);
+    void SetUpdateState(bool AUpdating);
+    void UpdateUnknownCharHigh();
+    void ForgetLongestLine() { FIndexOfLongestLine = -1; }
+    bool ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict, bool ADetectMark);
+    void WriteText(QIODevice *AStream, TEncoding *AEncoding);
+    int CompareLines(int AIndex1, int AIndex2);
+    void Shuffle(int ABeginLine, int AEndLine);
+    void QuickSort(int ALeft, int ARight, const TWrenpadStringListSortCompare &ACompare);
+
+    void DoChange(const TWrenpadLinesNotifyEvent &AEvent)
+    {
+        if (AEvent)
+            AEvent(this);
+    }
+    void DoListChange(const TStringListChangeEvent &AEvent, int AIndex, int ACount)
+    {
+        if (AEvent)
+            AEvent(this, AIndex, ACount);
+    }
+
+    TWrenpadStringRecord *FItems = nullptr;
+    int FCount = 0;
+    int FCapacity = 0;
+    QObject *FOwner = nullptr;
+    TWrenpadLineBreak FLineBreak = TWrenpadLineBreak::lbCRLF;
+    TEncoding *FEncoding = nullptr;
+    int FTabWidth = 4;
+    bool FColumns = false;
+    bool FTrailingLineBreak = false;
+    bool FTrimTrailingSpaces = false;
+    int FBufferSize = 524288;
+    bool FShowProgress = false;
+    TWrenpadProgressType FProgressType = TWrenpadProgressType::ptNone;
+    std::int64_t FProgressStep = 0;
+    std::uint8_t FProgressPosition = 0;
+    bool FLoadingCancelled = false;
+    bool FStreaming = false;
+    bool FSavingToStream = false;
+    TWrenpadSortOptions FSortOptions;
+    bool FUnknownCharsVisible = false;
+    std::uint8_t FUnknownCharHigh = 0;
+    int FIndexOfLongestLine = -1;
+    int FUpdateCount = 0;
+    TWrenpadLoadResult FLoadResult = TWrenpadLoadResult::lrNone;
+    bool FDecodingErrors = false;
+    std::unique_ptr<QCollator> FCollator;
+};
