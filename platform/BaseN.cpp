@@ -1,5 +1,7 @@
 #include "platform/BaseN.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
