@@ -1,0 +1,899 @@
+// The block pass: lines, block processors and the block starts.
+
+#include "tools/markdown/Markdown.CommonMark.h"
+
+namespace {
+
+bool IsBlankChar(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+bool IsBlank(const QString &AText)
+{
+    for (QChar c : AText)
+        if (!IsBlankChar(c))
+            return false;
+    return true;
+}
+
+// Width of the leading whitespace, a tab counting 4 wherever it stands; counting stops at ACap.
+int LeadingWidth(const TCMLine &ALine, int AFrom = 0, int ACap = 8)
+{
+    int w = 0;
+    for (int i = AFrom; w < ACap; ++i) {
+        QChar c = ALine.FocusAt(i);
+        if (c == u' ')
+            ++w;
+        else if (c == u'\t')
+            w += 4;
+        else
+            return w;
+    }
+    return w;
+}
+
+int TextWidth(const TCMLine &ALine)
+{
+    int w = 0;
+    const int n = ALine.FocusLength();
+    for (int i = 0; i < n; ++i)
+        w += ALine.FocusAt(i) == u'\t' ? 4 : 1;
+    return w;
+}
+
+// Index (in the focus) of the first character above U+0020, or the focus length.
+int FirstNonTrim(const TCMLine &ALine)
+{
+    const int n = ALine.FocusLength();
+    int i = 0;
+    while (i < n && ALine.FocusAt(i).unicode() <= 0x20)
+        ++i;
+    return i;
+}
+
+QString Trimmed(const QString &AText)
+{
+    int s = 0, e = int(AText.size());
+    while (s < e && AText[s].unicode() <= 0x20)
+        ++s;
+    while (e > s && AText[e - 1].unicode() <= 0x20)
+        --e;
+    return AText.mid(s, e - s);
+}
+
+// Spaces (only spaces) before the focus position at most AMax, then the character there.
+QChar CharAfterSpaces(const TCMLine &ALine, int AMax, int *APos = nullptr)
+{
+    int i = 0;
+    while (i < AMax && ALine.FocusAt(i) == u' ')
+        ++i;
+    if (APos)
+        *APos = i;
+    return ALine.FocusAt(i);
+}
+
+bool IsParagraphKind(const TCMBlock *ABlock)
+{
+    if (!ABlock)
+        return false;
+    const TCMBlockKind k = ABlock->Kind();
+    return k == TCMBlockKind::Paragraph || k == TCMBlockKind::Quote || k == TCMBlockKind::ListItem;
+}
+
+// Both rests of a list marker: blank when nothing but whitespace follows position AFrom of the focus.
+bool FocusBlankFrom(const TCMLine &ALine, int AFrom)
+{
+    const int n = ALine.FocusLength();
+    for (int i = AFrom; i < n; ++i)
+        if (!IsBlankChar(ALine.FocusAt(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TCMLine
+
+TCMLine::TCMLine(bool, QString ALine, int AIndex) : FLine(std::move(ALine)), FIndex(AIndex)
+{
+    for (int i = int(FLine.size()) - 1; i >= 0; --i)
+        if (!IsBlankChar(FLine[i])) {
+            FLastNonWs = i;
+            break;
+        }
+}
+
+void TCMLine::Reset()
+{
+    FCol = 1;
+    FPos = 0;
+    FPending = 0;
+}
+
+void TCMLine::Mark()
+{
+    FMarkCol = FCol;
+    FMarkPos = FPos;
+    FMarkPending = FPending;
+}
+
+void TCMLine::Rewind()
+{
+    FCol = FMarkCol;
+    FPos = FMarkPos;
+    FPending = FMarkPending;
+}
+
+void TCMLine::Advance(int ALength)
+{
+    int n = ALength;
+    while (n > 0) {
+        if (FPending > 0) {
+            const int take = std::min(FPending, n);
+            FPending -= take;
+            FCol += take;
+            n -= take;
+        } else if (FPos < FLine.size()) {
+            if (FLine[FPos] == u'\t') {
+                const int width = 4 - ((FCol - 1) % 4);
+                ++FPos;
+                if (n >= width) {
+                    FCol += width;
+                    n -= width;
+                } else {
+                    FPending = width - n;
+                    FCol += n;
+                    n = 0;
+                }
+            } else {
+                ++FPos;
+                ++FCol;
+                --n;
+            }
+        } else {
+            FCol += n;
+            n = 0;
+        }
+    }
+}
+
+namespace {
+const int LongBlankRun = 32;
+}
+
+void TCMLine::BuildIndex() const
+{
+    const int n = int(FLine.size());
+    FColAt.resize(n + 1);
+    FNextNonWs.resize(n + 1);
+    FNextNonSpace.resize(n + 1);
+    int col = 1;
+    for (int i = 0; i < n; ++i) {
+        FColAt[i] = col;
+        col += FLine[i] == u'\t' ? 4 - ((col - 1) % 4) : 1;
+    }
+    FColAt[n] = col;
+    FNextNonWs[n] = FNextNonSpace[n] = n;
+    for (int i = n - 1; i >= 0; --i) {
+        FNextNonWs[i] = FLine[i] == u' ' || FLine[i] == u'\t' ? FNextNonWs[i + 1] : i;
+        FNextNonSpace[i] = FLine[i] == u' ' ? FNextNonSpace[i + 1] : i;
+    }
+}
+
+int TCMLine::CountWS() const
+{
+    if (!FColAt.empty())
+        return FColAt[FNextNonWs[FPos]] - FCol;
+    int w = FPending;
+    int col = FCol + FPending;
+    for (int p = FPos; p < FLine.size(); ++p) {
+        if (p - FPos > LongBlankRun) {
+            BuildIndex();
+            return CountWS();
+        }
+        const QChar c = FLine[p];
+        if (c == u' ') {
+            ++w;
+            ++col;
+        } else if (c == u'\t') {
+            const int tw = 4 - ((col - 1) % 4);
+            w += tw;
+            col += tw;
+        } else
+            break;
+    }
+    return w;
+}
+
+int TCMLine::LeadingSpaces() const
+{
+    if (!FColAt.empty())
+        return FPending + FNextNonSpace[FPos] - FPos;
+    int p = FPos;
+    while (p < FLine.size() && FLine[p] == u' ') {
+        if (p - FPos > LongBlankRun) {
+            BuildIndex();
+            return LeadingSpaces();
+        }
+        ++p;
+    }
+    return FPending + p - FPos;
+}
+
+QString TCMLine::Focus() const
+{
+    return QString(FPending, u' ') + FLine.mid(FPos);
+}
+
+QChar TCMLine::FocusAt(int AIndex) const
+{
+    if (AIndex < FPending)
+        return u' ';
+    const int j = FPos + AIndex - FPending;
+    return j < FLine.size() ? FLine[j] : QChar(0);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Blocks
+
+TCMContainerBlock::~TCMContainerBlock()
+{
+    // Free the subtree without recursing once per nesting level.
+    std::vector<std::unique_ptr<TCMBlock>> work = std::move(FBlocks);
+    while (!work.empty()) {
+        std::unique_ptr<TCMBlock> b = std::move(work.back());
+        work.pop_back();
+        if (auto *c = dynamic_cast<TCMContainerBlock *>(b.get())) {
+            for (auto &child : c->FBlocks)
+                work.push_back(std::move(child));
+            c->FBlocks.clear();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Processors
+
+bool TCMQuoteProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int, bool, bool &ALazy)
+{
+    int p = 0;
+    if (CharAfterSpaces(ALine, 3, &p) == u'>') {
+        ALine.Advance(p + 1);
+        if (!ALine.IsEmpty() && IsBlankChar(ALine.FocusAt(0)))
+            ALine.Advance(1);
+        return false;
+    }
+    if (!ACheckEnd)
+        return false;
+    if (ALine.IsWhitespace())
+        return true;
+    TCommonMarkEngine *engine = GetParser();
+    if (engine->StartsNewBlock(quote, quote, ALine, 3))
+        return true;
+    if (TCommonMarkEngine::HasOpenParagraph(quote, false)) {
+        ALazy = true;
+        return false;
+    }
+    return true;
+}
+
+TCMListProcessor::~TCMListProcessor()
+{
+    // A blank line after a nested list can make the outer list loose.
+    if (FList->FHasSeenEmptyLine && !FList->FLoose)
+        if (auto *outer = dynamic_cast<TCMListProcessor *>(Parent()))
+            outer->FList->FHasSeenEmptyLine = true;
+}
+
+bool TCMListProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, bool AGFM, bool &ALazy)
+{
+    const int ws = ALine.CountWS();
+    const int index = ALine.Index();
+    if (index == FItem->Line())
+        ALine.Advance(FList->FLastIndent);
+    else if (ws >= FList->FLastIndent)
+        ALine.Advance(ws <= FList->FLastIndent + 1 ? ws : FList->FBaseIndent);
+    else {
+        if (AGFM && ws > 3 && ALine.FocusAt(FirstNonTrim(ALine)) == u'-')
+            return false;
+        if (!ALine.IsWhitespace() &&
+            GetParser()->StartsNewBlock(FList, FItem, ALine, FList->FLastIndent + (FList->FOrdered ? 2 : 1)))
+            return true;
+    }
+    if (ACheckEnd) {
+        if (!ALine.IsWhitespace()) {
+            FHasContent = true;
+            if (FList->FHasSeenEmptyLine)
+                FList->FLoose = true;
+        } else {
+            if (!FHasContent) {
+                // An item may begin with at most one blank line.
+                if (FEmptyLine < 0)
+                    FEmptyLine = index;
+                else if (FEmptyLine != index)
+                    return true;
+            }
+            ALazy = true;
+            if (AMode == 0 && index != FItem->Line())
+                FList->FHasSeenEmptyLine = true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Line cursor
+
+void TCommonMarkEngine::SplitLines(const QString &AText)
+{
+    FLines.clear();
+    FCurrentLine = -1;
+    if (AText.isEmpty())
+        return;
+    qsizetype start = 0;
+    const qsizetype n = AText.size();
+    while (start < n) {
+        qsizetype lf = AText.indexOf(u'\n', start);
+        if (lf < 0)
+            lf = n;
+        FLines.push_back(
+            std::make_unique<TCMLine>(FStyling, AText.mid(start, lf - start), int(FLines.size())));
+        start = lf + 1;
+    }
+}
+
+TCMLine *TCommonMarkEngine::NextLine()
+{
+    ++FCurrentLine;
+    TCMLine *line = FLines[FCurrentLine].get();
+    line->Reset();
+    return line;
+}
+
+TCMLine *TCommonMarkEngine::PeekNextLine() const
+{
+    const int next = FCurrentLine + 1;
+    return next < int(FLines.size()) ? FLines[next].get() : nullptr;
+}
+
+void TCommonMarkEngine::BackUpLine()
+{
+    FLines[FCurrentLine]->Reset();
+    --FCurrentLine;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Block loop
+
+bool TCommonMarkEngine::ProcessLine(TCMLine &ALine, bool ACheckEnd, int AMode, bool &ALazy)
+{
+    // Outer containers first strip their prefixes; only the innermost one may end on its own.
+    const size_t n = FFrames.size();
+    for (size_t i = 0; i < n; ++i)
+        if (FFrames[i].Processor->ProcessOwn(ALine, i + 1 == n ? ACheckEnd : false, AMode, FGFMExtensions,
+                                             ALazy))
+            return true;
+    return false;
+}
+
+void TCommonMarkEngine::OpenContainer(TCMContainerBlock *AContainer,
+                                      std::unique_ptr<TCMBlockProcessor> AProcessor)
+{
+    FFrames.push_back({AContainer, std::move(AProcessor)});
+}
+
+void TCommonMarkEngine::ParseBlocks(TCommonMarkDocument *ADocument)
+{
+    FFrames.clear();
+    OpenContainer(ADocument, std::make_unique<TCMDocumentProcessor>(this));
+    auto closeFrame = [this] {
+        TCMContainerBlock *c = FFrames.back().Container;
+        FFrames.pop_back(); // frees the processor while its parent is still alive
+        if (c->Kind() == TCMBlockKind::Quote)
+            c->SetClosed(true);
+    };
+    try {
+        while (!FFrames.empty()) {
+            if (AtLastLine()) {
+                closeFrame();
+                continue;
+            }
+            TCMLine *line = NextLine();
+            bool lazy = false;
+            if (ProcessLine(*line, true, 0, lazy)) {
+                BackUpLine();
+                closeFrame();
+                continue;
+            }
+            TCMContainerBlock *container = FFrames.back().Container;
+            TCMBlockProcessor *processor = FFrames.back().Processor.get();
+            if (ParseSetextUnderline(container, *line, lazy, processor) ||
+                ParseThematicBreak(container, *line) || ParseAtxHeading(container, *line) ||
+                ParseBlockQuote(container, *line) || ParseBulletListItem(container, *line) ||
+                ParseOrderedListItem(container, *line) || ParseIndentedCode(container, *line) ||
+                ParseFencedCode(container, *line) || (FGFMExtensions && ParseTable(container, *line)))
+                continue;
+            TCMParagraphBlock *open = HasOpenParagraph(container, true)
+                                          ? static_cast<TCMParagraphBlock *>(container->Last())
+                                          : nullptr;
+            if (line->IsEmpty() || line->IsWhitespace()) {
+                if (open)
+                    open->SetClosed(true);
+                continue;
+            }
+            if (!open)
+                open = container->Add<TCMParagraphBlock>(FCurrentLine);
+            AddTextLine(open, line->Focus());
+        }
+    } catch (...) {
+        while (!FFrames.empty())
+            FFrames.pop_back();
+        throw;
+    }
+}
+
+void TCommonMarkEngine::AddTextLine(TCMContainerBlock *ABlocks, const QString &AText)
+{
+    TCMBlock *last = ABlocks->Last();
+    if (last && last->Kind() == TCMBlockKind::Text) {
+        auto *t = static_cast<TCMTextBlock *>(last);
+        t->SetText(t->Text() + u'\n' + AText);
+    } else
+        ABlocks->Add<TCMTextBlock>(FCurrentLine, AText);
+}
+
+bool TCommonMarkEngine::HasOpenParagraph(const TCMContainerBlock *ABlocks, bool AAnyKind)
+{
+    auto *p = dynamic_cast<const TCMParagraphBlock *>(ABlocks->Last());
+    if (!p || p->Closed() || p->Header() != 0)
+        return false;
+    return AAnyKind || p->IsPlainPara();
+}
+
+TCMListBlock *TCommonMarkEngine::FindOpenList(const TCMContainerBlock *ABlocks, bool AOrdered, QChar AMarker,
+                                              int AIndent, int ASlack)
+{
+    TCMBlock *last = ABlocks->Last();
+    if (!last || last->Kind() != TCMBlockKind::List || last->Closed())
+        return nullptr;
+    auto *list = static_cast<TCMListBlock *>(last);
+    if (list->FOrdered != AOrdered || list->FMarker != AMarker || AIndent > list->FLastIndent + ASlack)
+        return nullptr;
+    return list;
+}
+
+bool TCommonMarkEngine::StartsNewBlock(const TCMContainerBlock *AContainer, const TCMContainerBlock *ABlocks,
+                                       const TCMLine &ALine, int AIndent) const
+{
+    QChar c = CharAfterSpaces(ALine, AIndent);
+    if (c == u'*' || c == u'-' || c == u'+')
+        return true;
+    int p = 0;
+    c = CharAfterSpaces(ALine, 3, &p);
+    if (c == u'#' || c == u'`' || c == u'~' || c == u'>')
+        return true;
+    if (c == u'_' && ALine.FocusAt(p + 1) == u'_' && ALine.FocusAt(p + 2) == u'_')
+        return true;
+    if (LeadingWidth(ALine) >= 4 && !HasOpenParagraph(ABlocks, false))
+        return true;
+    const TCMBlock *last = ABlocks->Last();
+    const bool open = IsParagraphKind(last) && !last->Closed();
+    int i = 0;
+    while (ALine.FocusAt(i) == u' ' || ALine.FocusAt(i) == u'\t')
+        ++i;
+    const int digitsFrom = i;
+    while (ALine.FocusAt(i) >= u'0' && ALine.FocusAt(i) <= u'9')
+        ++i;
+    const int digits = i - digitsFrom;
+    if (digits == 0)
+        return !open;
+    const bool isOne = digits == 1 && ALine.FocusAt(digitsFrom) == u'1';
+    const bool orderedList =
+        AContainer->Kind() == TCMBlockKind::List && static_cast<const TCMListBlock *>(AContainer)->FOrdered;
+    if (open && !isOne && !orderedList)
+        return false;
+    const QChar d = ALine.FocusAt(i);
+    if ((d == u'.' || d == u')') && (i + 1 == ALine.FocusLength() || ALine.FocusAt(i + 1) == u' '))
+        return true;
+    return !open;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Block starts
+
+bool TCommonMarkEngine::ParseSetextUnderline(TCMContainerBlock *ABlocks, TCMLine &ALine, bool ALazy,
+                                             TCMBlockProcessor *AProcessor)
+{
+    if (ALine.CountWS() >= 4 || !HasOpenParagraph(ABlocks, false) || (ALazy && AProcessor->IsContainer()))
+        return false;
+    const QString t = Trimmed(ALine.Focus());
+    if (t.isEmpty() || (t[0] != u'-' && t[0] != u'='))
+        return false;
+    for (QChar c : t)
+        if (c != t[0])
+            return false;
+    static_cast<TCMParagraphBlock *>(ABlocks->Last())->SetHeader(t[0] == u'=' ? 1 : 2);
+    return true;
+}
+
+bool TCommonMarkEngine::ParseThematicBreak(TCMContainerBlock *ABlocks, TCMLine &ALine)
+{
+    if (ALine.CountWS() >= 4)
+        return false;
+    const int n = ALine.FocusLength();
+    QChar mark;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = ALine.FocusAt(i);
+        if (IsBlankChar(c))
+            continue;
+        if (count == 0) {
+            if (c != u'*' && c != u'-' && c != u'_')
+                return false;
+            mark = c;
+        } else if (c != mark)
+            return false;
+        ++count;
+    }
+    if (count < 3)
+        return false;
+    ABlocks->Add<TCMThematicBreakBlock>(FCurrentLine);
+    return true;
+}
+
+bool TCommonMarkEngine::ParseAtxHeading(TCMContainerBlock *ABlocks, TCMLine &ALine)
+{
+    if (ALine.CountWS() >= 4 || ALine.FocusAt(FirstNonTrim(ALine)) != u'#')
+        return false;
+    const QString t = Trimmed(ALine.Focus());
+    int n = 0;
+    while (n < t.size() && t[n] == u'#')
+        ++n;
+    if (n > 6 || (n < t.size() && t[n] != u' ' && t[n] != u'\t'))
+        return false;
+    QString content = t.mid(n);
+    if (!IsBlank(content)) {
+        int j = int(content.size());
+        while (j > 0 && content[j - 1] == u'#')
+            --j;
+        if (j < content.size() && j > 0 && content[j - 1] == u' ')
+            content.truncate(j - 1);
+    }
+    auto *heading = ABlocks->Add<TCMHeadingBlock>(FCurrentLine, n);
+    AddTextLine(heading, content);
+    return true;
+}
+
+bool TCommonMarkEngine::ParseBlockQuote(TCMContainerBlock *ABlocks, TCMLine &ALine)
+{
+    if (ALine.CountWS() > 3 || CharAfterSpaces(ALine, 3) != u'>')
+        return false;
+    auto *quote = ABlocks->Add<TCMQuoteBlock>(FCurrentLine);
+    BackUpLine();
+    OpenContainer(quote, std::make_unique<TCMQuoteProcessor>(FFrames.back().Processor.get(), quote));
+    return true;
+}
+
+bool TCommonMarkEngine::ParseBulletListItem(TCMContainerBlock *ABlocks, TCMLine &ALine)
+{
+    if (ALine.IsEmpty())
+        return false;
+    const int ws = ALine.CountWS();
+    if (ws > 3) {
+        const int k = ALine.LeadingSpaces();
+        if (k >= ALine.FocusLength() || !FindOpenList(ABlocks, false, ALine.FocusAt(k), ws, 1))
+            return false;
+    }
+    const int ind = ws;
+    if (ALine.FocusLength() < ind + 1)
+        return false;
+    const QChar marker = ALine.FocusAt(ind);
+    if (marker != u'*' && marker != u'+' && marker != u'-')
+        return false;
+    const bool restBlank = FocusBlankFrom(ALine, ind + 1);
+    if (restBlank && HasOpenParagraph(ABlocks, false))
+        return false;
+    int w = restBlank ? 1 : LeadingWidth(ALine, ind + 1);
+    if (w == 0)
+        return false;
+    if (w >= 5)
+        w = 1;
+    const int content = ind + w + 1;
+    TCMListBlock *list = FindOpenList(ABlocks, false, marker, content, 1);
+    if (list)
+        list->FLastIndent = content;
+    else {
+        list = ABlocks->Add<TCMListBlock>(FCurrentLine);
+        list->FOrdered = false;
+        list->FBaseIndent = list->FLastIndent = content;
+        list->FMarker = marker;
+    }
+    auto *item = list->Add<TCMListItemBlock>(FCurrentLine);
+    BackUpLine();
+    OpenContainer(item, std::make_unique<TCMListProcessor>(FFrames.back().Processor.get(), list, item));
+    return true;
+}
+
+bool TCommonMarkEngine::ParseOrderedListItem(TCMContainerBlock *ABlocks, TCMLine &ALine)
+{
+    if (ALine.IsEmpty())
+        return false;
+    const int ws = ALine.CountWS();
+    if (ws > 3) {
+        int k = ALine.LeadingSpaces();
+        while (ALine.FocusAt(k) >= u'0' && ALine.FocusAt(k) <= u'9')
+            ++k;
+        if (k >= ALine.FocusLength() || !FindOpenList(ABlocks, true, ALine.FocusAt(k), ws, 2))
+            return false;
+    }
+    int ind = ws;
+    ALine.Mark();
+    ALine.SkipWS();
+    int d = 0;
+    while (ALine.FocusAt(d) >= u'0' && ALine.FocusAt(d) <= u'9')
+        ++d;
+    auto fail = [&] {
+        ALine.Rewind();
+        return false;
+    };
+    const QChar delim = ALine.FocusAt(d);
+    if (d == 0 || d > 9 || d == ALine.FocusLength() || (delim != u'.' && delim != u')'))
+        return fail();
+    QString digits;
+    for (int i = 0; i < d; ++i)
+        digits += ALine.FocusAt(i);
+    const bool openPara = HasOpenParagraph(ABlocks, false);
+    if (openPara && digits != QLatin1String("1"))
+        return fail();
+    ind += d + 1;
+    const bool restBlank = FocusBlankFrom(ALine, d + 1);
+    if (restBlank && openPara)
+        return fail();
+    int w = restBlank ? 1 : LeadingWidth(ALine, d + 1);
+    if (w == 0)
+        return fail();
+    if (w >= 5)
+        w = 1;
+    const int content = ind + w;
+    TCMListBlock *list = FindOpenList(ABlocks, true, delim, content, 2);
+    if (list)
+        list->FLastIndent = content;
+    else {
+        list = ABlocks->Add<TCMListBlock>(FCurrentLine);
+        list->FOrdered = true;
+        list->FBaseIndent = list->FLastIndent = content;
+        list->FMarker = delim;
+        int z = 0;
+        while (z < digits.size() - 1 && digits[z] == u'0')
+            ++z;
+        list->FStart = digits.mid(z);
+    }
+    auto *item = list->Add<TCMListItemBlock>(FCurrentLine);
+    BackUpLine();
+    OpenContainer(item, std::make_unique<TCMListProcessor>(FFrames.back().Processor.get(), list, item));
+    return true;
+}
+
+bool TCommonMarkEngine::ParseIndentedCode(TCMContainerBlock *ABlocks, TCMLine &ALine)
+{
+    if (ALine.CountWS() <= 3 || ALine.IsWhitespace() || HasOpenParagraph(ABlocks, true))
+        return false;
+    auto *code = ABlocks->Add<TCMCodeBlock>(FCurrentLine, false, QString());
+    ALine.Advance(4);
+    code->Add<TCMTextBlock>(ALine.Index(), ALine.Focus());
+    while (!AtLastLine()) {
+        TCMLine *next = PeekNextLine();
+        next->Reset();
+        bool lazy = false;
+        if (ProcessLine(*next, true, 1, lazy))
+            break;
+        const bool continues = TextWidth(*next) > 4 ? LeadingWidth(*next) >= 4 : FocusBlankFrom(*next, 0);
+        if (!continues)
+            break;
+        TCMLine *line = NextLine();
+        ProcessLine(*line, true, 1, lazy);
+        line->Advance(4);
+        code->Add<TCMTextBlock>(line->Index(), line->Focus());
+    }
+    auto &blocks = code->Blocks();
+    while (!blocks.empty() && IsBlank(static_cast<TCMTextBlock *>(blocks.back().get())->Text()))
+        blocks.pop_back();
+    return true;
+}
+
+bool TCommonMarkEngine::ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALine)
+{
+    if (ALine.CountWS() >= 4)
+        return false;
+    const QChar fc = ALine.FocusAt(FirstNonTrim(ALine));
+    if (fc != u'`' && fc != u'~')
+        return false;
+    const QString focus = ALine.Focus();
+    const QString t = Trimmed(focus);
+    int fenceLength = 0;
+    while (fenceLength < t.size() && t[fenceLength] == fc)
+        ++fenceLength;
+    if (fenceLength < 3)
+        return false;
+    int indent = 0;
+    while (indent < focus.size() && focus[indent] == u' ')
+        ++indent;
+    int k = indent;
+    while (k < focus.size() && focus[k] == fc)
+        ++k;
+    QString info = Trimmed(focus.mid(k));
+    for (int i = 0; i < info.size();) {
+        const QChar c = info[i];
+        if (c == u'\\') {
+            info.remove(i, 1);
+            ++i; // the escaped character is taken as it stands
+            continue;
+        }
+        if (c == u'`')
+            return false;
+        if (c == u'&') {
+            const qsizetype semi = info.indexOf(u';', i + 1);
+            if (semi >= 0) {
+                const QString replacement = DecodeCharacterReference(info.mid(i, semi - i + 1));
+                info.replace(i, semi - i + 1, replacement);
+                i += int(replacement.size());
+                continue;
+            }
+        }
+        ++i;
+    }
+    const qsizetype space = info.indexOf(u' ');
+    const QString lang = space < 0 ? info : info.left(space);
+    if (lang.contains(fc))
+        return false;
+    auto *code = ABlocks->Add<TCMCodeBlock>(FCurrentLine, true, lang);
+    auto closes = [&](const TCMLine &ALineAhead) {
+        if (ALineAhead.CountWS() >= 4)
+            return false;
+        const QString c = Trimmed(ALineAhead.Focus());
+        if (c.size() < fenceLength)
+            return false;
+        for (QChar ch : c)
+            if (ch != fc)
+                return false;
+        return true;
+    };
+    bool ended = false;
+    bool reachedLast = false;
+    while (true) {
+        if (AtLastLine()) {
+            reachedLast = true;
+            break;
+        }
+        TCMLine *next = PeekNextLine();
+        next->Reset();
+        bool lazy = false;
+        if (ProcessLine(*next, true, 2, lazy)) {
+            ended = true;
+            break;
+        }
+        if (closes(*next))
+            break;
+        TCMLine *line = NextLine();
+        ProcessLine(*line, true, 2, lazy);
+        int s = 0;
+        while (s < indent && line->FocusAt(s) == u' ')
+            ++s;
+        line->Advance(s);
+        code->Add<TCMTextBlock>(FCurrentLine, line->Focus());
+    }
+    if (!reachedLast && !ended)
+        NextLine();
+    return true;
+}
+
+QString TCommonMarkEngine::DecodeCharacterReference(const QString &AReference) const
+{
+    auto it = FEntities.constFind(AReference);
+    if (it != FEntities.constEnd())
+        return it.value();
+    const QString name = AReference.mid(1, AReference.size() - 2);
+    QString result;
+    if (name.startsWith(u'#') && name.size() < 10 && NumericReference(name.mid(1), result))
+        return result;
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tables
+
+int TCommonMarkEngine::CountTableCells(const QString &ALine)
+{
+    int count = 0;
+    for (int i = 0; i < ALine.size(); ++i) {
+        if (ALine[i] == u'\\')
+            ++i;
+        else if (ALine[i] == u'|')
+            ++count;
+    }
+    if (count == 0)
+        return 0;
+    const QString t = Trimmed(ALine);
+    if (!t.startsWith(u'|'))
+        ++count;
+    if (!t.endsWith(u'|') || t.endsWith(QLatin1String("\\|")))
+        ++count;
+    return count;
+}
+
+bool TCommonMarkEngine::EndsTable(const TCMLine *ALine)
+{
+    if (!ALine)
+        return true;
+    const QString &s = ALine->Text();
+    return Trimmed(s).isEmpty() || s.startsWith(u'>') || s.startsWith(QLatin1String("   ")) ||
+           s.startsWith(u'#') || s.startsWith(u'~');
+}
+
+bool TCommonMarkEngine::ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine)
+{
+    if (ALine.IsEmpty())
+        return false;
+    const int cells = CountTableCells(ALine.Text());
+    if (cells == 0)
+        return false;
+    const TCMLine *next = PeekNextLine();
+    if (!next)
+        return false;
+    const QString delimiter = Trimmed(next->Text());
+    for (QChar c : delimiter)
+        if (c != u' ' && c != u'-' && c != u':' && c != u'|')
+            return false;
+    if (CountTableCells(next->Text()) != cells)
+        return false;
+    auto *table = ABlocks->Add<TCMTableBlock>(FCurrentLine);
+    ParseTableRow(table, ALine);
+    NextLine();
+    QString d = delimiter;
+    if (d.startsWith(u'|'))
+        d.remove(0, 1);
+    if (d.endsWith(u'|'))
+        d.chop(1);
+    for (const QString &part : d.split(u'|')) {
+        const QString p = Trimmed(part);
+        if (p.startsWith(u':') && p.endsWith(u':'))
+            table->Columns().push_back(TTextAlign::taCenter);
+        else if (p.endsWith(u':'))
+            table->Columns().push_back(TTextAlign::taRight);
+        else
+            table->Columns().push_back(TTextAlign::taLeft);
+    }
+    while (!EndsTable(PeekNextLine()))
+        ParseTableRow(table, *NextLine());
+    return true;
+}
+
+void TCommonMarkEngine::ParseTableRow(TCMTableBlock *ATable, const TCMLine &ALine)
+{
+    auto *row = ATable->Add<TCMTableRowBlock>(ALine.Index());
+    const QString &s = ALine.Text();
+    int i = s.startsWith(u'|') ? 1 : 0;
+    int start = i;
+    while (i < s.size()) {
+        if (s[i] == u'\\') {
+            i += 2;
+            continue;
+        }
+        if (s[i] == u'|') {
+            AddTableCell(row, s.mid(start, i - start), ALine.Index());
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < s.size())
+        AddTableCell(row, s.mid(start), ALine.Index());
+}
+
+void TCommonMarkEngine::AddTableCell(TCMTableRowBlock *ARow, const QString &ACell, int ALine)
+{
+    QString cell = Trimmed(ACell);
+    cell.replace(QLatin1String("\\|"), QLatin1String("|"));
+    ARow->Add<TCMTextBlock>(ALine, cell);
+}

@@ -1,0 +1,320 @@
+// The delimiter stack: emphasis runs, bracket markers, inline links and images.
+
+#include "tools/markdown/Markdown.CommonMark.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsAsciiPunct(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
+           (u >= 0x7B && u <= 0x7E);
+}
+
+} // namespace
+
+bool IsWhitespaceChar(QChar AChar)
+{
+    return AChar.isNull() || AChar == u'\n' || AChar == u'\t' || AChar == u' ';
+}
+
+bool IsPunctuationChar(QChar AChar)
+{
+    if (IsAsciiPunct(AChar))
+        return true;
+    switch (AChar.category()) {
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLeftFlanking(QChar ABefore, QChar AAfter)
+{
+    return !IsWhitespaceChar(AAfter) &&
+           (!IsPunctuationChar(AAfter) || IsWhitespaceChar(ABefore) || IsPunctuationChar(ABefore));
+}
+
+bool IsRightFlanking(QChar ABefore, QChar AAfter)
+{
+    return !IsWhitespaceChar(ABefore) &&
+           (!IsPunctuationChar(ABefore) || IsWhitespaceChar(AAfter) || IsPunctuationChar(AAfter));
+}
+
+void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool ABracket)
+{
+    const TLocation loc = ALexer.Location();
+    const QChar before = ALexer.PeekLast();
+    QString delimiter;
+    if (ABracket)
+        delimiter = ALexer.Grab(ALexer.Peek() == u'!' ? 2 : 1);
+    else
+        delimiter = ALexer.GrabRun();
+    const QChar after = ALexer.Peek();
+    const bool left = IsLeftFlanking(before, after);
+    const bool right = IsRightFlanking(before, after);
+    const TCMDelimiterMode mode = left && right ? TCMDelimiterMode::dmBoth
+                                  : left        ? TCMDelimiterMode::dmOpener
+                                  : right       ? TCMDelimiterMode::dmCloser
+                                                : TCMDelimiterMode::dmNeither;
+    TCMDelimiter d;
+    d.Mode = mode;
+    d.Delimiter = delimiter;
+    d.Node = ANodes.AddTextNode(loc, delimiter);
+    d.Seq = FNextSeq++;
+    FStack.push_back(std::move(d));
+    if (ABracket)
+        FBrackets.push_back(std::prev(FStack.end()));
+}
+
+void TCommonMarkEngine::ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
+{
+    const TLocation loc = ALexer.Location();
+    if (!FBrackets.empty()) {
+        auto opener = FBrackets.back();
+        if (opener->Active && ParseInlineLink(ALexer, ANodes, opener))
+            return;
+        FBrackets.pop_back();
+        FStack.erase(opener);
+    }
+    ALexer.Grab();
+    ANodes.AddText(loc, u']');
+}
+
+bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANodes,
+                                        TDelimiterStack::iterator AOpener)
+{
+    const TLocation loc = ALexer.Location();
+    ALexer.Mark();
+    auto fail = [&] {
+        ALexer.Rewind();
+        return false;
+    };
+    ALexer.Grab();
+    if (ALexer.Peek() != u'(')
+        return fail();
+    ALexer.Grab();
+    ALexer.SkipWS();
+    // A destination or title that cannot end before the end of the text fails without scanning it, so
+    // that a long run of unfinished links is not read once per link.
+    auto endsLater = [&](std::initializer_list<QChar> AChars) {
+        for (QChar c : AChars)
+            if (ALexer.LastIndex(c) >= ALexer.Cursor())
+                return true;
+        return false;
+    };
+    QString destination;
+    if (ALexer.Peek() == u'<') {
+        ALexer.Grab();
+        if (!endsLater({u'>'}))
+            return fail();
+        while (true) {
+            if (ALexer.Done())
+                return fail();
+            const QChar c = ALexer.Peek();
+            if (c == u'>') {
+                ALexer.Grab();
+                break;
+            }
+            if (c == u'\\' && IsAsciiPunct(ALexer.PeekNext())) {
+                ALexer.Grab();
+                destination += ALexer.Grab();
+            } else if (c == u' ') {
+                if (!FGFMExtensions)
+                    return fail();
+                ALexer.Grab();
+                destination += QLatin1String("%20");
+            } else if (c == u'\t' || c == u'\n')
+                return fail();
+            else if (c == u'&')
+                destination += ParseCharacterReference(ALexer);
+            else
+                destination += ALexer.Grab();
+        }
+    } else {
+        if (!endsLater({u')', u' ', u'\t', u'\n'}))
+            return fail();
+        int depth = 0;
+        while (true) {
+            if (ALexer.Done())
+                return fail();
+            const QChar c = ALexer.Peek();
+            if ((c == u')' && depth == 0) || c == u' ' || c == u'\t' || c == u'\n')
+                break;
+            if (c == u'\\' && IsAsciiPunct(ALexer.PeekNext())) {
+                ALexer.Grab();
+                destination += ALexer.Grab();
+            } else if (c == u'&')
+                destination += ParseCharacterReference(ALexer);
+            else {
+                if (c == u'(')
+                    ++depth;
+                else if (c == u')')
+                    --depth;
+                destination += ALexer.Grab();
+            }
+        }
+    }
+    QString title;
+    if (ALexer.Peek() != u')') {
+        ALexer.SkipWS();
+        const QChar open = ALexer.Peek();
+        if (open != u'"' && open != u'\'' && open != u'(')
+            return fail();
+        ALexer.Grab();
+        const QChar close = open == u'(' ? QChar(u')') : open;
+        if (!endsLater({close}))
+            return fail();
+        while (true) {
+            if (ALexer.Done())
+                return fail();
+            const QChar c = ALexer.Peek();
+            if (c == close) {
+                ALexer.Grab();
+                break;
+            }
+            if (c == u'\\') {
+                ALexer.Grab();
+                if (ALexer.Done())
+                    return fail();
+                HtmlEscapeChar(title, ALexer.Grab());
+            } else if (c == u'&')
+                title += HtmlEscape(ParseCharacterReference(ALexer));
+            else if (c == u'\n') {
+                ALexer.Grab();
+                title += u' ';
+            } else if (c == u'"') {
+                ALexer.Grab();
+                title += QLatin1String("&quot;");
+            } else
+                title += ALexer.Grab();
+        }
+    }
+    ALexer.SkipWS();
+    if (ALexer.Peek() != u')')
+        return fail();
+    ALexer.Grab();
+
+    TCMTextNode &node = *AOpener->Node;
+    if (AOpener->Delimiter == QLatin1String("[")) {
+        node.SetName(QStringLiteral("a"));
+        node.SetOpener(true);
+        // A link the preview could follow into script is written without its destination.
+        if (!IsScriptUrl(destination, false))
+            node.SetAttr(QStringLiteral("href"), UrlEncode(destination, false));
+        if (!title.isEmpty())
+            node.SetAttr(QStringLiteral("title"), title);
+        ANodes.AddCloser(loc, QStringLiteral("a"));
+        // A link cannot contain a link. Markers below an inactive one are already inactive.
+        auto self = std::find(FBrackets.rbegin(), FBrackets.rend(), AOpener);
+        for (auto it = std::next(self); it != FBrackets.rend(); ++it) {
+            if ((*it)->Delimiter != QLatin1String("["))
+                continue;
+            if (!(*it)->Active)
+                break;
+            (*it)->Active = false;
+        }
+    } else {
+        const QString alt = ANodes.PlainTextSince(AOpener->Node);
+        node.SetName(QStringLiteral("img"));
+        node.SetOpener(true);
+        node.SetCloser(true);
+        if (!IsScriptUrl(destination, true))
+            node.SetAttr(QStringLiteral("src"), UrlEncode(destination, false));
+        node.SetAttr(QStringLiteral("alt"), alt);
+        if (!title.isEmpty())
+            node.SetAttr(QStringLiteral("title"), title);
+        ANodes.RemoveAfter(AOpener->Node);
+        FStack.erase(std::next(AOpener), FStack.end());
+    }
+    ProcessEmphasis(ANodes, AOpener);
+    FBrackets.pop_back();
+    FStack.erase(AOpener);
+    return true;
+}
+
+bool TCommonMarkEngine::CanMatchDelimiters(const TCMDelimiter &AOpener, const TCMDelimiter &ACloser)
+{
+    if (AOpener.Delimiter.isEmpty() || ACloser.Delimiter.isEmpty() ||
+        AOpener.Delimiter[0] != ACloser.Delimiter[0] || !AOpener.IsOpener())
+        return false;
+    if (AOpener.Mode == TCMDelimiterMode::dmBoth || ACloser.Mode == TCMDelimiterMode::dmBoth)
+        return (AOpener.Delimiter.size() + ACloser.Delimiter.size()) % 3 != 0;
+    return true;
+}
+
+void TCommonMarkEngine::ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::iterator ABottom)
+{
+    const bool hasBottom = ABottom != FStack.end();
+    auto begin = [&] { return hasBottom ? std::next(ABottom) : FStack.begin(); };
+    const std::int64_t base = hasBottom ? ABottom->Seq : -1;
+    // For each kind of closer (character, both-flanking, length mod 3) the highest delimiter below which no
+    // opener can match it: a closer that found nothing does not make the next one of its kind search the
+    // same stretch again. A match changes only its opener, so it lowers every floor below that opener.
+    std::array<std::int64_t, 12> floors;
+    floors.fill(base);
+    auto cur = begin();
+    while (true) {
+        while (cur != FStack.end() && !(cur->IsEmph() && cur->IsCloser()))
+            ++cur;
+        if (cur == FStack.end())
+            break;
+        const int key = (cur->Delimiter[0] == u'*' ? 0 : 6) +
+                        (cur->Mode == TCMDelimiterMode::dmBoth ? 3 : 0) + int(cur->Delimiter.size() % 3);
+        auto found = FStack.end();
+        const auto first = begin();
+        for (auto it = cur; it != first;) {
+            --it;
+            if (it->Seq <= floors[key])
+                break;
+            if (CanMatchDelimiters(*it, *cur)) {
+                found = it;
+                break;
+            }
+        }
+        if (found == FStack.end()) {
+            floors[key] = cur == first ? base : std::prev(cur)->Seq;
+            if (cur->Mode == TCMDelimiterMode::dmBoth)
+                ++cur;
+            else
+                cur = FStack.erase(cur);
+            continue;
+        }
+        auto opener = found;
+        const int n = opener->Delimiter.size() >= 2 && cur->Delimiter.size() >= 2 ? 2 : 1;
+        const QString tag = n == 2 ? QStringLiteral("strong") : QStringLiteral("em");
+        ANodes.AddOpenerAfter(tag, opener->Node);
+        ANodes.AddCloserBefore(tag, cur->Node);
+        opener->Node->RemoveChars(n);
+        cur->Node->RemoveChars(n);
+        opener->Delimiter.remove(0, n);
+        cur->Delimiter.remove(0, n);
+        FStack.erase(std::next(opener), cur);
+        for (auto &f : floors)
+            f = std::min(f, opener->Seq - 1);
+        if (opener->Node->IsEmpty()) {
+            ANodes.Remove(opener->Node);
+            FStack.erase(opener);
+        }
+        if (cur->Node->IsEmpty()) {
+            ANodes.Remove(cur->Node);
+            cur = FStack.erase(cur);
+        }
+    }
+    FStack.erase(begin(), FStack.end());
+}
+
+void TCommonMarkEngine::RemoveDelimiter(TDelimiterStack::iterator ADelimiter)
+{
+    FStack.erase(ADelimiter);
+}

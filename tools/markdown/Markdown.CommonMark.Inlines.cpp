@@ -1,0 +1,906 @@
+// The inline pass: nodes, the lexer, the text loop and the constructs that complete on the spot.
+
+#include "tools/markdown/Markdown.CommonMark.h"
+
+#include "tools/markdown/Markdown.UnicodeUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsAsciiPunctuation(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
+           (u >= 0x7B && u <= 0x7E);
+}
+
+bool IsAsciiLetter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool IsAsciiAlnum(QChar c)
+{
+    return IsAsciiLetter(c) || IsAsciiDigit(c);
+}
+
+bool IsEmailRunChar(QChar c)
+{
+    return IsAsciiAlnum(c) || c == u'+' || c == u'-' || c == u'.' || c == u'_' || c == u'@';
+}
+
+bool IsDomainChar(QChar c)
+{
+    return IsAsciiAlnum(c) || c == u'-' || c == u'.' || c == u'_';
+}
+
+bool IsEmailLocalChar(QChar c)
+{
+    static const QString extra = QStringLiteral(".!#$%&'*+/=?^_`{|}~-");
+    return IsAsciiAlnum(c) || extra.contains(c);
+}
+
+void AppendHex(QString &AOut, unsigned char AByte)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    AOut += u'%';
+    AOut += QLatin1Char(digits[AByte >> 4]);
+    AOut += QLatin1Char(digits[AByte & 15]);
+}
+
+QString CharFromCode(qint64 ACode)
+{
+    if (ACode <= 0 || ACode > 0xFFFF || (ACode >= 0xD800 && ACode <= 0xDFFF) ||
+        QChar::category(char32_t(ACode)) == QChar::Other_NotAssigned)
+        return QString(QChar(0xFFFD));
+    return QString(QChar(char16_t(ACode)));
+}
+
+} // namespace
+
+bool NumericReference(const QString &ADigits, QString &AResult)
+{
+    int i = 0;
+    const int n = int(ADigits.size());
+    while (i < n && ADigits[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (ADigits[i] == u'+' || ADigits[i] == u'-')) {
+        negative = ADigits[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && (ADigits[i] == u'$' || ADigits[i] == u'x' || ADigits[i] == u'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && ADigits[i] == u'0' && (ADigits[i + 1] == u'x' || ADigits[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return false;
+    qint64 value = 0;
+    for (; i < n; ++i) {
+        const int d = QChar(ADigits[i]).isDigit() && ADigits[i].unicode() < 128 ? ADigits[i].unicode() - '0'
+                      : base == 16 && ADigits[i].unicode() >= 'a' && ADigits[i].unicode() <= 'f'
+                          ? ADigits[i].unicode() - 'a' + 10
+                      : base == 16 && ADigits[i].unicode() >= 'A' && ADigits[i].unicode() <= 'F'
+                          ? ADigits[i].unicode() - 'A' + 10
+                          : -1;
+        if (d < 0)
+            return false;
+        value = value * base + d;
+        if (value > 0xFFFFFFFFLL)
+            return false;
+    }
+    AResult = CharFromCode(negative ? -value : value);
+    return true;
+}
+
+bool IsScriptUrl(const QString &ADestination, bool AImage)
+{
+    // Browsers ignore control characters and blanks inside a scheme, and schemes are case-insensitive.
+    QString scheme;
+    for (QChar c : ADestination) {
+        if (c.unicode() <= 0x20)
+            continue;
+        scheme += c.toLower();
+        if (scheme.size() >= 11)
+            break;
+    }
+    return scheme.startsWith(QLatin1String("javascript:")) || scheme.startsWith(QLatin1String("vbscript:")) ||
+           (!AImage && scheme.startsWith(QLatin1String("data:")));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Nodes
+
+void TCMTextNode::SetName(const QString &AName)
+{
+    FContent.clear();
+    FName = AName;
+    FActive = false;
+}
+
+void TCMTextNode::RemoveChars(int ACount)
+{
+    FActive = false;
+    FContent.remove(0, ACount);
+}
+
+QString TCMTextNode::Attr(const QString &AName) const
+{
+    for (const auto &a : FAttrs)
+        if (a.first == AName)
+            return a.second;
+    return QString();
+}
+
+void TCMTextNode::SetAttr(const QString &AName, const QString &AValue)
+{
+    for (auto &a : FAttrs)
+        if (a.first == AName) {
+            a.second = AValue;
+            return;
+        }
+    FAttrs.emplace_back(AName, AValue);
+}
+
+void TCMTextNodes::FreezeLast()
+{
+    if (!FItems.empty())
+        FItems.back().SetActive(false);
+}
+
+void TCMTextNodes::AddText(TLocation ALocation, const QString &AText)
+{
+    if (!FItems.empty()) {
+        TCMTextNode &last = FItems.back();
+        if (last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty()) {
+            last.AddText(AText);
+            return;
+        }
+    }
+    FItems.emplace_back(ALocation);
+    FItems.back().AddText(AText);
+}
+
+void TCMTextNodes::AddText(TLocation ALocation, QChar AChar)
+{
+    if (!FItems.empty()) {
+        TCMTextNode &last = FItems.back();
+        if (last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty()) {
+            last.AddText(AChar);
+            return;
+        }
+    }
+    FItems.emplace_back(ALocation);
+    FItems.back().AddText(AChar);
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddTextNode(TLocation ALocation, const QString &AText)
+{
+    FreezeLast();
+    FItems.emplace_back(ALocation);
+    FItems.back().AddText(AText);
+    FItems.back().SetActive(false);
+    return std::prev(FItems.end());
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddOpener(TLocation ALocation, const QString &AName)
+{
+    FreezeLast();
+    FItems.emplace_back(ALocation);
+    FItems.back().SetName(AName);
+    FItems.back().SetOpener(true);
+    return std::prev(FItems.end());
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddCloser(TLocation ALocation, const QString &AName)
+{
+    FreezeLast();
+    FItems.emplace_back(ALocation);
+    FItems.back().SetName(AName);
+    FItems.back().SetCloser(true);
+    return std::prev(FItems.end());
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddOpenerAfter(const QString &AName, Iterator ANode)
+{
+    auto it = FItems.emplace(std::next(ANode), TLocation{});
+    it->SetName(AName);
+    it->SetOpener(true);
+    return it;
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddCloserBefore(const QString &AName, Iterator ANode)
+{
+    auto it = FItems.emplace(ANode, TLocation{});
+    it->SetName(AName);
+    it->SetCloser(true);
+    return it;
+}
+
+QString TCMTextNodes::PlainTextSince(Iterator ANode) const
+{
+    QString result;
+    for (auto it = std::next(ANode); it != FItems.end(); ++it) {
+        if (it->Name() == QLatin1String("img"))
+            result += it->Attr(QStringLiteral("alt"));
+        else if (!it->Opener() && !it->Closer())
+            result += it->Content();
+    }
+    return result;
+}
+
+void TCMTextNodes::RemoveAfter(Iterator ANode)
+{
+    FItems.erase(std::next(ANode), FItems.end());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lexer
+
+TCMTextLexer::TCMTextLexer(const QString &AText, int AStartLine) : FText(AText), FStartLine(AStartLine) {}
+
+QChar TCMTextLexer::PeekEndRun() const
+{
+    if (Done())
+        return QChar(0);
+    const QChar c = FText[FCursor];
+    int i = FCursor;
+    while (i < FText.size() && FText[i] == c)
+        ++i;
+    return i < FText.size() ? FText[i] : QChar(0);
+}
+
+QChar TCMTextLexer::Grab()
+{
+    if (Done())
+        return QChar(0);
+    const QChar c = FText[FCursor++];
+    if (c == u'\n') {
+        ++FLine;
+        FCol = 1;
+    } else
+        ++FCol;
+    return c;
+}
+
+QString TCMTextLexer::Grab(int ALength)
+{
+    QString result;
+    for (int i = 0; i < ALength && !Done(); ++i)
+        result += Grab();
+    return result;
+}
+
+QString TCMTextLexer::GrabRun()
+{
+    return Grab(RunLength());
+}
+
+bool TCMTextLexer::Has(QLatin1String AValue) const
+{
+    return QStringView(FText).mid(FCursor).startsWith(AValue);
+}
+
+int TCMTextLexer::RunLength() const
+{
+    if (Done())
+        return 0;
+    const QChar c = FText[FCursor];
+    int i = FCursor;
+    while (i < FText.size() && FText[i] == c)
+        ++i;
+    return i - FCursor;
+}
+
+QString TCMTextLexer::PeekRun(bool ACheckBefore) const
+{
+    if (Done())
+        return QString();
+    if (ACheckBefore && FCursor >= 2 && FText[FCursor - 1] == FText[FCursor])
+        return QString();
+    return FText.mid(FCursor, RunLength());
+}
+
+int TCMTextLexer::NextIndexOf(QChar AChar)
+{
+    // Remember the last answer per character, so that a long stretch of ampersands or angle brackets
+    // without a closing character is scanned once, not once per opener.
+    const int slot = AChar == u';' ? 0 : AChar == u'>' ? 1 : -1;
+    if (slot < 0)
+        return int(FText.indexOf(AChar, FCursor));
+    auto &cache = FNextCache[slot];
+    if (cache.first >= 0 && FCursor >= cache.first && (cache.second < 0 || cache.second >= FCursor))
+        return cache.second;
+    cache.first = FCursor;
+    cache.second = int(FText.indexOf(AChar, FCursor));
+    return cache.second;
+}
+
+bool TCMTextLexer::RunExistsAfter(int ALength)
+{
+    if (!FRunsBuilt) {
+        FRunsBuilt = true;
+        for (int i = 0; i < FText.size();) {
+            if (FText[i] != u'`') {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < FText.size() && FText[j] == u'`')
+                ++j;
+            FBacktickRuns[j - i].push_back(i);
+            i = j;
+        }
+    }
+    auto it = FBacktickRuns.find(ALength);
+    if (it == FBacktickRuns.end())
+        return false;
+    const int after = FCursor + RunLength() + 1;
+    return std::lower_bound(it->second.begin(), it->second.end(), after) != it->second.end();
+}
+
+bool TCMTextLexer::RunExistsAfterBeforeChar(const QString &AValue, QChar AChar) const
+{
+    const QChar c = AValue[0];
+    int i = FCursor + RunLength();
+    while (i < FText.size() && FText[i] != AChar) {
+        if (FText[i] != c) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < FText.size() && FText[j] == c)
+            ++j;
+        if (j - i == AValue.size())
+            return true;
+        i = j;
+    }
+    return false;
+}
+
+int TCMTextLexer::LastIndex(QChar AChar)
+{
+    auto it = FLastIndex.find(AChar.unicode());
+    if (it == FLastIndex.end())
+        it = FLastIndex.emplace(AChar.unicode(), int(FText.lastIndexOf(AChar))).first;
+    return it->second;
+}
+
+void TCMTextLexer::SkipWS()
+{
+    while (Peek() == u' ' || Peek() == u'\t' || Peek() == u'\n')
+        Grab();
+}
+
+void TCMTextLexer::Mark()
+{
+    FMark = FCursor;
+    FMarkCol = FCol;
+    FMarkLine = FLine;
+}
+
+void TCMTextLexer::Rewind()
+{
+    FCursor = FMark;
+    FCol = FMarkCol;
+    FLine = FMarkLine;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Encoders
+
+void TCommonMarkEngine::HtmlEscapeChar(QString &AOut, QChar AChar)
+{
+    switch (AChar.unicode()) {
+    case '&':
+        AOut += QLatin1String("&amp;");
+        break;
+    case '<':
+        AOut += QLatin1String("&lt;");
+        break;
+    case '>':
+        AOut += QLatin1String("&gt;");
+        break;
+    case '"':
+        AOut += QLatin1String("&quot;");
+        break;
+    default:
+        AOut += AChar;
+    }
+}
+
+QString TCommonMarkEngine::HtmlEscape(const QString &AText)
+{
+    QString out;
+    out.reserve(AText.size());
+    for (QChar c : AText)
+        HtmlEscapeChar(out, c);
+    return out;
+}
+
+QString TCommonMarkEngine::UrlEncode(const QString &AText, bool ARaw)
+{
+    if (ARaw)
+        return AText;
+    const std::vector<QChar> chars = UnicodeStringToChars(AText);
+    QString out;
+    out.reserve(AText.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const QChar c = chars[i];
+        const ushort u = c.unicode();
+        if (u == '"' || u == '[' || u == '\\' || u == ']' || u == '`')
+            AppendHex(out, uchar(u));
+        else if (u == '&')
+            out += QLatin1String("&amp;");
+        else if (u > 0x7E) {
+            QString one(c);
+            if (c.isHighSurrogate() && i + 1 < chars.size() && chars[i + 1].isLowSurrogate())
+                one += chars[++i];
+            for (char b : one.toUtf8())
+                AppendHex(out, uchar(b));
+        } else
+            out += c;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Text loop and dispatcher
+
+void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
+{
+    std::vector<std::pair<TCMBlock *, bool>> work{{ABlock, true}};
+    while (!work.empty()) {
+        auto [block, mode] = work.back();
+        work.pop_back();
+        if (block->Kind() == TCMBlockKind::Text) {
+            auto *text = static_cast<TCMTextBlock *>(block);
+            text->SetNodes(ParseTextBlock(text->Text(), mode, text->Line()));
+        } else if (auto *container = dynamic_cast<TCMContainerBlock *>(block)) {
+            const bool childMode = container->WantsInlines();
+            auto &children = container->Blocks();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                work.emplace_back(it->get(), childMode);
+        }
+    }
+}
+
+std::unique_ptr<TCMTextNodes> TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode,
+                                                                int AStartLine)
+{
+    auto nodes = std::make_unique<TCMTextNodes>();
+    if (!AMode) {
+        // Code: every character escaped, nothing else.
+        if (!AText.isEmpty())
+            nodes->AddText(TLocation{AStartLine, 1}, HtmlEscape(AText));
+        return nodes;
+    }
+    {
+        TCMTextLexer lexer(AText, AStartLine);
+        ParseInlineText(lexer, *nodes, AMode);
+    }
+    ProcessEmphasis(*nodes, FStack.end());
+    FBrackets.clear();
+    if (!FStack.empty())
+        throw EAssertionFailed(QStringLiteral("Assertion failure (Markdown.CommonMark)"));
+    return nodes;
+}
+
+void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode)
+{
+    QString pending;
+    bool seenContent = false;
+    while (!ALexer.Done()) {
+        if (AMode) {
+            const QChar c = ALexer.Peek();
+            if (c == u' ' || c == u'\t') {
+                ALexer.Grab();
+                if (seenContent)
+                    pending += c;
+                continue;
+            }
+            if (c == u'\n') {
+                seenContent = false;
+                if (pending.endsWith(QLatin1String("  ")))
+                    ANodes.AddText(ALexer.Location(), QStringLiteral("<br />"));
+                pending.clear();
+            } else {
+                if (!pending.isEmpty()) {
+                    ANodes.AddText(ALexer.Location(), pending);
+                    pending.clear();
+                }
+                seenContent = true;
+            }
+        }
+        ParseInline(ALexer, ANodes, AMode);
+    }
+}
+
+void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode)
+{
+    const TLocation loc = ALexer.Location();
+    if (!AMode) {
+        QString s;
+        HtmlEscapeChar(s, ALexer.Grab());
+        ANodes.AddText(loc, s);
+        return;
+    }
+    const QChar c = ALexer.Peek();
+    switch (c.unicode()) {
+    case '!':
+        if (ALexer.PeekNext() == u'[')
+            ParseDelimiterRun(ALexer, ANodes, true);
+        else
+            ANodes.AddText(loc, ALexer.Grab());
+        return;
+    case '"':
+        ALexer.Grab();
+        ANodes.AddText(loc, QStringLiteral("&quot;"));
+        return;
+    case '>':
+        ALexer.Grab();
+        ANodes.AddText(loc, QStringLiteral("&gt;"));
+        return;
+    case '&':
+        ParseAmpersand(ALexer, ANodes);
+        return;
+    case '*':
+        ParseDelimiterRun(ALexer, ANodes, false);
+        return;
+    case '<':
+        ParseAngleBracket(ALexer, ANodes);
+        return;
+    case '[':
+        ParseDelimiterRun(ALexer, ANodes, true);
+        return;
+    case '\\':
+        ParseBackslash(ALexer, ANodes);
+        return;
+    case ']':
+        ParseCloseBracket(ALexer, ANodes);
+        return;
+    case '_': {
+        const QChar before = ALexer.PeekLast();
+        const QChar after = ALexer.PeekEndRun();
+        auto delimitsHere = [](QChar ch) {
+            return ch.isNull() || ch == u' ' || ch == u'\t' || ch == u'\n' || IsAsciiPunctuation(ch);
+        };
+        if (!delimitsHere(before) && !delimitsHere(after))
+            ANodes.AddText(loc, ALexer.GrabRun()); // inside a word an underscore never delimits
+        else
+            ParseDelimiterRun(ALexer, ANodes, false);
+        return;
+    }
+    case '`':
+        ParseCodeSpan(ALexer, ANodes);
+        return;
+    case '~':
+        ParseStrikethrough(ALexer, ANodes);
+        return;
+    default:
+        break;
+    }
+    if (FGFMExtensions) {
+        if (ALexer.Has(QLatin1String("www."))) {
+            ParseExtendedAutolink(ALexer, ANodes, QLatin1String("www."), QLatin1String("http://"));
+            return;
+        }
+        for (QLatin1String prefix :
+             {QLatin1String("http://"), QLatin1String("https://"), QLatin1String("ftp://")})
+            if (ALexer.Has(prefix)) {
+                ParseExtendedAutolink(ALexer, ANodes, prefix, QLatin1String());
+                return;
+            }
+        if (const int length = IsEmailAutolink(ALexer); length > 0) {
+            AddEmailAutolink(ALexer, ANodes, length);
+            return;
+        }
+    }
+    ANodes.AddText(loc, ALexer.Grab());
+}
+
+// The run of the character at the cursor is exactly ALength long and does not continue one before it.
+static bool AtRunOf(const TCMTextLexer &ALexer, QChar AChar, int ALength)
+{
+    if (ALexer.Peek() != AChar)
+        return false;
+    const QString &t = ALexer.Text();
+    const int cursor = ALexer.Cursor();
+    if (cursor >= 2 && t[cursor - 1] == t[cursor])
+        return false;
+    return ALexer.RunLength() == ALength;
+}
+
+void TCommonMarkEngine::ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
+{
+    const TLocation loc = ALexer.Location();
+    const int run = ALexer.RunLength();
+    if (!(FGFMExtensions && run == 2 && ALexer.RunExistsAfterBeforeChar(QStringLiteral("~~"), u'\n'))) {
+        ANodes.AddText(loc, ALexer.GrabRun());
+        return;
+    }
+    ANodes.AddOpener(loc, QStringLiteral("del"));
+    ALexer.Grab(2);
+    bool pendingSpace = false, added = false;
+    while (!ALexer.Done() && !AtRunOf(ALexer, u'~', 2)) {
+        const QChar c = ALexer.Peek();
+        if (c == u'\n' || c == u' ') {
+            ALexer.Grab();
+            pendingSpace = true;
+            continue;
+        }
+        QString s;
+        if (pendingSpace && added)
+            s += u' ';
+        pendingSpace = false;
+        added = true;
+        HtmlEscapeChar(s, ALexer.Grab());
+        ANodes.AddText(loc, s);
+    }
+    ANodes.AddCloser(ALexer.Location(), QStringLiteral("del"));
+    ALexer.Grab(2);
+}
+
+void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
+{
+    const TLocation loc = ALexer.Location();
+    const int run = ALexer.RunLength();
+    if (!ALexer.RunExistsAfter(run)) {
+        ANodes.AddText(loc, ALexer.GrabRun());
+        return;
+    }
+    ANodes.AddOpener(loc, QStringLiteral("code"));
+    ALexer.Grab(run);
+    bool pendingSpace = false, added = false;
+    while (!ALexer.Done() && !AtRunOf(ALexer, u'`', run)) {
+        const QChar c = ALexer.Peek();
+        if (c == u'\n' || c == u' ') {
+            ALexer.Grab();
+            pendingSpace = true;
+            continue;
+        }
+        QString s;
+        if (pendingSpace && added)
+            s += u' ';
+        pendingSpace = false;
+        added = true;
+        HtmlEscapeChar(s, ALexer.Grab());
+        ANodes.AddText(loc, s);
+    }
+    ANodes.AddCloser(ALexer.Location(), QStringLiteral("code"));
+    ALexer.Grab(run);
+}
+
+void TCommonMarkEngine::ParseBackslash(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
+{
+    const TLocation loc = ALexer.Location();
+    ALexer.Grab();
+    const QChar next = ALexer.Peek();
+    if (IsAsciiPunctuation(next)) {
+        QString s;
+        HtmlEscapeChar(s, ALexer.Grab());
+        ANodes.AddText(loc, s);
+    } else if (next == u'\n')
+        ANodes.AddText(loc, QStringLiteral("<br />"));
+    else
+        ANodes.AddText(loc, u'\\');
+}
+
+bool TCommonMarkEngine::IsUriAutolink(const QString &AText, int AFrom, int ATo)
+{
+    int colon = -1;
+    for (int i = AFrom; i < ATo && i <= AFrom + 32; ++i)
+        if (AText[i] == u':') {
+            colon = i;
+            break;
+        }
+    const int schemeLength = colon - AFrom;
+    if (colon < 0 || schemeLength < 2 || schemeLength > 32 || !IsAsciiLetter(AText[AFrom]))
+        return false;
+    for (int i = AFrom + 1; i < colon; ++i) {
+        const QChar c = AText[i];
+        if (!IsAsciiAlnum(c) && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    for (int i = colon + 1; i < ATo; ++i) {
+        const QChar c = AText[i];
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'<')
+            return false;
+    }
+    return true;
+}
+
+bool TCommonMarkEngine::IsEmailAddress(const QString &AText, int AFrom, int ATo)
+{
+    int i = AFrom;
+    while (i < ATo && IsEmailLocalChar(AText[i]))
+        ++i;
+    if (i == AFrom || i >= ATo || AText[i] != u'@')
+        return false;
+    ++i;
+    // One or more labels of 1 to 63 letters, digits and hyphens, not beginning or ending with a hyphen.
+    while (true) {
+        const int start = i;
+        while (i < ATo && (IsAsciiAlnum(AText[i]) || AText[i] == u'-'))
+            ++i;
+        const int length = i - start;
+        if (length < 1 || length > 63 || AText[start] == u'-' || AText[i - 1] == u'-')
+            return false;
+        if (i == ATo)
+            return true;
+        if (AText[i] != u'.')
+            return false;
+        ++i;
+    }
+}
+
+void TCommonMarkEngine::ParseAngleBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
+{
+    const TLocation loc = ALexer.Location();
+    ALexer.Mark();
+    ALexer.Grab();
+    const int from = ALexer.Cursor();
+    const int to = ALexer.NextIndexOf(u'>');
+    if (to > from) {
+        const QString &text = ALexer.Text();
+        const bool uri = IsUriAutolink(text, from, to);
+        if (uri || IsEmailAddress(text, from, to)) {
+            const QString t = text.mid(from, to - from);
+            auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
+            if (!uri)
+                opener->SetAttr(QStringLiteral("href"), QLatin1String("mailto:") + UrlEncode(t, false));
+            else if (!IsScriptUrl(t, false))
+                opener->SetAttr(QStringLiteral("href"), UrlEncode(t, false));
+            ANodes.AddText(loc, HtmlEscape(t));
+            ANodes.AddCloser(loc, QStringLiteral("a"));
+            ALexer.Grab(to - from + 1);
+            return;
+        }
+    }
+    ALexer.Rewind();
+    ANodes.AddText(loc, QStringLiteral("&lt;"));
+    ALexer.Grab();
+}
+
+int TCommonMarkEngine::IsEmailAutolink(TCMTextLexer &ALexer)
+{
+    // The run of e-mail characters ends at the same place from every position inside it, so it is
+    // scanned once per run rather than once per character.
+    const QString &s = ALexer.Text();
+    const int pos = ALexer.Cursor();
+    if (!IsEmailRunChar(s[pos]))
+        return 0;
+    TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
+    if (!(r.From >= 0 && pos >= r.From && pos < r.End)) {
+        r.From = pos;
+        r.LastAt = r.PrevAt = -1;
+        int e = pos;
+        while (e < s.size() && IsEmailRunChar(s[e])) {
+            if (s[e] == u'@') {
+                r.PrevAt = r.LastAt;
+                r.LastAt = e;
+            }
+            ++e;
+        }
+        r.End = e;
+        const QChar last = s[e - 1];
+        r.TailOk = false;
+        if (last != u'-' && last != u'_' && r.LastAt >= 0) {
+            r.DropEnd = last == u'.' ? e - 1 : e;
+            bool dot = false, plus = false;
+            for (int i = r.LastAt + 1; i < r.DropEnd; ++i) {
+                dot = dot || s[i] == u'.';
+                plus = plus || s[i] == u'+';
+            }
+            r.TailOk = dot && !plus;
+        }
+    }
+    if (!r.TailOk || r.LastAt < pos || r.PrevAt >= pos || s[pos] == u'@')
+        return 0;
+    return r.DropEnd - pos;
+}
+
+void TCommonMarkEngine::AddEmailAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, int ALength)
+{
+    const TLocation loc = ALexer.Location();
+    const QString t = ALexer.Grab(ALength);
+    auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
+    opener->SetAttr(QStringLiteral("href"), QLatin1String("mailto:") + UrlEncode(t, false));
+    ANodes.AddText(loc, HtmlEscape(t));
+    ANodes.AddCloser(loc, QStringLiteral("a"));
+}
+
+int TCommonMarkEngine::TrailingEntityLength(const QString &AText)
+{
+    const qsizetype amp = AText.lastIndexOf(u'&');
+    if (amp < 0)
+        return 0;
+    const QString part = AText.mid(amp + 1, AText.size() - amp - 2);
+    for (QChar c : part)
+        if (!IsAsciiAlnum(c))
+            return 0;
+    return int(part.size()) + 2;
+}
+
+void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANodes,
+                                              QLatin1String APrefix, QLatin1String AScheme)
+{
+    const TLocation loc = ALexer.Location();
+    ALexer.Mark();
+    ALexer.Grab(int(APrefix.size()));
+    const QString &text = ALexer.Text();
+    const int start = ALexer.Cursor();
+    int i = start;
+    bool dot = false;
+    while (i < text.size() && IsDomainChar(text[i])) {
+        dot = dot || text[i] == u'.';
+        ++i;
+    }
+    if (!dot) {
+        ALexer.Rewind();
+        ANodes.AddText(loc, ALexer.Grab());
+        return;
+    }
+    while (i < text.size() && text[i] != u' ' && text[i] != u'\n' && text[i] != u'<')
+        ++i;
+    const QString s = text.mid(start, i - start);
+    int trim = 0;
+    const QChar last = s.back();
+    if (QStringLiteral("!*,.:?_~").contains(last))
+        trim = 1;
+    else if (last == u')')
+        trim = s.count(u')') > s.count(u'(') ? 1 : 0;
+    else if (last == u';')
+        trim = TrailingEntityLength(s);
+    const QString link = s.left(s.size() - trim);
+    auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
+    opener->SetAttr(QStringLiteral("href"), AScheme + APrefix + UrlEncode(link, false));
+    ANodes.AddText(loc, APrefix + HtmlEscape(link));
+    ANodes.AddCloser(loc, QStringLiteral("a"));
+    if (trim > 0)
+        ANodes.AddText(loc, HtmlEscape(s.right(trim)));
+    ALexer.Grab(int(s.size()));
+}
+
+void TCommonMarkEngine::ParseAmpersand(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
+{
+    const TLocation loc = ALexer.Location();
+    ANodes.AddText(loc, HtmlEscape(ParseCharacterReference(ALexer)));
+}
+
+QString TCommonMarkEngine::ParseCharacterReference(TCMTextLexer &ALexer)
+{
+    ALexer.Grab();
+    const int semi = ALexer.NextIndexOf(u';');
+    if (semi < 0)
+        return QStringLiteral("&");
+    const int from = ALexer.Cursor();
+    const int length = semi - from;
+    const QString &text = ALexer.Text();
+    // The longest name in the table has 31 characters between "&" and ";".
+    if (length <= 31) {
+        const QString t = text.mid(from, length);
+        auto it = FEntities.constFind(u'&' + t + u';');
+        if (it != FEntities.constEnd()) {
+            ALexer.Grab(length + 1);
+            return it.value();
+        }
+        QString result;
+        if (t.startsWith(u'#') && t.size() < 10 && NumericReference(t.mid(1), result)) {
+            ALexer.Grab(length + 1);
+            return result;
+        }
+    }
+    return QStringLiteral("&");
+}

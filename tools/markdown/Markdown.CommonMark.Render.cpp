@@ -1,0 +1,301 @@
+// The engine's entry points, the processor and the HTML writer.
+
+#include "tools/markdown/Markdown.CommonMark.h"
+
+namespace {
+
+void RenderText(const TCMBlock *ABlock, QString &AOut)
+{
+    if (const TCMTextNodes *nodes = static_cast<const TCMTextBlock *>(ABlock)->Nodes())
+        for (const TCMTextNode &node : nodes->Nodes())
+            node.RenderHtml(AOut);
+}
+
+void RenderChildrenJoined(const TCMContainerBlock *ABlock, QString &AOut)
+{
+    bool first = true;
+    for (const auto &child : ABlock->Blocks()) {
+        if (!first)
+            AOut += u'\n';
+        first = false;
+        child->RenderHtml(ABlock, AOut);
+    }
+}
+
+void RenderTableRow(const TCMTableRowBlock *ARow, const TCMTableBlock *ATable, QString &AOut)
+{
+    const bool header = !ATable->Blocks().empty() && ATable->Blocks().front().get() == ARow;
+    AOut += QLatin1String("<tr>\n");
+    const auto &cells = ARow->Blocks();
+    for (size_t i = 0; i < ATable->Columns().size(); ++i) {
+        AOut += header ? QLatin1String("<th") : QLatin1String("<td");
+        switch (ATable->Columns()[i]) {
+        case TTextAlign::taCenter:
+            AOut += QLatin1String(" align=\"center\"");
+            break;
+        case TTextAlign::taRight:
+            AOut += QLatin1String(" align=\"right\"");
+            break;
+        case TTextAlign::taLeft:
+            break;
+        }
+        AOut += u'>';
+        if (i < cells.size())
+            RenderText(cells[i].get(), AOut);
+        AOut += header ? QLatin1String("</th>\n") : QLatin1String("</td>\n");
+    }
+    AOut += QLatin1String("</tr>\n");
+}
+
+// Blocks whose content nests only a fixed number of levels deep.
+void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut)
+{
+    switch (ABlock->Kind()) {
+    case TCMBlockKind::Paragraph: {
+        auto *p = static_cast<const TCMParagraphBlock *>(ABlock);
+        static const char *const tags[] = {"p", "h1", "h2"};
+        const QLatin1String tag(tags[std::clamp(p->Header(), 0, 2)]);
+        AOut += u'<' + tag + u'>';
+        RenderChildrenJoined(p, AOut);
+        AOut += QLatin1String("</") + tag + QLatin1String(">\n");
+        break;
+    }
+    case TCMBlockKind::Heading: {
+        auto *h = static_cast<const TCMHeadingBlock *>(ABlock);
+        QString content;
+        for (const auto &child : h->Blocks())
+            child->RenderHtml(h, content);
+        QString id;
+        if (!content.contains(u'<')) {
+            id = content;
+            for (QChar &c : id) {
+                if (c >= u'A' && c <= u'Z')
+                    c = QChar(c.unicode() + 32);
+                else if (c == u' ')
+                    c = u'-';
+            }
+        }
+        const QString level = QString::number(h->Level());
+        AOut += QLatin1String("<h") + level + QLatin1String(" id=\"") + id + QLatin1String("\">") + content +
+                QLatin1String("</h") + level + QLatin1String(">\n");
+        break;
+    }
+    case TCMBlockKind::Code: {
+        auto *c = static_cast<const TCMCodeBlock *>(ABlock);
+        if (!c->Lang().isEmpty())
+            AOut += QLatin1String("<pre><code class=\"language-") + TCommonMarkEngine::HtmlEscape(c->Lang()) +
+                    QLatin1String("\">");
+        else
+            AOut += QLatin1String("<pre><code>");
+        for (const auto &child : c->Blocks()) {
+            child->RenderHtml(c, AOut);
+            AOut += u'\n';
+        }
+        AOut += QLatin1String("</code></pre>\n");
+        break;
+    }
+    case TCMBlockKind::ThematicBreak:
+        AOut += QLatin1String("<hr />\n");
+        break;
+    case TCMBlockKind::Text:
+        RenderText(ABlock, AOut);
+        break;
+    case TCMBlockKind::Table: {
+        auto *t = static_cast<const TCMTableBlock *>(ABlock);
+        const auto &rows = t->Blocks();
+        AOut += QLatin1String("<table>\n<thead>\n");
+        if (!rows.empty())
+            RenderTableRow(static_cast<const TCMTableRowBlock *>(rows.front().get()), t, AOut);
+        AOut += QLatin1String("</thead>\n");
+        if (rows.size() > 1) {
+            AOut += QLatin1String("<tbody>\n");
+            for (size_t i = 1; i < rows.size(); ++i)
+                RenderTableRow(static_cast<const TCMTableRowBlock *>(rows[i].get()), t, AOut);
+            AOut += QLatin1String("</tbody>\n");
+        }
+        AOut += QLatin1String("</table>\n");
+        break;
+    }
+    case TCMBlockKind::TableRow:
+        if (AParent && AParent->Kind() == TCMBlockKind::Table)
+            RenderTableRow(static_cast<const TCMTableRowBlock *>(ABlock),
+                           static_cast<const TCMTableBlock *>(AParent), AOut);
+        break;
+    default:
+        break;
+    }
+}
+
+bool IsNesting(TCMBlockKind AKind)
+{
+    return AKind == TCMBlockKind::Document || AKind == TCMBlockKind::Quote || AKind == TCMBlockKind::List ||
+           AKind == TCMBlockKind::ListItem;
+}
+
+} // namespace
+
+void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder) const
+{
+    if (!IsNesting(Kind())) {
+        RenderFlat(this, AParent, ABuilder);
+        return;
+    }
+    // Quotes and lists may nest without limit: walk them with a stack of our own.
+    struct TFrame
+    {
+        const TCMContainerBlock *Block;
+        const TCMBlock *Parent;
+        size_t Next;
+        bool First;
+    };
+    std::vector<TFrame> stack;
+    auto enter = [&](const TCMBlock *ABlock, const TCMBlock *AParentBlock) {
+        switch (ABlock->Kind()) {
+        case TCMBlockKind::Quote:
+            ABuilder += QLatin1String("<Blockquote>\n");
+            break;
+        case TCMBlockKind::List: {
+            auto *l = static_cast<const TCMListBlock *>(ABlock);
+            if (!l->Ordered())
+                ABuilder += QLatin1String("<ul>\n");
+            else if (l->Start() == QLatin1String("1"))
+                ABuilder += QLatin1String("<ol>\n");
+            else
+                ABuilder += QLatin1String("<ol start=\"") + l->Start() + QLatin1String("\">\n");
+            break;
+        }
+        case TCMBlockKind::ListItem:
+            if (static_cast<const TCMContainerBlock *>(ABlock)->Blocks().empty()) {
+                ABuilder += QLatin1String("<li></li>\n");
+                return;
+            }
+            ABuilder += QLatin1String("<li>");
+            break;
+        case TCMBlockKind::Document:
+            break;
+        default:
+            RenderFlat(ABlock, AParentBlock, ABuilder);
+            return;
+        }
+        stack.push_back({static_cast<const TCMContainerBlock *>(ABlock), AParentBlock, 0, true});
+    };
+    enter(this, AParent);
+    while (!stack.empty()) {
+        TFrame &f = stack.back();
+        const auto &children = f.Block->Blocks();
+        if (f.Next < children.size()) {
+            const TCMBlock *child = children[f.Next++].get();
+            const TCMBlock *parent = f.Block;
+            if (f.Block->Kind() == TCMBlockKind::ListItem) {
+                auto *list = static_cast<const TCMListBlock *>(f.Parent);
+                auto *para = dynamic_cast<const TCMParagraphBlock *>(child);
+                if (para && para->IsPlainPara() && !(list && list->Loose())) {
+                    // A tight list writes its paragraphs without their p elements.
+                    RenderChildrenJoined(para, ABuilder);
+                    continue;
+                }
+                if (f.First) {
+                    ABuilder += u'\n';
+                    f.First = false;
+                }
+            }
+            enter(child, parent); // may grow the stack: f is not used afterwards
+            continue;
+        }
+        switch (f.Block->Kind()) {
+        case TCMBlockKind::Quote:
+            ABuilder += QLatin1String("</Blockquote>\n");
+            break;
+        case TCMBlockKind::List:
+            ABuilder += static_cast<const TCMListBlock *>(f.Block)->Ordered() ? QLatin1String("</ol>\n")
+                                                                              : QLatin1String("</ul>\n");
+            break;
+        case TCMBlockKind::ListItem:
+            ABuilder += QLatin1String("</li>\n");
+            break;
+        default:
+            break;
+        }
+        stack.pop_back();
+    }
+}
+
+void TCMTextNode::RenderHtml(QString &ABuilder) const
+{
+    if (FOpener) {
+        ABuilder += u'<' + FName + AttributesHtml() + (FCloser ? QLatin1String(" />") : QLatin1String(">"));
+    } else if (FCloser) {
+        ABuilder += QLatin1String("</") + FName + u'>';
+    } else if (FContent == QLatin1String("\n")) {
+        ABuilder += QLatin1String("<br>");
+    } else
+        ABuilder += FContent;
+}
+
+QString TCMTextNode::AttributesHtml() const
+{
+    if (FAttrs.empty())
+        return QString();
+    static const QString known[] = {QStringLiteral("src"), QStringLiteral("alt"), QStringLiteral("href"),
+                                    QStringLiteral("title")};
+    QString out;
+    auto write = [&out](const std::pair<QString, QString> &a) {
+        out += u' ' + a.first + QLatin1String("=\"") + a.second + u'"';
+    };
+    for (const QString &name : known)
+        for (const auto &a : FAttrs)
+            if (a.first == name)
+                write(a);
+    for (const auto &a : FAttrs)
+        if (std::find(std::begin(known), std::end(known), a.first) == std::end(known))
+            write(a);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Engine entry points
+
+TCommonMarkEngine::TCommonMarkEngine() : FEntities(SharedEntityTable()) {}
+
+TCommonMarkEngine::~TCommonMarkEngine() = default;
+
+std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::Parse(const QString &ASource, bool AGFM)
+{
+    TCommonMarkEngine engine;
+    QString source = ASource;
+    source.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    source.replace(u'\r', u'\n');
+    engine.SplitLines(source);
+    engine.FGFMExtensions = AGFM;
+    auto document = std::make_unique<TCommonMarkDocument>();
+    engine.ParseBlocks(document.get());
+    engine.ParseInlines(document.get());
+    return document;
+}
+
+QString TCommonMarkEngine::Render(const TCommonMarkDocument &ADocument)
+{
+    QString builder;
+    ADocument.RenderHtml(nullptr, builder);
+    return builder;
+}
+
+QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM)
+{
+    std::unique_ptr<TCommonMarkDocument> document = Parse(ASource, AGFM);
+    return Render(*document);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Processor
+
+void TCommonMarkProcessor::SetAllowUnsafe(bool AValue)
+{
+    if (AValue)
+        throw EMarkdownProcessor(QStringLiteral("The common mark processor cannot operate in unsafe mode+"));
+}
+
+QString TCommonMarkProcessor::Process(const QString &ASource)
+{
+    return TCommonMarkEngine::Process(ASource, true);
+}

@@ -1,0 +1,624 @@
+#pragma once
+// The CommonMark engine with the GitHub extensions (tables, strike-through, autolinks).
+//
+// Three passes: the block pass cuts the source into lines and builds a tree of blocks, the inline pass
+// turns the text of every text block into inline nodes (already HTML), and the renderer writes the tree.
+// Nothing recurses per nesting level of the document: the block pass and the renderer keep explicit
+// stacks, so deeply nested quotes or lists cannot exhaust the call stack.
+
+#include "tools/markdown/Markdown.HTMLEntities.h"
+#include "tools/markdown/Markdown.Processor.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+enum class TCommonMarkStyle {
+    cmUnknown,
+    cmText,
+    cmEntity,
+    cmControlChar,
+    cmDelimiter,
+    cmCode,
+    cmURL,
+    cmTableMarker,
+    cmDel
+};
+
+enum class TTextAlign { taLeft, taCenter, taRight };
+
+// ---------------------------------------------------------------------------------------------------------
+// Lines
+
+// One source line with a cursor counted in columns (tabs expanded to stops of 4). The cursor may stand
+// inside a tab; the rest of that tab is then pending.
+class TCMLine
+{
+public:
+    TCMLine(bool AStyling, QString ALine, int AIndex);
+
+    void Reset();
+    void Mark();
+    void Rewind();
+    void Advance(int ALength);
+    bool IsEmpty() const { return FPending == 0 && FPos >= FLine.size(); }
+    bool IsWhitespace() const { return FPos > FLastNonWs; }
+    int CountWS() const;
+    void SkipWS() { Advance(CountWS()); }
+    // Spaces (only spaces) at the start of the focus, the pending rest of a tab included.
+    int LeadingSpaces() const;
+    QString Focus() const;
+    // The focus without copying it: its length and its character at AIndex (from 0), #0 beyond the end.
+    int FocusLength() const { return FPending + int(FLine.size()) - FPos; }
+    QChar FocusAt(int AIndex) const;
+
+    int Index() const { return FIndex; }
+    const QString &Text() const { return FLine; }
+    int Column() const { return FCol; }
+
+private:
+    QString FLine;
+    int FIndex;
+    int FCol = 1;     // column of the cursor, from 1
+    int FPos = 0;     // index of the next character not yet passed
+    int FPending = 0; // columns of a partly consumed tab before FPos still ahead of the cursor
+    int FMarkCol = 1, FMarkPos = 0, FMarkPending = 0;
+    int FLastNonWs = -1;
+    // Built for lines with long runs of blanks, so that containers nested many levels deep do not rescan the
+    // same indentation once per level: the column before each character and the next non-blank index.
+    void BuildIndex() const;
+    mutable std::vector<int> FColAt, FNextNonWs, FNextNonSpace;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Inline nodes
+
+struct TLocation
+{
+    int line = 0;
+    int col = 0;
+};
+
+// A text node (escaped text, no name) or an element: an opener, a closer, or both (an image).
+class TCMTextNode
+{
+public:
+    explicit TCMTextNode(TLocation ALocation) : FPos(ALocation) {}
+
+    bool Active() const { return FActive; }
+    void SetActive(bool AValue) { FActive = AValue; }
+    bool Opener() const { return FOpener; }
+    void SetOpener(bool AValue) { FOpener = AValue; }
+    bool Closer() const { return FCloser; }
+    void SetCloser(bool AValue) { FCloser = AValue; }
+    const QString &Name() const { return FName; }
+    void SetName(const QString &AName);
+
+    void AddText(const QString &AText) { FContent += AText; }
+    void AddText(QChar AChar) { FContent += AChar; }
+    const QString &GetContent()
+    {
+        FActive = false;
+        return FContent;
+    }
+    const QString &Content() const { return FContent; }
+    bool IsEmpty() const { return FContent.isEmpty(); }
+    void RemoveChars(int ACount);
+
+    // Attributes keep their insertion order; the renderer writes the known ones first.
+    QString Attr(const QString &AName) const;
+    void SetAttr(const QString &AName, const QString &AValue);
+    bool HasAttrs() const { return !FAttrs.empty(); }
+
+    void RenderHtml(QString &ABuilder) const;
+    QString AttributesHtml() const;
+
+private:
+    bool FActive = true;
+    std::vector<std::pair<QString, QString>> FAttrs;
+    bool FCloser = false;
+    QString FContent;
+    QString FName;
+    bool FOpener = false;
+    TLocation FPos;
+};
+
+// The nodes of one text block. A linked list, so that emphasis can insert and remove nodes in the middle
+// without moving the rest.
+class TCMTextNodes
+{
+public:
+    using Items = std::list<TCMTextNode>;
+    using Iterator = Items::iterator;
+
+    void AddText(TLocation ALocation, const QString &AText);
+    void AddText(TLocation ALocation, QChar AChar);
+    Iterator AddTextNode(TLocation ALocation, const QString &AText);
+    Iterator AddOpener(TLocation ALocation, const QString &AName);
+    Iterator AddCloser(TLocation ALocation, const QString &AName);
+    Iterator AddOpenerAfter(const QString &AName, Iterator ANode);
+    Iterator AddCloserBefore(const QString &AName, Iterator ANode);
+    QString PlainTextSince(Iterator ANode) const;
+    void RemoveAfter(Iterator ANode);
+    void Remove(Iterator ANode) { FItems.erase(ANode); }
+
+    const Items &Nodes() const { return FItems; }
+    Items &Nodes() { return FItems; }
+
+private:
+    void FreezeLast();
+    Items FItems;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Blocks
+
+enum class TCMBlockKind {
+    Document,
+    Paragraph,
+    Quote,
+    List,
+    ListItem,
+    Heading,
+    Code,
+    Table,
+    TableRow,
+    ThematicBreak,
+    Text
+};
+
+class TCMBlock
+{
+public:
+    explicit TCMBlock(int ALine) : FLine(ALine) {}
+    virtual ~TCMBlock() = default;
+    TCMBlock(const TCMBlock &) = delete;
+    TCMBlock &operator=(const TCMBlock &) = delete;
+
+    virtual TCMBlockKind Kind() const = 0;
+    // Writes the block as HTML; AParent is the enclosing block or null.
+    void RenderHtml(const TCMBlock *AParent, QString &ABuilder) const;
+    // Whether the text blocks directly below this block are parsed for inlines.
+    virtual bool WantsInlines() const { return true; }
+
+    bool Closed() const { return FClosed; }
+    void SetClosed(bool AValue) { FClosed = AValue; }
+    int Line() const { return FLine; }
+
+private:
+    bool FClosed = false;
+    int FLine;
+};
+
+class TCMContainerBlock : public TCMBlock
+{
+public:
+    using TCMBlock::TCMBlock;
+    ~TCMContainerBlock() override;
+    std::vector<std::unique_ptr<TCMBlock>> &Blocks() { return FBlocks; }
+    const std::vector<std::unique_ptr<TCMBlock>> &Blocks() const { return FBlocks; }
+    TCMBlock *Last() const { return FBlocks.empty() ? nullptr : FBlocks.back().get(); }
+
+    template <typename T, typename... Args> T *Add(Args &&...AArgs)
+    {
+        auto b = std::make_unique<T>(std::forward<Args>(AArgs)...);
+        T *p = b.get();
+        FBlocks.push_back(std::move(b));
+        return p;
+    }
+
+private:
+    std::vector<std::unique_ptr<TCMBlock>> FBlocks;
+};
+
+class TCommonMarkDocument : public TCMContainerBlock
+{
+public:
+    TCommonMarkDocument() : TCMContainerBlock(1) {}
+    TCMBlockKind Kind() const override { return TCMBlockKind::Document; }
+};
+
+class TCMParagraphBlock : public TCMContainerBlock
+{
+public:
+    using TCMContainerBlock::TCMContainerBlock;
+    TCMBlockKind Kind() const override { return TCMBlockKind::Paragraph; }
+    virtual bool IsPlainPara() const { return FHeader == 0; }
+    int Header() const { return FHeader; }
+    void SetHeader(int AValue) { FHeader = AValue; }
+
+private:
+    int FHeader = 0;
+};
+
+class TCMQuoteBlock : public TCMParagraphBlock
+{
+public:
+    using TCMParagraphBlock::TCMParagraphBlock;
+    TCMBlockKind Kind() const override { return TCMBlockKind::Quote; }
+    bool IsPlainPara() const override { return false; }
+};
+
+class TCMListBlock : public TCMContainerBlock
+{
+public:
+    using TCMContainerBlock::TCMContainerBlock;
+    TCMBlockKind Kind() const override { return TCMBlockKind::List; }
+
+    bool FOrdered = false;
+    QString FStart;
+    QChar FMarker;
+    bool FLoose = false;
+    int FLastIndent = 0;
+    int FBaseIndent = 0;
+    bool FHasSeenEmptyLine = false;
+
+    bool Ordered() const { return FOrdered; }
+    const QString &Start() const { return FStart; }
+    QChar Marker() const { return FMarker; }
+    bool Loose() const { return FLoose; }
+    int LastIndent() const { return FLastIndent; }
+    int BaseIndent() const { return FBaseIndent; }
+};
+
+class TCMListItemBlock : public TCMParagraphBlock
+{
+public:
+    using TCMParagraphBlock::TCMParagraphBlock;
+    TCMBlockKind Kind() const override { return TCMBlockKind::ListItem; }
+    bool IsPlainPara() const override { return false; }
+};
+
+class TCMHeadingBlock : public TCMContainerBlock
+{
+public:
+    TCMHeadingBlock(int ALine, int ALevel) : TCMContainerBlock(ALine), FLevel(ALevel) {}
+    TCMBlockKind Kind() const override { return TCMBlockKind::Heading; }
+    int Level() const { return FLevel; }
+
+private:
+    int FLevel;
+};
+
+class TCMCodeBlock : public TCMContainerBlock
+{
+public:
+    TCMCodeBlock(int ALine, bool AFenced, QString ALang)
+        : TCMContainerBlock(ALine), FFenced(AFenced), FLang(std::move(ALang))
+    {}
+    TCMBlockKind Kind() const override { return TCMBlockKind::Code; }
+    bool WantsInlines() const override { return false; }
+    bool Fenced() const { return FFenced; }
+    const QString &Lang() const { return FLang; }
+
+private:
+    bool FFenced;
+    QString FLang;
+};
+
+class TCMTableBlock : public TCMContainerBlock
+{
+public:
+    using TCMContainerBlock::TCMContainerBlock;
+    TCMBlockKind Kind() const override { return TCMBlockKind::Table; }
+    std::vector<TTextAlign> &Columns() { return FColumns; }
+    const std::vector<TTextAlign> &Columns() const { return FColumns; }
+
+private:
+    std::vector<TTextAlign> FColumns;
+};
+
+class TCMTableRowBlock : public TCMContainerBlock
+{
+public:
+    using TCMContainerBlock::TCMContainerBlock;
+    TCMBlockKind Kind() const override { return TCMBlockKind::TableRow; }
+};
+
+class TCMLeafBlock : public TCMBlock
+{
+public:
+    using TCMBlock::TCMBlock;
+};
+
+class TCMThematicBreakBlock : public TCMLeafBlock
+{
+public:
+    using TCMLeafBlock::TCMLeafBlock;
+    TCMBlockKind Kind() const override { return TCMBlockKind::ThematicBreak; }
+};
+
+class TCMTextBlock : public TCMLeafBlock
+{
+public:
+    TCMTextBlock(int ALine, QString AText) : TCMLeafBlock(ALine), FText(std::move(AText)) {}
+    TCMBlockKind Kind() const override { return TCMBlockKind::Text; }
+    const QString &Text() const { return FText; }
+    void SetText(QString AText) { FText = std::move(AText); }
+    TCMTextNodes *Nodes() const { return FNodes.get(); }
+    void SetNodes(std::unique_ptr<TCMTextNodes> ANodes) { FNodes = std::move(ANodes); }
+
+private:
+    QString FText;
+    std::unique_ptr<TCMTextNodes> FNodes;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Block processors: one per open container, each deciding whether a line still belongs to its container
+// and moving the line's cursor past the container's prefix.
+
+class TCommonMarkEngine;
+
+class TCMBlockProcessor
+{
+public:
+    explicit TCMBlockProcessor(TCMBlockProcessor *AParent) : FParent(AParent) {}
+    virtual ~TCMBlockProcessor() = default;
+    virtual bool IsContainer() const { return false; }
+    virtual TCommonMarkEngine *GetParser() const { return FParent->GetParser(); }
+    // This container's own part of the line test (the parents' parts are run by the engine first).
+    // True: the line does not belong to the container.
+    virtual bool ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, bool AGFM, bool &ALazy) = 0;
+    TCMBlockProcessor *Parent() const { return FParent; }
+
+private:
+    TCMBlockProcessor *FParent;
+};
+
+class TCMDocumentProcessor : public TCMBlockProcessor
+{
+public:
+    explicit TCMDocumentProcessor(TCommonMarkEngine *AParser) : TCMBlockProcessor(nullptr), FParser(AParser)
+    {}
+    TCommonMarkEngine *GetParser() const override { return FParser; }
+    bool ProcessOwn(TCMLine &, bool, int, bool, bool &ALazy) override
+    {
+        ALazy = false;
+        return false;
+    }
+
+private:
+    TCommonMarkEngine *FParser;
+};
+
+class TCMQuoteProcessor : public TCMBlockProcessor
+{
+public:
+    TCMQuoteProcessor(TCMBlockProcessor *AParent, TCMQuoteBlock *AQuote)
+        : TCMBlockProcessor(AParent), quote(AQuote)
+    {}
+    bool IsContainer() const override { return true; }
+    bool ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, bool AGFM, bool &ALazy) override;
+
+private:
+    TCMQuoteBlock *quote;
+};
+
+class TCMListProcessor : public TCMBlockProcessor
+{
+public:
+    TCMListProcessor(TCMBlockProcessor *AParent, TCMListBlock *AList, TCMListItemBlock *AItem)
+        : TCMBlockProcessor(AParent), FList(AList), FItem(AItem)
+    {}
+    ~TCMListProcessor() override;
+    bool IsContainer() const override { return true; }
+    bool IsSameList(bool AOrdered, QChar AMarker, int AIndent) const
+    {
+        return AOrdered == FList->FOrdered && AMarker == FList->FMarker && AIndent < FList->FLastIndent + 1;
+    }
+    bool ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, bool AGFM, bool &ALazy) override;
+    TCMListBlock *List() const { return FList; }
+
+private:
+    TCMListBlock *FList;
+    TCMListItemBlock *FItem;
+    bool FHasContent = false;
+    int FEmptyLine = -1;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Inline pass helpers
+
+enum class TCMDelimiterMode { dmNeither, dmOpener, dmCloser, dmBoth };
+
+struct TCMDelimiter
+{
+    TCMDelimiterMode Mode;
+    QString Delimiter;
+    bool Active = true;
+    TCMTextNodes::Iterator Node;
+    std::int64_t Seq = 0; // order of pushing: a lower number lies lower on the stack
+
+    bool IsOpener() const { return Mode == TCMDelimiterMode::dmOpener || Mode == TCMDelimiterMode::dmBoth; }
+    bool IsCloser() const { return Mode == TCMDelimiterMode::dmCloser || Mode == TCMDelimiterMode::dmBoth; }
+    bool IsEmph() const { return Delimiter != QLatin1String("[") && Delimiter != QLatin1String("!["); }
+};
+
+// A cursor over the text of one text block.
+class TCMTextLexer
+{
+public:
+    TCMTextLexer(const QString &AText, int AStartLine);
+
+    bool Done() const { return FCursor >= FText.size(); }
+    QChar Peek() const { return Done() ? QChar(0) : FText[FCursor]; }
+    QChar PeekLast() const { return FCursor == 0 ? QChar(0) : FText[FCursor - 1]; }
+    QChar PeekNext() const { return FCursor + 1 < FText.size() ? FText[FCursor + 1] : QChar(0); }
+    QChar PeekEndRun() const;
+    QChar Grab();
+    QString Grab(int ALength);
+    QString GrabRun();
+    bool Has(QLatin1String AValue) const;
+    QString PeekLen(int ALength) const { return FText.mid(FCursor, ALength); }
+    QString PeekRun(bool ACheckBefore) const;
+    int RunLength() const; // length of the run at the cursor
+    // Index of the next occurrence of AChar at or after the cursor, -1 when none.
+    int NextIndexOf(QChar AChar);
+    bool RunExistsAfter(int ALength);
+    // Index of the last occurrence of AChar in the whole text, -1 when none (remembered per character).
+    int LastIndex(QChar AChar);
+    bool RunExistsAfterBeforeChar(const QString &AValue, QChar AChar) const;
+    void SkipWS();
+    void Mark();
+    void Rewind();
+    TLocation Location() const { return {FStartLine + FLine, FCol}; }
+
+    const QString &Text() const { return FText; }
+    int Cursor() const { return FCursor; }
+
+    // Cached scan of the run of e-mail characters at the cursor (see TCommonMarkEngine::IsEmailAutolink).
+    struct TEmailRun
+    {
+        int From = -1, End = -1, LastAt = -1, PrevAt = -1, DropEnd = -1;
+        bool TailOk = false;
+    };
+    TEmailRun &EmailRun() { return FEmailRun; }
+
+private:
+    QString FText;
+    int FCursor = 0;
+    int FLine = 0;
+    int FCol = 1;
+    int FMark = 0, FMarkCol = 1, FMarkLine = 0;
+    int FStartLine;
+    // Backtick runs by length, each a sorted list of start indices; built on first use.
+    bool FRunsBuilt = false;
+    std::unordered_map<int, std::vector<int>> FBacktickRuns;
+    // Last answers of NextIndexOf: (asked from, found) per character.
+    std::array<std::pair<int, int>, 2> FNextCache{{{-1, -1}, {-1, -1}}};
+    TEmailRun FEmailRun;
+    std::unordered_map<ushort, int> FLastIndex;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// The engine
+
+class TCommonMarkEngine
+{
+public:
+    TCommonMarkEngine();
+    ~TCommonMarkEngine();
+
+    bool GFMExtensions() const { return FGFMExtensions; }
+    void SetGFMExtensions(bool AValue) { FGFMExtensions = AValue; }
+
+    static std::unique_ptr<TCommonMarkDocument> Parse(const QString &ASource, bool AGFM);
+    static QString Render(const TCommonMarkDocument &ADocument);
+    static QString Process(const QString &ASource, bool AGFM);
+
+    // Entry points the block processors use.
+    bool StartsNewBlock(const TCMContainerBlock *AContainer, const TCMContainerBlock *ABlocks,
+                        const TCMLine &ALine, int AIndent) const;
+    static bool HasOpenParagraph(const TCMContainerBlock *ABlocks, bool AAnyKind);
+    QString DecodeCharacterReference(const QString &AReference) const;
+
+    static QString HtmlEscape(const QString &AText);
+    static void HtmlEscapeChar(QString &AOut, QChar AChar);
+    static QString UrlEncode(const QString &AText, bool ARaw);
+
+private:
+    // Line cursor
+    void SplitLines(const QString &AText);
+    TCMLine *NextLine();
+    TCMLine *PeekNextLine() const;
+    void BackUpLine();
+    bool AtLastLine() const { return FCurrentLine == int(FLines.size()) - 1; }
+
+    // Block pass
+    bool ProcessLine(TCMLine &ALine, bool ACheckEnd, int AMode, bool &ALazy);
+    void ParseBlocks(TCommonMarkDocument *ADocument);
+    bool ParseSetextUnderline(TCMContainerBlock *ABlocks, TCMLine &ALine, bool ALazy,
+                              TCMBlockProcessor *AProcessor);
+    bool ParseThematicBreak(TCMContainerBlock *ABlocks, TCMLine &ALine);
+    bool ParseAtxHeading(TCMContainerBlock *ABlocks, TCMLine &ALine);
+    bool ParseBlockQuote(TCMContainerBlock *ABlocks, TCMLine &ALine);
+    bool ParseBulletListItem(TCMContainerBlock *ABlocks, TCMLine &ALine);
+    bool ParseOrderedListItem(TCMContainerBlock *ABlocks, TCMLine &ALine);
+    bool ParseIndentedCode(TCMContainerBlock *ABlocks, TCMLine &ALine);
+    bool ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALine);
+    bool ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine);
+    static int CountTableCells(const QString &ALine);
+    static bool EndsTable(const TCMLine *ALine);
+    void ParseTableRow(TCMTableBlock *ATable, const TCMLine &ALine);
+    static void AddTableCell(TCMTableRowBlock *ARow, const QString &ACell, int ALine);
+    static TCMListBlock *FindOpenList(const TCMContainerBlock *ABlocks, bool AOrdered, QChar AMarker,
+                                      int AIndent, int ASlack);
+    void AddTextLine(TCMContainerBlock *ABlocks, const QString &AText);
+    void OpenContainer(TCMContainerBlock *AContainer, std::unique_ptr<TCMBlockProcessor> AProcessor);
+
+    // Inline pass
+    void ParseInlines(TCMBlock *ABlock);
+    std::unique_ptr<TCMTextNodes> ParseTextBlock(const QString &AText, bool AMode, int AStartLine);
+    void ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
+    void ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
+    void ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
+    void ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
+    void ParseBackslash(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
+    void ParseAngleBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
+    static bool IsUriAutolink(const QString &AText, int AFrom, int ATo);
+    static bool IsEmailAddress(const QString &AText, int AFrom, int ATo);
+    static int IsEmailAutolink(TCMTextLexer &ALexer);
+    void AddEmailAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, int ALength);
+    void ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, QLatin1String APrefix,
+                               QLatin1String AScheme);
+    static int TrailingEntityLength(const QString &AText);
+    void ParseAmpersand(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
+    QString ParseCharacterReference(TCMTextLexer &ALexer);
+
+    // Emphasis, links and images
+    using TDelimiterStack = std::list<TCMDelimiter>;
+    void ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool ABracket);
+    void ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
+    bool ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, TDelimiterStack::iterator AOpener);
+    void ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::iterator ABottom);
+    void RemoveDelimiter(TDelimiterStack::iterator ADelimiter);
+    static bool CanMatchDelimiters(const TCMDelimiter &AOpener, const TCMDelimiter &ACloser);
+
+    QString FBuilder;
+    int FCurrentLine = -1;
+    const TEntityTable &FEntities;
+    bool FGFMExtensions = true;
+    std::vector<std::unique_ptr<TCMLine>> FLines;
+    TDelimiterStack FStack;
+    std::vector<TDelimiterStack::iterator> FBrackets; // the bracket markers of FStack, bottom first
+    std::int64_t FNextSeq = 0;
+    bool FStyling = false;
+    // The open containers of the block pass, outermost first.
+    struct TFrame
+    {
+        TCMContainerBlock *Container;
+        std::unique_ptr<TCMBlockProcessor> Processor;
+    };
+    std::vector<TFrame> FFrames;
+
+    friend class TCMQuoteProcessor;
+    friend class TCMListProcessor;
+};
+
+class TCommonMarkProcessor : public TMarkdownProcessor
+{
+public:
+    bool GetAllowUnsafe() override { return false; }
+    void SetAllowUnsafe(bool AValue) override;
+    QString Process(const QString &ASource) override;
+};
+
+// A numeric character reference after its "#" (decimal, or hexadecimal after x, X, 0x, 0X or $, with optional
+// leading blanks and sign). True and the character when the text reads as a number; 0, values beyond
+// U+FFFF, surrogates and unassigned code points give U+FFFD.
+bool NumericReference(const QString &ADigits, QString &AResult);
+
+// A destination whose scheme would run script (or, for links, load inline data) when the preview follows it.
+bool IsScriptUrl(const QString &ADestination, bool AImage);
+
+// Character classes of the emphasis rules.
+bool IsWhitespaceChar(QChar AChar);
+bool IsPunctuationChar(QChar AChar);
+bool IsLeftFlanking(QChar ABefore, QChar AAfter);
+bool IsRightFlanking(QChar ABefore, QChar AAfter);
