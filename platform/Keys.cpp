@@ -354,6 +354,27 @@ std::uint16_t SymbolVirtualKey(int AQtKey)
     }
 }
 
+// The punctuation a US keyboard types without Shift, by its key.
+std::uint16_t UnshiftedSymbolVirtualKey(int AQtKey)
+{
+    switch (AQtKey) {
+    case Qt::Key_Semicolon:
+    case Qt::Key_Equal:
+    case Qt::Key_Comma:
+    case Qt::Key_Minus:
+    case Qt::Key_Period:
+    case Qt::Key_Slash:
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_BracketLeft:
+    case Qt::Key_Backslash:
+    case Qt::Key_BracketRight:
+    case Qt::Key_Apostrophe:
+        return SymbolVirtualKey(AQtKey);
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 TShortCut ShortCut(std::uint16_t AKey, TShiftState AShift)
@@ -433,14 +454,20 @@ std::uint16_t QtKeyToVirtualKey(int AQtKey, Qt::KeyboardModifiers AModifiers, qu
     if (const std::uint16_t key = FixedVirtualKey(AQtKey))
         return key;
     const std::uint16_t byPosition = VirtualKeyOfScanCode(AScanCode);
-    const bool latinLetter = AQtKey >= Qt::Key_A && AQtKey <= Qt::Key_Z;
-    // A letter the layout puts on a key keeps that letter (as Windows maps QWERTZ); digits and keys of
-    // other scripts or of symbols go by their place on the keyboard.
-    if (latinLetter && !(byPosition >= '0' && byPosition <= '9'))
-        return static_cast<std::uint16_t>(AQtKey);
-    if (byPosition)
+    if (byPosition == 0)
+        return SymbolVirtualKey(AQtKey);
+    // The digit row gives digits whatever the layout and Shift; a Latin letter keeps its own code, as
+    // Windows maps QWERTZ or Dvorak; so does an unshifted punctuation character. Other keys (shifted
+    // symbols, other scripts, accented letters) go by their place on the keyboard.
+    if (byPosition >= '0' && byPosition <= '9')
         return byPosition;
-    return SymbolVirtualKey(AQtKey);
+    if (AQtKey >= Qt::Key_A && AQtKey <= Qt::Key_Z)
+        return static_cast<std::uint16_t>(AQtKey);
+    if (!AModifiers.testFlag(Qt::ShiftModifier)) {
+        if (const std::uint16_t symbol = UnshiftedSymbolVirtualKey(AQtKey))
+            return symbol;
+    }
+    return byPosition;
 }
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons)

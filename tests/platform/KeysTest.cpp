@@ -135,20 +135,26 @@ TEST(KeysTest, PhysicalKeysDecideDigitsAndOtherScripts)
     struct Case
     {
         int QtKey;
+        Qt::KeyboardModifiers Modifiers;
         quint32 ScanCode;
         std::uint16_t Key;
     };
     const Case cases[] = {
-        {Qt::Key_Ampersand, 2 + 8, '1'},              // French layout: the "1" key gives "&"
-        {Qt::Key_Eacute, 3 + 8, '2'},                 // and "é" on the "2" key
-        {0x0419 /* Cyrillic short I */, 16 + 8, 'Q'}, // Russian layout: letters by their place
-        {Qt::Key_Z, 21 + 8, 'Z'},                     // German layout: a Latin letter keeps its own code
-        {Qt::Key_Adiaeresis, 40 + 8, VK_OEM_7},
-        {Qt::Key_Less, 86 + 8, VK_OEM_102},
-        {Qt::Key_F5, 63 + 8, VK_F5}, // keys with a fixed code ignore the position
+        {Qt::Key_Ampersand, Qt::NoModifier, 2 + 8, '1'}, // French layout: the "1" key gives "&"
+        {Qt::Key_Eacute, Qt::NoModifier, 3 + 8, '2'},    // and an accented letter on the "2" key
+        {Qt::Key_Exclam, Qt::ShiftModifier, 2 + 8, '1'},
+        {0x0419 /* Cyrillic short I */, Qt::NoModifier, 16 + 8, 'Q'}, // other scripts by their place
+        {Qt::Key_Z, Qt::NoModifier, 21 + 8, 'Z'},                     // a Latin letter keeps its code
+        {Qt::Key_Minus, Qt::NoModifier, 53 + 8, VK_OEM_MINUS},        // so does unshifted punctuation
+        {Qt::Key_Apostrophe, Qt::NoModifier, 16 + 8, VK_OEM_7},       // (Dvorak)
+        {Qt::Key_Question, Qt::ShiftModifier, 53 + 8, VK_OEM_2},      // a shifted symbol goes by its key
+        {Qt::Key_Adiaeresis, Qt::NoModifier, 40 + 8, VK_OEM_7},
+        {Qt::Key_Less, Qt::NoModifier, 86 + 8, VK_OEM_102},
+        {Qt::Key_F5, Qt::NoModifier, 63 + 8, VK_F5}, // keys with a fixed code ignore the position
+        {Qt::Key_5, Qt::KeypadModifier, 76 + 8, VK_NUMPAD5},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QtKeyToVirtualKey(c.QtKey, Qt::NoModifier, c.ScanCode), c.Key) << std::hex << c.QtKey;
+        EXPECT_EQ(QtKeyToVirtualKey(c.QtKey, c.Modifiers, c.ScanCode), c.Key) << std::hex << c.QtKey;
     // Without a position, a key of another script has no code.
-    EXPECT_EQ(QtKeyToVirtualKey(0x0419 /* Cyrillic short I */, Qt::NoModifier), 0);
+    EXPECT_EQ(QtKeyToVirtualKey(0x0419, Qt::NoModifier), 0);
 }
