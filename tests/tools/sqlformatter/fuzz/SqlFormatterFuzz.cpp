@@ -1,0 +1,10 @@
+// libFuzzer target over the SQL tokenizer, parser and formatter. Built by hand or by a fuzz build:
+//   clang++ -std=c++20 -fsanitize=fuzzer,address -I<repo> ... fuzz/SqlFormatterFuzz.cpp <sqlformatter
+//   sources>
+#include "tests/tools/sqlformatter/SqlFuzzBody.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASize)
+{
+    sqltest::RunSqlFuzzInput(AData, ASize);
+    return 0;
+}

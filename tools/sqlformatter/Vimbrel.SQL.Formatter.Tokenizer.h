@@ -1,0 +1,115 @@
+#pragma once
+// The SQL tokenizer: one pass over the text, one UTF-16 code unit at a time with one character of
+// lookahead, into a flat list of typed tokens. It knows no keywords; the parser decides what a word is.
+
+#include "tools/sqlformatter/Vimbrel.SQL.Formatter.Types.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+enum class TSQLTokenType : std::uint8_t {
+    ttNone,
+    ttOpenParens,
+    ttCloseParens,
+    ttLineBreak,
+    ttWhitespace,
+    ttOtherNode,
+    ttSingleLineComment,
+    ttMultiLineComment,
+    ttString,
+    ttNationalString,
+    ttBracketQuotedName,
+    ttQuotedString,
+    ttComma,
+    ttPeriod,
+    ttSemicolon,
+    ttColon,
+    ttAsterisk,
+    ttEqualsSign,
+    ttMonetaryValue,
+    ttNumber,
+    ttBinaryValue,
+    ttOtherOperator,
+    ttPseudoName,
+    ttCircumflex,
+    ttDoublePipe
+};
+
+class TSQLToken
+{
+public:
+    TSQLToken(TSQLTokenType ATokenType, QString AValue) : FTokenType(ATokenType), FValue(std::move(AValue)) {}
+
+    TSQLTokenType TokenType() const { return FTokenType; }
+    void SetTokenType(TSQLTokenType AValue) { FTokenType = AValue; }
+    const QString &Value() const { return FValue; }
+    void SetValue(const QString &AValue) { FValue = AValue; }
+    // True when white space holding a line break was dropped directly before this token: the parser
+    // still needs to know that the token begins a line (a batch separator stands alone on its line).
+    bool LineBreakBefore() const { return FLineBreakBefore; }
+    void SetLineBreakBefore(bool AValue) { FLineBreakBefore = AValue; }
+
+private:
+    TSQLTokenType FTokenType;
+    QString FValue;
+    bool FLineBreakBefore = false;
+};
+
+// An ordered list of tokens. The tokenizer's list owns its tokens; a range taken from it shares them.
+class TSQLTokenList
+{
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TSQLToken *operator[](int AIndex) const { return FItems[static_cast<std::size_t>(AIndex)]; }
+    TSQLToken *Item(int AIndex) const;
+
+    // Adds a token that this list owns.
+    TSQLToken *Add(TSQLTokenType ATokenType, const QString &AValue);
+
+    bool HasUnfinishedToken() const { return FHasUnfinishedToken; }
+    void SetHasUnfinishedToken(bool AValue) { FHasUnfinishedToken = AValue; }
+
+    // The tokens from AStartIndex on, at most ACount of them: the same token objects, which the new
+    // list does not own (HasUnfinishedToken false).
+    // An index outside the list raises EListError.
+    std::unique_ptr<TSQLTokenList> GetRange(int AStartIndex, int ACount) const;
+    std::unique_ptr<TSQLTokenList> GetRangeByIndex(int AFirst, int ALast) const;
+
+private:
+    std::vector<TSQLToken *> FItems;
+    std::vector<std::unique_ptr<TSQLToken>> FOwned;
+    bool FHasUnfinishedToken = false;
+};
+
+class TSQLTokenizer
+{
+public:
+    // Tokenizes the text; the list stays owned by the tokenizer until the next call.
+    TSQLTokenList *Execute(const QString &AText);
+
+    TSQLTokenList *SQLTokenList() const { return FSQLTokenList.get(); }
+
+    void First() { FCurrentTokenID = 0; }
+    void Last() { FCurrentTokenID = Count() - 1; }
+    void Next() { ++FCurrentTokenID; }
+    void Previous() { --FCurrentTokenID; }
+    int Bookmark() const { return FCurrentTokenID; }
+    void SetBookmark(int AValue) { FCurrentTokenID = AValue; }
+    bool Bof() const { return FCurrentTokenID <= 0; }
+    bool Eof() const { return FCurrentTokenID >= Count(); }
+    QString TokenStr() const;
+    TSQLTokenType TokenType() const;
+    bool TokenIs(const QString &AText, bool ACaseSensitive) const;
+
+private:
+    int Count() const { return FSQLTokenList ? FSQLTokenList->Count() : 0; }
+    const TSQLToken *Current() const;
+
+    int FCurrentTokenID = 0;
+    std::unique_ptr<TSQLTokenList> FSQLTokenList;
+};
+
+// The node type a token stands for; raises for the types that have none.
+TNodeType TokenTypeToNodeType(TSQLTokenType ATokenType);
