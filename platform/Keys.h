@@ -149,30 +149,9 @@ inline constexpr std::uint16_t VK_OEM_8 = 0xDF;
 inline constexpr std::uint16_t VK_OEM_102 = 0xE2; // the extra key beside left Shift on ISO keyboards
 inline constexpr std::uint16_t VK_PROCESSKEY = 0xE5;
 
-// Cursor numbers, as settings and option objects store them.
+// Cursor numbers, as settings and option objects store them (the built-in cursors' numbers are
+// declared with the editor's wait-cursor helpers).
 using TCursor = std::int16_t;
-inline constexpr TCursor crDefault = 0;
-inline constexpr TCursor crNone = -1;
-inline constexpr TCursor crArrow = -2;
-inline constexpr TCursor crCross = -3;
-inline constexpr TCursor crIBeam = -4;
-inline constexpr TCursor crSizeNESW = -6;
-inline constexpr TCursor crSizeNS = -7;
-inline constexpr TCursor crSizeNWSE = -8;
-inline constexpr TCursor crSizeWE = -9;
-inline constexpr TCursor crUpArrow = -10;
-inline constexpr TCursor crHourGlass = -11;
-inline constexpr TCursor crDrag = -12;
-inline constexpr TCursor crNoDrop = -13;
-inline constexpr TCursor crHSplit = -14;
-inline constexpr TCursor crVSplit = -15;
-inline constexpr TCursor crMultiDrag = -16;
-inline constexpr TCursor crSQLWait = -17;
-inline constexpr TCursor crNo = -18;
-inline constexpr TCursor crAppStart = -19;
-inline constexpr TCursor crHelp = -20;
-inline constexpr TCursor crHandPoint = -21;
-inline constexpr TCursor crSizeAll = -22;
 
 // The shortcut of a key and modifiers; 0 for a key that does not fit in the low byte. Only Shift, Ctrl
 // and Alt of AShift take part.

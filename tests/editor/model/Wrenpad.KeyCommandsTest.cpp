@@ -1,5 +1,6 @@
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.KeyboardHandler.h"
+#include "editor/model/Wrenpad.Utils.h"
 
 #include <QKeyEvent>
 #include <QObject>
