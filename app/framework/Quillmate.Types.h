@@ -2,6 +2,9 @@
 // The types the main window, the document managers, the settings object, the options dialog and the
 // panes exchange. Ordinals of the enumerations are stored and compared: members keep their order.
 
+#include "editor/model/Wrenpad.Types.h"
+#include "platform/Keys.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -328,16 +331,6 @@ enum class TFormatType {
 // The AI service chosen by the AIChatAPI setting.
 enum class TAIChatAPI { caOpenAI, caDeepSeek, caAIML };
 
-// A 16-bit key code with modifier bits; 0 is none.
-using TShortCut = std::uint16_t;
-
-// Where the caret goes, or a selection end, relative to an inserted snippet; both count from 1.
-struct TSnippetViewPosition
-{
-    int Column = 1;
-    int Row = 1;
-};
-
 // One completion snippet.
 struct TSnippetRecord
 {
@@ -348,10 +341,10 @@ struct TSnippetRecord
     QString HighlighterName; // empty: every highlighter
     QString Keyword;
     bool PositionActive = false;
-    TSnippetViewPosition Position;
+    TWrenpadViewPosition Position{1, 1}; // relative to the inserted text
     bool SelectionActive = false;
-    TSnippetViewPosition SelectionFrom;
-    TSnippetViewPosition SelectionTo;
+    TWrenpadViewPosition SelectionFrom{1, 1};
+    TWrenpadViewPosition SelectionTo{1, 1};
     TShortCut ShortCut = 0;
     QStringList Snippet; // the lines inserted; the last has no line break after it
 };
