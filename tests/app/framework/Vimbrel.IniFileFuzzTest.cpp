@@ -9,7 +9,9 @@ namespace {
 // Random inputs over the characters that matter to the parser, plus fragments of real files.
 TEST(IniFileFuzzTest, AnyBytesParseStably)
 {
-    static const char alphabet[] = "[]=;\r\n\r\n \t\x01\x1F" "\x00" "aAbB#\xC3\xA4\xFF\xFE\x80";
+    static const char alphabet[] = "[]=;\r\n\r\n \t\x01\x1F"
+                                   "\x00"
+                                   "aAbB#\xC3\xA4\xFF\xFE\x80";
     static const char *fragments[] = {"[A]\r\n", "[Sec]  \n",   "k=v\r\n", " a = b \r\n", "\n\n",
                                       "\r\r",    "[b]\r\n\r\n", ";x=1\n",  "=\r\n",       "[]\n"};
     std::mt19937 random(20261215);

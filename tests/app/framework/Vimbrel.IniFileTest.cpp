@@ -12,7 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -384,20 +390,68 @@ TEST_F(IniFileTest, MissingFolderReportsOneError)
     EXPECT_TRUE(FErrors.value(0).contains("test.ini"));
 }
 
+// Makes a folder refuse new files while it lives: by its permissions, or for the superuser, whom
+// permissions do not bind, by the immutable attribute.
+class TReadOnlyFolder
+{
+public:
+    explicit TReadOnlyFolder(const QString &APath) : FPath(QFile::encodeName(APath))
+    {
+        if (geteuid() != 0) {
+            FDone = ::chmod(FPath.constData(), 0555) == 0;
+            return;
+        }
+        FImmutable = true;
+        const int fd = ::open(FPath.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            FDone = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~TReadOnlyFolder()
+    {
+        if (!FDone)
+            return;
+        if (!FImmutable) {
+            ::chmod(FPath.constData(), 0755);
+            return;
+        }
+        const int fd = ::open(FPath.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool Done() const { return FDone; }
+
+private:
+    QByteArray FPath;
+    bool FImmutable = false;
+    bool FDone = false;
+};
+
 TEST_F(IniFileTest, ReadOnlyFolderKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     const QByteArray text = "[A]\r\nk=old\r\n";
     WriteText(text);
-    QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     {
+        TReadOnlyFolder readOnly(FDir.path());
+        if (!readOnly.Done())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
         TIniFile ini(Path());
         ini.WriteString("A", "k", "new");
+        ini.UpdateFile();
+        ini.WriteString("A", "k", "newer");
     }
-    QFile::setPermissions(FDir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(FErrors.size(), 1);
+    // One error per failed save, none at destruction for the save that already failed.
+    EXPECT_EQ(FErrors.size(), 2);
+    EXPECT_TRUE(FErrors.value(0).startsWith("Cannot create file")) << FErrors.value(0).toStdString();
     EXPECT_EQ(SavedText(), text);
 }
 
