@@ -11,6 +11,10 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +82,29 @@ QStringList SplitLines(const QString &AText)
     if (start < n)
         result.append(AText.sliced(start));
     return result;
+}
+
+// The position of the first character from AFrom on that splitting must look at: a line break, a
+// NUL, a character 26 or the substitute. Eight characters at a time where the processor allows.
+qsizetype SkipPlainCharacters(const char16_t *AText, qsizetype AFrom, qsizetype AEnd)
+{
+    qsizetype i = AFrom;
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi16(26);
+    const __m128i substitute = _mm_set1_epi16(short(WrenpadMemorySubstitute));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= AEnd; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i));
+        // A character up to 26 saturates to 0 when 26 is taken away.
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(chars, limit), zero);
+        const __m128i special = _mm_or_si128(low, _mm_cmpeq_epi16(chars, substitute));
+        if (_mm_movemask_epi8(special) != 0)
+            break;
+    }
+#endif
+    while (i < AEnd && AText[i] > 26 && AText[i] != WrenpadMemorySubstitute)
+        ++i;
+    return i;
 }
 
 bool IsAnsi(const TEncoding *AEncoding)
@@ -1126,6 +1153,7 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         }
         while (i < n) {
             const qsizetype start = i;
+            i = SkipPlainCharacters(base, i, n);
             for (; i < n; ++i) {
                 const char16_t c = base[i];
                 if (c > 26) [[likely]] {

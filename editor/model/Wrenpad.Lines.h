@@ -41,15 +41,18 @@ QString WrenpadTextToLineText(QStringView AText);
 // Line text -> document text: 26 becomes NUL, WrenpadMemorySubstitute becomes character 26.
 QString WrenpadLineTextToText(QStringView ALineText);
 
+// One line. The two 32-bit fields sit together so that a record takes 48 bytes, not 56: a large
+// document holds millions of them.
 struct TWrenpadStringRecord
 {
     std::int32_t ExpandedLength = -1;
-    TWrenpadStringFlags Flags{TWrenpadStringFlag::sfExpandedLengthUnknown};
     std::int32_t OriginalLineNumber = 0;
+    TWrenpadStringFlags Flags{TWrenpadStringFlag::sfExpandedLengthUnknown};
     // The highlighter's range at the end of the line; owned by the highlighter.
     TWrenpadRange *Range = nullptr;
     QString TextLine;
 };
+static_assert(sizeof(TWrenpadStringRecord) == 48);
 
 // How the last LoadFromStream ended.
 enum class TWrenpadLoadResult {

@@ -1,0 +1,180 @@
+// Loading and saving a large UTF-8 document with the line store.
+//
+//   bench_LinesLoad --generate FILE   writes the 100 MB test document (mixed ASCII and accented text)
+//   bench_LinesLoad --measure FILE    one load and one save in a fresh process: times, peak memory
+//   bench_LinesLoad [benchmark flags] Google Benchmark runs; the document is WRENPAD_LINES_FILE or a
+//                                     generated one in a temporary folder
+// bench/lines_load.sh runs them beside iconv.
+
+#include "editor/model/Wrenpad.Lines.h"
+#include "platform/Encoding.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr std::int64_t DocumentBytes = 100'000'000;
+
+void Generate(const char *APath)
+{
+    static const char *const words[] = {
+        "the",   "quick",  "brown",  "fox",    "jumps",    "over",   "lazy",        "dog",        "editor",
+        "line",  "store",  "buffer", "return", "value",    "int",    "const",       "while",      "for",
+        "café",  "naïve",  "façade", "señor",  "déjà",     "vu",     "über",        "Ærøskøbing", "Łódź",
+        "crème", "brûlée", "Größe",  "élève",  "Ångström", "piñata", "smörgåsbord", "{",          "}",
+        "();",   "=",      "+=",     "//",     "0x1F",     "42",
+    };
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> pickWord(0, wordCount - 1);
+    std::uniform_int_distribution<int> pickLength(0, 20);
+    std::uniform_int_distribution<int> pickIndent(0, 3);
+    std::ofstream out(APath, std::ios::binary);
+    std::string line;
+    std::int64_t written = 0;
+    while (written < DocumentBytes) {
+        line.assign(std::size_t(pickIndent(random)) * 4, ' ');
+        const int n = pickLength(random);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                line += ' ';
+            line += words[pickWord(random)];
+        }
+        line += '\n';
+        if (written + std::int64_t(line.size()) > DocumentBytes)
+            line.resize(std::size_t(DocumentBytes - written));
+        out.write(line.data(), std::streamsize(line.size()));
+        written += std::int64_t(line.size());
+    }
+}
+
+// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long StatusKiB(const char *AField)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key.rfind(AField, 0) == 0 && key.size() == std::strlen(AField) + 1) {
+            status >> value;
+            return value;
+        }
+        std::getline(status, key);
+    }
+    return -1;
+}
+
+// Starts peak-memory tracking anew (Linux: 5 into clear_refs resets VmHWM to the current size).
+void ResetPeak()
+{
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double Seconds(std::chrono::steady_clock::time_point AStart)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
+}
+
+void SaveToNull(TWrenpadLines &ALines)
+{
+    QFile sink(QStringLiteral("/dev/null"));
+    if (!sink.open(QIODevice::WriteOnly))
+        throw EWrenpadLinesException(QStringLiteral("cannot open /dev/null"));
+    ALines.SaveToStream(&sink);
+}
+
+int Measure(const char *APath)
+{
+    const QString path = QString::fromLocal8Bit(APath);
+    const long baseline = StatusKiB("VmRSS");
+    ResetPeak();
+    TWrenpadLines lines;
+    auto start = std::chrono::steady_clock::now();
+    lines.LoadFromFile(path);
+    const double load = Seconds(start);
+    const long loadPeak = StatusKiB("VmHWM");
+
+    std::int64_t utf16Bytes = 0;
+    for (int i = 0; i < lines.Count(); ++i)
+        utf16Bytes += 2 * (lines.StringLength(i) + lines.LineBreakLength(i));
+
+    ResetPeak();
+    start = std::chrono::steady_clock::now();
+    SaveToNull(lines);
+    const double save = Seconds(start);
+    const long savePeak = StatusKiB("VmHWM");
+
+    std::printf("lines=%d encoding=%s utf16_bytes=%lld load_s=%.3f save_s=%.3f baseline_kib=%ld "
+                "load_peak_kib=%ld save_peak_kib=%ld result=%d\n",
+                lines.Count(), qPrintable(lines.Encoding()->EncodingName()),
+                static_cast<long long>(utf16Bytes), load, save, baseline, loadPeak, savePeak,
+                int(lines.LoadResult()));
+    return lines.LoadResult() == TWrenpadLoadResult::lrCompleted ? 0 : 1;
+}
+
+QString DocumentPath()
+{
+    if (const char *given = std::getenv("WRENPAD_LINES_FILE"); given && *given)
+        return QString::fromLocal8Bit(given);
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("document.txt"));
+        Generate(p.toLocal8Bit().constData());
+        return p;
+    }();
+    return path;
+}
+
+void BM_Load(benchmark::State &AState)
+{
+    const QString path = DocumentPath();
+    for (auto _ : AState) {
+        TWrenpadLines lines;
+        lines.LoadFromFile(path);
+        benchmark::DoNotOptimize(lines.Count());
+    }
+    AState.SetBytesProcessed(AState.iterations() * QFile(path).size());
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Save(benchmark::State &AState)
+{
+    const QString path = DocumentPath();
+    TWrenpadLines lines;
+    lines.LoadFromFile(path);
+    for (auto _ : AState)
+        SaveToNull(lines);
+    AState.SetBytesProcessed(AState.iterations() * QFile(path).size());
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
+        Generate(argv[2]);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
+        return Measure(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
