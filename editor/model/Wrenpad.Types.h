@@ -385,28 +385,50 @@ private:
     std::function<R(Args...)> FInvoke;
 };
 
-// The control's timers: Restart begins the interval again.
+// The control's timers: Restart begins the interval again. As the platform's timers, one with an
+// interval of 0 stays enabled but never fires (a Qt timer would fire on every pass of the event loop).
 class TWrenpadTimer : public QTimer
 {
 public:
     using QTimer::QTimer;
 
-    bool Enabled() const { return isActive(); }
+    bool Enabled() const { return FEnabled; }
     void SetEnabled(bool AValue)
     {
-        if (AValue)
+        if (AValue == FEnabled)
+            return;
+        FEnabled = AValue;
+        Update();
+    }
+    int Interval() const { return interval(); }
+    void SetInterval(int AValue)
+    {
+        if (AValue < 0)
+            AValue = 0;
+        if (AValue == interval())
+            return;
+        setInterval(AValue);
+        Update();
+    }
+    // Stops and starts the timer, so that a pending timeout waits a whole interval again.
+    void Restart()
+    {
+        FEnabled = false;
+        Update();
+        FEnabled = true;
+        Update();
+    }
+
+private:
+    void Update()
+    {
+        if (FEnabled && interval() > 0)
             start();
         else
             stop();
     }
-    int Interval() const { return interval(); }
-    void SetInterval(int AValue) { setInterval(AValue); }
-    // Stops and starts the timer, so that a pending timeout waits a whole interval again.
-    void Restart()
-    {
-        stop();
-        start();
-    }
+
+    bool FEnabled = false;
 };
 
 // The padding of the code-folding hint indicator: four sides in pixels, never negative.

@@ -221,16 +221,25 @@ TEST(WrenpadMethodTest, EqualByObjectAndMethod)
     EXPECT_FALSE(lambda == a1);
 }
 
-TEST(WrenpadTimerTest, RestartStartsAStoppedTimerWithItsInterval)
+TEST(WrenpadTimerTest, RestartStartsTheIntervalAndZeroNeverFires)
 {
     TWrenpadTimer timer;
     timer.SetInterval(500);
     EXPECT_FALSE(timer.Enabled());
     timer.Restart();
     EXPECT_TRUE(timer.Enabled());
+    EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.Interval(), 500);
+
+    timer.SetInterval(0);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.isActive());
+    timer.Restart();
+    EXPECT_FALSE(timer.isActive());
+    timer.SetInterval(100);
+    EXPECT_TRUE(timer.isActive());
     timer.SetEnabled(false);
-    EXPECT_FALSE(timer.Enabled());
+    EXPECT_FALSE(timer.isActive());
 }
 
 TEST(CodeFoldingHintIndicatorPaddingTest, DefaultsAndNonNegativeSides)
