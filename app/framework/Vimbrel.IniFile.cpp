@@ -114,6 +114,10 @@ void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes)
     if (info.isSymLink())
         target = info.symLinkTarget(); // replace the file the link points to, not the link
     const QFileInfo targetInfo(target);
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    // A file the user made read-only stays as it is, as it would were it written in place.
+    if (targetInfo.exists() && ::access(nativeTarget.constData(), W_OK) != 0)
+        RaiseCreateError(AFileName, errno);
     QByteArray temp = QFile::encodeName(targetInfo.absolutePath() + QStringLiteral("/.") +
                                         targetInfo.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkstemp(temp.data());
@@ -124,10 +128,7 @@ void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes)
         ::unlink(temp.constData());
         RaiseCreateError(AFileName, AErrno);
     };
-    struct stat st
-    {
-    };
-    const QByteArray nativeTarget = QFile::encodeName(target);
+    struct stat st = {};
     const mode_t mode = ::stat(nativeTarget.constData(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
     if (::fchmod(fd, mode) != 0)
         fail(errno);

@@ -455,6 +455,22 @@ TEST_F(IniFileTest, ReadOnlyFolderKeepsTheOldFile)
     EXPECT_EQ(SavedText(), text);
 }
 
+TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    const QByteArray text = "[A]\r\nk=old\r\n";
+    WriteText(text);
+    QFile::setPermissions(Path(), QFileDevice::ReadOwner);
+    {
+        TIniFile ini(Path());
+        ini.WriteString("A", "k", "new");
+    }
+    QFile::setPermissions(Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(FErrors.size(), 1);
+    EXPECT_EQ(SavedText(), text);
+}
+
 TEST_F(IniFileTest, FailedWriteKeepsTheOldFile)
 {
     // A write cut short (here by the file-size limit, which binds every user) must not leave a
