@@ -246,6 +246,25 @@ struct TCommandNamesRegistration
 };
 const TCommandNamesRegistration CommandNamesRegistration;
 
+// Letter case matters only for ASCII letters, as the stored names are compared.
+bool SameAsciiText(const QString &AText, const char *AName)
+{
+    const QLatin1String name(AName);
+    if (AText.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t a = AText[i].unicode();
+        char16_t b = static_cast<unsigned char>(name[i].toLatin1());
+        if (a >= u'a' && a <= u'z')
+            a = static_cast<char16_t>(a - 32);
+        if (b >= u'a' && b <= u'z')
+            b = static_cast<char16_t>(b - 32);
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
 [[noreturn]] void ListIndexError(int AIndex)
 {
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
@@ -261,7 +280,7 @@ std::span<const TWrenpadCommandString> WrenpadCommandStrings()
 bool CommandIdentToId(const QString &AIdent, int &AId)
 {
     for (const TWrenpadCommandString &entry : CommandStrings) {
-        if (AIdent.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0) {
+        if (SameAsciiText(AIdent, entry.Name)) {
             AId = entry.Value;
             return true;
         }

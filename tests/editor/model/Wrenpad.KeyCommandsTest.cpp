@@ -40,6 +40,8 @@ TEST(KeyCommandNamesTest, Conversions)
     id = -1;
     EXPECT_FALSE(CommandIdentToId(QStringLiteral("Left"), id));
     EXPECT_FALSE(CommandIdentToId(QStringLiteral("TKeyCommands.Left "), id));
+    // Only ASCII letters match without regard to case (U+017F folds to "s" in Unicode).
+    EXPECT_FALSE(CommandIdentToId(QStringLiteral("TKeyCommand\u017F.Left"), id));
     EXPECT_EQ(id, -1);
 
     QString ident;
