@@ -1,0 +1,312 @@
+#include "app/files/Vimbrel.Diff.h"
+
+#include "editor/model/Wrenpad.Utils.h"
+
+#include <QLocale>
+
+namespace {
+
+// A diagonal no path has reached yet.
+constexpr std::int32_t Unreached = -2147483647;
+
+int Low32(std::intptr_t AValue)
+{
+    return int(std::int32_t(std::uint32_t(std::uintptr_t(AValue))));
+}
+
+// Marks Executing for the duration of a run, however it ends.
+class TExecutingGuard
+{
+public:
+    explicit TExecutingGuard(bool &AFlag) : FFlag(AFlag) { FFlag = true; }
+    ~TExecutingGuard() { FFlag = false; }
+    TExecutingGuard(const TExecutingGuard &) = delete;
+    TExecutingGuard &operator=(const TExecutingGuard &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+} // namespace
+
+bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, int ALength1, int ALength2)
+{
+    if (FExecuting)
+        return false;
+    Clear();
+    TExecutingGuard guard(FExecuting);
+    ALength1 = std::max(ALength1, 0);
+    ALength2 = std::max(ALength2, 0);
+    FCompareList.reserve(std::size_t(ALength1) + std::size_t(ALength2));
+    const std::size_t diagSize = std::size_t(ALength1) + std::size_t(ALength2) + 3;
+    FInts1 = AInts1;
+    FInts2 = AInts2;
+    try {
+        FDiagBufferF.assign(diagSize, 0);
+        FDiagBufferB.assign(diagSize, 0);
+        PushRange(0, 0, ALength1, ALength2);
+        while (TakeRange()) {
+        }
+    } catch (...) {
+        FDiagBufferF = {};
+        FDiagBufferB = {};
+        FDiffList.clear();
+        FDiagF = FDiagB = nullptr;
+        throw;
+    }
+    FDiagBufferF = {};
+    FDiagBufferB = {};
+    FDiagF = FDiagB = nullptr;
+
+    for (TCompareRec &r : FCompareList)
+        if (r.Kind == TChangeKind::ckModify && r.Int1 == r.Int2)
+            r.Kind = TChangeKind::ckNone;
+    const int i1 = FLastCompareRec.OldIndex1;
+    AppendChange(i1, (ALength1 - 1) - i1, TChangeKind::ckNone);
+    return true;
+}
+
+void TDiff::Clear()
+{
+    if (FExecuting)
+        return;
+    FCompareList.clear();
+    FCompareList.shrink_to_fit();
+    FLastCompareRec = TCompareRec{TChangeKind::ckNone, -1, -1, 0, 0};
+    FInts1 = FInts2 = nullptr;
+}
+
+void TDiff::PushRange(int AOffset1, int AOffset2, int ALength1, int ALength2)
+{
+    FDiffList.push_back({AOffset1, AOffset2, ALength1, ALength2});
+}
+
+bool TDiff::TakeRange()
+{
+    if (FDiffList.empty())
+        return false;
+    // Taking the range off before splitting it leaves its two parts on top, the upper-left part
+    // last, so that rows come out in ascending order.
+    const TWorkRange range = FDiffList.back();
+    FDiffList.pop_back();
+    SplitRange(range);
+    return true;
+}
+
+void TDiff::SplitRange(TWorkRange ARange)
+{
+    int &off1 = ARange.Offset1, &off2 = ARange.Offset2, &len1 = ARange.Length1, &len2 = ARange.Length2;
+    while (len1 > 0 && len2 > 0 && FInts1[off1] == FInts2[off2]) {
+        ++off1;
+        ++off2;
+        --len1;
+        --len2;
+    }
+    while (len1 > 0 && len2 > 0 && FInts1[off1 + len1 - 1] == FInts2[off2 + len2 - 1]) {
+        --len1;
+        --len2;
+    }
+    if (len1 == 0) {
+        AppendChange(off1, len2, TChangeKind::ckAdd);
+        return;
+    }
+    if (len2 == 0) {
+        AppendChange(off1, len1, TChangeKind::ckDelete);
+        return;
+    }
+    if (len1 == 1 && len2 == 1) {
+        AppendChange(off1, 1, TChangeKind::ckDelete);
+        AppendChange(off1, 1, TChangeKind::ckAdd);
+        return;
+    }
+    FRange = ARange;
+    FDelta = len1 - len2;
+    ResetDiagonals(len1, len2);
+    // Round d of the search: the furthest-reaching paths with d differences from both ends. The two
+    // meet at d = ceil(D / 2) for a shortest script of D differences; the meeting point splits the
+    // range into two smaller ones whose scripts join to a shortest one.
+    for (int d = 0;; ++d) {
+        if (d % 1024 == 1023 && OnProcessMessages)
+            OnProcessMessages();
+        const int lo = std::max(-d, -len2), hi = std::min(d, len1);
+        for (int k = lo + ((lo + d) & 1); k <= hi; k += 2)
+            if (ExtendForward(k, d))
+                return;
+        for (int k = lo + ((lo + d) & 1); k <= hi; k += 2)
+            if (ExtendBackward(k, d))
+                return;
+    }
+}
+
+void TDiff::ResetDiagonals(int ALength1, int ALength2)
+{
+    // Diagonal k = x - y runs from -ALength2 to ALength1; one more on each side is read as a neighbour.
+    FDiagF = FDiagBufferF.data() + (ALength2 + 1);
+    FDiagB = FDiagBufferB.data() + (ALength2 + 1);
+    for (int k = -(ALength2 + 1); k <= ALength1 + 1; ++k)
+        FDiagF[k] = FDiagB[k] = Unreached;
+    FDiagF[1] = 0;
+    FDiagB[1] = 0;
+}
+
+namespace {
+
+// The furthest point of diagonal k one difference beyond its neighbours' points, or Unreached.
+int NextX(const std::int32_t *ADiag, int K, int ALength1, int ALength2)
+{
+    int best = Unreached;
+    if (ADiag[K + 1] != Unreached) { // one element of the second sequence more
+        const int x = ADiag[K + 1];
+        if (x <= ALength1 && x - K <= ALength2)
+            best = x;
+    }
+    if (ADiag[K - 1] != Unreached) { // one element of the first sequence more
+        const int x = ADiag[K - 1] + 1;
+        if (x <= ALength1 && x - K <= ALength2 && x > best)
+            best = x;
+    }
+    return best;
+}
+
+} // namespace
+
+bool TDiff::ExtendForward(int K, int D)
+{
+    const auto [off1, off2, len1, len2] = FRange;
+    int x = NextX(FDiagF, K, len1, len2);
+    FDiagF[K] = x;
+    if (x == Unreached)
+        return false;
+    int y = x - K;
+    while (x < len1 && y < len2 && FInts1[off1 + x] == FInts2[off2 + y]) {
+        ++x;
+        ++y;
+    }
+    FDiagF[K] = x;
+    // With an odd difference of lengths the paths meet in a forward round.
+    const int kb = FDelta - K;
+    if ((FDelta & 1) != 0 && kb >= -(D - 1) && kb <= D - 1 && FDiagB[kb] != Unreached &&
+        x + FDiagB[kb] >= len1) {
+        PushRange(off1 + x, off2 + y, len1 - x, len2 - y);
+        PushRange(off1, off2, x, y);
+        return true;
+    }
+    return false;
+}
+
+bool TDiff::ExtendBackward(int K, int D)
+{
+    // The backward search runs forward over both sequences read from their ends.
+    const auto [off1, off2, len1, len2] = FRange;
+    int x = NextX(FDiagB, K, len1, len2);
+    FDiagB[K] = x;
+    if (x == Unreached)
+        return false;
+    int y = x - K;
+    while (x < len1 && y < len2 && FInts1[off1 + len1 - 1 - x] == FInts2[off2 + len2 - 1 - y]) {
+        ++x;
+        ++y;
+    }
+    FDiagB[K] = x;
+    const int kf = FDelta - K;
+    if ((FDelta & 1) == 0 && kf >= -D && kf <= D && FDiagF[kf] != Unreached && x + FDiagF[kf] >= len1) {
+        const int mx = len1 - x, my = len2 - y;
+        PushRange(off1 + mx, off2 + my, x, y);
+        PushRange(off1, off2, mx, my);
+        return true;
+    }
+    return false;
+}
+
+void TDiff::AppendChange(int AOffset1, int ACount, TChangeKind AKind)
+{
+    TCompareRec &last = FLastCompareRec;
+    auto unchanged = [&] {
+        last.Kind = TChangeKind::ckNone;
+        ++last.OldIndex1;
+        ++last.OldIndex2;
+        last.Int1 = Low32(FInts1[last.OldIndex1]);
+        last.Int2 = Low32(FInts2[last.OldIndex2]);
+        Emit();
+    };
+    while (last.OldIndex1 < AOffset1 - 1)
+        unchanged();
+    switch (AKind) {
+    case TChangeKind::ckNone:
+        for (int i = 0; i < ACount; ++i)
+            unchanged();
+        break;
+    case TChangeKind::ckAdd:
+        for (int i = 0; i < ACount; ++i) {
+            if (last.Kind == TChangeKind::ckDelete) {
+                // Pair the addition with the earliest unpaired deletion of the trailing run.
+                const int lastRow = int(FCompareList.size()) - 1;
+                int j = lastRow;
+                while (j > 0 && FCompareList[std::size_t(j - 1)].Kind == TChangeKind::ckDelete)
+                    --j;
+                TCompareRec &row = FCompareList[std::size_t(j)];
+                row.Kind = TChangeKind::ckModify;
+                ++last.OldIndex2;
+                row.OldIndex2 = last.OldIndex2;
+                row.Int2 = Low32(FInts2[last.OldIndex2]);
+                // The deletions behind it now follow that element of the second sequence.
+                for (int r = j + 1; r <= lastRow; ++r)
+                    FCompareList[std::size_t(r)].OldIndex2 = last.OldIndex2;
+                if (j == lastRow)
+                    last.Kind = TChangeKind::ckModify;
+            } else {
+                last.Kind = TChangeKind::ckAdd;
+                last.Int1 = 0;
+                ++last.OldIndex2;
+                last.Int2 = Low32(FInts2[last.OldIndex2]);
+                Emit();
+            }
+        }
+        break;
+    case TChangeKind::ckDelete:
+        for (int i = 0; i < ACount; ++i) {
+            if (last.Kind == TChangeKind::ckAdd) {
+                const int lastRow = int(FCompareList.size()) - 1;
+                int j = lastRow;
+                while (j > 0 && FCompareList[std::size_t(j - 1)].Kind == TChangeKind::ckAdd)
+                    --j;
+                TCompareRec &row = FCompareList[std::size_t(j)];
+                row.Kind = TChangeKind::ckModify;
+                ++last.OldIndex1;
+                row.OldIndex1 = last.OldIndex1;
+                row.Int1 = Low32(FInts1[last.OldIndex1]);
+                for (int r = j + 1; r <= lastRow; ++r)
+                    FCompareList[std::size_t(r)].OldIndex1 = last.OldIndex1;
+                if (j == lastRow)
+                    last.Kind = TChangeKind::ckModify;
+            } else {
+                last.Kind = TChangeKind::ckDelete;
+                last.Int2 = 0;
+                ++last.OldIndex1;
+                last.Int1 = Low32(FInts1[last.OldIndex1]);
+                Emit();
+            }
+        }
+        break;
+    case TChangeKind::ckModify:
+        break;
+    }
+}
+
+std::uint32_t HashLowBytesFNV1a(const QString &AText)
+{
+    std::uint32_t h = 0x811C9DC5u;
+    for (QChar c : AText)
+        h = (h ^ c.unicode()) * 16777619u;
+    return h;
+}
+
+std::uint32_t GetLineHash(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks)
+{
+    QString t = AText;
+    if (AIgnoreBlanks)
+        t = RemoveWhiteSpace(t);
+    if (AIgnoreCase)
+        t = QLocale().toLower(t);
+    return HashLowBytesFNV1a(t);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The difference engine of text compare and find duplicates: a shortest edit script between two
+// sequences of pointer-sized integers (Myers' O(ND) algorithm with the middle-snake split, driven
+// by an explicit work stack instead of recursion), and the line hash those sequences are made of.
+// QtCore only, so that it runs without a display.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+enum class TChangeKind { ckNone, ckAdd, ckDelete, ckModify };
+
+// One row of the aligned output.
+struct TCompareRec
+{
+    TChangeKind Kind = TChangeKind::ckNone;
+    // Index of the last element of the first (second) sequence consumed up to and including this
+    // row; an added (deleted) row keeps that of the row before it.
+    int OldIndex1 = -1;
+    int OldIndex2 = -1;
+    // Low 32 bits of the row's element of each sequence; 0 where the row has none.
+    int Int1 = 0;
+    int Int2 = 0;
+    bool operator==(const TCompareRec &) const = default;
+};
+
+class TDiff
+{
+public:
+    TDiff() = default;
+    ~TDiff() { Clear(); }
+    TDiff(const TDiff &) = delete;
+    TDiff &operator=(const TDiff &) = delete;
+
+    // Computes the rows for the first ALength1 and ALength2 elements of the arrays. Returns false at
+    // once, changing nothing, when called while a comparison runs (the message pump can bring such
+    // a call); otherwise true.
+    bool Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, int ALength1, int ALength2);
+    // Discards the result. Ignored while a comparison runs, so that nothing can pull the sequences
+    // and rows from under it.
+    void Clear();
+    int Count() const { return int(FCompareList.size()); }
+    TCompareRec GetCompare(int AIndex) const { return FCompareList.at(std::size_t(AIndex)); }
+    bool Executing() const { return FExecuting; }
+
+    // Raised once every 1024 rounds of a long range's edit-distance loop, so that the application
+    // can process its pending messages.
+    std::function<void()> OnProcessMessages;
+
+private:
+    struct TWorkRange
+    {
+        int Offset1, Offset2, Length1, Length2;
+    };
+
+    void PushRange(int AOffset1, int AOffset2, int ALength1, int ALength2);
+    bool TakeRange();
+    void SplitRange(TWorkRange ARange);
+    void ResetDiagonals(int ALength1, int ALength2);
+    bool ExtendForward(int K, int D);
+    bool ExtendBackward(int K, int D);
+    void AppendChange(int AOffset1, int ACount, TChangeKind AKind);
+    void Emit() { FCompareList.push_back(FLastCompareRec); }
+
+    std::vector<TCompareRec> FCompareList;
+    std::int32_t *FDiagB = nullptr;
+    std::vector<std::int32_t> FDiagBufferB;
+    std::vector<std::int32_t> FDiagBufferF;
+    std::int32_t *FDiagF = nullptr;
+    std::vector<TWorkRange> FDiffList;
+    bool FExecuting = false;
+    const std::intptr_t *FInts1 = nullptr;
+    const std::intptr_t *FInts2 = nullptr;
+    TCompareRec FLastCompareRec;
+    TWorkRange FRange{0, 0, 0, 0}; // the range being split
+    int FDelta = 0;                // its length difference, first minus second
+};
+
+// 32-bit FNV-1a over the text's UTF-16 code units. Each code unit enters whole, so that lines that
+// differ only in the high byte of a character (A and U+0141) hash apart.
+std::uint32_t HashLowBytesFNV1a(const QString &AText);
+// The hash of a line as the comparers see it: white space removed with AIgnoreBlanks, then lower
+// case with AIgnoreCase.
+std::uint32_t GetLineHash(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks);

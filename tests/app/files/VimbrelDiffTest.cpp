@@ -1,0 +1,285 @@
+#include "app/files/Vimbrel.Diff.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using K = TChangeKind;
+
+std::vector<std::intptr_t> Seq(const std::string &ALetters)
+{
+    return std::vector<std::intptr_t>(ALetters.begin(), ALetters.end());
+}
+
+std::vector<TCompareRec> Diffed(TDiff &ADiff, const std::vector<std::intptr_t> &A1,
+                                const std::vector<std::intptr_t> &A2)
+{
+    EXPECT_TRUE(ADiff.Execute(A1.data(), A2.data(), int(A1.size()), int(A2.size())));
+    std::vector<TCompareRec> rows;
+    for (int i = 0; i < ADiff.Count(); ++i)
+        rows.push_back(ADiff.GetCompare(i));
+    return rows;
+}
+
+std::vector<TCompareRec> Diffed(const std::string &A1, const std::string &A2)
+{
+    TDiff diff;
+    return Diffed(diff, Seq(A1), Seq(A2));
+}
+
+// Deletions plus additions, a changed row counting one of each.
+int EditCount(const std::vector<TCompareRec> &ARows)
+{
+    int n = 0;
+    for (const TCompareRec &r : ARows)
+        n += r.Kind == K::ckModify ? 2 : (r.Kind == K::ckNone ? 0 : 1);
+    return n;
+}
+
+int LcsLength(const std::vector<std::intptr_t> &A, const std::vector<std::intptr_t> &B)
+{
+    std::vector<std::vector<int>> t(A.size() + 1, std::vector<int>(B.size() + 1, 0));
+    for (std::size_t i = 1; i <= A.size(); ++i)
+        for (std::size_t j = 1; j <= B.size(); ++j)
+            t[i][j] = A[i - 1] == B[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
+    return t[A.size()][B.size()];
+}
+
+// The rows walk both sequences in order: every row that holds an element of a sequence holds the
+// next one, at the index it names, and no index ever goes back.
+void ExpectRowsRebuild(const std::vector<TCompareRec> &ARows, const std::vector<std::intptr_t> &A1,
+                       const std::vector<std::intptr_t> &A2, const std::string &AWhat)
+{
+    int i1 = -1, i2 = -1;
+    for (const TCompareRec &r : ARows) {
+        if (r.Kind != K::ckAdd) {
+            ++i1;
+            ASSERT_LT(i1, int(A1.size())) << AWhat;
+            EXPECT_EQ(r.Int1, int(A1[std::size_t(i1)])) << AWhat;
+        }
+        if (r.Kind != K::ckDelete) {
+            ++i2;
+            ASSERT_LT(i2, int(A2.size())) << AWhat;
+            EXPECT_EQ(r.Int2, int(A2[std::size_t(i2)])) << AWhat;
+        }
+        EXPECT_EQ(r.OldIndex1, i1) << AWhat;
+        EXPECT_EQ(r.OldIndex2, i2) << AWhat;
+        if (r.Kind == K::ckNone) {
+            EXPECT_EQ(r.Int1, r.Int2) << AWhat;
+        }
+    }
+    EXPECT_EQ(i1, int(A1.size()) - 1) << AWhat;
+    EXPECT_EQ(i2, int(A2.size()) - 1) << AWhat;
+}
+
+} // namespace
+
+TEST(LineHash, Fnv1aVectorsAndWholeCodeUnits)
+{
+    EXPECT_EQ(HashLowBytesFNV1a(QString()), 0x811C9DC5u);
+    EXPECT_EQ(HashLowBytesFNV1a(QStringLiteral("a")), 0xE40C292Cu);
+    EXPECT_EQ(HashLowBytesFNV1a(QStringLiteral("abc")), 0x1A47E90Bu);
+    EXPECT_EQ(HashLowBytesFNV1a(QStringLiteral("foobar")), 0xBF9CF968u);
+    // Characters that share a low byte stay apart.
+    EXPECT_NE(HashLowBytesFNV1a(QStringLiteral("A")), HashLowBytesFNV1a(QStringLiteral(u"\u0141")));
+    EXPECT_NE(HashLowBytesFNV1a(QStringLiteral(u"\u043F\u0440\u0438")),
+              HashLowBytesFNV1a(QStringLiteral(u"\u0440\u043F\u0438")));
+    EXPECT_NE(HashLowBytesFNV1a(QStringLiteral(u"\u4E2D")), HashLowBytesFNV1a(QStringLiteral(u"\u4F2D")));
+}
+
+TEST(LineHash, IgnoreBlanksAndCase)
+{
+    const QString line = QStringLiteral("if (a == b)\treturn;");
+    const QString spaced = QStringLiteral("  if(a==b) \t  return ; ");
+    const QString upper = QStringLiteral("IF (A == B)\tRETURN;");
+    EXPECT_NE(GetLineHash(line, false, false), GetLineHash(spaced, false, false));
+    EXPECT_EQ(GetLineHash(line, false, true), GetLineHash(spaced, false, true));
+    EXPECT_NE(GetLineHash(line, false, false), GetLineHash(upper, false, false));
+    EXPECT_EQ(GetLineHash(line, true, false), GetLineHash(upper, true, false));
+    EXPECT_EQ(GetLineHash(upper, true, true), GetLineHash(spaced, true, true));
+    EXPECT_EQ(GetLineHash(QStringLiteral(u"\u0141\u00D3D\u0179"), true, false),
+              GetLineHash(QStringLiteral(u"\u0142\u00F3d\u017A"), true, false));
+    EXPECT_NE(GetLineHash(QStringLiteral("a b"), true, true), GetLineHash(QStringLiteral("a c"), true, true));
+    EXPECT_EQ(GetLineHash(line, false, false), HashLowBytesFNV1a(line));
+}
+
+TEST(Diff, RowTables)
+{
+    struct Row
+    {
+        K Kind;
+        int I1, I2;
+    };
+    struct Case
+    {
+        const char *First, *Second;
+        std::vector<Row> Rows;
+    } cases[] = {
+        {"", "", {}},
+        {"", "ab", {{K::ckAdd, -1, 0}, {K::ckAdd, -1, 1}}},
+        {"ab", "", {{K::ckDelete, 0, -1}, {K::ckDelete, 1, -1}}},
+        {"abc", "abc", {{K::ckNone, 0, 0}, {K::ckNone, 1, 1}, {K::ckNone, 2, 2}}},
+        {"AB", "AXB", {{K::ckNone, 0, 0}, {K::ckAdd, 0, 1}, {K::ckNone, 1, 2}}},
+        {"ABC", "AXC", {{K::ckNone, 0, 0}, {K::ckModify, 1, 1}, {K::ckNone, 2, 2}}},
+        {"BCD", "XY", {{K::ckModify, 0, 0}, {K::ckModify, 1, 1}, {K::ckDelete, 2, 1}}},
+        {"XY", "BCD", {{K::ckModify, 0, 0}, {K::ckModify, 1, 1}, {K::ckAdd, 1, 2}}},
+        {"XABC",
+         "ABCY",
+         {{K::ckDelete, 0, -1}, {K::ckNone, 1, 0}, {K::ckNone, 2, 1}, {K::ckNone, 3, 2}, {K::ckAdd, 3, 3}}},
+    };
+    for (const Case &c : cases) {
+        const auto rows = Diffed(c.First, c.Second);
+        ASSERT_EQ(rows.size(), c.Rows.size()) << c.First << " / " << c.Second;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].Kind, c.Rows[i].Kind) << c.First << " / " << c.Second << " row " << i;
+            EXPECT_EQ(rows[i].OldIndex1, c.Rows[i].I1) << c.First << " / " << c.Second << " row " << i;
+            EXPECT_EQ(rows[i].OldIndex2, c.Rows[i].I2) << c.First << " / " << c.Second << " row " << i;
+        }
+        ExpectRowsRebuild(rows, Seq(c.First), Seq(c.Second), std::string(c.First) + " / " + c.Second);
+    }
+    const auto added = Diffed("AB", "AXB");
+    EXPECT_EQ(added[1].Int1, 0);
+    EXPECT_EQ(added[1].Int2, int('X'));
+    const auto changed = Diffed("ABC", "AXC");
+    EXPECT_EQ(changed[1].Int1, int('B'));
+    EXPECT_EQ(changed[1].Int2, int('X'));
+}
+
+TEST(Diff, ElementsCompareWholeAndKeepTheirLowBits)
+{
+    const std::intptr_t high = std::intptr_t(1) << 40;
+    const std::vector<std::intptr_t> a{1, high + 7, 3};
+    const std::vector<std::intptr_t> b{1, 7, 3};
+    TDiff diff;
+    const auto rows = Diffed(diff, a, b);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].Kind, K::ckNone) << "equal low 32 bits count as unchanged after the pairing";
+    EXPECT_EQ(rows[1].Int1, 7);
+}
+
+// Random pairs against a brute-force longest common subsequence.
+TEST(Diff, ShortestEditScriptOnRandomPairs)
+{
+    QRandomGenerator gen(1414);
+    TDiff diff; // one engine for every run: results must not leak from one run to the next
+    for (int round = 0; round < 4000; ++round) {
+        const int alphabet = 2 + int(gen.bounded(5));
+        const int most = round % 20 == 0 ? 300 : 25; // now and then a long pair
+        std::vector<std::intptr_t> a(gen.bounded(most)), b(gen.bounded(most));
+        for (auto &v : a)
+            v = std::intptr_t(gen.bounded(alphabet));
+        // Often derive the second from the first, so that long common runs occur too.
+        if (gen.bounded(2) == 0) {
+            b = a;
+            for (int e = int(gen.bounded(4)); e >= 0 && !b.empty(); --e) {
+                const auto at = gen.bounded(int(b.size()));
+                switch (gen.bounded(3)) {
+                case 0:
+                    b.erase(b.begin() + at);
+                    break;
+                case 1:
+                    b.insert(b.begin() + at, std::intptr_t(gen.bounded(alphabet)));
+                    break;
+                default:
+                    b[std::size_t(at)] = std::intptr_t(gen.bounded(alphabet));
+                }
+            }
+        } else
+            for (auto &v : b)
+                v = std::intptr_t(gen.bounded(alphabet));
+        const auto rows = Diffed(diff, a, b);
+        const std::string what = "round " + std::to_string(round);
+        ASSERT_EQ(EditCount(rows), int(a.size() + b.size()) - 2 * LcsLength(a, b)) << what;
+        ExpectRowsRebuild(rows, a, b, what);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(Diff, ReentryFromTheMessagePumpIsRefused)
+{
+    // Nothing in common: the range needs well over 1023 rounds, so the pump is called.
+    std::vector<std::intptr_t> a(3000), b(3000);
+    for (int i = 0; i < 3000; ++i) {
+        a[std::size_t(i)] = i;
+        b[std::size_t(i)] = 100000 + i;
+    }
+    TDiff diff;
+    int pumps = 0;
+    bool inner = true;
+    const std::vector<std::intptr_t> small{1, 2};
+    diff.OnProcessMessages = [&] {
+        ++pumps;
+        inner = inner && !diff.Execute(small.data(), small.data(), 2, 2);
+        diff.Clear(); // must not pull the rows from under the running comparison
+        EXPECT_TRUE(diff.Executing());
+    };
+    const auto rows = Diffed(diff, a, b);
+    EXPECT_GT(pumps, 0);
+    EXPECT_TRUE(inner) << "a nested Execute ran";
+    ASSERT_EQ(rows.size(), 3000u);
+    for (const TCompareRec &r : rows)
+        EXPECT_EQ(r.Kind, K::ckModify);
+    ExpectRowsRebuild(rows, a, b, "outer run");
+    EXPECT_FALSE(diff.Executing());
+    EXPECT_TRUE(diff.Execute(small.data(), small.data(), 2, 2)) << "usable again afterwards";
+}
+
+// Against GNU diff on two generated files: the same number of changed lines as `diff --minimal`.
+TEST(Diff, SameEditCountAsGnuDiffMinimal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("diff")).isEmpty())
+        GTEST_SKIP() << "GNU diff not installed";
+    QRandomGenerator gen(5000);
+    for (int trial = 0; trial < 3; ++trial) {
+        QStringList first;
+        for (int i = 0; i < 5000; ++i)
+            first << QStringLiteral("line %1 %2")
+                         .arg(gen.bounded(400))
+                         .arg(gen.bounded(3) == 0 ? QString() : QStringLiteral("x"));
+        QStringList second = first;
+        for (int e = 0; e < 150; ++e) { // 3 % of the lines
+            const int at = int(gen.bounded(second.size()));
+            const QString fresh = QStringLiteral("edit %1").arg(gen.bounded(1000000));
+            switch (gen.bounded(3)) {
+            case 0:
+                second.removeAt(at);
+                break;
+            case 1:
+                second.insert(at, fresh);
+                break;
+            default:
+                second[at] = fresh;
+            }
+        }
+        const QString dir = testsupport::TempDir();
+        const QString p1 = dir + QStringLiteral("/first.txt"), p2 = dir + QStringLiteral("/second.txt");
+        for (const auto &[path, lines] : {std::pair{p1, first}, std::pair{p2, second}}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        }
+        QProcess gnu;
+        gnu.start(QStringLiteral("diff"), {QStringLiteral("--minimal"), p1, p2});
+        ASSERT_TRUE(gnu.waitForFinished(60000));
+        int theirs = 0;
+        for (const QByteArray &l : gnu.readAllStandardOutput().split('\n'))
+            theirs += l.startsWith("< ") || l.startsWith("> ");
+
+        std::vector<std::intptr_t> h1, h2;
+        for (const QString &l : first)
+            h1.push_back(std::intptr_t(GetLineHash(l, false, false)));
+        for (const QString &l : second)
+            h2.push_back(std::intptr_t(GetLineHash(l, false, false)));
+        TDiff diff;
+        EXPECT_EQ(EditCount(Diffed(diff, h1, h2)), theirs) << "trial " << trial;
+    }
+}
