@@ -666,3 +666,83 @@ TEST(LinesBasics, InsertLinesAndClearCompareFlags)
 }
 
 } // namespace
+
+namespace {
+
+// Loaded lines share their decoded block; every copy and change must stay independent of the store.
+TEST(LinesMemory, LineTextsStayValidAndIndependent)
+{
+    TWrenpadLines lines;
+    lines.SetBufferSize(16);
+    Load(lines, "alpha\nbeta\r\ngamma\ndelta\nepsilon");
+    QString copy = lines.GetStrings(1);
+    copy.append(u"X"_qs);
+    copy[0] = u'B';
+    EXPECT_EQ(copy, u"BetaX"_qs);
+    EXPECT_EQ(Texts(lines), QStringList({u"alpha"_qs, u"beta"_qs, u"gamma"_qs, u"delta"_qs, u"epsilon"_qs}));
+    const QString kept = lines.GetStrings(2);
+    lines.Delete(0);
+    lines.Delete(0);
+    // The last line of a block may grow in place once nothing else refers to the block.
+    lines.Items()[0].TextLine.append(QString(40, u'!'));
+    lines.Items()[0].TextLine.prepend(u">"_qs);
+    EXPECT_EQ(lines.GetStrings(1), u"delta"_qs);
+    lines.Clear();
+    EXPECT_EQ(kept, u"gamma"_qs);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(kept.utf16())),
+              u"gamma"_qs); // terminated
+}
+
+class TSequentialDevice : public QIODevice
+{
+public:
+    explicit TSequentialDevice(QByteArray AData) : FData(std::move(AData)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *AData, qint64 AMax) override
+    {
+        const qint64 n = std::min<qint64>(AMax, FData.size() - FAt);
+        std::memcpy(AData, FData.constData() + FAt, size_t(n));
+        FAt += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray FData;
+    qint64 FAt = 0;
+};
+
+TEST(LinesEncoding, SequentialStreamAlsoFallsBackToAnsi)
+{
+    const QByteArray bytes = "caf\xC3\xA9\n" + QByteArray(100, 'x') + "\xE9";
+    TWrenpadLines lines;
+    lines.SetBufferSize(16);
+    TSequentialDevice device(bytes);
+    lines.LoadFromStream(&device);
+    EXPECT_EQ(lines.Encoding(), TEncoding::ANSI());
+    EXPECT_EQ(Save(lines), bytes);
+}
+
+TEST(LinesEncoding, UnknownCharHighFollowsTheEncoding)
+{
+    TWrenpadLines lines;
+    EXPECT_EQ(lines.UnknownCharHigh(), 0);
+    lines.SetUnknownCharsVisible(true);
+    EXPECT_EQ(lines.UnknownCharHigh(), 255);
+    lines.SetEncoding(TEncoding::ASCII());
+    EXPECT_EQ(lines.UnknownCharHigh(), 127);
+    lines.SetEncoding(TEncoding::UTF8());
+    EXPECT_EQ(lines.UnknownCharHigh(), 0);
+    Load(lines, "plain");
+    EXPECT_EQ(lines.UnknownCharHigh(), 255);
+    // A save's encoding is taken as it is.
+    Save(lines, TEncoding::ASCII());
+    EXPECT_EQ(lines.Encoding(), TEncoding::ASCII());
+    EXPECT_EQ(lines.UnknownCharHigh(), 255);
+    lines.SetUnknownCharsVisible(false);
+    EXPECT_EQ(lines.UnknownCharHigh(), 0);
+}
+
+} // namespace
