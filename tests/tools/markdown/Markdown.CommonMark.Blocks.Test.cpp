@@ -1,23 +1,8 @@
-#include "tools/markdown/Markdown.CommonMark.h"
-
-#include <gtest/gtest.h>
+#include "tests/tools/markdown/MarkdownTestCases.h"
 
 namespace {
 
-struct MdCase
-{
-    const char *name;
-    const char *markdown;
-    const char *html;
-};
-
-void CheckCases(const std::vector<MdCase> &ACases)
-{
-    TCommonMarkProcessor processor;
-    for (const MdCase &c : ACases)
-        EXPECT_EQ(processor.Process(QString::fromUtf8(c.markdown)).toStdString(), std::string(c.html))
-            << c.name;
-}
+using mdtest::CheckCases;
 
 TEST(CommonMarkBlocksTest, LinesAndHeadings)
 {
