@@ -38,7 +38,7 @@ QString GetHotSavesPath();
 // with its parents. Raises Exception "Path is missing." or "Can't create path <path>".
 QString GetSpecialFolderPath(QStandardPaths::StandardLocation AFolder, const QString &ASubfolder,
                              bool ACreate);
-// ANAme in the user's local application-data folder ($XDG_CONFIG_HOME, default ~/.config), ending "/".
+// AName in the user's local application-data folder ($XDG_CONFIG_HOME, default ~/.config), ending "/".
 QString GetLocalAppDataSubfolder(const QString &AName, bool ACreate);
 // The folder of the program's resource folders ("Highlighters", "Themes", "Languages" ...), ending "/":
 // the executable's folder, or share/quillmate beside its bin folder when installed.
