@@ -72,8 +72,14 @@ QColor ColorToQColor(TColor AColor, const QPalette &APalette)
 
 QColor ColorToQColor(TColor AColor)
 {
-    if (IsSystemColor(AColor))
-        return ColorToQColor(AColor, qGuiApp ? QGuiApplication::palette() : QPalette());
+    if (!IsSystemColor(AColor)) {
+        if ((std::uint32_t(AColor) & 0xFF000000u) != 0)
+            return QColor();
+        return QColor(GetRValue(AColor), GetGValue(AColor), GetBValue(AColor));
+    }
+    // Without a GUI application (tools, tests) there is no application palette: Qt's default serves.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return ColorToQColor(AColor, QGuiApplication::palette());
     return ColorToQColor(AColor, QPalette());
 }
 
