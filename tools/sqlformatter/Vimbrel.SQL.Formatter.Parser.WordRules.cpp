@@ -716,8 +716,13 @@ void TSQLTokenParser::ProcessWord(const TSQLToken &AToken)
         if (first && first->NodeType() == nt::ntUpdateKeyword) {
             NewClause();
             tree.SaveNewElement(nt::ntSetKeyword, v);
-        } else
+        } else {
+            // After a semicolon SET begins the next statement; otherwise it would land inside the
+            // previous statement's last clause (even inside its FROM target).
+            if (tree.NewStatementDue())
+                NewStatement();
             Keyword(v);
+        }
         return;
     }
     // 63-65. BETWEEN, AND, OR.
