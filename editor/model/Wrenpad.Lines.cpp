@@ -428,6 +428,8 @@ QString TWrenpadLines::DefaultLineBreak() const
 
 QString TWrenpadLines::GetLineBreak(int AIndex) const
 {
+    if (AIndex < 0 || AIndex >= FCount)
+        return DefaultLineBreak();
     const TWrenpadStringFlags flags = FItems[AIndex].Flags;
     const bool cr = flags.Contains(Flag::sfLineBreakCR);
     const bool lf = flags.Contains(Flag::sfLineBreakLF);

@@ -82,7 +82,7 @@ public:
     int Capacity() const { return FCapacity; }
     QObject *Owner() const { return FOwner; }
 
-    // Adding and inserting
+    // Adding and inserting. Lines added after a load carry OriginalLineNumber -1 (no load-time line).
     int Add(const QString &AValue);
     int AddLine(const QString &AValue);
     void Insert(int AIndex, const QString &AValue);
