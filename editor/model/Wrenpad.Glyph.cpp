@@ -147,7 +147,13 @@ void TWrenpadGlyph::Draw(QPainter &ACanvas, int X, int Y, int ALineHeight) const
         return;
     if (ALineHeight != 0)
         Y += std::abs(picture.height() - ALineHeight) / 2;
-    ACanvas.drawImage(X, Y, WrenpadTransparentImage(picture, own ? FMaskColor : FInternalMaskColor));
+    const TColor mask = own ? FMaskColor : FInternalMaskColor;
+    if (FDrawImage.isNull() || FDrawKey != picture.cacheKey() || FDrawMask != mask) {
+        FDrawImage = WrenpadTransparentImage(picture, mask);
+        FDrawKey = picture.cacheKey();
+        FDrawMask = mask;
+    }
+    ACanvas.drawImage(X, Y, FDrawImage);
 }
 
 void TWrenpadGlyph::ChangeScale(int AMultiplier, int ADivider)

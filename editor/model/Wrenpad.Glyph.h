@@ -59,6 +59,10 @@ private:
     int FLeft = 2;
     TColor FMaskColor = clNone;
     bool FVisible = true;
+    // The picture last drawn, with its mask applied: rows of a page draw the same glyph many times.
+    mutable QImage FDrawImage;
+    mutable qint64 FDrawKey = 0;
+    mutable TColor FDrawMask = clNone;
 };
 
 // AImage with every pixel of AMaskColor transparent (clNone: nothing transparent), for drawing.

@@ -74,6 +74,15 @@ TEST(WrenpadGlyphTest, DrawsItsBitmapTransparentlyElseTheInternalGlyph)
     EXPECT_EQ(canvas.pixelColor(10, 10), QColor(Qt::green));
     EXPECT_EQ(canvas.pixelColor(11, 11), QColor(Qt::white));
     EXPECT_EQ(FirstRowOf(canvas, ColorToQColor(ColorValue(0x008C6B18))), -1) << "the bitmap wins";
+
+    // Without a mask colour nothing is transparent.
+    glyph.SetMaskColor(clNone);
+    canvas = Canvas();
+    {
+        QPainter painter(&canvas);
+        glyph.Draw(painter, 10, 10, 0);
+    }
+    EXPECT_EQ(canvas.pixelColor(11, 11), QColor(255, 0, 255));
 }
 
 TEST(WrenpadGlyphTest, MovesDownByHalfTheDifferenceToTheLineHeight)
