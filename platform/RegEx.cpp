@@ -1,0 +1,222 @@
+#include "platform/RegEx.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+namespace {
+
+QString ErrorText(int ACode)
+{
+    PCRE2_UCHAR buffer[256];
+    const int n = pcre2_get_error_message(ACode, buffer, sizeof(buffer) / sizeof(buffer[0]));
+    if (n < 0)
+        return QStringLiteral("error %1").arg(ACode);
+    return QString(reinterpret_cast<const QChar *>(buffer), n);
+}
+
+PCRE2_SPTR Subject(QStringView AInput)
+{
+    // An empty view may have no storage; PCRE2 wants a valid pointer even for zero units.
+    static const char16_t empty = 0;
+    return reinterpret_cast<PCRE2_SPTR>(AInput.isNull() ? &empty : AInput.utf16());
+}
+
+} // namespace
+
+struct TRegEx::TImpl
+{
+    QString Pattern;
+    TRegExOptions Options;
+    pcre2_code *Code = nullptr;
+    pcre2_match_context *MatchContext = nullptr;
+    pcre2_jit_stack *JitStack = nullptr;
+    pcre2_match_data *MatchData = nullptr;
+    std::uint32_t MatchOptions = 0;
+    int Captures = 0;
+
+    ~TImpl()
+    {
+        pcre2_match_data_free(MatchData);
+        pcre2_jit_stack_free(JitStack);
+        pcre2_match_context_free(MatchContext);
+        pcre2_code_free(Code);
+    }
+};
+
+const TGroup &TMatch::Group(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= FGroups.size())
+        throw EListError(QStringLiteral("Group index out of bounds (%1)").arg(AIndex));
+    return FGroups[AIndex];
+}
+
+TRegEx::TRegEx(const QString &APattern, TRegExOptions AOptions) : FImpl(std::make_unique<TImpl>())
+{
+    FImpl->Pattern = APattern;
+    FImpl->Options = AOptions;
+
+    // Invalid UTF-16 in the subject is allowed (it matches nothing), so no subject is ever
+    // rejected or checked twice; UCP makes \w, \d, \b and the POSIX classes know every script.
+    std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP;
+    if (AOptions.Contains(TRegExOption::roIgnoreCase))
+        options |= PCRE2_CASELESS;
+    if (AOptions.Contains(TRegExOption::roMultiLine))
+        options |= PCRE2_MULTILINE;
+    if (AOptions.Contains(TRegExOption::roExplicitCapture))
+        options |= PCRE2_NO_AUTO_CAPTURE;
+    if (AOptions.Contains(TRegExOption::roSingleLine))
+        options |= PCRE2_DOTALL;
+    if (AOptions.Contains(TRegExOption::roIgnorePatternSpace))
+        options |= PCRE2_EXTENDED;
+    if (AOptions.Contains(TRegExOption::roNotEmpty))
+        FImpl->MatchOptions |= PCRE2_NOTEMPTY;
+
+    // A document keeps each line's own break: CR LF, LF and CR all end a line for ^, $ and '.'.
+    pcre2_compile_context *compileContext = pcre2_compile_context_create(nullptr);
+    if (!compileContext)
+        throw EOutOfMemory();
+    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    FImpl->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern.utf16()), PCRE2_SIZE(APattern.size()),
+                                options, &errorCode, &errorOffset, compileContext);
+    pcre2_compile_context_free(compileContext);
+    if (!FImpl->Code)
+        throw ERegularExpressionError(QStringLiteral("%1 at position %2 of the expression")
+                                          .arg(ErrorText(errorCode))
+                                          .arg(errorOffset + 1));
+
+    // The interpreter stands in when the machine has no JIT.
+    const bool jit = pcre2_jit_compile(FImpl->Code, PCRE2_JIT_COMPLETE) == 0;
+    FImpl->MatchContext = pcre2_match_context_create(nullptr);
+    FImpl->MatchData = pcre2_match_data_create_from_pattern(FImpl->Code, nullptr);
+    if (!FImpl->MatchContext || !FImpl->MatchData)
+        throw EOutOfMemory();
+    pcre2_set_match_limit(FImpl->MatchContext, DefaultMatchLimit);
+    if (jit) {
+        // The default 32 KiB stack is too small for alternations over long lines.
+        FImpl->JitStack = pcre2_jit_stack_create(32 * 1024, 8 * 1024 * 1024, nullptr);
+        if (!FImpl->JitStack)
+            throw EOutOfMemory();
+        pcre2_jit_stack_assign(FImpl->MatchContext, nullptr, FImpl->JitStack);
+    }
+    std::uint32_t captures = 0;
+    pcre2_pattern_info(FImpl->Code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    FImpl->Captures = int(captures);
+}
+
+TRegEx::~TRegEx() = default;
+TRegEx::TRegEx(TRegEx &&) noexcept = default;
+TRegEx &TRegEx::operator=(TRegEx &&) noexcept = default;
+
+const QString &TRegEx::Pattern() const
+{
+    return FImpl->Pattern;
+}
+
+TRegExOptions TRegEx::Options() const
+{
+    return FImpl->Options;
+}
+
+int TRegEx::CaptureCount() const
+{
+    return FImpl->Captures;
+}
+
+void TRegEx::SetMatchLimit(std::uint32_t AValue)
+{
+    pcre2_set_match_limit(FImpl->MatchContext, AValue);
+}
+
+bool TRegEx::Exec(QStringView AInput, qsizetype AOffset, std::uint32_t AMatchOptions) const
+{
+    const int rc = pcre2_match(FImpl->Code, Subject(AInput), PCRE2_SIZE(AInput.size()), PCRE2_SIZE(AOffset),
+                               FImpl->MatchOptions | AMatchOptions, FImpl->MatchData, FImpl->MatchContext);
+    if (rc >= 0)
+        return true;
+    if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL)
+        return false;
+    throw ERegularExpressionError(QStringLiteral("Error matching the expression: %1").arg(ErrorText(rc)));
+}
+
+qsizetype TRegEx::StepOver(QStringView AInput, qsizetype AOffset)
+{
+    const qsizetype n = AInput.size();
+    if (AOffset >= n)
+        return n + 1;
+    const char16_t c = AInput[AOffset].unicode();
+    if (c == u'\r' && AOffset + 1 < n && AInput[AOffset + 1] == u'\n')
+        return AOffset + 2;
+    if (QChar::isHighSurrogate(c) && AOffset + 1 < n && AInput[AOffset + 1].isLowSurrogate())
+        return AOffset + 2;
+    return AOffset + 1;
+}
+
+bool TRegEx::IsMatch(QStringView AInput) const
+{
+    return Exec(AInput, 0, 0);
+}
+
+TMatch TRegEx::Match(QStringView AInput, int AStartPos) const
+{
+    TMatch result;
+    const qsizetype offset = qMax(AStartPos, 1) - 1;
+    if (offset > AInput.size() || !Exec(AInput, offset, 0))
+        return result;
+    const PCRE2_SIZE *vector = pcre2_get_ovector_pointer(FImpl->MatchData);
+    const int pairs = FImpl->Captures + 1;
+    result.FGroups.reserve(pairs);
+    for (int i = 0; i < pairs; ++i) {
+        TGroup group;
+        if (vector[2 * i] != PCRE2_UNSET) {
+            group.Success = true;
+            group.Index = int(vector[2 * i]) + 1;
+            group.Length = int(vector[2 * i + 1] - vector[2 * i]);
+            group.Value = AInput.mid(qsizetype(vector[2 * i]), group.Length).toString();
+        }
+        result.FGroups.append(group);
+    }
+    return result;
+}
+
+int TRegEx::ForEachMatch(QStringView AInput, const std::function<bool(int AIndex, int ALength)> &AOnMatch,
+                         int AStartPos) const
+{
+    int count = 0;
+    qsizetype offset = qMax(AStartPos, 1) - 1;
+    std::uint32_t retry = 0;
+    const PCRE2_SIZE *vector = pcre2_get_ovector_pointer(FImpl->MatchData);
+    while (offset <= AInput.size()) {
+        if (!Exec(AInput, offset, retry)) {
+            if (retry == 0)
+                break;
+            // No non-empty match where the empty one was: go on one character further.
+            retry = 0;
+            offset = StepOver(AInput, offset);
+            continue;
+        }
+        const qsizetype begin = qsizetype(vector[0]);
+        const qsizetype end = qsizetype(vector[1]);
+        ++count;
+        if (!AOnMatch(int(begin) + 1, int(end - begin)))
+            break;
+        offset = end;
+        // After an empty match, look for a non-empty one at the same place before stepping on.
+        retry = end == begin ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+    }
+    return count;
+}
+
+QString TRegEx::Escape(const QString &AText)
+{
+    static const QString special = QStringLiteral("\\^$.|?*+()[]{}#- ");
+    QString result;
+    result.reserve(AText.size() * 2);
+    for (QChar c : AText) {
+        if (special.contains(c))
+            result += u'\\';
+        result += c;
+    }
+    return result;
+}

@@ -1,0 +1,147 @@
+#include "platform/RegEx.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TSpans = std::vector<std::pair<int, int>>;
+
+TSpans AllMatches(const TRegEx &ARegEx, const QString &AInput)
+{
+    TSpans spans;
+    ARegEx.ForEachMatch(AInput, [&](int AIndex, int ALength) {
+        spans.emplace_back(AIndex, ALength);
+        return true;
+    });
+    return spans;
+}
+
+} // namespace
+
+TEST(TRegExTest, MatchGivesOneBasedIndexLengthAndGroups)
+{
+    const TRegEx regex(QStringLiteral("(\\d+)-(x)?(\\d+)"));
+    const TMatch match = regex.Match(QStringLiteral("ab 12-345"));
+    ASSERT_TRUE(match.Success());
+    EXPECT_EQ(match.Index(), 4);
+    EXPECT_EQ(match.Length(), 6);
+    EXPECT_EQ(match.Value(), QStringLiteral("12-345"));
+    ASSERT_EQ(match.GroupCount(), 4);
+    EXPECT_EQ(match.Group(1).Value, QStringLiteral("12"));
+    EXPECT_FALSE(match.Group(2).Success);
+    EXPECT_EQ(match.Group(3).Index, 7);
+    EXPECT_THROW(match.Group(4), EListError);
+
+    EXPECT_EQ(regex.Match(QStringLiteral("1-2 30-40"), 2).Index(), 5);
+    EXPECT_FALSE(regex.Match(QStringLiteral("1-2"), 9).Success());
+}
+
+TEST(TRegExTest, SuccessiveMatchesAndEmptyOnes)
+{
+    // Without roNotEmpty an empty match moves the search one character on; CR LF counts as one.
+    EXPECT_EQ(AllMatches(TRegEx(QStringLiteral("a*")), QStringLiteral("baab")),
+              (TSpans{{1, 0}, {2, 2}, {4, 0}, {5, 0}}));
+    EXPECT_EQ(AllMatches(TRegEx(QStringLiteral("x*")), QStringLiteral("\r\n")), (TSpans{{1, 0}, {3, 0}}));
+    EXPECT_EQ(AllMatches(TRegEx(QStringLiteral("a*"), {TRegExOption::roNotEmpty}), QStringLiteral("baab")),
+              (TSpans{{2, 2}}));
+    EXPECT_TRUE(
+        AllMatches(TRegEx(QStringLiteral("a*"), {TRegExOption::roNotEmpty}), QStringLiteral("bbb")).empty());
+    EXPECT_EQ(AllMatches(TRegEx(QStringLiteral("aa")), QStringLiteral("aaaaa")), (TSpans{{1, 2}, {3, 2}}));
+
+    // The callback stops the loop.
+    const TRegEx regex(QStringLiteral("a"));
+    int seen = 0;
+    EXPECT_EQ(regex.ForEachMatch(QStringLiteral("aaaa"), [&](int, int) { return ++seen < 2; }), 2);
+}
+
+TEST(TRegExTest, EveryLineBreakKindEndsALine)
+{
+    const TRegExOptions multiLine{TRegExOption::roMultiLine};
+    struct TCase
+    {
+        const char16_t *Pattern;
+        const char16_t *Input;
+        TRegExOptions Options;
+        TSpans Expected;
+    } cases[] = {
+        {u"^b", u"a\r\nb", multiLine, {{4, 1}}},
+        {u"^b", u"a\rb", multiLine, {{3, 1}}},
+        {u"^b", u"a\nb", multiLine, {{3, 1}}},
+        {u"a$", u"a\r\na\ra", multiLine, {{1, 1}, {4, 1}, {6, 1}}},
+        {u"^b", u"a\nb", {}, {}},
+        {u"a.b", u"a\rb", {}, {}},
+        {u"a.b", u"a\rb", {TRegExOption::roSingleLine}, {{1, 3}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Pattern).toStdString());
+        EXPECT_EQ(AllMatches(TRegEx(QString::fromUtf16(c.Pattern), c.Options), QString::fromUtf16(c.Input)),
+                  c.Expected);
+    }
+}
+
+TEST(TRegExTest, UnicodeCaseAndWordCharacters)
+{
+    const TRegEx caseless(QStringLiteral("ŁÓDŹ"), {TRegExOption::roIgnoreCase});
+    EXPECT_EQ(caseless.Match(QStringLiteral("w łódź")).Index(), 3);
+    EXPECT_FALSE(TRegEx(QStringLiteral("ŁÓDŹ")).IsMatch(QStringLiteral("łódź")));
+    EXPECT_EQ(TRegEx(QStringLiteral("\\w+")).Match(QStringLiteral("  Größe!")).Value(),
+              QStringLiteral("Größe"));
+    // A surrogate pair is one character for '.'.
+    EXPECT_EQ(TRegEx(QStringLiteral("^.$")).Match(QStringLiteral("😀")).Length(), 2);
+}
+
+TEST(TRegExTest, InvalidUtf16InTheSubjectIsSearchedAllTheSame)
+{
+    QString input = QStringLiteral("a?b");
+    input[1] = QChar(0xD800); // a lone high surrogate
+    EXPECT_EQ(TRegEx(QStringLiteral("b")).Match(input).Index(), 3);
+    EXPECT_EQ(AllMatches(TRegEx(QStringLiteral("[ab]")), input), (TSpans{{1, 1}, {3, 1}}));
+}
+
+TEST(TRegExTest, InvalidPatternRaisesWithItsPosition)
+{
+    try {
+        TRegEx regex(QStringLiteral("ab("));
+        FAIL() << "no error";
+    } catch (const ERegularExpressionError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("parenthesis"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("position 4"))) << e.what();
+    }
+    EXPECT_THROW(TRegEx(QStringLiteral("[a")), ERegularExpressionError);
+    EXPECT_THROW(TRegEx(QStringLiteral("a{2,1}")), ERegularExpressionError);
+}
+
+TEST(TRegExTest, RunawayBacktrackingEndsAtTheMatchLimit)
+{
+    const QString line = QString(5000, u'a') + u'b';
+    const TRegEx regex(QStringLiteral("(a+)+$"), {TRegExOption::roMultiLine});
+    try {
+        regex.IsMatch(line);
+        FAIL() << "no error";
+    } catch (const ERegularExpressionError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("limit"))) << e.what();
+    }
+}
+
+TEST(TRegExTest, LongTextWithManyStartsStaysWithinTheLimit)
+{
+    // The limit bounds the work per start position, not per call: a plain scan of a long text that
+    // tries millions of starts must not run into it.
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += QStringLiteral("lorem ipsum ");
+    const TRegEx regex(QStringLiteral("[a-z]+q|\\b(\\w+)\\s+\\1\\b"));
+    EXPECT_FALSE(regex.IsMatch(text));
+}
+
+TEST(TRegExTest, EscapedTextMatchesItself)
+{
+    const QString text = QStringLiteral("a\\b^c$d.e|f?g*h+i(j)k[l]m{n}o#p-q r");
+    const TRegEx regex(TRegEx::Escape(text), {TRegExOption::roIgnorePatternSpace});
+    const TMatch match = regex.Match(QStringLiteral("> ") + text + QStringLiteral(" <"));
+    EXPECT_EQ(match.Index(), 3);
+    EXPECT_EQ(match.Length(), text.size());
+}
