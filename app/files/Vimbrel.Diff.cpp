@@ -27,6 +27,44 @@ private:
     bool &FFlag;
 };
 
+// A set of element values: open addressing over a power-of-two table, a lookup mostly one probe.
+class TValueSet
+{
+public:
+    TValueSet(const std::intptr_t *AValues, int ACount)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * std::size_t(ACount))
+            capacity *= 2;
+        FMask = capacity - 1;
+        FSlots.assign(capacity, 0);
+        FUsed.assign(capacity, false);
+        for (int i = 0; i < ACount; ++i) {
+            std::size_t at = Slot(AValues[i]);
+            while (FUsed[at] && FSlots[at] != AValues[i])
+                at = (at + 1) & FMask;
+            FSlots[at] = AValues[i];
+            FUsed[at] = true;
+        }
+    }
+    bool Contains(std::intptr_t AValue) const
+    {
+        for (std::size_t at = Slot(AValue); FUsed[at]; at = (at + 1) & FMask)
+            if (FSlots[at] == AValue)
+                return true;
+        return false;
+    }
+
+private:
+    std::size_t Slot(std::intptr_t AValue) const
+    {
+        return std::size_t((std::uint64_t(AValue) * 0x9E3779B97F4A7C15ull) >> 32) & FMask;
+    }
+    std::vector<std::intptr_t> FSlots;
+    std::vector<bool> FUsed;
+    std::size_t FMask = 0;
+};
+
 } // namespace
 
 bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, int ALength1, int ALength2)
@@ -37,6 +75,60 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     TExecutingGuard guard(FExecuting);
     ALength1 = std::max(ALength1, 0);
     ALength2 = std::max(ALength2, 0);
+
+    // Elements that do not occur in the other sequence can never be matched: every shortest script
+    // deletes or adds them. Leaving them out of the search keeps the script shortest and makes the
+    // search cost follow only the differences among the rest.
+    std::vector<int> kept1, kept2;
+    {
+        const TValueSet in1(AInts1, ALength1), in2(AInts2, ALength2);
+        for (int i = 0; i < ALength1; ++i)
+            if (in2.Contains(AInts1[i]))
+                kept1.push_back(i);
+        for (int i = 0; i < ALength2; ++i)
+            if (in1.Contains(AInts2[i]))
+                kept2.push_back(i);
+    }
+
+    if (int(kept1.size()) == ALength1 && int(kept2.size()) == ALength2) {
+        RunSearch(AInts1, AInts2, ALength1, ALength2);
+    } else {
+        std::vector<std::intptr_t> reduced1(kept1.size()), reduced2(kept2.size());
+        for (std::size_t i = 0; i < kept1.size(); ++i)
+            reduced1[i] = AInts1[kept1[i]];
+        for (std::size_t i = 0; i < kept2.size(); ++i)
+            reduced2[i] = AInts2[kept2[i]];
+        RunSearch(reduced1.data(), reduced2.data(), int(reduced1.size()), int(reduced2.size()));
+        // The matched pairs, in the full sequences' indexes.
+        std::vector<std::pair<int, int>> matches;
+        for (const TCompareRec &r : FCompareList)
+            if (r.Kind == TChangeKind::ckNone)
+                matches.emplace_back(kept1[std::size_t(r.OldIndex1)], kept2[std::size_t(r.OldIndex2)]);
+        FCompareList.clear();
+        FLastCompareRec = TCompareRec{TChangeKind::ckNone, -1, -1, 0, 0};
+        FInts1 = AInts1;
+        FInts2 = AInts2;
+        matches.emplace_back(ALength1, ALength2); // the end
+        for (const auto &[i, j] : matches) {
+            const int next1 = FLastCompareRec.OldIndex1 + 1;
+            AppendChange(next1, i - next1, TChangeKind::ckDelete);
+            AppendChange(FLastCompareRec.OldIndex1 + 1, j - (FLastCompareRec.OldIndex2 + 1),
+                         TChangeKind::ckAdd);
+            if (i < ALength1)
+                AppendChange(i, 1, TChangeKind::ckNone);
+        }
+    }
+
+    for (TCompareRec &r : FCompareList)
+        if (r.Kind == TChangeKind::ckModify && r.Int1 == r.Int2)
+            r.Kind = TChangeKind::ckNone;
+    const int i1 = FLastCompareRec.OldIndex1;
+    AppendChange(i1, (ALength1 - 1) - i1, TChangeKind::ckNone);
+    return true;
+}
+
+void TDiff::RunSearch(const std::intptr_t *AInts1, const std::intptr_t *AInts2, int ALength1, int ALength2)
+{
     FCompareList.reserve(std::size_t(ALength1) + std::size_t(ALength2));
     const std::size_t diagSize = std::size_t(ALength1) + std::size_t(ALength2) + 3;
     FInts1 = AInts1;
@@ -57,13 +149,9 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     FDiagBufferF = {};
     FDiagBufferB = {};
     FDiagF = FDiagB = nullptr;
-
-    for (TCompareRec &r : FCompareList)
-        if (r.Kind == TChangeKind::ckModify && r.Int1 == r.Int2)
-            r.Kind = TChangeKind::ckNone;
+    // The unchanged tail.
     const int i1 = FLastCompareRec.OldIndex1;
     AppendChange(i1, (ALength1 - 1) - i1, TChangeKind::ckNone);
-    return true;
 }
 
 void TDiff::Clear()

@@ -55,6 +55,8 @@ private:
         int Offset1, Offset2, Length1, Length2;
     };
 
+    // Splits ranges until the work stack is empty, appending rows and the unchanged tail.
+    void RunSearch(const std::intptr_t *AInts1, const std::intptr_t *AInts2, int ALength1, int ALength2);
     void PushRange(int AOffset1, int AOffset2, int ALength1, int ALength2);
     bool TakeRange();
     void SplitRange(TWorkRange ARange);

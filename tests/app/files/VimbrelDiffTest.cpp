@@ -192,9 +192,12 @@ TEST(Diff, ShortestEditScriptOnRandomPairs)
                     b[std::size_t(at)] = std::intptr_t(gen.bounded(alphabet));
                 }
             }
-        } else
+        } else {
+            // Partly different alphabets, so that some values occur on one side only.
+            const int shift = int(gen.bounded(3));
             for (auto &v : b)
-                v = std::intptr_t(gen.bounded(alphabet));
+                v = std::intptr_t(shift + int(gen.bounded(alphabet)));
+        }
         const auto rows = Diffed(diff, a, b);
         const std::string what = "round " + std::to_string(round);
         ASSERT_EQ(EditCount(rows), int(a.size() + b.size()) - 2 * LcsLength(a, b)) << what;
@@ -206,11 +209,13 @@ TEST(Diff, ShortestEditScriptOnRandomPairs)
 
 TEST(Diff, ReentryFromTheMessagePumpIsRefused)
 {
-    // Nothing in common: the range needs well over 1023 rounds, so the pump is called.
+    // Random sequences over a small alphabet: far apart, but every value occurs in both, so the
+    // search runs well over 1023 rounds and the pump is called.
+    QRandomGenerator gen(7);
     std::vector<std::intptr_t> a(3000), b(3000);
     for (int i = 0; i < 3000; ++i) {
-        a[std::size_t(i)] = i;
-        b[std::size_t(i)] = 100000 + i;
+        a[std::size_t(i)] = gen.bounded(10);
+        b[std::size_t(i)] = gen.bounded(10);
     }
     TDiff diff;
     int pumps = 0;
@@ -225,9 +230,7 @@ TEST(Diff, ReentryFromTheMessagePumpIsRefused)
     const auto rows = Diffed(diff, a, b);
     EXPECT_GT(pumps, 0);
     EXPECT_TRUE(inner) << "a nested Execute ran";
-    ASSERT_EQ(rows.size(), 3000u);
-    for (const TCompareRec &r : rows)
-        EXPECT_EQ(r.Kind, K::ckModify);
+    EXPECT_EQ(EditCount(rows), 6000 - 2 * LcsLength(a, b));
     ExpectRowsRebuild(rows, a, b, "outer run");
     EXPECT_FALSE(diff.Executing());
     EXPECT_TRUE(diff.Execute(small.data(), small.data(), 2, 2)) << "usable again afterwards";

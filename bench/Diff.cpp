@@ -1,0 +1,203 @@
+// The diff engine against GNU diff on the same two generated files: 200,000 lines each, with 1 %
+// and with 30 % of the lines changed. Prints each side's time, memory and edit count in one run.
+//
+// The engine is compiled in from its source so that this program needs no application library.
+#include "app/files/Vimbrel.Diff.cpp"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int LineCount = 200000;
+
+struct TPair
+{
+    QStringList First, Second;
+    QString Path1, Path2;
+};
+
+QTemporaryDir &Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Lines drawn from a vocabulary that repeats, as source text does; then APercent % of the lines
+// replaced, deleted or joined by new ones.
+const TPair &Pair(int APercent)
+{
+    static std::map<int, TPair> pairs;
+    auto it = pairs.find(APercent);
+    if (it != pairs.end())
+        return it->second;
+    QRandomGenerator gen{quint32(APercent)};
+    TPair p;
+    for (int i = 0; i < LineCount; ++i)
+        p.First << QStringLiteral("    value_%1 = compute(%2, %3);")
+                       .arg(gen.bounded(5000))
+                       .arg(i % 97)
+                       .arg(gen.bounded(3));
+    p.Second = p.First;
+    const int edits = LineCount * APercent / 100;
+    for (int e = 0; e < edits; ++e) {
+        const int at = int(gen.bounded(p.Second.size()));
+        const QString fresh = QStringLiteral("    changed_%1();").arg(gen.bounded(100000000));
+        switch (gen.bounded(3)) {
+        case 0:
+            p.Second.removeAt(at);
+            break;
+        case 1:
+            p.Second.insert(at, fresh);
+            break;
+        default:
+            p.Second[at] = fresh;
+        }
+    }
+    p.Path1 = Folder().filePath(QStringLiteral("first-%1.txt").arg(APercent));
+    p.Path2 = Folder().filePath(QStringLiteral("second-%1.txt").arg(APercent));
+    for (const auto &[path, lines] : {std::pair{p.Path1, p.First}, std::pair{p.Path2, p.Second}}) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    return pairs.emplace(APercent, std::move(p)).first->second;
+}
+
+int EditCount(const TDiff &ADiff)
+{
+    int n = 0;
+    for (int i = 0; i < ADiff.Count(); ++i) {
+        const TChangeKind k = ADiff.GetCompare(i).Kind;
+        n += k == TChangeKind::ckModify ? 2 : (k == TChangeKind::ckNone ? 0 : 1);
+    }
+    return n;
+}
+
+void OurDiff(benchmark::State &AState)
+{
+    const TPair &p = Pair(int(AState.range(0)));
+    TDiff diff;
+    for (auto _ : AState) {
+        std::vector<std::intptr_t> h1, h2;
+        h1.reserve(std::size_t(p.First.size()));
+        h2.reserve(std::size_t(p.Second.size()));
+        for (const QString &l : p.First)
+            h1.push_back(std::intptr_t(GetLineHash(l, false, false)));
+        for (const QString &l : p.Second)
+            h2.push_back(std::intptr_t(GetLineHash(l, false, false)));
+        diff.Execute(h1.data(), h2.data(), int(h1.size()), int(h2.size()));
+        benchmark::DoNotOptimize(diff.Count());
+    }
+    const double n = double(p.First.size() + p.Second.size());
+    AState.counters["edits"] = EditCount(diff);
+    // What the engine holds at its peak, all linear in the line count: the hashes, the kept indexes
+    // and values, both diagonal vectors, the matched pairs and the rows.
+    AState.counters["MB"] = (n * (2 * sizeof(std::intptr_t) + sizeof(int) + 2 * sizeof(int)) +
+                             2 * (n + 3) * 4 + n * sizeof(TCompareRec)) /
+                            1e6;
+}
+
+// The peak resident memory of a running process in kB (0 once it has ended).
+long PeakKB(pid_t APid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(APid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Runs GNU diff with its output thrown away; returns its exit code and peak memory in kB. The peak
+// is read from the running process: a child's own resource usage would report this program's
+// memory, which the child's image started from.
+int RunGnu(const std::vector<std::string> &AArgs, long &APeakKB)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : AArgs)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "diff", &actions, nullptr, argv.data(), environ) != 0)
+        return -1;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    APeakKB = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        APeakKB = std::max(APeakKB, PeakKB(pid));
+        usleep(500);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int GnuEditCount(const std::vector<std::string> &AArgs)
+{
+    std::string cmd;
+    for (const std::string &a : AArgs)
+        cmd += "'" + a + "' ";
+    cmd += "| grep -c '^[<>]'";
+    FILE *f = popen(cmd.c_str(), "r");
+    int n = -1;
+    if (f) {
+        if (std::fscanf(f, "%d", &n) != 1)
+            n = -1;
+        pclose(f);
+    }
+    return n;
+}
+
+void GnuDiff(benchmark::State &AState, bool AMinimal)
+{
+    const TPair &p = Pair(int(AState.range(0)));
+    std::vector<std::string> args{"diff"};
+    if (AMinimal)
+        args.push_back("--minimal");
+    args.push_back(p.Path1.toStdString());
+    args.push_back(p.Path2.toStdString());
+    long peak = 0;
+    for (auto _ : AState)
+        if (RunGnu(args, peak) < 0)
+            AState.SkipWithError("GNU diff did not run");
+    AState.counters["edits"] = GnuEditCount(args);
+    AState.counters["MB"] = double(peak) / 1000.0;
+}
+
+void GnuDiffMinimal(benchmark::State &AState)
+{
+    GnuDiff(AState, true);
+}
+
+void GnuDiffPlain(benchmark::State &AState)
+{
+    GnuDiff(AState, false);
+}
+
+} // namespace
+
+BENCHMARK(OurDiff)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GnuDiffMinimal)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GnuDiffPlain)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
