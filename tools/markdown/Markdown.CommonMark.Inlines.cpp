@@ -104,21 +104,6 @@ bool NumericReference(const QString &ADigits, QString &AResult)
     return true;
 }
 
-bool IsScriptUrl(const QString &ADestination, bool AImage)
-{
-    // Browsers ignore control characters and blanks inside a scheme, and schemes are case-insensitive.
-    QString scheme;
-    for (QChar c : ADestination) {
-        if (c.unicode() <= 0x20)
-            continue;
-        scheme += c.toLower();
-        if (scheme.size() >= 11)
-            break;
-    }
-    return scheme.startsWith(QLatin1String("javascript:")) || scheme.startsWith(QLatin1String("vbscript:")) ||
-           (!AImage && scheme.startsWith(QLatin1String("data:")));
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Nodes
 

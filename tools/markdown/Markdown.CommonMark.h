@@ -614,9 +614,6 @@ public:
 // U+FFFF, surrogates and unassigned code points give U+FFFD.
 bool NumericReference(const QString &ADigits, QString &AResult);
 
-// A destination whose scheme would run script (or, for links, load inline data) when the preview follows it.
-bool IsScriptUrl(const QString &ADestination, bool AImage);
-
 // Character classes of the emphasis rules.
 bool IsWhitespaceChar(QChar AChar);
 bool IsPunctuationChar(QChar AChar);

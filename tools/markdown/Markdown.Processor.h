@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 enum class TMarkdownProcessorDialect { mdDaringFireball, mdCommonMark };
 
 // Errors of the Markdown engines and of the dialect factory.
@@ -25,4 +27,11 @@ public:
     virtual QString Process(const QString &ASource) = 0;
 
     bool AllowUnsafe() { return GetAllowUnsafe(); }
+
+    // The processor of a dialect; raises EMarkdownProcessor "Unknown Markdown dialect" for any other value.
+    static std::unique_ptr<TMarkdownProcessor> CreateDialect(TMarkdownProcessorDialect ADialect);
 };
+
+// A destination whose scheme would run script (or, for links, load inline data) when the preview follows
+// it. Both engines write such destinations without their href or src attribute.
+bool IsScriptUrl(const QString &ADestination, bool AImage);
