@@ -98,6 +98,15 @@ TSpanToken TEmitter::GetSpanToken(const QString &AText, int APosition) const
     }
 }
 
+bool TEmitter::OccursFrom(const QString &AText, int AStart, QChar AChar)
+{
+    TScanMemo &memo = FMemos.back();
+    int &last = AChar == u'>' ? memo.LastGreater : memo.LastBracket;
+    if (last == -2)
+        last = int(AText.lastIndexOf(AChar));
+    return last >= AStart;
+}
+
 int TEmitter::FindToken(const QString &AText, int AStart, TSpanToken AToken)
 {
     // A search that found nothing from one position finds nothing from any later one.
@@ -292,6 +301,9 @@ int TEmitter::EmitSpans(QString &AOut, const QString &AText, int AStart, TSpanTo
 int TEmitter::TryLink(QString &AOut, const QString &AText, int AStart, TSpanToken AKind)
 {
     const bool image = AKind == TSpanToken::stImage;
+    // No link without a closing bracket: checked once per text rather than scanned per opener.
+    if (!OccursFrom(AText, AStart, u']'))
+        return -1;
     QString name;
     int pos = TUtils::ReadMdLinkId(name, AText, AStart + (image ? 2 : 1));
     if (pos < 0)
@@ -417,6 +429,9 @@ int TEmitter::TryLink(QString &AOut, const QString &AText, int AStart, TSpanToke
 int TEmitter::TryInlineHtml(QString &AOut, const QString &AText, int AStart)
 {
     TDecorator &d = *FConfig->FDecorator;
+    // Every form ends at a ">".
+    if (!OccursFrom(AText, AStart, u'>'))
+        return -1;
     QString temp;
     int pos = TUtils::ReadUntil(temp, AText, AStart + 1, QStringLiteral(" \n:>"));
     if (pos >= 0 && AText[pos] == u':' && THTML::IsLinkPrefix(temp)) {

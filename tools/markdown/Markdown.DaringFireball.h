@@ -305,7 +305,10 @@ private:
         std::unordered_set<qint64> Failed;
         qint64 FindKey = -1;
         int FindResult = -1;
+        int LastGreater = -2, LastBracket = -2; // -2: not looked up yet
     };
+    // Whether AChar occurs at or after AStart in the text of the current scan.
+    bool OccursFrom(const QString &AText, int AStart, QChar AChar);
     std::vector<TScanMemo> FMemos;
     int FDepth = 0;
 };
