@@ -217,7 +217,7 @@ QString TCMTextNodes::PlainTextSince(Iterator ANode) const
 {
     QString result;
     for (auto it = std::next(ANode); it != FItems.end(); ++it) {
-        if (it->Name() == QLatin1String("img"))
+        if (it->Opener() && it->Closer())
             result += it->Attr(QStringLiteral("alt"));
         else if (!it->Opener() && !it->Closer())
             result += it->Content();
@@ -577,16 +577,18 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
         break;
     }
     if (FGFMExtensions) {
-        if (ALexer.Has(QLatin1String("www."))) {
+        // Only these letters can begin an extended autolink prefix.
+        if (c == u'w' && ALexer.Has(QLatin1String("www."))) {
             ParseExtendedAutolink(ALexer, ANodes, QLatin1String("www."), QLatin1String("http://"));
             return;
         }
-        for (QLatin1String prefix :
-             {QLatin1String("http://"), QLatin1String("https://"), QLatin1String("ftp://")})
-            if (ALexer.Has(prefix)) {
-                ParseExtendedAutolink(ALexer, ANodes, prefix, QLatin1String());
-                return;
-            }
+        if (c == u'h' || c == u'f')
+            for (QLatin1String prefix :
+                 {QLatin1String("http://"), QLatin1String("https://"), QLatin1String("ftp://")})
+                if (ALexer.Has(prefix)) {
+                    ParseExtendedAutolink(ALexer, ANodes, prefix, QLatin1String());
+                    return;
+                }
         if (const int length = IsEmailAutolink(ALexer); length > 0) {
             AddEmailAutolink(ALexer, ANodes, length);
             return;

@@ -226,7 +226,7 @@ void TCMTextNode::RenderHtml(QString &ABuilder) const
         ABuilder += u'<' + FName + AttributesHtml() + (FCloser ? QLatin1String(" />") : QLatin1String(">"));
     } else if (FCloser) {
         ABuilder += QLatin1String("</") + FName + u'>';
-    } else if (FContent == QLatin1String("\n")) {
+    } else if (FContent.size() == 1 && FContent[0] == u'\n') {
         ABuilder += QLatin1String("<br>");
     } else
         ABuilder += FContent;

@@ -437,7 +437,7 @@ struct TCMDelimiter
 
     bool IsOpener() const { return Mode == TCMDelimiterMode::dmOpener || Mode == TCMDelimiterMode::dmBoth; }
     bool IsCloser() const { return Mode == TCMDelimiterMode::dmCloser || Mode == TCMDelimiterMode::dmBoth; }
-    bool IsEmph() const { return Delimiter != QLatin1String("[") && Delimiter != QLatin1String("!["); }
+    bool IsEmph() const { return !Delimiter.isEmpty() && Delimiter[0] != u'[' && Delimiter[0] != u'!'; }
 };
 
 // A cursor over the text of one text block.
