@@ -1,0 +1,54 @@
+#pragma once
+// The interface of the search engines: a pattern with its case and whole-word settings is searched
+// over the whole text of a line store at once, and every match is kept as its 1-based offset in that
+// text (lines joined with their own line breaks, UTF-16 code units) with its length.
+
+#include "editor/model/Wrenpad.Types.h"
+
+#include <QString>
+
+#include <vector>
+
+class TWrenpadLines;
+
+class TWrenpadSearchBase
+{
+public:
+    TWrenpadSearchBase() = default;
+    virtual ~TWrenpadSearchBase() = default;
+    TWrenpadSearchBase(const TWrenpadSearchBase &) = delete;
+    TWrenpadSearchBase &operator=(const TWrenpadSearchBase &) = delete;
+
+    bool CaseSensitive() const { return FCaseSensitive; }
+    void SetCaseSensitive(bool AValue);
+    // The kind the engine was made for.
+    TWrenpadSearchEngine Engine() const { return FEngine; }
+    void SetEngine(TWrenpadSearchEngine AValue) { FEngine = AValue; }
+    const QString &Pattern() const { return FPattern; }
+    bool WholeWordsOnly() const { return FWholeWordsOnly; }
+    void SetWholeWordsOnly(bool AValue) { FWholeWordsOnly = AValue; }
+    // Empty, or why the last search found nothing or stopped early.
+    const QString &Status() const { return FStatus; }
+    int ResultCount() const { return GetResultCount(); }
+
+    // Length of match AIndex in code units.
+    virtual int GetLength(int AIndex) const = 0;
+    // Offset of match AIndex; 0 for an index outside the matches.
+    virtual int GetResult(int AIndex) const;
+    virtual int GetResultCount() const;
+    virtual void SetPattern(const QString &AValue);
+    // Searches the whole text of ALines, keeps every match and returns their count.
+    virtual int SearchAll(TWrenpadLines &ALines) = 0;
+    virtual void Clear();
+
+protected:
+    virtual void CaseSensitiveChanged() = 0;
+
+    bool FCaseSensitive = false;
+    TWrenpadSearchEngine FEngine = TWrenpadSearchEngine::seNormal;
+    QString FPattern;
+    bool FWholeWordsOnly = false;
+    QString FStatus;
+    // Proportional to the matches, never to the text.
+    std::vector<int> FResults;
+};

@@ -1,0 +1,290 @@
+#include "editor/model/Wrenpad.Search.Normal.h"
+
+#include "editor/model/Wrenpad.Lines.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The simple lower-case mapping of every BMP code unit (surrogates map to themselves).
+const char16_t *LowerCaseTable()
+{
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const char32_t lower = QChar::isSurrogate(c) ? c : QChar::toLower(c);
+            t[c] = lower > 0xFFFF || QChar::isSurrogate(lower) ? char16_t(c) : char16_t(lower);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+bool IsSeparator(char32_t C)
+{
+    if (C < 128)
+        return !(C == u'_' || (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'z') ||
+                 (C >= u'A' && C <= u'Z'));
+    return QChar::isSpace(C) || !(QChar::isLetter(C) || QChar::isDigit(C));
+}
+
+// The character that ends just before AIndex (a surrogate pair as one).
+bool SeparatorBefore(const char16_t *AText, qsizetype AIndex)
+{
+    char32_t c = AText[AIndex - 1];
+    if (QChar::isLowSurrogate(c) && AIndex >= 2 && QChar::isHighSurrogate(AText[AIndex - 2]))
+        c = QChar::surrogateToUcs4(AText[AIndex - 2], char16_t(c));
+    return IsSeparator(c);
+}
+
+bool SeparatorAt(const char16_t *AText, qsizetype ALength, qsizetype AIndex)
+{
+    char32_t c = AText[AIndex];
+    if (QChar::isHighSurrogate(c) && AIndex + 1 < ALength && QChar::isLowSurrogate(AText[AIndex + 1]))
+        c = QChar::surrogateToUcs4(char16_t(c), AText[AIndex + 1]);
+    return IsSeparator(c);
+}
+
+// The window AStart of length ALength stands between separators or the ends of the text.
+bool IsWholeWord(const char16_t *AText, qsizetype ATextLength, qsizetype AStart, qsizetype ALength)
+{
+    if (AStart > 0 && !SeparatorBefore(AText, AStart))
+        return false;
+    const qsizetype after = AStart + ALength;
+    return after >= ATextLength || SeparatorAt(AText, ATextLength, after);
+}
+
+// One step of the quick search over AText: ARun is the end of the previous window (-1 at the
+// start); returns the start of the next match at least a pattern length further, or -1.
+inline qsizetype QuickNext(const char16_t *APattern, qsizetype ALength, const int *AShift, int ALookAt,
+                           bool AWholeWords, const char16_t *AText, qsizetype ATextLength, qsizetype &ARun)
+{
+    const char16_t last = APattern[ALength - 1];
+    qsizetype run = ARun + ALength;
+    while (run < ATextLength) {
+        if (AText[run] != last) {
+            // Sunday's step: the unit after the window decides how far it can move.
+            if (run + 1 >= ATextLength)
+                break;
+            run += AShift[std::uint8_t(AText[run + 1])];
+            continue;
+        }
+        const qsizetype start = run - ALength + 1;
+        if (std::equal(APattern, APattern + ALength - 1, AText + start) &&
+            (!AWholeWords || IsWholeWord(AText, ATextLength, start, ALength))) {
+            ARun = run;
+            return start;
+        }
+        run += ALookAt;
+        if (run >= ATextLength)
+            break;
+        run += AShift[std::uint8_t(AText[run])] - 1;
+    }
+    ARun = run;
+    return -1;
+}
+
+bool HasLineBreak(const QString &AText)
+{
+    return AText.contains(u'\r') || AText.contains(u'\n');
+}
+
+} // namespace
+
+void WrenpadFoldCase(const char16_t *ASource, qsizetype ALength, char16_t *ATarget)
+{
+    const char16_t *table = LowerCaseTable();
+    qsizetype i = 0;
+    while (i < ALength) {
+        // Plain ASCII in blocks of eight, which the compiler turns into vector code.
+        if (i + 8 <= ALength) {
+            char16_t any = 0;
+            for (int k = 0; k < 8; ++k)
+                any |= ASource[i + k];
+            if (any < 0x80) {
+                for (int k = 0; k < 8; ++k) {
+                    const char16_t c = ASource[i + k];
+                    ATarget[i + k] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
+                }
+                i += 8;
+                continue;
+            }
+        }
+        const char16_t c = ASource[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < ALength && QChar::isLowSurrogate(ASource[i + 1])) {
+            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, ASource[i + 1]));
+            if (lower > 0xFFFF) {
+                ATarget[i] = QChar::highSurrogate(lower);
+                ATarget[i + 1] = QChar::lowSurrogate(lower);
+            } else {
+                ATarget[i] = c;
+                ATarget[i + 1] = ASource[i + 1];
+            }
+            i += 2;
+            continue;
+        }
+        ATarget[i] = table[c];
+        ++i;
+    }
+}
+
+QString WrenpadFoldCase(const QString &AText)
+{
+    QString result(AText.size(), Qt::Uninitialized);
+    WrenpadFoldCase(reinterpret_cast<const char16_t *>(AText.utf16()), AText.size(),
+                    reinterpret_cast<char16_t *>(result.data()));
+    return result;
+}
+
+TWrenpadNormalSearch::TWrenpadNormalSearch(bool AExtended) : FExtended(AExtended)
+{
+    FEngine = AExtended ? TWrenpadSearchEngine::seExtended : TWrenpadSearchEngine::seNormal;
+}
+
+bool TWrenpadNormalSearch::Finished() const
+{
+    return !(FRun < FTextLength && FPatternLength < FTextLength);
+}
+
+int TWrenpadNormalSearch::GetLength(int) const
+{
+    return int(FPattern.size());
+}
+
+void TWrenpadNormalSearch::SetPattern(const QString &AValue)
+{
+    QString value = AValue;
+    if (FExtended) {
+        value.replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+        value.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        value.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+        value.replace(QStringLiteral("\\0"), QString(QChar(0)));
+    }
+    // Compared with the pattern as given, not its lower-cased form: "abc" after "ABC" is a new
+    // pattern once the search becomes case-sensitive.
+    if (value != FCasedPattern) {
+        FCasedPattern = value;
+        FPattern = FCaseSensitive ? FCasedPattern : WrenpadFoldCase(FCasedPattern);
+        FShiftInitialized = false;
+    }
+    FCount = 0;
+}
+
+void TWrenpadNormalSearch::CaseSensitiveChanged()
+{
+    FPattern = FCaseSensitive ? FCasedPattern : WrenpadFoldCase(FCasedPattern);
+    FShiftInitialized = false;
+}
+
+void TWrenpadNormalSearch::BuildTable(TTable &ATable, const QString &APattern)
+{
+    ATable.Pattern = APattern;
+    const int length = int(APattern.size());
+    ATable.Shift.fill(length + 1);
+    const char16_t *p = reinterpret_cast<const char16_t *>(APattern.utf16());
+    for (int j = 1; j <= length; ++j)
+        ATable.Shift[std::uint8_t(p[j - 1])] = length + 1 - j;
+    // How far a window whose last unit matched can move before that unit meets its equal.
+    ATable.LookAt = 1;
+    while (ATable.LookAt < length && p[length - 1] != p[length - 1 - ATable.LookAt])
+        ++ATable.LookAt;
+}
+
+void TWrenpadNormalSearch::InitShiftTable()
+{
+    if (FShiftInitialized)
+        return;
+    FPatternLength = int(FPattern.size());
+    FPatternLengthSuccessor = FPatternLength + 1;
+    BuildTable(FTable, FPattern);
+    BuildTable(FLineTable, WrenpadTextToLineText(FPattern));
+    FShiftInitialized = true;
+}
+
+int TWrenpadNormalSearch::FindFirst(const QString &AText)
+{
+    InitShiftTable();
+    FTextToSearch = FCaseSensitive ? AText : WrenpadFoldCase(AText);
+    FTextLength = FTextToSearch.size();
+    FRun = -1;
+    if (FPatternLength == 0 || FTextLength < FPatternLength) {
+        FRun = FTextLength;
+        return 0;
+    }
+    return Next();
+}
+
+int TWrenpadNormalSearch::Next()
+{
+    if (FPatternLength == 0 || FRun >= FTextLength)
+        return 0;
+    const qsizetype start =
+        QuickNext(reinterpret_cast<const char16_t *>(FTable.Pattern.utf16()), FPatternLength,
+                  FTable.Shift.data(), FTable.LookAt, FWholeWordsOnly,
+                  reinterpret_cast<const char16_t *>(FTextToSearch.utf16()), FTextLength, FRun);
+    if (start < 0 || start >= std::numeric_limits<int>::max())
+        return 0;
+    ++FCount;
+    return int(start + 1);
+}
+
+void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
+{
+    const qsizetype m = FPatternLength;
+    const char16_t *pattern = reinterpret_cast<const char16_t *>(FLineTable.Pattern.utf16());
+    const int *shift = FLineTable.Shift.data();
+    const int lookAt = FLineTable.LookAt;
+    const auto items = ALines.Items();
+    qsizetype lineStart = 0;
+    for (int i = 0; i < int(items.size()); ++i) {
+        const QString &line = items[std::size_t(i)].TextLine;
+        const qsizetype n = line.size();
+        if (n >= m) {
+            const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
+            if (!FCaseSensitive) {
+                if (FLineBuffer.size() < std::size_t(n))
+                    FLineBuffer.resize(std::size_t(n));
+                WrenpadFoldCase(text, n, FLineBuffer.data());
+                text = FLineBuffer.data();
+            }
+            qsizetype run = -1;
+            for (;;) {
+                const qsizetype start = QuickNext(pattern, m, shift, lookAt, FWholeWordsOnly, text, n, run);
+                if (start < 0)
+                    break;
+                if (lineStart + start >= std::numeric_limits<int>::max())
+                    return;
+                FResults.push_back(int(lineStart + start + 1));
+                ++FCount;
+            }
+        }
+        lineStart += n + ALines.LineBreakLength(i);
+    }
+}
+
+int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
+{
+    FStatus.clear();
+    Clear();
+    if (FPattern.isEmpty()) {
+        FStatus = QStringLiteral("Pattern is empty");
+        return 0;
+    }
+    InitShiftTable();
+    if (HasLineBreak(FPattern)) {
+        // A match may span lines: search the joined text.
+        for (int offset = FindFirst(ALines.GetText()); offset > 0; offset = Next())
+            FResults.push_back(offset);
+        FTextToSearch = QString();
+        FTextLength = 0;
+        FRun = -1;
+    } else {
+        SearchLines(ALines);
+    }
+    if (FLineBuffer.size() > 65536)
+        std::vector<char16_t>().swap(FLineBuffer);
+    return ResultCount();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The regular-expression engine: the pattern is a PCRE2 expression, matched over the joined text
+// with ^ and $ at every line break and no empty matches. Whole words play no part here.
+
+#include "editor/model/Wrenpad.Search.Base.h"
+#include "platform/RegEx.h"
+
+#include <memory>
+#include <vector>
+
+class TWrenpadRegexSearch : public TWrenpadSearchBase
+{
+public:
+    TWrenpadRegexSearch();
+    ~TWrenpadRegexSearch() override;
+
+    TRegExOptions Options() const { return FOptions; }
+
+    // Length of match AIndex; an index outside the matches raises EListError.
+    int GetLength(int AIndex) const override;
+    // An invalid expression or a match limit reached raises nothing: Status holds the message and
+    // the matches found before stay.
+    int SearchAll(TWrenpadLines &ALines) override;
+    void Clear() override;
+
+protected:
+    void CaseSensitiveChanged() override;
+
+    TRegExOptions FOptions{TRegExOption::roMultiLine, TRegExOption::roNotEmpty};
+    std::vector<int> FLengths;
+
+private:
+    // The compiled expression of the last search, kept while pattern and options stay.
+    std::unique_ptr<TRegEx> FRegEx;
+};

@@ -1,0 +1,272 @@
+#include "editor/model/Wrenpad.Lines.h"
+#include "editor/model/Wrenpad.Search.Normal.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using TOffsets = std::vector<int>;
+
+TOffsets Offsets(const TWrenpadSearchBase &AEngine)
+{
+    TOffsets result;
+    for (int i = 0; i < AEngine.ResultCount(); ++i)
+        result.push_back(AEngine.GetResult(i));
+    return result;
+}
+
+TOffsets SearchText(TWrenpadNormalSearch &AEngine, const QString &AText)
+{
+    TWrenpadLines lines;
+    lines.SetText(AText);
+    AEngine.SearchAll(lines);
+    return Offsets(AEngine);
+}
+
+// The rule the engine must follow, written the slow and obvious way: at every offset from the left,
+// compare the lower-cased window; a hit that is not a whole word is passed over, a hit taken moves
+// the search past itself.
+bool NaiveSeparator(const QString &AText, qsizetype AIndex, bool ABefore)
+{
+    char32_t c = AText[AIndex].unicode();
+    if (ABefore && QChar::isLowSurrogate(c) && AIndex > 0 && AText[AIndex - 1].isHighSurrogate())
+        c = QChar::surrogateToUcs4(AText[AIndex - 1], AText[AIndex]);
+    if (!ABefore && QChar::isHighSurrogate(c) && AIndex + 1 < AText.size() &&
+        AText[AIndex + 1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(AText[AIndex], AText[AIndex + 1]);
+    if (c == u'_')
+        return false;
+    return c < 33 || QChar::isSpace(c) || !(QChar::isLetter(c) || QChar::isDigit(c));
+}
+
+TOffsets NaiveFind(QString AText, QString APattern, bool ACaseSensitive, bool AWholeWords)
+{
+    if (!ACaseSensitive) {
+        AText = AText.toLower();
+        APattern = APattern.toLower();
+    }
+    TOffsets result;
+    const qsizetype m = APattern.size();
+    qsizetype i = 0;
+    while (m > 0 && i + m <= AText.size()) {
+        if (QStringView(AText).mid(i, m) == APattern &&
+            (!AWholeWords || ((i == 0 || NaiveSeparator(AText, i - 1, true)) &&
+                              (i + m == AText.size() || NaiveSeparator(AText, i + m, false))))) {
+            result.push_back(int(i + 1));
+            i += m;
+        } else {
+            ++i;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(TWrenpadNormalSearchTest, FindsTheDocumentedCases)
+{
+    struct TCase
+    {
+        const char16_t *Pattern;
+        const char16_t *Text;
+        bool CaseSensitive;
+        bool WholeWords;
+        TOffsets Expected;
+    } cases[] = {
+        {u"aa", u"aaaa", false, false, {1, 3}},
+        {u"cat", u"cat concat cat_ cat.", false, true, {1, 17}},
+        {u"cat", u"cat concat cat_ cat.", false, false, {1, 8, 12, 17}},
+        {u"ABC", u"abc ABC aBc", false, false, {1, 5, 9}},
+        {u"ABC", u"abc ABC aBc", true, false, {5}},
+        {u"b", u"a\r\nb", true, false, {4}},
+        {u"b", u"b\rb\nb\r\nb", true, false, {1, 3, 5, 8}},
+        // Letters of every script join words; a surrogate pair is one character.
+        {u"d", u"déjà d", false, true, {6}},
+        {u"x", u"x\U0001D400 x", false, true, {5}},
+        {u"ŁÓDŹ", u"łódź Łódź", false, false, {1, 6}},
+        // Units sharing a low byte share a shift entry but never match each other.
+        {u"aš", u"ašaša\u0161\u0061", true, false, {1, 3, 5}},
+        {u"\U00010400", u"\U00010428\U00010400", false, false, {1, 3}},
+    };
+    for (const TCase &c : cases) {
+        const QString pattern = QString::fromUtf16(c.Pattern);
+        SCOPED_TRACE(pattern.toStdString());
+        TWrenpadNormalSearch engine;
+        engine.SetCaseSensitive(c.CaseSensitive);
+        engine.SetWholeWordsOnly(c.WholeWords);
+        engine.SetPattern(pattern);
+        EXPECT_EQ(SearchText(engine, QString::fromUtf16(c.Text)), c.Expected);
+        for (int i = 0; i < engine.ResultCount(); ++i)
+            EXPECT_EQ(engine.GetLength(i), pattern.size());
+    }
+}
+
+TEST(TWrenpadNormalSearchTest, EmptyPatternFindsNothingAndSaysSo)
+{
+    TWrenpadNormalSearch engine;
+    TWrenpadLines lines;
+    lines.SetText(QStringLiteral("abc"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(engine.SearchAll(lines), 0);
+        EXPECT_EQ(engine.Status(), QStringLiteral("Pattern is empty"));
+    }
+    engine.SetPattern(QStringLiteral("b"));
+    EXPECT_EQ(engine.SearchAll(lines), 1);
+    EXPECT_TRUE(engine.Status().isEmpty());
+}
+
+TEST(TWrenpadNormalSearchTest, ExtendedEscapesBecomeControlCharacters)
+{
+    using namespace std::literals;
+    struct TCase
+    {
+        std::u16string_view Pattern;
+        std::u16string_view Text;
+        TOffsets Expected;
+    } cases[] = {
+        {u"\\n"sv, u"one\ntwo\nthree"sv, {4, 8}},
+        {u"o\\r\\nt"sv, u"two\r\nthree"sv, {3}},
+        {u"\\t"sv, u"a\tb\t"sv, {2, 4}},
+        {u"\\0"sv, u"a\0b"sv, {2}},
+        // Each escape is replaced on its own; a backslash before one stays a backslash.
+        {u"\\\\n"sv, u"\\\nx"sv, {1}},
+        {u"x\\ry"sv, u"x\\ry"sv, {}},
+    };
+    for (const TCase &c : cases) {
+        const QString pattern = QString::fromUtf16(c.Pattern.data(), c.Pattern.size());
+        SCOPED_TRACE(pattern.toStdString());
+        TWrenpadNormalSearch engine(true);
+        engine.SetCaseSensitive(true);
+        engine.SetPattern(pattern);
+        EXPECT_EQ(SearchText(engine, QString::fromUtf16(c.Text.data(), c.Text.size())), c.Expected);
+    }
+    // Without the extended kind the escape is plain text.
+    TWrenpadNormalSearch plain;
+    plain.SetPattern(QStringLiteral("\\n"));
+    EXPECT_EQ(SearchText(plain, QStringLiteral("a\\nb\nc")), (TOffsets{2}));
+    EXPECT_EQ(plain.Engine(), TWrenpadSearchEngine::seNormal);
+    EXPECT_EQ(TWrenpadNormalSearch(true).Engine(), TWrenpadSearchEngine::seExtended);
+}
+
+TEST(TWrenpadNormalSearchTest, NulAndCharacter26AreTwoCharacters)
+{
+    // The lines hold NUL as 26 and 26 as a substitute; offsets are those of the document's text.
+    const QString text = QString(u'a') + QChar(0) + u'b' + QChar(26) + u'c';
+    TWrenpadNormalSearch engine;
+    engine.SetPattern(QString(QChar(0)));
+    EXPECT_EQ(SearchText(engine, text), (TOffsets{2}));
+    engine.SetPattern(QString(QChar(26)));
+    EXPECT_EQ(SearchText(engine, text), (TOffsets{4}));
+    engine.SetPattern(QString(QChar(26)) + u'c');
+    EXPECT_EQ(SearchText(engine, text), (TOffsets{4}));
+}
+
+TEST(TWrenpadNormalSearchTest, CaseChangeAfterALowerCasePatternKeepsThatPattern)
+{
+    // "abc" after "ABC" while case does not matter is still a new pattern: switching case on
+    // afterwards must look for "abc", not for the earlier "ABC".
+    TWrenpadNormalSearch engine;
+    engine.SetPattern(QStringLiteral("ABC"));
+    engine.SetPattern(QStringLiteral("abc"));
+    engine.SetCaseSensitive(true);
+    EXPECT_EQ(engine.Pattern(), QStringLiteral("abc"));
+    EXPECT_EQ(SearchText(engine, QStringLiteral("ABC abc")), (TOffsets{5}));
+    engine.SetCaseSensitive(false);
+    EXPECT_EQ(engine.Pattern(), QStringLiteral("abc"));
+    EXPECT_EQ(SearchText(engine, QStringLiteral("ABC abc")), (TOffsets{1, 5}));
+}
+
+TEST(TWrenpadNormalSearchTest, FindFirstAndNextWalkTheMatches)
+{
+    TWrenpadNormalSearch engine;
+    engine.SetPattern(QStringLiteral("ab"));
+    EXPECT_EQ(engine.FindFirst(QStringLiteral("xAbxabab")), 2);
+    EXPECT_FALSE(engine.Finished());
+    EXPECT_EQ(engine.Next(), 5);
+    EXPECT_EQ(engine.Next(), 7);
+    EXPECT_EQ(engine.Next(), 0);
+    EXPECT_TRUE(engine.Finished());
+    EXPECT_EQ(engine.Count(), 3);
+    EXPECT_EQ(engine.FindFirst(QStringLiteral("a")), 0);
+    engine.SetPattern(QStringLiteral("b"));
+    EXPECT_EQ(engine.Count(), 0);
+}
+
+TEST(TWrenpadNormalSearchTest, AgreesWithTheNaiveFinderOnRandomTexts)
+{
+    // Pairs that share a low byte (a/š, A/Ł), their case partners, surrogate pairs with and without
+    // case, word characters and separators, every line-break kind, NUL and 26.
+    const QStringList alphabet{QStringLiteral("a"),
+                               QStringLiteral("š"),
+                               QStringLiteral("A"),
+                               QStringLiteral("Ł"),
+                               QStringLiteral("ł"),
+                               QStringLiteral("Š"),
+                               QStringLiteral("b"),
+                               QStringLiteral(" "),
+                               QStringLiteral("_"),
+                               QStringLiteral("."),
+                               QStringLiteral("\n"),
+                               QStringLiteral("\r"),
+                               QString(QChar(0)),
+                               QString(QChar(26)),
+                               QStringLiteral("\U00010400"),
+                               QStringLiteral("\U00010428"),
+                               QStringLiteral("\U0001F600"),
+                               QStringLiteral("\u0141a")};
+    std::mt19937 random(4);
+    auto pick = [&](int ALow, int AHigh) { return std::uniform_int_distribution<int>(ALow, AHigh)(random); };
+    auto randomText = [&](int AMaxChars) {
+        QString s;
+        const int n = pick(0, AMaxChars);
+        for (int i = 0; i < n; ++i)
+            s += alphabet[pick(0, int(alphabet.size()) - 1)];
+        return s;
+    };
+    int compared = 0;
+    int withHits = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const QString text = randomText(round % 10 == 0 ? 400 : 40);
+        QString pattern;
+        if (!text.isEmpty() && pick(0, 2) > 0) {
+            // A piece of the text (cut anywhere, even inside a surrogate pair), so that hits occur.
+            const int from = pick(0, int(text.size()) - 1);
+            pattern = text.mid(from, pick(1, 6));
+        } else {
+            pattern = randomText(4);
+        }
+        if (pattern.isEmpty())
+            continue;
+        const bool caseSensitive = round % 2 == 0;
+        const bool wholeWords = round % 3 == 0;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+
+        TWrenpadNormalSearch engine;
+        engine.SetCaseSensitive(caseSensitive);
+        engine.SetWholeWordsOnly(wholeWords);
+        engine.SetPattern(pattern);
+
+        // Through the line store (lines searched one by one, or the joined text when the pattern
+        // holds a line break) ...
+        TWrenpadLines lines;
+        lines.SetText(text);
+        const QString joined = lines.GetText();
+        engine.SearchAll(lines);
+        const TOffsets expected = NaiveFind(joined, pattern, caseSensitive, wholeWords);
+        ASSERT_EQ(Offsets(engine), expected);
+
+        // ... and over a plain text.
+        TOffsets walked;
+        for (int offset = engine.FindFirst(text); offset > 0; offset = engine.Next())
+            walked.push_back(offset);
+        ASSERT_EQ(walked, NaiveFind(text, pattern, caseSensitive, wholeWords));
+        ++compared;
+        withHits += expected.empty() ? 0 : 1;
+    }
+    EXPECT_GT(compared, 5000);
+    EXPECT_GT(withHits, compared / 2);
+}

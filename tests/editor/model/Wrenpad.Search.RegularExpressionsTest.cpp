@@ -1,0 +1,126 @@
+#include "editor/model/Wrenpad.Lines.h"
+#include "editor/model/Wrenpad.Search.RegularExpressions.h"
+#include "editor/model/Wrenpad.Search.Wildcard.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TSpans = std::vector<std::pair<int, int>>;
+
+TSpans Search(TWrenpadRegexSearch &AEngine, const QString &APattern, const QString &AText)
+{
+    TWrenpadLines lines;
+    lines.SetText(AText);
+    AEngine.SetPattern(APattern);
+    AEngine.SearchAll(lines);
+    TSpans spans;
+    for (int i = 0; i < AEngine.ResultCount(); ++i)
+        spans.emplace_back(AEngine.GetResult(i), AEngine.GetLength(i));
+    return spans;
+}
+
+} // namespace
+
+TEST(TWrenpadRegexSearchTest, MatchesOverTheJoinedText)
+{
+    struct TCase
+    {
+        const char16_t *Pattern;
+        QString Text;
+        TSpans Expected;
+    } cases[] = {
+        {u"^b", QStringLiteral("a\r\nb"), {{4, 1}}},
+        {u"a*", QStringLiteral("bbb"), {}},
+        {u"a+", QStringLiteral("baab\naaa"), {{2, 2}, {6, 3}}},
+        {u"b$", QStringLiteral("ab\rb\nab"), {{2, 1}, {4, 1}, {7, 1}}},
+        {u"b\\r\\na", QStringLiteral("b\r\na"), {{1, 4}}},
+        // The searched text holds NUL as NUL.
+        {u"\\x00", QString(u'a') + QChar(0) + u'b', {{2, 1}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Pattern).toStdString());
+        TWrenpadRegexSearch engine;
+        EXPECT_EQ(Search(engine, QString::fromUtf16(c.Pattern), c.Text), c.Expected);
+        EXPECT_TRUE(engine.Status().isEmpty());
+    }
+}
+
+TEST(TWrenpadRegexSearchTest, CaseFollowsTheSettingFromTheStart)
+{
+    TWrenpadRegexSearch engine;
+    EXPECT_FALSE(engine.CaseSensitive());
+    EXPECT_EQ(Search(engine, QStringLiteral("ABC"), QStringLiteral("abc ABC")), (TSpans{{1, 3}, {5, 3}}));
+    engine.SetCaseSensitive(true);
+    EXPECT_EQ(Search(engine, QStringLiteral("ABC"), QStringLiteral("abc ABC")), (TSpans{{5, 3}}));
+    EXPECT_EQ(engine.Options(), (TRegExOptions{TRegExOption::roMultiLine, TRegExOption::roNotEmpty}));
+}
+
+TEST(TWrenpadRegexSearchTest, ErrorsEndInTheStatusNotInAnException)
+{
+    TWrenpadRegexSearch engine;
+    EXPECT_EQ(Search(engine, QStringLiteral("("), QStringLiteral("a(b")), TSpans{});
+    EXPECT_FALSE(engine.Status().isEmpty());
+
+    // A runaway pattern stops at the match limit; the hits before it stay.
+    const QString text = QStringLiteral("x\n") + QString(20000, u'a') + u'b';
+    EXPECT_EQ(Search(engine, QStringLiteral("x|(a+)+$"), text), (TSpans{{1, 1}}));
+    EXPECT_TRUE(engine.Status().contains(QStringLiteral("limit"))) << engine.Status().toStdString();
+
+    // The next good search clears the status.
+    EXPECT_EQ(Search(engine, QStringLiteral("b"), text), (TSpans{{20003, 1}}));
+    EXPECT_TRUE(engine.Status().isEmpty());
+
+    EXPECT_EQ(engine.GetResult(1), 0);
+    EXPECT_EQ(engine.GetResult(-1), 0);
+    EXPECT_THROW(engine.GetLength(1), EListError);
+    engine.Clear();
+    EXPECT_EQ(engine.ResultCount(), 0);
+    EXPECT_THROW(engine.GetLength(0), EListError);
+}
+
+TEST(TWrenpadWildcardSearchTest, RewritesIntoARegularExpression)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"f*.txt", u"f.*[.]txt"},  {u"a?c", u"a.?c"},  {u"1#3", u"1[0-9]3"},       {u"a\\b", u"a\\\\b"},
+        {u"(x|y)", u"\\(x\\|y\\)"}, {u"^$", u"\\^\\$"}, {u"[ab]+{2}", u"[ab]+{2}"}, {u"*?.", u".*.?[.]"},
+    };
+    for (const auto &[wildcard, expected] : cases) {
+        EXPECT_EQ(WildcardToRegularExpression(QString::fromUtf16(wildcard)), QString::fromUtf16(expected));
+        TWrenpadWildcardSearch engine;
+        engine.SetPattern(QString::fromUtf16(wildcard));
+        EXPECT_EQ(engine.Pattern(), QString::fromUtf16(expected));
+    }
+}
+
+TEST(TWrenpadWildcardSearchTest, MatchesAsWildcardsDo)
+{
+    struct TCase
+    {
+        const char16_t *Pattern;
+        const char16_t *Text;
+        TSpans Expected;
+    } cases[] = {
+        {u"a?c", u"ac abc", {{1, 2}, {4, 3}}},
+        {u"1#3", u"123 1x3", {{1, 3}}},
+        {u"f*.txt", u"f.txt fa.txt\nf\n.txt", {{1, 12}}},
+        {u"a*b", u"a\nb", {}},
+        // Escaped metacharacters stand for themselves.
+        {u"a(b)|c", u"xa(b)|cx abc", {{2, 6}}},
+        {u"^x$", u"x ^x$", {{3, 3}}},
+        {u"c:\\d", u"c:\\d c:1", {{1, 4}}},
+        {u"v1.2", u"v1x2 v1.2", {{6, 4}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Pattern).toStdString());
+        TWrenpadWildcardSearch engine;
+        EXPECT_EQ(Search(engine, QString::fromUtf16(c.Pattern), QString::fromUtf16(c.Text)), c.Expected);
+    }
+    TWrenpadWildcardSearch engine;
+    EXPECT_EQ(engine.Engine(), TWrenpadSearchEngine::seWildcard);
+    EXPECT_EQ(Search(engine, QStringLiteral("[a"), QStringLiteral("[a")), TSpans{});
+    EXPECT_FALSE(engine.Status().isEmpty());
+}
