@@ -207,6 +207,26 @@ int TCMLine::CountWS() const
     return w;
 }
 
+int TCMLine::BlankColumnsAt(int AIndex) const
+{
+    int col = FCol;
+    int i = 0;
+    auto step = [&](QChar c) { col += c == u'\t' ? 4 - ((col - 1) % 4) : 1; };
+    for (; i < AIndex; ++i) {
+        if (i < FPending)
+            ++col;
+        else
+            step(FocusAt(i));
+    }
+    const int from = col;
+    for (;; ++i) {
+        const QChar c = i < FPending ? QChar(u' ') : FocusAt(i);
+        if (c != u' ' && c != u'\t')
+            return col - from;
+        step(c);
+    }
+}
+
 int TCMLine::LeadingSpaces() const
 {
     if (!FColAt.empty())
@@ -595,7 +615,9 @@ bool TCommonMarkEngine::ParseBulletListItem(TCMContainerBlock *ABlocks, TCMLine 
     const bool restBlank = FocusBlankFrom(ALine, ind + 1);
     if (restBlank && HasOpenParagraph(ABlocks, false))
         return false;
-    int w = restBlank ? 1 : LeadingWidth(ALine, ind + 1);
+    // The spacing is measured in the line's own columns: counting a tab as four wherever it stands would
+    // put the content offset past the first character of the content.
+    int w = restBlank ? 1 : ALine.BlankColumnsAt(ind + 1);
     if (w == 0)
         return false;
     if (w >= 5)
@@ -651,7 +673,7 @@ bool TCommonMarkEngine::ParseOrderedListItem(TCMContainerBlock *ABlocks, TCMLine
     const bool restBlank = FocusBlankFrom(ALine, d + 1);
     if (restBlank && openPara)
         return fail();
-    int w = restBlank ? 1 : LeadingWidth(ALine, d + 1);
+    int w = restBlank ? 1 : ALine.BlankColumnsAt(d + 1);
     if (w == 0)
         return fail();
     if (w >= 5)

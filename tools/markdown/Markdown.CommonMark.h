@@ -51,6 +51,8 @@ public:
     bool IsWhitespace() const { return FPos > FLastNonWs; }
     int CountWS() const;
     void SkipWS() { Advance(CountWS()); }
+    // Columns taken by the blanks that start at focus position AIndex, tabs going to their next stop.
+    int BlankColumnsAt(int AIndex) const;
     // Spaces (only spaces) at the start of the focus, the pending rest of a tab included.
     int LeadingSpaces() const;
     QString Focus() const;
