@@ -301,8 +301,9 @@ int TEmitter::EmitSpans(QString &AOut, const QString &AText, int AStart, TSpanTo
 int TEmitter::TryLink(QString &AOut, const QString &AText, int AStart, TSpanToken AKind)
 {
     const bool image = AKind == TSpanToken::stImage;
-    // No link without a closing bracket: checked once per text rather than scanned per opener.
-    if (!OccursFrom(AText, AStart, u']'))
+    // No link without a closing bracket: checked once per text rather than scanned per opener. Links nested
+    // deeper than any document needs stay text, so that their texts are not emitted one call deeper each.
+    if (FDepth >= MaxSpanDepth || !OccursFrom(AText, AStart, u']'))
         return -1;
     QString name;
     int pos = TUtils::ReadMdLinkId(name, AText, AStart + (image ? 2 : 1));

@@ -254,6 +254,9 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
                     .startsWith(QStringLiteral("<p>**a _<em>b ^c *d </em>e x")));
     EXPECT_FALSE(processor.Process(QStringLiteral("`a").repeated(20001)).isEmpty());
     EXPECT_FALSE(processor.Process(QStringLiteral("&&").repeated(20000)).isEmpty());
+    const QString nestedLinks = processor.Process(QStringLiteral("[").repeated(20000) + u'a' +
+                                                  QStringLiteral("](u)").repeated(20000));
+    EXPECT_TRUE(nestedLinks.startsWith(QStringLiteral("<p><a href=\"u\">")));
 
     static const char alphabet[] = "*_[]()!<>`~#-+=|\\&;:.\"'^ \t\n\r1aZ@/{}";
     std::mt19937 rng(777);
