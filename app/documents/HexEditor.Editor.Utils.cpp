@@ -204,11 +204,11 @@ void SwapWordBytes(std::uint16_t &AValue)
     AValue = std::uint16_t((AValue >> 8) | (AValue << 8));
 }
 
-QColor GrayColor(const QColor &AColor)
+TColor GrayColor(TColor AColor)
 {
-    const QColor rgb = AColor.toRgb();
-    const int l = (74 * rgb.red() + 146 * rgb.green() + 36 * rgb.blue()) >> 8;
-    return QColor(l, l, l);
+    const TColor rgb = ColorToRGB(AColor);
+    const int l = (74 * GetRValue(rgb) + 146 * GetGValue(rgb) + 36 * GetBValue(rgb)) >> 8;
+    return RGB(l, l, l);
 }
 
 bool OpenClipboardRetry()

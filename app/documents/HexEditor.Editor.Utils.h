@@ -5,8 +5,9 @@
 
 #include "app/documents/HexEditor.Types.h"
 
+#include "platform/Graphics.h"
+
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -54,8 +55,8 @@ bool IsKeyPressed(int AVirtualKey);
 
 void SwapWordBytes(std::uint16_t &AValue);
 
-// L := (74 R + 146 G + 36 B) shr 8, as grey L L L.
-QColor GrayColor(const QColor &AColor);
+// L := (74 R + 146 G + 36 B) shr 8, as grey L L L; a system colour is resolved first.
+TColor GrayColor(TColor AColor);
 
 // True when a clipboard is there to use (a GUI application runs).
 bool OpenClipboardRetry();

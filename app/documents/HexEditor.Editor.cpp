@@ -169,6 +169,18 @@ void TCustomHexEditor::SetBytesPerUnit(int AValue)
     Invalidate();
 }
 
+void TCustomHexEditor::SetColors(const THexEditorColors &AValue)
+{
+    FColors.Assign(AValue);
+}
+
+void TCustomHexEditor::showEvent(QShowEvent *AEvent)
+{
+    if (FFilename == QLatin1String("---"))
+        CreateEmptyFile(QStringLiteral("Untitled"));
+    QAbstractScrollArea::showEvent(AEvent);
+}
+
 void TCustomHexEditor::SetCaretKind(THexEditorCaretKind AValue)
 {
     FCaretKind = AValue;

@@ -4,6 +4,7 @@
 // and saving, and the primitive data operations (which record no undo). Positions, counts and the
 // data size are 64-bit: files beyond 2 GB load whole.
 
+#include "app/documents/HexEditor.Editor.Colors.h"
 #include "app/documents/HexEditor.Editor.MemoryStream.h"
 #include "app/documents/HexEditor.Types.h"
 
@@ -47,6 +48,9 @@ public:
     void SetBytesPerRow(int AValue);
     int BytesPerUnit() const { return FBytesPerUnit; }
     void SetBytesPerUnit(int AValue);
+    const THexEditorColors &Colors() const { return FColors; }
+    // Copied into the owned set.
+    void SetColors(const THexEditorColors &AValue);
     THexEditorCaretKind CaretKind() const { return FCaretKind; }
     void SetCaretKind(THexEditorCaretKind AValue);
     bool DrawGridLines() const { return FDrawGridLines; }
@@ -217,6 +221,8 @@ public:
     THexEditorNotifyEvent OnTopLeftChanged;
 
 protected:
+    // A control whose window appears while it is still unnamed starts as an empty "Untitled" file.
+    void showEvent(QShowEvent *AEvent) override;
     std::uint8_t GetMemory(std::int64_t AIndex) const { return GetDataAt(AIndex); }
     void SetMemory(std::int64_t AIndex, std::uint8_t AValue) { SetDataAt(AIndex, AValue); }
     void Invalidate();
@@ -238,6 +244,7 @@ protected:
     int FBytesPerRowDuplicate = 32;
     int FBytesPerUnit = 1;
     THexEditorCaretKind FCaretKind = THexEditorCaretKind::ckAuto;
+    THexEditorColors FColors;
     std::int64_t FDrawDataPosition = -1;
     bool FDrawDataPositionIsHex = false;
     bool FDrawGridLines = false;

@@ -88,6 +88,10 @@ TEST(HexEditorGrid, RowAndColumnCounts)
     EXPECT_EQ(e.ColCount(), 3 * 16 + 3);
     EXPECT_EQ(e.Filename(), QStringLiteral("---"));
     EXPECT_TRUE(e.ReadOnlyFile());
+    EXPECT_EQ(e.Colors().ChangedBackground, RGB(0xFF, 0xFF, 0xA8));
+    EXPECT_EQ(e.Colors().Background, clWindow);
+    e.show();
+    EXPECT_EQ(e.Filename(), QStringLiteral("Untitled")) << "an unnamed control shown";
 
     LoadBytes(e, QByteArray(32, 'a'));
     EXPECT_EQ(e.RowCount(), 4);
@@ -338,6 +342,22 @@ TEST(HexEditorFiles, CancelledSaveLeavesTheOldFileWhole)
                       bool &ACancel) { ACancel = APercent > 0; };
     EXPECT_THROW(e.SaveToFile(path, true), EHexEditor);
     EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
+}
+
+TEST(HexEditorFiles, SavingOverAFileKeepsItsPermissions)
+{
+    const QString path = WriteFile(QStringLiteral("perm.bin"), QByteArray("old"));
+    const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QFile::setPermissions(path, perms);
+    THexEditor e;
+    LoadBytes(e, QByteArray("new"));
+    e.SaveToFile(path, true);
+    EXPECT_EQ(ReadFile(path), QByteArray("new"));
+    const auto modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(path) & modeBits, perms);
+    EXPECT_FALSE(e.Modified());
 }
 
 TEST(HexEditorFiles, LargeRandomFileLoadsAndSavesByteIdentical)

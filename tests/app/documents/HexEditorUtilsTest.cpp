@@ -206,8 +206,11 @@ TEST(HexEditorUtils, OemCodePage437)
 
 TEST(HexEditorUtils, GreyAndByteSwap)
 {
-    EXPECT_EQ(GrayColor(QColor(255, 0, 0)), QColor(73, 73, 73));
-    EXPECT_EQ(GrayColor(QColor(255, 255, 255)), QColor(255, 255, 255));
+    EXPECT_EQ(GrayColor(clRed), RGB(73, 73, 73));
+    EXPECT_EQ(GrayColor(clWhite), RGB(255, 255, 255));
+    const TColor window = ColorToRGB(clWindow);
+    const int l = (74 * GetRValue(window) + 146 * GetGValue(window) + 36 * GetBValue(window)) >> 8;
+    EXPECT_EQ(GrayColor(clWindow), RGB(l, l, l)) << "system colours are resolved first";
     std::uint16_t w = 0x1234;
     SwapWordBytes(w);
     EXPECT_EQ(w, 0x3412);
