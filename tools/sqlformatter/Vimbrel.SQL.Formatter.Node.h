@@ -55,6 +55,11 @@ public:
     TNode *FollowingChild(const TNode *AChild) const;
     TNode *PreviousChild(const TNode *AChild) const;
 
+    // Marks the tree that created the node, so that a tree can tell its own nodes without climbing to
+    // the root (which would make deep trees quadratic to build).
+    const void *OwnerTag() const { return FOwnerTag; }
+    void SetOwnerTag(const void *ATag) { FOwnerTag = ATag; }
+
 private:
     int IndexOfChild(const TNode *AChild) const;
     void Attach(TNode &AChild);
@@ -64,6 +69,7 @@ private:
     TNodeType FNodeType = TNodeType::ntNone;
     TNode *FParent = nullptr;
     QString FTextValue;
+    const void *FOwnerTag = nullptr;
     // Where this node stood in its parent's list when last looked up: sibling steps stay O(1)
     // on long lists.
     mutable int FIndexHint = 0;

@@ -24,7 +24,7 @@ void TParseTree::SetCurrentContainer(TNode *AValue)
 {
     if (!AValue)
         throw Exception(QStringLiteral("Current container not assigned."));
-    if (AValue->RootContainer() != this)
+    if (AValue != this && AValue->OwnerTag() != this && AValue->RootContainer() != this)
         throw Exception(
             QStringLiteral("Current container node can only be set to an element in the current document."));
     FCurrentContainer = AValue;
@@ -45,7 +45,9 @@ TNode *TParseTree::SaveNewElement(TNodeType ANodeType, const QString &AValue)
 
 TNode *TParseTree::SaveNewElement(TNodeType ANodeType, const QString &AValue, TNode *ANode)
 {
-    return ANode->AddChild(std::make_unique<TNode>(ANodeType, AValue));
+    auto node = std::make_unique<TNode>(ANodeType, AValue);
+    node->SetOwnerTag(this);
+    return ANode->AddChild(std::move(node));
 }
 
 TNode *TParseTree::SaveNewElementWithError(TNodeType ANodeType, const QString &AValue)
@@ -58,8 +60,9 @@ TNode *TParseTree::SaveNewElementWithError(TNodeType ANodeType, const QString &A
 TNode *TParseTree::SaveNewElementAsPriorSibling(TNodeType ANodeType, const QString &AValue,
                                                 TNode *ANodeToSaveBefore)
 {
-    return ANodeToSaveBefore->Parent()->InsertChildBefore(std::make_unique<TNode>(ANodeType, AValue),
-                                                          ANodeToSaveBefore);
+    auto node = std::make_unique<TNode>(ANodeType, AValue);
+    node->SetOwnerTag(this);
+    return ANodeToSaveBefore->Parent()->InsertChildBefore(std::move(node), ANodeToSaveBefore);
 }
 
 void TParseTree::SetError()

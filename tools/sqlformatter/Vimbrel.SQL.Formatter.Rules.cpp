@@ -4,7 +4,10 @@
 
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.ParseTree.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <exception>
 
 using nt = TNodeType;
 
@@ -106,7 +109,53 @@ QString TSQLFormatter::Execute(TNode *ANode)
     return Execute(ANode, ranges);
 }
 
+namespace {
+// The walk recurses once per tree level; deep trees (thousands of nested parentheses) get a thread
+// with a stack to match, far deeper ones are refused instead of overflowing the stack.
+constexpr int ShallowTreeDepth = 1000;
+constexpr int MaxTreeDepth = 200000;
+constexpr qsizetype StackPerLevel = 4096;
+
+int TreeDepth(const TNode *ARoot)
+{
+    int depth = 0;
+    std::vector<std::pair<const TNode *, int>> pending{{ARoot, 1}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        depth = std::max(depth, level);
+        for (const auto &c : node->Children())
+            pending.emplace_back(c.get(), level + 1);
+    }
+    return depth;
+}
+} // namespace
+
 QString TSQLFormatter::Execute(TNode *ANode, std::vector<TSQLLiteralRange> &ALiteralRanges)
+{
+    const int depth = ANode ? TreeDepth(ANode) : 0;
+    if (depth <= ShallowTreeDepth)
+        return ExecuteWalk(ANode, ALiteralRanges);
+    if (depth > MaxTreeDepth)
+        throw Exception(QStringLiteral("The SQL text is nested too deeply to be formatted."));
+    QString result;
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            result = ExecuteWalk(ANode, ALiteralRanges);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    worker->setStackSize(static_cast<uint>(8 * 1024 * 1024 + depth * StackPerLevel));
+    worker->start();
+    worker->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+QString TSQLFormatter::ExecuteWalk(TNode *ANode, std::vector<TSQLLiteralRange> &ALiteralRanges)
 {
     TSQLFormattingState state(FOptions->IndentString(), FOptions->SpacesPerTab(), FOptions->MaxLineWidth(),
                               0);

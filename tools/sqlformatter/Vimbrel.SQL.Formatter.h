@@ -118,7 +118,9 @@ public:
 
     // Formats the tree whose root is ANode; the text is trimmed of leading and trailing blanks and breaks.
     QString Execute(TNode *ANode);
-    // The same, also giving where the source literals stand in the result.
+    // The same, also giving where the source literals stand in the result. A very deep tree is walked
+    // on a helper thread with a large stack (OnLog is then called there); beyond 200,000 levels it
+    // raises instead.
     QString Execute(TNode *ANode, std::vector<TSQLLiteralRange> &ALiteralRanges);
 
     const TDBObjectList &DBObjectList() const { return FDBObjectList; }
@@ -129,6 +131,7 @@ public:
     static QString CapitalizeText(const QString &AText, TCapitalization AMode);
 
 private:
+    QString ExecuteWalk(TNode *ANode, std::vector<TSQLLiteralRange> &ALiteralRanges);
     void FormatNode(TNode *ANode, TSQLFormattingState &AState);
     void FormatChildren(const QList<TNode *> &ANodes, TSQLFormattingState &AState);
     void FormatChildrenOf(TNode *ANode, TNodeType AType, TSQLFormattingState &AState);
