@@ -2,7 +2,7 @@
 // and with 30 % of the lines changed. Prints each side's time, memory and edit count in one run.
 //
 // The engine is compiled in from its source so that this program needs no application library.
-#include "app/files/Vimbrel.Diff.cpp"
+#include "app/files/Vimbrel.Diff.h"
 
 #include <benchmark/benchmark.h>
 
