@@ -1,7 +1,5 @@
 // The diff engine against GNU diff on the same two generated files: 200,000 lines each, with 1 %
 // and with 30 % of the lines changed. Prints each side's time, memory and edit count in one run.
-//
-// The engine is compiled in from its source so that this program needs no application library.
 #include "app/files/Vimbrel.Diff.h"
 
 #include <benchmark/benchmark.h>
