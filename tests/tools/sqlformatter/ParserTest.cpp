@@ -139,6 +139,8 @@ TEST(SQLParser, StatementsAndClauses)
         {"UPDATE t SET a = 1 WHERE b = 2", 1, 3},
         {"DELETE FROM t WHERE a = 1; DELETE FROM u", 2, 3},
         {"PRINT 1 PRINT 2", 2, 2},
+        {"SELECT a FROM t; SET x = 1", 2, 3},
+        {"UPDATE t SET a = 1", 1, 2},
     };
     for (const TCase &c : cases) {
         auto p = Parse(QString::fromUtf8(c.Text));
