@@ -52,3 +52,60 @@ function(quillmate_tests name)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Sanitizer and fuzz builds compile the units of the named source folders again, instrumented, into
+# one program; the lower libraries they need are linked as they are.
+function(_quillmate_folder_sources out)
+  set(all)
+  foreach(folder IN LISTS ARGN)
+    file(GLOB s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.qrc)
+    list(APPEND all ${s})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# quillmate_asan_tests(<name> [GUI] FOLDERS <source folders> LIBS <targets>)
+# The test folder's tests once more, with the units of FOLDERS under AddressSanitizer: a use after
+# free or an overflow in them fails the test run.
+function(quillmate_asan_tests name)
+  cmake_parse_arguments(ARG "GUI" "" "FOLDERS;LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  _quillmate_folder_sources(units ${ARG_FOLDERS})
+  if(NOT tests OR NOT units)
+    return()
+  endif()
+  set(target test_${name}_asan)
+  add_executable(${target} ${tests} ${units})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(ARG_GUI)
+    target_link_libraries(${target} PRIVATE test_main_gui)
+  else()
+    target_link_libraries(${target} PRIVATE test_main_core)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                               QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_compile_options(${target} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+  target_link_options(${target} PRIVATE -fsanitize=address)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# quillmate_fuzz(<name> SOURCE <entry.cpp> FOLDERS <source folders> LIBS <targets>)
+# A libFuzzer program, built only with -DQUILLMATE_FUZZ=ON and clang:
+#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLMATE_FUZZ=ON
+#   cmake --build build-fuzz --target fuzz_<name> && build-fuzz/.../fuzz_<name> -max_total_time=60
+option(QUILLMATE_FUZZ "Build the fuzz targets (clang only)" OFF)
+function(quillmate_fuzz name)
+  cmake_parse_arguments(ARG "" "SOURCE" "FOLDERS;LIBS" ${ARGN})
+  if(NOT QUILLMATE_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  _quillmate_folder_sources(units ${ARG_FOLDERS})
+  add_executable(fuzz_${name} ${ARG_SOURCE} ${units})
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(fuzz_${name} PRIVATE QT_NO_KEYWORDS)
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
+endfunction()
