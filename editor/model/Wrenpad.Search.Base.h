@@ -52,3 +52,8 @@ protected:
     // Proportional to the matches, never to the text.
     std::vector<int> FResults;
 };
+
+// The whole text of ALines exactly as its GetText gives it (lines in the document's form, each with
+// its own line break, none after the last unless the store keeps a trailing one), built in one pass
+// with one allocation: search-all runs after every edit of documents of any size.
+QString WrenpadSearchText(TWrenpadLines &ALines);

@@ -57,15 +57,55 @@ bool IsWholeWord(const char16_t *AText, qsizetype ATextLength, qsizetype AStart,
     return after >= ATextLength || SeparatorAt(AText, ATextLength, after);
 }
 
+// Every unit whose lower-case form is the given one: AUnits[AStart[f] .. AStart[f + 1]) for f.
+struct TUnfoldTable
+{
+    std::vector<int> Start;
+    std::vector<char16_t> Units;
+};
+
+const TUnfoldTable &UnfoldTable()
+{
+    static const TUnfoldTable table = [] {
+        const char16_t *lower = LowerCaseTable();
+        TUnfoldTable t;
+        t.Start.assign(0x10001, 0);
+        for (int u = 0; u < 0x10000; ++u)
+            ++t.Start[lower[u] + 1];
+        for (int f = 0; f < 0x10000; ++f)
+            t.Start[f + 1] += t.Start[f];
+        t.Units.resize(0x10000);
+        std::vector<int> next(t.Start.begin(), t.Start.end() - 1);
+        for (int u = 0; u < 0x10000; ++u)
+            t.Units[std::size_t(next[lower[u]]++)] = char16_t(u);
+        return t;
+    }();
+    return table;
+}
+
+// Reads a unit of the text as it is, or lower-cased through the table.
+struct TAsIs
+{
+    char16_t operator()(char16_t C) const { return C; }
+};
+struct TLowered
+{
+    const char16_t *Table;
+    char16_t operator()(char16_t C) const { return Table[C]; }
+};
+
 // One step of the quick search over AText: ARun is the end of the previous window (-1 at the
-// start); returns the start of the next match at least a pattern length further, or -1.
+// start); returns the start of the next match at least a pattern length further, or -1. AUnit maps
+// a text unit to the form the pattern has; AShift is keyed by the low byte of the unit as it is.
+template <typename TUnit>
 inline qsizetype QuickNext(const char16_t *APattern, qsizetype ALength, const int *AShift, int ALookAt,
-                           bool AWholeWords, const char16_t *AText, qsizetype ATextLength, qsizetype &ARun)
+                           bool AWholeWords, const char16_t *AText, qsizetype ATextLength, qsizetype &ARun,
+                           TUnit AUnit)
 {
     const char16_t last = APattern[ALength - 1];
     qsizetype run = ARun + ALength;
     while (run < ATextLength) {
-        if (AText[run] != last) {
+        if (AUnit(AText[run]) != last) {
             // Sunday's step: the unit after the window decides how far it can move.
             if (run + 1 >= ATextLength)
                 break;
@@ -73,8 +113,11 @@ inline qsizetype QuickNext(const char16_t *APattern, qsizetype ALength, const in
             continue;
         }
         const qsizetype start = run - ALength + 1;
-        if (std::equal(APattern, APattern + ALength - 1, AText + start) &&
-            (!AWholeWords || IsWholeWord(AText, ATextLength, start, ALength))) {
+        // From the first character on, inline: most windows fail within a unit or two.
+        qsizetype k = 0;
+        while (k < ALength - 1 && AUnit(AText[start + k]) == APattern[k])
+            ++k;
+        if (k == ALength - 1 && (!AWholeWords || IsWholeWord(AText, ATextLength, start, ALength))) {
             ARun = run;
             return start;
         }
@@ -99,35 +142,34 @@ void WrenpadFoldCase(const char16_t *ASource, qsizetype ALength, char16_t *ATarg
     const char16_t *table = LowerCaseTable();
     qsizetype i = 0;
     while (i < ALength) {
-        // Plain ASCII in blocks of eight, which the compiler turns into vector code.
-        if (i + 8 <= ALength) {
-            char16_t any = 0;
-            for (int k = 0; k < 8; ++k)
-                any |= ASource[i + k];
-            if (any < 0x80) {
-                for (int k = 0; k < 8; ++k) {
-                    const char16_t c = ASource[i + k];
-                    ATarget[i + k] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
-                }
-                i += 8;
-                continue;
+        const qsizetype blockEnd = qMin(i + 8, ALength);
+        char16_t any = 0;
+        for (qsizetype k = i; k < blockEnd; ++k)
+            any |= ASource[k];
+        if (any < 0x80) {
+            // Plain ASCII: the compiler turns this into vector code.
+            for (qsizetype k = i; k < blockEnd; ++k) {
+                const char16_t c = ASource[k];
+                ATarget[k] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
             }
-        }
-        const char16_t c = ASource[i];
-        if (QChar::isHighSurrogate(c) && i + 1 < ALength && QChar::isLowSurrogate(ASource[i + 1])) {
-            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, ASource[i + 1]));
-            if (lower > 0xFFFF) {
-                ATarget[i] = QChar::highSurrogate(lower);
-                ATarget[i + 1] = QChar::lowSurrogate(lower);
-            } else {
-                ATarget[i] = c;
-                ATarget[i + 1] = ASource[i + 1];
-            }
-            i += 2;
+            i = blockEnd;
             continue;
         }
-        ATarget[i] = table[c];
-        ++i;
+        // The whole block unit by unit (a surrogate pair may reach one unit past it).
+        while (i < blockEnd) {
+            const char16_t c = ASource[i];
+            if (QChar::isHighSurrogate(c) && i + 1 < ALength && QChar::isLowSurrogate(ASource[i + 1])) {
+                const char16_t low = ASource[i + 1];
+                const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, low));
+                const bool keeps = lower > 0xFFFF;
+                ATarget[i] = keeps ? QChar::highSurrogate(lower) : c;
+                ATarget[i + 1] = keeps ? QChar::lowSurrogate(lower) : low;
+                i += 2;
+            } else {
+                ATarget[i] = table[c];
+                ++i;
+            }
+        }
     }
 }
 
@@ -187,6 +229,15 @@ void TWrenpadNormalSearch::BuildTable(TTable &ATable, const QString &APattern)
     const char16_t *p = reinterpret_cast<const char16_t *>(APattern.utf16());
     for (int j = 1; j <= length; ++j)
         ATable.Shift[std::uint8_t(p[j - 1])] = length + 1 - j;
+    // The same for a text read as it is while the pattern is lower-cased: every unit that lowers to
+    // a pattern unit takes that unit's shift (the smallest wins).
+    ATable.UnfoldedShift.fill(length + 1);
+    const TUnfoldTable &unfold = UnfoldTable();
+    for (int j = 1; j <= length; ++j)
+        for (int k = unfold.Start[p[j - 1]]; k < unfold.Start[p[j - 1] + 1]; ++k) {
+            int &entry = ATable.UnfoldedShift[std::uint8_t(unfold.Units[std::size_t(k)])];
+            entry = qMin(entry, length + 1 - j);
+        }
     // How far a window whose last unit matched can move before that unit meets its equal.
     ATable.LookAt = 1;
     while (ATable.LookAt < length && p[length - 1] != p[length - 1 - ATable.LookAt])
@@ -224,7 +275,7 @@ int TWrenpadNormalSearch::Next()
     const qsizetype start =
         QuickNext(reinterpret_cast<const char16_t *>(FTable.Pattern.utf16()), FPatternLength,
                   FTable.Shift.data(), FTable.LookAt, FWholeWordsOnly,
-                  reinterpret_cast<const char16_t *>(FTextToSearch.utf16()), FTextLength, FRun);
+                  reinterpret_cast<const char16_t *>(FTextToSearch.utf16()), FTextLength, FRun, TAsIs());
     if (start < 0 || start >= std::numeric_limits<int>::max())
         return 0;
     ++FCount;
@@ -235,34 +286,49 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
 {
     const qsizetype m = FPatternLength;
     const char16_t *pattern = reinterpret_cast<const char16_t *>(FLineTable.Pattern.utf16());
-    const int *shift = FLineTable.Shift.data();
     const int lookAt = FLineTable.LookAt;
     const auto items = ALines.Items();
-    qsizetype lineStart = 0;
-    for (int i = 0; i < int(items.size()); ++i) {
-        const QString &line = items[std::size_t(i)].TextLine;
-        const qsizetype n = line.size();
-        if (n >= m) {
-            const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
-            if (!FCaseSensitive) {
-                if (FLineBuffer.size() < std::size_t(n))
-                    FLineBuffer.resize(std::size_t(n));
-                WrenpadFoldCase(text, n, FLineBuffer.data());
-                text = FLineBuffer.data();
+    // Without case sensitivity a pattern without surrogates is compared unit by unit through the
+    // lower-case table, so that the lines need no lower-cased copy. A surrogate pair lowers as one
+    // character, so such a pattern searches lower-cased copies of the lines instead.
+    const bool lowerEachUnit = !FCaseSensitive && std::none_of(pattern, pattern + m, [](char16_t C) {
+        return QChar::isSurrogate(C);
+    });
+    const bool lowerLines = !FCaseSensitive && !lowerEachUnit;
+    const int *shift = lowerEachUnit ? FLineTable.UnfoldedShift.data() : FLineTable.Shift.data();
+
+    auto searchAll = [&](auto AUnit) {
+        qsizetype lineStart = 0;
+        for (int i = 0; i < int(items.size()); ++i) {
+            const QString &line = items[std::size_t(i)].TextLine;
+            const qsizetype n = line.size();
+            if (n >= m) {
+                const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
+                if (lowerLines) {
+                    if (FLineBuffer.size() < std::size_t(n))
+                        FLineBuffer.resize(std::size_t(n));
+                    WrenpadFoldCase(text, n, FLineBuffer.data());
+                    text = FLineBuffer.data();
+                }
+                qsizetype run = -1;
+                for (;;) {
+                    const qsizetype start =
+                        QuickNext(pattern, m, shift, lookAt, FWholeWordsOnly, text, n, run, AUnit);
+                    if (start < 0)
+                        break;
+                    if (lineStart + start >= std::numeric_limits<int>::max())
+                        return;
+                    FResults.push_back(int(lineStart + start + 1));
+                    ++FCount;
+                }
             }
-            qsizetype run = -1;
-            for (;;) {
-                const qsizetype start = QuickNext(pattern, m, shift, lookAt, FWholeWordsOnly, text, n, run);
-                if (start < 0)
-                    break;
-                if (lineStart + start >= std::numeric_limits<int>::max())
-                    return;
-                FResults.push_back(int(lineStart + start + 1));
-                ++FCount;
-            }
+            lineStart += n + ALines.LineBreakLength(i);
         }
-        lineStart += n + ALines.LineBreakLength(i);
-    }
+    };
+    if (lowerEachUnit)
+        searchAll(TLowered{LowerCaseTable()});
+    else
+        searchAll(TAsIs());
 }
 
 int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
@@ -276,7 +342,7 @@ int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
     InitShiftTable();
     if (HasLineBreak(FPattern)) {
         // A match may span lines: search the joined text.
-        for (int offset = FindFirst(ALines.GetText()); offset > 0; offset = Next())
+        for (int offset = FindFirst(WrenpadSearchText(ALines)); offset > 0; offset = Next())
             FResults.push_back(offset);
         FTextToSearch = QString();
         FTextLength = 0;

@@ -44,6 +44,8 @@ private:
     {
         QString Pattern;
         std::array<int, 256> Shift{};
+        // For a lower-cased pattern over a text that is not: keyed by the text's own units.
+        std::array<int, 256> UnfoldedShift{};
         int LookAt = 1;
     };
     static void BuildTable(TTable &ATable, const QString &APattern);

@@ -38,7 +38,7 @@ int TWrenpadRegexSearch::SearchAll(TWrenpadLines &ALines)
     try {
         if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
-        const QString text = ALines.GetText();
+        const QString text = WrenpadSearchText(ALines);
         FRegEx->ForEachMatch(text, [this](int AIndex, int ALength) {
             FResults.push_back(AIndex);
             FLengths.push_back(ALength);

@@ -199,7 +199,8 @@ TEST(TWrenpadNormalSearchTest, FindFirstAndNextWalkTheMatches)
 TEST(TWrenpadNormalSearchTest, AgreesWithTheNaiveFinderOnRandomTexts)
 {
     // Pairs that share a low byte (a/š, A/Ł), their case partners, surrogate pairs with and without
-    // case, word characters and separators, every line-break kind, NUL and 26.
+    // case, word characters and separators, every line-break kind, NUL and 26, and the Kelvin sign,
+    // which lower-cases to a plain k.
     const QStringList alphabet{QStringLiteral("a"),
                                QStringLiteral("š"),
                                QStringLiteral("A"),
@@ -217,7 +218,9 @@ TEST(TWrenpadNormalSearchTest, AgreesWithTheNaiveFinderOnRandomTexts)
                                QStringLiteral("\U00010400"),
                                QStringLiteral("\U00010428"),
                                QStringLiteral("\U0001F600"),
-                               QStringLiteral("\u0141a")};
+                               QStringLiteral("\u0141a"),
+                               QStringLiteral("k"),
+                               QStringLiteral("\u212A")};
     std::mt19937 random(4);
     auto pick = [&](int ALow, int AHigh) { return std::uniform_int_distribution<int>(ALow, AHigh)(random); };
     auto randomText = [&](int AMaxChars) {

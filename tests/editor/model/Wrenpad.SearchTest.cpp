@@ -1,3 +1,4 @@
+#include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.Normal.h"
 #include "editor/model/Wrenpad.Search.RegularExpressions.h"
 #include "editor/model/Wrenpad.Search.Wildcard.h"
@@ -211,4 +212,22 @@ TEST(TWrenpadSearchEngineTest, KindsAndTheirEngines)
         CreateSearchEngineOfKind(TWrenpadSearchEngine::seWildcard).get()));
     EXPECT_TRUE(dynamic_cast<TWrenpadRegexSearch *>(
         CreateSearchEngineOfKind(TWrenpadSearchEngine::seRegularExpression).get()));
+}
+
+TEST(TWrenpadSearchEngineTest, SearchedTextIsTheStoresText)
+{
+    // Offsets of every engine count in this text, so it must be the store's own, whatever the breaks.
+    const QString nulAnd26 = QString(u'a') + QChar(0) + u'b' + QChar(26);
+    for (bool trailing : {false, true})
+        for (TWrenpadLineBreak lineBreak :
+             {TWrenpadLineBreak::lbCRLF, TWrenpadLineBreak::lbLF, TWrenpadLineBreak::lbCR}) {
+            TWrenpadLines lines;
+            EXPECT_EQ(WrenpadSearchText(lines), lines.GetText());
+            lines.SetText(QStringLiteral("one\r\ntwo\rthree\n\n") + nulAnd26 + QStringLiteral("\r\nlast"));
+            lines.Add(QStringLiteral("added without a break of its own"));
+            lines.SetTrailingLineBreak(trailing);
+            lines.SetLineBreak(lineBreak);
+            SCOPED_TRACE(testing::Message() << trailing << " " << int(lineBreak));
+            EXPECT_EQ(WrenpadSearchText(lines), lines.GetText());
+        }
 }

@@ -1,0 +1,211 @@
+// Search-all over a large document held in a line store, for the normal and the regular-expression
+// engines.
+//
+//   bench_Search --generate FILE   writes the 100 MB test document (UTF-8, mixed ASCII and accented)
+//   bench_Search --measure FILE    loads it, then times each search once per round (best of three):
+//                                  one line per case with hits, seconds and peak extra memory
+//   bench_Search [benchmark flags] Google Benchmark runs on WRENPAD_SEARCH_FILE or a generated file
+// bench/search.sh runs them beside ripgrep and GNU grep.
+
+#include "editor/model/Wrenpad.Lines.h"
+#include "editor/model/Wrenpad.Search.Normal.h"
+#include "editor/model/Wrenpad.Search.RegularExpressions.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr std::int64_t DocumentBytes = 100'000'000;
+
+void Generate(const char *APath)
+{
+    static const char *const words[] = {
+        "the",    "quick",  "brown",  "fox",   "jumps", "over",  "lazy",  "dog",      "editor", "line",
+        "store",  "buffer", "return", "value", "int",   "const", "while", "for",      "café",   "naïve",
+        "façade", "señor",  "déjà",   "über",  "Łódź",  "Größe", "élève", "Ångström", "{",      "}",
+        "();",    "=",      "+=",     "//",    "0x1F",  "42",    "Item7", "Size",     "Count2", "Range",
+    };
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> pickWord(0, wordCount - 1);
+    std::uniform_int_distribution<int> pickLength(0, 20);
+    std::uniform_int_distribution<int> pickIndent(0, 3);
+    // About one line in 200 holds a needle, in one of three spellings.
+    std::uniform_int_distribution<int> pickNeedle(0, 599);
+    std::ofstream out(APath, std::ios::binary);
+    std::string line;
+    std::int64_t written = 0;
+    while (written < DocumentBytes) {
+        line.assign(std::size_t(pickIndent(random)) * 4, ' ');
+        const int n = pickLength(random);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                line += ' ';
+            line += words[pickWord(random)];
+        }
+        switch (pickNeedle(random)) {
+        case 0:
+            line += " needle";
+            break;
+        case 1:
+            line += " Needle";
+            break;
+        case 2:
+            line += " needle" + std::to_string(pickLength(random));
+            break;
+        default:
+            break;
+        }
+        line += '\n';
+        if (written + std::int64_t(line.size()) > DocumentBytes)
+            line.resize(std::size_t(DocumentBytes - written));
+        out.write(line.data(), std::streamsize(line.size()));
+        written += std::int64_t(line.size());
+    }
+}
+
+struct TCase
+{
+    const char *Name;
+    bool Regex;
+    bool CaseSensitive;
+    const char *Pattern;
+};
+
+// The same cases in bench/search.sh, with the peers' options beside them.
+const TCase Cases[] = {
+    {"literal", false, true, "needle"},
+    {"literal-ignore-case", false, false, "needle"},
+    {"regex-literal-prefix", true, true, "needle[0-9]+"},
+    {"regex-no-literal", true, true, "[A-Z][a-z]*[0-9]"},
+};
+
+std::unique_ptr<TWrenpadSearchBase> MakeEngine(const TCase &ACase)
+{
+    std::unique_ptr<TWrenpadSearchBase> engine;
+    if (ACase.Regex)
+        engine = std::make_unique<TWrenpadRegexSearch>();
+    else
+        engine = std::make_unique<TWrenpadNormalSearch>();
+    engine->SetCaseSensitive(ACase.CaseSensitive);
+    engine->SetPattern(QString::fromUtf8(ACase.Pattern));
+    return engine;
+}
+
+long StatusKiB(const char *AField)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key.rfind(AField, 0) == 0 && key.size() == std::strlen(AField) + 1) {
+            status >> value;
+            return value;
+        }
+        std::getline(status, key);
+    }
+    return -1;
+}
+
+void ResetPeak()
+{
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+int Measure(const char *APath)
+{
+    TWrenpadLines lines;
+    lines.LoadFromFile(QString::fromLocal8Bit(APath));
+    std::printf("lines=%d utf16_units=%d\n", lines.Count(), lines.GetTextLength());
+    for (const TCase &c : Cases) {
+        double best = 1e9;
+        int hits = 0;
+        long peak = 0;
+        for (int round = 0; round < 3; ++round) {
+            auto engine = MakeEngine(c);
+            const long before = StatusKiB("VmRSS");
+            ResetPeak();
+            const auto start = std::chrono::steady_clock::now();
+            hits = engine->SearchAll(lines);
+            best = std::min(best,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            peak = std::max(peak, StatusKiB("VmHWM") - before);
+            if (!engine->Status().isEmpty())
+                std::printf("status of %s: %s\n", c.Name, qPrintable(engine->Status()));
+        }
+        std::printf("case=%s hits=%d seconds=%.4f peak_extra_kib=%ld hit_kib=%lld\n", c.Name, hits, best,
+                    peak, static_cast<long long>(hits) * (c.Regex ? 8 : 4) / 1024);
+    }
+    return 0;
+}
+
+QString DocumentPath()
+{
+    if (const char *given = std::getenv("WRENPAD_SEARCH_FILE"); given && *given)
+        return QString::fromLocal8Bit(given);
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("document.txt"));
+        Generate(p.toLocal8Bit().constData());
+        return p;
+    }();
+    return path;
+}
+
+TWrenpadLines &Document()
+{
+    static TWrenpadLines lines;
+    static const bool loaded = [] {
+        lines.LoadFromFile(DocumentPath());
+        return true;
+    }();
+    (void)loaded;
+    return lines;
+}
+
+void BM_SearchAll(benchmark::State &AState)
+{
+    const TCase &c = Cases[AState.range(0)];
+    AState.SetLabel(c.Name);
+    TWrenpadLines &lines = Document();
+    auto engine = MakeEngine(c);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(engine->SearchAll(lines));
+    AState.SetBytesProcessed(AState.iterations() * std::int64_t(lines.GetTextLength()) * 2);
+}
+BENCHMARK(BM_SearchAll)
+    ->DenseRange(0, int(std::size(Cases)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
+        Generate(argv[2]);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
+        return Measure(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
