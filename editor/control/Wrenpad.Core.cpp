@@ -1,0 +1,1352 @@
+// Construction, sub-objects and their change handlers, update brackets, size and font changes, the
+// caret and the back buffer.
+
+#include "editor/control/Wrenpad.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
+
+#include <cmath>
+
+// The measuring of the text font; the paint pass and every conversion measure through here.
+void TWrenpadTextMeasure::SetBaseFont(const QFont &AFont)
+{
+    FBaseFont = AFont;
+    FStyle = TFontStyles::FromBits(~0ull);
+    SetStyle({});
+    // The metrics are those of the plain variant, whatever style is current.
+    FCharWidth = FMetrics->horizontalAdvance(QLatin1Char(' '));
+    FCharHeight = FMetrics->height();
+    FFixedSizeFont =
+        FMetrics->horizontalAdvance(QLatin1Char('W')) == FMetrics->horizontalAdvance(QLatin1Char('!'));
+}
+
+void TWrenpadTextMeasure::SetStyle(TFontStyles AStyle)
+{
+    if (AStyle == FStyle && FMetrics)
+        return;
+    FStyle = AStyle;
+    FFont = FBaseFont;
+    FFont.setBold(AStyle.Contains(TFontStyle::fsBold));
+    FFont.setItalic(AStyle.Contains(TFontStyle::fsItalic));
+    FFont.setUnderline(AStyle.Contains(TFontStyle::fsUnderline));
+    FFont.setStrikeOut(AStyle.Contains(TFontStyle::fsStrikeOut));
+    FMetrics = std::make_unique<QFontMetrics>(FFont);
+}
+
+int TWrenpadTextMeasure::TextWidth(QStringView AText, bool ARightToLeft) const
+{
+    if (!FMetrics || AText.isEmpty())
+        return 0;
+    if (ARightToLeft) {
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        return FMetrics->horizontalAdvance(AText.toString(), QTextOption(option));
+    }
+    return FMetrics->horizontalAdvance(AText.toString());
+}
+
+TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
+{
+    resize(200, 150);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    // Scroll bars are shown by the window-message layer; until then the client is the whole area.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::StyledPanel);
+
+    FSystemMetrics.HorizontalDrag = QApplication::startDragDistance();
+    FSystemMetrics.VerticalDrag = QApplication::startDragDistance();
+    FSystemMetrics.VerticalScroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    FDoubleClickTime = QApplication::doubleClickInterval();
+    FLineNumbers.ResetCache = true;
+
+    FCodeFolding = std::make_unique<TWrenpadCodeFolding>();
+    FCodeFolding->OnChange = [this](TWrenpadCodeFoldingChanges AEvent) { CodeFoldingChanged(AEvent); };
+    FCodeFoldings.AllRanges = std::make_unique<TWrenpadFoldRangeList>();
+    FCodeFoldings.DelayTimer = new TWrenpadTimer(this);
+    FCodeFoldings.DelayTimer->SetInterval(int(FCodeFolding->DelayInterval()));
+    connect(FCodeFoldings.DelayTimer, &QTimer::timeout, this, [this] {
+        FCodeFoldings.DelayTimer->SetEnabled(false);
+        if (FCodeFoldings.Rescan)
+            RescanCodeFoldingRanges();
+    });
+    FColors = std::make_unique<TWrenpadColors>();
+    FColors->OnChange = [this](TWrenpadPersistent *) { ColorsChanged(); };
+    FMatchingPairs = std::make_unique<TWrenpadMatchingPairs>();
+    FLineSpacing = 0;
+    FSpecialChars = std::make_unique<TWrenpadSpecialChars>();
+    FSpecialChars->SetOnChange([this](TWrenpadPersistent *) { Repaint(); });
+    FCaret = std::make_unique<TWrenpadCaret>();
+    FCaret->SetOnChange([this](TWrenpadPersistent *) { CaretChanged(); });
+    FOwnLines = std::make_unique<TWrenpadLines>(this);
+    FLines = FOwnLines.get();
+    FOriginal.Lines = FLines;
+    WireLines();
+    FUnknownChars = std::make_unique<TWrenpadUnknownChars>();
+    FUnknownChars->SetOnChange([this](TWrenpadPersistent *) { UnknownCharsChanged(); });
+    FState.UnknownChars = FUnknownChars.get();
+    FFonts = std::make_unique<TWrenpadFonts>();
+    FFonts->OnChange = [this](TWrenpadPersistent *) { FontChanged(); };
+    for (TFont *font : {&FFonts->CodeFoldingHint(), &FFonts->CompletionProposal(), &FFonts->LineNumbers(),
+                        &FFonts->Minimap(), &FFonts->Ruler(), &FFonts->Text()})
+        font->OnChange = [this](TFont *) { FontChanged(); };
+    FFontStyles = std::make_unique<TWrenpadFontStyles>();
+    FPaintHelper.SetBaseFont(FFonts->Text().ToQFont());
+    FItalic.Offset = 0;
+    FUndo = std::make_unique<TWrenpadUndo>();
+    FOwnUndoList = std::make_unique<TWrenpadUndoList>();
+    FOwnRedoList = std::make_unique<TWrenpadUndoList>();
+    FUndoList = FOwnUndoList.get();
+    FRedoList = FOwnRedoList.get();
+    FUndoList->OnAddedUndo = [this](TWrenpadUndoList *ASender) { AddedUndo(ASender); };
+    FRedoList->OnAddedUndo = [this](TWrenpadUndoList *ASender) { AddedUndo(ASender); };
+    FOriginal.UndoList = FUndoList;
+    FOriginal.RedoList = FRedoList;
+    FSelection = std::make_unique<TWrenpadSelection>();
+    FSelection->SetOnChange([this](TWrenpadPersistent *) { Repaint(); });
+    FBookmarkList = std::make_unique<TWrenpadMarkList>(this);
+    FBookmarkList->OnChange = [this](TWrenpadMarkList *) { Repaint(); };
+    FMarkList = std::make_unique<TWrenpadMarkList>(this);
+    FMarkList->OnChange = [this](TWrenpadMarkList *) { Repaint(); };
+    FRightMargin = std::make_unique<TWrenpadRightMargin>();
+    FRightMargin->SetOnChange([this](TWrenpadPersistent *) { RightMarginChanged(); });
+    FRuler = std::make_unique<TWrenpadRuler>();
+    FRuler->SetOnChange([this](TWrenpadPersistent *) { RulerChanged(); });
+    FTabs = std::make_unique<TWrenpadTabs>();
+    FTabs->SetOnChange([this](TWrenpadPersistent *) { TabsChanged(); });
+    FOvertypeMode = TWrenpadOvertypeMode::omInsert;
+    FKeyboardHandler = std::make_unique<TWrenpadKeyboardHandler>();
+    FKeyCommands = std::make_unique<TWrenpadKeyCommands>(this);
+    FKeyCommands->ResetDefaults();
+    FState.WantReturns = true;
+    FLineNumbers.TopLine = 1;
+    FViewPosition = {1, 1};
+    FPosition.SelectionStart = {1, 0};
+    FPosition.SelectionEnd = {1, 0};
+    FOptions = TWrenpadOptions::FromBits(2550);
+    FScrollHelper.HorizontalPosition = 0;
+    FScrollHelper.LastHorizontalPosition = -1;
+    FScrollHelper.LastVerticalPosition = -1;
+
+    FScrollHelper.Timer = new TWrenpadTimer(this);
+    FScrollHelper.Timer->SetInterval(100);
+    FMouse.ScrollTimer = new TWrenpadTimer(this);
+    FMouse.ScrollTimer->SetInterval(100);
+    FCompletionProposalTimer = new TWrenpadTimer(this);
+    FSearch = std::make_unique<TWrenpadSearch>();
+    FSearch->SetOnChange([this](TWrenpadSearchChanges AEvent) { SearchChanged(AEvent); });
+    CreateSearchEngine(FSearch->Engine());
+    FReplace = std::make_unique<TWrenpadReplace>();
+    FReplace->OnChange = [this](TWrenpadReplaceChanges AEvent) { ReplaceChanged(AEvent); };
+    FScroll = std::make_unique<TWrenpadScroll>();
+    FScroll->SetOnChange([this](TWrenpadPersistent *) { ScrollChanged(); });
+    FMinimap = std::make_unique<TWrenpadMinimap>();
+    FMinimap->SetOnChange([this](TWrenpadPersistent *) { Repaint(); });
+    FActiveLine = std::make_unique<TWrenpadActiveLine>();
+    FActiveLine->SetOnChange([this](TWrenpadPersistent *ASender) { ActiveLineChanged(ASender); });
+    FWordWrap = std::make_unique<TWrenpadWordWrap>();
+    FWordWrap->SetOnChange([this](TWrenpadPersistent *) { WordWrapChanged(); });
+    FSyncEdit = std::make_unique<TWrenpadSyncEdit>();
+    FLeftMargin = std::make_unique<TWrenpadLeftMargin>(this);
+    FLeftMargin->SetOnChange([this](TWrenpadPersistent *ASender) { LeftMarginChanged(ASender); });
+
+    FLeftMarginCharWidth = FPaintHelper.CharWidth();
+    FLeftMarginWidth = GetLeftMarginWidth();
+
+    FHighlightLine = std::make_unique<TWrenpadHighlightLine>(this);
+    FHighlighter = std::make_unique<TWrenpadPlainTextHighlighter>();
+    FSearchAll = std::make_unique<TWrenpadEngineSearchAll>();
+
+    // The caret blinks at the platform's cursor flash time (a full on-off cycle).
+    FCaretBlinkTimer = new TWrenpadTimer(this);
+    FCaretBlinkTimer->SetInterval(qMax(0, QApplication::cursorFlashTime() / 2));
+    connect(FCaretBlinkTimer, &QTimer::timeout, this, [this] { CaretBlink(); });
+
+    SizeOrFontChanged(true);
+    TabsChanged();
+}
+
+TCustomWrenpad::~TCustomWrenpad()
+{
+    FDestroying = true;
+    // The line store's handlers call back into the control; detach them before members go.
+    FLines->OnChanging = nullptr;
+    FLines->OnChange = nullptr;
+    FLines->OnCleared = nullptr;
+    FLines->OnInserted = nullptr;
+    FLines->OnDeleted = nullptr;
+    FLines->OnPutted = nullptr;
+    FLines->OnBeforeSetText = nullptr;
+    FLines->OnAfterSetText = nullptr;
+    FLines->PaintProgress = nullptr;
+    FCodeFoldings.RangeFromLine.clear();
+    FCodeFoldings.RangeToLine.clear();
+    FHighlightedFoldRange = nullptr;
+}
+
+void TCustomWrenpad::WireLines()
+{
+    FLines->OnChanging = [this](TWrenpadLines *) { LinesChanging(); };
+    FLines->OnChange = [this](TWrenpadLines *) { LinesChanged(); };
+    FLines->OnCleared = [this](TWrenpadLines *) { LinesCleared(); };
+    FLines->OnInserted = [this](TWrenpadLines *, int, int) { LinesLineCountChanged(); };
+    FLines->OnDeleted = [this](TWrenpadLines *, int, int) { LinesLineCountChanged(); };
+    FLines->OnPutted = [this](TWrenpadLines *, int, int) { LinesLineCountChanged(); };
+    FLines->OnBeforeSetText = [this](TWrenpadLines *) { ClearCodeFolding(); };
+    FLines->OnAfterSetText = [this](TWrenpadLines *) { InitCodeFolding(); };
+    FLines->PaintProgress = [this](TWrenpadLines *) { Repaint(); };
+}
+
+void TCustomWrenpad::LinesChanging()
+{
+    FState.Flags.Include(TWrenpadStateFlag::sfLinesChanging);
+}
+
+void TCustomWrenpad::LinesChanged()
+{
+    FState.Flags.Exclude(TWrenpadStateFlag::sfLinesChanging);
+    Repaint();
+}
+
+void TCustomWrenpad::LinesCleared()
+{
+    FLineNumbers.ResetCache = true;
+    ClearCodeFolding();
+    FViewPosition = {1, 1};
+    FPosition.SelectionStart = FPosition.SelectionEnd = {1, 0};
+    Repaint();
+}
+
+void TCustomWrenpad::LinesLineCountChanged()
+{
+    // Rows follow the text at once; the caret keeps its text position across the rebuild.
+    if (FLines->Updating() || FLines->Streaming()) {
+        FLineNumbers.ResetCache = true;
+        return;
+    }
+    const TWrenpadTextPosition caret = FPosition.Text;
+    CreateLineNumbersCache(true);
+    if (WordWrapActive())
+        FViewPosition = TextToViewPosition(caret);
+    Repaint();
+}
+
+bool TCustomWrenpad::IsControlVisible() const
+{
+    // As a stored control: visible unless it was hidden on purpose.
+    return !testAttribute(Qt::WA_WState_ExplicitShowHide) || !isHidden();
+}
+
+QIODevice *TCustomWrenpad::CreateHighlighterStream(const QString &AName)
+{
+    QIODevice *stream = nullptr;
+    if (OnCreateHighlighterStream)
+        OnCreateHighlighterStream(this, AName, stream);
+    return stream;
+}
+
+void TCustomWrenpad::DoChange()
+{
+    FUndoList->SetChanged(false);
+    FRedoList->SetChanged(false);
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomWrenpad::SetHighlighter(std::unique_ptr<IWrenpadHighlighter> AValue)
+{
+    FHighlighter = AValue ? std::move(AValue) : std::make_unique<TWrenpadPlainTextHighlighter>();
+    for (int i = 0; i < FLines->Count(); ++i)
+        FLines->SetRanges(i, nullptr);
+    FLineNumbers.ResetCache = true;
+    Repaint();
+}
+
+void TCustomWrenpad::SetFoldStore(std::unique_ptr<IWrenpadFoldStore> AValue)
+{
+    ClearCodeFolding();
+    FCodeFoldings.AllRanges = AValue ? std::move(AValue) : std::make_unique<TWrenpadFoldRangeList>();
+    FLineNumbers.ResetCache = true;
+}
+
+void TCustomWrenpad::SetSearchAll(std::unique_ptr<IWrenpadSearchAll> AValue)
+{
+    FSearchAll = AValue ? std::move(AValue) : std::make_unique<TWrenpadEngineSearchAll>();
+}
+
+// Brackets
+
+void TCustomWrenpad::BeginUpdate()
+{
+    IncPaintLock();
+    if (!FLines->Updating() && !FUndoList->InsideUndoBlock()) {
+        SaveCollapsedFolds();
+        ClearCodeFolding();
+    }
+    FLines->BeginUpdate();
+}
+
+void TCustomWrenpad::EndUpdate()
+{
+    FLines->EndUpdate();
+    DecPaintLock();
+    if (FLines->Updating() || FUndoList->InsideUndoBlock())
+        return;
+    if (FHighlighter->Loaded())
+        RescanHighlighterRanges();
+    InitCodeFolding();
+    RestoreCollapsedFolds();
+    EnsureCursorPositionVisible(false, false);
+    SearchAll();
+    DoChange();
+    Repaint();
+}
+
+void TCustomWrenpad::DecPaintLock()
+{
+    if (FPaintLock <= 0)
+        throw EAssertionFailed(QStringLiteral("Assertion failed: paint lock is not held (%1, line %2)")
+                                   .arg(QString::fromUtf8(__FILE__))
+                                   .arg(__LINE__));
+    --FPaintLock;
+    if (FPaintLock == 0) {
+        UpdateScrollBars();
+        if (FState.Flags.Contains(TWrenpadStateFlag::sfCaretChanged))
+            UpdateCaret();
+        Repaint();
+    }
+}
+
+void TCustomWrenpad::LockUndo()
+{
+    FUndoList->Lock();
+    FRedoList->Lock();
+}
+
+void TCustomWrenpad::UnlockUndo()
+{
+    FUndoList->Unlock();
+    FRedoList->Unlock();
+}
+
+void TCustomWrenpad::ClearUndo()
+{
+    FUndoList->Clear();
+    FRedoList->Clear();
+}
+
+// Properties
+
+void TCustomWrenpad::SetCodeFolding(const TWrenpadCodeFolding &AValue)
+{
+    FCodeFolding->Assign(AValue);
+    if (AValue.Visible())
+        InitCodeFolding();
+}
+
+void TCustomWrenpad::SetKeyCommands(const TWrenpadKeyCommands *AValue)
+{
+    if (AValue)
+        FKeyCommands->Assign(*AValue);
+    else
+        FKeyCommands->Clear();
+}
+
+void TCustomWrenpad::SetAlwaysShowCaret(bool AValue)
+{
+    if (FCaretHelper.ShowAlways == AValue)
+        return;
+    FCaretHelper.ShowAlways = AValue;
+    if (FDestroying || HasFocus())
+        return;
+    if (AValue)
+        ResetCaret();
+    else
+        HideCaret();
+}
+
+void TCustomWrenpad::SetBorderStyle(TBorderStyle AValue)
+{
+    if (FBorderStyle == AValue)
+        return;
+    FBorderStyle = AValue;
+    setFrameShape(AValue == TBorderStyle::bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+bool TCustomWrenpad::CanPaste() const
+{
+    if (GetReadOnly())
+        return false;
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void TCustomWrenpad::SetFullFilename(const QString &AValue)
+{
+    FFile.FullName = AValue;
+    const QFileInfo info(AValue);
+    QString path = info.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    FFile.Path = AValue.contains(QLatin1Char('/')) ? path : QString();
+    FFile.Name = info.fileName();
+}
+
+bool TCustomWrenpad::FoldingOnCurrentLine()
+{
+    const int line = TextPosition().Line + 1;
+    return line >= 0 && line < int(FCodeFoldings.RangeFromLine.size()) && FCodeFoldings.RangeFromLine[line];
+}
+
+void TCustomWrenpad::SetHorizontalScrollPosition(int AValue)
+{
+    if (AValue > GetHorizontalScrollMax())
+        return;
+    if (WordWrapActive() || AValue < 0)
+        AValue = 0;
+    if (AValue != FScrollHelper.HorizontalPosition) {
+        FScrollHelper.HorizontalPosition = AValue;
+        UpdateScrollBars();
+        Repaint();
+    }
+}
+
+bool TCustomWrenpad::InlineSelectionAvailable() const
+{
+    return FSelection->Visible() && FPosition.SelectionStart.Line == FPosition.SelectionEnd.Line &&
+           FPosition.SelectionStart.Char != FPosition.SelectionEnd.Char;
+}
+
+void TCustomWrenpad::SetModified(bool AValue)
+{
+    if (FState.Modified == AValue)
+        return;
+    FState.Modified = AValue;
+    if (AValue) {
+        if (OnModified)
+            OnModified(this);
+        return;
+    }
+    if (FUndo->Options().Contains(TWrenpadUndoOption::uoGroupUndo) && FUndoList->CanUndo())
+        FUndoList->AddGroupBreak();
+    if (FLines->Count() > 0)
+        FLines->SetLineStates(0, FLines->Count() - 1, TWrenpadLineState::lsNormal);
+    Repaint();
+}
+
+void TCustomWrenpad::SetOptions(TWrenpadOptions AValue)
+{
+    if (FOptions == AValue)
+        return;
+    const bool dropFilesChanged =
+        FOptions.Contains(TWrenpadOption::eoDropFiles) != AValue.Contains(TWrenpadOption::eoDropFiles);
+    FOptions = AValue;
+    if (dropFilesChanged)
+        setAcceptDrops(FOptions.Contains(TWrenpadOption::eoDropFiles));
+    Repaint();
+}
+
+void TCustomWrenpad::SetOption(TWrenpadOption AOption, bool AEnabled)
+{
+    if (static_cast<int>(AOption) > 15)
+        return;
+    FOptions.Set(AOption, AEnabled);
+}
+
+void TCustomWrenpad::SetOvertypeMode(TWrenpadOvertypeMode AValue)
+{
+    if (FOvertypeMode == AValue)
+        return;
+    FOvertypeMode = AValue;
+    ResetCaret();
+    ShowCaret();
+}
+
+void TCustomWrenpad::SetSimpleMode(bool AValue)
+{
+    if (FSimpleMode == AValue)
+        return;
+    FSimpleMode = AValue;
+    if (FFile.Loaded) {
+        if (AValue) {
+            ClearCodeFolding();
+        } else if (FHighlighter->Loaded()) {
+            RescanHighlighterRanges();
+            InitCodeFolding();
+        }
+    }
+    Repaint();
+}
+
+void TCustomWrenpad::SetTopLine(int AValue)
+{
+    const int rows = qMax(1, LineNumbersCount());
+    int maximum;
+    if (FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfFileMarker) &&
+        (!FState.Flags.Contains(TWrenpadStateFlag::sfInSelection) || AValue == FLineNumbers.TopLine))
+        maximum = rows;
+    else
+        maximum = rows - FLineNumbers.VisibleCount + 1;
+    AValue = qMax(1, qMin(AValue, maximum));
+    if (AValue == FLineNumbers.TopLine)
+        return;
+    FLineNumbers.TopLine = AValue;
+    if (FMinimap->Visible() && !FScroll->Dragging)
+        FMinimap->TopLine = qMax(
+            1,
+            AValue - std::abs(int(std::trunc(double(FMinimap->VisibleLineCount - FLineNumbers.VisibleCount) *
+                                             (double(AValue) / qMax(1, rows - FLineNumbers.VisibleCount))))));
+    UpdateScrollBars();
+    Repaint();
+}
+
+// Geometry
+
+int TCustomWrenpad::GetLeftMarginWidth()
+{
+    int width = FLeftMargin->GetWidth();
+    if (!FSimpleMode)
+        width += FCodeFolding->GetWidth();
+    if (FMinimap->Align() == TWrenpadMinimapAlign::maLeft)
+        width += FMinimap->GetWidth();
+    if (FSearch->Map().Align() == TWrenpadSearchMapAlign::saLeft)
+        width += FSearch->Map().GetWidth();
+    return width;
+}
+
+int TCustomWrenpad::GetTextAreaWidth()
+{
+    return qMax(0, ClientWidth() - FLeftMargin->GetWidth() - FCodeFolding->GetWidth() - FMinimap->GetWidth() -
+                       FSearch->Map().GetWidth() - 2);
+}
+
+int TCustomWrenpad::GetHorizontalScrollMax()
+{
+    int result = qMax(FScrollHelper.PageWidth, FLines->GetLengthOfLongestLine() * CharWidth());
+    if (FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfLine))
+        result += FScrollHelper.PageWidth;
+    return result;
+}
+
+TColor TCustomWrenpad::GetMarkBackgroundColor(int ALine)
+{
+    TColor result = clNone;
+    QList<TWrenpadMark *> marks;
+    if (FColors->BookmarkLineBackground() != clNone) {
+        FBookmarkList->GetMarksForLine(ALine - 1, marks);
+        if (!marks.isEmpty())
+            result = FColors->BookmarkLineBackground();
+    }
+    marks.clear();
+    FMarkList->GetMarksForLine(ALine - 1, marks);
+    for (TWrenpadMark *mark : marks)
+        if (mark->Background() != clNone)
+            return mark->Background();
+    return result;
+}
+
+void TCustomWrenpad::UpdateColors()
+{
+    QPalette palette = viewport()->palette();
+    const QColor background = ColorToQColor(FColors->EditorBackground());
+    if (background.isValid())
+        palette.setColor(QPalette::Base, background);
+    const QColor foreground = ColorToQColor(FColors->EditorForeground());
+    if (foreground.isValid())
+        palette.setColor(QPalette::Text, foreground);
+    viewport()->setPalette(palette);
+    FFonts->CodeFoldingHint().SetColor(FColors->CodeFoldingHintText());
+    FFonts->CompletionProposal().SetColor(FColors->CompletionProposalForeground());
+    FFonts->LineNumbers().SetColor(FColors->LeftMarginLineNumbers());
+    FFonts->Ruler().SetColor(FColors->RulerNumbers());
+    FFonts->Text().SetColor(FColors->EditorForeground());
+}
+
+void TCustomWrenpad::SizeOrFontChanged(bool AFontChanged)
+{
+    if (FHighlighter->Loading() || !IsControlVisible() || !FState.CanChangeSize)
+        return;
+    FPaintHelper.SetBaseFont(FFonts->Text().ToQFont());
+    if (FPaintHelper.CharWidth() == 0)
+        return;
+    const int width = GetTextAreaWidth();
+    int rows = ClientHeight() / qMax(1, LineHeight());
+    if (FRuler->Visible() && !FSimpleMode)
+        --rows;
+    if (!FHighlighter->Changed() && width == FScrollHelper.PageWidth && rows == FLineNumbers.VisibleCount &&
+        !AFontChanged)
+        return;
+    FItalic.OffsetCache.fill(0);
+    const bool widthChanged = width != FScrollHelper.PageWidth;
+    FScrollHelper.PageWidth = width;
+    FLineNumbers.VisibleCount = rows;
+    if (FMinimap->Visible()) {
+        FPaintHelper.SetBaseFont(FFonts->Minimap().ToQFont());
+        FMinimap->CharHeight = FPaintHelper.CharHeight() - 1;
+        FMinimap->VisibleLineCount = ClientHeight() / qMax(1, FMinimap->CharHeight);
+        FMinimap->TopLine = qMax(
+            1, FLineNumbers.TopLine -
+                   std::abs(int(std::trunc(double(FMinimap->VisibleLineCount - FLineNumbers.VisibleCount) *
+                                           (double(FLineNumbers.TopLine) /
+                                            qMax(1, FLineNumbers.Count - FLineNumbers.VisibleCount))))));
+        FPaintHelper.SetBaseFont(FFonts->Text().ToQFont());
+    }
+    if (widthChanged && WordWrapActive()) {
+        const TWrenpadTextPosition caret = TextPosition();
+        CreateLineNumbersCache(true);
+        SetTextPosition(caret);
+    }
+    if (AFontChanged) {
+        if (FLeftMargin->LineNumbers().Visible())
+            LeftMarginChanged(FLeftMargin.get());
+        ResetCaret();
+        FState.Flags.Exclude(TWrenpadStateFlag::sfCaretChanged);
+    }
+    if (FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoAutoWidth)) {
+        int foldWidth = FPaintHelper.CharHeight();
+        if (foldWidth % 2 == 1)
+            --foldWidth;
+        FCodeFolding->SetWidth(foldWidth);
+    }
+    if (FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoAutoPadding))
+        FCodeFolding->SetPadding(2);
+    UpdateLeftMarginWidth();
+    FScrollHelper.LastHorizontalPosition = -1;
+    FScrollHelper.LastVerticalPosition = -1;
+    UpdateScrollBars();
+}
+
+void TCustomWrenpad::UpdateLeftMarginWidth()
+{
+    if (FLeftMargin->Autosize()) {
+        if (FLeftMargin->LineNumbers().Visible())
+            FLeftMargin->AutosizeDigitCount(FLines->Count());
+        FPaintHelper.SetBaseFont(FFonts->LineNumbers().ToQFont());
+        const int charWidth = FPaintHelper.CharWidth();
+        const int width = FLeftMargin->RealLeftMarginWidth(charWidth);
+        FLeftMarginCharWidth = charWidth;
+        FPaintHelper.SetBaseFont(FFonts->Text().ToQFont());
+        if (width != FLeftMargin->Width()) {
+            // Stored without the margin's notification, so that this does not run again.
+            FLeftMargin->SetOnChange(nullptr);
+            FLeftMargin->SetWidth(width);
+            FLeftMargin->SetOnChange([this](TWrenpadPersistent *ASender) { LeftMarginChanged(ASender); });
+            FScrollHelper.PageWidth = GetTextAreaWidth();
+            if (WordWrapActive()) {
+                FLineNumbers.ResetCache = true;
+                UpdateScrollBars();
+            }
+        }
+    }
+    FLeftMarginWidth = GetLeftMarginWidth();
+}
+
+void TCustomWrenpad::LeftMarginChanged(TWrenpadPersistent *)
+{
+    if (FHighlighter->Loading())
+        return;
+    UpdateLeftMarginWidth();
+    Repaint();
+}
+
+void TCustomWrenpad::CreateSearchEngine(TWrenpadSearchEngine AEngine)
+{
+    if (FSearchEngine && FSearchEngine->Engine() == AEngine)
+        return;
+    FSearchEngine.reset();
+    FSearchEngine = CreateSearchEngineOfKind(AEngine);
+}
+
+void TCustomWrenpad::UpdateScrollBars()
+{
+    if (FPaintLock > 0)
+        return;
+    const int rows = qMax(1, LineNumbersCount());
+    int maximum = rows - FLineNumbers.VisibleCount + 1;
+    if (FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfFileMarker))
+        maximum = rows;
+    verticalScrollBar()->setRange(1, qMax(1, maximum));
+    verticalScrollBar()->setPageStep(qMax(1, FLineNumbers.VisibleCount));
+    verticalScrollBar()->setValue(FLineNumbers.TopLine);
+    FScrollHelper.LastVerticalPosition = FLineNumbers.TopLine;
+    FScrollHelper.LastVerticalMax = maximum;
+}
+
+// Change handlers
+
+void TCustomWrenpad::CodeFoldingChanged(TWrenpadCodeFoldingChanges AEvent)
+{
+    if (AEvent == TWrenpadCodeFoldingChanges::fcVisible) {
+        if (FSimpleMode || !FCodeFolding->Visible())
+            ExpandAll();
+        else
+            InitCodeFolding();
+    }
+    UpdateLeftMarginWidth();
+    FCodeFoldings.DelayTimer->SetInterval(int(FCodeFolding->DelayInterval()));
+    Repaint();
+}
+
+void TCustomWrenpad::ColorsChanged()
+{
+    UpdateColors();
+    Repaint();
+}
+
+void TCustomWrenpad::CaretChanged()
+{
+    ResetCaret();
+}
+
+void TCustomWrenpad::UnknownCharsChanged()
+{
+    FLines->SetUnknownCharsVisible(FUnknownChars->Visible());
+}
+
+void TCustomWrenpad::FontChanged()
+{
+    SizeOrFontChanged(true);
+    Repaint();
+}
+
+void TCustomWrenpad::AddedUndo(TWrenpadUndoList *ASender)
+{
+    if (FUndoList->Changed())
+        SetModified(true);
+    if (ASender == FUndoList && !FUndoList->InsideRedo()) {
+        const TWrenpadUndoItem *item = FUndoList->PeekItem();
+        if (item && item->ChangeReason() != TWrenpadChangeReason::crCaret &&
+            item->ChangeReason() != TWrenpadChangeReason::crGroupBreak)
+            FRedoList->Clear();
+    }
+}
+
+void TCustomWrenpad::RightMarginChanged()
+{
+    if (FWordWrap->Active() && FWordWrap->Width() == TWrenpadWordWrapWidth::wwwRightMargin)
+        FLineNumbers.ResetCache = true;
+    if (!FLines->Streaming())
+        Repaint();
+}
+
+void TCustomWrenpad::RulerChanged()
+{
+    if (!FLines->Streaming() && FFile.Loaded)
+        SizeOrFontChanged(false);
+    if (!FLines->Streaming())
+        Repaint();
+}
+
+void TCustomWrenpad::TabsChanged()
+{
+    FLines->SetTabWidth(FTabs->Width());
+    FLines->SetColumns(FTabs->Options().Contains(TWrenpadTabOption::toColumns));
+    if (WordWrapActive())
+        FLineNumbers.ResetCache = true;
+    Repaint();
+}
+
+void TCustomWrenpad::SearchChanged(TWrenpadSearchChanges AEvent)
+{
+    switch (AEvent) {
+    case TWrenpadSearchChanges::scRefresh:
+        if (FSearch->Enabled())
+            SearchAll();
+        break;
+    case TWrenpadSearchChanges::scSearch:
+        if (FSearch->Enabled())
+            SearchAll();
+        break;
+    case TWrenpadSearchChanges::scEngineUpdate:
+        CreateSearchEngine(FSearch->Engine());
+        SearchAll();
+        if (OnSearchEngineChanged)
+            OnSearchEngineChanged(this);
+        break;
+    case TWrenpadSearchChanges::scInSelectionActive:
+        if (FSearch->InSelection().Active()) {
+            FSearch->InSelection().SetSelectionStartPosition(
+                GetPreviousBreakPosition(SelectionStartPosition()));
+            FSearch->InSelection().SetSelectionEndPosition(GetNextBreakPosition(SelectionEndPosition()));
+            const TWrenpadTextPosition caret = TextPosition();
+            FPosition.SelectionStart = FPosition.SelectionEnd = caret;
+        }
+        SearchAll();
+        break;
+    case TWrenpadSearchChanges::scVisible:
+        SizeOrFontChanged(false);
+        break;
+    }
+    UpdateLeftMarginWidth();
+    Repaint();
+}
+
+void TCustomWrenpad::ReplaceChanged(TWrenpadReplaceChanges AEvent)
+{
+    if (AEvent == TWrenpadReplaceChanges::rcEngineUpdate)
+        CreateSearchEngine(FReplace->Engine());
+}
+
+void TCustomWrenpad::ScrollChanged()
+{
+    UpdateScrollBars();
+    Repaint();
+}
+
+void TCustomWrenpad::ActiveLineChanged(TWrenpadPersistent *)
+{
+    if (!FLines->Streaming())
+        Repaint();
+}
+
+void TCustomWrenpad::WordWrapChanged()
+{
+    if (IsControlVisible()) {
+        FScrollHelper.PageWidth = GetTextAreaWidth();
+        const TWrenpadTextPosition caret = TextPosition();
+        CreateLineNumbersCache(true);
+        SetTextPosition(caret);
+    }
+    if (!FLines->Streaming())
+        Repaint();
+}
+
+bool TCustomWrenpad::WordWrapActive() const
+{
+    return FWordWrap->Active() && !FSimpleMode;
+}
+
+// Search
+
+bool TCustomWrenpad::IsTextPositionInSearchBlock(const TWrenpadTextPosition &APosition)
+{
+    const TWrenpadTextPosition start = FSearch->InSelection().SelectionStartPosition();
+    const TWrenpadTextPosition end = FSearch->InSelection().SelectionEndPosition();
+    if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal)
+        return start <= APosition && APosition < end;
+    return APosition.Line >= start.Line && APosition.Line <= end.Line && APosition.Char >= start.Char &&
+           APosition.Char <= end.Char;
+}
+
+bool TCustomWrenpad::SearchAll(const QString &AText)
+{
+    FSearch->ClearItems();
+    if (!FSearch->Enabled())
+        return false;
+    TWrenpadSearchAllRequest request;
+    request.Lines = FLines;
+    request.Engine = FSearchEngine.get();
+    request.Pattern = AText.isEmpty() ? FSearch->SearchText() : AText;
+    request.CaseSensitive = FSearch->Options().Contains(TWrenpadSearchOption::soCaseSensitive);
+    request.WholeWordsOnly = FSearch->Options().Contains(TWrenpadSearchOption::soWholeWordsOnly);
+    request.InSelection = FSearch->InSelection().Active();
+    request.BlockBegin = FSearch->InSelection().SelectionStartPosition();
+    request.BlockEnd = FSearch->InSelection().SelectionEndPosition();
+    request.IsInSearchBlock = [this](const TWrenpadTextPosition &P) {
+        return IsTextPositionInSearchBlock(P);
+    };
+    if (request.Pattern.isEmpty())
+        return false;
+    FSearchAll->SearchAll(request, FSearch->Items());
+    return true;
+}
+
+// Code folding
+
+void TCustomWrenpad::ClearCodeFolding()
+{
+    FCodeFoldings.AllRanges->ClearAll();
+    FCodeFoldings.RangeFromLine.clear();
+    FCodeFoldings.RangeToLine.clear();
+    FCodeFoldings.TreeLine.clear();
+    FCodeFoldings.Exists = false;
+    FCodeFoldings.AnyCollapsed = false;
+    FHighlightedFoldRange = nullptr;
+}
+
+void TCustomWrenpad::InitCodeFolding()
+{
+    if (FLines->Updating())
+        return;
+    ClearCodeFolding();
+    if (IsControlVisible())
+        CreateLineNumbersCache(true);
+    if (!FSimpleMode && FCodeFolding->Visible()) {
+        ScanCodeFoldingRanges();
+        UpdateFoldRangeLookup();
+    }
+}
+
+void TCustomWrenpad::ScanCodeFoldingRanges()
+{
+    if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() <= 1 || FHighlighter->Loading())
+        return;
+    FCodeFoldings.AllRanges->ScanRanges(*FLines, *FHighlighter, FCodeFolding->TextFolding().Active());
+}
+
+void TCustomWrenpad::UpdateFoldRangeLookup()
+{
+    if (FSimpleMode || !FCodeFolding->Visible())
+        return;
+    const std::size_t size = std::size_t(FLines->Count()) + 1;
+    FCodeFoldings.RangeFromLine.assign(size, nullptr);
+    FCodeFoldings.RangeToLine.assign(size, nullptr);
+    const bool treeLine = FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoShowTreeLine);
+    if (treeLine)
+        FCodeFoldings.TreeLine.assign(size, false);
+    FCodeFoldings.Exists = false;
+    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+    for (int i = 0; i < ranges.AllCount(); ++i) {
+        IWrenpadFoldRange *range = ranges.Items(i);
+        if (!range || range->ParentCollapsed())
+            continue;
+        if (range->FromLine() >= range->ToLine() && !range->Collapsable())
+            continue;
+        const int from = range->FromLine();
+        const int to = range->ToLine();
+        if (from < 1 || std::size_t(from) >= size)
+            continue;
+        if (!FCodeFoldings.RangeFromLine[std::size_t(from)])
+            FCodeFoldings.RangeFromLine[std::size_t(from)] = range;
+        FCodeFoldings.Exists = true;
+        if (range->Collapsable() && to >= 1 && std::size_t(to) < size) {
+            FCodeFoldings.RangeToLine[std::size_t(to)] = range;
+            if (treeLine)
+                for (int line = from; line < to; ++line)
+                    FCodeFoldings.TreeLine[std::size_t(line)] = true;
+        }
+    }
+}
+
+void TCustomWrenpad::RescanCodeFoldingRanges()
+{
+    if (FSimpleMode || !FCodeFolding->Visible())
+        return;
+    FCodeFoldings.Rescan = false;
+    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+    for (int i = ranges.AllCount() - 1; i >= 0; --i) {
+        IWrenpadFoldRange *range = ranges.Items(i);
+        if (range && !range->Collapsed() && !range->ParentCollapsed())
+            ranges.Delete(range);
+    }
+    FCodeFoldings.RangeFromLine.clear();
+    FCodeFoldings.RangeToLine.clear();
+    ScanCodeFoldingRanges();
+    UpdateFoldRangeLookup();
+    Repaint();
+}
+
+int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
+{
+    const int count = FLines->Count();
+    if (ALine >= count)
+        return ALine;
+    if (ALine <= 0)
+        FHighlighter->ResetRange();
+    else
+        FHighlighter->SetRange(FLines->GetRanges(ALine - 1));
+    int line = ALine;
+    while (line < count) {
+        FHighlighter->SetLine(FLines->GetTextLines(line));
+        FHighlighter->NextToEndOfLine();
+        TWrenpadRange *range = FHighlighter->Range();
+        if (line > ALine && FLines->GetRanges(line) == range)
+            return line;
+        FLines->SetRanges(line, range);
+        ++line;
+    }
+    return count - 1;
+}
+
+void TCustomWrenpad::RescanHighlighterRanges()
+{
+    if (FSimpleMode)
+        return;
+    const int count = FLines->Count();
+    int line = 0;
+    while (line < count)
+        line = RescanHighlighterRangesFrom(line) + 1;
+}
+
+namespace {
+
+// The ranges nested in ARange (by their lines) from the flat store.
+template <typename F> void ForEachSubRange(IWrenpadFoldStore &ARanges, IWrenpadFoldRange *ARange, F AFunction)
+{
+    for (int i = 0; i < ARanges.AllCount(); ++i) {
+        IWrenpadFoldRange *range = ARanges.Items(i);
+        if (range && range != ARange && range->FromLine() >= ARange->FromLine() &&
+            range->ToLine() <= ARange->ToLine() &&
+            (range->FromLine() > ARange->FromLine() || range->ToLine() < ARange->ToLine()))
+            AFunction(range);
+    }
+}
+
+} // namespace
+
+void TCustomWrenpad::ExpandAll(int AFromLine, int AToLine)
+{
+    FMatchingPair = {};
+    FLineNumbers.ResetCache = true;
+    if (AFromLine == -1)
+        AFromLine = 1;
+    if (AToLine == -1)
+        AToLine = FLines->Count();
+    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+    for (int i = 0; i < ranges.AllCount(); ++i) {
+        IWrenpadFoldRange *range = ranges.Items(i);
+        if (range && range->Collapsed() && range->Collapsable() && range->FromLine() >= AFromLine &&
+            range->FromLine() <= AToLine) {
+            range->SetCollapsed(false);
+            ForEachSubRange(ranges, range, [](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(false); });
+        }
+    }
+    FCodeFoldings.AnyCollapsed = false;
+    CreateLineNumbersCache(true);
+    UpdateFoldRangeLookup();
+    UpdateScrollBars();
+    Repaint();
+}
+
+void TCustomWrenpad::CollapseCodeFoldingRange(IWrenpadFoldRange *ARange)
+{
+    if (!ARange || ARange->Collapsed())
+        return;
+    ARange->SetCollapsed(true);
+    ForEachSubRange(*FCodeFoldings.AllRanges, ARange,
+                    [](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(true); });
+    FCodeFoldings.AnyCollapsed = true;
+    FLineNumbers.ResetCache = true;
+    UpdateFoldRangeLookup();
+    UpdateScrollBars();
+    Repaint();
+}
+
+void TCustomWrenpad::ExpandCodeFoldingRange(IWrenpadFoldRange *ARange)
+{
+    if (!ARange || !ARange->Collapsed())
+        return;
+    FMatchingPair = {};
+    ARange->SetCollapsed(false);
+    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+    ForEachSubRange(ranges, ARange, [](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(false); });
+    // Ranges inside sub-ranges that stay collapsed stay hidden.
+    ForEachSubRange(ranges, ARange, [&ranges](IWrenpadFoldRange *ASub) {
+        if (ASub->Collapsed())
+            ForEachSubRange(ranges, ASub,
+                            [](IWrenpadFoldRange *AInner) { AInner->SetParentCollapsed(true); });
+    });
+    FCodeFoldings.AnyCollapsed = false;
+    for (int i = 0; i < ranges.AllCount(); ++i)
+        if (IWrenpadFoldRange *range = ranges.Items(i); range && range->Collapsed())
+            FCodeFoldings.AnyCollapsed = true;
+    FLineNumbers.ResetCache = true;
+    UpdateFoldRangeLookup();
+    UpdateScrollBars();
+    Repaint();
+}
+
+IWrenpadFoldRange *TCustomWrenpad::GetCollapsableFoldRange(int ALine)
+{
+    if (ALine < 0 || ALine >= int(FCodeFoldings.RangeFromLine.size()))
+        return nullptr;
+    IWrenpadFoldRange *range = FCodeFoldings.RangeFromLine[std::size_t(ALine)];
+    return range && range->Collapsable() ? range : nullptr;
+}
+
+void TCustomWrenpad::SaveCollapsedFolds()
+{
+    if (FSimpleMode || !FCodeFolding->Visible() || !FCodeFoldings.AnyCollapsed)
+        return;
+    FCodeFoldings.CollapsedBackup = std::make_unique<std::vector<int>>();
+    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+    for (int i = 0; i < ranges.AllCount(); ++i)
+        if (IWrenpadFoldRange *range = ranges.Items(i); range && range->Collapsed())
+            FCodeFoldings.CollapsedBackup->push_back(range->FromLine());
+}
+
+void TCustomWrenpad::RestoreCollapsedFolds()
+{
+    if (!FCodeFoldings.CollapsedBackup)
+        return;
+    if (!FSimpleMode && FCodeFolding->Visible())
+        for (int line : *FCodeFoldings.CollapsedBackup)
+            if (line >= 0 && line < int(FCodeFoldings.RangeFromLine.size()))
+                CollapseCodeFoldingRange(FCodeFoldings.RangeFromLine[std::size_t(line)]);
+    FCodeFoldings.CollapsedBackup.reset();
+}
+
+void TCustomWrenpad::MoveCollapsedBackup(int ALine, int ACount)
+{
+    if (!FCodeFoldings.CollapsedBackup)
+        return;
+    for (int &line : *FCodeFoldings.CollapsedBackup)
+        if (line >= ALine)
+            line += ACount;
+}
+
+// Marks
+
+void TCustomWrenpad::DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark)
+{
+    if (OnBeforeMarkPlaced)
+        OnBeforeMarkPlaced(this, AMark);
+}
+
+void TCustomWrenpad::DoAfterMarkPlaced()
+{
+    if (OnAfterMarkPlaced)
+        OnAfterMarkPlaced(this);
+    Repaint();
+}
+
+// Caret
+
+void TCustomWrenpad::ResetCaret()
+{
+    if (FDestroying || FMultiEdit.Draw)
+        return;
+    const TWrenpadCaretStyle style = FOvertypeMode == TWrenpadOvertypeMode::omInsert
+                                         ? FCaret->Styles().Insert()
+                                         : FCaret->Styles().Overwrite();
+    FCaretHelper.Offset = QPoint(FCaret->Offsets().Left(), FCaret->Offsets().Top());
+    const int lineHeight = LineHeight();
+    const int charWidth = CharWidth();
+    int width = 2;
+    int height = lineHeight;
+    switch (style) {
+    case TWrenpadCaretStyle::csVerticalLine:
+        break;
+    case TWrenpadCaretStyle::csThinVerticalLine:
+        width = 1;
+        break;
+    case TWrenpadCaretStyle::csHorizontalLine:
+        width = charWidth;
+        height = 2;
+        FCaretHelper.Offset.ry() += lineHeight;
+        break;
+    case TWrenpadCaretStyle::csThinHorizontalLine:
+        width = charWidth;
+        height = 1;
+        FCaretHelper.Offset.ry() += lineHeight;
+        break;
+    case TWrenpadCaretStyle::csHalfBlock:
+        width = charWidth;
+        height = lineHeight / 2;
+        FCaretHelper.Offset.ry() += lineHeight / 2;
+        break;
+    case TWrenpadCaretStyle::csBlock:
+        width = charWidth;
+        break;
+    }
+    FState.Flags.Exclude(TWrenpadStateFlag::sfCaretVisible);
+    FCaretSize = QSize(width, height);
+    if (HasFocus() || FCaretHelper.ShowAlways)
+        UpdateCaret();
+}
+
+QRect TCustomWrenpad::TextAreaRect()
+{
+    QRect rect(0, 0, ClientWidth(), ClientHeight());
+    if (FMinimap->Visible()) {
+        if (FMinimap->Align() == TWrenpadMinimapAlign::maLeft)
+            rect.setLeft(rect.left() + FMinimap->GetWidth());
+        else
+            rect.setRight(rect.right() - FMinimap->GetWidth());
+    }
+    if (FSearch->Map().Visible()) {
+        if (FSearch->Map().Align() == TWrenpadSearchMapAlign::saLeft)
+            rect.setLeft(rect.left() + FSearch->Map().GetWidth());
+        else
+            rect.setRight(rect.right() - FSearch->Map().GetWidth());
+    }
+    rect.setLeft(rect.left() + FLeftMargin->GetWidth() + (FSimpleMode ? 0 : FCodeFolding->GetWidth()));
+    return rect;
+}
+
+void TCustomWrenpad::UpdateCaret()
+{
+    if (FMultiEdit.Draw) {
+        HideCaret();
+        return;
+    }
+    if (FPaintLock > 0 || (!HasFocus() && !FCaretHelper.ShowAlways)) {
+        FState.Flags.Include(TWrenpadStateFlag::sfCaretChanged);
+        return;
+    }
+    FState.Flags.Exclude(TWrenpadStateFlag::sfCaretChanged);
+    TWrenpadViewPosition position = FViewPosition;
+    if (WordWrapActive() && position.Row >= 1 && position.Row <= FLineNumbers.Count &&
+        std::size_t(position.Row) < FWordWrapLine.ViewLength.size()) {
+        const int viewLength = FWordWrapLine.ViewLength[std::size_t(position.Row)];
+        if (viewLength == 0) {
+            position.Column = qMin(position.Column, GetVisibleChars(position.Row) + 1);
+        } else if (viewLength < position.Column) {
+            const TWrenpadViewPosition next{position.Column - viewLength, position.Row + 1};
+            if (next.Row <= FLineNumbers.Count &&
+                FLineNumbers.Cache[std::size_t(next.Row)] == FLineNumbers.Cache[std::size_t(position.Row)])
+                position = next;
+        }
+    }
+    const QPoint pixels = ViewPositionToPixels(position);
+    const TWrenpadCaretStyle style = FOvertypeMode == TWrenpadOvertypeMode::omInsert
+                                         ? FCaret->Styles().Insert()
+                                         : FCaret->Styles().Overwrite();
+    int x = pixels.x() + FCaretHelper.Offset.x();
+    if (style == TWrenpadCaretStyle::csHorizontalLine || style == TWrenpadCaretStyle::csThinHorizontalLine ||
+        style == TWrenpadCaretStyle::csHalfBlock || style == TWrenpadCaretStyle::csBlock)
+        ++x;
+    const int y = pixels.y() + FCaretHelper.Offset.y();
+    const QRect before = FCaretRect;
+    FCaretRect = QRect(QPoint(x, y), FCaretSize);
+    if (TextAreaRect().contains(QPoint(x, y)))
+        ShowCaret();
+    else
+        HideCaret();
+    viewport()->update(before.united(FCaretRect));
+    if (FViewPosition != FLast.ViewPosition) {
+        if (OnCaretChanged) {
+            const TWrenpadTextPosition text = TextPosition();
+            const int number = text.Line + FLeftMargin->LineNumbers().StartFrom();
+            const int offset = FLeftMargin->LineNumbers().Options().Contains(
+                                   TWrenpadLeftMarginLineNumberOption::lnoCompareMode)
+                                   ? GetCompareLineNumberOffsetCache(number)
+                                   : 0;
+            OnCaretChanged(this, text.Char, number, offset);
+        }
+        FLast.ViewPosition = FViewPosition;
+    }
+}
+
+void TCustomWrenpad::ShowCaret()
+{
+    if (!FCaret->Visible())
+        return;
+    FCaretShown = true;
+    FCaretBlinkOn = true;
+    FState.Flags.Include(TWrenpadStateFlag::sfCaretVisible);
+    if (!FCaret->NonBlinking().Active())
+        FCaretBlinkTimer->Restart();
+    viewport()->update(FCaretRect);
+}
+
+void TCustomWrenpad::HideCaret()
+{
+    FCaretShown = false;
+    FState.Flags.Exclude(TWrenpadStateFlag::sfCaretVisible);
+    FCaretBlinkTimer->SetEnabled(false);
+    viewport()->update(FCaretRect);
+}
+
+void TCustomWrenpad::CaretBlink()
+{
+    FCaretBlinkOn = !FCaretBlinkOn;
+    viewport()->update(FCaretRect);
+}
+
+bool TCustomWrenpad::CaretInView()
+{
+    return QRect(0, 0, ClientWidth(), ClientHeight()).contains(ViewPositionToPixels(FViewPosition));
+}
+
+void TCustomWrenpad::EnsureCursorPositionVisible(bool AForceToMiddle, bool AEvenIfVisible)
+{
+    if (FScrollHelper.PageWidth <= 0)
+        return;
+    IncPaintLock();
+    try {
+        const int x = ViewPositionToPixels(FViewPosition).x();
+        const int left = GetLeftMarginWidth();
+        const int row = FViewPosition.Row;
+        FScrollHelper.PageWidth = GetTextAreaWidth();
+        const int visible = FLineNumbers.VisibleCount;
+        const int top = FLineNumbers.TopLine;
+        if (AForceToMiddle) {
+            if (row < top - 1)
+                SetTopLine(row - visible / 2 < 0 ? 1 : row - visible / 2 + 1);
+            else if (row > top + visible - 2)
+                SetTopLine(row + visible / 2 - visible - 1);
+            else if (AEvenIfVisible)
+                SetTopLine(row - visible / 2 + 1);
+        } else {
+            if (row < top)
+                SetTopLine(row);
+            else if (row > top + qMax(visible, 1) - 1)
+                SetTopLine(row - visible + 1);
+        }
+        if (x < left || x >= left + FScrollHelper.PageWidth)
+            SetHorizontalScrollPosition(qMax(0, x + FScrollHelper.HorizontalPosition - FLeftMarginWidth -
+                                                    FScrollHelper.PageWidth / 2));
+        else if (x == left)
+            SetHorizontalScrollPosition(0);
+        else
+            SetHorizontalScrollPosition(FScrollHelper.HorizontalPosition);
+    } catch (...) {
+        DecPaintLock();
+        throw;
+    }
+    DecPaintLock();
+}
+
+// Qt events
+
+void TCustomWrenpad::paintEvent(QPaintEvent *)
+{
+    const QSize size = viewport()->size();
+    if (FBackBuffer.size() != size)
+        FBackBuffer = QImage(size, QImage::Format_RGB32);
+    if (FBackBuffer.isNull())
+        return;
+    QColor background = ColorToQColor(FColors->EditorBackground());
+    if (!background.isValid())
+        background = viewport()->palette().color(QPalette::Base);
+    FBackBuffer.fill(background);
+    {
+        QPainter painter(&FBackBuffer);
+        if (FCaretShown && FCaretBlinkOn) {
+            QColor caret = ColorToQColor(FColors->EditorForeground());
+            if (!caret.isValid())
+                caret = Qt::black;
+            painter.fillRect(FCaretRect, caret);
+        }
+    }
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, FBackBuffer);
+}
+
+void TCustomWrenpad::resizeEvent(QResizeEvent *AEvent)
+{
+    QAbstractScrollArea::resizeEvent(AEvent);
+    SizeOrFontChanged(false);
+}
+
+void TCustomWrenpad::showEvent(QShowEvent *AEvent)
+{
+    QAbstractScrollArea::showEvent(AEvent);
+    SizeOrFontChanged(false);
+}
+
+void TCustomWrenpad::focusInEvent(QFocusEvent *AEvent)
+{
+    QAbstractScrollArea::focusInEvent(AEvent);
+    ResetCaret();
+}
+
+void TCustomWrenpad::focusOutEvent(QFocusEvent *AEvent)
+{
+    QAbstractScrollArea::focusOutEvent(AEvent);
+    if (!FCaretHelper.ShowAlways)
+        HideCaret();
+}

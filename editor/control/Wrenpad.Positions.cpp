@@ -1,0 +1,954 @@
+// Text and view positions, pixels and character indexes; the caret and selection positions, the
+// selected text and the word functions.
+
+#include "editor/control/Wrenpad.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+bool IsMark(QChar AChar)
+{
+    if (AChar.unicode() < 0x300)
+        return false;
+    const QChar::Category category = AChar.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+} // namespace
+
+bool IsDefaultWordBreakChar(char16_t AChar)
+{
+    if (AChar > 255)
+        return false;
+    if (AChar <= 47)
+        return true;
+    return (AChar >= 58 && AChar <= 64) || (AChar >= 91 && AChar <= 94) || AChar == 96 ||
+           (AChar >= 123 && AChar <= 126) || AChar == 167 || AChar == 176 || AChar == 180;
+}
+
+bool IsOnlyWhitespaceBeforeChar(const TWrenpadTextPosition &ATextPosition, const QString &AText, int ALength)
+{
+    if (ALength == 0 || ATextPosition.Char == 1)
+        return true;
+    const int limit = std::min({ATextPosition.Char - 1, ALength, int(AText.size())});
+    for (int i = 0; i < limit; ++i)
+        if (AText[i].unicode() > 32)
+            return false;
+    return true;
+}
+
+int FindLineBreak(QStringView AText, int AFrom)
+{
+    for (qsizetype i = qMax(0, AFrom); i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        if (c == u'\r' || c == u'\n' || c == 0)
+            return int(i);
+    }
+    return int(AText.size());
+}
+
+int TCustomWrenpad::ExpandedWidth(QStringView AText, int AColumn) const
+{
+    int columns = 0;
+    for (QChar c : AText)
+        columns += c.unicode() == u'\t' ? ExpandedWidthOfTab(AColumn + columns) : 1;
+    return columns;
+}
+
+void TCustomWrenpad::WalkRow(int ARow, const QString *ALineText,
+                             const std::function<bool(const TRowPiece &)> &AVisit, int &AColumns,
+                             int &APixels)
+{
+    AColumns = 0;
+    APixels = 0;
+    const int line = RowToLineNumber(ARow);
+    if (line < 1 || line > FLines->Count())
+        return;
+    const QString &text = ALineText ? *ALineText : FLines->GetTextLines(line - 1);
+    int skip = 0;
+    int rowChars = INT_MAX;
+    if (WordWrapActive() && ARow >= 1 && ARow <= FLineNumbers.Count &&
+        std::size_t(ARow) < FWordWrapLine.Length.size()) {
+        const std::vector<int> &cache = FLineNumbers.Cache;
+        int first = ARow;
+        while (first > 1 && cache[std::size_t(first - 1)] == line)
+            --first;
+        for (int row = first; row < ARow; ++row)
+            skip += FWordWrapLine.Length[std::size_t(row)];
+        // The last row of a line takes what is left of it.
+        if (ARow < FLineNumbers.Count && cache[std::size_t(ARow + 1)] == line)
+            rowChars = FWordWrapLine.Length[std::size_t(ARow)];
+    }
+    SetHighlighterRangeForLine(line - 1);
+    FHighlighter->SetLine(text);
+    int lineColumn = 0;
+    int taken = 0;
+    int column = 0;
+    int x = 0;
+    while (!FHighlighter->EndOfLine()) {
+        const QStringView token = FHighlighter->TokenView();
+        const int tokenStart = FHighlighter->TokenPosition();
+        QStringView piece = token;
+        if (tokenStart < skip) {
+            const int before = qMin<int>(skip - tokenStart, int(token.size()));
+            lineColumn += ExpandedWidth(token.left(before), lineColumn);
+            piece = token.mid(before);
+            if (piece.isEmpty()) {
+                FHighlighter->Next();
+                continue;
+            }
+        }
+        if (taken >= rowChars)
+            break;
+        bool cut = false;
+        if (rowChars != INT_MAX && taken + piece.size() > rowChars) {
+            piece = piece.left(rowChars - taken);
+            cut = true;
+        }
+        FPaintHelper.SetStyle(FHighlighter->TokenFontStyles());
+        TRowPiece rowPiece;
+        rowPiece.Text = piece;
+        rowPiece.Column = column;
+        rowPiece.Columns = ExpandedWidth(piece, lineColumn);
+        rowPiece.X = x;
+        rowPiece.RightToLeft = FHighlighter->RightToLeftToken();
+        rowPiece.Width = GetTokenWidth(piece, int(piece.size()), lineColumn, false, rowPiece.RightToLeft);
+        rowPiece.LineColumn = lineColumn;
+        if (!AVisit(rowPiece)) {
+            AColumns = column;
+            APixels = x;
+            FPaintHelper.SetStyle({});
+            return;
+        }
+        column += rowPiece.Columns;
+        x += rowPiece.Width;
+        lineColumn += rowPiece.Columns;
+        taken += int(piece.size());
+        if (cut)
+            break;
+        FHighlighter->Next();
+    }
+    FPaintHelper.SetStyle({});
+    AColumns = column;
+    APixels = x;
+}
+
+// Caret and selection
+
+void TCustomWrenpad::SetViewPosition(TWrenpadViewPosition AValue)
+{
+    IncPaintLock();
+    try {
+        const int rows = FLineNumbers.Count > 0 ? FLineNumbers.Count : FLines->Count();
+        if (AValue.Row > rows) {
+            AValue.Row = qMax(1, rows);
+            const int line = RowToLineNumber(AValue.Row) - 1;
+            const int length = line >= 0 && line < FLines->Count() ? FLines->StringLength(line) : 0;
+            AValue.Column = TextToViewPosition({length + 1, qMax(0, line)}).Column;
+        } else if (AValue.Row <= 0) {
+            AValue.Row = 1;
+        }
+        if (AValue.Column < 1) {
+            AValue.Column = 1;
+        } else if (!FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfLine)) {
+            const TWrenpadTextPosition text = ViewToTextPosition(AValue);
+            const int length =
+                text.Line >= 0 && text.Line < FLines->Count() ? FLines->StringLength(text.Line) : 0;
+            if (text.Char > length + 1)
+                AValue.Column = TextToViewPosition({length + 1, text.Line}).Column;
+        }
+        FViewPosition = AValue;
+        EnsureCursorPositionVisible(false, false);
+        FState.Flags.Include(TWrenpadStateFlag::sfCaretChanged);
+    } catch (...) {
+        DecPaintLock();
+        throw;
+    }
+    DecPaintLock();
+}
+
+TWrenpadTextPosition TCustomWrenpad::TextPosition()
+{
+    FPosition.Text = ViewToTextPosition(FViewPosition);
+    return FPosition.Text;
+}
+
+void TCustomWrenpad::SetTextPosition(const TWrenpadTextPosition &AValue)
+{
+    FPosition.Text = AValue;
+    SetViewPosition(TextToViewPosition(AValue));
+}
+
+void TCustomWrenpad::SetTextPositionChar(int AChar)
+{
+    TWrenpadTextPosition position = TextPosition();
+    position.Char = AChar;
+    SetTextPosition(position);
+}
+
+void TCustomWrenpad::SetTextPositionLine(int ALine)
+{
+    TWrenpadTextPosition position = TextPosition();
+    position.Line = ALine;
+    SetTextPosition(position);
+}
+
+void TCustomWrenpad::SetTextPositionAndSelection(const TWrenpadTextPosition &ATextPosition,
+                                                 const TWrenpadTextPosition &ABlockBeginPosition,
+                                                 const TWrenpadTextPosition &ABlockEndPosition)
+{
+    const TWrenpadSelectionMode mode = FSelection->ActiveMode();
+    IncPaintLock();
+    try {
+        SetTextPosition(ATextPosition);
+        SetSelectionStartPosition(ABlockBeginPosition);
+        SetSelectionEndPosition(ABlockEndPosition);
+    } catch (...) {
+        FSelection->SetActiveMode(mode);
+        DecPaintLock();
+        throw;
+    }
+    FSelection->SetActiveMode(mode);
+    DecPaintLock();
+}
+
+TWrenpadTextPosition TCustomWrenpad::SelectionStartPosition()
+{
+    TWrenpadTextPosition result = qMin(FPosition.SelectionStart, FPosition.SelectionEnd);
+    if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal && result.Line >= 0 &&
+        result.Line < FLines->Count())
+        result.Char = qMin(result.Char, FLines->StringLength(result.Line) + 1);
+    return result;
+}
+
+TWrenpadTextPosition TCustomWrenpad::SelectionEndPosition()
+{
+    TWrenpadTextPosition result = qMax(FPosition.SelectionStart, FPosition.SelectionEnd);
+    if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal && result.Line >= 0 &&
+        result.Line < FLines->Count())
+        result.Char = qMin(result.Char, FLines->StringLength(result.Line) + 1);
+    return result;
+}
+
+bool TCustomWrenpad::SelectionAvailable() const
+{
+    return FSelection->Visible() && (FPosition.SelectionStart.Char != FPosition.SelectionEnd.Char ||
+                                     (FPosition.SelectionStart.Line != FPosition.SelectionEnd.Line &&
+                                      FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal));
+}
+
+void TCustomWrenpad::SetSelectionStartPosition(TWrenpadTextPosition AValue)
+{
+    FSelection->SetActiveMode(FSelection->Mode());
+    const int count = FLines->Count();
+    AValue.Line = count < 2 ? 0 : qBound(0, AValue.Line, count - 1);
+    if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
+        const int length = count > 0 ? FLines->StringLength(AValue.Line) : 0;
+        AValue.Char = qBound(1, AValue.Char, length + 1);
+    } else {
+        AValue.Char = qMax(1, AValue.Char);
+    }
+    FPosition.SelectionStart = AValue;
+    FPosition.SelectionEnd = AValue;
+    Repaint();
+}
+
+void TCustomWrenpad::SetSelectionEndPosition(TWrenpadTextPosition AValue)
+{
+    FSelection->SetActiveMode(FSelection->Mode());
+    if (!FSelection->Visible())
+        return;
+    const int count = FLines->Count();
+    if (AValue.Line < 0)
+        AValue.Line = 0;
+    if (count > 0 && AValue.Line > count - 1)
+        AValue = {FLines->StringLength(count - 1) + 1, count - 1};
+    if (count == 0)
+        AValue.Line = 0;
+    if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
+        const int length = count > 0 ? FLines->StringLength(AValue.Line) : 0;
+        AValue.Char = qBound(1, AValue.Char, length + 1);
+    } else {
+        AValue.Char = qMax(1, AValue.Char);
+    }
+    if (AValue != FPosition.SelectionEnd) {
+        FPosition.SelectionEnd = AValue;
+        Repaint();
+    }
+    if (OnSelectionChanged)
+        OnSelectionChanged(this);
+    if (FState.ExecutingSelectionCommand &&
+        FSelection->Options().Contains(TWrenpadSelectionOption::soAutoCopyToClipboard)) {
+        const TWrenpadTextPosition start = FPosition.SelectionStart;
+        const TWrenpadTextPosition end = FPosition.SelectionEnd;
+        const QString text = SelectedText();
+        if (!text.isEmpty())
+            QApplication::clipboard()->setText(WrenpadLineTextToText(text));
+        FPosition.SelectionStart = start;
+        FPosition.SelectionEnd = end;
+    }
+}
+
+void TCustomWrenpad::ClearSelection()
+{
+    if (SelectionAvailable())
+        SetSelectionEndPosition(SelectionStartPosition());
+}
+
+int TCustomWrenpad::SelectionLength()
+{
+    return TextPositionToCharIndex(SelectionEndPosition()) -
+           TextPositionToCharIndex(SelectionStartPosition());
+}
+
+void TCustomWrenpad::SetSelectionLength(int AValue)
+{
+    SetSelectionEndPosition(CharIndexToTextPosition(AValue, SelectionStartPosition(), false));
+}
+
+int TCustomWrenpad::SelectionLineCount()
+{
+    if (!SelectionAvailable())
+        return 0;
+    return SelectionEndPosition().Line - SelectionStartPosition().Line + 1;
+}
+
+int TCustomWrenpad::SelectionStart()
+{
+    return TextPositionToCharIndex(SelectionStartPosition());
+}
+
+void TCustomWrenpad::SetSelectionStart(int AValue)
+{
+    SetSelectionStartPosition(CharIndexToTextPosition(AValue, {1, 0}, true));
+}
+
+bool TCustomWrenpad::IsTextPositionInSelection(const TWrenpadTextPosition &ATextPosition)
+{
+    const TWrenpadTextPosition start = SelectionStartPosition();
+    const TWrenpadTextPosition end = SelectionEndPosition();
+    if (start == end)
+        return false;
+    if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal)
+        return start <= ATextPosition && ATextPosition < end;
+    return ATextPosition.Line >= start.Line && ATextPosition.Line <= end.Line &&
+           ATextPosition.Char >= qMin(start.Char, end.Char) &&
+           ATextPosition.Char < qMax(start.Char, end.Char);
+}
+
+QString TCustomWrenpad::SelectedText()
+{
+    if (!SelectionAvailable())
+        return {};
+    const TWrenpadTextPosition start = SelectionStartPosition();
+    const TWrenpadTextPosition end = SelectionEndPosition();
+    const int count = FLines->Count();
+    const auto lineBreak = [this](int ALine) {
+        return FLines->LineBreakLength(ALine) == 0 ? QString() : FLines->GetLineBreak(ALine);
+    };
+    QString result;
+    if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
+        if (start.Line >= count)
+            return {};
+        const QString &first = FLines->GetTextLines(start.Line);
+        if (start.Line == end.Line)
+            return first.mid(start.Char - 1, end.Char - start.Char);
+        result += first.mid(start.Char - 1);
+        result += lineBreak(start.Line);
+        for (int line = start.Line + 1; line < end.Line && line < count; ++line) {
+            result += FLines->GetTextLines(line);
+            if (!FLines->GetFlags(line).Contains(TWrenpadStringFlag::sfEmptyLine))
+                result += lineBreak(line);
+        }
+        if (end.Line < count)
+            result += FLines->GetTextLines(end.Line).left(end.Char - 1);
+        return result;
+    }
+    const TWrenpadViewPosition startView = TextToViewPosition(start);
+    const TWrenpadViewPosition endView = TextToViewPosition(end);
+    const int leftColumn = qMin(startView.Column, endView.Column);
+    const int rightColumn = qMax(startView.Column, endView.Column);
+    const bool trim = FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
+    for (int row = startView.Row; row <= endView.Row; ++row) {
+        const TWrenpadTextPosition left = ViewToTextPosition({leftColumn, row});
+        const TWrenpadTextPosition right = ViewToTextPosition({rightColumn, row});
+        if (left.Line < 0 || left.Line >= count)
+            continue;
+        const QString &text = FLines->GetTextLines(left.Line);
+        const int width = right.Char - left.Char;
+        const QString part = text.mid(left.Char - 1, width);
+        result += part;
+        if (!trim && !part.isEmpty() && part.size() < width)
+            result += QString(width - int(part.size()), QLatin1Char(' '));
+        result += lineBreak(left.Line);
+    }
+    return result;
+}
+
+QString TCustomWrenpad::GetTextBetween(const TWrenpadTextPosition &ATextBeginPosition,
+                                       const TWrenpadTextPosition &ATextEndPosition)
+{
+    const TWrenpadSelectionMode mode = FSelection->Mode();
+    FSelection->SetMode(TWrenpadSelectionMode::smNormal);
+    FPosition.SelectionStart = ATextBeginPosition;
+    FPosition.SelectionEnd = ATextEndPosition;
+    const QString result = SelectedText();
+    FSelection->SetMode(mode);
+    return result;
+}
+
+int TCustomWrenpad::TextPositionToCharIndex(const TWrenpadTextPosition &ATextPosition)
+{
+    int result = 0;
+    const int lines = qMin(ATextPosition.Line, FLines->Count());
+    for (int i = 0; i < lines; ++i)
+        result += FLines->StringLength(i) + FLines->LineBreakLength(i);
+    return result + ATextPosition.Char - 1;
+}
+
+TWrenpadTextPosition TCustomWrenpad::CharIndexToTextPosition(int AIndex, const TWrenpadTextPosition &AStart,
+                                                             bool ACountLineBreaks)
+{
+    const int count = FLines->Count();
+    int line = qMax(0, AStart.Line);
+    int character = qMax(1, AStart.Char);
+    int remaining = qMax(0, AIndex);
+    while (true) {
+        if (line >= count)
+            return {0, count};
+        const int length = FLines->StringLength(line);
+        const int rest = qMax(0, length + 1 - character);
+        if (remaining <= rest)
+            return {character + remaining, line};
+        remaining -= rest;
+        if (ACountLineBreaks) {
+            const int lineBreak = FLines->LineBreakLength(line);
+            if (remaining < lineBreak)
+                return {length + 1 + remaining, line};
+            remaining -= lineBreak;
+        }
+        ++line;
+        character = 1;
+    }
+}
+
+int TCustomWrenpad::CaretIndex()
+{
+    return TextPositionToCharIndex(TextPosition());
+}
+
+void TCustomWrenpad::SetCaretIndex(int AValue)
+{
+    SetTextPosition(CharIndexToTextPosition(AValue, {1, 0}, true));
+}
+
+QChar TCustomWrenpad::GetCharAtTextPosition(const TWrenpadTextPosition &ATextPosition, bool ASelect)
+{
+    QChar result(0);
+    if (ATextPosition.Line >= 0 && ATextPosition.Line < FLines->Count()) {
+        const QString &text = FLines->GetTextLines(ATextPosition.Line);
+        if (ATextPosition.Char >= 1 && ATextPosition.Char <= text.size())
+            result = text[ATextPosition.Char - 1];
+    }
+    if (ASelect) {
+        FPosition.SelectionStart = ATextPosition;
+        FPosition.SelectionEnd = {ATextPosition.Char + 1, ATextPosition.Line};
+    }
+    return result;
+}
+
+QChar TCustomWrenpad::CharAtCursor()
+{
+    return GetCharAtTextPosition(TextPosition());
+}
+
+QChar TCustomWrenpad::PreviousCharAtCursor()
+{
+    const TWrenpadTextPosition position = TextPosition();
+    if (position.Char <= 1 || position.Line < 0 || position.Line >= FLines->Count())
+        return QChar(0);
+    const QString &text = FLines->GetTextLines(position.Line);
+    if (text.isEmpty() || position.Char - 1 > text.size())
+        return QChar(0);
+    return text[position.Char - 2];
+}
+
+bool TCustomWrenpad::IsCaretOnFirstLine()
+{
+    return TextPosition().Line == 0;
+}
+
+bool TCustomWrenpad::IsCaretOnLastLine()
+{
+    return TextPosition().Line == FLines->Count() - 1;
+}
+
+bool TCustomWrenpad::IsEmpty()
+{
+    const int count = FLines->Count();
+    return count == 0 || (count == 1 && TextTrim(FLines->GetTextLines(0)).isEmpty());
+}
+
+// Conversions
+
+TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPosition &ATextPosition)
+{
+    int row = LineNumberToRow(ATextPosition.Line + 1);
+    static const QString empty;
+    const QString &text = ATextPosition.Line >= 0 && ATextPosition.Line < FLines->Count()
+                              ? FLines->GetTextLines(ATextPosition.Line)
+                              : empty;
+    int column = 1 + ExpandedColumnOf(text, ATextPosition.Char - 1);
+    if (IsControlVisible() && WordWrapActive() && GetWordWrapWidth() > 0 && FLineNumbers.Count > 0 &&
+        std::size_t(FLineNumbers.Count) < FWordWrapLine.ViewLength.size() + 1) {
+        const std::vector<int> &cache = FLineNumbers.Cache;
+        row = qMin(row, FLineNumbers.Count);
+        const int line = cache[std::size_t(row)];
+        // A column one past a row's last column stays at the end of that row.
+        while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line) {
+            int viewLength = FWordWrapLine.ViewLength[std::size_t(row)];
+            if (viewLength == 0)
+                viewLength = GetVisibleChars(row);
+            if (column - 1 <= viewLength)
+                break;
+            column -= viewLength;
+            ++row;
+        }
+    }
+    return {column, row};
+}
+
+TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPosition &AViewPosition)
+{
+    const int line = RowToLineNumber(AViewPosition.Row);
+    int column = AViewPosition.Column;
+    static const QString empty;
+    const QString &text = line >= 1 && line <= FLines->Count() ? FLines->GetTextLines(line - 1) : empty;
+    if (WordWrapActive() && AViewPosition.Row >= 1 && AViewPosition.Row <= FLineNumbers.Count &&
+        std::size_t(AViewPosition.Row) < FWordWrapLine.ViewLength.size()) {
+        bool added = false;
+        for (int row = AViewPosition.Row - 1; row >= 1 && FLineNumbers.Cache[std::size_t(row)] == line;
+             --row) {
+            column += FWordWrapLine.ViewLength[std::size_t(row)];
+            added = true;
+        }
+        if (added)
+            column = qMin(column, ExpandedColumnOf(text, int(text.size())) + 1);
+    }
+    // Walk the characters; a column inside a tab's expansion gives the character after the tab.
+    const int length = int(text.size());
+    const QChar *characters = text.constData();
+    int current = 1;
+    int character = 1;
+    while (current < column) {
+        if (character <= length && characters[character - 1].unicode() == u'\t')
+            current += ExpandedWidthOfTab(current - 1);
+        else
+            ++current;
+        ++character;
+    }
+    while (character <= length && IsMark(characters[character - 1]))
+        ++character;
+    return {character, line - 1};
+}
+
+QPoint TCustomWrenpad::ViewPositionToPixels(const TWrenpadViewPosition &AViewPosition,
+                                            const QString *ALineText)
+{
+    const int cw = CharWidth();
+    int y = (AViewPosition.Row - FLineNumbers.TopLine) * LineHeight();
+    if (FSimpleMode) {
+        int x = (AViewPosition.Column - 1) * cw + FLeftMarginWidth;
+        const int h = FScrollHelper.HorizontalPosition;
+        if (h != 0 && cw > 0)
+            x = x - h + (h % cw);
+        return {x, y};
+    }
+    if (FRuler->Visible())
+        y += FRuler->Height();
+    const int target = AViewPosition.Column - 1;
+    int x = 0;
+    bool found = false;
+    int columns = 0;
+    int pixels = 0;
+    WalkRow(
+        AViewPosition.Row, ALineText,
+        [&](const TRowPiece &APiece) {
+            if (target < APiece.Column + APiece.Columns) {
+                const int inside = target - APiece.Column;
+                if (APiece.Text[0].unicode() == u'\t') {
+                    x = APiece.X + inside * cw;
+                } else if (APiece.RightToLeft) {
+                    x = APiece.X + APiece.Width -
+                        GetTokenWidth(APiece.Text, inside, APiece.LineColumn, false, true);
+                } else {
+                    x = APiece.X + GetTokenWidth(APiece.Text, inside, APiece.LineColumn, false, false);
+                }
+                found = true;
+                return false;
+            }
+            return true;
+        },
+        columns, pixels);
+    if (!found)
+        x = pixels + qMax(0, target - columns) * cw;
+    return {FLeftMarginWidth + x - FScrollHelper.HorizontalPosition, y};
+}
+
+TWrenpadViewPosition TCustomWrenpad::PixelsToViewColumn(int X, int ARow, const QString *ALineText)
+{
+    TWrenpadViewPosition result{1, ARow};
+    const int h = FScrollHelper.HorizontalPosition;
+    if (h == 0 && X < FLeftMarginWidth)
+        return result;
+    const int cw = qMax(1, CharWidth());
+    const int p = X + h + cw / 2 - FLeftMarginWidth;
+    if (FSimpleMode) {
+        result.Column = (p + 1) / cw + 1;
+        return result;
+    }
+    bool found = false;
+    int columns = 0;
+    int pixels = 0;
+    WalkRow(
+        ARow, ALineText,
+        [&](const TRowPiece &APiece) {
+            if (APiece.X + APiece.Width <= p + 1)
+                return true;
+            int inside = 0;
+            if (APiece.Text[0].unicode() == u'\t') {
+                while (inside < APiece.Columns && APiece.X + (inside + 1) * cw < p + 1)
+                    ++inside;
+            } else {
+                // The characters before the first cluster at which the width reaches the point.
+                const QStringView text = APiece.Text;
+                qsizetype i = 0;
+                while (i < text.size()) {
+                    qsizetype end = i + 1;
+                    if (text[i].isHighSurrogate() && end < text.size() && text[end].isLowSurrogate())
+                        ++end;
+                    while (end < text.size() && IsMark(text[end]))
+                        ++end;
+                    const int width =
+                        GetTokenWidth(text, int(end), APiece.LineColumn, false, APiece.RightToLeft);
+                    if (APiece.X + width >= p + 1)
+                        break;
+                    i = end;
+                }
+                inside = APiece.RightToLeft ? int(text.size() - i) : int(i);
+            }
+            result.Column = 1 + APiece.Column + inside;
+            found = true;
+            return false;
+        },
+        columns, pixels);
+    if (!found) {
+        result.Column = 1 + columns;
+        if (!WordWrapActive())
+            result.Column += qMax(0, (X + h - FLeftMarginWidth - pixels) / cw);
+    }
+    return result;
+}
+
+int TCustomWrenpad::GetRowOffsetAtY(int Y)
+{
+    if (FRuler->Visible() && !FSimpleMode)
+        Y -= FRuler->Height();
+    return Y / qMax(1, LineHeight());
+}
+
+int TCustomWrenpad::GetRowAtY(int Y)
+{
+    return qMax(1, qMin(FLineNumbers.TopLine + GetRowOffsetAtY(Y), LineNumbersCount()));
+}
+
+TWrenpadViewPosition TCustomWrenpad::PixelsToViewPosition(int X, int Y)
+{
+    return PixelsToViewColumn(X, GetRowAtY(Y));
+}
+
+TWrenpadTextPosition TCustomWrenpad::PixelsToTextPosition(int X, int Y)
+{
+    TWrenpadViewPosition position = PixelsToViewPosition(X, Y);
+    position.Row = qBound(1, position.Row, qMax(1, FLineNumbers.Count));
+    if (WordWrapActive() && position.Row < int(FWordWrapLine.ViewLength.size())) {
+        const int viewLength = FWordWrapLine.ViewLength[std::size_t(position.Row)];
+        if (viewLength != 0)
+            position.Column = qBound(1, position.Column, viewLength + 1);
+    }
+    return ViewToTextPosition(position);
+}
+
+bool TCustomWrenpad::GetTextPositionOfMouse(TWrenpadTextPosition &ATextPosition)
+{
+    const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+    if (point.x() < 0 || point.y() < 0 || point.x() > width() || point.y() > height())
+        return false;
+    ATextPosition = PixelsToTextPosition(point.x(), point.y());
+    const int count = FLines->Count();
+    return !(count > 0 && ATextPosition.Line == count - 1 &&
+             ATextPosition.Char > FLines->StringLength(count - 1));
+}
+
+int TCustomWrenpad::GetVisibleChars(int ARow, const QString *ALineText)
+{
+    if (WordWrapActive() && FWordWrap->Width() == TWrenpadWordWrapWidth::wwwRightMargin)
+        return FRightMargin->Position();
+    return PixelsToViewColumn(TextAreaRect().right() + 1, ARow, ALineText).Column;
+}
+
+// Words
+
+bool TCustomWrenpad::IsWordBreakChar(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    if (c > 255)
+        return false;
+    return IsDefaultWordBreakChar(c) && !FHighlighter->ExcludedWordBreakCharacters().test(c);
+}
+
+QString TCustomWrenpad::WordAtTextPosition(const TWrenpadTextPosition &ATextPosition, bool ASelect,
+                                           const TWrenpadCharSet &AAllowedBreakChars)
+{
+    if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+        return {};
+    const QString &text = FLines->GetTextLines(ATextPosition.Line);
+    const int length = int(text.size());
+    if (length == 0 || ATextPosition.Char < 1 || ATextPosition.Char > length ||
+        IsWordBreakChar(text[ATextPosition.Char - 1]))
+        return {};
+    const auto isWordChar = [&](QChar AChar) {
+        return !IsWordBreakChar(AChar) || (AChar.unicode() < 256 && AAllowedBreakChars.test(AChar.unicode()));
+    };
+    int end = ATextPosition.Char;
+    while (end <= length && isWordChar(text[end - 1]))
+        ++end;
+    int start = ATextPosition.Char;
+    while (start > 1 && isWordChar(text[start - 2]))
+        --start;
+    const TWrenpadSelectionOptions options = FSelection->Options();
+    if (options.Contains(TWrenpadSelectionOption::soExpandRealNumbers))
+        while (start > 1) {
+            const QChar c = text[start - 2];
+            if (c == u'.' || c.isDigit() || c == u'E' || c == u'e')
+                --start;
+            else
+                break;
+        }
+    if (options.Contains(TWrenpadSelectionOption::soExpandPrefix))
+        while (start > 1 && FSelection->PrefixCharacters().contains(text[start - 2]))
+            --start;
+    if (ASelect) {
+        FPosition.SelectionStart = {start, ATextPosition.Line};
+        FPosition.SelectionEnd = {end, ATextPosition.Line};
+    }
+    return text.mid(start - 1, end - start);
+}
+
+QString TCustomWrenpad::WordAtCursor()
+{
+    return WordAtTextPosition(TextPosition());
+}
+
+QString TCustomWrenpad::WordAtMouse(bool ASelect)
+{
+    TWrenpadTextPosition position;
+    if (!GetTextPositionOfMouse(position))
+        return {};
+    return WordAtTextPosition(position, ASelect);
+}
+
+QString TCustomWrenpad::GetWordAtPixels(int X, int Y)
+{
+    return WordAtTextPosition(PixelsToTextPosition(X, Y));
+}
+
+TWrenpadTextPosition TCustomWrenpad::WordEnd(const TWrenpadTextPosition &ATextPosition)
+{
+    if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+        return ATextPosition;
+    const QString &text = FLines->GetTextLines(ATextPosition.Line);
+    const int length = int(text.size());
+    if (ATextPosition.Char < 1 || ATextPosition.Char > length)
+        return ATextPosition;
+    for (int k = ATextPosition.Char; k <= length; ++k)
+        if (!IsWordBreakChar(text[k - 1]) && (k == length || IsWordBreakChar(text[k])))
+            return {k + 1, ATextPosition.Line};
+    return {length + 1, ATextPosition.Line};
+}
+
+TWrenpadTextPosition TCustomWrenpad::WordStart(const TWrenpadTextPosition &ATextPosition)
+{
+    if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+        return ATextPosition;
+    const QString &text = FLines->GetTextLines(ATextPosition.Line);
+    const int character = qMin(ATextPosition.Char, int(text.size()));
+    for (int r = character; r > 1; --r)
+        if (IsWordBreakChar(text[r - 2]) && !IsWordBreakChar(text[r - 1]))
+            return {r, ATextPosition.Line};
+    return {1, ATextPosition.Line};
+}
+
+void TCustomWrenpad::SelectWordAtTextPosition(TWrenpadTextPosition ATextPosition)
+{
+    const int count = FLines->Count();
+    ATextPosition.Char = qMax(1, ATextPosition.Char);
+    ATextPosition.Line = qBound(0, ATextPosition.Line, qMax(0, count - 1));
+    const QString text = count > 0 ? FLines->GetTextLines(ATextPosition.Line) : QString();
+    const int length = int(text.size());
+    if (ATextPosition.Char > length + 1) {
+        SetTextPosition({length + 1, ATextPosition.Line});
+        return;
+    }
+    if (!FState.ExecutingSelectionCommand)
+        return;
+    int end = ATextPosition.Char;
+    while (end <= length && !IsWordBreakChar(text[end - 1]))
+        ++end;
+    int start = ATextPosition.Char;
+    while (start > 1 && !IsWordBreakChar(text[start - 2]))
+        --start;
+    const TWrenpadSelectionOptions options = FSelection->Options();
+    const auto isNumberChar = [](QChar c) { return c == u'.' || c.isDigit() || c == u'E' || c == u'e'; };
+    if (options.Contains(TWrenpadSelectionOption::soExpandRealNumbers) && start <= length &&
+        text[start - 1].isDigit()) {
+        while (start > 1 && isNumberChar(text[start - 2]))
+            --start;
+        end = qMax(end, start);
+        while (end <= length && isNumberChar(text[end - 1]))
+            ++end;
+    }
+    if (options.Contains(TWrenpadSelectionOption::soExpandPrefix))
+        while (start > 1 && FSelection->PrefixCharacters().contains(text[start - 2]))
+            --start;
+    SetTextPositionAndSelection({end, ATextPosition.Line}, {start, ATextPosition.Line},
+                                {end, ATextPosition.Line});
+    Repaint();
+}
+
+void TCustomWrenpad::SelectWordAtCaret()
+{
+    SelectWordAtTextPosition(TextPosition());
+}
+
+void TCustomWrenpad::SelectCaretLine()
+{
+    const TWrenpadTextPosition caret = TextPosition();
+    const int length = caret.Line < FLines->Count() ? FLines->StringLength(caret.Line) : 0;
+    SetTextPositionAndSelection({length + 1, caret.Line}, {1, caret.Line}, {length + 1, caret.Line});
+    FLast.DblClick = 0;
+    if (OnCaretChanged)
+        OnCaretChanged(this, caret.Char, caret.Line, 0);
+}
+
+bool TCustomWrenpad::IsWordSelected()
+{
+    const TWrenpadTextPosition start = FPosition.SelectionStart;
+    const TWrenpadTextPosition end = FPosition.SelectionEnd;
+    if (start.Line != end.Line || start.Line < 0 || start.Line >= FLines->Count())
+        return false;
+    const QString &text = FLines->GetTextLines(start.Line);
+    const int from = qMin(start.Char, end.Char);
+    const int to = qMin(qMax(start.Char, end.Char), int(text.size()) + 1);
+    for (int i = from; i < to; ++i)
+        if (IsWordBreakChar(text[i - 1]))
+            return false;
+    return true;
+}
+
+TWrenpadTextPosition TCustomWrenpad::GetPreviousBreakPosition(TWrenpadTextPosition ATextPosition)
+{
+    if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+        return ATextPosition;
+    const QString &text = FLines->GetTextLines(ATextPosition.Line);
+    const auto charAt = [&text](int AChar) {
+        return AChar >= 1 && AChar <= text.size() ? text[AChar - 1] : QChar(0);
+    };
+    if (ATextPosition.Char < 1 || ATextPosition.Char > text.size() ||
+        IsWordBreakChar(charAt(ATextPosition.Char)))
+        return ATextPosition;
+    int position = ATextPosition.Char;
+    while (position >= 1 && !IsWordBreakChar(charAt(position)))
+        --position;
+    return {position + 1, ATextPosition.Line};
+}
+
+TWrenpadTextPosition TCustomWrenpad::GetNextBreakPosition(TWrenpadTextPosition ATextPosition)
+{
+    if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+        return ATextPosition;
+    const QString &text = FLines->GetTextLines(ATextPosition.Line);
+    const int length = int(text.size());
+    if (ATextPosition.Char <= 1 || ATextPosition.Char - 1 > length ||
+        IsWordBreakChar(text[ATextPosition.Char - 2]))
+        return ATextPosition;
+    int position = ATextPosition.Char;
+    while (position < length && !IsWordBreakChar(text[position - 1]))
+        ++position;
+    if (position <= length && IsWordBreakChar(text[position - 1]))
+        return {position, ATextPosition.Line};
+    return {length + 1, ATextPosition.Line};
+}
+
+bool TCustomWrenpad::IsCommentChar(QChar AChar)
+{
+    return FHighlighter->Loaded() && AChar.unicode() <= 255 &&
+           FHighlighter->CommentCharacters().test(AChar.unicode());
+}
+
+QString TCustomWrenpad::GetCommentAtTextPosition(const TWrenpadTextPosition &ATextPosition)
+{
+    if (ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+        return {};
+    const QString &text = FLines->GetTextLines(ATextPosition.Line);
+    const int length = int(text.size());
+    if (ATextPosition.Char < 1 || ATextPosition.Char > length || !IsCommentChar(text[ATextPosition.Char - 1]))
+        return {};
+    int start = ATextPosition.Char;
+    while (start > 1 && IsCommentChar(text[start - 2]))
+        --start;
+    int end = ATextPosition.Char;
+    while (end <= length && IsCommentChar(text[end - 1]))
+        ++end;
+    return text.mid(start - 1, end - start);
+}
+
+bool TCustomWrenpad::GetTokenAtTextPosition(const TWrenpadTextPosition &ATextPosition, QString &AToken,
+                                            TWrenpadRangeType &ATokenType, int &AStart,
+                                            TWrenpadHighlighterAttribute *&AAttribute)
+{
+    AToken.clear();
+    AAttribute = nullptr;
+    if (FSimpleMode || ATextPosition.Line < 0 || ATextPosition.Line >= FLines->Count())
+        return false;
+    const QString &text = FLines->GetTextLines(ATextPosition.Line);
+    SetHighlighterRangeForLine(ATextPosition.Line);
+    FHighlighter->SetLine(text);
+    while (!FHighlighter->EndOfLine()) {
+        // Consecutive tokens of one type form one run.
+        const int runStart = FHighlighter->TokenPosition();
+        const TWrenpadRangeType type = FHighlighter->TokenType();
+        TWrenpadHighlighterAttribute *attribute = FHighlighter->TokenAttribute();
+        int runEnd = runStart + FHighlighter->TokenLength();
+        FHighlighter->Next();
+        while (!FHighlighter->EndOfLine() && FHighlighter->TokenType() == type) {
+            runEnd = FHighlighter->TokenPosition() + FHighlighter->TokenLength();
+            FHighlighter->Next();
+        }
+        if (ATextPosition.Char - 1 >= runStart && ATextPosition.Char - 1 < runEnd) {
+            AToken = text.mid(runStart, runEnd - runStart);
+            ATokenType = type;
+            AStart = runStart + 1;
+            AAttribute = attribute;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,380 @@
+// The row table (line-number cache) with the word-wrap rows, hidden fold lines and compare offsets,
+// and the width of a token in pixels, which painting and hit-testing share.
+
+#include "editor/control/Wrenpad.h"
+
+namespace {
+
+bool IsMark(char16_t AChar)
+{
+    if (AChar < 0x300)
+        return false;
+    const QChar::Category category = QChar::category(AChar);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// The end of the character cluster that starts at AIndex: the character (a surrogate pair as one)
+// with the marks that follow it.
+qsizetype ClusterEnd(QStringView AText, qsizetype AIndex)
+{
+    const qsizetype length = AText.size();
+    qsizetype i = AIndex + 1;
+    if (QChar::isHighSurrogate(AText[AIndex].unicode()) && i < length &&
+        QChar::isLowSurrogate(AText[i].unicode()))
+        ++i;
+    while (i < length && IsMark(AText[i].unicode()))
+        ++i;
+    return i;
+}
+
+const char *const ControlNames[32] = {nullptr, "SOH",   "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                      "BS",    nullptr, "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                      "DLE",   "DC1",   "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                      "CAN",   "EM",    "NUL", "ESC", "FS",  "GS",  "RS",  "US"};
+
+} // namespace
+
+QString TCustomWrenpad::ControlCharacterName(char16_t AChar) const
+{
+    if (AChar < 32)
+        return ControlNames[AChar] ? QString::fromLatin1(ControlNames[AChar]) : QString();
+    if (AChar == 160)
+        return QStringLiteral("NBSP");
+    if (AChar == 8203)
+        return QStringLiteral("ZWSP");
+    return {};
+}
+
+bool TCustomWrenpad::ShowsName(char16_t AChar) const
+{
+    if (AChar == 26)
+        return FOptions.Contains(TWrenpadOption::eoShowNullCharacters);
+    if (AChar == 160)
+        return FOptions.Contains(TWrenpadOption::eoShowNonBreakingSpaces);
+    if (AChar == 8203)
+        return FOptions.Contains(TWrenpadOption::eoShowZeroWidthSpaces);
+    if ((AChar >= 1 && AChar <= 8) || AChar == 11 || AChar == 12 || (AChar >= 14 && AChar <= 25) ||
+        (AChar >= 27 && AChar <= 31))
+        return FOptions.Contains(TWrenpadOption::eoShowControlCharacters);
+    return false;
+}
+
+int TCustomWrenpad::GetTokenWidth(QStringView AToken, int ALength, int ACharsBefore, bool AFixedWidth,
+                                  bool ARightToLeft)
+{
+    if (AToken.isEmpty() || ALength <= 0)
+        return 0;
+    ALength = qMin<int>(ALength, int(AToken.size()));
+    const QStringView token = AToken.left(ALength);
+    const int cw = FPaintHelper.CharWidth();
+    const auto allBelow256 = [token] {
+        for (QChar c : token)
+            if (c.unicode() >= 256)
+                return false;
+        return true;
+    };
+    if (ARightToLeft)
+        return allBelow256() ? ALength * cw : FPaintHelper.TextWidth(token, true);
+    const char16_t first = token[0].unicode();
+    if (first == u'\t') {
+        const int tabWidth = qMax(1, FLines->TabWidth());
+        const int firstWidth = FLines->Columns() ? tabWidth - (ACharsBefore % tabWidth) : tabWidth;
+        return firstWidth * cw + (ALength - 1) * cw * tabWidth;
+    }
+    if (first == u' ')
+        return ALength * cw;
+    const bool fixed = FPaintHelper.FixedSizeFont();
+    if (ShowsName(first)) {
+        const QString name = ControlCharacterName(first);
+        const int nameWidth =
+            (fixed || AFixedWidth ? int(name.size()) * cw : FPaintHelper.TextWidth(name)) + 3;
+        return nameWidth * ALength;
+    }
+    if ((fixed && first < 256) || AFixedWidth)
+        return ALength * cw;
+    if (fixed)
+        return allBelow256() ? ALength * cw : FPaintHelper.TextWidth(token);
+    return FPaintHelper.TextWidth(token);
+}
+
+int TCustomWrenpad::GetLeadingBlankWidth(QStringView AText, int AMaxChars)
+{
+    const int tabWidth = qMax(1, FLines->TabWidth());
+    const qsizetype limit = AMaxChars <= 0 ? AText.size() : qMin<qsizetype>(AMaxChars, AText.size());
+    int count = 0;
+    for (qsizetype i = 0; i < limit; ++i) {
+        const char16_t c = AText[i].unicode();
+        if (c == u' ' || c == 26)
+            ++count;
+        else if (c == u'\t')
+            count += tabWidth - (count % tabWidth);
+        else
+            break;
+    }
+    return count;
+}
+
+int TCustomWrenpad::GetWordWrapWidth()
+{
+    switch (FWordWrap->Width()) {
+    case TWrenpadWordWrapWidth::wwwPage:
+        return FScrollHelper.PageWidth;
+    case TWrenpadWordWrapWidth::wwwRightMargin:
+        return FRightMargin->Position() * CharWidth();
+    }
+    return 0;
+}
+
+int TCustomWrenpad::ExpandedWidthOfTab(int AColumn) const
+{
+    const int tabWidth = qMax(1, FLines->TabWidth());
+    return FLines->Columns() ? tabWidth - (AColumn % tabWidth) : tabWidth;
+}
+
+int TCustomWrenpad::ExpandedColumnOf(const QString &ALine, int AChars) const
+{
+    // Expanded columns of the first AChars characters; past the line end each character counts 1.
+    int columns = 0;
+    const int length = int(ALine.size());
+    const int walked = qMin(AChars, length);
+    const QChar *text = ALine.constData();
+    for (int i = 0; i < walked; ++i)
+        columns += text[i] == u'\t' ? ExpandedWidthOfTab(columns) : 1;
+    if (AChars > length)
+        columns += AChars - length;
+    return columns;
+}
+
+void TCustomWrenpad::SetHighlighterRangeForLine(int ALineIndex)
+{
+    if (ALineIndex <= 0 || ALineIndex > FLines->Count())
+        FHighlighter->ResetRange();
+    else
+        FHighlighter->SetRange(FLines->GetRanges(ALineIndex - 1));
+}
+
+void TCustomWrenpad::AddRow(int ALine, int &ACapacity, int &AIndex, int AViewLength, int ALength, int AWidth)
+{
+    if (AIndex >= ACapacity) {
+        ACapacity += qMax(2 * ACapacity, ACapacity + 256);
+        FLineNumbers.Cache.resize(std::size_t(ACapacity));
+        if (WordWrapActive()) {
+            FWordWrapLine.ViewLength.resize(std::size_t(ACapacity));
+            FWordWrapLine.Length.resize(std::size_t(ACapacity));
+            FWordWrapLine.Width.resize(std::size_t(ACapacity));
+        }
+    }
+    FLineNumbers.Cache[std::size_t(AIndex)] = ALine;
+    if (WordWrapActive()) {
+        FWordWrapLine.ViewLength[std::size_t(AIndex)] = AViewLength;
+        FWordWrapLine.Length[std::size_t(AIndex)] = ALength;
+        FWordWrapLine.Width[std::size_t(AIndex)] = AWidth;
+    }
+    ++AIndex;
+}
+
+void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
+{
+    if (!IsControlVisible() || FSimpleMode)
+        return;
+    const int wrapWidth = GetWordWrapWidth();
+    const QString &text = FLines->GetTextLines(ALine - 1);
+    if (wrapWidth <= 0) {
+        // No width to wrap in yet: the line stays whole on one row.
+        AddRow(ALine, ACapacity, AIndex, ExpandedColumnOf(text, int(text.size())), int(text.size()), 0);
+        return;
+    }
+    SetHighlighterRangeForLine(ALine - 1);
+    FHighlighter->SetLine(text);
+    // Row columns are counted from the line start (T) so that a row's view length is exactly the
+    // columns it covers; C follows the row alone.
+    int rowColumns = 0, lineColumns = 0, rowPixels = 0, rowChars = 0;
+    QStringView pending;
+    int pendingStart = 0;
+    const auto expandedWidth = [this](QStringView AText, int AColumn) {
+        int columns = 0;
+        for (QChar c : AText)
+            columns += c.unicode() == u'\t' ? ExpandedWidthOfTab(AColumn + columns) : 1;
+        return columns;
+    };
+    while (!pending.isEmpty() || !FHighlighter->EndOfLine()) {
+        QStringView token;
+        if (!pending.isEmpty()) {
+            token = pending;
+        } else {
+            token = FHighlighter->TokenView();
+            pendingStart = FHighlighter->TokenPosition();
+        }
+        FPaintHelper.SetStyle(FHighlighter->TokenFontStyles());
+        const int width = GetTokenWidth(token, int(token.size()), lineColumns, false, false);
+        if (width > wrapWidth) {
+            // The longest prefix of whole clusters that still fits on the row.
+            qsizetype prefix = 0;
+            int prefixPixels = 0;
+            int prefixColumns = 0;
+            while (prefix < token.size()) {
+                const qsizetype end = ClusterEnd(token, prefix);
+                const QStringView cluster = token.mid(prefix, end - prefix);
+                const int clusterPixels =
+                    GetTokenWidth(cluster, int(cluster.size()), lineColumns + prefixColumns, false, false);
+                if (rowPixels + prefixPixels + clusterPixels >= wrapWidth)
+                    break;
+                prefixPixels += clusterPixels;
+                prefixColumns += expandedWidth(cluster, lineColumns + prefixColumns);
+                prefix = end;
+            }
+            if (prefix == 0 && rowChars == 0) {
+                prefix = ClusterEnd(token, 0);
+                prefixColumns = expandedWidth(token.left(prefix), lineColumns);
+            }
+            AddRow(ALine, ACapacity, AIndex, rowColumns + prefixColumns, rowChars + int(prefix), rowPixels);
+            pending = token.mid(prefix);
+            pendingStart += int(prefix);
+            if (pending.isEmpty())
+                FHighlighter->Next();
+            lineColumns += prefixColumns;
+            rowColumns = rowPixels = rowChars = 0;
+        } else if (rowPixels + width <= wrapWidth) {
+            const int columns = expandedWidth(token, lineColumns);
+            rowColumns += columns;
+            lineColumns += columns;
+            rowPixels += width;
+            rowChars += int(token.size());
+            if (!pending.isEmpty())
+                pending = {};
+            FHighlighter->Next();
+        } else {
+            AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
+            rowColumns = rowPixels = rowChars = 0;
+            if (pending.isEmpty())
+                pending = token;
+        }
+    }
+    FPaintHelper.SetStyle({});
+    if (rowChars > 0 || text.isEmpty())
+        AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
+}
+
+void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
+{
+    if (FLines->Streaming() || FHighlighter->Loading())
+        return;
+    if (!AReset && !FLineNumbers.ResetCache)
+        return;
+    FLineNumbers.ResetCache = false;
+    const int lineCount = FLines->Count();
+    std::vector<bool> hidden;
+    const bool folding = FCodeFolding->Visible() && !FSimpleMode;
+    if (folding && FCodeFoldings.AnyCollapsed) {
+        hidden.assign(std::size_t(lineCount) + 1, false);
+        IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+        for (int i = 0; i < ranges.AllCount(); ++i) {
+            const IWrenpadFoldRange *range = ranges.Items(i);
+            if (range && range->Collapsed() && !range->ParentCollapsed())
+                for (int line = qMax(1, range->FromLine() + 1); line <= qMin(lineCount, range->ToLine());
+                     ++line)
+                    hidden[std::size_t(line)] = true;
+        }
+    }
+    const bool wordWrap = WordWrapActive();
+    const bool compareMode =
+        FLeftMargin->LineNumbers().Options().Contains(TWrenpadLeftMarginLineNumberOption::lnoCompareMode);
+    FLineNumbers.Cache.clear();
+    FWordWrapLine.ViewLength.clear();
+    FWordWrapLine.Length.clear();
+    FWordWrapLine.Width.clear();
+    FCompareLineNumberOffsetCache.clear();
+    int capacity = lineCount + 1 + (wordWrap ? 256 : 0);
+    FLineNumbers.Cache.resize(std::size_t(capacity));
+    if (wordWrap) {
+        FWordWrapLine.ViewLength.resize(std::size_t(capacity));
+        FWordWrapLine.Length.resize(std::size_t(capacity));
+        FWordWrapLine.Width.resize(std::size_t(capacity));
+    }
+    int index = 1;
+    if (wordWrap) {
+        const bool breakOnCharset = FHighlighter->BreakTokenOnCharsetChange();
+        FHighlighter->SetBreakTokenOnCharsetChange(false);
+        for (int line = 1; line <= lineCount; ++line)
+            if (hidden.empty() || !hidden[std::size_t(line)])
+                AddWordWrapRows(line, capacity, index);
+        FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);
+    } else if (hidden.empty()) {
+        int *cache = FLineNumbers.Cache.data();
+        for (int line = 1; line <= lineCount; ++line)
+            cache[line] = line;
+        index = lineCount + 1;
+    } else {
+        for (int line = 1; line <= lineCount; ++line)
+            if (!hidden[std::size_t(line)])
+                FLineNumbers.Cache[std::size_t(index++)] = line;
+    }
+    if (compareMode) {
+        FCompareLineNumberOffsetCache.assign(std::size_t(lineCount) + 1, 0);
+        int empty = 0;
+        for (int line = 1; line <= lineCount; ++line) {
+            if (FLines->GetFlags(line - 1).Contains(TWrenpadStringFlag::sfEmptyLine))
+                ++empty;
+            FCompareLineNumberOffsetCache[std::size_t(line)] = empty;
+        }
+    }
+    FLineNumbers.Cache.resize(std::size_t(index));
+    FLineNumbers.Cache.shrink_to_fit();
+    if (wordWrap) {
+        FWordWrapLine.ViewLength.resize(std::size_t(index));
+        FWordWrapLine.Length.resize(std::size_t(index));
+        FWordWrapLine.Width.resize(std::size_t(index));
+    }
+    FLineNumbers.Count = int(FLineNumbers.Cache.size()) - 1;
+}
+
+int TCustomWrenpad::GetCompareLineNumberOffsetCache(int ALine) const
+{
+    if (!FLeftMargin->LineNumbers().Options().Contains(TWrenpadLeftMarginLineNumberOption::lnoCompareMode) ||
+        ALine <= 0 || ALine >= int(FCompareLineNumberOffsetCache.size()))
+        return 0;
+    return FCompareLineNumberOffsetCache[std::size_t(ALine)];
+}
+
+int TCustomWrenpad::RowToLineNumber(int ARow)
+{
+    CreateLineNumbersCache(false);
+    if (FLineNumbers.Count > 0 && ARow >= 1 && ARow <= FLineNumbers.Count)
+        return FLineNumbers.Cache[std::size_t(ARow)];
+    return ARow;
+}
+
+int TCustomWrenpad::LineNumberToRow(int ALine)
+{
+    // A stale table is rebuilt first, so that no answer comes from rows of a former text.
+    CreateLineNumbersCache(false);
+    const int count = FLineNumbers.Count;
+    if (count > 0 && FLineNumbers.Cache[std::size_t(count)] < ALine && ALine <= FLines->Count() &&
+        !FCodeFoldings.AnyCollapsed) {
+        CreateLineNumbersCache(true);
+    }
+    const std::vector<int> &cache = FLineNumbers.Cache;
+    const int rows = FLineNumbers.Count;
+    if (rows <= 0)
+        return ALine;
+    if (ALine >= 1 && ALine <= rows && cache[std::size_t(ALine)] == ALine)
+        return ALine;
+    int low = 1;
+    int high = rows;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        const int line = cache[std::size_t(middle)];
+        if (line == ALine) {
+            int row = middle;
+            while (row > 1 && cache[std::size_t(row - 1)] == ALine)
+                --row;
+            return row;
+        }
+        if (line < ALine)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return ALine;
+}

@@ -1,0 +1,710 @@
+#pragma once
+// The editor control: a scroll area that owns one line store, the undo and redo lists, every settings
+// object, the search engine, the highlighter and the fold ranges, and keeps the caret, the selection,
+// the scroll position and the paint lock. It paints into a back buffer of its own and draws its own
+// caret. Positions: a text position names a character of the line store, a view position a cell of
+// the display after tabs are expanded, long lines wrapped and collapsed folds hidden.
+
+#include "editor/highlighting/Wrenpad.Services.h"
+#include "editor/model/Wrenpad.ActiveLine.h"
+#include "editor/model/Wrenpad.Caret.h"
+#include "editor/model/Wrenpad.CodeFolding.h"
+#include "editor/model/Wrenpad.Colors.h"
+#include "editor/model/Wrenpad.Fonts.h"
+#include "editor/model/Wrenpad.HighlightLine.h"
+#include "editor/model/Wrenpad.KeyCommands.h"
+#include "editor/model/Wrenpad.KeyboardHandler.h"
+#include "editor/model/Wrenpad.LeftMargin.h"
+#include "editor/model/Wrenpad.Lines.h"
+#include "editor/model/Wrenpad.Marks.h"
+#include "editor/model/Wrenpad.MatchingPairs.h"
+#include "editor/model/Wrenpad.Minimap.h"
+#include "editor/model/Wrenpad.Replace.h"
+#include "editor/model/Wrenpad.RightMargin.h"
+#include "editor/model/Wrenpad.Ruler.h"
+#include "editor/model/Wrenpad.Scroll.h"
+#include "editor/model/Wrenpad.Search.h"
+#include "editor/model/Wrenpad.Selection.h"
+#include "editor/model/Wrenpad.SpecialChars.h"
+#include "editor/model/Wrenpad.SyncEdit.h"
+#include "editor/model/Wrenpad.Tabs.h"
+#include "editor/model/Wrenpad.Undo.List.h"
+#include "editor/model/Wrenpad.Undo.h"
+#include "editor/model/Wrenpad.UnknownChars.h"
+#include "editor/model/Wrenpad.WordWrap.h"
+
+#include <QAbstractScrollArea>
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class TCustomWrenpad;
+
+enum class TBorderStyle { bsNone, bsSingle };
+
+struct TWrenpadState
+{
+    bool AltDown = false;
+    bool CanChangeSize = true;
+    bool ExecutingSelectionCommand = false;
+    TWrenpadStateFlags Flags;
+    bool Modified = false;
+    bool ReadOnly = false;
+    bool ReplaceCanceled = false;
+    TWrenpadUnknownChars *UnknownChars = nullptr;
+    bool URIOpener = false;
+    bool WantReturns = true;
+};
+
+struct TWrenpadFile
+{
+    QDateTime DateTime;
+    QString FullName;
+    QString HotName;
+    bool Loaded = false;
+    std::int32_t MaxReadBufferSize = 524288;
+    std::int64_t MinShowProgressSize = 4194304;
+    QString Name;
+    QString Path;
+    bool Saved = false;
+};
+
+struct TWrenpadCharacterCount
+{
+    bool Calculate = false;
+    std::int32_t Value = 0;
+};
+
+struct TWrenpadZoom
+{
+    int Divider = 0;
+    int Percentage = 100;
+    bool Return = false;
+};
+
+struct TWrenpadOriginal
+{
+    TWrenpadLines *Lines = nullptr;
+    TWrenpadUndoList *RedoList = nullptr;
+    TWrenpadUndoList *UndoList = nullptr;
+};
+
+struct TWrenpadPosition
+{
+    TWrenpadViewPosition CompletionProposal;
+    TWrenpadTextPosition SelectionStart;
+    TWrenpadTextPosition SelectionEnd;
+    TWrenpadTextPosition Text;
+};
+
+// The row table: element r (1 <= r <= Count) is the 1-based line shown on view row r.
+struct TWrenpadLineNumbers
+{
+    std::vector<int> Cache;
+    int Count = 0;
+    bool ResetCache = true;
+    int TopLine = 1;
+    int VisibleCount = 0;
+};
+
+// Parallel to the row table while word wrap is active.
+struct TWrenpadWordWrapLine
+{
+    std::vector<int> ViewLength;
+    std::vector<int> Length;
+    std::vector<int> Width;
+};
+
+struct TWrenpadLast
+{
+    std::uint32_t DblClick = 0;
+    int DeletedLine = 0;
+    std::uint16_t Key = 0;
+    TShiftState ShiftState;
+    int LineNumberCount = 0;
+    QPoint MouseMovePoint;
+    int Row = 0;
+    int TopLine = 0;
+    TWrenpadViewPosition ViewPosition;
+};
+
+struct TWrenpadCaretHelper
+{
+    bool ShowAlways = false;
+    QPoint Offset;
+};
+
+struct TWrenpadSystemMetrics
+{
+    int HorizontalDrag = 0;
+    int VerticalDrag = 0;
+    int VerticalScroll = 0;
+};
+
+struct TWrenpadScrollHelper
+{
+    QPoint Delta;
+    int HorizontalPosition = 0;
+    int HorizontalScrollMax = 0;
+    bool HorizontalVisible = false;
+    bool IsScrolling = false;
+    int LastHorizontalMax = 0;
+    int LastHorizontalPosition = -1;
+    int LastVerticalMax = 0;
+    int LastVerticalPosition = -1;
+    int PageWidth = 0;
+    TWrenpadTimer *Timer = nullptr;
+    bool VerticalVisible = false;
+};
+
+struct TWrenpadMouse
+{
+    QPoint Down;
+    bool DownInText = false;
+    bool IsScrolling = false;
+    bool OverURI = false;
+    std::array<TCursor, 8> ScrollCursors{};
+    QPoint ScrollingPoint;
+    TWrenpadTimer *ScrollTimer = nullptr;
+    int WheelAccumulator = 0;
+};
+
+struct TWrenpadMultiEdit
+{
+    bool Draw = false;
+    TWrenpadViewPosition Position{0, -1};
+    bool SelectionAvailable = false;
+    TWrenpadTimer *Timer = nullptr;
+};
+
+struct TWrenpadCodeFoldings
+{
+    std::unique_ptr<IWrenpadFoldStore> AllRanges;
+    bool AnyCollapsed = false;
+    std::unique_ptr<std::vector<int>> CollapsedBackup;
+    TWrenpadTimer *DelayTimer = nullptr;
+    bool Exists = false;
+    // Indexed by 1-based line: the range that starts or ends there.
+    std::vector<IWrenpadFoldRange *> RangeFromLine;
+    std::vector<IWrenpadFoldRange *> RangeToLine;
+    bool Rescan = false;
+    std::vector<bool> TreeLine;
+};
+
+struct TWrenpadItalic
+{
+    QImage Bitmap;
+    std::uint8_t Offset = 0;
+    std::array<std::uint8_t, 256> OffsetCache{};
+};
+
+struct TWrenpadToggleCase
+{
+    int Cycle = 0;
+    QString Text;
+};
+
+struct TWrenpadMatchingPairMatch
+{
+    QString OpenToken;
+    TWrenpadTextPosition OpenTokenPos;
+    TWrenpadTextPosition CloseTokenPos;
+};
+
+struct TWrenpadMatchingPair
+{
+    TWrenpadMatchingTokenResult Current = TWrenpadMatchingTokenResult::trNotFound;
+    TWrenpadMatchingPairMatch CurrentMatch;
+};
+
+// The measuring of the control's text: the character metrics of the current font and the width of a
+// single line of text. Painting and hit-testing both go through it.
+class TWrenpadTextMeasure
+{
+public:
+    void SetBaseFont(const QFont &AFont);
+    void SetStyle(TFontStyles AStyle);
+    int CharWidth() const { return FCharWidth; }
+    int CharHeight() const { return FCharHeight; }
+    bool FixedSizeFont() const { return FFixedSizeFont; }
+    // Pixel width of AText in the current style, as one line without prefix processing.
+    int TextWidth(QStringView AText, bool ARightToLeft = false) const;
+
+private:
+    QFont FBaseFont;
+    QFont FFont;
+    std::unique_ptr<QFontMetrics> FMetrics;
+    TFontStyles FStyle;
+    int FCharWidth = 0;
+    int FCharHeight = 0;
+    bool FFixedSizeFont = false;
+};
+
+// Events
+using TWrenpadNotify = std::function<void(TCustomWrenpad *ASender)>;
+using TWrenpadCaretChangedEvent = std::function<void(TCustomWrenpad *ASender, int X, int Y, int AOffset)>;
+using TWrenpadCreateHighlighterStreamEvent =
+    std::function<void(TCustomWrenpad *ASender, const QString &AName, QIODevice *&AStream)>;
+
+class TCustomWrenpad : public QAbstractScrollArea, public IWrenpadMarkPlacement
+{
+public:
+    explicit TCustomWrenpad(QWidget *AParent = nullptr);
+    ~TCustomWrenpad() override;
+
+    // Virtual operations
+    virtual bool GetReadOnly() const { return FState.ReadOnly; }
+    virtual void SetReadOnly(bool AValue) { FState.ReadOnly = AValue; }
+    virtual void DoChange();
+    virtual void ScanCodeFoldingRanges();
+    virtual QIODevice *CreateHighlighterStream(const QString &AName);
+
+    // Brackets
+    void BeginUpdate();
+    void EndUpdate();
+    void IncPaintLock() { ++FPaintLock; }
+    void DecPaintLock();
+    int PaintLock() const { return FPaintLock; }
+    void SetPaintLock(int AValue) { FPaintLock = AValue; }
+    void LockUndo();
+    void UnlockUndo();
+    void ClearUndo();
+
+    // Owned objects
+    TWrenpadActiveLine &ActiveLine() { return *FActiveLine; }
+    TWrenpadCaret &Caret() { return *FCaret; }
+    TWrenpadCodeFolding &CodeFolding() { return *FCodeFolding; }
+    void SetCodeFolding(const TWrenpadCodeFolding &AValue);
+    TWrenpadColors &Colors() { return *FColors; }
+    TWrenpadFonts &Fonts() { return *FFonts; }
+    TWrenpadFontStyles &FontStyles() { return *FFontStyles; }
+    TWrenpadHighlightLine &HighlightLine() { return *FHighlightLine; }
+    TWrenpadKeyCommands &KeyCommands() { return *FKeyCommands; }
+    // Copies the bindings; none clears them.
+    void SetKeyCommands(const TWrenpadKeyCommands *AValue);
+    TWrenpadKeyboardHandler &KeyboardHandler() { return *FKeyboardHandler; }
+    TWrenpadLeftMargin &LeftMargin() { return *FLeftMargin; }
+    TWrenpadLines *Lines() const { return FLines; }
+    TWrenpadMarkList &Bookmarks() { return *FBookmarkList; }
+    TWrenpadMarkList &Marks() { return *FMarkList; }
+    TWrenpadMatchingPairs &MatchingPairs() { return *FMatchingPairs; }
+    TWrenpadMinimap &Minimap() { return *FMinimap; }
+    TWrenpadReplace &Replace() { return *FReplace; }
+    TWrenpadRightMargin &RightMargin() { return *FRightMargin; }
+    TWrenpadRuler &Ruler() { return *FRuler; }
+    TWrenpadScroll &Scroll() { return *FScroll; }
+    TWrenpadSearch &Search() { return *FSearch; }
+    TWrenpadSearchBase *SearchEngine() const { return FSearchEngine.get(); }
+    TWrenpadSelection &Selection() { return *FSelection; }
+    TWrenpadSpecialChars &SpecialChars() { return *FSpecialChars; }
+    TWrenpadSyncEdit &SyncEdit() { return *FSyncEdit; }
+    TWrenpadTabs &Tabs() { return *FTabs; }
+    TWrenpadUndo &Undo() { return *FUndo; }
+    TWrenpadUndoList *UndoList() const { return FUndoList; }
+    TWrenpadUndoList *RedoList() const { return FRedoList; }
+    TWrenpadUnknownChars &UnknownChars() { return *FUnknownChars; }
+    TWrenpadWordWrap &WordWrap() { return *FWordWrap; }
+    TWrenpadTextMeasure &PaintHelper() { return FPaintHelper; }
+    IWrenpadHighlighter &Highlighter() { return *FHighlighter; }
+    // Takes over the highlighter (the full one of the highlighting subsystem); none brings back the
+    // plain-text tokenizer.
+    void SetHighlighter(std::unique_ptr<IWrenpadHighlighter> AValue);
+    IWrenpadFoldStore &AllCodeFoldingRanges() { return *FCodeFoldings.AllRanges; }
+    void SetFoldStore(std::unique_ptr<IWrenpadFoldStore> AValue);
+    void SetSearchAll(std::unique_ptr<IWrenpadSearchAll> AValue);
+    IWrenpadCompletionSource *CompletionSource() const { return FCompletionSource.get(); }
+    void SetCompletionSource(std::unique_ptr<IWrenpadCompletionSource> AValue)
+    {
+        FCompletionSource = std::move(AValue);
+    }
+
+    // Plain properties
+    bool AlwaysShowCaret() const { return FCaretHelper.ShowAlways; }
+    void SetAlwaysShowCaret(bool AValue);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle AValue);
+    bool CanChangeSize() const { return FState.CanChangeSize; }
+    void SetCanChangeSize(bool AValue) { FState.CanChangeSize = AValue; }
+    bool CanPaste() const;
+    bool CanRedo() const { return !GetReadOnly() && FRedoList->CanUndo(); }
+    bool CanUndo() const { return !GetReadOnly() && FUndoList->CanUndo(); }
+    int CharWidth() const { return FPaintHelper.CharWidth(); }
+    QDateTime FileDateTime() const { return FFile.DateTime; }
+    void SetFileDateTime(const QDateTime &AValue) { FFile.DateTime = AValue; }
+    std::int32_t FileMaxReadBufferSize() const { return FFile.MaxReadBufferSize; }
+    void SetFileMaxReadBufferSize(std::int32_t AValue) { FFile.MaxReadBufferSize = qMax(AValue, 1024); }
+    std::int64_t FileMinShowProgressSize() const { return FFile.MinShowProgressSize; }
+    void SetFileMinShowProgressSize(std::int64_t AValue)
+    {
+        FFile.MinShowProgressSize = qMax<std::int64_t>(AValue, 1024);
+    }
+    const QString &FilePath() const { return FFile.Path; }
+    void SetFilePath(const QString &AValue) { FFile.Path = AValue; }
+    const QString &Filename() const { return FFile.Name; }
+    void SetFilename(const QString &AValue) { FFile.Name = AValue; }
+    const QString &HotFilename() const { return FFile.HotName; }
+    void SetHotFilename(const QString &AValue) { FFile.HotName = AValue; }
+    const QString &FullFilename() const { return FFile.FullName; }
+    void SetFullFilename(const QString &AValue);
+    bool FileLoaded() const { return FFile.Loaded; }
+    void SetFileLoaded(bool AValue) { FFile.Loaded = AValue; }
+    bool FoldingExists() const { return FCodeFoldings.Exists; }
+    bool FoldingOnCurrentLine();
+    int HorizontalScrollPosition() const { return FScrollHelper.HorizontalPosition; }
+    void SetHorizontalScrollPosition(int AValue);
+    bool InlineSelectionAvailable() const;
+    bool IsScrolling() const { return FScrollHelper.IsScrolling; }
+    int LineHeight() const { return FPaintHelper.CharHeight() + FLineSpacing; }
+    int LineNumbersCount() const { return FLineNumbers.Count; }
+    int LineSpacing() const { return FLineSpacing; }
+    void SetLineSpacing(int AValue) { FLineSpacing = AValue; }
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int AValue) { FMaxLength = AValue; }
+    bool Modified() const { return FState.Modified; }
+    void SetModified(bool AValue);
+    TWrenpadOptions Options() const { return FOptions; }
+    void SetOptions(TWrenpadOptions AValue);
+    void SetOption(TWrenpadOption AOption, bool AEnabled);
+    TWrenpadOvertypeMode OvertypeMode() const { return FOvertypeMode; }
+    void SetOvertypeMode(TWrenpadOvertypeMode AValue);
+    bool ReadOnly() const { return GetReadOnly(); }
+    bool ReplaceCanceled() const { return FState.ReplaceCanceled; }
+    const QString &SearchString() const { return FSearchString; }
+    void SetSearchString(const QString &AValue) { FSearchString = AValue; }
+    bool SimpleMode() const { return FSimpleMode; }
+    void SetSimpleMode(bool AValue);
+    int TopLine() const { return FLineNumbers.TopLine; }
+    void SetTopLine(int AValue);
+    bool URIOpener() const { return FState.URIOpener; }
+    void SetURIOpener(bool AValue) { FState.URIOpener = AValue; }
+    int VisibleLineCount() const { return FLineNumbers.VisibleCount; }
+    bool WantReturns() const { return FState.WantReturns; }
+    void SetWantReturns(bool AValue) { FState.WantReturns = AValue; }
+    int ZoomDivider() const { return FZoom.Divider; }
+    void SetZoomDivider(int AValue) { FZoom.Divider = AValue; }
+    int ZoomPercentage() const { return FZoom.Percentage; }
+    void SetZoomPercentage(int AValue) { FZoom.Percentage = AValue; }
+    TWrenpadStateFlags StateFlags() const { return FState.Flags; }
+    bool ExecutingSelectionCommand() const { return FState.ExecutingSelectionCommand; }
+    void SetExecutingSelectionCommand(bool AValue) { FState.ExecutingSelectionCommand = AValue; }
+
+    // Geometry
+    int GetLeftMarginWidth();
+    int GetTextAreaWidth();
+    int GetHorizontalScrollMax();
+    int LeftMarginWidth() const { return FLeftMarginWidth; }
+    int PageWidth() const { return FScrollHelper.PageWidth; }
+    TColor GetMarkBackgroundColor(int ALine);
+    void UpdateColors();
+    void SizeOrFontChanged(bool AFontChanged);
+    void UpdateLeftMarginWidth();
+    void LeftMarginChanged(TWrenpadPersistent *ASender);
+    void CreateSearchEngine(TWrenpadSearchEngine AEngine);
+    // The scroll-bar ranges follow the rows and the longest line; nothing inside a paint lock.
+    void UpdateScrollBars();
+
+    // Caret
+    void ResetCaret();
+    void UpdateCaret();
+    void ShowCaret();
+    void HideCaret();
+    bool CaretInView();
+    void EnsureCursorPositionVisible(bool AForceToMiddle = false, bool AEvenIfVisible = false);
+    // The drawn caret: its rectangle in client pixels, and whether it is on in the blink cycle.
+    QRect CaretRect() const { return FCaretRect; }
+    bool CaretShown() const { return FCaretShown; }
+    bool CaretBlinkOn() const { return FCaretBlinkOn; }
+    TWrenpadTimer &CaretBlinkTimer() { return *FCaretBlinkTimer; }
+    // The back buffer the control paints into.
+    const QImage &BackBuffer() const { return FBackBuffer; }
+
+    // Code folding
+    void InitCodeFolding();
+    void ClearCodeFolding();
+    void UpdateFoldRangeLookup();
+    void RescanCodeFoldingRanges();
+    int RescanHighlighterRangesFrom(int ALine);
+    void RescanHighlighterRanges();
+    void ExpandAll(int AFromLine = -1, int AToLine = -1);
+    void CollapseCodeFoldingRange(IWrenpadFoldRange *ARange);
+    void ExpandCodeFoldingRange(IWrenpadFoldRange *ARange);
+    IWrenpadFoldRange *GetCollapsableFoldRange(int ALine);
+    void SaveCollapsedFolds();
+    void RestoreCollapsedFolds();
+    void MoveCollapsedBackup(int ALine, int ACount);
+
+    // Search
+    bool SearchAll(const QString &AText = QString());
+    bool IsTextPositionInSearchBlock(const TWrenpadTextPosition &APosition);
+
+    // Caret and selection positions
+    TWrenpadViewPosition ViewPosition() const { return FViewPosition; }
+    void SetViewPosition(TWrenpadViewPosition AValue);
+    TWrenpadTextPosition TextPosition();
+    void SetTextPosition(const TWrenpadTextPosition &AValue);
+    void SetTextPositionChar(int AChar);
+    void SetTextPositionLine(int ALine);
+    void SetTextPositionAndSelection(const TWrenpadTextPosition &ATextPosition,
+                                     const TWrenpadTextPosition &ABlockBeginPosition,
+                                     const TWrenpadTextPosition &ABlockEndPosition);
+    TWrenpadTextPosition SelectionStartPosition();
+    TWrenpadTextPosition SelectionEndPosition();
+    void SetSelectionStartPosition(TWrenpadTextPosition AValue);
+    void SetSelectionEndPosition(TWrenpadTextPosition AValue);
+    bool SelectionAvailable() const;
+    int SelectionLength();
+    void SetSelectionLength(int AValue);
+    int SelectionLineCount();
+    int SelectionStart();
+    void SetSelectionStart(int AValue);
+    void ClearSelection();
+    bool IsTextPositionInSelection(const TWrenpadTextPosition &ATextPosition);
+    QString SelectedText();
+    QString GetTextBetween(const TWrenpadTextPosition &ATextBeginPosition,
+                           const TWrenpadTextPosition &ATextEndPosition);
+    int CaretIndex();
+    void SetCaretIndex(int AValue);
+    QChar CharAtCursor();
+    QChar PreviousCharAtCursor();
+    QChar GetCharAtTextPosition(const TWrenpadTextPosition &ATextPosition, bool ASelect = false);
+    bool IsCaretOnFirstLine();
+    bool IsCaretOnLastLine();
+    bool IsEmpty();
+
+    // Conversions
+    TWrenpadViewPosition TextToViewPosition(const TWrenpadTextPosition &ATextPosition);
+    TWrenpadTextPosition ViewToTextPosition(const TWrenpadViewPosition &AViewPosition);
+    QPoint ViewPositionToPixels(const TWrenpadViewPosition &AViewPosition,
+                                const QString *ALineText = nullptr);
+    TWrenpadViewPosition PixelsToViewColumn(int X, int ARow, const QString *ALineText = nullptr);
+    TWrenpadViewPosition PixelsToViewPosition(int X, int Y);
+    TWrenpadTextPosition PixelsToTextPosition(int X, int Y);
+    int GetRowOffsetAtY(int Y);
+    int GetRowAtY(int Y);
+    bool GetTextPositionOfMouse(TWrenpadTextPosition &ATextPosition);
+    int RowToLineNumber(int ARow);
+    int LineNumberToRow(int ALine);
+    void CreateLineNumbersCache(bool AReset = false);
+    const TWrenpadLineNumbers &LineNumbersCache() const { return FLineNumbers; }
+    const TWrenpadWordWrapLine &WordWrapLine() const { return FWordWrapLine; }
+    int GetCompareLineNumberOffsetCache(int ALine) const;
+    int GetTokenWidth(QStringView AToken, int ALength, int ACharsBefore, bool AFixedWidth, bool ARightToLeft);
+    int GetLeadingBlankWidth(QStringView AText, int AMaxChars);
+    int GetVisibleChars(int ARow, const QString *ALineText = nullptr);
+    int GetWordWrapWidth();
+    int TextPositionToCharIndex(const TWrenpadTextPosition &ATextPosition);
+    TWrenpadTextPosition CharIndexToTextPosition(int AIndex, const TWrenpadTextPosition &AStart,
+                                                 bool ACountLineBreaks = true);
+    // The view row count word wrap is active with (on, visible and not in simple mode).
+    bool WordWrapActive() const;
+
+    // Words and tokens
+    bool IsWordBreakChar(QChar AChar);
+    QString WordAtTextPosition(const TWrenpadTextPosition &ATextPosition, bool ASelect = false,
+                               const TWrenpadCharSet &AAllowedBreakChars = {});
+    QString WordAtCursor();
+    QString WordAtMouse(bool ASelect = false);
+    QString GetWordAtPixels(int X, int Y);
+    TWrenpadTextPosition WordStart(const TWrenpadTextPosition &ATextPosition);
+    TWrenpadTextPosition WordStart() { return WordStart(TextPosition()); }
+    TWrenpadTextPosition WordEnd(const TWrenpadTextPosition &ATextPosition);
+    TWrenpadTextPosition WordEnd() { return WordEnd(TextPosition()); }
+    void SelectWordAtTextPosition(TWrenpadTextPosition ATextPosition);
+    void SelectWordAtCaret();
+    void SelectCaretLine();
+    bool IsWordSelected();
+    TWrenpadTextPosition GetPreviousBreakPosition(TWrenpadTextPosition ATextPosition);
+    TWrenpadTextPosition GetNextBreakPosition(TWrenpadTextPosition ATextPosition);
+    bool IsCommentChar(QChar AChar);
+    QString GetCommentAtTextPosition(const TWrenpadTextPosition &ATextPosition);
+    bool GetTokenAtTextPosition(const TWrenpadTextPosition &ATextPosition, QString &AToken,
+                                TWrenpadRangeType &ATokenType, int &AStart,
+                                TWrenpadHighlighterAttribute *&AAttribute);
+
+    // Marks
+    void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
+    void DoAfterMarkPlaced() override;
+
+    // Events (raised only when assigned)
+    TWrenpadNotify OnChange;
+    TWrenpadNotify OnModified;
+    TWrenpadNotify OnSelectionChanged;
+    TWrenpadNotify OnSearchEngineChanged;
+    TWrenpadCaretChangedEvent OnCaretChanged;
+    TWrenpadCreateHighlighterStreamEvent OnCreateHighlighterStream;
+    std::function<void(TCustomWrenpad *ASender, std::unique_ptr<TWrenpadMark> &AMark)> OnBeforeMarkPlaced;
+    TWrenpadNotify OnAfterMarkPlaced;
+
+protected:
+    void paintEvent(QPaintEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void showEvent(QShowEvent *AEvent) override;
+    void focusInEvent(QFocusEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
+
+private:
+    // Handlers of the owned objects
+    void CodeFoldingChanged(TWrenpadCodeFoldingChanges AEvent);
+    void ColorsChanged();
+    void Repaint() { viewport()->update(); }
+    void CaretChanged();
+    void UnknownCharsChanged();
+    void FontChanged();
+    void AddedUndo(TWrenpadUndoList *ASender);
+    void RightMarginChanged();
+    void RulerChanged();
+    void TabsChanged();
+    void SearchChanged(TWrenpadSearchChanges AEvent);
+    void ReplaceChanged(TWrenpadReplaceChanges AEvent);
+    void ScrollChanged();
+    void ActiveLineChanged(TWrenpadPersistent *ASender);
+    void WordWrapChanged();
+    void WireLines();
+    // Line-store handlers
+    void LinesChanging();
+    void LinesChanged();
+    void LinesCleared();
+    void LinesLineCountChanged();
+    void CaretBlink();
+
+    bool IsControlVisible() const;
+    bool HasFocus() const { return hasFocus(); }
+    int ClientWidth() const { return viewport()->width(); }
+    int ClientHeight() const { return viewport()->height(); }
+    QRect TextAreaRect();
+
+    // Word wrap and rows (Wrenpad.WordWrap.cpp)
+    void AddRow(int ALine, int &ACapacity, int &AIndex, int AViewLength, int ALength, int AWidth);
+    void AddWordWrapRows(int ALine, int &ACapacity, int &AIndex);
+    int ExpandedWidthOfTab(int AColumn) const;
+    int ExpandedColumnOf(const QString &ALine, int AChars) const;
+    void SetHighlighterRangeForLine(int ALineIndex);
+    // One piece of a token on a row: its text, the row columns and pixels before it, its own columns
+    // and pixels, and the line columns before it (for tab stops).
+    struct TRowPiece
+    {
+        QStringView Text;
+        int Column = 0;
+        int Columns = 0;
+        int X = 0;
+        int Width = 0;
+        int LineColumn = 0;
+        bool RightToLeft = false;
+    };
+    // Walks the token pieces shown on ARow, in order, until AVisit returns false; AColumns and APixels
+    // get the columns and pixels walked.
+    void WalkRow(int ARow, const QString *ALineText, const std::function<bool(const TRowPiece &)> &AVisit,
+                 int &AColumns, int &APixels);
+    int ExpandedWidth(QStringView AText, int AColumn) const;
+    QString ControlCharacterName(char16_t AChar) const;
+    bool ShowsName(char16_t AChar) const;
+
+    TWrenpadState FState;
+    TWrenpadFile FFile;
+    TWrenpadCharacterCount FCharacterCount;
+    TWrenpadZoom FZoom;
+    TWrenpadOriginal FOriginal;
+    TWrenpadPosition FPosition;
+    TWrenpadLineNumbers FLineNumbers;
+    TWrenpadWordWrapLine FWordWrapLine;
+    TWrenpadLast FLast;
+    TWrenpadCaretHelper FCaretHelper;
+    TWrenpadSystemMetrics FSystemMetrics;
+    TWrenpadScrollHelper FScrollHelper;
+    TWrenpadMouse FMouse;
+    TWrenpadMultiEdit FMultiEdit;
+    TWrenpadCodeFoldings FCodeFoldings;
+    TWrenpadItalic FItalic;
+    TWrenpadToggleCase FToggleCase;
+    TWrenpadMatchingPair FMatchingPair;
+    IWrenpadFoldRange *FHighlightedFoldRange = nullptr;
+    std::vector<int> FCompareLineNumberOffsetCache;
+
+    TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+    int FDoubleClickTime = 0;
+    int FLeftMarginCharWidth = 0;
+    int FLeftMarginWidth = 0;
+    int FLineSpacing = 0;
+    int FMaxLength = 0;
+    TWrenpadOvertypeMode FOvertypeMode = TWrenpadOvertypeMode::omInsert;
+    int FPaintLock = 0;
+    TWrenpadOptions FOptions;
+    QString FSearchString;
+    bool FSimpleMode = false;
+    TWrenpadViewPosition FViewPosition{1, 1};
+
+    std::unique_ptr<TWrenpadCodeFolding> FCodeFolding;
+    std::unique_ptr<TWrenpadColors> FColors;
+    std::unique_ptr<TWrenpadMatchingPairs> FMatchingPairs;
+    std::unique_ptr<TWrenpadSpecialChars> FSpecialChars;
+    std::unique_ptr<TWrenpadCaret> FCaret;
+    std::unique_ptr<TWrenpadLines> FOwnLines;
+    TWrenpadLines *FLines = nullptr;
+    std::unique_ptr<TWrenpadUnknownChars> FUnknownChars;
+    std::unique_ptr<TWrenpadFonts> FFonts;
+    std::unique_ptr<TWrenpadFontStyles> FFontStyles;
+    TWrenpadTextMeasure FPaintHelper;
+    std::unique_ptr<TWrenpadUndo> FUndo;
+    std::unique_ptr<TWrenpadUndoList> FOwnUndoList;
+    std::unique_ptr<TWrenpadUndoList> FOwnRedoList;
+    TWrenpadUndoList *FUndoList = nullptr;
+    TWrenpadUndoList *FRedoList = nullptr;
+    std::unique_ptr<TWrenpadSelection> FSelection;
+    std::unique_ptr<TWrenpadMarkList> FBookmarkList;
+    std::unique_ptr<TWrenpadMarkList> FMarkList;
+    std::unique_ptr<TWrenpadRightMargin> FRightMargin;
+    std::unique_ptr<TWrenpadRuler> FRuler;
+    std::unique_ptr<TWrenpadTabs> FTabs;
+    std::unique_ptr<TWrenpadKeyboardHandler> FKeyboardHandler;
+    std::unique_ptr<TWrenpadKeyCommands> FKeyCommands;
+    TWrenpadTimer *FCompletionProposalTimer = nullptr;
+    std::unique_ptr<TWrenpadSearch> FSearch;
+    std::unique_ptr<TWrenpadSearchBase> FSearchEngine;
+    std::unique_ptr<TWrenpadReplace> FReplace;
+    std::unique_ptr<TWrenpadScroll> FScroll;
+    std::unique_ptr<TWrenpadMinimap> FMinimap;
+    std::unique_ptr<TWrenpadActiveLine> FActiveLine;
+    std::unique_ptr<TWrenpadWordWrap> FWordWrap;
+    std::unique_ptr<TWrenpadSyncEdit> FSyncEdit;
+    std::unique_ptr<TWrenpadLeftMargin> FLeftMargin;
+    std::unique_ptr<TWrenpadHighlightLine> FHighlightLine;
+    std::unique_ptr<IWrenpadHighlighter> FHighlighter;
+    std::unique_ptr<IWrenpadSearchAll> FSearchAll;
+    std::unique_ptr<IWrenpadCompletionSource> FCompletionSource;
+
+    // The drawn caret
+    TWrenpadTimer *FCaretBlinkTimer = nullptr;
+    QSize FCaretSize;
+    QRect FCaretRect;
+    bool FCaretShown = false;
+    bool FCaretBlinkOn = true;
+    QImage FBackBuffer;
+    bool FDestroying = false;
+};
+
+// The published control.
+class TWrenpad : public TCustomWrenpad
+{
+public:
+    using TCustomWrenpad::TCustomWrenpad;
+};
+
+// The word-break test of the editor: control characters, the space and ASCII punctuation except the
+// underscore, and the section, degree and acute-accent signs; never a character above 255.
+bool IsDefaultWordBreakChar(char16_t AChar);
+
+// True when ALength is 0, the position is at the line start, or every character of AText before
+// Char (at most ALength of them) is a blank or control character.
+bool IsOnlyWhitespaceBeforeChar(const TWrenpadTextPosition &ATextPosition, const QString &AText, int ALength);
+// The index of the first CR, LF or NUL in AText from AFrom; the text's length when there is none.
+int FindLineBreak(QStringView AText, int AFrom = 0);

@@ -1,0 +1,152 @@
+#include "editor/highlighting/Wrenpad.Services.h"
+
+#include "editor/model/Wrenpad.Lines.h"
+
+#include <algorithm>
+
+namespace {
+
+enum class TCharClass { Word, Space, Tab, Control, Other };
+
+TCharClass ClassOf(char16_t AChar)
+{
+    if (AChar == u' ')
+        return TCharClass::Space;
+    if (AChar == u'\t')
+        return TCharClass::Tab;
+    if (AChar < 32)
+        return TCharClass::Control;
+    if (AChar == u'_' || QChar::isLetterOrNumber(AChar) || QChar::isMark(AChar))
+        return TCharClass::Word;
+    // Letters outside the basic plane (a surrogate half) are taken as word characters as well, so
+    // that a pair is never split between two tokens.
+    if (QChar::isSurrogate(AChar))
+        return TCharClass::Word;
+    return TCharClass::Other;
+}
+
+} // namespace
+
+void TWrenpadPlainTextHighlighter::SetLine(QStringView AText)
+{
+    FLine = AText;
+    FTokenPosition = 0;
+    FRun = 0;
+    FEndOfLine = false;
+    ReadToken();
+}
+
+void TWrenpadPlainTextHighlighter::Next()
+{
+    if (FEndOfLine)
+        return;
+    ReadToken();
+}
+
+void TWrenpadPlainTextHighlighter::ReadToken()
+{
+    const qsizetype length = FLine.size();
+    FTokenPosition = FRun;
+    if (FRun >= length) {
+        FEndOfLine = true;
+        return;
+    }
+    const char16_t *text = FLine.utf16();
+    const char16_t first = text[FRun];
+    const TCharClass kind = ClassOf(first);
+    ++FRun;
+    switch (kind) {
+    case TCharClass::Tab:
+        break;
+    case TCharClass::Other:
+        break;
+    case TCharClass::Control:
+        while (FRun < length && text[FRun] == first)
+            ++FRun;
+        break;
+    default:
+        while (FRun < length && ClassOf(text[FRun]) == kind)
+            ++FRun;
+        break;
+    }
+}
+
+IWrenpadFoldRange *TWrenpadFoldRangeList::Items(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= AllCount())
+        return nullptr;
+    return FItems[std::size_t(AIndex)].get();
+}
+
+void TWrenpadFoldRangeList::Delete(IWrenpadFoldRange *ARange)
+{
+    auto found = std::find_if(FItems.begin(), FItems.end(),
+                              [ARange](const auto &AItem) { return AItem.get() == ARange; });
+    if (found != FItems.end())
+        FItems.erase(found);
+}
+
+IWrenpadFoldRange *TWrenpadFoldRangeList::Add(int AFromLine, int AToLine)
+{
+    auto range = std::make_unique<TRange>(AFromLine, AToLine);
+    auto *result = range.get();
+    // Nested ranges follow the range they sit in: equal first lines keep the wider one first.
+    auto place = std::upper_bound(FItems.begin(), FItems.end(), AFromLine,
+                                  [](int ALine, const auto &AItem) { return ALine < AItem->FromLine(); });
+    FItems.insert(place, std::move(range));
+    return result;
+}
+
+TWrenpadTextPosition WrenpadOffsetToTextPosition(TWrenpadLines &ALines, int AOffset, int &AFromLine,
+                                                 int &AFromOffset)
+{
+    // AFromOffset is the 0-based offset of line AFromLine's first character.
+    int line = qMax(0, AFromLine);
+    int start = AFromOffset;
+    const int count = ALines.Count();
+    const int target = AOffset - 1;
+    while (line < count) {
+        const int lineEnd = start + ALines.StringLength(line);
+        const int next = lineEnd + ALines.LineBreakLength(line);
+        if (target < next || line == count - 1)
+            break;
+        start = next;
+        ++line;
+    }
+    AFromLine = line;
+    AFromOffset = start;
+    return {target - start + 1, line};
+}
+
+void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest,
+                                        std::vector<TWrenpadSearchItem> &AItems)
+{
+    AItems.clear();
+    if (!ARequest.Lines || !ARequest.Engine || ARequest.Pattern.isEmpty())
+        return;
+    TWrenpadSearchBase &engine = *ARequest.Engine;
+    engine.SetPattern(ARequest.Pattern);
+    engine.SetCaseSensitive(ARequest.CaseSensitive);
+    engine.SetWholeWordsOnly(ARequest.WholeWordsOnly);
+    engine.SearchAll(*ARequest.Lines);
+    int line = 0;
+    int lineOffset = 0;
+    const int count = engine.GetResultCount();
+    AItems.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int offset = engine.GetResult(i);
+        const int length = engine.GetLength(i);
+        TWrenpadSearchItem item;
+        item.BeginTextPosition = WrenpadOffsetToTextPosition(*ARequest.Lines, offset, line, lineOffset);
+        int endLine = line;
+        int endOffset = lineOffset;
+        item.EndTextPosition =
+            WrenpadOffsetToTextPosition(*ARequest.Lines, offset + length, endLine, endOffset);
+        if (ARequest.InSelection && ARequest.IsInSearchBlock &&
+            !ARequest.IsInSearchBlock(item.BeginTextPosition))
+            continue;
+        if (ARequest.IsInComment && ARequest.IsInComment(item.BeginTextPosition))
+            continue;
+        AItems.push_back(item);
+    }
+}

@@ -1,0 +1,257 @@
+#pragma once
+// What the editor control needs of the highlighting subsystem, as interfaces: the tokenizer of a
+// highlighter, the store of fold ranges, search-all over the line store and the filling of the
+// completion list. The control holds them through these interfaces only, so that the full
+// highlighter, the fold-range scan and the completion sources plug in without the control changing.
+//
+// Stand-ins that serve until those land: a plain-text tokenizer (words, blanks, single tabs and
+// punctuation, no ranges) and a fold store that holds only the ranges a caller adds (none at start).
+
+#include "editor/model/Wrenpad.Search.h"
+#include "editor/model/Wrenpad.Types.h"
+#include "platform/Graphics.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TWrenpadLines;
+class TWrenpadRange;
+class TWrenpadHighlighterAttribute;
+
+// The tokenizer of a highlighter. A line is given with SetLine and read token by token; Range holds
+// the state the next line starts from, which the line store keeps per line without looking inside.
+class IWrenpadHighlighter
+{
+public:
+    virtual ~IWrenpadHighlighter() = default;
+
+    // The state at the start of the document.
+    virtual void ResetRange() = 0;
+    virtual void SetRange(TWrenpadRange *ARange) = 0;
+    virtual TWrenpadRange *Range() const = 0;
+    // Starts on AText from the current range and reads the first token; the caller keeps the text
+    // alive while the tokens are read.
+    virtual void SetLine(QStringView AText) = 0;
+    virtual void Next() = 0;
+    void NextToEndOfLine()
+    {
+        while (!EndOfLine())
+            Next();
+    }
+    virtual bool EndOfLine() const = 0;
+    // The current token: text, 0-based start in the text given to SetLine, length.
+    virtual QStringView TokenView() const = 0;
+    void GetToken(QString &AText) const { AText = TokenView().toString(); }
+    virtual int TokenPosition() const = 0;
+    virtual int TokenLength() const = 0;
+    // Null when there is no current token, or the token has no attribute of its own.
+    virtual TWrenpadHighlighterAttribute *TokenAttribute() const = 0;
+    // The font styles of the current token's attribute (empty without one).
+    virtual TFontStyles TokenFontStyles() const = 0;
+    virtual TWrenpadRangeType TokenType() const = 0;
+    virtual bool RightToLeftToken() const = 0;
+
+    // A definition is loaded; one is being loaded (nothing is measured meanwhile); it changed.
+    virtual bool Loaded() const = 0;
+    virtual bool Loading() const = 0;
+    virtual bool Changed() const = 0;
+    virtual bool BreakTokenOnCharsetChange() const = 0;
+    virtual void SetBreakTokenOnCharsetChange(bool AValue) = 0;
+    virtual void SetOption(TWrenpadHighlighterOption AOption, bool AEnabled) = 0;
+    virtual void LoadFromJSON() = 0;
+
+    // Characters the definition takes out of the word-break set.
+    virtual TWrenpadCharSet ExcludedWordBreakCharacters() const = 0;
+    // The characters comments are made of, and whether block or line comments exist.
+    virtual TWrenpadCharSet CommentCharacters() const = 0;
+    virtual bool HasComments() const = 0;
+    virtual void GetKeywords(QStringList &AList) const = 0;
+};
+
+// Plain text: runs of letters, digits and underscores; runs of spaces; every tab alone; runs of one
+// control character; every other character alone (a surrogate pair as one). No ranges, no
+// attributes; it counts as loaded so that the control measures and wraps with it.
+class TWrenpadPlainTextHighlighter final : public IWrenpadHighlighter
+{
+public:
+    void ResetRange() override { FRange = nullptr; }
+    void SetRange(TWrenpadRange *ARange) override { FRange = ARange; }
+    TWrenpadRange *Range() const override { return FRange; }
+    void SetLine(QStringView AText) override;
+    void Next() override;
+    bool EndOfLine() const override { return FEndOfLine; }
+    QStringView TokenView() const override { return FLine.mid(FTokenPosition, FRun - FTokenPosition); }
+    int TokenPosition() const override { return FTokenPosition; }
+    int TokenLength() const override { return FRun - FTokenPosition; }
+    TWrenpadHighlighterAttribute *TokenAttribute() const override { return nullptr; }
+    TFontStyles TokenFontStyles() const override { return {}; }
+    TWrenpadRangeType TokenType() const override { return TWrenpadRangeType::ttUnspecified; }
+    bool RightToLeftToken() const override { return false; }
+
+    bool Loaded() const override { return true; }
+    bool Loading() const override { return false; }
+    bool Changed() const override { return false; }
+    bool BreakTokenOnCharsetChange() const override { return FBreakTokenOnCharsetChange; }
+    void SetBreakTokenOnCharsetChange(bool AValue) override { FBreakTokenOnCharsetChange = AValue; }
+    void SetOption(TWrenpadHighlighterOption, bool) override {}
+    void LoadFromJSON() override {}
+
+    TWrenpadCharSet ExcludedWordBreakCharacters() const override { return {}; }
+    TWrenpadCharSet CommentCharacters() const override { return {}; }
+    bool HasComments() const override { return false; }
+    void GetKeywords(QStringList &) const override {}
+
+private:
+    void ReadToken();
+
+    TWrenpadRange *FRange = nullptr;
+    QStringView FLine;
+    int FTokenPosition = 0;
+    int FRun = 0;
+    bool FEndOfLine = true;
+    bool FBreakTokenOnCharsetChange = true;
+};
+
+// One fold range: 1-based first and last line.
+class IWrenpadFoldRange
+{
+public:
+    virtual int FromLine() const = 0;
+    virtual int ToLine() const = 0;
+    virtual bool Collapsed() const = 0;
+    virtual void SetCollapsed(bool AValue) = 0;
+    // Inside a collapsed range.
+    virtual bool ParentCollapsed() const = 0;
+    virtual void SetParentCollapsed(bool AValue) = 0;
+    // Spans more than its first line (or its region ends its token on the previous line).
+    virtual bool Collapsable() const = 0;
+    // Moves the range by ACount lines; Widen moves only its last line.
+    virtual void MoveBy(int ACount) = 0;
+    virtual void Widen(int ACount) = 0;
+
+protected:
+    ~IWrenpadFoldRange() = default;
+};
+
+// The control's store of every fold range, nested ones included, in line order.
+class IWrenpadFoldStore
+{
+public:
+    virtual ~IWrenpadFoldStore() = default;
+
+    virtual void ClearAll() = 0;
+    virtual int AllCount() const = 0;
+    // Null outside the list; readers skip null entries.
+    virtual IWrenpadFoldRange *Items(int AIndex) const = 0;
+    virtual void Delete(IWrenpadFoldRange *ARange) = 0;
+    // Rescans the whole document into ranges (the fold regions of the highlighter, or indentation
+    // with text folding). Collapsed ranges the caller keeps are not touched.
+    virtual void ScanRanges(TWrenpadLines &ALines, IWrenpadHighlighter &AHighlighter, bool ATextFolding) = 0;
+};
+
+// A plain store: only the ranges added to it, kept in order of their first line; the scan finds none.
+class TWrenpadFoldRangeList final : public IWrenpadFoldStore
+{
+public:
+    void ClearAll() override { FItems.clear(); }
+    int AllCount() const override { return int(FItems.size()); }
+    IWrenpadFoldRange *Items(int AIndex) const override;
+    void Delete(IWrenpadFoldRange *ARange) override;
+    void ScanRanges(TWrenpadLines &, IWrenpadHighlighter &, bool) override {}
+
+    // A new expanded range over the 1-based lines AFromLine..AToLine.
+    IWrenpadFoldRange *Add(int AFromLine, int AToLine);
+
+private:
+    class TRange final : public IWrenpadFoldRange
+    {
+    public:
+        TRange(int AFromLine, int AToLine) : FFromLine(AFromLine), FToLine(AToLine) {}
+        int FromLine() const override { return FFromLine; }
+        int ToLine() const override { return FToLine; }
+        bool Collapsed() const override { return FCollapsed; }
+        void SetCollapsed(bool AValue) override { FCollapsed = AValue; }
+        bool ParentCollapsed() const override { return FParentCollapsed; }
+        void SetParentCollapsed(bool AValue) override { FParentCollapsed = AValue; }
+        bool Collapsable() const override { return FFromLine < FToLine; }
+        void MoveBy(int ACount) override
+        {
+            FFromLine += ACount;
+            FToLine += ACount;
+        }
+        void Widen(int ACount) override { FToLine += ACount; }
+
+    private:
+        int FFromLine;
+        int FToLine;
+        bool FCollapsed = false;
+        bool FParentCollapsed = false;
+    };
+    std::vector<std::unique_ptr<TRange>> FItems;
+};
+
+// What search-all needs: the text, the engine and pattern, the search-in-selection block and a test
+// for hits inside comments (set only with the ignore-comments option).
+struct TWrenpadSearchAllRequest
+{
+    TWrenpadLines *Lines = nullptr;
+    TWrenpadSearchBase *Engine = nullptr;
+    QString Pattern;
+    bool CaseSensitive = false;
+    bool WholeWordsOnly = false;
+    // Hits outside the block are dropped while it is active.
+    bool InSelection = false;
+    TWrenpadTextPosition BlockBegin;
+    TWrenpadTextPosition BlockEnd;
+    std::function<bool(const TWrenpadTextPosition &)> IsInSearchBlock;
+    std::function<bool(const TWrenpadTextPosition &)> IsInComment;
+};
+
+class IWrenpadSearchAll
+{
+public:
+    virtual ~IWrenpadSearchAll() = default;
+    // Replaces AItems by every hit, in text order.
+    virtual void SearchAll(const TWrenpadSearchAllRequest &ARequest,
+                           std::vector<TWrenpadSearchItem> &AItems) = 0;
+};
+
+// Runs the engine over the whole text and turns each hit's offset into text positions.
+class TWrenpadEngineSearchAll final : public IWrenpadSearchAll
+{
+public:
+    void SearchAll(const TWrenpadSearchAllRequest &ARequest,
+                   std::vector<TWrenpadSearchItem> &AItems) override;
+};
+
+// The 1-based offset of a hit in the joined text (lines with their own line breaks) as a text
+// position; AFromLine and AFromOffset carry a forward walk from one hit to the next.
+TWrenpadTextPosition WrenpadOffsetToTextPosition(TWrenpadLines &ALines, int AOffset, int &AFromLine,
+                                                 int &AFromOffset);
+
+// What a completion source is asked for.
+struct TWrenpadCompletionRequest
+{
+    TWrenpadLines *Lines = nullptr;
+    QString LastWord;
+    QChar PreviousCharAtCursor;
+    bool ParseItemsFromText = true;
+    bool AddHighlighterKeywords = true;
+    bool AddSnippets = false;
+    TWrenpadCompletionProposalKeywordCase KeywordCase = TWrenpadCompletionProposalKeywordCase::kcUpperCase;
+};
+
+// Fills the completion list: words of the text, highlighter keywords, snippets.
+class IWrenpadCompletionSource
+{
+public:
+    virtual ~IWrenpadCompletionSource() = default;
+    virtual void AddCompletionItems(const TWrenpadCompletionRequest &ARequest,
+                                    QList<TWrenpadCompletionProposalItem> &AItems) = 0;
+};
