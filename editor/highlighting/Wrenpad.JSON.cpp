@@ -32,6 +32,11 @@ bool IsWordChar(QChar AChar)
 
 } // namespace
 
+EJSONImportException JSONImportError(const QString &AReason)
+{
+    return EJSONImportException(QStringLiteral("Error in highlighter import: %1").arg(AReason));
+}
+
 TJSONValue TJSONValue::Boolean(bool AValue)
 {
     TJSONValue v;

@@ -33,6 +33,9 @@ public:
     using Exception::Exception;
 };
 
+// "Error in highlighter import: %s": the import failed for another reason than the syntax.
+EJSONImportException JSONImportError(const QString &AReason);
+
 enum class TJSONValueKind { jvNull, jvBoolean, jvString, jvArray, jvObject };
 
 class TJSONValue
@@ -63,7 +66,8 @@ public:
     const TJSONValue *Find(const QString &AName) const;
     bool Contains(const QString &AName) const { return Find(AName) != nullptr; }
 
-    // Builders for the writer; AddMember and Add return the added value.
+    // Builders for the writer; AddMember and Add return the added value, valid until the next addition
+    // to the same object or array.
     TJSONValue &AddMember(const QString &AName, TJSONValue AValue);
     TJSONValue &Add(TJSONValue AValue);
 
