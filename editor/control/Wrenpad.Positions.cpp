@@ -620,7 +620,9 @@ TWrenpadViewPosition TCustomWrenpad::PixelsToViewColumn(int X, int ARow, const Q
     WalkRow(
         ARow, ALineText,
         [&](const TRowPiece &APiece) {
-            if (APiece.X + APiece.Width <= p + 1)
+            // A token whose right edge only reaches the point is not passed yet: the point may round
+            // to the boundary before its last character, as inside the token.
+            if (APiece.X + APiece.Width < p + 1)
                 return true;
             int inside = 0;
             if (APiece.Text[0].unicode() == u'\t') {

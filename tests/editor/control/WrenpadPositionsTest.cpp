@@ -1,0 +1,301 @@
+#include "editor/control/Wrenpad.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class WrenpadPositionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Editor.resize(600, 400);
+        Editor.show();
+        Editor.Tabs().SetWidth(4);
+    }
+    void SetText(const QString &AText) { Editor.Lines()->SetText(AText); }
+    void SetTabColumns(bool AValue)
+    {
+        TWrenpadTabOptions options = Editor.Tabs().Options();
+        options.Set(TWrenpadTabOption::toColumns, AValue);
+        Editor.Tabs().SetOptions(options);
+    }
+    // Wraps at ACharacters columns of the right margin.
+    void WrapAt(int ACharacters)
+    {
+        Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+        Editor.RightMargin().SetPosition(ACharacters);
+        Editor.WordWrap().SetActive(true);
+    }
+
+    TWrenpad Editor;
+};
+
+TEST_F(WrenpadPositionsTest, TextAndViewPositionsWithTabs)
+{
+    struct TCase
+    {
+        const char *Text;
+        bool Columns;
+        TWrenpadTextPosition Text_;
+        TWrenpadViewPosition View;
+    };
+    const TCase cases[] = {
+        {"", false, {1, 0}, {1, 1}},     {"\tx", true, {2, 0}, {5, 1}},    {"\tx", false, {2, 0}, {5, 1}},
+        {"ab\tc", true, {4, 0}, {5, 1}}, {"ab\tc", false, {4, 0}, {7, 1}}, {"ab\t\tc", true, {5, 0}, {9, 1}},
+        {"ab", false, {5, 0}, {5, 1}}, // past the line end each character counts one column
+    };
+    for (const TCase &c : cases) {
+        SetTabColumns(c.Columns);
+        SetText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(Editor.TextToViewPosition(c.Text_), c.View) << c.Text << " columns " << c.Columns;
+        EXPECT_EQ(Editor.ViewToTextPosition(c.View), c.Text_) << c.Text << " columns " << c.Columns;
+    }
+}
+
+TEST_F(WrenpadPositionsTest, ViewColumnInsideATabGivesTheCharacterAfterIt)
+{
+    SetTabColumns(false);
+    SetText(QStringLiteral("a\tb"));
+    for (int column = 3; column <= 6; ++column)
+        EXPECT_EQ(Editor.ViewToTextPosition({column, 1}), (TWrenpadTextPosition{3, 0})) << column;
+    EXPECT_EQ(Editor.ViewToTextPosition({2, 1}), (TWrenpadTextPosition{2, 0}));
+}
+
+TEST_F(WrenpadPositionsTest, CombiningMarksAreSteppedOver)
+{
+    SetText(QStringLiteral("e\u0301\u0302x"));
+    EXPECT_EQ(Editor.ViewToTextPosition({2, 1}), (TWrenpadTextPosition{4, 0}));
+    EXPECT_EQ(Editor.ViewToTextPosition({1, 1}), (TWrenpadTextPosition{1, 0}));
+}
+
+TEST_F(WrenpadPositionsTest, CollapsedFoldHidesItsLines)
+{
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    SetText(lines.join(QLatin1Char('\n')));
+    Editor.CodeFolding().SetVisible(true);
+    auto &store = static_cast<TWrenpadFoldRangeList &>(Editor.AllCodeFoldingRanges());
+    IWrenpadFoldRange *range = store.Add(2, 10);
+    IWrenpadFoldRange *inner = store.Add(4, 6);
+    Editor.UpdateFoldRangeLookup();
+    EXPECT_EQ(Editor.GetCollapsableFoldRange(2), range);
+    Editor.CollapseCodeFoldingRange(range);
+    EXPECT_TRUE(inner->ParentCollapsed());
+    EXPECT_EQ(Editor.RowToLineNumber(3), 11);
+    EXPECT_EQ(Editor.LineNumberToRow(11), 3);
+    EXPECT_EQ(Editor.LineNumbersCount(), 12);
+    EXPECT_EQ(Editor.TextToViewPosition({1, 10}), (TWrenpadViewPosition{1, 3}));
+    EXPECT_EQ(Editor.ViewToTextPosition({1, 3}), (TWrenpadTextPosition{1, 10}));
+    // A hidden line has no row of its own: the answer is the line itself.
+    EXPECT_EQ(Editor.LineNumberToRow(5), 5);
+    Editor.ExpandAll();
+    EXPECT_FALSE(inner->ParentCollapsed());
+    EXPECT_EQ(Editor.RowToLineNumber(3), 3);
+    EXPECT_EQ(Editor.LineNumbersCount(), 20);
+}
+
+TEST_F(WrenpadPositionsTest, LongWordsSplitAtClusterBoundaries)
+{
+    const QString word =
+        QStringLiteral("e\u0301").repeated(30) + QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    SetText(QStringLiteral("short ") + word + QStringLiteral(" end"));
+    WrapAt(10);
+    Editor.CreateLineNumbersCache(true);
+    const TWrenpadWordWrapLine &rows = Editor.WordWrapLine();
+    const int count = Editor.LineNumbersCount();
+    ASSERT_GT(count, 5);
+    const QString &text = Editor.Lines()->GetTextLines(0);
+    int total = 0;
+    for (int row = 1; row <= count; ++row) {
+        const int length = rows.Length[std::size_t(row)];
+        EXPECT_GE(length, 1) << row;
+        EXPECT_LE(rows.ViewLength[std::size_t(row)], 10) << row;
+        if (total > 0 && total < text.size()) {
+            EXPECT_NE(text[total].category(), QChar::Mark_NonSpacing) << "row " << row << " starts on a mark";
+        }
+        total += length;
+    }
+    EXPECT_EQ(total, text.size());
+}
+
+TEST_F(WrenpadPositionsTest, WordWrapRowsAndPositionsOnThem)
+{
+    SetText(QStringLiteral("aaaa bbbb cccc dddd"));
+    WrapAt(11);
+    ASSERT_EQ(Editor.RowToLineNumber(2), 1);
+    // Rows "aaaa bbbb " and "cccc dddd".
+    EXPECT_EQ(Editor.LineNumbersCount(), 2);
+    EXPECT_EQ(Editor.TextToViewPosition({12, 0}), (TWrenpadViewPosition{2, 2}));
+    EXPECT_EQ(Editor.ViewToTextPosition({2, 2}), (TWrenpadTextPosition{12, 0}));
+    // The first character of the second row is the end of the first.
+    EXPECT_EQ(Editor.TextToViewPosition({11, 0}), (TWrenpadViewPosition{11, 1}));
+    EXPECT_EQ(Editor.ViewToTextPosition({11, 1}), (TWrenpadTextPosition{11, 0}));
+}
+
+// View -> text -> view is the identity on random texts, with and without wrapping and tab columns;
+// so is CaretIndex := CaretIndex.
+TEST_F(WrenpadPositionsTest, ConversionsRoundTripOnRandomTexts)
+{
+    std::mt19937 random(16);
+    const QString alphabet = QStringLiteral("abc \t\t xyz_.");
+    const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+    for (int round = 0; round < 24; ++round) {
+        QString text;
+        const int lines = 1 + int(random() % 6);
+        for (int line = 0; line < lines; ++line) {
+            const int length = int(random() % 40);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[int(random() % alphabet.size())];
+            if (line + 1 < lines)
+                text += breaks[random() % 3];
+        }
+        const bool wrap = round % 2 == 1;
+        SetTabColumns(round % 4 < 2);
+        Editor.WordWrap().SetActive(false);
+        SetText(text);
+        if (wrap)
+            WrapAt(9);
+        for (int line = 0; line < Editor.Lines()->Count(); ++line) {
+            const int length = Editor.Lines()->StringLength(line);
+            for (int character = 1; character <= length + 1; ++character) {
+                const TWrenpadTextPosition position{character, line};
+                const TWrenpadViewPosition view = Editor.TextToViewPosition(position);
+                ASSERT_EQ(Editor.ViewToTextPosition(view), position)
+                    << "round " << round << " line " << line << " char " << character;
+                ASSERT_EQ(Editor.TextToViewPosition(Editor.ViewToTextPosition(view)), view)
+                    << "round " << round;
+                Editor.SetTextPosition(position);
+                const int index = Editor.CaretIndex();
+                Editor.SetCaretIndex(index);
+                ASSERT_EQ(Editor.TextPosition(), position) << "round " << round;
+            }
+        }
+    }
+}
+
+TEST_F(WrenpadPositionsTest, PixelsAndViewPositionsMeetOnCellBoundaries)
+{
+    SetTabColumns(false);
+    SetText(QStringLiteral("ab\tcd\r\nxyz"));
+    const int cw = Editor.CharWidth();
+    for (int column = 1; column <= 9; ++column) {
+        const QPoint pixels = Editor.ViewPositionToPixels({column, 1});
+        EXPECT_EQ(pixels.x(), Editor.LeftMarginWidth() + (column - 1) * cw) << column;
+        EXPECT_EQ(Editor.PixelsToViewColumn(pixels.x(), 1).Column, column) << column;
+        // Just short of half a character further still rounds back to the same cell boundary.
+        EXPECT_EQ(Editor.PixelsToViewColumn(pixels.x() + (cw - 1) / 2, 1).Column, column) << column;
+    }
+    const QPoint second = Editor.ViewPositionToPixels({2, 2});
+    EXPECT_EQ(second.y(), Editor.LineHeight());
+    EXPECT_EQ(Editor.PixelsToTextPosition(second.x(), second.y() + 1), (TWrenpadTextPosition{2, 1}));
+    // Left of the text area is column 1.
+    EXPECT_EQ(Editor.PixelsToViewColumn(0, 1).Column, 1);
+}
+
+TEST_F(WrenpadPositionsTest, TokenWidthsOfBlanksAndControlCharacters)
+{
+    const int cw = Editor.CharWidth();
+    SetTabColumns(true);
+    EXPECT_EQ(Editor.GetTokenWidth(u"\t\t", 2, 1, false, false), 3 * cw + 4 * cw);
+    EXPECT_EQ(Editor.GetTokenWidth(u"   ", 3, 0, false, false), 3 * cw);
+    EXPECT_EQ(Editor.GetTokenWidth(QString(QChar(2)), 1, 0, false, false), 3 * cw + 3);
+    EXPECT_EQ(Editor.GetTokenWidth(u"", 0, 0, false, false), 0);
+    EXPECT_EQ(Editor.GetLeadingBlankWidth(u" \tx", 0), 4);
+}
+
+TEST_F(WrenpadPositionsTest, WordBreakCharacters)
+{
+    const char16_t breaks[] = {u' ', u'\t', 0, u'.', u'-', u'@', u'[', u'`', u'{', u'~', 167, 176, 180};
+    for (char16_t c : breaks)
+        EXPECT_TRUE(Editor.IsWordBreakChar(QChar(c))) << int(c);
+    const char16_t words[] = {u'_', u'a', u'Z', u'0', u'9', 0xE9, 0x100, 0x4E2D};
+    for (char16_t c : words)
+        EXPECT_FALSE(Editor.IsWordBreakChar(QChar(c))) << int(c);
+}
+
+TEST_F(WrenpadPositionsTest, WordsAtPositions)
+{
+    SetText(QStringLiteral("say foo_bar now\r\nx 12.5e3"));
+    EXPECT_EQ(Editor.WordAtTextPosition({4, 0}), QString());
+    EXPECT_EQ(Editor.WordAtTextPosition({8, 0}), QStringLiteral("foo_bar"));
+    EXPECT_EQ(Editor.WordAtTextPosition({100, 0}), QString());
+    EXPECT_EQ(Editor.WordAtTextPosition({6, 1}), QStringLiteral("5e3"));
+    TWrenpadSelectionOptions options = Editor.Selection().Options();
+    options.Include(TWrenpadSelectionOption::soExpandRealNumbers);
+    Editor.Selection().SetOptions(options);
+    EXPECT_EQ(Editor.WordAtTextPosition({6, 1}, true), QStringLiteral("12.5e3"));
+    EXPECT_EQ(Editor.SelectedText(), QStringLiteral("12.5e3"));
+    EXPECT_EQ(Editor.WordStart({9, 0}), (TWrenpadTextPosition{5, 0}));
+    EXPECT_EQ(Editor.WordEnd({5, 0}), (TWrenpadTextPosition{12, 0}));
+    EXPECT_EQ(Editor.GetPreviousBreakPosition({7, 0}), (TWrenpadTextPosition{5, 0}));
+    EXPECT_EQ(Editor.GetNextBreakPosition({7, 0}), (TWrenpadTextPosition{12, 0}));
+}
+
+TEST_F(WrenpadPositionsTest, SelectionEndsAndText)
+{
+    SetText(QStringLiteral("abcdef\r\nab\r\nabcdef"));
+    Editor.SetSelectionStartPosition({5, 2});
+    Editor.SetSelectionEndPosition({3, 0});
+    EXPECT_EQ(Editor.SelectionStartPosition(), (TWrenpadTextPosition{3, 0}));
+    EXPECT_EQ(Editor.SelectionEndPosition(), (TWrenpadTextPosition{5, 2}));
+    EXPECT_EQ(Editor.SelectedText(), QStringLiteral("cdef\r\nab\r\nabcd"));
+    EXPECT_EQ(Editor.SelectionLength(), 14);
+    EXPECT_EQ(Editor.SelectionLineCount(), 3);
+    EXPECT_TRUE(Editor.IsTextPositionInSelection({1, 1}));
+    EXPECT_FALSE(Editor.IsTextPositionInSelection({5, 2}));
+
+    // Column mode: the middle line ends before the block's left column.
+    Editor.Selection().SetMode(TWrenpadSelectionMode::smColumn);
+    Editor.SetSelectionStartPosition({3, 0});
+    Editor.SetSelectionEndPosition({5, 2});
+    EXPECT_EQ(Editor.SelectedText(), QStringLiteral("cd\r\n\r\ncd"));
+    Editor.Selection().SetMode(TWrenpadSelectionMode::smNormal);
+
+    // Out of range ends are clamped into the store.
+    Editor.SetSelectionStartPosition({50, 9});
+    EXPECT_EQ(Editor.SelectionStartPosition(), (TWrenpadTextPosition{7, 2}));
+    EXPECT_EQ(Editor.GetTextBetween({2, 0}, {2, 1}), QStringLiteral("bcdef\r\na"));
+}
+
+TEST_F(WrenpadPositionsTest, CharacterIndexesCountLineBreaks)
+{
+    SetText(QStringLiteral("ab\r\ncd\nef"));
+    EXPECT_EQ(Editor.TextPositionToCharIndex({1, 1}), 4);
+    EXPECT_EQ(Editor.TextPositionToCharIndex({1, 2}), 7);
+    EXPECT_EQ(Editor.CharIndexToTextPosition(4, {1, 0}), (TWrenpadTextPosition{1, 1}));
+    // Inside a line break: past the line end.
+    EXPECT_EQ(Editor.CharIndexToTextPosition(3, {1, 0}), (TWrenpadTextPosition{4, 0}));
+    EXPECT_EQ(Editor.CharIndexToTextPosition(100, {1, 0}), (TWrenpadTextPosition{0, 3}));
+    // Without line breaks a count ending at a line end stays there.
+    EXPECT_EQ(Editor.CharIndexToTextPosition(2, {1, 0}, false), (TWrenpadTextPosition{3, 0}));
+    EXPECT_EQ(Editor.CharIndexToTextPosition(3, {1, 0}, false), (TWrenpadTextPosition{2, 1}));
+    // SelectionStart := SelectionStart at a line start after CR LF.
+    Editor.SetSelectionStartPosition({1, 1});
+    Editor.SetSelectionStart(Editor.SelectionStart());
+    EXPECT_EQ(Editor.SelectionStartPosition(), (TWrenpadTextPosition{1, 1}));
+    Editor.SetSelectionLength(3);
+    EXPECT_EQ(Editor.SelectedText(), QStringLiteral("cd\ne"));
+}
+
+TEST_F(WrenpadPositionsTest, CharactersAtPositions)
+{
+    SetText(QStringLiteral("abc\r\n"));
+    EXPECT_EQ(Editor.GetCharAtTextPosition({2, 0}), QChar(u'b'));
+    EXPECT_EQ(Editor.GetCharAtTextPosition({4, 0}), QChar(0));
+    EXPECT_EQ(Editor.GetCharAtTextPosition({1, 5}), QChar(0));
+    Editor.SetTextPosition({1, 0});
+    EXPECT_EQ(Editor.PreviousCharAtCursor(), QChar(0));
+    EXPECT_TRUE(Editor.IsCaretOnFirstLine());
+    Editor.SetTextPosition({3, 0});
+    EXPECT_EQ(Editor.PreviousCharAtCursor(), QChar(u'b'));
+    EXPECT_EQ(Editor.CharAtCursor(), QChar(u'c'));
+    // Past the line end the caret stays at the end.
+    Editor.SetTextPosition({9, 0});
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{4, 0}));
+}
+
+} // namespace
