@@ -33,6 +33,7 @@ struct TRegEx::TImpl
     pcre2_match_data *MatchData = nullptr;
     std::uint32_t MatchOptions = 0;
     int Captures = 0;
+    int LookBehind = 0; // characters
 
     ~TImpl()
     {
@@ -87,7 +88,7 @@ TRegEx::TRegEx(const QString &APattern, TRegExOptions AOptions) : FImpl(std::mak
                                           .arg(errorOffset + 1));
 
     // The interpreter stands in when the machine has no JIT.
-    const bool jit = pcre2_jit_compile(FImpl->Code, PCRE2_JIT_COMPLETE) == 0;
+    const bool jit = pcre2_jit_compile(FImpl->Code, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD) == 0;
     FImpl->MatchContext = pcre2_match_context_create(nullptr);
     FImpl->MatchData = pcre2_match_data_create_from_pattern(FImpl->Code, nullptr);
     if (!FImpl->MatchContext || !FImpl->MatchData)
@@ -103,6 +104,9 @@ TRegEx::TRegEx(const QString &APattern, TRegExOptions AOptions) : FImpl(std::mak
     std::uint32_t captures = 0;
     pcre2_pattern_info(FImpl->Code, PCRE2_INFO_CAPTURECOUNT, &captures);
     FImpl->Captures = int(captures);
+    std::uint32_t lookBehind = 0;
+    pcre2_pattern_info(FImpl->Code, PCRE2_INFO_MAXLOOKBEHIND, &lookBehind);
+    FImpl->LookBehind = int(lookBehind);
 }
 
 TRegEx::~TRegEx() = default;
@@ -129,14 +133,16 @@ void TRegEx::SetMatchLimit(std::uint32_t AValue)
     pcre2_set_match_limit(FImpl->MatchContext, AValue);
 }
 
-bool TRegEx::Exec(QStringView AInput, qsizetype AOffset, std::uint32_t AMatchOptions) const
+int TRegEx::Exec(QStringView AInput, qsizetype AOffset, std::uint32_t AMatchOptions) const
 {
     const int rc = pcre2_match(FImpl->Code, Subject(AInput), PCRE2_SIZE(AInput.size()), PCRE2_SIZE(AOffset),
                                FImpl->MatchOptions | AMatchOptions, FImpl->MatchData, FImpl->MatchContext);
     if (rc >= 0)
-        return true;
-    if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL)
-        return false;
+        return 1;
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return 0;
+    if (rc == PCRE2_ERROR_PARTIAL)
+        return -1;
     throw ERegularExpressionError(QStringLiteral("Error matching the expression: %1").arg(ErrorText(rc)));
 }
 
@@ -162,7 +168,7 @@ TMatch TRegEx::Match(QStringView AInput, int AStartPos) const
 {
     TMatch result;
     const qsizetype offset = qMax(AStartPos, 1) - 1;
-    if (offset > AInput.size() || !Exec(AInput, offset, 0))
+    if (offset > AInput.size() || Exec(AInput, offset, 0) != 1)
         return result;
     const PCRE2_SIZE *vector = pcre2_get_ovector_pointer(FImpl->MatchData);
     const int pairs = FImpl->Captures + 1;
@@ -188,7 +194,7 @@ int TRegEx::ForEachMatch(QStringView AInput, const std::function<bool(int AIndex
     std::uint32_t retry = 0;
     const PCRE2_SIZE *vector = pcre2_get_ovector_pointer(FImpl->MatchData);
     while (offset <= AInput.size()) {
-        if (!Exec(AInput, offset, retry)) {
+        if (Exec(AInput, offset, retry) != 1) {
             if (retry == 0)
                 break;
             // No non-empty match where the empty one was: go on one character further.
@@ -206,6 +212,50 @@ int TRegEx::ForEachMatch(QStringView AInput, const std::function<bool(int AIndex
         retry = end == begin ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
     }
     return count;
+}
+
+bool TRegEx::CanMatchInPieces() const
+{
+    // Conservative: an escaped backslash before a G counts too.
+    return !FImpl->Pattern.contains(QStringLiteral("\\G"));
+}
+
+TRegEx::TSegmentEnd
+TRegEx::ForEachMatchInSegment(QStringView AInput, qsizetype AStart, bool AFinal,
+                              const std::function<bool(int AIndex, int ALength)> &AOnMatch) const
+{
+    const qsizetype n = AInput.size();
+    const std::uint32_t partial = AFinal ? 0 : PCRE2_PARTIAL_HARD;
+    // Enough units before the resume point for every look-behind, \b and ^ (two per character for
+    // surrogate pairs, one more for the character before).
+    const qsizetype context = 2 * (qsizetype(FImpl->LookBehind) + 2);
+    auto keepFor = [&](qsizetype AResume) {
+        return TSegmentEnd{qMax<qsizetype>(0, qMin(AResume, n) - context), AResume};
+    };
+    qsizetype offset = AStart;
+    std::uint32_t retry = 0;
+    const PCRE2_SIZE *vector = pcre2_get_ovector_pointer(FImpl->MatchData);
+    while (offset <= n) {
+        const int found = Exec(AInput, offset, retry | partial);
+        if (found < 0) {
+            // An unfinished match: it starts again, with its context, in the next piece.
+            return keepFor(qsizetype(vector[0]));
+        }
+        if (found == 0) {
+            if (retry == 0)
+                return AFinal ? TSegmentEnd{n, n + 1} : keepFor(n);
+            retry = 0;
+            offset = StepOver(AInput, offset);
+            continue;
+        }
+        const qsizetype begin = qsizetype(vector[0]);
+        const qsizetype end = qsizetype(vector[1]);
+        if (!AOnMatch(int(begin) + 1, int(end - begin)))
+            return {n, n + 1};
+        offset = end;
+        retry = end == begin ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+    }
+    return AFinal ? TSegmentEnd{n, n + 1} : keepFor(offset);
 }
 
 QString TRegEx::Escape(const QString &AText)

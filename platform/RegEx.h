@@ -96,13 +96,31 @@ public:
     int ForEachMatch(QStringView AInput, const std::function<bool(int AIndex, int ALength)> &AOnMatch,
                      int AStartPos = 1) const;
 
+    // Where a search over a text handed over in pieces stands after one piece (0-based offsets in
+    // that piece): the next piece must begin with the text from KeepFrom on (unfinished match,
+    // look-behind context), and the search goes on at ResumeAt.
+    struct TSegmentEnd
+    {
+        qsizetype KeepFrom = 0;
+        qsizetype ResumeAt = 0;
+    };
+    // ForEachMatch over AInput from the 0-based offset AStart, where the text goes on after AInput
+    // unless AFinal: a match that more text could change is left for the next piece. Every match
+    // handed over is the one a search over the whole text gives.
+    // \G (true at the start offset) would also hold where each piece resumes; an expression that
+    // names it must see the whole text at once.
+    bool CanMatchInPieces() const;
+    TSegmentEnd ForEachMatchInSegment(QStringView AInput, qsizetype AStart, bool AFinal,
+                                      const std::function<bool(int AIndex, int ALength)> &AOnMatch) const;
+
     // AText with every character that has a meaning in a pattern escaped.
     static QString Escape(const QString &AText);
 
 private:
     struct TImpl;
-    // The next match at AOffset (0-based) with PCRE2 match options; false when there is none.
-    bool Exec(QStringView AInput, qsizetype AOffset, std::uint32_t AMatchOptions) const;
+    // The next match at AOffset (0-based) with PCRE2 match options: 1 for a match, 0 for none, -1
+    // for a partial match (only with PCRE2_PARTIAL_HARD).
+    int Exec(QStringView AInput, qsizetype AOffset, std::uint32_t AMatchOptions) const;
     // Where the search goes on after an empty match at AOffset: one character further (CR LF and
     // surrogate pairs count as one).
     static qsizetype StepOver(QStringView AInput, qsizetype AOffset);

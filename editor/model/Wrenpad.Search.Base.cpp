@@ -2,6 +2,10 @@
 
 #include "editor/model/Wrenpad.Lines.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 void TWrenpadSearchBase::SetCaseSensitive(bool AValue)
 {
     FCaseSensitive = AValue;
@@ -31,29 +35,54 @@ void TWrenpadSearchBase::Clear()
     std::vector<int>().swap(FResults);
 }
 
-QString WrenpadSearchText(TWrenpadLines &ALines)
+namespace {
+
+// The lines hold NUL as 26 and 26 as its substitute; eight units at a time where the machine can.
+void ToDocumentForm(const char16_t *ASource, qsizetype ALength, char16_t *ATarget)
+{
+    qsizetype k = 0;
+#ifdef __SSE2__
+    const __m128i nul = _mm_set1_epi16(short(WrenpadMemoryNul));
+    const __m128i substitute = _mm_set1_epi16(short(WrenpadMemorySubstitute));
+    for (; k + 8 <= ALength; k += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ASource + k));
+        const __m128i isNul = _mm_cmpeq_epi16(v, nul);
+        const __m128i isSubstitute = _mm_cmpeq_epi16(v, substitute);
+        v = _mm_andnot_si128(isNul, v);
+        v = _mm_or_si128(_mm_andnot_si128(isSubstitute, v), _mm_and_si128(isSubstitute, nul));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(ATarget + k), v);
+    }
+#endif
+    for (; k < ALength; ++k) {
+        const char16_t c = ASource[k];
+        ATarget[k] = c == WrenpadMemoryNul          ? char16_t(0)
+                     : c == WrenpadMemorySubstitute ? WrenpadMemoryNul
+                                                    : c;
+    }
+}
+
+} // namespace
+
+void WrenpadAppendSearchText(TWrenpadLines &ALines, int AFirst, int ALast, QString &ATarget)
 {
     const auto items = ALines.Items();
-    const int count = int(items.size());
+    AFirst = qMax(AFirst, 0);
+    ALast = qMin(ALast, int(items.size()));
     qsizetype total = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = AFirst; i < ALast; ++i)
         total += items[std::size_t(i)].TextLine.size() + ALines.LineBreakLength(i);
     const QString defaultBreak = ALines.DefaultLineBreak();
-    QString result(total, Qt::Uninitialized);
-    char16_t *target = reinterpret_cast<char16_t *>(result.data());
-    for (int i = 0; i < count; ++i) {
+    const qsizetype start = ATarget.size();
+    ATarget.resize(start + total);
+    char16_t *target = reinterpret_cast<char16_t *>(ATarget.data()) + start;
+    for (int i = AFirst; i < ALast; ++i) {
         const TWrenpadStringRecord &record = items[std::size_t(i)];
         const char16_t *source = reinterpret_cast<const char16_t *>(record.TextLine.utf16());
         const qsizetype n = record.TextLine.size();
-        // The lines hold NUL as 26 and 26 as its substitute; a plain loop the compiler vectorises.
-        for (qsizetype k = 0; k < n; ++k) {
-            const char16_t c = source[k];
-            target[k] = c == WrenpadMemoryNul          ? char16_t(0)
-                        : c == WrenpadMemorySubstitute ? WrenpadMemoryNul
-                                                       : c;
-        }
+        ToDocumentForm(source, n, target);
         target += n;
-        if (ALines.LineBreakLength(i) == 0)
+        const int breakLength = ALines.LineBreakLength(i);
+        if (breakLength == 0)
             continue;
         const bool cr = record.Flags.Contains(TWrenpadStringFlag::sfLineBreakCR);
         const bool lf = record.Flags.Contains(TWrenpadStringFlag::sfLineBreakLF);
@@ -67,8 +96,14 @@ QString WrenpadSearchText(TWrenpadLines &ALines)
                 *target++ = c.unicode();
         }
     }
+}
+
+QString WrenpadSearchText(TWrenpadLines &ALines)
+{
+    QString result;
+    WrenpadAppendSearchText(ALines, 0, ALines.Count(), result);
     // Should the store's rules ever part from these, its own text is the truth.
-    if (target != reinterpret_cast<const char16_t *>(result.constData()) + total)
+    if (result.size() != ALines.GetTextLength())
         return ALines.GetText();
     return result;
 }

@@ -57,3 +57,5 @@ protected:
 // its own line break, none after the last unless the store keeps a trailing one), built in one pass
 // with one allocation: search-all runs after every edit of documents of any size.
 QString WrenpadSearchText(TWrenpadLines &ALines);
+// Appends lines AFirst .. ALast - 1 of that text to ATarget.
+void WrenpadAppendSearchText(TWrenpadLines &ALines, int AFirst, int ALast, QString &ATarget);

@@ -38,12 +38,39 @@ int TWrenpadRegexSearch::SearchAll(TWrenpadLines &ALines)
     try {
         if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
-        const QString text = WrenpadSearchText(ALines);
-        FRegEx->ForEachMatch(text, [this](int AIndex, int ALength) {
-            FResults.push_back(AIndex);
+        // The joined text goes to the expression in pieces of whole lines, each with what is left
+        // of the one before, so that no copy of a large document is made; matches are those of the
+        // whole text.
+        const auto items = ALines.Items();
+        const int count = int(items.size());
+        QString piece;
+        qsizetype pieceStart = 0; // offset of piece[0] in the joined text
+        qsizetype resume = 0;
+        int line = 0;
+        auto add = [&](int AIndex, int ALength) {
+            const qsizetype offset = pieceStart + AIndex;
+            if (offset > std::numeric_limits<int>::max())
+                return false;
+            FResults.push_back(int(offset));
             FLengths.push_back(ALength);
             return true;
-        });
+        };
+        const qsizetype pieceLength =
+            FRegEx->CanMatchInPieces() ? SearchPieceLength : std::numeric_limits<qsizetype>::max();
+        for (;;) {
+            int last = line;
+            for (qsizetype units = 0; last < count && units < pieceLength; ++last)
+                units += items[std::size_t(last)].TextLine.size() + ALines.LineBreakLength(last);
+            WrenpadAppendSearchText(ALines, line, last, piece);
+            line = last;
+            const bool final = line >= count;
+            const TRegEx::TSegmentEnd end = FRegEx->ForEachMatchInSegment(piece, resume, final, add);
+            if (final || end.ResumeAt > piece.size())
+                break;
+            piece.remove(0, end.KeepFrom);
+            pieceStart += end.KeepFrom;
+            resume = end.ResumeAt - end.KeepFrom;
+        }
     } catch (const Exception &E) {
         FStatus = E.Message();
     }

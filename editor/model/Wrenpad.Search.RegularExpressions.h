@@ -15,6 +15,8 @@ public:
     ~TWrenpadRegexSearch() override;
 
     TRegExOptions Options() const { return FOptions; }
+    // Code units of the joined text handed to the expression at a time.
+    static constexpr qsizetype SearchPieceLength = 1 << 20;
 
     // Length of match AIndex; an index outside the matches raises EListError.
     int GetLength(int AIndex) const override;

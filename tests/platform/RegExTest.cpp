@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -144,4 +145,57 @@ TEST(TRegExTest, EscapedTextMatchesItself)
     const TMatch match = regex.Match(QStringLiteral("> ") + text + QStringLiteral(" <"));
     EXPECT_EQ(match.Index(), 3);
     EXPECT_EQ(match.Length(), text.size());
+}
+
+TEST(TRegExTest, MatchingInPiecesGivesTheMatchesOfTheWholeText)
+{
+    // The text is handed over in pieces that end after a line break, each piece beginning with what
+    // the one before kept; every match must be the one of the whole text.
+    const char16_t *patterns[] = {u"a+",       u"b\\r?\\na", u"^a",       u"a$",   u"(?<=b)a",
+                                  u"\\bab\\b", u"a.*b",      u"[^x]+",    u"x|ab", u"(a|b)*x",
+                                  u"a\\z",     u"\\Rb",      u"(?m)^$\\R"};
+    const char16_t alphabet[] = u"aab\r\n x";
+    std::mt19937 random(11);
+    auto pick = [&](int ALow, int AHigh) { return std::uniform_int_distribution<int>(ALow, AHigh)(random); };
+    for (int round = 0; round < 1500; ++round) {
+        QString text;
+        for (int i = pick(0, 120); i > 0; --i)
+            text += QChar(alphabet[pick(0, 6)]);
+        const TRegEx regex(QString::fromUtf16(patterns[round % std::size(patterns)]),
+                           {TRegExOption::roMultiLine, TRegExOption::roNotEmpty});
+        SCOPED_TRACE(testing::Message() << "round " << round);
+
+        // Piece ends: after random line breaks (a CR LF is never split).
+        std::vector<qsizetype> ends;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool breakEnds =
+                text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'));
+            if (breakEnds && pick(0, 2) == 0)
+                ends.push_back(i + 1);
+        }
+        ends.push_back(text.size());
+
+        TSpans pieces;
+        QString piece;
+        qsizetype pieceStart = 0, resume = 0, taken = 0;
+        for (std::size_t e = 0; e < ends.size(); ++e) {
+            piece += text.mid(taken, ends[e] - taken);
+            taken = ends[e];
+            const bool final = e + 1 == ends.size();
+            const TRegEx::TSegmentEnd end =
+                regex.ForEachMatchInSegment(piece, resume, final, [&](int AIndex, int ALength) {
+                    pieces.emplace_back(int(pieceStart) + AIndex, ALength);
+                    return true;
+                });
+            if (final)
+                break;
+            ASSERT_LE(end.KeepFrom, end.ResumeAt);
+            piece.remove(0, end.KeepFrom);
+            pieceStart += end.KeepFrom;
+            resume = end.ResumeAt - end.KeepFrom;
+        }
+        ASSERT_EQ(pieces, AllMatches(regex, text)) << text.toStdString();
+    }
+    EXPECT_TRUE(TRegEx(QStringLiteral("a+")).CanMatchInPieces());
+    EXPECT_FALSE(TRegEx(QStringLiteral("\\Ga")).CanMatchInPieces());
 }

@@ -124,3 +124,30 @@ TEST(TWrenpadWildcardSearchTest, MatchesAsWildcardsDo)
     EXPECT_EQ(Search(engine, QStringLiteral("[a"), QStringLiteral("[a")), TSpans{});
     EXPECT_FALSE(engine.Status().isEmpty());
 }
+
+TEST(TWrenpadRegexSearchTest, LargeDocumentsAreSearchedInPiecesWithTheSameHits)
+{
+    // More than one piece of joined text, with lines of every break kind and matches that span
+    // lines, look behind or run into the end of a piece.
+    TWrenpadLines lines;
+    QString text;
+    const char16_t *breaks[] = {u"\r\n", u"\n", u"\r"};
+    for (int i = 0; text.size() < 3 * TWrenpadRegexSearch::SearchPieceLength; ++i)
+        text += QStringLiteral("abc def %1 needle").arg(i % 97) + QString::fromUtf16(breaks[i % 3]);
+    lines.SetText(text);
+    const QString joined = lines.GetText();
+    for (const char16_t *pattern :
+         {u"e\\R+a", u"needle$", u"(?<=\\n)abc", u"[^x]{40}", u"^abc def 5\\b", u"\\Gabc", u"d[^n]*n"}) {
+        SCOPED_TRACE(QString::fromUtf16(pattern).toStdString());
+        TWrenpadRegexSearch engine;
+        engine.SetCaseSensitive(true);
+        TSpans expected;
+        TRegEx(QString::fromUtf16(pattern), engine.Options())
+            .ForEachMatch(joined, [&](int AIndex, int ALength) {
+                expected.emplace_back(AIndex, ALength);
+                return true;
+            });
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Search(engine, QString::fromUtf16(pattern), text), expected);
+    }
+}
