@@ -1,0 +1,274 @@
+#include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
+
+#include "platform/Rtl.h"
+
+#include <algorithm>
+
+// TWrenpadCodeFoldingRanges
+
+TWrenpadCodeFoldingRange *TWrenpadCodeFoldingRanges::Add(TWrenpadAllCodeFoldingRanges *AAllCodeFoldingRanges,
+                                                         int AFromLine, int AIndentLevel, int AFoldRangeLevel,
+                                                         TWrenpadCodeFoldingRegionItem *ARegionItem,
+                                                         int AToLine)
+{
+    Assert(AAllCodeFoldingRanges != nullptr, "a fold range needs its owner");
+    auto range = std::make_unique<TWrenpadCodeFoldingRange>(AAllCodeFoldingRanges, AFromLine, AIndentLevel,
+                                                            AFoldRangeLevel, ARegionItem, AToLine);
+    TWrenpadCodeFoldingRange *result = range.get();
+    AAllCodeFoldingRanges->FAllRanges.push_back(std::move(range));
+    FList.push_back(result);
+    return result;
+}
+
+TWrenpadCodeFoldingRange *TWrenpadCodeFoldingRanges::Items(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    return FList[size_t(AIndex)];
+}
+
+bool TWrenpadCodeFoldingRanges::Remove(const TWrenpadCodeFoldingRange *ARange)
+{
+    const auto it = std::find(FList.begin(), FList.end(), ARange);
+    if (it == FList.end())
+        return false;
+    FList.erase(it);
+    return true;
+}
+
+// TWrenpadCodeFoldingRange
+
+TWrenpadCodeFoldingRange::TWrenpadCodeFoldingRange(TWrenpadAllCodeFoldingRanges *AOwner, int AFromLine,
+                                                   int AIndentLevel, int AFoldRangeLevel,
+                                                   TWrenpadCodeFoldingRegionItem *ARegionItem, int AToLine)
+    : FoldRangeLevel(AFoldRangeLevel), IndentLevel(AIndentLevel), RegionItem(ARegionItem),
+      FAllCodeFoldingRanges(AOwner), FFromLine(AFromLine), FToLine(AToLine)
+{}
+
+bool TWrenpadCodeFoldingRange::Collapsable() const
+{
+    return FFromLine < FToLine || (FFromLine == FToLine && RegionItem && RegionItem->TokenEndIsPreviousLine);
+}
+
+void TWrenpadCodeFoldingRange::MoveBy(int ALineCount)
+{
+    FFromLine += ALineCount;
+    FToLine += ALineCount;
+}
+
+void TWrenpadCodeFoldingRange::SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed,
+                                                                        int ACollapsedBy)
+{
+    for (TWrenpadCodeFoldingRange *child : FSubCodeFoldingRanges.FList) {
+        child->SetParentCollapsedOfSubCodeFoldingRanges(AParentCollapsed, ACollapsedBy);
+        if (child->CollapsedBy == -1 || child->CollapsedBy == ACollapsedBy) {
+            child->FParentCollapsed = AParentCollapsed;
+            child->CollapsedBy = AParentCollapsed ? ACollapsedBy : -1;
+        }
+    }
+}
+
+void TWrenpadCodeFoldingRange::MoveDescendantsBy(int ALineCount)
+{
+    for (TWrenpadCodeFoldingRange *child : FSubCodeFoldingRanges.FList) {
+        child->MoveBy(ALineCount);
+        child->MoveDescendantsBy(ALineCount);
+    }
+}
+
+// TWrenpadAllCodeFoldingRanges
+
+TWrenpadAllCodeFoldingRanges::~TWrenpadAllCodeFoldingRanges()
+{
+    ClearAll();
+}
+
+void TWrenpadAllCodeFoldingRanges::ClearAll()
+{
+    Clear();
+    FAllRanges.clear();
+}
+
+TWrenpadCodeFoldingRanges *
+TWrenpadAllCodeFoldingRanges::FindParentList(const TWrenpadCodeFoldingRange *ARange)
+{
+    const auto holds = [ARange](const TWrenpadCodeFoldingRanges &AList) {
+        return std::find(AList.FList.begin(), AList.FList.end(), ARange) != AList.FList.end();
+    };
+    if (holds(*this))
+        return this;
+    for (const auto &range : FAllRanges)
+        if (holds(range->SubCodeFoldingRanges()))
+            return &range->SubCodeFoldingRanges();
+    return nullptr;
+}
+
+void TWrenpadAllCodeFoldingRanges::Delete(IWrenpadFoldRange *AFoldRange)
+{
+    // Looked up from the end: the ranges deleted most are the ones found last.
+    auto it = std::find_if(FAllRanges.rbegin(), FAllRanges.rend(),
+                           [AFoldRange](const auto &ARange) { return ARange.get() == AFoldRange; });
+    if (it == FAllRanges.rend())
+        return;
+    TWrenpadCodeFoldingRange *range = it->get();
+    // A collapsed range takes away the state it gave its descendants, so that none stays hidden
+    // without a collapsed ancestor.
+    if (range->Collapsed())
+        range->SetParentCollapsedOfSubCodeFoldingRanges(false, range->FoldRangeLevel);
+    // Its children move up into the list that held it, at its place, so that no live range drops
+    // out of the tree.
+    TWrenpadCodeFoldingRanges *parentList = FindParentList(range);
+    const std::vector<TWrenpadCodeFoldingRange *> children = range->SubCodeFoldingRanges().FList;
+    if (parentList) {
+        auto place = std::find(parentList->FList.begin(), parentList->FList.end(), range);
+        place = parentList->FList.erase(place);
+        parentList->FList.insert(place, children.begin(), children.end());
+    }
+    FAllRanges.erase(std::next(it).base());
+}
+
+TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::Items(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= AllCount())
+        return nullptr;
+    return FAllRanges[size_t(AIndex)].get();
+}
+
+void TWrenpadAllCodeFoldingRanges::ScanRanges(TWrenpadLines &, IWrenpadHighlighter &, bool) {}
+
+// TWrenpadCodeFoldings
+
+TWrenpadCodeFoldingRange *TWrenpadCodeFoldings::GetCollapsableFoldRange(int ALine) const
+{
+    if (ALine < 1 || ALine >= int(RangeFromLine.size()))
+        return nullptr;
+    TWrenpadCodeFoldingRange *range = RangeFromLine[size_t(ALine)];
+    return range && range->Collapsable() ? range : nullptr;
+}
+
+void TWrenpadCodeFoldings::Clear()
+{
+    AllRanges.ClearAll();
+    RangeFromLine.clear();
+    RangeToLine.clear();
+    TreeLine.clear();
+    Exists = false;
+}
+
+void TWrenpadCodeFoldings::UpdateFoldRangeLookup(const TWrenpadCodeFoldingContext &AContext)
+{
+    if (AContext.SimpleMode || !AContext.Visible)
+        return;
+    Exists = false;
+    const size_t length = size_t(std::max(AContext.LineCount, 0)) + 1;
+    RangeFromLine.assign(length, nullptr);
+    RangeToLine.assign(length, nullptr);
+    const bool treeLine = AContext.Options.Contains(TWrenpadCodeFoldingOption::cfoShowTreeLine);
+    if (treeLine)
+        TreeLine.assign(length, false);
+    else
+        TreeLine.clear();
+
+    // Backwards, so that of two ranges on one line the one created first is entered last and wins.
+    for (int i = AllRanges.AllCount() - 1; i >= 0; --i) {
+        TWrenpadCodeFoldingRange *range = AllRanges.Items(i);
+        if (!range || range->ParentCollapsed())
+            continue;
+        if (range->FromLine() == range->ToLine() &&
+            !(range->RegionItem && range->RegionItem->TokenEndIsPreviousLine))
+            continue;
+        if (range->FromLine() < 1 || range->FromLine() > AContext.LineCount)
+            continue;
+        RangeFromLine[size_t(range->FromLine())] = range;
+        Exists = true;
+        // A last line past the document (the text shrank before a rescan) has no entry to take it.
+        if (range->Collapsable() && range->ToLine() >= 1 && size_t(range->ToLine()) < length)
+            RangeToLine[size_t(range->ToLine())] = range;
+    }
+
+    if (treeLine) {
+        size_t line = 1;
+        while (line < length) {
+            TWrenpadCodeFoldingRange *range = RangeFromLine[line++];
+            if (!range)
+                continue;
+            while (line < length && RangeToLine[line] != range)
+                TreeLine[line++] = true;
+        }
+    }
+}
+
+void TWrenpadCodeFoldings::ForgetInLookups(const TWrenpadCodeFoldingRange *ARange)
+{
+    std::replace(RangeFromLine.begin(), RangeFromLine.end(), const_cast<TWrenpadCodeFoldingRange *>(ARange),
+                 static_cast<TWrenpadCodeFoldingRange *>(nullptr));
+    std::replace(RangeToLine.begin(), RangeToLine.end(), const_cast<TWrenpadCodeFoldingRange *>(ARange),
+                 static_cast<TWrenpadCodeFoldingRange *>(nullptr));
+}
+
+void TWrenpadCodeFoldings::CodeFoldingLinesDeleted(int AFirstLine, int ACount)
+{
+    if (ACount <= 0)
+        return;
+    for (int line = AFirstLine + ACount - 1; line >= AFirstLine; --line) {
+        if (line < 1 || line >= int(RangeFromLine.size()))
+            continue;
+        if (TWrenpadCodeFoldingRange *range = RangeFromLine[size_t(line)]) {
+            // The lookups must not keep the freed range until they are rebuilt.
+            ForgetInLookups(range);
+            AllRanges.Delete(range);
+        }
+    }
+    MoveCodeFoldingRanges(AFirstLine, -ACount);
+    if (OnLeftMarginChanged)
+        OnLeftMarginChanged();
+}
+
+void TWrenpadCodeFoldings::MoveCodeFoldingRanges(int ALine, int ALineCount)
+{
+    for (int i = 0; i < AllRanges.AllCount(); ++i) {
+        TWrenpadCodeFoldingRange *range = AllRanges.Items(i);
+        if (!range || range->ParentCollapsed())
+            continue;
+        if (range->FromLine() >= ALine) {
+            range->MoveBy(ALineCount);
+            // Hidden descendants are not visited by this walk; they follow their collapsed ancestor,
+            // also when the lines went in on its first line.
+            if (range->Collapsed())
+                range->MoveDescendantsBy(ALineCount);
+        } else if (!range->Collapsed() && range->ToLine() >= ALine)
+            range->Widen(ALineCount);
+    }
+}
+
+void TWrenpadCodeFoldings::SaveCollapsedBackup(const TWrenpadCodeFoldingContext &AContext)
+{
+    if (!UpkeepActive(AContext))
+        return;
+    CollapsedBackup = std::make_unique<std::vector<int>>();
+    for (const TWrenpadCodeFoldingRange *range : RangeFromLine)
+        if (range && range->Collapsed())
+            CollapsedBackup->push_back(range->FromLine());
+    Clear();
+}
+
+void TWrenpadCodeFoldings::MoveCollapsedBackup(const TWrenpadCodeFoldingContext &AContext, int AIndex,
+                                               int ACount)
+{
+    if (!UpkeepActive(AContext) || !CollapsedBackup)
+        return;
+    for (int &line : *CollapsedBackup)
+        if (line > AIndex)
+            line += ACount;
+}
+
+void TWrenpadCodeFoldings::RestoreCollapsedFolds(const TWrenpadCodeFoldingContext &AContext)
+{
+    if (!UpkeepActive(AContext) || !CollapsedBackup)
+        return;
+    const std::unique_ptr<std::vector<int>> backup = std::move(CollapsedBackup);
+    for (int line : *backup)
+        if (line >= 0 && line < int(RangeFromLine.size()))
+            if (TWrenpadCodeFoldingRange *range = RangeFromLine[size_t(line)]; range && OnCollapse)
+                OnCollapse(range);
+}

@@ -1,0 +1,191 @@
+#pragma once
+// Fold ranges found in the text: a tree (each range's children, the top-level ranges at the root) and
+// a flat list of every range in creation order that owns them; plus the control's fold state with
+// the per-line lookups that painting, the mouse and the fold commands read, and the upkeep that keeps
+// ranges in step with inserted and deleted lines.
+
+#include "editor/highlighting/Wrenpad.CodeFolding.Regions.h"
+#include "editor/highlighting/Wrenpad.Services.h"
+#include "editor/model/Wrenpad.Types.h"
+
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TWrenpadAllCodeFoldingRanges;
+class TWrenpadCodeFoldingRange;
+
+// A non-owning list of ranges: the children of one range, or the top-level ranges.
+class TWrenpadCodeFoldingRanges
+{
+public:
+    TWrenpadCodeFoldingRanges() = default;
+    virtual ~TWrenpadCodeFoldingRanges() = default;
+    TWrenpadCodeFoldingRanges(const TWrenpadCodeFoldingRanges &) = delete;
+    TWrenpadCodeFoldingRanges &operator=(const TWrenpadCodeFoldingRanges &) = delete;
+
+    // A new range with these values, appended to this list and to the owner's flat list.
+    TWrenpadCodeFoldingRange *Add(TWrenpadAllCodeFoldingRanges *AAllCodeFoldingRanges, int AFromLine,
+                                  int AIndentLevel, int AFoldRangeLevel,
+                                  TWrenpadCodeFoldingRegionItem *ARegionItem, int AToLine);
+    // Empties the list; frees nothing.
+    void Clear() { FList.clear(); }
+    int Count() const { return int(FList.size()); }
+    // Raises EListError for an index outside the list.
+    TWrenpadCodeFoldingRange *Items(int AIndex) const;
+    // Takes the range out of this list (and of no other); false when it was not in it.
+    bool Remove(const TWrenpadCodeFoldingRange *ARange);
+
+protected:
+    friend class TWrenpadAllCodeFoldingRanges;
+    friend class TWrenpadCodeFoldingRange;
+    std::vector<TWrenpadCodeFoldingRange *> FList;
+};
+
+class TWrenpadCodeFoldingRange final : public IWrenpadFoldRange
+{
+public:
+    TWrenpadCodeFoldingRange(TWrenpadAllCodeFoldingRanges *AOwner, int AFromLine, int AIndentLevel,
+                             int AFoldRangeLevel, TWrenpadCodeFoldingRegionItem *ARegionItem, int AToLine);
+    ~TWrenpadCodeFoldingRange() = default;
+
+    TWrenpadAllCodeFoldingRanges *AllCodeFoldingRanges() const { return FAllCodeFoldingRanges; }
+    // Where the painter last drew the collapse mark after a collapsed line.
+    QRect CollapseMarkRect;
+    // -1 while no collapsed ancestor hides the range, else that ancestor's FoldRangeLevel.
+    int CollapsedBy = -1;
+    int FoldRangeLevel = 0;
+    int GuideLineOffset = 0;
+    // Columns of the leading blanks of the first line (token folding); 0 in text folding.
+    int IndentLevel = 0;
+    // The region item's BreakIfNotFoundBeforeNextRegion token was seen.
+    bool IsExtraTokenFound = false;
+    // The definition that opened the range; null for text-folding ranges.
+    TWrenpadCodeFoldingRegionItem *RegionItem = nullptr;
+    bool UndoListed = false;
+
+    TWrenpadCodeFoldingRanges &SubCodeFoldingRanges() { return FSubCodeFoldingRanges; }
+    const TWrenpadCodeFoldingRanges &SubCodeFoldingRanges() const { return FSubCodeFoldingRanges; }
+
+    int FromLine() const override { return FFromLine; }
+    void SetFromLine(int AValue) { FFromLine = AValue; }
+    int ToLine() const override { return FToLine; }
+    void SetToLine(int AValue) { FToLine = AValue; }
+    bool Collapsed() const override { return FCollapsed; }
+    void SetCollapsed(bool AValue) override { FCollapsed = AValue; }
+    bool ParentCollapsed() const override { return FParentCollapsed; }
+    void SetParentCollapsed(bool AValue) override { FParentCollapsed = AValue; }
+    // FromLine < ToLine, or one line whose region item ends its token on the previous line.
+    bool Collapsable() const override;
+    void MoveBy(int ALineCount) override;
+    void Widen(int ALineCount) override { FToLine += ALineCount; }
+    // Every descendant, depth first (a child's subtree before the child), whose CollapsedBy is -1 or
+    // ACollapsedBy takes the state; one hidden by another collapsed range keeps its own.
+    void SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed, int ACollapsedBy);
+    // Moves every descendant, all levels, by the count.
+    void MoveDescendantsBy(int ALineCount);
+
+private:
+    TWrenpadAllCodeFoldingRanges *FAllCodeFoldingRanges;
+    bool FCollapsed = false;
+    int FFromLine;
+    bool FParentCollapsed = false;
+    TWrenpadCodeFoldingRanges FSubCodeFoldingRanges;
+    int FToLine;
+};
+
+// The root list of the tree plus the flat list of every range, which owns them.
+class TWrenpadAllCodeFoldingRanges final : public TWrenpadCodeFoldingRanges, public IWrenpadFoldStore
+{
+public:
+    TWrenpadAllCodeFoldingRanges() = default;
+    ~TWrenpadAllCodeFoldingRanges() override;
+
+    // The top-level ranges (Count and Items of the root list).
+    TWrenpadCodeFoldingRanges &Root() { return *this; }
+    const TWrenpadCodeFoldingRanges &Root() const { return *this; }
+
+    // Empties the root list and frees every range.
+    void ClearAll() override;
+    // Frees the range. It leaves the flat list, its parent's child list (or the root list); its
+    // children take its place in that list, and the ones it hid as collapsed are shown again.
+    void Delete(IWrenpadFoldRange *AFoldRange) override;
+    int AllCount() const override { return int(FAllRanges.size()); }
+    // The range at an index of the flat list; null outside it.
+    TWrenpadCodeFoldingRange *Items(int AIndex) const override;
+    // The scan belongs to the control's fold scan; the store keeps the ranges it is given.
+    void ScanRanges(TWrenpadLines &ALines, IWrenpadHighlighter &AHighlighter, bool ATextFolding) override;
+
+private:
+    friend class TWrenpadCodeFoldingRanges;
+    // The list that holds the range as a child, or null.
+    TWrenpadCodeFoldingRanges *FindParentList(const TWrenpadCodeFoldingRange *ARange);
+
+    std::vector<std::unique_ptr<TWrenpadCodeFoldingRange>> FAllRanges;
+};
+
+// What the fold upkeep reads of the control.
+struct TWrenpadCodeFoldingContext
+{
+    int LineCount = 0;
+    bool SimpleMode = false;
+    // CodeFolding.Visible.
+    bool Visible = false;
+    TWrenpadCodeFoldingOptions Options;
+};
+
+// The control's fold state (its FCodeFoldings record) and the operations on it.
+class TWrenpadCodeFoldings
+{
+public:
+    TWrenpadAllCodeFoldingRanges AllRanges;
+    // Some range is collapsed (kept by the fold commands).
+    bool AnyCollapsed = false;
+    // The FromLine of every collapsed range, saved while the line store is updating.
+    std::unique_ptr<std::vector<int>> CollapsedBackup;
+    // At least one visible range was entered in the lookups.
+    bool Exists = false;
+    // Indexed by line number from 1 (entry 0 stays empty; line count + 1 entries): the visible range
+    // that starts on the line, the visible collapsable range that ends on it, and whether the line
+    // lies inside an outermost visible range (only with cfoShowTreeLine).
+    std::vector<TWrenpadCodeFoldingRange *> RangeFromLine;
+    std::vector<TWrenpadCodeFoldingRange *> RangeToLine;
+    std::vector<bool> TreeLine;
+    // A rescan is due when the delay timer fires.
+    bool Rescan = false;
+
+    // Raised after lines were deleted, so that the control lays its left margin out again.
+    std::function<void()> OnLeftMarginChanged;
+    // Collapses a range again after an update of the line store (the fold command's collapse).
+    std::function<void(TWrenpadCodeFoldingRange *ARange)> OnCollapse;
+
+    // RangeFromLine[ALine] when it exists and is collapsable, else null.
+    TWrenpadCodeFoldingRange *GetCollapsableFoldRange(int ALine) const;
+    // Frees every range and empties the lookups.
+    void Clear();
+    // Rebuilds the lookups from the flat list; nothing in simple mode or with folding hidden.
+    void UpdateFoldRangeLookup(const TWrenpadCodeFoldingContext &AContext);
+    // Lines AFirstLine .. AFirstLine + ACount - 1 (from 1) were deleted: the ranges that start on them
+    // are deleted, the others follow.
+    void CodeFoldingLinesDeleted(int AFirstLine, int ACount);
+    // ALineCount lines were inserted at ALine (from 1), or removed when negative.
+    void MoveCodeFoldingRanges(int ALine, int ALineCount);
+
+    // When an update bracket of the line store opens: saves the first lines of the collapsed ranges
+    // and clears folding.
+    void SaveCollapsedBackup(const TWrenpadCodeFoldingContext &AContext);
+    // While the store updates: AIndex is the 0-based first changed line, ACount the lines inserted
+    // (negative: deleted).
+    void MoveCollapsedBackup(const TWrenpadCodeFoldingContext &AContext, int AIndex, int ACount);
+    // When the bracket closes, after the rescan: collapses the ranges at the saved lines again.
+    void RestoreCollapsedFolds(const TWrenpadCodeFoldingContext &AContext);
+
+private:
+    void ForgetInLookups(const TWrenpadCodeFoldingRange *ARange);
+    bool UpkeepActive(const TWrenpadCodeFoldingContext &AContext) const
+    {
+        return !AContext.SimpleMode && AContext.Visible && AnyCollapsed;
+    }
+};
