@@ -68,4 +68,5 @@ for entry in "${cases[@]}"; do
 done
 grep '^status' <<<"$ours" || true
 echo "ratio: our search-all time over ripgrep's (goals: literal <= 1.50x, regular expressions <= 2.00x)"
-echo "peak_MiB: memory the search added at its peak (the regular-expression engine holds one joined copy of the text)"
+echo "peak_MiB: memory the search added at its peak (the regular-expression engine holds about 1 M code units of the joined text at a time)"
+echo "note: our text is UTF-16 in memory (twice the bytes the peers read as UTF-8)"

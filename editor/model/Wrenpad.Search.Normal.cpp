@@ -4,6 +4,10 @@
 
 #include <QChar>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <limits>
 
@@ -129,6 +133,80 @@ inline qsizetype QuickNext(const char16_t *APattern, qsizetype ALength, const in
     ARun = run;
     return -1;
 }
+
+// Where the machine has vector units, long lines first look for windows whose first and last units
+// can match (eight windows at a time), and only those go to the comparison; the quick search serves
+// short lines and patterns whose end units have many case forms. Same hits, found faster.
+struct TEdgeFilter
+{
+    bool Usable = false;
+#ifdef __SSE2__
+    __m128i First[4];
+    __m128i Last[4];
+    int FirstCount = 0;
+    int LastCount = 0;
+
+    // Up to four forms of each end unit: the unit itself, or every unit that lowers to it.
+    static int Forms(char16_t AUnit, bool ALowered, __m128i *AForms)
+    {
+        if (!ALowered) {
+            AForms[0] = _mm_set1_epi16(short(AUnit));
+            return 1;
+        }
+        const TUnfoldTable &unfold = UnfoldTable();
+        const int count = unfold.Start[AUnit + 1] - unfold.Start[AUnit];
+        if (count < 1 || count > 4)
+            return 0;
+        for (int k = 0; k < count; ++k)
+            AForms[k] = _mm_set1_epi16(short(unfold.Units[std::size_t(unfold.Start[AUnit] + k)]));
+        return count;
+    }
+
+    TEdgeFilter(const char16_t *APattern, qsizetype ALength, bool ALowered)
+    {
+        FirstCount = Forms(APattern[0], ALowered, First);
+        LastCount = Forms(APattern[ALength - 1], ALowered, Last);
+        Usable = FirstCount > 0 && LastCount > 0;
+    }
+
+    static __m128i AnyOf(__m128i AUnits, const __m128i *AForms, int ACount)
+    {
+        __m128i result = _mm_cmpeq_epi16(AUnits, AForms[0]);
+        for (int k = 1; k < ACount; ++k)
+            result = _mm_or_si128(result, _mm_cmpeq_epi16(AUnits, AForms[k]));
+        return result;
+    }
+
+    // The first window start from AFrom on (at most ATextLength - ALength) whose end units can
+    // match, or -1.
+    template <typename TUnit>
+    qsizetype Next(const char16_t *AText, qsizetype ATextLength, qsizetype ALength, qsizetype AFrom,
+                   const char16_t *APattern, TUnit AUnit) const
+    {
+        const qsizetype lastStart = ATextLength - ALength;
+        qsizetype i = AFrom;
+        for (; i + 7 <= lastStart; i += 8) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i));
+            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i + ALength - 1));
+            const int mask = _mm_movemask_epi8(
+                _mm_and_si128(AnyOf(first, First, FirstCount), AnyOf(last, Last, LastCount)));
+            if (mask != 0)
+                return i + __builtin_ctz(unsigned(mask)) / 2;
+        }
+        for (; i <= lastStart; ++i)
+            if (AUnit(AText[i]) == APattern[0] && AUnit(AText[i + ALength - 1]) == APattern[ALength - 1])
+                return i;
+        return -1;
+    }
+#else
+    TEdgeFilter(const char16_t *, qsizetype, bool) {}
+    template <typename TUnit>
+    qsizetype Next(const char16_t *, qsizetype, qsizetype, qsizetype, const char16_t *, TUnit) const
+    {
+        return -1;
+    }
+#endif
+};
 
 bool HasLineBreak(const QString &AText)
 {
@@ -296,6 +374,7 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
     });
     const bool lowerLines = !FCaseSensitive && !lowerEachUnit;
     const int *shift = lowerEachUnit ? FLineTable.UnfoldedShift.data() : FLineTable.Shift.data();
+    const TEdgeFilter filter(pattern, m, lowerEachUnit);
 
     auto searchAll = [&](auto AUnit) {
         qsizetype lineStart = 0;
@@ -309,6 +388,27 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
                         FLineBuffer.resize(std::size_t(n));
                     WrenpadFoldCase(text, n, FLineBuffer.data());
                     text = FLineBuffer.data();
+                }
+                if (filter.Usable && n >= m + 16) {
+                    for (qsizetype from = 0;;) {
+                        const qsizetype start = filter.Next(text, n, m, from, pattern, AUnit);
+                        if (start < 0)
+                            break;
+                        qsizetype k = 1;
+                        while (k < m - 1 && AUnit(text[start + k]) == pattern[k])
+                            ++k;
+                        if (k < m - 1 || (FWholeWordsOnly && !IsWholeWord(text, n, start, m))) {
+                            from = start + 1;
+                            continue;
+                        }
+                        if (lineStart + start >= std::numeric_limits<int>::max())
+                            return;
+                        FResults.push_back(int(lineStart + start + 1));
+                        ++FCount;
+                        from = start + m;
+                    }
+                    lineStart += n + ALines.LineBreakLength(i);
+                    continue;
                 }
                 qsizetype run = -1;
                 for (;;) {
