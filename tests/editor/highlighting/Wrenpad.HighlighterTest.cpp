@@ -313,6 +313,21 @@ protected:
             Lines.SetRanges(i, C.H.Range());
         }
     }
+    // The painter: one line from the state stored for the line before, without storing anything.
+    // Run over every line from the last, before a rescan, it reads each stored state as it is.
+    void PaintAll()
+    {
+        for (int i = Lines.Count() - 1; i >= 0; --i) {
+            C.H.SetRange(i == 0 ? C.H.MainRules() : Lines.GetRanges(i - 1));
+            C.H.SetLine(Lines.Strings(i));
+            while (!C.H.EndOfLine()) {
+                if (TWrenpadHighlighterAttribute *a = C.H.TokenAttribute())
+                    (void)a->Foreground();
+                (void)C.H.TokenType();
+                C.H.Next();
+            }
+        }
+    }
     bool AllStatesNil() const
     {
         for (int i = 0; i < Lines.Count(); ++i)
@@ -337,6 +352,7 @@ TEST_F(WrenpadHighlighterLifetime, ReplacingTheTreeResetsEveryState)
     EXPECT_EQ(C.H.Range(), root);
     EXPECT_EQ(root->Parent(), root);
     EXPECT_TRUE(C.H.Attributes().empty());
+    PaintAll();
     Scan();
     EXPECT_EQ(Lines.GetRanges(0), comment);
     EXPECT_EQ(Lines.GetRanges(2), root);
@@ -347,6 +363,7 @@ TEST_F(WrenpadHighlighterLifetime, ClearResetsEveryState)
     C.H.SetRange(Lines.GetRanges(0));
     C.H.Clear();
     EXPECT_TRUE(AllStatesNil());
+    PaintAll();
     EXPECT_EQ(C.H.Range(), C.H.MainRules());
     EXPECT_EQ(C.H.MainRules()->RangeCount(), 0);
     Scan();
