@@ -233,7 +233,10 @@ TEST(TWrenpadNormalSearchTest, AgreesWithTheNaiveFinderOnRandomTexts)
     int compared = 0;
     int withHits = 0;
     for (int round = 0; round < 6000; ++round) {
-        const QString text = randomText(round % 10 == 0 ? 400 : 40);
+        QString text = randomText(round % 5 == 0 ? 400 : 40);
+        // Long lines as well as short ones: they take another way through the search.
+        if (round % 10 == 0)
+            text.remove(u'\r').remove(u'\n');
         QString pattern;
         if (!text.isEmpty() && pick(0, 2) > 0) {
             // A piece of the text (cut anywhere, even inside a surrogate pair), so that hits occur.
