@@ -505,51 +505,60 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
     const QString &text = ATextPosition.Line >= 0 && ATextPosition.Line < FLines->Count()
                               ? FLines->GetTextLines(ATextPosition.Line)
                               : empty;
-    int column = 1 + ExpandedColumnOf(text, ATextPosition.Char - 1);
+    const int chars = ATextPosition.Char - 1;
     if (IsControlVisible() && WordWrapActive() && GetWordWrapWidth() > 0 && FLineNumbers.Count > 0 &&
-        std::size_t(FLineNumbers.Count) < FWordWrapLine.ViewLength.size() + 1) {
+        std::size_t(FLineNumbers.Count) < FWordWrapLine.Length.size() + 1) {
+        // Rows are walked by their lengths, so that only the position's own row is expanded. A
+        // position one past a row's last character stays at the end of that row.
         const std::vector<int> &cache = FLineNumbers.Cache;
         row = qMin(row, FLineNumbers.Count);
         const int line = cache[std::size_t(row)];
-        // A column one past a row's last column stays at the end of that row.
-        while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line) {
-            int viewLength = FWordWrapLine.ViewLength[std::size_t(row)];
-            if (viewLength == 0)
-                viewLength = GetVisibleChars(row);
-            if (column - 1 <= viewLength)
-                break;
-            column -= viewLength;
+        int charsBefore = 0;
+        int columnsBefore = 0;
+        while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line &&
+               chars > charsBefore + FWordWrapLine.Length[std::size_t(row)]) {
+            charsBefore += FWordWrapLine.Length[std::size_t(row)];
+            columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
             ++row;
         }
+        const int walked = qBound(0, qMin(chars, int(text.size())) - charsBefore, int(text.size()));
+        int columns = ExpandedWidth(QStringView(text).mid(charsBefore, walked), columnsBefore);
+        if (chars > int(text.size()))
+            columns += chars - qMax(int(text.size()), charsBefore);
+        return {1 + columns, row};
     }
-    return {column, row};
+    return {1 + ExpandedColumnOf(text, chars), row};
 }
 
 TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPosition &AViewPosition)
 {
     const int line = RowToLineNumber(AViewPosition.Row);
-    int column = AViewPosition.Column;
     static const QString empty;
     const QString &text = line >= 1 && line <= FLines->Count() ? FLines->GetTextLines(line - 1) : empty;
+    int charsBefore = 0;
+    int columnsBefore = 0;
+    bool added = false;
     if (WordWrapActive() && AViewPosition.Row >= 1 && AViewPosition.Row <= FLineNumbers.Count &&
         std::size_t(AViewPosition.Row) < FWordWrapLine.ViewLength.size()) {
-        bool added = false;
         for (int row = AViewPosition.Row - 1; row >= 1 && FLineNumbers.Cache[std::size_t(row)] == line;
              --row) {
-            column += FWordWrapLine.ViewLength[std::size_t(row)];
+            charsBefore += FWordWrapLine.Length[std::size_t(row)];
+            columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
             added = true;
         }
-        if (added)
-            column = qMin(column, ExpandedColumnOf(text, int(text.size())) + 1);
     }
-    // Walk the characters; a column inside a tab's expansion gives the character after the tab.
+    // Walk the characters from the row start; a column inside a tab's expansion gives the character
+    // after the tab. On a continuation row the column stops at the line end.
+    const int target = columnsBefore + AViewPosition.Column;
     const int length = int(text.size());
     const QChar *characters = text.constData();
-    int current = 1;
-    int character = 1;
-    while (current < column) {
+    int current = columnsBefore + 1;
+    int character = qMin(charsBefore, length) + 1;
+    while (current < target) {
         if (character <= length && characters[character - 1].unicode() == u'\t')
             current += ExpandedWidthOfTab(current - 1);
+        else if (character > length && added)
+            break;
         else
             ++current;
         ++character;

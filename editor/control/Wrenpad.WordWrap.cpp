@@ -185,6 +185,29 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
         AddRow(ALine, ACapacity, AIndex, ExpandedColumnOf(text, int(text.size())), int(text.size()), 0);
         return;
     }
+    if (FPaintHelper.FixedSizeFont()) {
+        // With a fixed font a line of plain characters is as wide as its columns: when it fits, it
+        // is one row without tokenizing it.
+        int columns = 0;
+        bool plain = true;
+        const QChar *characters = text.constData();
+        const qsizetype length = text.size();
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = characters[i].unicode();
+            if (c == u'\t') {
+                columns += ExpandedWidthOfTab(columns);
+            } else if ((c >= 32 && c < 127) || (c > 160 && c < 256)) {
+                ++columns;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain && qint64(columns) * CharWidth() <= wrapWidth) {
+            AddRow(ALine, ACapacity, AIndex, columns, int(length), columns * CharWidth());
+            return;
+        }
+    }
     SetHighlighterRangeForLine(ALine - 1);
     FHighlighter->SetLine(text);
     // Row columns are counted from the line start (T) so that a row's view length is exactly the

@@ -3,13 +3,33 @@
 #include "editor/model/Wrenpad.Lines.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 enum class TCharClass { Word, Space, Tab, Control, Other };
 
+constexpr std::array<TCharClass, 128> AsciiClasses = [] {
+    std::array<TCharClass, 128> classes{};
+    for (int c = 0; c < 128; ++c) {
+        if (c == ' ')
+            classes[c] = TCharClass::Space;
+        else if (c == '\t')
+            classes[c] = TCharClass::Tab;
+        else if (c < 32)
+            classes[c] = TCharClass::Control;
+        else if (c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            classes[c] = TCharClass::Word;
+        else
+            classes[c] = TCharClass::Other;
+    }
+    return classes;
+}();
+
 TCharClass ClassOf(char16_t AChar)
 {
+    if (AChar < 128)
+        return AsciiClasses[AChar];
     if (AChar == u' ')
         return TCharClass::Space;
     if (AChar == u'\t')
