@@ -459,7 +459,7 @@ void TCommonMarkEngine::AddTextLine(TCMContainerBlock *ABlocks, const QString &A
     TCMBlock *last = ABlocks->Last();
     if (last && last->Kind() == TCMBlockKind::Text) {
         auto *t = static_cast<TCMTextBlock *>(last);
-        t->SetText(t->Text() + u'\n' + AText);
+        t->AppendLine(AText);
     } else
         ABlocks->Add<TCMTextBlock>(FCurrentLine, AText);
 }

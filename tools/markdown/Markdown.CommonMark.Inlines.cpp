@@ -451,7 +451,7 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
         work.pop_back();
         if (block->Kind() == TCMBlockKind::Text) {
             auto *text = static_cast<TCMTextBlock *>(block);
-            text->SetNodes(ParseTextBlock(text->Text(), mode, text->Line()));
+            text->SetHtml(ParseTextBlock(text->Text(), mode, text->Line()));
         } else if (auto *container = dynamic_cast<TCMContainerBlock *>(block)) {
             const bool childMode = container->WantsInlines();
             auto &children = container->Blocks();
@@ -461,25 +461,25 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
     }
 }
 
-std::unique_ptr<TCMTextNodes> TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode,
-                                                                int AStartLine)
+QString TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int AStartLine)
 {
-    auto nodes = std::make_unique<TCMTextNodes>();
-    if (!AMode) {
-        // Code: every character escaped, nothing else.
-        if (!AText.isEmpty())
-            nodes->AddText(TLocation{AStartLine, 1}, HtmlEscape(AText));
-        return nodes;
-    }
+    if (!AMode) // code: every character escaped, nothing else
+        return HtmlEscape(AText);
+    TCMTextNodes nodes;
     {
         TCMTextLexer lexer(AText, AStartLine);
-        ParseInlineText(lexer, *nodes, AMode);
+        ParseInlineText(lexer, nodes, AMode);
     }
-    ProcessEmphasis(*nodes, FStack.end());
+    ProcessEmphasis(nodes, FStack.end());
     FBrackets.clear();
     if (!FStack.empty())
         throw EAssertionFailed(QStringLiteral("Assertion failure (Markdown.CommonMark)"));
-    return nodes;
+    QString html;
+    html.reserve(AText.size() + AText.size() / 4 + 16);
+    for (const TCMTextNode &node : nodes.Nodes())
+        node.RenderHtml(html);
+    html.squeeze();
+    return html;
 }
 
 void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode)

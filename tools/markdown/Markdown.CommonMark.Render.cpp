@@ -6,9 +6,7 @@ namespace {
 
 void RenderText(const TCMBlock *ABlock, QString &AOut)
 {
-    if (const TCMTextNodes *nodes = static_cast<const TCMTextBlock *>(ABlock)->Nodes())
-        for (const TCMTextNode &node : nodes->Nodes())
-            node.RenderHtml(AOut);
+    AOut += static_cast<const TCMTextBlock *>(ABlock)->Html();
 }
 
 void RenderChildrenJoined(const TCMContainerBlock *ABlock, QString &AOut)
@@ -223,9 +221,15 @@ void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder) const
 void TCMTextNode::RenderHtml(QString &ABuilder) const
 {
     if (FOpener) {
-        ABuilder += u'<' + FName + AttributesHtml() + (FCloser ? QLatin1String(" />") : QLatin1String(">"));
+        ABuilder += u'<';
+        ABuilder += FName;
+        if (!FAttrs.empty())
+            ABuilder += AttributesHtml();
+        ABuilder += FCloser ? QLatin1String(" />") : QLatin1String(">");
     } else if (FCloser) {
-        ABuilder += QLatin1String("</") + FName + u'>';
+        ABuilder += QLatin1String("</");
+        ABuilder += FName;
+        ABuilder += u'>';
     } else if (FContent.size() == 1 && FContent[0] == u'\n') {
         ABuilder += QLatin1String("<br>");
     } else
@@ -236,13 +240,17 @@ QString TCMTextNode::AttributesHtml() const
 {
     if (FAttrs.empty())
         return QString();
-    static const QString known[] = {QStringLiteral("src"), QStringLiteral("alt"), QStringLiteral("href"),
-                                    QStringLiteral("title")};
+    static const QLatin1String known[] = {QLatin1String("src"), QLatin1String("alt"), QLatin1String("href"),
+                                          QLatin1String("title")};
     QString out;
     auto write = [&out](const std::pair<QString, QString> &a) {
-        out += u' ' + a.first + QLatin1String("=\"") + a.second + u'"';
+        out += u' ';
+        out += a.first;
+        out += QLatin1String("=\"");
+        out += a.second;
+        out += u'"';
     };
-    for (const QString &name : known)
+    for (const QLatin1String name : known)
         for (const auto &a : FAttrs)
             if (a.first == name)
                 write(a);

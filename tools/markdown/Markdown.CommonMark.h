@@ -343,12 +343,20 @@ public:
     TCMBlockKind Kind() const override { return TCMBlockKind::Text; }
     const QString &Text() const { return FText; }
     void SetText(QString AText) { FText = std::move(AText); }
-    TCMTextNodes *Nodes() const { return FNodes.get(); }
-    void SetNodes(std::unique_ptr<TCMTextNodes> ANodes) { FNodes = std::move(ANodes); }
+    // A further line of the block's text, appended in place so that long paragraphs grow in linear time.
+    void AppendLine(const QString &ALine)
+    {
+        FText += u'\n';
+        FText += ALine;
+    }
+    // The block's inlines as HTML, written by the inline pass. Its nodes are rendered at once and freed, so
+    // that the inline tree of a large document never lives all at the same time.
+    const QString &Html() const { return FHtml; }
+    void SetHtml(QString AHtml) { FHtml = std::move(AHtml); }
 
 private:
     QString FText;
-    std::unique_ptr<TCMTextNodes> FNodes;
+    QString FHtml;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -556,7 +564,7 @@ private:
 
     // Inline pass
     void ParseInlines(TCMBlock *ABlock);
-    std::unique_ptr<TCMTextNodes> ParseTextBlock(const QString &AText, bool AMode, int AStartLine);
+    QString ParseTextBlock(const QString &AText, bool AMode, int AStartLine);
     void ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
     void ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
     void ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
