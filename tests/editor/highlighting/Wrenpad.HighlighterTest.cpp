@@ -478,3 +478,36 @@ TEST(WrenpadHighlighterLoad, AFailedImportLeavesLoadingCleared)
     EXPECT_EQ(h.Name(), "Broken");
     EXPECT_EQ(editor.Rescans, 0);
 }
+
+TEST(WrenpadRange, KeyListsIgnoreCaseDuplicatesAndPreparationRepeats)
+{
+    TWrenpadHighlighter h;
+    TWrenpadRange *main = h.MainRules();
+    main->SetCaseSensitive(true);
+    TWrenpadKeyList *words = AddWords(main, {"String", "string", "begin"});
+    EXPECT_EQ(words->KeyList(), QStringList({"begin", "String"}));
+    EXPECT_EQ(Tokens(h, "String")[0].Attribute, words->Attribute());
+    EXPECT_NE(Tokens(h, "string")[0].Attribute, words->Attribute());
+
+    // Which kind of parser serves each character: the default one, the delimiter one or a trie.
+    const auto kinds = [main] {
+        std::vector<int> result;
+        for (TWrenpadAbstractParser *parser : main->SymbolList())
+            result.push_back(parser == main->DefaultSymbols()      ? 0
+                             : parser == main->DefaultTermSymbol() ? 1
+                                                                   : 2);
+        return result;
+    };
+    const std::vector<int> first = kinds();
+    const int tokens = main->TokenCount();
+    main->Prepare();
+    EXPECT_EQ(main->TokenCount(), tokens);
+    EXPECT_EQ(kinds(), first);
+    EXPECT_EQ(first[u'b'], 2);
+    EXPECT_EQ(first[u';'], 1);
+    EXPECT_EQ(first[u'x'], 0);
+    main->Reset();
+    EXPECT_FALSE(main->Prepared());
+    main->Reset(); // not prepared: nothing happens
+    EXPECT_EQ(main->TokenCount(), 0);
+}
