@@ -6,13 +6,8 @@
 //                                       prints MB/s of each
 //   bench_Highlighter [benchmark flags] Google Benchmark runs over a generated 2 MB source
 // bench/highlighter.sh runs it beside the peers.
-//
-// The highlighter is compiled in from its sources so that this program needs only the model library.
-#include "editor/highlighting/Wrenpad.Highlighter.Attributes.cpp"
-#include "editor/highlighting/Wrenpad.Highlighter.Comments.cpp"
-#include "editor/highlighting/Wrenpad.Highlighter.Rules.cpp"
-#include "editor/highlighting/Wrenpad.Highlighter.Token.cpp"
-#include "editor/highlighting/Wrenpad.Highlighter.cpp"
+#include "editor/highlighting/Wrenpad.Highlighter.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Rules.h"
 
 #include <benchmark/benchmark.h>
 
