@@ -166,7 +166,8 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FLeftMarginWidth = GetLeftMarginWidth();
 
     FHighlightLine = std::make_unique<TWrenpadHighlightLine>(this);
-    FHighlighter = std::make_unique<TWrenpadPlainTextHighlighter>();
+    FOwnHighlighter = std::make_unique<TWrenpadHighlighterTokenizer>(this, FLines);
+    FHighlighter = FOwnHighlighter.get();
     FSearchAll = std::make_unique<TWrenpadEngineSearchAll>();
 
     // The caret blinks at the platform's cursor flash time (a full on-off cycle).
@@ -267,11 +268,32 @@ void TCustomWrenpad::DoChange()
 
 void TCustomWrenpad::SetHighlighter(std::unique_ptr<IWrenpadHighlighter> AValue)
 {
-    FHighlighter = AValue ? std::move(AValue) : std::make_unique<TWrenpadPlainTextHighlighter>();
+    FOtherHighlighter = std::move(AValue);
+    FHighlighter = FOtherHighlighter ? FOtherHighlighter.get() : FOwnHighlighter.get();
     for (int i = 0; i < FLines->Count(); ++i)
         FLines->SetRanges(i, nullptr);
+    if (FHighlighter->Loaded())
+        RescanHighlighterRanges();
     FLineNumbers.ResetCache = true;
     Repaint();
+}
+
+void TCustomWrenpad::ClearHighlightLine()
+{
+    // Items a loaded definition brought are dropped with it.
+    TWrenpadHighlightLineItems &items = FHighlightLine->Items();
+    for (int i = items.Count() - 1; i >= 0; --i)
+        if (items.Items(i).Options().Contains(TWrenpadHighlightLineItemOption::hlDeleteOnHighlighterLoad))
+            items.Delete(i);
+}
+
+bool TCustomWrenpad::AdditionalKeywords(const QString &AHighlighterName, QStringList &AKeywords)
+{
+    if (!OnAdditionalKeywords)
+        return false;
+    AKeywords.clear();
+    OnAdditionalKeywords(this, AHighlighterName, AKeywords);
+    return true;
 }
 
 void TCustomWrenpad::SetFoldStore(std::unique_ptr<IWrenpadFoldStore> AValue)

@@ -490,7 +490,7 @@ bool TCustomWrenpad::IsCaretOnLastLine()
     return TextPosition().Line == FLines->Count() - 1;
 }
 
-bool TCustomWrenpad::IsEmpty()
+bool TCustomWrenpad::IsEmpty() const
 {
     const int count = FLines->Count();
     return count == 0 || (count == 1 && TextTrim(FLines->GetTextLines(0)).isEmpty());

@@ -256,7 +256,9 @@ using TWrenpadCaretChangedEvent = std::function<void(TCustomWrenpad *ASender, in
 using TWrenpadCreateHighlighterStreamEvent =
     std::function<void(TCustomWrenpad *ASender, const QString &AName, QIODevice *&AStream)>;
 
-class TCustomWrenpad : public QAbstractScrollArea, public IWrenpadMarkPlacement
+class TCustomWrenpad : public QAbstractScrollArea,
+                       public IWrenpadMarkPlacement,
+                       public IWrenpadHighlighterEditor
 {
 public:
     explicit TCustomWrenpad(QWidget *AParent = nullptr);
@@ -315,9 +317,12 @@ public:
     TWrenpadUnknownChars &UnknownChars() { return *FUnknownChars; }
     TWrenpadWordWrap &WordWrap() { return *FWordWrap; }
     TWrenpadTextMeasure &PaintHelper() { return FPaintHelper; }
+    // The tokenizer the control measures, wraps and scans with.
     IWrenpadHighlighter &Highlighter() { return *FHighlighter; }
-    // Takes over the highlighter (the full one of the highlighting subsystem); none brings back the
-    // plain-text tokenizer.
+    // The control's own highlighter, whose definition the application loads; while none is loaded
+    // the plain-text tokenizer stands in.
+    TWrenpadHighlighter &HighlighterDefinition() { return FOwnHighlighter->Definition(); }
+    // Puts another tokenizer in place of the control's own; none brings the own one back.
     void SetHighlighter(std::unique_ptr<IWrenpadHighlighter> AValue);
     IWrenpadFoldStore &AllCodeFoldingRanges() { return *FCodeFoldings.AllRanges; }
     void SetFoldStore(std::unique_ptr<IWrenpadFoldStore> AValue);
@@ -429,12 +434,15 @@ public:
     const QImage &BackBuffer() const { return FBackBuffer; }
 
     // Code folding
-    void InitCodeFolding();
-    void ClearCodeFolding();
+    void InitCodeFolding() override;
+    void ClearCodeFolding() override;
+    void ClearMatchingPair() override { FMatchingPair = {}; }
+    void ClearHighlightLine() override;
+    bool AdditionalKeywords(const QString &AHighlighterName, QStringList &AKeywords) override;
     void UpdateFoldRangeLookup();
     void RescanCodeFoldingRanges();
     int RescanHighlighterRangesFrom(int ALine);
-    void RescanHighlighterRanges();
+    void RescanHighlighterRanges() override;
     void ExpandAll(int AFromLine = -1, int AToLine = -1);
     void CollapseCodeFoldingRange(IWrenpadFoldRange *ARange);
     void ExpandCodeFoldingRange(IWrenpadFoldRange *ARange);
@@ -479,7 +487,7 @@ public:
     QChar GetCharAtTextPosition(const TWrenpadTextPosition &ATextPosition, bool ASelect = false);
     bool IsCaretOnFirstLine();
     bool IsCaretOnLastLine();
-    bool IsEmpty();
+    bool IsEmpty() const override;
 
     // Conversions
     TWrenpadViewPosition TextToViewPosition(const TWrenpadTextPosition &ATextPosition);
@@ -544,6 +552,8 @@ public:
     TWrenpadCreateHighlighterStreamEvent OnCreateHighlighterStream;
     std::function<void(TCustomWrenpad *ASender, std::unique_ptr<TWrenpadMark> &AMark)> OnBeforeMarkPlaced;
     TWrenpadNotify OnAfterMarkPlaced;
+    std::function<void(TCustomWrenpad *ASender, const QString &AHighlighterName, QStringList &AKeywords)>
+        OnAdditionalKeywords;
 
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
@@ -678,7 +688,9 @@ private:
     std::unique_ptr<TWrenpadSyncEdit> FSyncEdit;
     std::unique_ptr<TWrenpadLeftMargin> FLeftMargin;
     std::unique_ptr<TWrenpadHighlightLine> FHighlightLine;
-    std::unique_ptr<IWrenpadHighlighter> FHighlighter;
+    std::unique_ptr<TWrenpadHighlighterTokenizer> FOwnHighlighter;
+    std::unique_ptr<IWrenpadHighlighter> FOtherHighlighter;
+    IWrenpadHighlighter *FHighlighter = nullptr;
     std::unique_ptr<IWrenpadSearchAll> FSearchAll;
     std::unique_ptr<IWrenpadCompletionSource> FCompletionSource;
 

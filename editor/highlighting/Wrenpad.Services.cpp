@@ -1,5 +1,6 @@
 #include "editor/highlighting/Wrenpad.Services.h"
 
+#include "editor/highlighting/Wrenpad.Highlighter.Attributes.h"
 #include "editor/model/Wrenpad.Lines.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ TCharClass ClassOf(char16_t AChar)
 
 } // namespace
 
-void TWrenpadPlainTextHighlighter::SetLine(QStringView AText)
+void TWrenpadPlainTextHighlighter::SetLine(const QString &AText)
 {
     FLine = AText;
     FTokenPosition = 0;
@@ -89,6 +90,97 @@ void TWrenpadPlainTextHighlighter::ReadToken()
             ++FRun;
         break;
     }
+}
+
+TWrenpadHighlighterTokenizer::TWrenpadHighlighterTokenizer(IWrenpadHighlighterEditor *AEditor,
+                                                           TWrenpadLines *ALines)
+    : FHighlighter(AEditor)
+{
+    FHighlighter.SetLines(ALines);
+}
+
+void TWrenpadHighlighterTokenizer::ResetRange()
+{
+    if (Full())
+        FHighlighter.ResetRange();
+    else
+        FPlain.ResetRange();
+}
+
+void TWrenpadHighlighterTokenizer::SetRange(TWrenpadRange *ARange)
+{
+    if (Full())
+        FHighlighter.SetRange(ARange);
+    else
+        FPlain.SetRange(ARange);
+}
+
+TWrenpadRange *TWrenpadHighlighterTokenizer::Range() const
+{
+    return Full() ? FHighlighter.Range() : FPlain.Range();
+}
+
+void TWrenpadHighlighterTokenizer::SetLine(const QString &AText)
+{
+    if (Full())
+        FHighlighter.SetLine(AText);
+    else
+        FPlain.SetLine(AText);
+}
+
+void TWrenpadHighlighterTokenizer::Next()
+{
+    if (Full())
+        FHighlighter.Next();
+    else
+        FPlain.Next();
+}
+
+bool TWrenpadHighlighterTokenizer::EndOfLine() const
+{
+    return Full() ? FHighlighter.EndOfLine() : FPlain.EndOfLine();
+}
+
+QStringView TWrenpadHighlighterTokenizer::TokenView() const
+{
+    return Full() ? FHighlighter.GetTokenView() : FPlain.TokenView();
+}
+
+int TWrenpadHighlighterTokenizer::TokenPosition() const
+{
+    return Full() ? FHighlighter.TokenPosition() : FPlain.TokenPosition();
+}
+
+int TWrenpadHighlighterTokenizer::TokenLength() const
+{
+    return Full() ? FHighlighter.TokenLength() : FPlain.TokenLength();
+}
+
+TWrenpadHighlighterAttribute *TWrenpadHighlighterTokenizer::TokenAttribute() const
+{
+    return Full() ? FHighlighter.TokenAttribute() : nullptr;
+}
+
+TFontStyles TWrenpadHighlighterTokenizer::TokenFontStyles() const
+{
+    const TWrenpadHighlighterAttribute *attribute = TokenAttribute();
+    return attribute ? attribute->FontStyles() : TFontStyles{};
+}
+
+TWrenpadRangeType TWrenpadHighlighterTokenizer::TokenType() const
+{
+    return Full() ? FHighlighter.TokenType() : TWrenpadRangeType::ttUnspecified;
+}
+
+bool TWrenpadHighlighterTokenizer::RightToLeftToken() const
+{
+    return Full() && FHighlighter.RightToLeftToken();
+}
+
+void TWrenpadHighlighterTokenizer::SetBreakTokenOnCharsetChange(bool AValue)
+{
+    FHighlighter.SetBreakTokenOnCharsetChange(AValue);
+    FPlain.SetBreakTokenOnCharsetChange(AValue);
 }
 
 IWrenpadFoldRange *TWrenpadFoldRangeList::Items(int AIndex) const

@@ -7,6 +7,7 @@
 // Stand-ins that serve until those land: a plain-text tokenizer (words, blanks, single tabs and
 // punctuation, no ranges) and a fold store that holds only the ranges a caller adds (none at start).
 
+#include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/model/Wrenpad.Search.h"
 #include "editor/model/Wrenpad.Types.h"
 #include "platform/Graphics.h"
@@ -36,8 +37,8 @@ public:
     virtual void SetRange(TWrenpadRange *ARange) = 0;
     virtual TWrenpadRange *Range() const = 0;
     // Starts on AText from the current range and reads the first token; the caller keeps the text
-    // alive while the tokens are read.
-    virtual void SetLine(QStringView AText) = 0;
+    // alive (and unchanged) while the tokens are read.
+    virtual void SetLine(const QString &AText) = 0;
     virtual void Next() = 0;
     void NextToEndOfLine()
     {
@@ -76,14 +77,15 @@ public:
 
 // Plain text: runs of letters, digits and underscores; runs of spaces; every tab alone; runs of one
 // control character; every other character alone (a surrogate pair as one). No ranges, no
-// attributes; it counts as loaded so that the control measures and wraps with it.
+// attributes and no definition loaded: the control measures and wraps with it, and skips the range
+// rescans that only a definition needs.
 class TWrenpadPlainTextHighlighter final : public IWrenpadHighlighter
 {
 public:
     void ResetRange() override { FRange = nullptr; }
     void SetRange(TWrenpadRange *ARange) override { FRange = ARange; }
     TWrenpadRange *Range() const override { return FRange; }
-    void SetLine(QStringView AText) override;
+    void SetLine(const QString &AText) override;
     void Next() override;
     bool EndOfLine() const override { return FEndOfLine; }
     QStringView TokenView() const override { return FLine.mid(FTokenPosition, FRun - FTokenPosition); }
@@ -94,7 +96,7 @@ public:
     TWrenpadRangeType TokenType() const override { return TWrenpadRangeType::ttUnspecified; }
     bool RightToLeftToken() const override { return false; }
 
-    bool Loaded() const override { return true; }
+    bool Loaded() const override { return false; }
     bool Loading() const override { return false; }
     bool Changed() const override { return false; }
     bool BreakTokenOnCharsetChange() const override { return FBreakTokenOnCharsetChange; }
@@ -116,6 +118,58 @@ private:
     int FRun = 0;
     bool FEndOfLine = true;
     bool FBreakTokenOnCharsetChange = true;
+};
+
+// The control's highlighter: the full tokenizer of a loaded definition, and the plain-text tokenizer
+// while none is loaded (so that rows still break between words).
+class TWrenpadHighlighterTokenizer final : public IWrenpadHighlighter
+{
+public:
+    explicit TWrenpadHighlighterTokenizer(IWrenpadHighlighterEditor *AEditor, TWrenpadLines *ALines);
+
+    TWrenpadHighlighter &Definition() { return FHighlighter; }
+
+    void ResetRange() override;
+    void SetRange(TWrenpadRange *ARange) override;
+    TWrenpadRange *Range() const override;
+    void SetLine(const QString &AText) override;
+    void Next() override;
+    bool EndOfLine() const override;
+    QStringView TokenView() const override;
+    int TokenPosition() const override;
+    int TokenLength() const override;
+    TWrenpadHighlighterAttribute *TokenAttribute() const override;
+    TFontStyles TokenFontStyles() const override;
+    TWrenpadRangeType TokenType() const override;
+    bool RightToLeftToken() const override;
+
+    bool Loaded() const override { return FHighlighter.Loaded(); }
+    bool Loading() const override { return FHighlighter.Loading(); }
+    bool Changed() const override { return FHighlighter.Changed(); }
+    bool BreakTokenOnCharsetChange() const override { return FHighlighter.BreakTokenOnCharsetChange(); }
+    void SetBreakTokenOnCharsetChange(bool AValue) override;
+    void SetOption(TWrenpadHighlighterOption AOption, bool AEnabled) override
+    {
+        FHighlighter.SetOption(AOption, AEnabled);
+    }
+    void LoadFromJSON() override { FHighlighter.LoadFromJSON(); }
+
+    TWrenpadCharSet ExcludedWordBreakCharacters() const override
+    {
+        return FHighlighter.ExcludedWordBreakCharacters();
+    }
+    TWrenpadCharSet CommentCharacters() const override { return FHighlighter.Comments().Chars(); }
+    bool HasComments() const override
+    {
+        return FHighlighter.Comments().BlockCommentsFound() || FHighlighter.Comments().LineCommentsFound();
+    }
+    void GetKeywords(QStringList &AList) const override { FHighlighter.GetKeywords(&AList); }
+
+private:
+    bool Full() const { return FHighlighter.Loaded(); }
+
+    TWrenpadHighlighter FHighlighter;
+    TWrenpadPlainTextHighlighter FPlain;
 };
 
 // One fold range: 1-based first and last line.

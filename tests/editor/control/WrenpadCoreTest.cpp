@@ -300,3 +300,22 @@ TEST_F(WrenpadCoreTest, SearchAllFillsTheHitsInTextOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WrenpadHighlighterSeam, TheControlOwnsTheHighlighterOverItsLines)
+{
+    TWrenpad editor;
+    EXPECT_EQ(editor.HighlighterDefinition().Lines(), editor.Lines());
+    EXPECT_EQ(editor.HighlighterDefinition().Editor(), static_cast<IWrenpadHighlighterEditor *>(&editor));
+    // Without a definition the plain tokenizer cuts the line, and no range rescans run.
+    EXPECT_FALSE(editor.Highlighter().Loaded());
+    const QString text = QStringLiteral("ab  c\td");
+    editor.Highlighter().SetLine(text);
+    QStringList tokens;
+    for (; !editor.Highlighter().EndOfLine(); editor.Highlighter().Next())
+        tokens << editor.Highlighter().TokenView().toString();
+    EXPECT_EQ(tokens, QStringList({"ab", "  ", "c", "\t", "d"}));
+}
+
+} // namespace
