@@ -4,6 +4,7 @@
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Tokenizer.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -37,9 +38,18 @@ TSQLFormattingState::TSQLFormattingState(const QString &AIndentString, int ASpac
     FIndentLength = static_cast<int>(AIndentString.size()) + (ASpacesPerTab - 1) * tabs;
 }
 
+void TSQLFormattingState::AppendRaw(QStringView AText)
+{
+    const qsizetype base = FOutput.size();
+    for (qsizetype i = 0; i < AText.size(); ++i)
+        if (IsLineBreakChar(AText[i]))
+            FBreaks.push_back(base + i);
+    FOutput += AText;
+}
+
 void TSQLFormattingState::AddOutputContent(const QString &AContent)
 {
-    FOutput += AContent;
+    AppendRaw(AContent);
     if (!IsBlank(AContent))
         FConsecutiveLineBreaks = 0;
 }
@@ -59,6 +69,8 @@ void TSQLFormattingState::AddOutputSpace()
 void TSQLFormattingState::AddOutputLineBreak()
 {
     if (FConsecutiveLineBreaks < 2) {
+        FBreaks.push_back(FOutput.size());
+        FBreaks.push_back(FOutput.size() + 1);
         FOutput += CRLF;
         ++FConsecutiveLineBreaks;
     }
@@ -86,9 +98,11 @@ void TSQLFormattingState::DecreaseOutputIndent()
 {
     if (FIndentLength <= 0 || FOutput.size() < FIndentLength)
         return;
-    if (FOutput.right(FIndentLength) != FIndentString)
+    if (QStringView(FOutput).right(FIndentLength) != FIndentString)
         return;
     FOutput.chop(FIndentLength);
+    while (!FBreaks.empty() && FBreaks.back() >= FOutput.size())
+        FBreaks.pop_back();
     // Literals never end in indentation, but keep the ranges inside the output all the same.
     while (!FLiteralRanges.empty() && FLiteralRanges.back().Start >= FOutput.size())
         FLiteralRanges.pop_back();
@@ -100,72 +114,87 @@ void TSQLFormattingState::DecreaseOutputIndent()
 
 int TSQLFormattingState::CurrentLineLength() const
 {
+    // The last line, or the one before a line break that ends the output.
     qsizetype end = FOutput.size();
     if (FOutput.endsWith(CRLF))
         end -= 2;
     else if (end > 0 && IsLineBreakChar(FOutput.at(end - 1)))
         end -= 1;
-    qsizetype start = end;
-    while (start > 0 && !IsLineBreakChar(FOutput.at(start - 1)))
-        --start;
+    auto it = FBreaks.end();
+    while (it != FBreaks.begin() && *(it - 1) >= end)
+        --it;
+    const qsizetype start = it == FBreaks.begin() ? 0 : *(it - 1) + 1;
     return static_cast<int>(end - start);
 }
 
 void TSQLFormattingState::PartialAppend(const QString &AValue, bool ABreakExpected)
 {
     TSQLFormattingState plain(FIndentString, 1, FMaxLineWidth, 0);
-    plain.FOutput = AValue;
+    plain.AppendRaw(AValue);
     PartialAppend(plain, ABreakExpected);
 }
 
 void TSQLFormattingState::PartialAppend(const TSQLFormattingState &ASubState, bool ABreakExpected)
 {
     const QString &value = ASubState.FOutput;
+    const std::vector<qsizetype> &breaks = ASubState.FBreaks;
+    const std::vector<TSQLLiteralRange> &literals = ASubState.FLiteralRanges;
     const QString pad(ABreakExpected ? FIndentLevel * FIndentLength : CurrentLineLength(), QLatin1Char(' '));
-    QString result;
-    result.reserve(value.size() + 2 * (pad.size() + 2));
-    if (ABreakExpected)
-        result += CRLF + pad;
-    const qsizetype base = FOutput.size() + result.size();
+    if (ABreakExpected) {
+        AppendRaw(CRLF);
+        FOutput += pad;
+    }
+    const qsizetype base = FOutput.size();
     std::size_t rangeIndex = 0;
-    std::vector<TSQLLiteralRange> ranges;
-    ranges.reserve(ASubState.FLiteralRanges.size());
     qsizetype shift = 0; // characters added so far in front of the sub-state's position
     std::size_t nextRange = 0;
+    std::size_t nextBreak = 0; // the first break of the sub-state not yet copied
+    auto mapRangesFrom = [&](qsizetype AUpTo) {
+        // Ranges are recorded in order: map each one when its start is reached.
+        while (nextRange < literals.size() && literals[nextRange].Start <= AUpTo) {
+            const TSQLLiteralRange &r = literals[nextRange++];
+            FLiteralRanges.push_back({base + r.Start + shift, r.Length});
+        }
+    };
+    auto copy = [&](qsizetype AFrom, qsizetype AEnd) {
+        while (nextBreak < breaks.size() && breaks[nextBreak] < AEnd)
+            FBreaks.push_back(base + breaks[nextBreak++] + shift);
+        FOutput += QStringView(value).mid(AFrom, AEnd - AFrom);
+    };
+    // The next CR LF at or after AFrom, found among the recorded breaks.
+    std::size_t scan = 0;
+    auto nextCRLF = [&](qsizetype AFrom) -> qsizetype {
+        while (scan < breaks.size()) {
+            const qsizetype b = breaks[scan];
+            if (b >= AFrom && value.at(b) == QLatin1Char('\r') && b + 1 < value.size() &&
+                value.at(b + 1) == QLatin1Char('\n'))
+                return b;
+            ++scan;
+        }
+        return -1;
+    };
     qsizetype i = 0;
     while (i < value.size()) {
-        // Ranges are recorded in order: map each one when its start is reached.
-        while (nextRange < ASubState.FLiteralRanges.size() &&
-               ASubState.FLiteralRanges[nextRange].Start <= i) {
-            const TSQLLiteralRange &r = ASubState.FLiteralRanges[nextRange++];
-            ranges.push_back({base + r.Start + shift, r.Length});
-        }
-        const qsizetype next = value.indexOf(CRLF, i);
+        mapRangesFrom(i);
+        const qsizetype next = nextCRLF(i);
         if (next < 0) {
-            result += QStringView(value).mid(i);
+            copy(i, value.size());
             break;
         }
         // Copy up to the break, then decide whether it lies inside a literal.
-        while (nextRange < ASubState.FLiteralRanges.size() &&
-               ASubState.FLiteralRanges[nextRange].Start <= next) {
-            const TSQLLiteralRange &r = ASubState.FLiteralRanges[nextRange++];
-            ranges.push_back({base + r.Start + shift, r.Length});
-        }
-        result += QStringView(value).mid(i, next + 2 - i);
-        if (!InsideRange(ASubState.FLiteralRanges, rangeIndex, next)) {
-            result += pad;
+        mapRangesFrom(next);
+        copy(i, next + 2);
+        if (!InsideRange(literals, rangeIndex, next)) {
+            FOutput += pad;
             shift += pad.size();
         }
         i = next + 2;
     }
-    while (nextRange < ASubState.FLiteralRanges.size()) {
-        const TSQLLiteralRange &r = ASubState.FLiteralRanges[nextRange++];
-        ranges.push_back({base + r.Start + shift, r.Length});
+    mapRangesFrom(std::numeric_limits<qsizetype>::max());
+    if (ABreakExpected) {
+        AppendRaw(CRLF);
+        FOutput += pad;
     }
-    if (ABreakExpected)
-        result += CRLF + pad;
-    FOutput += result;
-    FLiteralRanges.insert(FLiteralRanges.end(), ranges.begin(), ranges.end());
 }
 
 void TSQLFormattingState::SetRecentKeyword(const QString &AName)
@@ -204,7 +233,7 @@ bool TSQLFormattingState::StartsWithBreak() const
 
 bool TSQLFormattingState::OutputContainsLineBreak() const
 {
-    return FOutput.contains(QLatin1Char('\r')) || FOutput.contains(QLatin1Char('\n'));
+    return !FBreaks.empty();
 }
 
 TDatabase DatabaseFromHighlighterName(const QString &AHighlighterName)

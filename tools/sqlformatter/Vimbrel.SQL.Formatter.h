@@ -107,6 +107,11 @@ private:
     bool FUpdateStatement = false;
     bool FWordSeparatorExpected = false;
     std::vector<TSQLLiteralRange> FLiteralRanges;
+    // Where every CR and LF of the output stands, in order: line lengths and the merging of
+    // sub-states find them without rescanning the text.
+    std::vector<qsizetype> FBreaks;
+
+    void AppendRaw(QStringView AText);
 };
 
 class TSQLFormatter

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Formats generated SQL scripts (50,000 INSERT statements of about 5 MB, one SELECT of 20,000 columns,
+# an IN list of 100,000 items, 2,000 nested parentheses, each also at double size) with the SQL
+# formatter's default settings, beside `sqlformat -r -k upper` on the same files in the same run.
+# Goals: at least 20 times faster than sqlformat; doubling an input at most 2.3 times the time.
+# Our times are the best of three runs. sqlformat takes minutes per file, so it runs once, on the
+# base-size files only, and is stopped after SQLFORMAT_TIMEOUT seconds (default 900).
+# Usage: bench/sql_formatter.sh <bench build folder>
+set -euo pipefail
+build=${1:?bench build folder}
+bin="$build/bench/bench_SqlFormatter"
+[ -x "$bin" ] || { echo "sql_formatter: $bin is not built" >&2; exit 1; }
+limit=${SQLFORMAT_TIMEOUT:-900}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bin" --generate "$work"
+
+best() { printf '%s\n' "$@" | sort -g | head -n1; }
+field() { sed -E "s/.*[ ^]$1=([^ ]+).*/\1/" <<<" $2"; }
+
+# Best time of three and the peak memory (MiB, of the formatting alone) of our formatter on a file.
+ours() {
+  local times=() line=""
+  for _ in 1 2 3; do
+    line=$("$bin" --measure "$1")
+    times+=("$(field seconds "$line")")
+  done
+  echo "$(best "${times[@]}") $(awk -v p="$(field peak_kib "$line")" -v b="$(field baseline_kib "$line")" \
+    'BEGIN { printf "%.1f", (p - b) / 1024 }')"
+}
+
+have_peer=1
+command -v sqlformat >/dev/null || { have_peer=0; echo "sqlformat: not installed (Debian package \"sqlformat\")"; }
+
+# Elapsed seconds and peak memory (MiB) of sqlformat on a file; "-" where it failed or ran out of time.
+peer() {
+  local out="$work/peer.out" stats="$work/peer.time"
+  if timeout "$limit" /usr/bin/time -o "$stats" -f '%e %M' sqlformat -r -k upper "$1" >"$out" 2>/dev/null; then
+    awk '{ printf "%s %.1f", $1, $2 / 1024 }' "$stats"
+  elif [ $? -eq 124 ]; then
+    echo "timeout -"
+  else
+    echo "failed -"
+  fi
+}
+
+printf '%-9s %9s | %9s %9s %9s %9s %8s | %10s %9s %9s\n' input size ours_s peak_MiB ours_2x_s \
+  peak_2x doubling sqlformat peak_MiB speed-up
+missed=0
+for name in inserts columns inlist parens; do
+  base="$work/$name.sql"
+  double="$work/${name}2.sql"
+  read -r t1 m1 <<<"$(ours "$base")"
+  read -r t2 m2 <<<"$(ours "$double")"
+  ratio=$(awk -v a="$t1" -v b="$t2" 'BEGIN { printf "%.2f", b / a }')
+  awk -v r="$ratio" 'BEGIN { exit !(r > 2.3) }' && missed=1
+  ps="-" pm="-" speed="-"
+  if [ "$have_peer" = 1 ]; then
+    read -r ps pm <<<"$(peer "$base")"
+    if [ "$ps" = timeout ]; then
+      ps=">$limit"
+      speed=$(awk -v p="$limit" -v s="$t1" 'BEGIN { printf ">%.0fx", p / s }')
+    elif [ "$ps" != failed ]; then
+      speed=$(awk -v p="$ps" -v s="$t1" 'BEGIN { printf "%.0fx", p / s }')
+      awk -v p="$ps" -v s="$t1" 'BEGIN { exit !(p / s < 20) }' && missed=1
+    fi
+  fi
+  size=$(awk -v b="$(stat -c %s "$base")" 'BEGIN { printf "%.2f MB", b / 1e6 }')
+  printf '%-9s %9s | %9s %9s %9s %9s %7sx | %10s %9s %9s\n' "$name" "$size" "$t1" "$m1" "$t2" "$m2" "$ratio" \
+    "$ps" "$pm" "$speed"
+done
+echo "goals (>= 20x sqlformat, doubling <= 2.30x): $([ "$missed" = 0 ] && echo met || echo MISSED)"
