@@ -36,6 +36,12 @@ bool IsEmailRunChar(QChar c)
     return IsAsciiAlnum(c) || c == u'+' || c == u'-' || c == u'.' || c == u'_' || c == u'@';
 }
 
+// Characters of an e-mail run that start nothing in the inline dispatcher (no delimiter, no autolink prefix).
+bool IsBatchableRunChar(QChar c)
+{
+    return IsAsciiAlnum(c) && c != u'w' && c != u'h' && c != u'f';
+}
+
 bool IsDomainChar(QChar c)
 {
     return IsAsciiAlnum(c) || c == u'-' || c == u'.' || c == u'_';
@@ -157,6 +163,19 @@ void TCMTextNodes::AddText(TLocation ALocation, const QString &AText)
     FItems.back().AddText(AText);
 }
 
+void TCMTextNodes::AddText(TLocation ALocation, QStringView AText)
+{
+    if (!FItems.empty()) {
+        TCMTextNode &last = FItems.back();
+        if (last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty()) {
+            last.AddText(AText);
+            return;
+        }
+    }
+    FItems.emplace_back(ALocation);
+    FItems.back().AddText(AText);
+}
+
 void TCMTextNodes::AddText(TLocation ALocation, QChar AChar)
 {
     if (!FItems.empty()) {
@@ -167,7 +186,7 @@ void TCMTextNodes::AddText(TLocation ALocation, QChar AChar)
         }
     }
     FItems.emplace_back(ALocation);
-    FItems.back().AddText(AChar);
+    FItems.back().StartText(AChar);
 }
 
 TCMTextNodes::Iterator TCMTextNodes::AddTextNode(TLocation ALocation, const QString &AText)
@@ -484,7 +503,8 @@ QString TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int 
 
 void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode)
 {
-    QString pending;
+    QString pending; // emptied with resize(0), not clear(): its buffer is reused for every blank run
+    pending.reserve(16);
     bool seenContent = false;
     while (!ALexer.Done()) {
         if (AMode) {
@@ -499,11 +519,11 @@ void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANod
                 seenContent = false;
                 if (pending.endsWith(QLatin1String("  ")))
                     ANodes.AddText(ALexer.Location(), QStringLiteral("<br />"));
-                pending.clear();
+                pending.resize(0);
             } else {
                 if (!pending.isEmpty()) {
-                    ANodes.AddText(ALexer.Location(), pending);
-                    pending.clear();
+                    ANodes.AddText(ALexer.Location(), QStringView(pending));
+                    pending.resize(0);
                 }
                 seenContent = true;
             }
@@ -591,6 +611,19 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
                 }
         if (const int length = IsEmailAutolink(ALexer); length > 0) {
             AddEmailAutolink(ALexer, ANodes, length);
+            return;
+        }
+        // Inside a run of e-mail characters that holds no address, the characters up to the next one that
+        // could start something else are plain text as well: take them at once, not one call each.
+        const int at = ALexer.Cursor();
+        const TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
+        if (r.From >= 0 && at >= r.From && at < r.End && !r.TailOk) {
+            const QString &t = ALexer.Text();
+            int end = at + 1;
+            while (end < r.End && IsBatchableRunChar(t[end]))
+                ++end;
+            ANodes.AddText(loc, QStringView(t).mid(at, end - at));
+            ALexer.SkipPlain(end - at);
             return;
         }
     }

@@ -291,7 +291,11 @@ QString TCommonMarkEngine::Render(const TCommonMarkDocument &ADocument)
 QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM)
 {
     std::unique_ptr<TCommonMarkDocument> document = Parse(ASource, AGFM);
-    return Render(*document);
+    // The HTML is rarely much longer than its source: one allocation instead of a chain of copies.
+    QString builder;
+    builder.reserve(ASource.size() + ASource.size() / 2 + 64);
+    document->RenderHtml(nullptr, builder);
+    return builder;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -104,6 +104,13 @@ public:
 
     void AddText(const QString &AText) { FContent += AText; }
     void AddText(QChar AChar) { FContent += AChar; }
+    void AddText(QStringView AText) { FContent += AText; }
+    // The first character of a text that usually grows one character at a time: room for a word at once.
+    void StartText(QChar AChar)
+    {
+        FContent.reserve(16);
+        FContent += AChar;
+    }
     const QString &GetContent()
     {
         FActive = false;
@@ -141,6 +148,7 @@ public:
 
     void AddText(TLocation ALocation, const QString &AText);
     void AddText(TLocation ALocation, QChar AChar);
+    void AddText(TLocation ALocation, QStringView AText);
     Iterator AddTextNode(TLocation ALocation, const QString &AText);
     Iterator AddOpener(TLocation ALocation, const QString &AName);
     Iterator AddCloser(TLocation ALocation, const QString &AName);
@@ -462,6 +470,12 @@ public:
     QChar PeekNext() const { return FCursor + 1 < FText.size() ? FText[FCursor + 1] : QChar(0); }
     QChar PeekEndRun() const;
     QChar Grab();
+    // Passes ALength characters known to hold no line feed.
+    void SkipPlain(int ALength)
+    {
+        FCursor += ALength;
+        FCol += ALength;
+    }
     QString Grab(int ALength);
     QString GrabRun();
     bool Has(QLatin1String AValue) const;
