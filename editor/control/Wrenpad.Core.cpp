@@ -16,44 +16,6 @@
 
 #include <cmath>
 
-// The measuring of the text font; the paint pass and every conversion measure through here.
-void TWrenpadTextMeasure::SetBaseFont(const QFont &AFont)
-{
-    FBaseFont = AFont;
-    FStyle = TFontStyles::FromBits(~0ull);
-    SetStyle({});
-    // The metrics are those of the plain variant, whatever style is current.
-    FCharWidth = FMetrics->horizontalAdvance(QLatin1Char(' '));
-    FCharHeight = FMetrics->height();
-    FFixedSizeFont =
-        FMetrics->horizontalAdvance(QLatin1Char('W')) == FMetrics->horizontalAdvance(QLatin1Char('!'));
-}
-
-void TWrenpadTextMeasure::SetStyle(TFontStyles AStyle)
-{
-    if (AStyle == FStyle && FMetrics)
-        return;
-    FStyle = AStyle;
-    FFont = FBaseFont;
-    FFont.setBold(AStyle.Contains(TFontStyle::fsBold));
-    FFont.setItalic(AStyle.Contains(TFontStyle::fsItalic));
-    FFont.setUnderline(AStyle.Contains(TFontStyle::fsUnderline));
-    FFont.setStrikeOut(AStyle.Contains(TFontStyle::fsStrikeOut));
-    FMetrics = std::make_unique<QFontMetrics>(FFont);
-}
-
-int TWrenpadTextMeasure::TextWidth(QStringView AText, bool ARightToLeft) const
-{
-    if (!FMetrics || AText.isEmpty())
-        return 0;
-    if (ARightToLeft) {
-        QTextOption option;
-        option.setTextDirection(Qt::RightToLeft);
-        return FMetrics->horizontalAdvance(AText.toString(), QTextOption(option));
-    }
-    return FMetrics->horizontalAdvance(AText.toString());
-}
-
 TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
 {
     resize(200, 150);
@@ -103,7 +65,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
                         &FFonts->Minimap(), &FFonts->Ruler(), &FFonts->Text()})
         font->OnChange = [this](TFont *) { FontChanged(); };
     FFontStyles = std::make_unique<TWrenpadFontStyles>();
-    FPaintHelper.SetBaseFont(FFonts->Text().ToQFont());
+    FPaintHelper = std::make_unique<TWrenpadPaintHelper>(TFontStyles{}, &FFonts->Text());
     FItalic.Offset = 0;
     FUndo = std::make_unique<TWrenpadUndo>();
     FOwnUndoList = std::make_unique<TWrenpadUndoList>();
@@ -162,7 +124,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FLeftMargin = std::make_unique<TWrenpadLeftMargin>(this);
     FLeftMargin->SetOnChange([this](TWrenpadPersistent *ASender) { LeftMarginChanged(ASender); });
 
-    FLeftMarginCharWidth = FPaintHelper.CharWidth();
+    FLeftMarginCharWidth = FPaintHelper->CharWidth();
     FLeftMarginWidth = GetLeftMarginWidth();
 
     FHighlightLine = std::make_unique<TWrenpadHighlightLine>(this);
@@ -600,8 +562,8 @@ void TCustomWrenpad::SizeOrFontChanged(bool AFontChanged)
 {
     if (FHighlighter->Loading() || !IsControlVisible() || !FState.CanChangeSize)
         return;
-    FPaintHelper.SetBaseFont(FFonts->Text().ToQFont());
-    if (FPaintHelper.CharWidth() == 0)
+    FPaintHelper->SetBaseFont(&FFonts->Text());
+    if (FPaintHelper->CharWidth() == 0)
         return;
     const int width = GetTextAreaWidth();
     int rows = ClientHeight() / qMax(1, LineHeight());
@@ -615,15 +577,15 @@ void TCustomWrenpad::SizeOrFontChanged(bool AFontChanged)
     FScrollHelper.PageWidth = width;
     FLineNumbers.VisibleCount = rows;
     if (FMinimap->Visible()) {
-        FPaintHelper.SetBaseFont(FFonts->Minimap().ToQFont());
-        FMinimap->CharHeight = FPaintHelper.CharHeight() - 1;
+        FPaintHelper->SetBaseFont(&FFonts->Minimap());
+        FMinimap->CharHeight = FPaintHelper->CharHeight() - 1;
         FMinimap->VisibleLineCount = ClientHeight() / qMax(1, FMinimap->CharHeight);
         FMinimap->TopLine = qMax(
             1, FLineNumbers.TopLine -
                    std::abs(int(std::trunc(double(FMinimap->VisibleLineCount - FLineNumbers.VisibleCount) *
                                            (double(FLineNumbers.TopLine) /
                                             qMax(1, FLineNumbers.Count - FLineNumbers.VisibleCount))))));
-        FPaintHelper.SetBaseFont(FFonts->Text().ToQFont());
+        FPaintHelper->SetBaseFont(&FFonts->Text());
     }
     if (widthChanged && WordWrapActive()) {
         const TWrenpadTextPosition caret = TextPosition();
@@ -637,7 +599,7 @@ void TCustomWrenpad::SizeOrFontChanged(bool AFontChanged)
         FState.Flags.Exclude(TWrenpadStateFlag::sfCaretChanged);
     }
     if (FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoAutoWidth)) {
-        int foldWidth = FPaintHelper.CharHeight();
+        int foldWidth = FPaintHelper->CharHeight();
         if (foldWidth % 2 == 1)
             --foldWidth;
         FCodeFolding->SetWidth(foldWidth);
@@ -655,11 +617,11 @@ void TCustomWrenpad::UpdateLeftMarginWidth()
     if (FLeftMargin->Autosize()) {
         if (FLeftMargin->LineNumbers().Visible())
             FLeftMargin->AutosizeDigitCount(FLines->Count());
-        FPaintHelper.SetBaseFont(FFonts->LineNumbers().ToQFont());
-        const int charWidth = FPaintHelper.CharWidth();
+        FPaintHelper->SetBaseFont(&FFonts->LineNumbers());
+        const int charWidth = FPaintHelper->CharWidth();
         const int width = FLeftMargin->RealLeftMarginWidth(charWidth);
         FLeftMarginCharWidth = charWidth;
-        FPaintHelper.SetBaseFont(FFonts->Text().ToQFont());
+        FPaintHelper->SetBaseFont(&FFonts->Text());
         if (width != FLeftMargin->Width()) {
             // Stored without the margin's notification, so that this does not run again.
             FLeftMargin->SetOnChange(nullptr);

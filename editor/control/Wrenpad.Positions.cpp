@@ -112,7 +112,7 @@ void TCustomWrenpad::WalkRow(int ARow, const QString *ALineText,
             piece = piece.left(rowChars - taken);
             cut = true;
         }
-        FPaintHelper.SetStyle(FHighlighter->TokenFontStyles());
+        UseStyle(FHighlighter->TokenFontStyles());
         TRowPiece rowPiece;
         rowPiece.Text = piece;
         rowPiece.Column = column;
@@ -124,7 +124,7 @@ void TCustomWrenpad::WalkRow(int ARow, const QString *ALineText,
         if (!AVisit(rowPiece)) {
             AColumns = column;
             APixels = x;
-            FPaintHelper.SetStyle({});
+            UseStyle({});
             return;
         }
         column += rowPiece.Columns;
@@ -135,7 +135,7 @@ void TCustomWrenpad::WalkRow(int ARow, const QString *ALineText,
             break;
         FHighlighter->Next();
     }
-    FPaintHelper.SetStyle({});
+    UseStyle({});
     AColumns = column;
     APixels = x;
 }

@@ -67,7 +67,7 @@ int TCustomWrenpad::GetTokenWidth(QStringView AToken, int ALength, int ACharsBef
         return 0;
     ALength = qMin<int>(ALength, int(AToken.size()));
     const QStringView token = AToken.left(ALength);
-    const int cw = FPaintHelper.CharWidth();
+    const int cw = FPaintHelper->CharWidth();
     const auto allBelow256 = [token] {
         for (QChar c : token)
             if (c.unicode() >= 256)
@@ -75,7 +75,7 @@ int TCustomWrenpad::GetTokenWidth(QStringView AToken, int ALength, int ACharsBef
         return true;
     };
     if (ARightToLeft)
-        return allBelow256() ? ALength * cw : FPaintHelper.TextWidth(token, true);
+        return allBelow256() ? ALength * cw : FPaintHelper->TextWidth(token);
     const char16_t first = token[0].unicode();
     if (first == u'\t') {
         const int tabWidth = qMax(1, FLines->TabWidth());
@@ -84,18 +84,18 @@ int TCustomWrenpad::GetTokenWidth(QStringView AToken, int ALength, int ACharsBef
     }
     if (first == u' ')
         return ALength * cw;
-    const bool fixed = FPaintHelper.FixedSizeFont();
+    const bool fixed = FPaintHelper->FixedSizeFont();
     if (ShowsName(first)) {
         const QString name = ControlCharacterName(first);
         const int nameWidth =
-            (fixed || AFixedWidth ? int(name.size()) * cw : FPaintHelper.TextWidth(name)) + 3;
+            (fixed || AFixedWidth ? int(name.size()) * cw : FPaintHelper->TextWidth(name)) + 3;
         return nameWidth * ALength;
     }
     if ((fixed && first < 256) || AFixedWidth)
         return ALength * cw;
     if (fixed)
-        return allBelow256() ? ALength * cw : FPaintHelper.TextWidth(token);
-    return FPaintHelper.TextWidth(token);
+        return allBelow256() ? ALength * cw : FPaintHelper->TextWidth(token);
+    return FPaintHelper->TextWidth(token);
 }
 
 int TCustomWrenpad::GetLeadingBlankWidth(QStringView AText, int AMaxChars)
@@ -185,7 +185,7 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
         AddRow(ALine, ACapacity, AIndex, ExpandedColumnOf(text, int(text.size())), int(text.size()), 0);
         return;
     }
-    if (FPaintHelper.FixedSizeFont()) {
+    if (FPaintHelper->FixedSizeFont()) {
         // With a fixed font a line of plain characters is as wide as its columns: when it fits, it
         // is one row without tokenizing it.
         int columns = 0;
@@ -229,7 +229,7 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
             token = FHighlighter->TokenView();
             pendingStart = FHighlighter->TokenPosition();
         }
-        FPaintHelper.SetStyle(FHighlighter->TokenFontStyles());
+        UseStyle(FHighlighter->TokenFontStyles());
         const int width = GetTokenWidth(token, int(token.size()), lineColumns, false, false);
         if (width > wrapWidth) {
             // The longest prefix of whole clusters that still fits on the row.
@@ -274,7 +274,7 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
                 pending = token;
         }
     }
-    FPaintHelper.SetStyle({});
+    UseStyle({});
     if (rowChars > 0 || text.isEmpty())
         AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
 }

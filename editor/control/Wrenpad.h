@@ -19,6 +19,7 @@
 #include "editor/model/Wrenpad.Marks.h"
 #include "editor/model/Wrenpad.MatchingPairs.h"
 #include "editor/model/Wrenpad.Minimap.h"
+#include "editor/model/Wrenpad.PaintHelper.h"
 #include "editor/model/Wrenpad.Replace.h"
 #include "editor/model/Wrenpad.RightMargin.h"
 #include "editor/model/Wrenpad.Ruler.h"
@@ -227,29 +228,6 @@ struct TWrenpadMatchingPair
     TWrenpadMatchingPairMatch CurrentMatch;
 };
 
-// The measuring of the control's text: the character metrics of the current font and the width of a
-// single line of text. Painting and hit-testing both go through it.
-class TWrenpadTextMeasure
-{
-public:
-    void SetBaseFont(const QFont &AFont);
-    void SetStyle(TFontStyles AStyle);
-    int CharWidth() const { return FCharWidth; }
-    int CharHeight() const { return FCharHeight; }
-    bool FixedSizeFont() const { return FFixedSizeFont; }
-    // Pixel width of AText in the current style, as one line without prefix processing.
-    int TextWidth(QStringView AText, bool ARightToLeft = false) const;
-
-private:
-    QFont FBaseFont;
-    QFont FFont;
-    std::unique_ptr<QFontMetrics> FMetrics;
-    TFontStyles FStyle;
-    int FCharWidth = 0;
-    int FCharHeight = 0;
-    bool FFixedSizeFont = false;
-};
-
 // Events
 using TWrenpadNotify = std::function<void(TCustomWrenpad *ASender)>;
 using TWrenpadCaretChangedEvent = std::function<void(TCustomWrenpad *ASender, int X, int Y, int AOffset)>;
@@ -316,7 +294,8 @@ public:
     TWrenpadUndoList *RedoList() const { return FRedoList; }
     TWrenpadUnknownChars &UnknownChars() { return *FUnknownChars; }
     TWrenpadWordWrap &WordWrap() { return *FWordWrap; }
-    TWrenpadTextMeasure &PaintHelper() { return FPaintHelper; }
+    // Painting and every conversion measure text through it.
+    TWrenpadPaintHelper &PaintHelper() { return *FPaintHelper; }
     // The tokenizer the control measures, wraps and scans with.
     IWrenpadHighlighter &Highlighter() { return *FHighlighter; }
     // The control's own highlighter, whose definition the application loads; while none is loaded
@@ -343,7 +322,7 @@ public:
     bool CanPaste() const;
     bool CanRedo() const { return !GetReadOnly() && FRedoList->CanUndo(); }
     bool CanUndo() const { return !GetReadOnly() && FUndoList->CanUndo(); }
-    int CharWidth() const { return FPaintHelper.CharWidth(); }
+    int CharWidth() const { return FPaintHelper->CharWidth(); }
     QDateTime FileDateTime() const { return FFile.DateTime; }
     void SetFileDateTime(const QDateTime &AValue) { FFile.DateTime = AValue; }
     std::int32_t FileMaxReadBufferSize() const { return FFile.MaxReadBufferSize; }
@@ -369,7 +348,7 @@ public:
     void SetHorizontalScrollPosition(int AValue);
     bool InlineSelectionAvailable() const;
     bool IsScrolling() const { return FScrollHelper.IsScrolling; }
-    int LineHeight() const { return FPaintHelper.CharHeight() + FLineSpacing; }
+    int LineHeight() const { return FPaintHelper->CharHeight() + FLineSpacing; }
     int LineNumbersCount() const { return FLineNumbers.Count; }
     int LineSpacing() const { return FLineSpacing; }
     void SetLineSpacing(int AValue) { FLineSpacing = AValue; }
@@ -616,6 +595,13 @@ private:
     void WalkRow(int ARow, const QString *ALineText, const std::function<bool(const TRowPiece &)> &AVisit,
                  int &AColumns, int &APixels);
     int ExpandedWidth(QStringView AText, int AColumn) const;
+    // The paint helper's style for a token; nothing when it is in force already (rows are measured
+    // token by token).
+    void UseStyle(TFontStyles AStyle)
+    {
+        if (FPaintHelper->Style() != AStyle)
+            FPaintHelper->SetStyle(AStyle);
+    }
     QString ControlCharacterName(char16_t AChar) const;
     bool ShowsName(char16_t AChar) const;
 
@@ -663,7 +649,7 @@ private:
     std::unique_ptr<TWrenpadUnknownChars> FUnknownChars;
     std::unique_ptr<TWrenpadFonts> FFonts;
     std::unique_ptr<TWrenpadFontStyles> FFontStyles;
-    TWrenpadTextMeasure FPaintHelper;
+    std::unique_ptr<TWrenpadPaintHelper> FPaintHelper;
     std::unique_ptr<TWrenpadUndo> FUndo;
     std::unique_ptr<TWrenpadUndoList> FOwnUndoList;
     std::unique_ptr<TWrenpadUndoList> FOwnRedoList;
