@@ -3,6 +3,9 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 QString ErrorText(int ACode)
@@ -21,6 +24,139 @@ PCRE2_SPTR Subject(QStringView AInput)
     return reinterpret_cast<PCRE2_SPTR>(AInput.isNull() ? &empty : AInput.utf16());
 }
 
+bool IsPunctuation(char16_t C)
+{
+    return C >= 0x20 && C < 0x7F &&
+           !((C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'));
+}
+
+// A bracket expression from AStart (at its '['); returns the index after its ']', or -1 when it
+// could match a line break or is not understood.
+qsizetype SkipClassInLine(QStringView APattern, qsizetype AStart)
+{
+    static const QStringView posixNames[] = {u"alpha", u"digit", u"alnum", u"upper",
+                                             u"lower", u"word",  u"xdigit"};
+    const qsizetype n = APattern.size();
+    qsizetype j = AStart + 1;
+    if (j < n && APattern[j] == u'^')
+        return -1;
+    if (j < n && APattern[j] == u']')
+        ++j;
+    // Every element that can end a range is at least a space, so no range reaches CR or LF.
+    while (j < n) {
+        const char16_t c = APattern[j].unicode();
+        if (c == u']')
+            return j + 1;
+        if (c < 0x20)
+            return -1;
+        if (c == u'\\') {
+            if (j + 1 >= n)
+                return -1;
+            const char16_t e = APattern[j + 1].unicode();
+            if (!IsPunctuation(e) && e != u'd' && e != u'w' && e != u'S' && e != u'V')
+                return -1;
+            j += 2;
+            continue;
+        }
+        if (c == u'[' && j + 1 < n) {
+            const char16_t e = APattern[j + 1].unicode();
+            if (e == u'.' || e == u'=')
+                return -1;
+            if (e == u':') {
+                const qsizetype close = APattern.indexOf(QStringView(u":]"), j + 2);
+                if (close < 0)
+                    return -1;
+                const QStringView name = APattern.mid(j + 2, close - j - 2);
+                if (std::find(std::begin(posixNames), std::end(posixNames), name) == std::end(posixNames))
+                    return -1;
+                j = close + 2;
+                continue;
+            }
+        }
+        ++j;
+    }
+    return -1;
+}
+
+bool StaysInLine(QStringView APattern)
+{
+    const qsizetype n = APattern.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = APattern[i].unicode();
+        switch (c) {
+        case u'\r':
+        case u'\n':
+            return false;
+        case u'\\': {
+            if (i + 1 >= n)
+                return false;
+            const char16_t e = APattern[i + 1].unicode();
+            // Literal punctuation, and the escapes that never match or see a line break.
+            if (!IsPunctuation(e) && !QStringView(u"dwbBSVtaef").contains(QChar(e)))
+                return false;
+            i += 2;
+            break;
+        }
+        case u'[':
+            i = SkipClassInLine(APattern, i);
+            if (i < 0)
+                return false;
+            break;
+        case u'(':
+            if (i + 1 < n && APattern[i + 1] == u'*')
+                return false;
+            if (i + 1 < n && APattern[i + 1] == u'?') {
+                const QStringView rest = APattern.mid(i + 2);
+                if (rest.startsWith(u':') || rest.startsWith(u'=') || rest.startsWith(u'!'))
+                    i += 3;
+                else if (rest.startsWith(u"<=") || rest.startsWith(u"<!"))
+                    i += 4;
+                else
+                    return false;
+                break;
+            }
+            ++i;
+            break;
+        default:
+            ++i;
+            break;
+        }
+    }
+    return true;
+}
+
+// The literal text a match must begin with: the pattern's leading literal characters, without a
+// last one that a quantifier makes optional or repeats.
+QString LiteralPrefix(QStringView APattern)
+{
+    if (APattern.contains(u'|'))
+        return {};
+    QString prefix;
+    qsizetype i = 0;
+    const qsizetype n = APattern.size();
+    while (i < n) {
+        char16_t c = APattern[i].unicode();
+        qsizetype next = i + 1;
+        if (c == u'\\') {
+            if (i + 1 >= n || !IsPunctuation(APattern[i + 1].unicode()))
+                break;
+            c = APattern[i + 1].unicode();
+            next = i + 2;
+        } else if (QStringView(u"^$.|?*+()[]{}").contains(QChar(c)) || c < 0x20) {
+            break;
+        }
+        if (next < n && QStringView(u"*?{+").contains(APattern[next]))
+            break;
+        // Units the line store keeps in another form are left to the expression.
+        if (c == 0 || c == 26 || c == 0xFDD0 || QChar::isSurrogate(c))
+            break;
+        prefix += QChar(c);
+        i = next;
+    }
+    return prefix;
+}
+
 } // namespace
 
 struct TRegEx::TImpl
@@ -34,6 +170,8 @@ struct TRegEx::TImpl
     std::uint32_t MatchOptions = 0;
     int Captures = 0;
     int LookBehind = 0; // characters
+    bool LineByLine = false;
+    QString Prefix;
 
     ~TImpl()
     {
@@ -107,6 +245,25 @@ TRegEx::TRegEx(const QString &APattern, TRegExOptions AOptions) : FImpl(std::mak
     std::uint32_t lookBehind = 0;
     pcre2_pattern_info(FImpl->Code, PCRE2_INFO_MAXLOOKBEHIND, &lookBehind);
     FImpl->LookBehind = int(lookBehind);
+
+    // Lines on their own are the joined text only where ^ and $ mean line ends, '.' stops at them
+    // and the pattern is read as written.
+    FImpl->LineByLine = AOptions.Contains(TRegExOption::roMultiLine) &&
+                        AOptions.Contains(TRegExOption::roNotEmpty) &&
+                        !AOptions.Contains(TRegExOption::roSingleLine) &&
+                        !AOptions.Contains(TRegExOption::roIgnorePatternSpace) && StaysInLine(APattern);
+    if (FImpl->LineByLine && !AOptions.Contains(TRegExOption::roIgnoreCase))
+        FImpl->Prefix = LiteralPrefix(APattern);
+}
+
+bool TRegEx::CanMatchLineByLine() const
+{
+    return FImpl->LineByLine;
+}
+
+const QString &TRegEx::RequiredPrefix() const
+{
+    return FImpl->Prefix;
 }
 
 TRegEx::~TRegEx() = default;

@@ -113,6 +113,15 @@ public:
     TSegmentEnd ForEachMatchInSegment(QStringView AInput, qsizetype AStart, bool AFinal,
                                       const std::function<bool(int AIndex, int ALength)> &AOnMatch) const;
 
+    // Every match lies within one line and no assertion tells a line break from the end of the
+    // text, so that searching each line of a text on its own (with no line break in it) finds the
+    // matches of the joined text. Decided from a conservative look at the pattern: anything that
+    // could match or see a line break (\s, \W, [^...], \R, \A, \z, (?s), ...) says no.
+    bool CanMatchLineByLine() const;
+    // Text every match begins with (case-sensitive expressions without alternatives only); empty
+    // when there is none. Lines without it need no matching.
+    const QString &RequiredPrefix() const;
+
     // AText with every character that has a meaning in a pattern escaped.
     static QString Escape(const QString &AText);
 

@@ -35,6 +35,11 @@ void TWrenpadSearchBase::Clear()
     std::vector<int>().swap(FResults);
 }
 
+TWrenpadBreakLengths::TWrenpadBreakLengths(const TWrenpadLines &ALines)
+    : FLast(ALines.Count() - 1), FLastLength(ALines.LineBreakLength(FLast)),
+      FDefault(ALines.LineBreak() == TWrenpadLineBreak::lbCRLF ? 2 : 1)
+{}
+
 namespace {
 
 // The lines hold NUL as 26 and 26 as its substitute; eight units at a time where the machine can.

@@ -59,3 +59,37 @@ protected:
 QString WrenpadSearchText(TWrenpadLines &ALines);
 // Appends lines AFirst .. ALast - 1 of that text to ATarget.
 void WrenpadAppendSearchText(TWrenpadLines &ALines, int AFirst, int ALast, QString &ATarget);
+
+// The line-break length of every line, as TWrenpadLines::LineBreakLength gives it, without a call
+// per line: search-all walks millions of lines.
+class TWrenpadBreakLengths
+{
+public:
+    explicit TWrenpadBreakLengths(const TWrenpadLines &ALines);
+    int operator()(int AIndex, TWrenpadStringFlags AFlags) const
+    {
+        if (AIndex == FLast)
+            return FLastLength;
+        const bool cr = AFlags.Contains(TWrenpadStringFlag::sfLineBreakCR);
+        const bool lf = AFlags.Contains(TWrenpadStringFlag::sfLineBreakLF);
+        return cr || lf ? int(cr) + int(lf) : FDefault;
+    }
+
+private:
+    int FLast;
+    int FLastLength;
+    int FDefault;
+};
+
+// Asks the memory system for a line's text a few lines ahead of the search: the lines lie apart
+// on the heap, and waiting for each in turn costs more than reading it.
+inline void WrenpadPrefetchLine(const QString &ALine)
+{
+#if defined(__GNUC__)
+    const char *data = reinterpret_cast<const char *>(ALine.constData());
+    __builtin_prefetch(data);
+    __builtin_prefetch(data + 64);
+#else
+    (void)ALine;
+#endif
+}

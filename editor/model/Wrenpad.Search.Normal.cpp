@@ -376,9 +376,14 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
     const int *shift = lowerEachUnit ? FLineTable.UnfoldedShift.data() : FLineTable.Shift.data();
     const TEdgeFilter filter(pattern, m, lowerEachUnit);
 
+    const TWrenpadBreakLengths breakLength(ALines);
+    constexpr int prefetchDistance = 8;
     auto searchAll = [&](auto AUnit) {
         qsizetype lineStart = 0;
-        for (int i = 0; i < int(items.size()); ++i) {
+        const int count = int(items.size());
+        for (int i = 0; i < count; ++i) {
+            if (i + prefetchDistance < count)
+                WrenpadPrefetchLine(items[std::size_t(i + prefetchDistance)].TextLine);
             const QString &line = items[std::size_t(i)].TextLine;
             const qsizetype n = line.size();
             if (n >= m) {
@@ -407,7 +412,7 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
                         ++FCount;
                         from = start + m;
                     }
-                    lineStart += n + ALines.LineBreakLength(i);
+                    lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
                     continue;
                 }
                 qsizetype run = -1;
@@ -422,7 +427,7 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
                     ++FCount;
                 }
             }
-            lineStart += n + ALines.LineBreakLength(i);
+            lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
         }
     };
     if (lowerEachUnit)

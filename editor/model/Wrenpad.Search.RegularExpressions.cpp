@@ -2,7 +2,73 @@
 
 #include "editor/model/Wrenpad.Lines.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <functional>
 #include <limits>
+
+namespace {
+
+// Whether AText holds a unit the line store keeps in another form than the document (NUL as 26,
+// 26 as WrenpadMemorySubstitute): such a line is handed over in the document's form.
+bool HasMemoryForms(const char16_t *AText, qsizetype ALength)
+{
+    qsizetype k = 0;
+#ifdef __SSE2__
+    const __m128i nul = _mm_set1_epi16(short(WrenpadMemoryNul));
+    const __m128i substitute = _mm_set1_epi16(short(WrenpadMemorySubstitute));
+    for (; k + 8 <= ALength; k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + k));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, nul), _mm_cmpeq_epi16(v, substitute))) != 0)
+            return true;
+    }
+#endif
+    for (; k < ALength; ++k)
+        if (AText[k] == WrenpadMemoryNul || AText[k] == WrenpadMemorySubstitute)
+            return true;
+    return false;
+}
+
+// The first index from which APrefix (ALength >= 1 units) may stand in AText, or -1: a window
+// whose first and last units match, eight windows at a time where the machine can, then compared.
+qsizetype FindPrefix(const char16_t *AText, qsizetype ATextLength, const char16_t *APrefix, qsizetype ALength)
+{
+    const qsizetype lastStart = ATextLength - ALength;
+    const char16_t first = APrefix[0];
+    const char16_t last = APrefix[ALength - 1];
+    auto matchesAt = [&](qsizetype AStart) {
+        for (qsizetype k = 1; k < ALength - 1; ++k)
+            if (AText[AStart + k] != APrefix[k])
+                return false;
+        return true;
+    };
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i firsts = _mm_set1_epi16(short(first));
+    const __m128i lasts = _mm_set1_epi16(short(last));
+    for (; i + 7 <= lastStart; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i + ALength - 1));
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, firsts), _mm_cmpeq_epi16(b, lasts))));
+        while (mask != 0) {
+            const qsizetype start = i + __builtin_ctz(mask) / 2;
+            if (matchesAt(start))
+                return start;
+            mask &= mask - 1;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i <= lastStart; ++i)
+        if (AText[i] == first && AText[i + ALength - 1] == last && matchesAt(i))
+            return i;
+    return -1;
+}
+
+} // namespace
 
 TWrenpadRegexSearch::TWrenpadRegexSearch()
 {
@@ -38,6 +104,10 @@ int TWrenpadRegexSearch::SearchAll(TWrenpadLines &ALines)
     try {
         if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
+        if (FRegEx->CanMatchLineByLine()) {
+            SearchLineByLine(ALines);
+            return ResultCount();
+        }
         // The joined text goes to the expression in pieces of whole lines, each with what is left
         // of the one before, so that no copy of a large document is made; matches are those of the
         // whole text.
@@ -75,4 +145,53 @@ int TWrenpadRegexSearch::SearchAll(TWrenpadLines &ALines)
         FStatus = E.Message();
     }
     return ResultCount();
+}
+
+void TWrenpadRegexSearch::SearchLineByLine(TWrenpadLines &ALines)
+{
+    // No match spans a line break here, so each line is matched where it is kept, with no joined
+    // copy; positions are those of the joined text all the same.
+    const auto items = ALines.Items();
+    const QString &prefix = FRegEx->RequiredPrefix();
+    const char16_t *prefixUnits = reinterpret_cast<const char16_t *>(prefix.utf16());
+    const qsizetype prefixLength = prefix.size();
+    qsizetype lineStart = 0;
+    bool full = false;
+    const std::function<bool(int, int)> add = [&](int AIndex, int ALength) {
+        const qsizetype offset = lineStart + AIndex;
+        if (offset > std::numeric_limits<int>::max()) {
+            full = true;
+            return false;
+        }
+        FResults.push_back(int(offset));
+        FLengths.push_back(ALength);
+        return true;
+    };
+    QString converted;
+    const TWrenpadBreakLengths breakLength(ALines);
+    constexpr int prefetchDistance = 8;
+    const int count = int(items.size());
+    for (int i = 0; i < count && !full; ++i) {
+        if (i + prefetchDistance < count)
+            WrenpadPrefetchLine(items[std::size_t(i + prefetchDistance)].TextLine);
+        const QString &line = items[std::size_t(i)].TextLine;
+        const qsizetype n = line.size();
+        // A match takes at least one character, and one of the line's own.
+        if (n > 0) {
+            const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
+            // The prefix holds no unit that the store keeps in another form, so it stands in the
+            // line as kept wherever it stands in the document's form.
+            const qsizetype from = prefixLength > 0 ? FindPrefix(text, n, prefixUnits, prefixLength) : 0;
+            if (from >= 0) {
+                if (HasMemoryForms(text, n)) {
+                    converted = WrenpadLineTextToText(line);
+                    FRegEx->ForEachMatch(converted, add, int(from) + 1);
+                } else {
+                    // From the first place a match can begin; what stands before it is still seen.
+                    FRegEx->ForEachMatch(line, add, int(from) + 1);
+                }
+            }
+        }
+        lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
+    }
 }

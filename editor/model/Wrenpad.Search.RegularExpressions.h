@@ -32,6 +32,9 @@ protected:
     std::vector<int> FLengths;
 
 private:
+    // Search-all when the expression cannot match across a line break.
+    void SearchLineByLine(TWrenpadLines &ALines);
+
     // The compiled expression of the last search, kept while pattern and options stay.
     std::unique_ptr<TRegEx> FRegEx;
 };
