@@ -89,3 +89,21 @@ using TWrenpadCodeFoldingRegions = std::vector<std::unique_ptr<TWrenpadCodeFoldi
 
 // Ordinal comparison with a-z taken as A-Z, as the region items are sorted.
 int CodeFoldingCompareText(const QString &A, const QString &B);
+
+// The fold and skip definitions a loaded highlighter definition brings: one fold region per language
+// block and the skip regions of completion proposals.
+class TWrenpadHighlighterFolding
+{
+public:
+    TWrenpadCodeFoldingRegions CodeFoldingRegions;
+    TWrenpadSkipRegions CompletionProposalSkipRegions;
+
+    int CodeFoldingRangeCount() const { return int(CodeFoldingRegions.size()); }
+    // Resizes the array; new entries are null until the importer fills them.
+    void SetCodeFoldingRangeCount(int AValue) { CodeFoldingRegions.resize(size_t(AValue < 0 ? 0 : AValue)); }
+    void Clear()
+    {
+        CodeFoldingRegions.clear();
+        CompletionProposalSkipRegions.Clear();
+    }
+};
