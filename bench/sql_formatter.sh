@@ -4,13 +4,13 @@
 # formatter's default settings, beside `sqlformat -r -k upper` on the same files in the same run.
 # Goals: at least 20 times faster than sqlformat; doubling an input at most 2.3 times the time.
 # Our times are the best of three runs. sqlformat takes minutes per file, so it runs once, on the
-# base-size files only, and is stopped after SQLFORMAT_TIMEOUT seconds (default 900).
+# base-size files only, and is stopped after SQLFORMAT_TIMEOUT seconds (default 300).
 # Usage: bench/sql_formatter.sh <bench build folder>
 set -euo pipefail
 build=${1:?bench build folder}
 bin="$build/bench/bench_SqlFormatter"
 [ -x "$bin" ] || { echo "sql_formatter: $bin is not built" >&2; exit 1; }
-limit=${SQLFORMAT_TIMEOUT:-900}
+limit=${SQLFORMAT_TIMEOUT:-300}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
