@@ -199,3 +199,115 @@ TEST(TRegExTest, MatchingInPiecesGivesTheMatchesOfTheWholeText)
     EXPECT_TRUE(TRegEx(QStringLiteral("a+")).CanMatchInPieces());
     EXPECT_FALSE(TRegEx(QStringLiteral("\\Ga")).CanMatchInPieces());
 }
+
+TEST(TRegExTest, LineByLineOnlyForPatternsThatStayInALine)
+{
+    const TRegExOptions lineOptions{TRegExOption::roMultiLine, TRegExOption::roNotEmpty};
+    struct TCase
+    {
+        const char16_t *Pattern;
+        bool LineByLine;
+        const char16_t *Prefix;
+    } cases[] = {
+        {u"needle[0-9]+", true, u"needle"},
+        {u"ab+c", true, u"a"},
+        {u"ab?", true, u"a"},
+        {u"a\\.b{2}", true, u"a."},
+        {u"a|b", true, u""},
+        {u"^abc$", true, u""},
+        {u"ab\\b\\d\\w\\S\\V", true, u"ab"},
+        {u"(?:ab)(?=c)(?!d)(?<=b)(?<!x)", true, u""},
+        {u"[a-z\\]\\-[:alpha:][:word:]]+", true, u""},
+        {u"[]a]", true, u""},
+        {u".*x", true, u""},
+        {u"a\\s", false, u""},
+        {u"a\\W", false, u""},
+        {u"a\\D", false, u""},
+        {u"a\\H", false, u""},
+        {u"a\\R", false, u""},
+        {u"a\\v", false, u""},
+        {u"a\\X", false, u""},
+        {u"a\\C", false, u""},
+        {u"a\\N", false, u""},
+        {u"a\\x0a", false, u""},
+        {u"a\\12", false, u""},
+        {u"a\\cJ", false, u""},
+        {u"\\Qa\\E", false, u""},
+        {u"\\Aa", false, u""},
+        {u"a\\z", false, u""},
+        {u"a\\Z", false, u""},
+        {u"\\Ga", false, u""},
+        {u"a\\Kb", false, u""},
+        {u"a\\P{L}", false, u""},
+        {u"a\\p{Cc}", false, u""},
+        {u"a[^b]", false, u""},
+        {u"a[\\s]", false, u""},
+        {u"a[\\t-~]", false, u""},
+        {u"a[[:space:]]", false, u""},
+        {u"a[[:^alpha:]]", false, u""},
+        {u"a[[:cntrl:]]", false, u""},
+        {u"(?s)a.", false, u""},
+        {u"(?x)a # b", false, u""},
+        {u"(?i)a", false, u""},
+        {u"(*CR)a", false, u""},
+        {u"(?<n>a)", false, u""},
+        {u"(?>a)", false, u""},
+        {u"a\\n", false, u""},
+        {u"a\n", false, u""},
+        {u"a\r", false, u""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Pattern).toStdString());
+        const TRegEx regex(QString::fromUtf16(c.Pattern), lineOptions);
+        EXPECT_EQ(regex.CanMatchLineByLine(), c.LineByLine);
+        EXPECT_EQ(regex.RequiredPrefix(), QString::fromUtf16(c.Prefix));
+    }
+    // Options under which a line alone is not the joined text.
+    EXPECT_FALSE(TRegEx(QStringLiteral("a$"), {TRegExOption::roNotEmpty}).CanMatchLineByLine());
+    EXPECT_FALSE(TRegEx(QStringLiteral("a"), {TRegExOption::roMultiLine}).CanMatchLineByLine());
+    EXPECT_FALSE(TRegEx(QStringLiteral("a."), lineOptions + TRegExOptions{TRegExOption::roSingleLine})
+                     .CanMatchLineByLine());
+    EXPECT_FALSE(
+        TRegEx(QStringLiteral("a #"), lineOptions + TRegExOptions{TRegExOption::roIgnorePatternSpace})
+            .CanMatchLineByLine());
+    // Other cases of the letters would begin matches too: no prefix without case.
+    const TRegEx caseless(QStringLiteral("needle"), lineOptions + TRegExOptions{TRegExOption::roIgnoreCase});
+    EXPECT_TRUE(caseless.CanMatchLineByLine());
+    EXPECT_TRUE(caseless.RequiredPrefix().isEmpty());
+}
+
+TEST(TRegExTest, LineByLinePatternsMatchEachLineAsTheWholeText)
+{
+    // What the line-by-line decision promises: the matches of a text with line breaks are those of
+    // its lines searched one by one.
+    const char16_t *patterns[] = {u"a+",      u"^a",      u"a$",      u"^$x|b",     u"\\bab\\b",
+                                  u"\\Bb",    u"(?<!a)b", u"(?<=b)a", u"a(?!b)",    u"a(?=.)",
+                                  u"a(?=$)",  u".+",      u"[a-z ]+", u"\\S+",      u"\\V{2}",
+                                  u"(a|b)*x", u"ab?$",    u"b.*?a",   u"(?!a)\\w+", u"[[:alpha:]]+$"};
+    const char16_t alphabet[] = u"aab\r\n x\u00e9";
+    std::mt19937 random(17);
+    auto pick = [&](int ALow, int AHigh) { return std::uniform_int_distribution<int>(ALow, AHigh)(random); };
+    for (int round = 0; round < 2000; ++round) {
+        for (const TRegExOptions extra : {TRegExOptions{}, TRegExOptions{TRegExOption::roIgnoreCase}}) {
+            const char16_t *pattern = patterns[round % std::size(patterns)];
+            const TRegEx regex(QString::fromUtf16(pattern),
+                               TRegExOptions{TRegExOption::roMultiLine, TRegExOption::roNotEmpty} + extra);
+            SCOPED_TRACE(QString::fromUtf16(pattern).toStdString());
+            ASSERT_TRUE(regex.CanMatchLineByLine());
+            QString text;
+            for (int i = pick(0, 80); i > 0; --i)
+                text += QChar(alphabet[pick(0, 7)]);
+            TSpans byLine;
+            qsizetype lineStart = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
+                    continue;
+                const QString line = text.mid(lineStart, i - lineStart);
+                for (const auto &[index, length] : AllMatches(regex, line))
+                    byLine.emplace_back(int(lineStart) + index, length);
+                lineStart = i + 1;
+            }
+            ASSERT_EQ(byLine, AllMatches(regex, text)) << text.toStdString();
+        }
+    }
+}

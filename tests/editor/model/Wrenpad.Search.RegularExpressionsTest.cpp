@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -149,5 +150,68 @@ TEST(TWrenpadRegexSearchTest, LargeDocumentsAreSearchedInPiecesWithTheSameHits)
             });
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(Search(engine, QString::fromUtf16(pattern), text), expected);
+    }
+}
+
+TEST(TWrenpadRegexSearchTest, LineByLineSearchGivesTheHitsOfTheJoinedText)
+{
+    // Random documents with every break kind, NUL and character 26 (kept in another form in the
+    // lines), accented letters and surrogate pairs; the hits are those of the whole text.
+    const QString nul(QChar(0));
+    const QString sub(QChar(26));
+    const QString patterns[] = {
+        QStringLiteral("ne+dle[0-9]*"),
+        QStringLiteral("needle$"),
+        QStringLiteral("^e"),
+        QStringLiteral("d\\b"),
+        QStringLiteral("[A-Z][a-z]*[0-9]"),
+        QStringLiteral("e") + nul + QStringLiteral("d"),
+        sub + QStringLiteral("."),
+        QStringLiteral("\u00e9+"),
+        QStringLiteral("(?<=e)d"),
+        QStringLiteral("x|N"),
+    };
+    const QString pieces[] = {QStringLiteral("needle"),
+                              QStringLiteral("Needle7"),
+                              QStringLiteral("e"),
+                              QStringLiteral("d"),
+                              QStringLiteral(" "),
+                              QStringLiteral("\u00e9"),
+                              QStringLiteral("\r\n"),
+                              QStringLiteral("\n"),
+                              QStringLiteral("\r"),
+                              nul,
+                              sub,
+                              QStringLiteral("\U0001F600"),
+                              QStringLiteral("x")};
+    std::mt19937 random(23);
+    auto pick = [&](int ALow, int AHigh) { return std::uniform_int_distribution<int>(ALow, AHigh)(random); };
+    for (int round = 0; round < 600; ++round) {
+        QString text;
+        for (int i = pick(0, 60); i > 0; --i)
+            text += pieces[pick(0, int(std::size(pieces)) - 1)];
+        TWrenpadLines lines;
+        lines.SetText(text);
+        const QString joined = lines.GetText();
+        for (const bool caseSensitive : {true, false}) {
+            const QString &pattern = patterns[round % std::size(patterns)];
+            SCOPED_TRACE(testing::Message() << "round " << round << " case " << caseSensitive);
+            TWrenpadRegexSearch engine;
+            engine.SetCaseSensitive(caseSensitive);
+            engine.SetPattern(pattern);
+            const TRegEx regex(pattern, engine.Options());
+            ASSERT_TRUE(regex.CanMatchLineByLine());
+            TSpans expected;
+            regex.ForEachMatch(joined, [&](int AIndex, int ALength) {
+                expected.emplace_back(AIndex, ALength);
+                return true;
+            });
+            engine.SearchAll(lines);
+            TSpans found;
+            for (int i = 0; i < engine.ResultCount(); ++i)
+                found.emplace_back(engine.GetResult(i), engine.GetLength(i));
+            ASSERT_EQ(found, expected) << joined.toStdString();
+            ASSERT_TRUE(engine.Status().isEmpty());
+        }
     }
 }
