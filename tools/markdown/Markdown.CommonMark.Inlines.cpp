@@ -471,6 +471,8 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
         if (block->Kind() == TCMBlockKind::Text) {
             auto *text = static_cast<TCMTextBlock *>(block);
             text->SetHtml(ParseTextBlock(text->Text(), mode, text->Line()));
+            if (!FKeepText)
+                text->SetText(QString());
         } else if (auto *container = dynamic_cast<TCMContainerBlock *>(block)) {
             const bool childMode = container->WantsInlines();
             auto &children = container->Blocks();
@@ -497,7 +499,6 @@ QString TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int 
     html.reserve(AText.size() + AText.size() / 4 + 16);
     for (const TCMTextNode &node : nodes.Nodes())
         node.RenderHtml(html);
-    html.squeeze();
     return html;
 }
 

@@ -269,14 +269,26 @@ TCommonMarkEngine::~TCommonMarkEngine() = default;
 
 std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::Parse(const QString &ASource, bool AGFM)
 {
+    return ParseDocument(ASource, AGFM, true);
+}
+
+std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::ParseDocument(const QString &ASource, bool AGFM,
+                                                                      bool AKeepText)
+{
     TCommonMarkEngine engine;
+    engine.FKeepText = AKeepText;
     QString source = ASource;
-    source.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    source.replace(u'\r', u'\n');
+    if (source.contains(u'\r')) { // spares a copy of the whole text when there is nothing to replace
+        source.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        source.replace(u'\r', u'\n');
+    }
     engine.SplitLines(source);
     engine.FGFMExtensions = AGFM;
     auto document = std::make_unique<TCommonMarkDocument>();
     engine.ParseBlocks(document.get());
+    // The inline pass reads only the blocks: the lines' memory goes back for its nodes to reuse.
+    engine.FLines.clear();
+    engine.FLines.shrink_to_fit();
     engine.ParseInlines(document.get());
     return document;
 }
@@ -290,7 +302,7 @@ QString TCommonMarkEngine::Render(const TCommonMarkDocument &ADocument)
 
 QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM)
 {
-    std::unique_ptr<TCommonMarkDocument> document = Parse(ASource, AGFM);
+    std::unique_ptr<TCommonMarkDocument> document = ParseDocument(ASource, AGFM, false);
     // The HTML is rarely much longer than its source: one allocation instead of a chain of copies.
     QString builder;
     builder.reserve(ASource.size() + ASource.size() / 2 + 64);

@@ -547,6 +547,11 @@ public:
     static QString UrlEncode(const QString &AText, bool ARaw);
 
 private:
+    // AKeepText false: text blocks give up their source text once their HTML is written (the conversion
+    // needs only the HTML; callers of Parse may read both).
+    static std::unique_ptr<TCommonMarkDocument> ParseDocument(const QString &ASource, bool AGFM,
+                                                              bool AKeepText);
+
     // Line cursor
     void SplitLines(const QString &AText);
     TCMLine *NextLine();
@@ -613,6 +618,7 @@ private:
     std::vector<TDelimiterStack::iterator> FBrackets; // the bracket markers of FStack, bottom first
     std::int64_t FNextSeq = 0;
     bool FStyling = false;
+    bool FKeepText = true;
     // The open containers of the block pass, outermost first.
     struct TFrame
     {
