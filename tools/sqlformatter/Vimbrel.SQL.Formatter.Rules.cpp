@@ -165,7 +165,7 @@ QString TSQLFormatter::ExecuteWalk(TNode *ANode, std::vector<TSQLLiteralRange> &
         state.AddOutputLineBreak();
     }
     if (ANode)
-        FormatChildren(ANode->AllChildren(), state);
+        FormatAllChildren(ANode, state);
     EmitPendingBreak(state);
     const QString output = state.DumpOutput();
     const qsizetype start = TrimmedStart(output);
@@ -186,9 +186,18 @@ void TSQLFormatter::FormatChildren(const QList<TNode *> &ANodes, TSQLFormattingS
         FormatNode(n, AState);
 }
 
+// The walk never changes the tree: children are visited in place, without a list per node.
+void TSQLFormatter::FormatAllChildren(const TNode *ANode, TSQLFormattingState &AState)
+{
+    for (const auto &c : ANode->Children())
+        FormatNode(c.get(), AState);
+}
+
 void TSQLFormatter::FormatChildrenOf(TNode *ANode, TNodeType AType, TSQLFormattingState &AState)
 {
-    FormatChildren(ANode->ChildrenByName(AType), AState);
+    for (const auto &c : ANode->Children())
+        if (c->NodeType() == AType)
+            FormatNode(c.get(), AState);
 }
 
 void TSQLFormatter::EmitPendingWhiteSpace(TSQLFormattingState &AState)
@@ -282,7 +291,7 @@ void TSQLFormatter::FormatNode(TNode *ANode, TSQLFormattingState &AState)
     }
     TSQLFormattingState &s = AState;
     const QString &text = ANode->TextValue();
-    auto walkAll = [&] { FormatChildren(ANode->AllChildren(), s); };
+    auto walkAll = [&] { FormatAllChildren(ANode, s); };
     auto walk = [&](TNodeType AType) { FormatChildrenOf(ANode, AType, s); };
     auto writeKeywordToken = [&] {
         EmitPendingWhiteSpace(s);
@@ -667,7 +676,7 @@ void TSQLFormatter::FormatStatementBody(TNode *ANode, TSQLFormattingState &AStat
     if (unindent)
         AState.DecreaseIndent();
     AState.SetBreakExpected(true);
-    FormatChildren(ANode->AllChildren(), AState);
+    FormatAllChildren(ANode, AState);
     if (unindent)
         AState.IncreaseIndent();
     if (merge)
@@ -917,7 +926,7 @@ void TSQLFormatter::FormatParensApart(TNode *ANode, TSQLFormattingState &AState)
         expand = false;
     {
         TExpandCommaListsGuard guard(*FOptions, suppress);
-        FormatChildren(ANode->AllChildren(), sub);
+        FormatAllChildren(ANode, sub);
     }
     AState.PartialAppend(sub, expand);
     AState.DecreaseOutputIndent();

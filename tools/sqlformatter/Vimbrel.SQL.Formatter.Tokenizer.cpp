@@ -1,6 +1,7 @@
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Tokenizer.h"
 
 #include <QChar>
+#include <array>
 
 namespace {
 enum class TSQLTokenizationType {
@@ -143,8 +144,24 @@ private:
     void Take() { ++FPos; }
     void Add(TSQLTokenType AType, const QString &AValue)
     {
-        FList.Add(AType, AValue)->SetLineBreakBefore(FDroppedLineBreak);
+        FList.Add(AType, Stored(AValue))->SetLineBreakBefore(FDroppedLineBreak);
         FDroppedLineBreak = false;
+    }
+    // The text a token keeps: one shared string per ASCII character (blanks, commas and parentheses
+    // are most of the tokens), otherwise an exact copy, so that the token buffer keeps its capacity
+    // instead of being shared and reallocated for the next token.
+    static QString Stored(const QString &AValue)
+    {
+        if (AValue.size() == 1 && AValue.at(0).unicode() < 128) {
+            static const std::array<QString, 128> single = [] {
+                std::array<QString, 128> a;
+                for (std::size_t i = 0; i < a.size(); ++i)
+                    a[i] = QString(QChar(char16_t(i)));
+                return a;
+            }();
+            return single[AValue.at(0).unicode()];
+        }
+        return AValue.isEmpty() ? QString() : QString(AValue.constData(), AValue.size());
     }
     void Add(TSQLTokenType AType, char16_t c) { Add(AType, QString(QChar(c))); }
 

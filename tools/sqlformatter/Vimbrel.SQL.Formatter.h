@@ -139,6 +139,7 @@ private:
     QString ExecuteWalk(TNode *ANode, std::vector<TSQLLiteralRange> &ALiteralRanges);
     void FormatNode(TNode *ANode, TSQLFormattingState &AState);
     void FormatChildren(const QList<TNode *> &ANodes, TSQLFormattingState &AState);
+    void FormatAllChildren(const TNode *ANode, TSQLFormattingState &AState);
     void FormatChildrenOf(TNode *ANode, TNodeType AType, TSQLFormattingState &AState);
     void EmitPendingWhiteSpace(TSQLFormattingState &AState);
     void EmitPendingSpace(TSQLFormattingState &AState);
