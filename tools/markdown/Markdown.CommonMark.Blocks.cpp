@@ -354,6 +354,7 @@ void TCommonMarkEngine::SplitLines(const QString &AText)
         return;
     qsizetype start = 0;
     const qsizetype n = AText.size();
+    FLines.reserve(std::size_t(AText.count(u'\n')) + 1);
     while (start < n) {
         qsizetype lf = AText.indexOf(u'\n', start);
         if (lf < 0)

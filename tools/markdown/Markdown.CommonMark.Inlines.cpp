@@ -426,10 +426,21 @@ void TCommonMarkEngine::HtmlEscapeChar(QString &AOut, QChar AChar)
 
 QString TCommonMarkEngine::HtmlEscape(const QString &AText)
 {
+    // Runs without a character to escape are copied whole.
     QString out;
-    out.reserve(AText.size());
-    for (QChar c : AText)
-        HtmlEscapeChar(out, c);
+    out.reserve(AText.size() + 16);
+    const QChar *const data = AText.constData();
+    const qsizetype n = AText.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c == u'&' || c == u'<' || c == u'>' || c == u'"') {
+            out.append(data + from, i - from);
+            HtmlEscapeChar(out, data[i]);
+            from = i + 1;
+        }
+    }
+    out.append(data + from, n - from);
     return out;
 }
 
