@@ -3,6 +3,8 @@
 
 #include "editor/control/Wrenpad.h"
 
+#include <array>
+
 namespace {
 
 bool IsMark(char16_t AChar)
@@ -186,8 +188,9 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
         return;
     }
     if (FPaintHelper->FixedSizeFont()) {
-        // With a fixed font a line of plain characters is as wide as its columns: when it fits, it
-        // is one row without tokenizing it.
+        // With a fixed font a line of plain characters (printable Latin-1 and tabs) is as wide as its
+        // columns: when it fits it is one row, and under the plain-text tokenizer its rows follow by
+        // arithmetic on its tokens, with the same breaks the measured walk below makes.
         int columns = 0;
         bool plain = true;
         const QChar *characters = text.constData();
@@ -205,6 +208,10 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
         }
         if (plain && qint64(columns) * CharWidth() <= wrapWidth) {
             AddRow(ALine, ACapacity, AIndex, columns, int(length), columns * CharWidth());
+            return;
+        }
+        if (plain && FHighlighter->PlainText() && CharWidth() > 0) {
+            AddPlainWrapRows(ALine, text, wrapWidth, ACapacity, AIndex);
             return;
         }
     }
@@ -276,6 +283,70 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
     }
     UseStyle({});
     if (rowChars > 0 || text.isEmpty())
+        AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
+}
+
+void TCustomWrenpad::AddPlainWrapRows(int ALine, const QString &AText, int AWrapWidth, int &ACapacity,
+                                      int &AIndex)
+{
+    // Classes of the characters a plain line holds, taken once from the tokenizer's own rule.
+    static const std::array<TWrenpadPlainCharClass, 256> classes = [] {
+        std::array<TWrenpadPlainCharClass, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[std::size_t(c)] = PlainTextCharClass(char16_t(c));
+        return table;
+    }();
+    const int cw = CharWidth();
+    const char16_t *text = reinterpret_cast<const char16_t *>(AText.constData());
+    const qsizetype length = AText.size();
+    int rowColumns = 0, lineColumns = 0, rowPixels = 0, rowChars = 0;
+    qsizetype position = 0;
+    qsizetype tokenEnd = 0;
+    // A token, or what is left of one after a break, waits for the next row.
+    bool pending = false;
+    while (position < length) {
+        const bool tab = text[position] == u'\t';
+        if (!pending) {
+            tokenEnd = position + 1;
+            const TWrenpadPlainCharClass kind = classes[text[position]];
+            if (kind == TWrenpadPlainCharClass::Word || kind == TWrenpadPlainCharClass::Space)
+                while (tokenEnd < length && classes[text[tokenEnd]] == kind)
+                    ++tokenEnd;
+        }
+        const int tokenLength = int(tokenEnd - position);
+        const int columns = tab ? ExpandedWidthOfTab(lineColumns) : tokenLength;
+        const int width = columns * cw;
+        if (width > AWrapWidth) {
+            // As many characters as leave the row short of the wrap width; at least one on a row.
+            int prefix = 0;
+            if (!tab) {
+                const int room = AWrapWidth - rowPixels - 1;
+                prefix = room < 0 ? 0 : qMin(tokenLength, room / cw);
+            }
+            int prefixColumns = prefix;
+            if (prefix == 0 && rowChars == 0) {
+                prefix = 1;
+                prefixColumns = tab ? columns : 1;
+            }
+            AddRow(ALine, ACapacity, AIndex, rowColumns + prefixColumns, rowChars + prefix, rowPixels);
+            position += prefix;
+            pending = position < tokenEnd;
+            lineColumns += prefixColumns;
+            rowColumns = rowPixels = rowChars = 0;
+        } else if (rowPixels + width <= AWrapWidth) {
+            rowColumns += columns;
+            lineColumns += columns;
+            rowPixels += width;
+            rowChars += tokenLength;
+            position = tokenEnd;
+            pending = false;
+        } else {
+            AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
+            rowColumns = rowPixels = rowChars = 0;
+            pending = true;
+        }
+    }
+    if (rowChars > 0 || length == 0)
         AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
 }
 

@@ -575,6 +575,9 @@ private:
     // Word wrap and rows (Wrenpad.WordWrap.cpp)
     void AddRow(int ALine, int &ACapacity, int &AIndex, int AViewLength, int ALength, int AWidth);
     void AddWordWrapRows(int ALine, int &ACapacity, int &AIndex);
+    // The rows of a line of printable Latin-1 characters and tabs under a fixed font and the plain
+    // tokenizer.
+    void AddPlainWrapRows(int ALine, const QString &AText, int AWrapWidth, int &ACapacity, int &AIndex);
     int ExpandedWidthOfTab(int AColumn) const;
     int ExpandedColumnOf(const QString &ALine, int AChars) const;
     void SetHighlighterRangeForLine(int ALineIndex);

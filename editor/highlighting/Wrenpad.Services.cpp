@@ -48,6 +48,23 @@ TCharClass ClassOf(char16_t AChar)
 
 } // namespace
 
+TWrenpadPlainCharClass PlainTextCharClass(char16_t AChar)
+{
+    switch (ClassOf(AChar)) {
+    case TCharClass::Word:
+        return TWrenpadPlainCharClass::Word;
+    case TCharClass::Space:
+        return TWrenpadPlainCharClass::Space;
+    case TCharClass::Tab:
+        return TWrenpadPlainCharClass::Tab;
+    case TCharClass::Control:
+        return TWrenpadPlainCharClass::Control;
+    case TCharClass::Other:
+        break;
+    }
+    return TWrenpadPlainCharClass::Other;
+}
+
 void TWrenpadPlainTextHighlighter::SetLine(const QString &AText)
 {
     FLine = AText;

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,7 +74,15 @@ public:
     virtual TWrenpadCharSet CommentCharacters() const = 0;
     virtual bool HasComments() const = 0;
     virtual void GetKeywords(QStringList &AList) const = 0;
+    // Tokens come from the plain-text tokenizer below, with no font styles: a caller may split a
+    // line by PlainTextCharClass instead of reading it token by token.
+    virtual bool PlainText() const { return false; }
 };
+
+// How the plain-text tokenizer classes a character: a run of one Word or Space class is one token;
+// Tab and Other characters stand alone; Control characters run while the same character repeats.
+enum class TWrenpadPlainCharClass : std::uint8_t { Word, Space, Tab, Control, Other };
+TWrenpadPlainCharClass PlainTextCharClass(char16_t AChar);
 
 // Plain text: runs of letters, digits and underscores; runs of spaces; every tab alone; runs of one
 // control character; every other character alone (a surrogate pair as one). No ranges, no
@@ -108,6 +117,7 @@ public:
     TWrenpadCharSet CommentCharacters() const override { return {}; }
     bool HasComments() const override { return false; }
     void GetKeywords(QStringList &) const override {}
+    bool PlainText() const override { return true; }
 
 private:
     void ReadToken();
@@ -164,6 +174,7 @@ public:
         return FHighlighter.Comments().BlockCommentsFound() || FHighlighter.Comments().LineCommentsFound();
     }
     void GetKeywords(QStringList &AList) const override { FHighlighter.GetKeywords(&AList); }
+    bool PlainText() const override { return !Full(); }
 
 private:
     bool Full() const { return FHighlighter.Loaded(); }
