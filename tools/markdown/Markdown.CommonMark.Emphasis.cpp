@@ -114,6 +114,7 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         return false;
     };
     QString destination;
+    destination.reserve(64);
     if (ALexer.Peek() == u'<') {
         ALexer.Grab();
         if (!endsLater({u'>'}))

@@ -173,7 +173,7 @@ void TCMTextNodes::AddText(TLocation ALocation, QStringView AText)
         }
     }
     FItems.emplace_back(ALocation);
-    FItems.back().AddText(AText);
+    FItems.back().StartText(AText);
 }
 
 void TCMTextNodes::AddText(TLocation ALocation, QChar AChar)
@@ -280,9 +280,18 @@ QChar TCMTextLexer::Grab()
 
 QString TCMTextLexer::Grab(int ALength)
 {
-    QString result;
-    for (int i = 0; i < ALength && !Done(); ++i)
-        result += Grab();
+    const int n = std::clamp(ALength, 0, int(FText.size()) - FCursor);
+    const int end = FCursor + n;
+    const QChar *const data = FText.constData();
+    for (int i = FCursor; i < end; ++i) {
+        if (data[i] == u'\n') {
+            ++FLine;
+            FCol = 1;
+        } else
+            ++FCol;
+    }
+    QString result(data + FCursor, n);
+    FCursor = end;
     return result;
 }
 
@@ -447,6 +456,13 @@ QString TCommonMarkEngine::HtmlEscape(const QString &AText)
 QString TCommonMarkEngine::UrlEncode(const QString &AText, bool ARaw)
 {
     if (ARaw)
+        return AText;
+    // Most destinations need no encoding at all: give back the text itself, without a copy.
+    const bool plain = std::all_of(AText.cbegin(), AText.cend(), [](QChar c) {
+        const ushort u = c.unicode();
+        return u <= 0x7E && u != '"' && u != '[' && u != '\\' && u != ']' && u != '`' && u != '&';
+    });
+    if (plain)
         return AText;
     const std::vector<QChar> chars = UnicodeStringToChars(AText);
     QString out;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <list>
@@ -110,6 +111,11 @@ public:
     {
         FContent.reserve(16);
         FContent += AChar;
+    }
+    void StartText(QStringView AText)
+    {
+        FContent.reserve(std::max<qsizetype>(AText.size() + 16, 32));
+        FContent += AText;
     }
     const QString &GetContent()
     {
