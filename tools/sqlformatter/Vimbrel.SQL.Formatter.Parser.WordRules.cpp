@@ -182,7 +182,7 @@ void TSQLTokenParser::ProcessWord(const TSQLToken &AToken)
         return;
     }
     // 6. Cursor declarations.
-    if (FCursorPattern.match(r).hasMatch()) {
+    if (r.startsWith(QLatin1String("DECLARE ")) && FCursorPattern.match(r).hasMatch()) {
         NewStatement();
         Open(nt::ntCursorDeclaration);
         Keyword(v);
@@ -542,7 +542,15 @@ void TSQLTokenParser::ProcessWord(const TSQLToken &AToken)
     }
     // 42. Joins.
     {
-        const QRegularExpressionMatch m = FJoinPattern.match(r);
+        // The pattern is tried only on runs whose first word can begin a join.
+        static const QStringList joinStarts = {
+            QStringLiteral("RIGHT"),  QStringLiteral("INNER"), QStringLiteral("LEFT"),
+            QStringLiteral("CROSS"),  QStringLiteral("FULL"),  QStringLiteral("OUTER"),
+            QStringLiteral("HASH"),   QStringLiteral("LOOP"),  QStringLiteral("MERGE"),
+            QStringLiteral("REMOTE"), QStringLiteral("JOIN"),  QStringLiteral("APPLY")};
+        const qsizetype blank = r.indexOf(QLatin1Char(' '));
+        const bool maybeJoin = blank > 0 && joinStarts.contains(QStringView(r).left(blank));
+        const QRegularExpressionMatch m = maybeJoin ? FJoinPattern.match(r) : QRegularExpressionMatch();
         if (m.hasMatch()) {
             NewClause();
             compound(CountWords(m.captured(0)));

@@ -45,6 +45,7 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList &AToken
     FBlockAsSeen = false;
     FTokens = &ATokenList;
     FTokenCount = ATokenList.Count();
+    FUpperCache.fill({-1, QString()});
     for (FTokenIndex = 0; FTokenIndex < FTokenCount; ++FTokenIndex) {
         const TSQLToken &token = *ATokenList[FTokenIndex];
         switch (token.TokenType()) {
@@ -122,14 +123,25 @@ std::vector<int> TSQLTokenParser::CollectKeywordRun(int AStartIndex, int AMaxCou
     return positions;
 }
 
+const QString &TSQLTokenParser::UpperValue(int APosition) const
+{
+    TUpperEntry &e = FUpperCache[static_cast<std::size_t>(APosition) % FUpperCache.size()];
+    if (e.Position != APosition)
+        e = {APosition, (*FTokens)[APosition]->Value().toUpper()};
+    return e.Upper;
+}
+
 QString TSQLTokenParser::BuildRunText(const std::vector<int> &APositions, int ACount) const
 {
     const int n = ACount < 0 ? static_cast<int>(APositions.size())
                              : std::min<int>(ACount, static_cast<int>(APositions.size()));
     QString result;
     for (int i = 0; i < n; ++i) {
-        const TSQLToken *t = (*FTokens)[APositions[static_cast<std::size_t>(i)]];
-        result += t->TokenType() == tt::ttComma ? QStringLiteral(",") : t->Value().toUpper();
+        const int pos = APositions[static_cast<std::size_t>(i)];
+        if ((*FTokens)[pos]->TokenType() == tt::ttComma)
+            result += QLatin1Char(',');
+        else
+            result += UpperValue(pos);
         result += QLatin1Char(' ');
     }
     return result;

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,15 @@ private:
     const TSQLTokenList *FTokens = nullptr;
     int FTokenIndex = 0;
     int FTokenCount = 0;
+    // Every word is looked at in up to seven keyword runs as the parser moves on: the words of the
+    // last few tokens in upper case, by token index.
+    struct TUpperEntry
+    {
+        int Position = -1;
+        QString Upper;
+    };
+    mutable std::array<TUpperEntry, 16> FUpperCache;
+    const QString &UpperValue(int APosition) const;
     bool FBlockHeaderOpen = false;
     bool FBlockAsSeen = false;
     QRegularExpression FJoinPattern;
