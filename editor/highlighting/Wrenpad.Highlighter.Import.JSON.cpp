@@ -112,12 +112,13 @@ TWrenpadCharSet JSONTextToCharSet(const QString &AText)
 
 TWrenpadHighlighterImportJSON::TWrenpadHighlighterImportJSON(TWrenpadHighlighter *AHighlighter,
                                                              TWrenpadHighlighterFolding *AFolding)
-    : FHighlighter(AHighlighter), FFolding(AFolding)
+    : FHighlighter(AHighlighter), FFolding(AFolding), FTarget(AHighlighter), FTargetFolding(AFolding)
 {
     Assert(AHighlighter != nullptr, "the import needs a highlighter");
     if (!FFolding) {
         FOwnFolding = std::make_unique<TWrenpadHighlighterFolding>();
         FFolding = FOwnFolding.get();
+        FTargetFolding = FFolding;
     }
     FEditor = dynamic_cast<IWrenpadDefinitionEditor *>(AHighlighter->Editor());
 }
@@ -133,15 +134,35 @@ void TWrenpadHighlighterImportJSON::ImportFromStream(QIODevice *AStream)
 {
     // A syntax error leaves here before anything is cleared.
     const TJSONValue root = JSONParseStream(AStream);
+    // The definition is built into a highlighter without editor, so that clearing it touches nothing of
+    // the editor; it starts from the target's options and element table, which the import only amends.
+    TWrenpadHighlighter staging;
+    staging.SetOptions(FTarget->Options());
+    staging.Colors().Elements() = FTarget->Colors().Elements();
+    TWrenpadHighlighterFolding folding;
+    FHighlighter = &staging;
+    FFolding = &folding;
+    FEditorChanges.clear();
     try {
         if (!root.IsObject())
             throw EJSONValueError(QStringLiteral("The root of the document is not an object"));
         ImportDocument(root);
     } catch (const EJSONImportException &) {
+        FHighlighter = FTarget;
+        FFolding = FTargetFolding;
         throw;
     } catch (const Exception &e) {
+        FHighlighter = FTarget;
+        FFolding = FTargetFolding;
         throw JSONImportError(e.Message());
     }
+    FHighlighter = FTarget;
+    FFolding = FTargetFolding;
+    FTarget->TakeDefinition(staging);
+    *FTargetFolding = std::move(folding);
+    for (const std::function<void()> &change : FEditorChanges)
+        change();
+    FEditorChanges.clear();
 }
 
 void TWrenpadHighlighterImportJSON::ImportColorsFromStream(QIODevice *AStream)
@@ -179,18 +200,22 @@ void TWrenpadHighlighterImportJSON::ImportDocument(const TJSONValue &ARoot)
     FHighlighter->SetExcludedWordBreakCharacters(
         JSONTextToCharSet(highlighter.StringOf(QStringLiteral("ExcludedWordBreakCharacters"))));
     if (highlighter.BooleanOf(QStringLiteral("YAML"))) {
-        TWrenpadHighlighter *h = FHighlighter;
+        TWrenpadHighlighter *h = FTarget;
         FHighlighter->BeforePrepare = [h] { h->PrepareYAMLHighlighter(); };
     } else
         FHighlighter->BeforePrepare = nullptr;
     FHighlighter->SetSample(StringsOf(highlighter, QStringLiteral("Sample")).join(QString()));
     const TJSONValue &editor = highlighter.ObjectOf(QStringLiteral("Editor"));
     if (FEditor) {
-        FEditor->SetURIOpener(TextBooleanOf(editor, QStringLiteral("URIOpener"), false));
+        const bool uriOpener = TextBooleanOf(editor, QStringLiteral("URIOpener"), false);
         const bool outlining = TextBooleanOf(editor, QStringLiteral("Outlining"), false);
-        FEditor->CodeFolding().SetOutlining(outlining);
-        FEditor->CodeFolding().TextFolding().SetActive(
-            outlining || TextBooleanOf(editor, QStringLiteral("TextFolding"), false));
+        const bool textFolding = outlining || TextBooleanOf(editor, QStringLiteral("TextFolding"), false);
+        IWrenpadDefinitionEditor *e = FEditor;
+        FEditorChanges.push_back([e, uriOpener, outlining, textFolding] {
+            e->SetURIOpener(uriOpener);
+            e->CodeFolding().SetOutlining(outlining);
+            e->CodeFolding().TextFolding().SetActive(textFolding);
+        });
     }
     ImportRange(FHighlighter->MainRules(), highlighter.ObjectOf(QStringLiteral("MainRules")), nullptr, false,
                 QString());
@@ -386,9 +411,13 @@ void TWrenpadHighlighterImportJSON::ImportCodeFolding(const TJSONValue &ACodeFol
     }
 
     if (FEditor) {
-        FEditor->CodeFolding().SetVisible(!ranges.empty() && visible);
-        FEditor->CodeFolding().GuideLines().SetOption(
-            TWrenpadCodeFoldingGuideLineOption::cfgHideAtFirstColumn, hideGuideLineAtFirstColumn);
+        IWrenpadDefinitionEditor *e = FEditor;
+        const bool foldingVisible = !ranges.empty() && visible;
+        FEditorChanges.push_back([e, foldingVisible, hideGuideLineAtFirstColumn] {
+            e->CodeFolding().SetVisible(foldingVisible);
+            e->CodeFolding().GuideLines().SetOption(TWrenpadCodeFoldingGuideLineOption::cfgHideAtFirstColumn,
+                                                    hideGuideLineAtFirstColumn);
+        });
     }
 }
 
@@ -562,17 +591,21 @@ void TWrenpadHighlighterImportJSON::ImportHighlightLine(const TJSONValue &AObjec
             background = FEditor->Colors().EditorMethodNameBackground();
             foreground = FEditor->Colors().EditorMethodNameForeground();
         }
-        FEditor->HighlightLine().SetActive(true);
-        TWrenpadHighlightLineItem &item = FEditor->HighlightLine().Items().Add();
-        item.Imported = true;
-        item.SetBackground(background);
-        item.SetForeground(foreground);
-        TWrenpadHighlightLineItemOptions options = item.Options();
-        options.Set(TWrenpadHighlightLineItemOption::hlIgnoreCase,
-                    object.BooleanOf(QStringLiteral("IgnoreCase")));
-        options.Set(TWrenpadHighlightLineItemOption::hlMultiline,
-                    object.BooleanOf(QStringLiteral("Multiline")));
-        item.SetOptions(options);
-        item.SetPattern(object.StringOf(QStringLiteral("Pattern")));
+        const bool ignoreCase = object.BooleanOf(QStringLiteral("IgnoreCase"));
+        const bool multiline = object.BooleanOf(QStringLiteral("Multiline"));
+        const QString pattern = object.StringOf(QStringLiteral("Pattern"));
+        IWrenpadDefinitionEditor *e = FEditor;
+        FEditorChanges.push_back([e, background, foreground, ignoreCase, multiline, pattern] {
+            e->HighlightLine().SetActive(true);
+            TWrenpadHighlightLineItem &item = e->HighlightLine().Items().Add();
+            item.Imported = true;
+            item.SetBackground(background);
+            item.SetForeground(foreground);
+            TWrenpadHighlightLineItemOptions options = item.Options();
+            options.Set(TWrenpadHighlightLineItemOption::hlIgnoreCase, ignoreCase);
+            options.Set(TWrenpadHighlightLineItemOption::hlMultiline, multiline);
+            item.SetOptions(options);
+            item.SetPattern(pattern);
+        });
     }
 }

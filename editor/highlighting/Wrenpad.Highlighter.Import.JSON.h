@@ -1,8 +1,10 @@
 #pragma once
 // Reads highlighter definitions (rules, fold and skip regions, matching pairs, completion skip regions,
 // line-highlight patterns, editor switches) and colour themes into a highlighter and its editor.
-// Syntax errors raise EJSONImportException "JSON parse error on line %d column %d: %s" before anything
-// is changed; other errors raise "Error in highlighter import: %s" and leave what was imported so far.
+// A definition is built aside and takes the place of the highlighter's only when the whole document was
+// read, so a failed import leaves the previous definition and the editor's settings as they were.
+// Syntax errors raise EJSONImportException "JSON parse error on line %d column %d: %s"; other errors
+// raise "Error in highlighter import: %s".
 
 #include "editor/highlighting/Wrenpad.CodeFolding.Regions.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
@@ -13,7 +15,9 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TWrenpadHighlighter;
 class TWrenpadRange;
@@ -61,8 +65,13 @@ private:
     bool IncludedDocument(const QString &AName, TJSONValue &ADocument);
     bool MultiHighlighter() const;
 
+    // While a definition is read, FHighlighter and FFolding are the ones being built aside.
     TWrenpadHighlighter *FHighlighter;
     TWrenpadHighlighterFolding *FFolding;
+    TWrenpadHighlighter *FTarget;
+    TWrenpadHighlighterFolding *FTargetFolding;
+    // The editor's settings of the definition, applied once it was read whole.
+    std::vector<std::function<void()>> FEditorChanges;
     std::unique_ptr<TWrenpadHighlighterFolding> FOwnFolding;
     IWrenpadDefinitionEditor *FEditor = nullptr;
     // Definitions being included, against a definition that includes itself.

@@ -1,5 +1,7 @@
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
+#include "editor/highlighting/Wrenpad.Highlighter.Import.JSON.h"
+
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Utils.h"
 
@@ -74,6 +76,8 @@ void TWrenpadHighlighter::Clear()
     ForgetTree();
     FMainRules->Clear();
     FComments.Clear();
+    // The editor's fold ranges point at region items: the editor clears them before a load.
+    FFolding.Clear();
     FMatchingPairs.clear();
     if (FEditor) {
         FEditor->ClearMatchingPair();
@@ -96,10 +100,44 @@ void TWrenpadHighlighter::ReplaceMainRules(std::unique_ptr<TWrenpadRange> ARules
     // ARules, the old tree, is freed here: nothing points into it any more.
 }
 
-void TWrenpadHighlighter::ImportDefinition(QIODevice *)
+void TWrenpadHighlighter::TakeDefinition(TWrenpadHighlighter &ASource)
 {
-    throw Exception(QStringLiteral("Error in highlighter import: %1")
-                        .arg(QStringLiteral("no reader for highlighter definitions")));
+    if (&ASource == this)
+        return;
+    Clear();
+    ReplaceMainRules(std::move(ASource.FMainRules));
+    ASource.FreeTemporaryTokens();
+    ASource.FToken = nullptr;
+    ASource.FMainRules = std::make_unique<TWrenpadRange>();
+    ASource.FMainRules->SetParent(ASource.FMainRules.get());
+    ASource.FRange = ASource.FMainRules.get();
+    ASource.FAttributes.clear();
+
+    FOptions = ASource.FOptions;
+    BeforePrepare = std::move(ASource.BeforePrepare);
+    ASource.BeforePrepare = nullptr;
+    FExcludedWordBreakCharacters = ASource.FExcludedWordBreakCharacters;
+    FSample = ASource.FSample;
+    FComments = ASource.FComments;
+    FMatchingPairs = std::move(ASource.FMatchingPairs);
+    FCodeFoldingVoidElements = std::move(ASource.FCodeFoldingVoidElements);
+    FBythonPreprocessor = ASource.FBythonPreprocessor;
+    FFoldTags = ASource.FFoldTags;
+    FMatchingPairHighlight = ASource.FMatchingPairHighlight;
+    FIsSharedCloseFound = ASource.FIsSharedCloseFound;
+    FFoldKeyChars = ASource.FFoldKeyChars;
+    FFoldOpenKeyChars = ASource.FFoldOpenKeyChars;
+    FFoldCloseKeyChars = ASource.FFoldCloseKeyChars;
+    FSkipOpenKeyChars = ASource.FSkipOpenKeyChars;
+    FSkipCloseKeyChars = ASource.FSkipCloseKeyChars;
+    FColors.Elements() = ASource.FColors.Elements();
+    FFolding = std::move(ASource.FFolding);
+    ASource.FFolding.Clear();
+}
+
+void TWrenpadHighlighter::ImportDefinition(QIODevice *AStream)
+{
+    TWrenpadHighlighterImportJSON(this, &FFolding).ImportFromStream(AStream);
 }
 
 void TWrenpadHighlighter::LoadFromStream(QIODevice *AStream, const QString &AName)
@@ -125,6 +163,10 @@ void TWrenpadHighlighter::LoadFromStream(QIODevice *AStream, const QString &ANam
             FOptions.Include(TWrenpadHighlighterOption::hoExecuteBeforePrepare);
     } catch (...) {
         FLoading = false;
+        // A failed import leaves the previous definition in place; its folding, cleared above, is
+        // built again.
+        if (editorHadText)
+            FEditor->InitCodeFolding();
         throw;
     }
     FLoading = false;

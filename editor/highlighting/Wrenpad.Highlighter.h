@@ -11,6 +11,7 @@
 // ReplaceMainRules, a load) first sets every stored state of Lines to nil, which means "not
 // scanned yet": the editor rescans the lines after a load.
 
+#include "editor/highlighting/Wrenpad.CodeFolding.Regions.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Colors.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Comments.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Rules.h"
@@ -68,6 +69,10 @@ public:
     void ReplaceMainRules(std::unique_ptr<TWrenpadRange> ARules);
     // Sets every stored line state of Lines to nil.
     void ResetLineStates();
+    // Clears this definition and moves in the one ASource holds (its rule tree, comments, key
+    // characters, matching pairs, void elements, options, hooks and element table); ASource is left
+    // with an empty tree. The definition import builds aside and finishes with this.
+    void TakeDefinition(TWrenpadHighlighter &ASource);
 
     void UpdateAttributes();
     void GetKeywords(QStringList *AList) const;
@@ -114,6 +119,18 @@ public:
     bool Changed() const { return FChanged; }
     void SetChanged(bool AValue) { FChanged = AValue; }
     QStringList *CodeFoldingVoidElements() const { return FCodeFoldingVoidElements.get(); }
+    // The fold and completion skip regions of the loaded definition. Owned.
+    TWrenpadHighlighterFolding &Folding() { return FFolding; }
+    const TWrenpadHighlighterFolding &Folding() const { return FFolding; }
+    TWrenpadCodeFoldingRegions &CodeFoldingRegions() { return FFolding.CodeFoldingRegions; }
+    const TWrenpadCodeFoldingRegions &CodeFoldingRegions() const { return FFolding.CodeFoldingRegions; }
+    int CodeFoldingRangeCount() const { return FFolding.CodeFoldingRangeCount(); }
+    void SetCodeFoldingRangeCount(int AValue) { FFolding.SetCodeFoldingRangeCount(AValue); }
+    TWrenpadSkipRegions &CompletionProposalSkipRegions() { return FFolding.CompletionProposalSkipRegions; }
+    const TWrenpadSkipRegions &CompletionProposalSkipRegions() const
+    {
+        return FFolding.CompletionProposalSkipRegions;
+    }
     TWrenpadHighlighterColors &Colors() { return FColors; }
     const TWrenpadHighlighterColors &Colors() const { return FColors; }
     TWrenpadHighlighterComments &Comments() { return FComments; }
@@ -174,6 +191,7 @@ private:
     std::vector<TWrenpadHighlighterAttribute *> FAttributes; // of the rule tree, not owned
     TWrenpadHighlighterColors FColors;
     TWrenpadHighlighterComments FComments;
+    TWrenpadHighlighterFolding FFolding;
     std::vector<TWrenpadMatchingPairToken> FMatchingPairs;
     std::unique_ptr<QStringList> FCodeFoldingVoidElements;
     QStringList FJSON;
