@@ -331,8 +331,8 @@ TEST_F(WrenpadExportHTMLTest, PageParsesAsHTML)
     ASSERT_TRUE(xmllint.waitForFinished(30000));
     EXPECT_EQ(xmllint.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(xmllint.exitCode(), 0);
-    EXPECT_EQ(xmllint.readAllStandardError(), QByteArray());
-    EXPECT_EQ(xmllint.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(xmllint.readAllStandardError().toStdString(), "");
+    EXPECT_EQ(xmllint.readAllStandardOutput().toStdString(), "");
 }
 
 } // namespace
