@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
@@ -106,6 +108,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FScrollHelper.Timer->SetInterval(100);
     FMouse.ScrollTimer = new TWrenpadTimer(this);
     FMouse.ScrollTimer->SetInterval(100);
+    FCompletionProposal = std::make_unique<TWrenpadCompletionProposal>();
     FCompletionProposalTimer = new TWrenpadTimer(this);
     FSearch = std::make_unique<TWrenpadSearch>();
     FSearch->SetOnChange([this](TWrenpadSearchChanges AEvent) { SearchChanged(AEvent); });
@@ -136,6 +139,8 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FCaretBlinkTimer = new TWrenpadTimer(this);
     FCaretBlinkTimer->SetInterval(qMax(0, QApplication::cursorFlashTime() / 2));
     connect(FCaretBlinkTimer, &QTimer::timeout, this, [this] { CaretBlink(); });
+
+    CreateMouseScrollCursors();
 
     SizeOrFontChanged(true);
     TabsChanged();
@@ -1200,6 +1205,9 @@ void TCustomWrenpad::UpdateCaret()
     else
         HideCaret();
     viewport()->update(before.united(FCaretRect));
+    // The input method's composition window follows the caret.
+    if (HasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     if (FViewPosition != FLast.ViewPosition) {
         if (OnCaretChanged) {
             const TWrenpadTextPosition text = TextPosition();

@@ -10,6 +10,7 @@
 #include "editor/model/Wrenpad.Caret.h"
 #include "editor/model/Wrenpad.CodeFolding.h"
 #include "editor/model/Wrenpad.Colors.h"
+#include "editor/model/Wrenpad.CompletionProposal.h"
 #include "editor/model/Wrenpad.Fonts.h"
 #include "editor/model/Wrenpad.HighlightLine.h"
 #include "editor/model/Wrenpad.KeyCommands.h"
@@ -35,6 +36,7 @@
 #include "editor/model/Wrenpad.WordWrap.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
@@ -50,6 +52,7 @@
 
 class QIODevice;
 class TCustomWrenpad;
+class TWrenpadSpellCheck;
 
 enum class TBorderStyle { bsNone, bsSingle };
 
@@ -174,18 +177,45 @@ struct TWrenpadMouse
     bool DownInText = false;
     bool IsScrolling = false;
     bool OverURI = false;
-    std::array<TCursor, 8> ScrollCursors{};
+    // By direction: up, up-right, right, down-right, down, down-left, left, up-left.
+    std::array<QCursor, 8> ScrollCursors;
     QPoint ScrollingPoint;
     TWrenpadTimer *ScrollTimer = nullptr;
     int WheelAccumulator = 0;
 };
 
+// One extra caret of multi-caret editing.
+struct TWrenpadMultiCaretRecord
+{
+    TWrenpadViewPosition ViewPosition;
+    friend bool operator==(const TWrenpadMultiCaretRecord &, const TWrenpadMultiCaretRecord &) = default;
+};
+
 struct TWrenpadMultiEdit
 {
+    std::vector<TWrenpadMultiCaretRecord> Carets;
     bool Draw = false;
     TWrenpadViewPosition Position{0, -1};
     bool SelectionAvailable = false;
     TWrenpadTimer *Timer = nullptr;
+};
+
+// A premultiplied shadow strip: one alpha per column, as a float factor and as the alpha byte.
+struct TWrenpadShadowHelper
+{
+    std::vector<float> AlphaArray;
+    std::vector<std::uint8_t> AlphaByteArray;
+    QImage Bitmap;
+};
+
+struct TWrenpadMinimapHelper
+{
+    QImage BufferBitmap;
+    int ClickOffsetY = 0;
+    QImage IndicatorBitmap;
+    int Left = 0;
+    int Right = 0;
+    TWrenpadShadowHelper Shadow;
 };
 
 struct TWrenpadCodeFoldings
@@ -307,6 +337,13 @@ public:
     void SetFoldStore(std::unique_ptr<IWrenpadFoldStore> AValue);
     void SetSearchAll(std::unique_ptr<IWrenpadSearchAll> AValue);
     IWrenpadCompletionSource *CompletionSource() const { return FCompletionSource.get(); }
+    TWrenpadCompletionProposal &CompletionProposal() { return *FCompletionProposal; }
+    // Not owned: the application assigns it; Assign shares it.
+    TWrenpadSpellCheck *SpellCheck() const { return FSpellCheck; }
+    void SetSpellCheck(TWrenpadSpellCheck *AValue) { FSpellCheck = AValue; }
+    // Copies another control's settings, in place, into the owned objects; its text, positions,
+    // marks and events stay behind, and its spell checker is shared.
+    void Assign(const TCustomWrenpad &ASource);
     void SetCompletionSource(std::unique_ptr<IWrenpadCompletionSource> AValue)
     {
         FCompletionSource = std::move(AValue);
@@ -396,6 +433,29 @@ public:
     void CreateSearchEngine(TWrenpadSearchEngine AEngine);
     // The scroll-bar ranges follow the rows and the longest line; nothing inside a paint lock.
     void UpdateScrollBars();
+
+    // Minimap and shadows
+    void SetTopLineFromMinimap(int Y);
+    TWrenpadMinimapHelper &MinimapHelper() { return FMinimapHelper; }
+    TWrenpadShadowHelper &ScrollShadow() { return FScrollShadow; }
+    // ABitmap takes ARect's height; column i of every row gets the alpha byte AAlphaByteArray[i] and
+    // its colour channels multiplied by AAlphaArray[i] (premultiplied alpha).
+    static void FillShadowBitmap(const QRect &ARect, QImage &ABitmap, const std::vector<float> &AAlphaArray,
+                                 const std::vector<std::uint8_t> &AAlphaByteArray);
+    // The middle-button scrolling cursors (drawn by the control); indexes outside 0..7 are ignored.
+    const QCursor &MouseScrollCursor(int AIndex) const
+    {
+        return FMouse.ScrollCursors.at(std::size_t(AIndex));
+    }
+    void SetMouseScrollCursors(int AIndex, const QCursor &ACursor);
+
+    // Multi-caret editing: a caret at every search hit while multi-edit is active.
+    const std::vector<TWrenpadMultiCaretRecord> &MultiCarets() const { return FMultiEdit.Carets; }
+    void AddCaret(const TWrenpadViewPosition &AViewPosition);
+    void FindAll();
+
+    // The input method places its window at the caret.
+    QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
 
     // Caret
     void ResetCaret();
@@ -559,6 +619,7 @@ private:
     void ActiveLineChanged(TWrenpadPersistent *ASender);
     void WordWrapChanged();
     void WireLines();
+    void CreateMouseScrollCursors();
     // Line-store handlers
     void LinesChanging();
     void LinesChanged();
@@ -622,6 +683,10 @@ private:
     TWrenpadScrollHelper FScrollHelper;
     TWrenpadMouse FMouse;
     TWrenpadMultiEdit FMultiEdit;
+    TWrenpadMinimapHelper FMinimapHelper;
+    TWrenpadShadowHelper FScrollShadow;
+    TWrenpadSpellCheck *FSpellCheck = nullptr;
+    std::unique_ptr<TWrenpadCompletionProposal> FCompletionProposal;
     TWrenpadCodeFoldings FCodeFoldings;
     TWrenpadItalic FItalic;
     TWrenpadToggleCase FToggleCase;
