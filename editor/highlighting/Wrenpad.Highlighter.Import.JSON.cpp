@@ -143,21 +143,28 @@ void TWrenpadHighlighterImportJSON::ImportFromStream(QIODevice *AStream)
     FHighlighter = &staging;
     FFolding = &folding;
     FEditorChanges.clear();
-    try {
-        if (!root.IsObject())
-            throw EJSONValueError(QStringLiteral("The root of the document is not an object"));
-        ImportDocument(root);
-    } catch (const EJSONImportException &) {
-        FHighlighter = FTarget;
-        FFolding = FTargetFolding;
-        throw;
-    } catch (const Exception &e) {
-        FHighlighter = FTarget;
-        FFolding = FTargetFolding;
-        throw JSONImportError(e.Message());
+    // Whichever way the import ends, the importer points at the target again.
+    struct TRestore
+    {
+        TWrenpadHighlighterImportJSON &Import;
+        ~TRestore()
+        {
+            Import.FHighlighter = Import.FTarget;
+            Import.FFolding = Import.FTargetFolding;
+        }
+    };
+    {
+        TRestore restore{*this};
+        try {
+            if (!root.IsObject())
+                throw EJSONValueError(QStringLiteral("The root of the document is not an object"));
+            ImportDocument(root);
+        } catch (const EJSONImportException &) {
+            throw;
+        } catch (const Exception &e) {
+            throw JSONImportError(e.Message());
+        }
     }
-    FHighlighter = FTarget;
-    FFolding = FTargetFolding;
     FTarget->TakeDefinition(staging);
     *FTargetFolding = std::move(folding);
     for (const std::function<void()> &change : FEditorChanges)
