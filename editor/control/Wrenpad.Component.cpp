@@ -147,6 +147,15 @@ void TCustomWrenpad::SetTopLineFromMinimap(int Y)
     viewport()->repaint();
 }
 
+TWrenpadInternalImage &TCustomWrenpad::BookmarkImages()
+{
+    // Fourteen images: the digits 1 to 9 and five plain boxes.
+    if (!FImagesBookmark)
+        FImagesBookmark = std::make_unique<TWrenpadInternalImage>(QStringLiteral("WRENPADBOOKMARKIMAGES"), 14,
+                                                                  logicalDpiX());
+    return *FImagesBookmark;
+}
+
 void TCustomWrenpad::AddCaret(const TWrenpadViewPosition &AViewPosition)
 {
     const TWrenpadMultiCaretRecord record{AViewPosition};

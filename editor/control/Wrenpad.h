@@ -13,6 +13,7 @@
 #include "editor/model/Wrenpad.CompletionProposal.h"
 #include "editor/model/Wrenpad.Fonts.h"
 #include "editor/model/Wrenpad.HighlightLine.h"
+#include "editor/model/Wrenpad.InternalImage.h"
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.KeyboardHandler.h"
 #include "editor/model/Wrenpad.LeftMargin.h"
@@ -449,6 +450,12 @@ public:
     }
     void SetMouseScrollCursors(int AIndex, const QCursor &ACursor);
 
+    // The bookmark image strip, made from the built-in strip on first use; FreeBookmarkImages drops
+    // it so that the next use makes it again.
+    TWrenpadInternalImage &BookmarkImages();
+    void FreeBookmarkImages() { FImagesBookmark.reset(); }
+    bool BookmarkImagesMade() const { return FImagesBookmark != nullptr; }
+
     // Multi-caret editing: a caret at every search hit while multi-edit is active.
     const std::vector<TWrenpadMultiCaretRecord> &MultiCarets() const { return FMultiEdit.Carets; }
     void AddCaret(const TWrenpadViewPosition &AViewPosition);
@@ -687,6 +694,7 @@ private:
     TWrenpadShadowHelper FScrollShadow;
     TWrenpadSpellCheck *FSpellCheck = nullptr;
     std::unique_ptr<TWrenpadCompletionProposal> FCompletionProposal;
+    std::unique_ptr<TWrenpadInternalImage> FImagesBookmark;
     TWrenpadCodeFoldings FCodeFoldings;
     TWrenpadItalic FItalic;
     TWrenpadToggleCase FToggleCase;

@@ -157,6 +157,19 @@ TEST_F(WrenpadComponentTest, MouseScrollCursorsAreDrawnPerDirection)
     EXPECT_EQ(Editor.MouseScrollCursor(4).shape(), Qt::BitmapCursor);
 }
 
+TEST_F(WrenpadComponentTest, BookmarkImagesAreMadeOnFirstUseAndAgainAfterBeingFreed)
+{
+    EXPECT_FALSE(Editor.BookmarkImagesMade());
+    const TWrenpadInternalImage &images = Editor.BookmarkImages();
+    EXPECT_TRUE(Editor.BookmarkImagesMade());
+    EXPECT_EQ(&Editor.BookmarkImages(), &images);
+    EXPECT_EQ(images.Count(), 14);
+    EXPECT_NE(images.Images(), nullptr) << "the built-in strip is found";
+    Editor.FreeBookmarkImages();
+    EXPECT_FALSE(Editor.BookmarkImagesMade());
+    EXPECT_EQ(Editor.BookmarkImages().Count(), 14);
+}
+
 TEST(WrenpadCompletionProposal, DefaultsAndWhatAssignCopies)
 {
     TWrenpadCompletionProposal source;
