@@ -561,8 +561,8 @@ TSQLToken *TSQLTokenList::Item(int AIndex) const
 
 TSQLToken *TSQLTokenList::Add(TSQLTokenType ATokenType, const QString &AValue)
 {
-    FOwned.push_back(std::make_unique<TSQLToken>(ATokenType, AValue));
-    FItems.push_back(FOwned.back().get());
+    FOwned.emplace_back(ATokenType, AValue);
+    FItems.push_back(&FOwned.back());
     return FItems.back();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -79,7 +80,8 @@ public:
 
 private:
     std::vector<TSQLToken *> FItems;
-    std::vector<std::unique_ptr<TSQLToken>> FOwned;
+    // Tokens are stored in blocks (a deque keeps their addresses), not one allocation each.
+    std::deque<TSQLToken> FOwned;
     bool FHasUnfinishedToken = false;
 };
 
