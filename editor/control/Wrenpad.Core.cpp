@@ -217,9 +217,9 @@ bool TCustomWrenpad::IsControlVisible() const
     return !testAttribute(Qt::WA_WState_ExplicitShowHide) || !isHidden();
 }
 
-QIODevice *TCustomWrenpad::CreateHighlighterStream(const QString &AName)
+std::unique_ptr<QIODevice> TCustomWrenpad::CreateHighlighterStream(const QString &AName)
 {
-    QIODevice *stream = nullptr;
+    std::unique_ptr<QIODevice> stream;
     if (OnCreateHighlighterStream)
         OnCreateHighlighterStream(this, AName, stream);
     return stream;

@@ -5,6 +5,7 @@
 // caret. Positions: a text position names a character of the line store, a view position a cell of
 // the display after tabs are expanded, long lines wrapped and collapsed folds hidden.
 
+#include "editor/highlighting/Wrenpad.Highlighter.Import.JSON.h"
 #include "editor/highlighting/Wrenpad.Services.h"
 #include "editor/model/Wrenpad.ActiveLine.h"
 #include "editor/model/Wrenpad.Caret.h"
@@ -262,12 +263,14 @@ struct TWrenpadMatchingPair
 // Events
 using TWrenpadNotify = std::function<void(TCustomWrenpad *ASender)>;
 using TWrenpadCaretChangedEvent = std::function<void(TCustomWrenpad *ASender, int X, int Y, int AOffset)>;
+// The handler hands over the stream of the named definition (or leaves it null); the caller owns it.
 using TWrenpadCreateHighlighterStreamEvent =
-    std::function<void(TCustomWrenpad *ASender, const QString &AName, QIODevice *&AStream)>;
+    std::function<void(TCustomWrenpad *ASender, const QString &AName, std::unique_ptr<QIODevice> &AStream)>;
 
 class TCustomWrenpad : public QAbstractScrollArea,
                        public IWrenpadMarkPlacement,
-                       public IWrenpadHighlighterEditor
+                       public IWrenpadHighlighterEditor,
+                       public IWrenpadDefinitionEditor
 {
 public:
     explicit TCustomWrenpad(QWidget *AParent = nullptr);
@@ -278,7 +281,8 @@ public:
     virtual void SetReadOnly(bool AValue) { FState.ReadOnly = AValue; }
     virtual void DoChange();
     virtual void ScanCodeFoldingRanges();
-    virtual QIODevice *CreateHighlighterStream(const QString &AName);
+    // The definition of that name from OnCreateHighlighterStream; null when none.
+    std::unique_ptr<QIODevice> CreateHighlighterStream(const QString &AName) override;
 
     // Brackets
     void BeginUpdate();
@@ -294,12 +298,15 @@ public:
     // Owned objects
     TWrenpadActiveLine &ActiveLine() { return *FActiveLine; }
     TWrenpadCaret &Caret() { return *FCaret; }
-    TWrenpadCodeFolding &CodeFolding() { return *FCodeFolding; }
+    TWrenpadCodeFolding &CodeFolding() override { return *FCodeFolding; }
     void SetCodeFolding(const TWrenpadCodeFolding &AValue);
-    TWrenpadColors &Colors() { return *FColors; }
-    TWrenpadFonts &Fonts() { return *FFonts; }
-    TWrenpadFontStyles &FontStyles() { return *FFontStyles; }
-    TWrenpadHighlightLine &HighlightLine() { return *FHighlightLine; }
+    TWrenpadColors &Colors() override { return *FColors; }
+    const TWrenpadColors &Colors() const override { return *FColors; }
+    TWrenpadFonts &Fonts() override { return *FFonts; }
+    const TWrenpadFonts &Fonts() const override { return *FFonts; }
+    TWrenpadFontStyles &FontStyles() override { return *FFontStyles; }
+    const TWrenpadFontStyles &FontStyles() const override { return *FFontStyles; }
+    TWrenpadHighlightLine &HighlightLine() override { return *FHighlightLine; }
     TWrenpadKeyCommands &KeyCommands() { return *FKeyCommands; }
     // Copies the bindings; none clears them.
     void SetKeyCommands(const TWrenpadKeyCommands *AValue);
@@ -394,7 +401,7 @@ public:
     void SetMaxLength(int AValue) { FMaxLength = AValue; }
     bool Modified() const { return FState.Modified; }
     void SetModified(bool AValue);
-    TWrenpadOptions Options() const { return FOptions; }
+    TWrenpadOptions Options() const override { return FOptions; }
     void SetOptions(TWrenpadOptions AValue);
     void SetOption(TWrenpadOption AOption, bool AEnabled);
     TWrenpadOvertypeMode OvertypeMode() const { return FOvertypeMode; }
@@ -408,7 +415,7 @@ public:
     int TopLine() const { return FLineNumbers.TopLine; }
     void SetTopLine(int AValue);
     bool URIOpener() const { return FState.URIOpener; }
-    void SetURIOpener(bool AValue) { FState.URIOpener = AValue; }
+    void SetURIOpener(bool AValue) override { FState.URIOpener = AValue; }
     int VisibleLineCount() const { return FLineNumbers.VisibleCount; }
     bool WantReturns() const { return FState.WantReturns; }
     void SetWantReturns(bool AValue) { FState.WantReturns = AValue; }
@@ -427,8 +434,13 @@ public:
     int LeftMarginWidth() const { return FLeftMarginWidth; }
     int PageWidth() const { return FScrollHelper.PageWidth; }
     TColor GetMarkBackgroundColor(int ALine);
-    void UpdateColors();
-    void SizeOrFontChanged(bool AFontChanged);
+    void UpdateColors() override;
+    void SizeOrFontChanged(bool AFontChanged) override;
+    // What a loaded colour theme asks of the control.
+    bool InDesignState() const override { return false; }
+    void FreeWordWrapIndicatorBitmap() override { FWordWrap->FreeIndicatorBitmap(); }
+    void ClearMinimapBuffer() override { FMinimapHelper.BufferBitmap = QImage(); }
+    void Invalidate() override { Repaint(); }
     void UpdateLeftMarginWidth();
     void LeftMarginChanged(TWrenpadPersistent *ASender);
     void CreateSearchEngine(TWrenpadSearchEngine AEngine);
