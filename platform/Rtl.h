@@ -8,6 +8,18 @@
 #include <initializer_list>
 #include <type_traits>
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+constexpr int HexDigitValue(char16_t AChar)
+{
+    if (AChar >= u'0' && AChar <= u'9')
+        return AChar - u'0';
+    if (AChar >= u'a' && AChar <= u'f')
+        return AChar - u'a' + 10;
+    if (AChar >= u'A' && AChar <= u'F')
+        return AChar - u'A' + 10;
+    return -1;
+}
+
 // Base of every failure the program raises; carries a user-readable message.
 class Exception : public std::exception
 {
@@ -60,8 +72,7 @@ public:
 QString CannotAssignMessage(const QString &ASourceClass, const QString &ATargetClass);
 
 // A set over an enum class: bit i stands for the member with ordinal i (at most 64 members).
-template<typename E>
-class TSet
+template <typename E> class TSet
 {
     static_assert(std::is_enum_v<E>, "TSet needs an enumeration");
 

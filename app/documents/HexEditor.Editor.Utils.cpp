@@ -12,17 +12,6 @@ namespace {
 
 constexpr char16_t HexDigits[] = u"0123456789ABCDEF";
 
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // Code page 437, bytes 0x80..0xFF.
 constexpr char16_t Oem437High[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
@@ -56,7 +45,7 @@ void ConvertHexToBin(const char16_t *AText, std::uint8_t *ADest, std::int64_t AL
     bool first = true;
     unsigned acc = 0;
     for (std::int64_t i = 0; i < ALength; ++i) {
-        const int v = HexValue(AText[i]);
+        const int v = HexDigitValue(AText[i]);
         if (v < 0)
             continue;
         if (first)
@@ -104,7 +93,7 @@ std::int64_t RadixToInt(const QString &AText, int ARadix)
     const QString text = AText.toUpper();
     std::uint64_t result = 0;
     for (QChar c : text) {
-        const int v = HexValue(c.unicode());
+        const int v = HexDigitValue(c.unicode());
         if (v < 0 || v >= ARadix)
             throw EHexEditor(QStringLiteral("Invalid character %1, cannot convert using radix %2h")
                                  .arg(c)

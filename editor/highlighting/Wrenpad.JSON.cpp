@@ -299,18 +299,6 @@ private:
         return FText.mid(start, FPos - start).toString();
     }
 
-    static int HexDigit(QChar AChar)
-    {
-        const char16_t c = AChar.unicode();
-        if (c >= u'0' && c <= u'9')
-            return c - u'0';
-        if (c >= u'a' && c <= u'f')
-            return c - u'a' + 10;
-        if (c >= u'A' && c <= u'F')
-            return c - u'A' + 10;
-        return -1;
-    }
-
     QString ParseString()
     {
         ++FPos; // "
@@ -355,7 +343,7 @@ private:
             case u'u': {
                 int code = 0;
                 for (int i = 1; i <= 4; ++i) {
-                    const int d = FPos + i < FText.size() ? HexDigit(FText[FPos + i]) : -1;
+                    const int d = FPos + i < FText.size() ? HexDigitValue(FText[FPos + i].unicode()) : -1;
                     if (d < 0)
                         FailAt(FPos - 1, QStringLiteral("Invalid \\u escape"));
                     code = code * 16 + d;

@@ -28,18 +28,6 @@ QStringList Tokens(const QString &AText)
     return NormalizeInput(AText).split(Blank, Qt::SkipEmptyParts);
 }
 
-int HexDigit(QChar AChar)
-{
-    const char16_t c = AChar.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
-
 // Hex digits only, at most 32 bits; nothing when the text is not one.
 std::optional<std::uint32_t> ParseHex(QStringView AText)
 {
@@ -47,7 +35,7 @@ std::optional<std::uint32_t> ParseHex(QStringView AText)
         return std::nullopt;
     std::uint32_t value = 0;
     for (const QChar c : AText) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c.unicode());
         if (d < 0 || value > 0x0FFFFFFFu)
             return std::nullopt;
         value = value << 4 | std::uint32_t(d);
