@@ -1,30 +1,10 @@
 #pragma once
 // The shadow drawn beside the minimap.
 
-#include "editor/model/Wrenpad.Options.Base.h"
+#include "editor/model/Wrenpad.Shadow.h"
 
-#include <cstdint>
-
-class TWrenpadMinimapShadow : public TWrenpadOptionsBase
+class TWrenpadMinimapShadow : public TWrenpadShadowOptions<TWrenpadMinimapShadow, false>
 {
 public:
     WRENPAD_CLASS_NAME(TWrenpadMinimapShadow)
-
-    std::uint8_t AlphaBlending() const { return FAlphaBlending; }
-    void SetAlphaBlending(std::uint8_t AValue) { SetProperty(FAlphaBlending, AValue); }
-    TColor Color() const { return FColor; }
-    void SetColor(TColor AValue) { SetProperty(FColor, AValue); }
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool AValue) { SetProperty(FVisible, AValue); }
-    int Width() const { return FWidth; }
-    void SetWidth(int AValue) { SetProperty(FWidth, AValue); }
-
-protected:
-    bool AssignFrom(const TWrenpadPersistent *ASource) override;
-
-private:
-    std::uint8_t FAlphaBlending = 96;
-    TColor FColor = clBlack;
-    bool FVisible = false;
-    int FWidth = 8;
 };

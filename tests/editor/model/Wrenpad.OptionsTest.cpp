@@ -59,8 +59,9 @@ std::function<std::pair<int, int>()> Twice(void (T::*ASetter)(V), std::decay_t<V
 }
 
 // The same through a sub-object, with the handler set on the parent.
-template <typename T, typename S, typename V>
-std::function<std::pair<int, int>()> TwiceThrough(S &(T::*AGet)(), void (S::*ASetter)(V),
+// The setter may be declared by a base class of the sub-object.
+template <typename T, typename S, typename R, typename V>
+std::function<std::pair<int, int>()> TwiceThrough(S &(T::*AGet)(), void (R::*ASetter)(V),
                                                   std::decay_t<V> AValue)
 {
     return [AGet, ASetter, AValue] {
