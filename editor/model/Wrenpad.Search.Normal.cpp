@@ -193,6 +193,16 @@ struct TEdgeFilter
             if (mask != 0)
                 return i + __builtin_ctz(unsigned(mask)) / 2;
         }
+        if (i <= lastStart && lastStart >= 7) {
+            // The last windows in one more block that overlaps the ones already looked at.
+            const qsizetype j = lastStart - 7;
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + j));
+            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + j + ALength - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(AnyOf(first, First, FirstCount), AnyOf(last, Last, LastCount))));
+            mask &= ~((1u << (2 * (i - j))) - 1);
+            return mask != 0 ? j + __builtin_ctz(mask) / 2 : -1;
+        }
         for (; i <= lastStart; ++i)
             if (AUnit(AText[i]) == APattern[0] && AUnit(AText[i + ALength - 1]) == APattern[ALength - 1])
                 return i;
@@ -394,7 +404,7 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
                     WrenpadFoldCase(text, n, FLineBuffer.data());
                     text = FLineBuffer.data();
                 }
-                if (filter.Usable && n >= m + 16) {
+                if (filter.Usable && n >= m + 7) {
                     for (qsizetype from = 0;;) {
                         const qsizetype start = filter.Next(text, n, m, from, pattern, AUnit);
                         if (start < 0)
