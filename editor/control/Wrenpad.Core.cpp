@@ -169,46 +169,12 @@ void TCustomWrenpad::WireLines()
     FLines->OnChanging = [this](TWrenpadLines *) { LinesChanging(); };
     FLines->OnChange = [this](TWrenpadLines *) { LinesChanged(); };
     FLines->OnCleared = [this](TWrenpadLines *) { LinesCleared(); };
-    FLines->OnInserted = [this](TWrenpadLines *, int, int) { LinesLineCountChanged(); };
-    FLines->OnDeleted = [this](TWrenpadLines *, int, int) { LinesLineCountChanged(); };
-    FLines->OnPutted = [this](TWrenpadLines *, int, int) { LinesLineCountChanged(); };
+    FLines->OnInserted = [this](TWrenpadLines *, int AIndex, int ACount) { LinesInserted(AIndex, ACount); };
+    FLines->OnDeleted = [this](TWrenpadLines *, int AIndex, int ACount) { LinesDeleted(AIndex, ACount); };
+    FLines->OnPutted = [this](TWrenpadLines *, int AIndex, int ACount) { LinesPutted(AIndex, ACount); };
     FLines->OnBeforeSetText = [this](TWrenpadLines *) { ClearCodeFolding(); };
     FLines->OnAfterSetText = [this](TWrenpadLines *) { InitCodeFolding(); };
-    FLines->PaintProgress = [this](TWrenpadLines *) { Repaint(); };
-}
-
-void TCustomWrenpad::LinesChanging()
-{
-    FState.Flags.Include(TWrenpadStateFlag::sfLinesChanging);
-}
-
-void TCustomWrenpad::LinesChanged()
-{
-    FState.Flags.Exclude(TWrenpadStateFlag::sfLinesChanging);
-    Repaint();
-}
-
-void TCustomWrenpad::LinesCleared()
-{
-    FLineNumbers.ResetCache = true;
-    ClearCodeFolding();
-    FViewPosition = {1, 1};
-    FPosition.SelectionStart = FPosition.SelectionEnd = {1, 0};
-    Repaint();
-}
-
-void TCustomWrenpad::LinesLineCountChanged()
-{
-    // Rows follow the text at once; the caret keeps its text position across the rebuild.
-    if (FLines->Updating() || FLines->Streaming()) {
-        FLineNumbers.ResetCache = true;
-        return;
-    }
-    const TWrenpadTextPosition caret = FPosition.Text;
-    CreateLineNumbersCache(true);
-    if (WordWrapActive())
-        FViewPosition = TextToViewPosition(caret);
-    Repaint();
+    FLines->PaintProgress = [this](TWrenpadLines *) { LinesProgress(); };
 }
 
 bool TCustomWrenpad::IsControlVisible() const

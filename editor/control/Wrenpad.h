@@ -83,6 +83,8 @@ struct TWrenpadFile
     QString Name;
     QString Path;
     bool Saved = false;
+    // The last load was cancelled or failed: the lines hold only part of the file.
+    bool Incomplete = false;
 };
 
 struct TWrenpadCharacterCount
@@ -263,6 +265,12 @@ struct TWrenpadMatchingPair
 // Events
 using TWrenpadNotify = std::function<void(TCustomWrenpad *ASender)>;
 using TWrenpadCaretChangedEvent = std::function<void(TCustomWrenpad *ASender, int X, int Y, int AOffset)>;
+using TWrenpadLinesChangeEvent = std::function<void(TCustomWrenpad *ASender, int AIndex, int ACount)>;
+using TWrenpadLoadFromStreamEvent =
+    std::function<void(TCustomWrenpad *ASender, QIODevice *AStream, TEncoding *AEncoding)>;
+using TWrenpadSaveToFileEvent = std::function<void(TCustomWrenpad *ASender, const QString &AFilename,
+                                                   TEncoding *&AEncoding, bool &ACancel)>;
+using TWrenpadLoadingProgressEvent = std::function<void(TCustomWrenpad *ASender, bool &ACancelled)>;
 // The handler hands over the stream of the named definition (or leaves it null); the caller owns it.
 using TWrenpadCreateHighlighterStreamEvent =
     std::function<void(TCustomWrenpad *ASender, const QString &AName, std::unique_ptr<QIODevice> &AStream)>;
@@ -386,6 +394,9 @@ public:
     const QString &FullFilename() const { return FFile.FullName; }
     void SetFullFilename(const QString &AValue);
     bool FileLoaded() const { return FFile.Loaded; }
+    bool FileSaved() const { return FFile.Saved; }
+    // The last load was cancelled or failed; saving would write only part of the file over it.
+    bool FileLoadIncomplete() const { return FFile.Incomplete; }
     void SetFileLoaded(bool AValue) { FFile.Loaded = AValue; }
     bool FoldingExists() const { return FCodeFoldings.Exists; }
     bool FoldingOnCurrentLine();
@@ -597,6 +608,29 @@ public:
                                 TWrenpadRangeType &ATokenType, int &AStart,
                                 TWrenpadHighlighterAttribute *&AAttribute);
 
+    // The text as a whole (Wrenpad.Text.cpp)
+    QString Text();
+    // Replaces the text; the caret goes to the beginning, undo and redo are cleared.
+    void SetText(const QString &AValue);
+    // Replaces the selection (or inserts at the caret), recorded for undo.
+    void SetSelectedText(const QString &AValue);
+    void SetTextBetween(const TWrenpadTextPosition &ATextBeginPosition,
+                        const TWrenpadTextPosition &ATextEndPosition, const QString &AValue);
+    void DeleteSelection();
+    void MoveCaretToBeginning();
+    // A file that cannot be opened raises EWrenpadLinesException.
+    void LoadFromFile(const QString &AFilename, TEncoding *AEncoding = nullptr);
+    void LoadFromStream(QIODevice *AStream, TEncoding *AEncoding = nullptr);
+    // Writes a temporary file beside the target and renames it over the target, so that a failed
+    // write leaves the target as it was (and raises). False when OnBeforeSaveToFile cancels.
+    bool SaveToFile(const QString &AFilename, TEncoding *AEncoding = nullptr);
+    void SaveToStream(QIODevice *AStream, TEncoding *AEncoding = nullptr, bool AChangeModified = true);
+    void Clear();
+    void ResetCharacterCount();
+    void DecCharacterCount(const QString &AText);
+    std::int32_t CharacterCount(bool ASelected = false);
+    std::int32_t WordCount(bool ASelected = false);
+
     // Marks
     void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
     void DoAfterMarkPlaced() override;
@@ -610,6 +644,14 @@ public:
     TWrenpadCreateHighlighterStreamEvent OnCreateHighlighterStream;
     std::function<void(TCustomWrenpad *ASender, std::unique_ptr<TWrenpadMark> &AMark)> OnBeforeMarkPlaced;
     TWrenpadNotify OnAfterMarkPlaced;
+    TWrenpadLoadFromStreamEvent OnAfterLoadFromStream;
+    TWrenpadSaveToFileEvent OnBeforeSaveToFile;
+    TWrenpadNotify OnShowProgressDialog;
+    TWrenpadNotify OnHideProgressDialog;
+    TWrenpadLoadingProgressEvent OnLoadingProgress;
+    TWrenpadLinesChangeEvent OnLinesDeleted;
+    TWrenpadLinesChangeEvent OnLinesInserted;
+    TWrenpadLinesChangeEvent OnLinesPutted;
     std::function<void(TCustomWrenpad *ASender, const QString &AHighlighterName, QStringList &AKeywords)>
         OnAdditionalKeywords;
 
@@ -643,7 +685,18 @@ private:
     void LinesChanging();
     void LinesChanged();
     void LinesCleared();
-    void LinesLineCountChanged();
+    void LinesDeleted(int AIndex, int ACount);
+    void LinesInserted(int AIndex, int ACount);
+    void LinesPutted(int AIndex, int ACount);
+    void LinesProgress();
+    // Rows follow the text; the caret keeps its text position across the rebuild.
+    void RebuildRows();
+    void SetBeforePrepareOption();
+    bool HasParentWindow() const;
+    // Replaces the text between two positions without undo; the end of the new text.
+    TWrenpadTextPosition ReplaceTextBetween(TWrenpadTextPosition ABegin, TWrenpadTextPosition AEnd,
+                                            const QString &AValue);
+    void ChangeModifiedAfterSave();
     void CaretBlink();
 
     bool IsControlVisible() const;

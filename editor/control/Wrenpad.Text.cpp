@@ -1,0 +1,494 @@
+// The text as a whole: Text and SelectedText, loading with progress and cancel, saving, clearing,
+// the line-store handlers that keep marks, folds, highlighter ranges and rows in step, and the
+// character and word counts.
+
+#include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.Utils.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+// Text
+
+QString TCustomWrenpad::Text()
+{
+    return FDestroying ? QString() : FLines->GetText();
+}
+
+void TCustomWrenpad::SetText(const QString &AValue)
+{
+    FLines->SetText(AValue);
+    SetTopLine(1);
+    MoveCaretToBeginning();
+    ClearUndo();
+}
+
+void TCustomWrenpad::MoveCaretToBeginning()
+{
+    const TWrenpadTextPosition start{1, 0};
+    SetTextPositionAndSelection(start, start, start);
+}
+
+TWrenpadTextPosition TCustomWrenpad::ReplaceTextBetween(TWrenpadTextPosition ABegin,
+                                                        TWrenpadTextPosition AEnd, const QString &AValue)
+{
+    if (FLines->Count() == 0)
+        FLines->Add(QString());
+    const int last = FLines->Count() - 1;
+    auto clamp = [this, last](TWrenpadTextPosition &APosition) {
+        APosition.Line = std::clamp(APosition.Line, 0, last);
+        APosition.Char = std::clamp(APosition.Char, 1, FLines->StringLength(APosition.Line) + 1);
+    };
+    clamp(ABegin);
+    clamp(AEnd);
+    if (AEnd < ABegin)
+        std::swap(ABegin, AEnd);
+
+    const QString prefix = FLines->GetTextLines(ABegin.Line).left(ABegin.Char - 1);
+    const QString suffix = FLines->GetTextLines(AEnd.Line).mid(AEnd.Char - 1);
+    QStringList pieces;
+    for (int from = 0;;) {
+        const int at = FindLineBreak(AValue, from);
+        pieces << AValue.mid(from, at - from);
+        if (at >= AValue.size())
+            break;
+        from = at + ((AValue[at] == u'\r' && at + 1 < AValue.size() && AValue[at + 1] == u'\n') ? 2 : 1);
+    }
+    const TWrenpadTextPosition end{int((pieces.size() == 1 ? prefix.size() : 0) + pieces.last().size()) + 1,
+                                   ABegin.Line + int(pieces.size()) - 1};
+    pieces.first().prepend(prefix);
+    pieces.last().append(suffix);
+
+    if (AEnd.Line > ABegin.Line)
+        FLines->DeleteLines(ABegin.Line + 1, AEnd.Line - ABegin.Line);
+    FLines->SetStrings(ABegin.Line, pieces.first());
+    if (pieces.size() > 1) {
+        const QStringList rest = pieces.mid(1);
+        FLines->InsertLines(ABegin.Line + 1, int(rest.size()), true, &rest);
+    }
+    return end;
+}
+
+void TCustomWrenpad::SetSelectedText(const QString &AValue)
+{
+    const bool inside = FLines->Updating() || FUndoList->InsideUndoBlock();
+    if (!inside)
+        ClearCodeFolding();
+    const TWrenpadTextPosition begin = SelectionAvailable() ? SelectionStartPosition() : TextPosition();
+    const TWrenpadTextPosition end = SelectionAvailable() ? SelectionEndPosition() : begin;
+    if (SelectionAvailable()) {
+        const QString deleted = SelectedText();
+        FUndoList->AddChange(TWrenpadChangeReason::crDelete, TextPosition(), begin, end, deleted,
+                             FSelection->ActiveMode());
+        DecCharacterCount(deleted);
+    } else
+        FSelection->SetActiveMode(FSelection->Mode());
+    const TWrenpadTextPosition caret = ReplaceTextBetween(begin, end, AValue);
+    SetTextPositionAndSelection(caret, caret, caret);
+    if (!AValue.isEmpty() && FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
+        FUndoList->AddChange(TWrenpadChangeReason::crInsert, caret, begin, caret, QString(),
+                             TWrenpadSelectionMode::smNormal);
+        if (!FCharacterCount.Calculate)
+            for (QChar c : AValue)
+                if (c.unicode() > 32)
+                    ++FCharacterCount.Value;
+    }
+    SetModified(true);
+    if (!inside) {
+        InitCodeFolding();
+        SearchAll();
+    }
+}
+
+void TCustomWrenpad::SetTextBetween(const TWrenpadTextPosition &ATextBeginPosition,
+                                    const TWrenpadTextPosition &ATextEndPosition, const QString &AValue)
+{
+    const TWrenpadSelectionMode mode = FSelection->Mode();
+    FSelection->SetMode(TWrenpadSelectionMode::smNormal);
+    FUndoList->BeginBlock();
+    try {
+        const TWrenpadTextPosition start = SelectionStartPosition();
+        FUndoList->AddChange(TWrenpadChangeReason::crCaret, TextPosition(), start, start, QString(),
+                             TWrenpadSelectionMode::smNormal);
+        FPosition.SelectionStart = ATextBeginPosition;
+        FPosition.SelectionEnd = ATextEndPosition;
+        SetSelectedText(AValue);
+    } catch (...) {
+        FUndoList->EndBlock();
+        FSelection->SetMode(mode);
+        throw;
+    }
+    FUndoList->EndBlock();
+    FSelection->SetMode(mode);
+}
+
+void TCustomWrenpad::DeleteSelection()
+{
+    if (SelectionAvailable())
+        SetSelectedText(QString());
+}
+
+// Loading and saving
+
+bool TCustomWrenpad::HasParentWindow() const
+{
+    return parentWidget() || testAttribute(Qt::WA_WState_Created);
+}
+
+void TCustomWrenpad::SetBeforePrepareOption()
+{
+    if (FOwnHighlighter->Definition().BeforePrepare)
+        FHighlighter->SetOption(TWrenpadHighlighterOption::hoExecuteBeforePrepare, true);
+}
+
+void TCustomWrenpad::LinesProgress()
+{
+    // Painting is deferred here, so the progress handler is asked at once rather than from the paint
+    // pass; its cancel stops the line store's reading.
+    if (OnLoadingProgress) {
+        bool cancelled = false;
+        OnLoadingProgress(this, cancelled);
+        if (cancelled)
+            FLines->SetLoadingCancelled(true);
+    }
+    Repaint();
+}
+
+void TCustomWrenpad::LoadFromFile(const QString &AFilename, TEncoding *AEncoding)
+{
+    QFile file(AFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EWrenpadLinesException(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(AFilename, file.errorString()));
+    LoadFromStream(&file, AEncoding);
+}
+
+void TCustomWrenpad::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
+{
+    ResetCharacterCount();
+    FFile.Loaded = false;
+    FFile.Incomplete = true;
+    const bool wordWrap = FWordWrap->Active();
+    FWordWrap->SetActive(false);
+    const bool parentWindow = HasParentWindow();
+    if (parentWindow) {
+        ClearMatchingPair();
+        ClearCodeFolding();
+        FBookmarkList->Clear();
+    }
+    FLines->SetBufferSize(FFile.MaxReadBufferSize);
+    const qint64 size = AStream ? AStream->size() : 0;
+    const bool progress = size > FFile.MinShowProgressSize;
+    FLines->SetShowProgress(progress);
+    if (progress) {
+        FLines->SetProgressPosition(0);
+        FLines->SetProgressType(TWrenpadProgressType::ptLoading);
+        FLines->SetProgressStep(size / 100);
+    }
+    auto finish = [this, progress] {
+        if (progress && OnHideProgressDialog)
+            OnHideProgressDialog(this);
+        FLines->SetShowProgress(false);
+        UpdateScrollBars();
+    };
+    try {
+        if (progress && OnShowProgressDialog)
+            OnShowProgressDialog(this);
+        FLines->SetTrailingLineBreak(FOptions.Contains(TWrenpadOption::eoTrailingLineBreak));
+        FLines->LoadFromStream(AStream, AEncoding);
+        if (FLines->LoadResult() == TWrenpadLoadResult::lrCompleted) {
+            if (OnAfterLoadFromStream)
+                OnAfterLoadFromStream(this, AStream, AEncoding);
+            LinesInserted(0, FLines->Count());
+            LinesChanged();
+            if (FLines->Count() == 0)
+                FLines->Add(QString());
+            if (parentWindow) {
+                InitCodeFolding();
+                if (wordWrap && !progress && !FSimpleMode)
+                    FWordWrap->SetActive(true);
+                SizeOrFontChanged(true);
+                SetBeforePrepareOption();
+                FFile.Loaded = true;
+            }
+            FFile.Incomplete = false;
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TCustomWrenpad::ChangeModifiedAfterSave()
+{
+    SetModified(false);
+    FUndoList->SetChanged(false);
+    if (!FUndo->Options().Contains(TWrenpadUndoOption::uoUndoAfterSave))
+        FUndoList->Clear();
+    FFile.Saved = true;
+}
+
+void TCustomWrenpad::SaveToStream(QIODevice *AStream, TEncoding *AEncoding, bool AChangeModified)
+{
+    const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
+    FLines->SetTrailingLineBreak(FOptions.Contains(TWrenpadOption::eoTrailingLineBreak));
+    FLines->SetTrimTrailingSpaces(FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces));
+    FLines->SaveToStream(AStream, AEncoding);
+    if (AChangeModified)
+        ChangeModifiedAfterSave();
+}
+
+bool TCustomWrenpad::SaveToFile(const QString &AFilename, TEncoding *AEncoding)
+{
+    bool cancel = false;
+    if (OnBeforeSaveToFile)
+        OnBeforeSaveToFile(this, AFilename, AEncoding, cancel);
+    if (cancel)
+        return false;
+    QSaveFile file(AFilename);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EWrenpadLinesException(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(AFilename, file.errorString()));
+    // The document counts as saved only once the file is in place.
+    SaveToStream(&file, AEncoding, false);
+    // A full disk can end a write short without an error; the temporary file must hold every byte.
+    if (!file.flush() || file.size() != file.pos()) {
+        file.cancelWriting();
+        throw EWrenpadLinesException(
+            QStringLiteral("Cannot write file \"%1\". Not all of the text could be written.").arg(AFilename));
+    }
+    if (!file.commit())
+        throw EWrenpadLinesException(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(AFilename, file.errorString()));
+    ChangeModifiedAfterSave();
+    return true;
+}
+
+void TCustomWrenpad::Clear()
+{
+    FLines->Clear();
+    FScrollHelper.HorizontalPosition = 0;
+    CreateLineNumbersCache(true);
+    UpdateScrollBars();
+}
+
+// Counts
+
+void TCustomWrenpad::ResetCharacterCount()
+{
+    FCharacterCount.Calculate = true;
+    FCharacterCount.Value = 0;
+}
+
+void TCustomWrenpad::DecCharacterCount(const QString &AText)
+{
+    for (QChar c : AText)
+        if (c.unicode() > 32)
+            --FCharacterCount.Value;
+}
+
+std::int32_t TCustomWrenpad::CharacterCount(bool ASelected)
+{
+    if (!ASelected && !FCharacterCount.Calculate)
+        return FCharacterCount.Value;
+    const QString text = ASelected ? SelectedText() : FLines->GetText();
+    const std::int32_t count =
+        std::int32_t(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 32; }));
+    if (!ASelected) {
+        FCharacterCount.Value = count;
+        FCharacterCount.Calculate = false;
+    }
+    return count;
+}
+
+std::int32_t TCustomWrenpad::WordCount(bool ASelected)
+{
+    const QString text = ASelected ? SelectedText() : FLines->GetText();
+    std::int32_t count = 0;
+    bool inRun = false;
+    bool allLetters = true;
+    for (QChar c : text) {
+        const bool separator = (c.unicode() >= 1 && c.unicode() <= 32) || IsWordBreakChar(c);
+        if (separator) {
+            if (inRun && allLetters)
+                ++count;
+            inRun = false;
+            allLetters = true;
+            continue;
+        }
+        inRun = true;
+        if (!c.isLetter())
+            allLetters = false;
+    }
+    if (inRun && allLetters)
+        ++count;
+    return count;
+}
+
+// Line-store handlers
+
+void TCustomWrenpad::LinesChanging()
+{
+    FState.Flags.Include(TWrenpadStateFlag::sfLinesChanging);
+}
+
+void TCustomWrenpad::LinesChanged()
+{
+    FState.Flags.Exclude(TWrenpadStateFlag::sfLinesChanging);
+    if (!IsControlVisible())
+        return;
+    UpdateScrollBars();
+    Repaint();
+}
+
+void TCustomWrenpad::LinesCleared()
+{
+    FViewPosition = {1, 1};
+    FPosition.Text = FPosition.SelectionStart = FPosition.SelectionEnd = {1, 0};
+    ClearCodeFolding();
+    ClearMatchingPair();
+    FBookmarkList->Clear();
+    FMarkList->Clear();
+    ClearUndo();
+    FLineNumbers.ResetCache = true;
+    SetModified(false);
+    Repaint();
+}
+
+void TCustomWrenpad::RebuildRows()
+{
+    const TWrenpadTextPosition caret = FPosition.Text;
+    CreateLineNumbersCache(true);
+    if (WordWrapActive())
+        FViewPosition = TextToViewPosition(caret);
+}
+
+namespace {
+
+// Marks follow deleted lines: those on the deleted lines (and the first line after them) go to the
+// first deleted line, later ones move up; none goes past the last line.
+void MarksFollowDeletion(TWrenpadMarkList &AList, int AIndex, int ACount, int ALineCount)
+{
+    for (const auto &mark : AList) {
+        int line = mark->Line();
+        if (line >= AIndex && line <= AIndex + ACount)
+            line = AIndex;
+        else if (line > AIndex + ACount)
+            line -= ACount;
+        mark->SetLine(std::clamp(line, 0, qMax(0, ALineCount - 1)));
+    }
+}
+
+void MarksFollowInsertion(TWrenpadMarkList &AList, int AIndex, int ACount, int ALineCount)
+{
+    for (const auto &mark : AList)
+        if (mark->Line() >= AIndex)
+            mark->SetLine(std::clamp(mark->Line() + ACount, 0, qMax(0, ALineCount - 1)));
+}
+
+} // namespace
+
+void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
+{
+    if (OnLinesDeleted)
+        OnLinesDeleted(this, AIndex, ACount);
+    if (!FSimpleMode && FCodeFolding->Visible()) {
+        // Ranges follow the deletion of the 1-based lines first..last; a range whose first line
+        // went goes with it.
+        const int first = AIndex + 1;
+        const int last = AIndex + ACount;
+        IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+        std::vector<IWrenpadFoldRange *> gone;
+        for (int i = 0; i < ranges.AllCount(); ++i) {
+            IWrenpadFoldRange *range = ranges.Items(i);
+            if (!range)
+                continue;
+            if (range->FromLine() > last)
+                range->MoveBy(-ACount);
+            else if (range->FromLine() >= first)
+                gone.push_back(range);
+            else if (range->ToLine() >= first)
+                range->Widen(-(qMin(range->ToLine(), last) - first + 1));
+        }
+        FCodeFoldings.RangeFromLine.clear();
+        FCodeFoldings.RangeToLine.clear();
+        FHighlightedFoldRange = nullptr;
+        for (IWrenpadFoldRange *range : gone)
+            ranges.Delete(range);
+    }
+    MarksFollowDeletion(*FBookmarkList, AIndex, ACount, FLines->Count());
+    MarksFollowDeletion(*FMarkList, AIndex, ACount, FLines->Count());
+    if (FLines->Updating()) {
+        FLineNumbers.ResetCache = true;
+        MoveCollapsedBackup(AIndex, -ACount);
+        return;
+    }
+    if (FHighlighter->Loaded())
+        RescanHighlighterRanges();
+    RebuildRows();
+    UpdateFoldRangeLookup();
+    EnsureCursorPositionVisible(false, false);
+    SearchAll();
+    Repaint();
+}
+
+void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
+{
+    const bool streaming = FLines->Streaming();
+    if (!streaming) {
+        MarksFollowInsertion(*FBookmarkList, AIndex, ACount, FLines->Count());
+        MarksFollowInsertion(*FMarkList, AIndex, ACount, FLines->Count());
+    }
+    if (FLines->Updating()) {
+        FLineNumbers.ResetCache = true;
+        MoveCollapsedBackup(AIndex, ACount);
+        return;
+    }
+    if (!streaming) {
+        if (!FSimpleMode && FCodeFolding->Visible()) {
+            const int line = AIndex + 1;
+            IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+            for (int i = 0; i < ranges.AllCount(); ++i) {
+                IWrenpadFoldRange *range = ranges.Items(i);
+                if (!range)
+                    continue;
+                if (range->FromLine() >= line)
+                    range->MoveBy(ACount);
+                else if (range->ToLine() >= line)
+                    range->Widen(ACount);
+            }
+        }
+        SetBeforePrepareOption();
+    }
+    if (!FSimpleMode && FHighlighter->Loaded() && FLines->Count() > 0) {
+        int line = AIndex;
+        while (line < AIndex + ACount && line < FLines->Count())
+            line = RescanHighlighterRangesFrom(line) + 1;
+    }
+    RebuildRows();
+    UpdateFoldRangeLookup();
+    SearchAll();
+    if (OnLinesInserted)
+        OnLinesInserted(this, AIndex, ACount);
+    Repaint();
+}
+
+void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
+{
+    if (FLines->Updating()) {
+        FLineNumbers.ResetCache = true;
+        return;
+    }
+    if (!FSimpleMode && FHighlighter->Loaded() && FLines->Count() > 0)
+        RescanHighlighterRangesFrom(AIndex);
+    // A changed line may wrap to another number of rows.
+    if (WordWrapActive())
+        RebuildRows();
+    if (OnLinesPutted)
+        OnLinesPutted(this, AIndex, ACount);
+    SetBeforePrepareOption();
+    Repaint();
+}

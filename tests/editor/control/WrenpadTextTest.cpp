@@ -1,0 +1,309 @@
+// The control's text as a whole: loading, saving, Text and SelectedText, the line-store handlers and
+// the counts.
+
+#include "editor/control/Wrenpad.h"
+#include "platform/Encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class WrenpadTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Editor.show();
+    }
+    QString Write(const QString &AName, const QByteArray &ABytes)
+    {
+        const QString name = Dir.filePath(AName);
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ABytes);
+        return name;
+    }
+    static QByteArray Read(const QString &AName)
+    {
+        QFile file(AName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void LoadBytes(const QByteArray &ABytes)
+    {
+        QByteArray bytes = ABytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Editor.LoadFromStream(&buffer);
+    }
+    // Lines "1" .. "ACount".
+    void SetNumberedLines(int ACount)
+    {
+        QStringList lines;
+        for (int i = 1; i <= ACount; ++i)
+            lines << QString::number(i);
+        Editor.SetText(lines.join(QStringLiteral("\r\n")));
+    }
+
+    QTemporaryDir Dir;
+    TWrenpad Editor;
+};
+
+TEST_F(WrenpadTextTest, FilesRoundTripByteForByte)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"mixed breaks", QByteArray("one\rtwo\nthree\r\nfour\n\rfive")},
+        {"UTF-16 BE with mark", QByteArray("\xFE\xFF\x00h\x00\xE9\r\x00\n\x00x", 12)},
+        {"UTF-8 without mark", QByteArray("caf\xC3\xA9\nna\xC3\xAFve\n")},
+        {"NUL bytes", QByteArray("a\0b\r\n\0\0c", 9)},
+        {"Windows-1252", QByteArray("\x80 \xE9t\xE9 \x81\x9D\xFF\r\n")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString source = Write(QStringLiteral("in%1").arg(n), c.Bytes);
+        const QString target = Dir.filePath(QStringLiteral("out%1").arg(n++));
+        Editor.LoadFromFile(source);
+        EXPECT_TRUE(Editor.FileLoaded());
+        EXPECT_TRUE(Editor.SaveToFile(target, Editor.Lines()->Encoding()));
+        EXPECT_EQ(QProcess::execute(QStringLiteral("cmp"), {source, target}), 0);
+    }
+}
+
+TEST_F(WrenpadTextTest, ProgressIsShownOnlyAboveTheThreshold)
+{
+    Editor.SetFileMinShowProgressSize(4096);
+    Editor.SetFileMaxReadBufferSize(1024);
+    int shown = 0, hidden = 0, progress = 0;
+    Editor.OnShowProgressDialog = [&](TCustomWrenpad *) { ++shown; };
+    Editor.OnHideProgressDialog = [&](TCustomWrenpad *) { ++hidden; };
+    Editor.OnLoadingProgress = [&](TCustomWrenpad *, bool &) { ++progress; };
+
+    Editor.WordWrap().SetActive(true);
+    LoadBytes(QByteArray(4096, 'a'));
+    EXPECT_EQ(shown + hidden + progress, 0);
+    EXPECT_TRUE(Editor.WordWrap().Active());
+
+    LoadBytes(QByteArray(4097, 'a'));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_GT(progress, 0);
+    EXPECT_TRUE(Editor.FileLoaded());
+    // A load that showed progress leaves word wrap off.
+    EXPECT_FALSE(Editor.WordWrap().Active());
+    EXPECT_FALSE(Editor.Lines()->ShowProgress());
+}
+
+TEST_F(WrenpadTextTest, CancelledLoadIsMarkedIncomplete)
+{
+    Editor.SetFileMinShowProgressSize(1024);
+    Editor.SetFileMaxReadBufferSize(1024);
+    int afterLoad = 0, hidden = 0;
+    Editor.OnAfterLoadFromStream = [&](TCustomWrenpad *, QIODevice *, TEncoding *) { ++afterLoad; };
+    Editor.OnHideProgressDialog = [&](TCustomWrenpad *) { ++hidden; };
+    Editor.OnLoadingProgress = [&](TCustomWrenpad *, bool &ACancelled) { ACancelled = true; };
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line of text\r\n";
+    LoadBytes(text);
+    EXPECT_FALSE(Editor.FileLoaded());
+    EXPECT_TRUE(Editor.FileLoadIncomplete());
+    EXPECT_EQ(afterLoad, 0);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_LT(Editor.Lines()->Count(), 2000);
+
+    // A whole load clears the mark.
+    Editor.OnLoadingProgress = nullptr;
+    LoadBytes(text);
+    EXPECT_TRUE(Editor.FileLoaded());
+    EXPECT_FALSE(Editor.FileLoadIncomplete());
+    EXPECT_EQ(afterLoad, 1);
+}
+
+TEST_F(WrenpadTextTest, EmptyStreamLeavesOneEmptyLine)
+{
+    LoadBytes(QByteArray());
+    EXPECT_EQ(Editor.Lines()->Count(), 1);
+    EXPECT_TRUE(Editor.FileLoaded());
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 0}));
+}
+
+TEST_F(WrenpadTextTest, MissingFileRaisesAndIsMarkedIncomplete)
+{
+    EXPECT_THROW(Editor.LoadFromFile(Dir.filePath(QStringLiteral("none"))), EWrenpadLinesException);
+    EXPECT_FALSE(Editor.FileLoaded());
+}
+
+TEST_F(WrenpadTextTest, SettingTextMovesTheCaretHomeAndClearsUndo)
+{
+    Editor.SetText(QStringLiteral("abc\r\ndef"));
+    Editor.SetTextPosition({3, 1});
+    Editor.SetSelectedText(QStringLiteral("X"));
+    ASSERT_TRUE(Editor.UndoList()->CanUndo());
+    EXPECT_EQ(Editor.Text(), QStringLiteral("abc\r\ndeXf"));
+    Editor.SetText(QStringLiteral("new"));
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 0}));
+    EXPECT_FALSE(Editor.UndoList()->CanUndo());
+    EXPECT_FALSE(Editor.RedoList()->CanUndo());
+}
+
+TEST_F(WrenpadTextTest, SelectedTextReplacesAcrossLines)
+{
+    Editor.SetText(QStringLiteral("one\r\ntwo\r\nthree"));
+    Editor.SetTextPositionAndSelection({3, 2}, {2, 0}, {3, 2});
+    Editor.SetSelectedText(QStringLiteral("X\r\nY"));
+    EXPECT_EQ(Editor.Text(), QStringLiteral("oX\r\nYree"));
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{2, 1}));
+    Editor.SetTextBetween({1, 0}, {2, 0}, QStringLiteral("Z"));
+    EXPECT_EQ(Editor.Text(), QStringLiteral("ZX\r\nYree"));
+}
+
+TEST_F(WrenpadTextTest, SavingClearsUndoUnlessKept)
+{
+    const QString target = Dir.filePath(QStringLiteral("saved.txt"));
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Editor.Undo().SetOption(TWrenpadUndoOption::uoUndoAfterSave, keep);
+        Editor.SetText(QStringLiteral("abc"));
+        Editor.SetSelectedText(QStringLiteral("X"));
+        ASSERT_TRUE(Editor.Modified());
+        // Without AChangeModified nothing but the stream changes.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Editor.SaveToStream(&buffer, nullptr, false);
+        EXPECT_TRUE(Editor.Modified());
+        EXPECT_TRUE(Editor.UndoList()->CanUndo());
+
+        EXPECT_TRUE(Editor.SaveToFile(target));
+        EXPECT_FALSE(Editor.Modified());
+        EXPECT_TRUE(Editor.FileSaved());
+        EXPECT_EQ(Editor.UndoList()->CanUndo(), keep);
+        EXPECT_EQ(Read(target), QByteArray("Xabc"));
+    }
+}
+
+TEST_F(WrenpadTextTest, CancelledSaveWritesNothing)
+{
+    const QString target = Write(QStringLiteral("keep.txt"), "old");
+    Editor.SetText(QStringLiteral("new"));
+    Editor.OnBeforeSaveToFile = [](TCustomWrenpad *, const QString &, TEncoding *&, bool &ACancel) {
+        ACancel = true;
+    };
+    EXPECT_FALSE(Editor.SaveToFile(target));
+    EXPECT_EQ(Read(target), QByteArray("old"));
+}
+
+TEST_F(WrenpadTextTest, FailedWriteKeepsTheOriginal)
+{
+    const QString target = Write(QStringLiteral("original.txt"), "original");
+    Editor.SetText(QString(8192, u'x'));
+    Editor.SetSelectedText(QStringLiteral("y"));
+    // A full disk: writes past a small file-size limit fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(Editor.SaveToFile(target), Exception);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(Read(target), QByteArray("original"));
+    EXPECT_TRUE(Editor.Modified());
+    EXPECT_FALSE(Editor.FileSaved());
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("original.txt")}));
+
+    // A stream that is closed.
+    QFile closed(target);
+    EXPECT_THROW(Editor.SaveToStream(&closed), Exception);
+    EXPECT_EQ(Read(target), QByteArray("original"));
+
+    // A target folder that does not exist.
+    EXPECT_THROW(Editor.SaveToFile(Dir.filePath(QStringLiteral("no/such/file"))), Exception);
+}
+
+TEST_F(WrenpadTextTest, MarksFollowDeletedAndInsertedLines)
+{
+    SetNumberedLines(12);
+    for (int line : {3, 4, 6, 7, 10}) {
+        auto mark = std::make_unique<TWrenpadMark>(&Editor);
+        mark->SetLine(line);
+        Editor.Bookmarks().Add(std::move(mark));
+    }
+    Editor.Lines()->DeleteLines(4, 3);
+    std::vector<int> lines;
+    for (const auto &mark : Editor.Bookmarks())
+        lines.push_back(mark->Line());
+    EXPECT_EQ(lines, (std::vector<int>{3, 4, 4, 4, 7}));
+
+    Editor.Lines()->Insert(4, QStringLiteral("new"));
+    lines.clear();
+    for (const auto &mark : Editor.Bookmarks())
+        lines.push_back(mark->Line());
+    EXPECT_EQ(lines, (std::vector<int>{3, 5, 5, 5, 8}));
+
+    // Deleting the end of the text cuts the marks to the last line.
+    Editor.Lines()->DeleteLines(2, Editor.Lines()->Count() - 2);
+    for (const auto &mark : Editor.Bookmarks())
+        EXPECT_LE(mark->Line(), Editor.Lines()->Count() - 1);
+}
+
+TEST_F(WrenpadTextTest, ClearEmptiesMarksUndoAndModified)
+{
+    SetNumberedLines(5);
+    Editor.SetSelectedText(QStringLiteral("x"));
+    auto mark = std::make_unique<TWrenpadMark>(&Editor);
+    mark->SetLine(3);
+    Editor.Bookmarks().Add(std::move(mark));
+    Editor.Clear();
+    EXPECT_EQ(Editor.Bookmarks().Count(), 0);
+    EXPECT_FALSE(Editor.UndoList()->CanUndo());
+    EXPECT_FALSE(Editor.Modified());
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 0}));
+}
+
+TEST_F(WrenpadTextTest, CountsCharactersAndWords)
+{
+    const struct
+    {
+        const char16_t *Text;
+        int Characters;
+        int Words;
+    } cases[] = {
+        {u"a b\tc", 3, 3}, {u"one two2 three", 12, 2},         {u"snake_case word", 14, 1},
+        {u"", 0, 0},       {u"caf\u00e9, na\u00efve!", 11, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.Text).toStdString());
+        Editor.SetText(QString::fromUtf16(c.Text));
+        Editor.ResetCharacterCount();
+        EXPECT_EQ(Editor.CharacterCount(), c.Characters);
+        EXPECT_EQ(Editor.WordCount(), c.Words);
+    }
+    // The running count follows a typed and a deleted text without a recount.
+    Editor.SetText(QStringLiteral("ab"));
+    Editor.ResetCharacterCount();
+    ASSERT_EQ(Editor.CharacterCount(), 2);
+    Editor.SetSelectedText(QStringLiteral("xyz"));
+    EXPECT_EQ(Editor.CharacterCount(), 5);
+    Editor.SetTextPositionAndSelection({1, 0}, {1, 0}, {3, 0});
+    Editor.DeleteSelection();
+    EXPECT_EQ(Editor.CharacterCount(), 3);
+    EXPECT_EQ(Editor.CharacterCount(true), 0);
+}
+
+} // namespace
