@@ -4,7 +4,8 @@
 //                                     documents) and each pathological input at its size and at double
 //                                     size (NAME-1.md, NAME-2.md)
 //   bench_Markdown FILE [RUNS]        converts FILE (UTF-8 in, UTF-8 out, as a command-line converter
-//                                     does) RUNS times in this process and prints the best time
+//                                     does) RUNS times (small inputs more often) in this process and prints
+//                                     the best time
 //   bench_Markdown --convert FILE     writes the HTML of FILE to standard output
 //   bench_Markdown [benchmark flags]  Google Benchmark runs over a generated 1 MB realistic corpus
 // bench/markdown.sh runs them beside cmark.
@@ -270,11 +271,15 @@ int Measure(const char *APath, int ARuns)
     const QByteArray source = file.readAll();
     double best = 1e300;
     qsizetype outBytes = 0;
-    for (int i = 0; i < ARuns; ++i) {
+    // Small inputs run until half a second has passed, so that their best time is not one disturbed run.
+    double total = 0;
+    for (int i = 0; i < ARuns || (total < 0.5 && i < 1000); ++i) {
         const auto start = std::chrono::steady_clock::now();
         const QByteArray html = Convert(source);
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, seconds);
+        total += seconds;
         outBytes = html.size();
     }
     std::printf("seconds=%.4f bytes=%lld html_bytes=%lld\n", best, static_cast<long long>(source.size()),

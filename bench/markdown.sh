@@ -4,7 +4,7 @@
 # unclosed "[", a single-token paragraph), each of them also at double size, with our CommonMark engine
 # beside cmark on the same files in the same run. Goals: the realistic corpus within 1.5 times cmark's
 # time; every pathological case linear (double the input at most 2.3 times the time). Each time is the
-# best of three runs; ours includes UTF-8 decoding and encoding, cmark's the whole process.
+# best of several runs; ours includes UTF-8 decoding and encoding, cmark's the whole process.
 # Usage: bench/markdown.sh <bench build folder>
 set -euo pipefail
 build=${1:?bench build folder}
@@ -21,7 +21,7 @@ best() { printf '%s\n' "$@" | sort -g | head -n1; }
 ours() { sed -E 's/.*seconds=([0-9.]+).*/\1/' <<<"$("$bin" "$1" 3)"; }
 theirs() {
   local times=() start
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     start=$(now)
     cmark "$1" >/dev/null
     times+=("$(echo "$(now) $start" | awk '{ printf "%.4f", $1 - $2 }')")
