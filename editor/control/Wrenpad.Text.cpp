@@ -176,7 +176,7 @@ void TCustomWrenpad::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
     if (parentWindow) {
         ClearMatchingPair();
         ClearCodeFolding();
-        FBookmarkList->Clear();
+        ClearBookmarks();
     }
     FLines->SetBufferSize(FFile.MaxReadBufferSize);
     const qint64 size = AStream ? AStream->size() : 0;

@@ -270,6 +270,10 @@ using TWrenpadLoadFromStreamEvent =
     std::function<void(TCustomWrenpad *ASender, QIODevice *AStream, TEncoding *AEncoding)>;
 using TWrenpadSaveToFileEvent = std::function<void(TCustomWrenpad *ASender, const QString &AFilename,
                                                    TEncoding *&AEncoding, bool &ACancel)>;
+using TWrenpadBookmarkPlacedEvent = std::function<void(TCustomWrenpad *ASender, int AIndex, int AImageIndex,
+                                                       const TWrenpadTextPosition &ATextPosition)>;
+using TWrenpadBookmarkDeletedEvent = std::function<void(TCustomWrenpad *ASender, TWrenpadMark *ABookmark)>;
+using TWrenpadMarkEvent = std::function<void(TCustomWrenpad *ASender, TWrenpadMark *&AMark)>;
 using TWrenpadLoadingProgressEvent = std::function<void(TCustomWrenpad *ASender, bool &ACancelled)>;
 // The handler hands over the stream of the named definition (or leaves it null); the caller owns it.
 using TWrenpadCreateHighlighterStreamEvent =
@@ -631,6 +635,19 @@ public:
     std::int32_t CharacterCount(bool ASelected = false);
     std::int32_t WordCount(bool ASelected = false);
 
+    // Bookmarks and marks (Wrenpad.Events.cpp). Lines outside the text place nothing.
+    void SetBookmark(int AIndex, const TWrenpadTextPosition &ATextPosition, int AImageIndex = -1);
+    void DeleteBookmark(TWrenpadMark *ABookmark);
+    // Deletes every bookmark on the line; true when one of them had number AIndex.
+    bool DeleteBookmark(int ALine, int AIndex);
+    void ClearBookmarks();
+    // -1 toggles an unnumbered bookmark (number 10 and up) on the caret line.
+    void ToggleBookmark(int AIndex = -1);
+    void SetMark(int AIndex, const TWrenpadTextPosition &ATextPosition, int AImageIndex,
+                 TColor AColor = clNone);
+    void DeleteMark(TWrenpadMark *AMark);
+    void ClearMarks();
+
     // Marks
     void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
     void DoAfterMarkPlaced() override;
@@ -645,6 +662,10 @@ public:
     std::function<void(TCustomWrenpad *ASender, std::unique_ptr<TWrenpadMark> &AMark)> OnBeforeMarkPlaced;
     TWrenpadNotify OnAfterMarkPlaced;
     TWrenpadLoadFromStreamEvent OnAfterLoadFromStream;
+    TWrenpadBookmarkPlacedEvent OnAfterBookmarkPlaced;
+    TWrenpadBookmarkDeletedEvent OnAfterDeleteBookmark;
+    TWrenpadMarkEvent OnBeforeDeleteMark;
+    TWrenpadNotify OnAfterDeleteMark;
     TWrenpadSaveToFileEvent OnBeforeSaveToFile;
     TWrenpadNotify OnShowProgressDialog;
     TWrenpadNotify OnHideProgressDialog;
