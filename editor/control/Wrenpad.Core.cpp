@@ -149,6 +149,10 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
 TCustomWrenpad::~TCustomWrenpad()
 {
     FDestroying = true;
+    // Controls showing this one's lines let go of them before they are freed.
+    while (!FChainedBy.empty())
+        FChainedBy.back()->RemoveChainedEditor();
+    RemoveChainedEditor();
     // The line store's handlers call back into the control; detach them before members go.
     FLines->OnChanging = nullptr;
     FLines->OnChange = nullptr;

@@ -2,6 +2,8 @@
 
 #include "editor/control/Wrenpad.h"
 
+#include <algorithm>
+
 namespace {
 
 void SortByLine(TWrenpadMarkList &AList)
@@ -125,4 +127,144 @@ void TCustomWrenpad::ClearMarks()
         if (FMarkList->Count() == count)
             FMarkList->Delete(0);
     }
+}
+
+// Chaining
+
+namespace {
+
+[[noreturn]] void ChainAssertion(const char *AWhat)
+{
+    throw EAssertionFailed(QStringLiteral("Assertion failed: %1").arg(QString::fromUtf8(AWhat)));
+}
+
+} // namespace
+
+void TCustomWrenpad::HookEditorLines(TWrenpadLines *ALines, TWrenpadUndoList *AUndo, TWrenpadUndoList *ARedo)
+{
+    if (FChainedEditor || FLines != FOwnLines.get())
+        ChainAssertion("the control shows another line store already");
+    const TWrenpadTextPosition caret = FPosition.Text;
+
+    FChainLinesCleared = ALines->OnCleared;
+    FChainLinesDeleted = ALines->OnDeleted;
+    FChainLinesInserted = ALines->OnInserted;
+    FChainLinesPutted = ALines->OnPutted;
+    FChainLinesChanging = ALines->OnChanging;
+    FChainLinesChanged = ALines->OnChange;
+    FChainUndoAdded = AUndo->OnAddedUndo;
+    FChainRedoAdded = ARedo->OnAddedUndo;
+    // The lending control follows its store first, then this one.
+    ALines->OnCleared = [this](TWrenpadLines *ASender) {
+        if (FChainLinesCleared)
+            FChainLinesCleared(ASender);
+        LinesCleared();
+    };
+    ALines->OnDeleted = [this](TWrenpadLines *ASender, int AIndex, int ACount) {
+        if (FChainLinesDeleted)
+            FChainLinesDeleted(ASender, AIndex, ACount);
+        LinesDeleted(AIndex, ACount);
+    };
+    ALines->OnInserted = [this](TWrenpadLines *ASender, int AIndex, int ACount) {
+        if (FChainLinesInserted)
+            FChainLinesInserted(ASender, AIndex, ACount);
+        LinesInserted(AIndex, ACount);
+    };
+    ALines->OnPutted = [this](TWrenpadLines *ASender, int AIndex, int ACount) {
+        if (FChainLinesPutted)
+            FChainLinesPutted(ASender, AIndex, ACount);
+        LinesPutted(AIndex, ACount);
+    };
+    ALines->OnChanging = [this](TWrenpadLines *ASender) {
+        if (FChainLinesChanging)
+            FChainLinesChanging(ASender);
+        LinesChanging();
+    };
+    ALines->OnChange = [this](TWrenpadLines *ASender) {
+        if (FChainLinesChanged)
+            FChainLinesChanged(ASender);
+        LinesChanged();
+    };
+    AUndo->OnAddedUndo = [this](TWrenpadUndoList *ASender) {
+        if (FChainUndoAdded)
+            FChainUndoAdded(ASender);
+        AddedUndo(ASender);
+    };
+    ARedo->OnAddedUndo = [this](TWrenpadUndoList *ASender) {
+        if (FChainRedoAdded)
+            FChainRedoAdded(ASender);
+        AddedUndo(ASender);
+    };
+
+    FLines = ALines;
+    FUndoList = AUndo;
+    FRedoList = ARedo;
+    FPosition.Text = caret;
+    SetHorizontalScrollPosition(qMin(FScrollHelper.HorizontalPosition, GetHorizontalScrollMax()));
+    CreateLineNumbersCache(true);
+    UpdateScrollBars();
+}
+
+void TCustomWrenpad::UnhookEditorLines()
+{
+    if (FChainedEditor)
+        ChainAssertion("the chained editor is still set");
+    if (FLines == FOwnLines.get())
+        return;
+    FLines->OnCleared = std::move(FChainLinesCleared);
+    FLines->OnDeleted = std::move(FChainLinesDeleted);
+    FLines->OnInserted = std::move(FChainLinesInserted);
+    FLines->OnPutted = std::move(FChainLinesPutted);
+    FLines->OnChanging = std::move(FChainLinesChanging);
+    FLines->OnChange = std::move(FChainLinesChanged);
+    FUndoList->OnAddedUndo = std::move(FChainUndoAdded);
+    FRedoList->OnAddedUndo = std::move(FChainRedoAdded);
+    FChainLinesCleared = nullptr;
+    FChainLinesDeleted = nullptr;
+    FChainLinesInserted = nullptr;
+    FChainLinesPutted = nullptr;
+    FChainLinesChanging = nullptr;
+    FChainLinesChanged = nullptr;
+    FChainUndoAdded = nullptr;
+    FChainRedoAdded = nullptr;
+    FLines = FOriginal.Lines;
+    FUndoList = FOriginal.UndoList;
+    FRedoList = FOriginal.RedoList;
+    if (FDestroying)
+        return;
+    FScrollHelper.HorizontalPosition = 0;
+    CreateLineNumbersCache(true);
+    UpdateScrollBars();
+}
+
+void TCustomWrenpad::ChainEditor(TCustomWrenpad *AEditor)
+{
+    if (!AEditor || AEditor == this)
+        return;
+    HookEditorLines(AEditor->Lines(), AEditor->UndoList(), AEditor->RedoList());
+    InitCodeFolding();
+    FChainedEditor = AEditor;
+    AEditor->FChainedBy.push_back(this);
+    UpdateScrollBars();
+}
+
+void TCustomWrenpad::RemoveChainedEditor()
+{
+    if (!FChainedEditor)
+        return;
+    TCustomWrenpad *lender = FChainedEditor;
+    std::vector<TCustomWrenpad *> &chain = lender->FChainedBy;
+    const auto self = std::find(chain.begin(), chain.end(), this);
+    // Handlers stack in the order the controls were chained: the later ones come off first and go
+    // back afterwards, so that none keeps a handler of this control.
+    const std::vector<TCustomWrenpad *> later(self + 1, chain.end());
+    for (auto it = later.rbegin(); it != later.rend(); ++it) {
+        (*it)->FChainedEditor = nullptr;
+        (*it)->UnhookEditorLines();
+    }
+    FChainedEditor = nullptr;
+    UnhookEditorLines();
+    chain.erase(self, chain.end());
+    for (TCustomWrenpad *editor : later)
+        editor->ChainEditor(lender);
 }

@@ -635,6 +635,16 @@ public:
     std::int32_t CharacterCount(bool ASelected = false);
     std::int32_t WordCount(bool ASelected = false);
 
+    // Chaining (Wrenpad.Events.cpp): this control shows and edits AEditor's lines, undo and redo lists,
+    // with its own caret, selection, scroll position, folds, bookmarks and marks.
+    void ChainEditor(TCustomWrenpad *AEditor);
+    void RemoveChainedEditor();
+    TCustomWrenpad *ChainedEditor() const { return FChainedEditor; }
+    // EAssertionFailed when chained already or showing another store.
+    void HookEditorLines(TWrenpadLines *ALines, TWrenpadUndoList *AUndo, TWrenpadUndoList *ARedo);
+    // EAssertionFailed while a chained editor is still set.
+    void UnhookEditorLines();
+
     // Bookmarks and marks (Wrenpad.Events.cpp). Lines outside the text place nothing.
     void SetBookmark(int AIndex, const TWrenpadTextPosition &ATextPosition, int AImageIndex = -1);
     void DeleteBookmark(TWrenpadMark *ABookmark);
@@ -850,6 +860,19 @@ private:
     bool FCaretBlinkOn = true;
     QImage FBackBuffer;
     bool FDestroying = false;
+
+    // Chaining: the control whose lines are shown, the controls showing this one's lines (in the
+    // order they were chained), and the handlers the shown store and lists had before.
+    TCustomWrenpad *FChainedEditor = nullptr;
+    std::vector<TCustomWrenpad *> FChainedBy;
+    TWrenpadLinesNotifyEvent FChainLinesCleared;
+    TStringListChangeEvent FChainLinesDeleted;
+    TStringListChangeEvent FChainLinesInserted;
+    TStringListChangeEvent FChainLinesPutted;
+    TWrenpadLinesNotifyEvent FChainLinesChanging;
+    TWrenpadLinesNotifyEvent FChainLinesChanged;
+    std::function<void(TWrenpadUndoList *)> FChainUndoAdded;
+    std::function<void(TWrenpadUndoList *)> FChainRedoAdded;
 };
 
 // The published control.

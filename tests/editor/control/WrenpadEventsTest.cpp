@@ -109,4 +109,68 @@ TEST_F(WrenpadEventsTest, MarksPassThroughTheirEvents)
     EXPECT_EQ(afterDelete, 3);
 }
 
+TEST(WrenpadChainTest, ChainedControlsShareTextAndUndo)
+{
+    TWrenpad first;
+    first.SetText(QStringLiteral("abc\r\ndef"));
+    int putted = 0;
+    first.OnLinesPutted = [&](TCustomWrenpad *, int, int) { ++putted; };
+    {
+        TWrenpad second;
+        int secondPutted = 0;
+        second.OnLinesPutted = [&](TCustomWrenpad *, int, int) { ++secondPutted; };
+        second.ChainEditor(&first);
+        EXPECT_EQ(second.ChainedEditor(), &first);
+        EXPECT_EQ(second.Lines(), first.Lines());
+        EXPECT_EQ(second.UndoList(), first.UndoList());
+        EXPECT_THROW(second.HookEditorLines(first.Lines(), first.UndoList(), first.RedoList()),
+                     EAssertionFailed);
+        EXPECT_THROW(second.UnhookEditorLines(), EAssertionFailed);
+
+        second.SetTextPosition({2, 1});
+        second.SetSelectedText(QStringLiteral("X"));
+        EXPECT_EQ(first.Text(), QStringLiteral("abc\r\ndXef"));
+        // Both controls follow the change, and the shared undo list holds it for either.
+        EXPECT_EQ(putted, 1);
+        EXPECT_EQ(secondPutted, 1);
+        EXPECT_TRUE(first.UndoList()->CanUndo());
+        EXPECT_TRUE(first.Modified());
+        EXPECT_TRUE(second.Modified());
+        // Each keeps its own bookmarks.
+        second.SetBookmark(1, {1, 1});
+        EXPECT_EQ(first.Bookmarks().Count(), 0);
+    }
+    // The second control is gone: the first one's store keeps only its own handlers.
+    first.SetTextPosition({1, 0});
+    first.SetSelectedText(QStringLiteral("Y"));
+    EXPECT_EQ(first.Text(), QStringLiteral("Yabc\r\ndXef"));
+    EXPECT_EQ(putted, 2);
+}
+
+TEST(WrenpadChainTest, FreeingTheLenderUnchainsTheOthers)
+{
+    auto first = std::make_unique<TWrenpad>();
+    first->SetText(QStringLiteral("shared"));
+    TWrenpad second, third;
+    second.SetText(QStringLiteral("own"));
+    second.ChainEditor(first.get());
+    third.ChainEditor(first.get());
+    // Unchaining the middle one keeps the later one chained and following the store.
+    second.RemoveChainedEditor();
+    EXPECT_EQ(second.Text(), QStringLiteral("own"));
+    int thirdInserted = 0;
+    third.OnLinesInserted = [&](TCustomWrenpad *, int, int) { ++thirdInserted; };
+    first->Lines()->Add(QStringLiteral("more"));
+    EXPECT_EQ(thirdInserted, 1);
+    second.ChainEditor(first.get());
+
+    first.reset();
+    EXPECT_EQ(second.ChainedEditor(), nullptr);
+    EXPECT_EQ(third.ChainedEditor(), nullptr);
+    EXPECT_EQ(second.Text(), QStringLiteral("own"));
+    second.SetSelectedText(QStringLiteral("x"));
+    third.SetSelectedText(QStringLiteral("y"));
+    EXPECT_EQ(third.Text(), QStringLiteral("y"));
+}
+
 } // namespace
