@@ -3,6 +3,7 @@
 // character and word counts.
 
 #include "editor/control/Wrenpad.h"
+#include "editor/control/Wrenpad.Export.HTML.h"
 #include "editor/model/Wrenpad.Utils.h"
 
 #include <QFile>
@@ -491,4 +492,32 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
         OnLinesPutted(this, AIndex, ACount);
     SetBeforePrepareOption();
     Repaint();
+}
+
+// HTML export
+
+void TCustomWrenpad::ExportToHTML(const QString &AFilename, const QString &ACharSet, TEncoding *AEncoding)
+{
+    QSaveFile file(AFilename);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EWrenpadLinesException(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(AFilename, file.errorString()));
+    ExportToHTML(&file, ACharSet, AEncoding);
+    if (!file.flush() || file.size() != file.pos() || !file.commit()) {
+        file.cancelWriting();
+        throw EWrenpadLinesException(
+            QStringLiteral("Cannot write file \"%1\". Not all of the text could be written.").arg(AFilename));
+    }
+}
+
+void TCustomWrenpad::ExportToHTML(QIODevice *AStream, const QString &ACharSet, TEncoding *AEncoding)
+{
+    TWrenpadExportHTML exporter(*this, FFonts->Text(), ACharSet);
+    exporter.SaveToStream(AStream, AEncoding);
+}
+
+QString TCustomWrenpad::TextToHTML(bool AClipboardFormat)
+{
+    TWrenpadExportHTML exporter(*this, FFonts->Text());
+    return exporter.AsText(AClipboardFormat);
 }

@@ -658,6 +658,15 @@ public:
     void DeleteMark(TWrenpadMark *AMark);
     void ClearMarks();
 
+    // HTML export of the highlighted text (Wrenpad.Text.cpp). The file is replaced through a temporary
+    // file beside it; a failure raises and leaves the old file.
+    void ExportToHTML(const QString &AFilename, const QString &ACharSet = QString(),
+                      TEncoding *AEncoding = nullptr);
+    void ExportToHTML(QIODevice *AStream, const QString &ACharSet = QString(),
+                      TEncoding *AEncoding = nullptr);
+    // The whole page, or only the body lines for the clipboard's HTML format.
+    QString TextToHTML(bool AClipboardFormat = false);
+
     // Marks
     void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
     void DoAfterMarkPlaced() override;

@@ -236,6 +236,19 @@ TEST_F(WrenpadTextTest, FailedWriteKeepsTheOriginal)
     EXPECT_THROW(Editor.SaveToFile(Dir.filePath(QStringLiteral("no/such/file"))), Exception);
 }
 
+TEST_F(WrenpadTextTest, ExportsTheTextAsHTML)
+{
+    Editor.SetText(QStringLiteral("a <b>"));
+    const QString target = Dir.filePath(QStringLiteral("page.html"));
+    Editor.ExportToHTML(target);
+    const QByteArray page = Read(target);
+    EXPECT_TRUE(page.contains("<!DOCTYPE HTML>"));
+    EXPECT_TRUE(page.contains("&lt;b&gt;"));
+    EXPECT_FALSE(Editor.TextToHTML(true).contains(QStringLiteral("<!DOCTYPE HTML>")));
+    EXPECT_TRUE(Editor.TextToHTML(false).startsWith(QStringLiteral("<!DOCTYPE HTML>")));
+    EXPECT_THROW(Editor.ExportToHTML(Dir.filePath(QStringLiteral("no/page.html"))), Exception);
+}
+
 TEST_F(WrenpadTextTest, MarksFollowDeletedAndInsertedLines)
 {
     SetNumberedLines(12);
