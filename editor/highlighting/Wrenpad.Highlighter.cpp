@@ -146,6 +146,7 @@ void TWrenpadHighlighter::LoadFromStream(QIODevice *AStream, const QString &ANam
     if (FEditor)
         FEditor->ClearCodeFolding();
     FName = AName;
+    const bool wasLoaded = FLoaded;
     FLoaded = false;
     FLoading = true;
     try {
@@ -163,8 +164,9 @@ void TWrenpadHighlighter::LoadFromStream(QIODevice *AStream, const QString &ANam
             FOptions.Include(TWrenpadHighlighterOption::hoExecuteBeforePrepare);
     } catch (...) {
         FLoading = false;
-        // A failed import leaves the previous definition in place; its folding, cleared above, is
-        // built again.
+        // A failed import leaves the previous definition in place and in use; its folding, cleared
+        // above, is built again.
+        FLoaded = wasLoaded;
         if (editorHadText)
             FEditor->InitCodeFolding();
         throw;

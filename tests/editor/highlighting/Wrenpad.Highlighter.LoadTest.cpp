@@ -241,6 +241,8 @@ TEST_F(HighlighterLoad, AFailedImportKeepsThePreviousDefinitionWorking)
             EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message)) << c.Text;
         }
         EXPECT_FALSE(Highlighter.Loading());
+        // Still loaded: the control tokenizes with a definition only while it reports one.
+        EXPECT_TRUE(Highlighter.Loaded()) << c.Text;
         EXPECT_EQ(Types(Highlighter, QStringLiteral("begin {x} <style>color")), before) << c.Text;
         ASSERT_EQ(Highlighter.CodeFoldingRangeCount(), 1);
         EXPECT_EQ(Highlighter.CodeFoldingRegions()[0]->Items(0).OpenToken, QStringLiteral("BEGIN"));
