@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +24,8 @@
 #include <string>
 
 namespace {
+
+using namespace benchsupport;
 
 constexpr std::int64_t DocumentBytes = 100'000'000;
 
@@ -56,36 +60,6 @@ void Generate(const char *APath)
         out.write(line.data(), std::streamsize(line.size()));
         written += std::int64_t(line.size());
     }
-}
-
-// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
-long StatusKiB(const char *AField)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key.rfind(AField, 0) == 0 && key.size() == std::strlen(AField) + 1) {
-            status >> value;
-            return value;
-        }
-        std::getline(status, key);
-    }
-    return -1;
-}
-
-// Starts peak-memory tracking anew (Linux: 5 into clear_refs resets VmHWM to the current size).
-void ResetPeak()
-{
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
-double Seconds(std::chrono::steady_clock::time_point AStart)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
 }
 
 void SaveToNull(TWrenpadLines &ALines)

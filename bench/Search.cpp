@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +27,8 @@
 #include <string>
 
 namespace {
+
+using namespace benchsupport;
 
 constexpr std::int64_t DocumentBytes = 100'000'000;
 
@@ -101,29 +105,6 @@ std::unique_ptr<TWrenpadSearchBase> MakeEngine(const TCase &ACase)
     engine->SetCaseSensitive(ACase.CaseSensitive);
     engine->SetPattern(QString::fromUtf8(ACase.Pattern));
     return engine;
-}
-
-long StatusKiB(const char *AField)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key.rfind(AField, 0) == 0 && key.size() == std::strlen(AField) + 1) {
-            status >> value;
-            return value;
-        }
-        std::getline(status, key);
-    }
-    return -1;
-}
-
-void ResetPeak()
-{
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
 }
 
 int Measure(const char *APath)

@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +26,8 @@
 #include <string>
 
 namespace {
+
+using namespace benchsupport;
 
 // An empty settings file: every key reads as its default.
 class TDefaultsIniFile : public TCustomIniFile
@@ -136,31 +140,6 @@ int Generate(const char *ADir)
             }
         }
     return 0;
-}
-
-// A value of /proc/self/status in KiB ("VmRSS", "VmHWM").
-long StatusKiB(const char *AField)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key.rfind(AField, 0) == 0 && key.size() == std::strlen(AField) + 1) {
-            status >> value;
-            return value;
-        }
-        std::getline(status, key);
-    }
-    return -1;
-}
-
-// Starts peak-memory tracking anew (Linux: 5 into clear_refs resets VmHWM to the current size).
-void ResetPeak()
-{
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
 }
 
 int Measure(const char *APath, const char *AOutput)
