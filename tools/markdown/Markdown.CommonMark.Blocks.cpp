@@ -1,6 +1,7 @@
 // The block pass: lines, block processors and the block starts.
 
 #include "tools/markdown/Markdown.CommonMark.h"
+#include "tools/markdown/Markdown.UnicodeUtils.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ int FirstNonTrim(const TCMLine &ALine)
     while (i < n && ALine.FocusAt(i).unicode() <= 0x20)
         ++i;
     return i;
-}
-
-QString Trimmed(const QString &AText)
-{
-    int s = 0, e = int(AText.size());
-    while (s < e && AText[s].unicode() <= 0x20)
-        ++s;
-    while (e > s && AText[e - 1].unicode() <= 0x20)
-        --e;
-    return AText.mid(s, e - s);
 }
 
 // Spaces (only spaces) before the focus position at most AMax, then the character there.
@@ -529,7 +520,7 @@ bool TCommonMarkEngine::ParseSetextUnderline(TCMContainerBlock *ABlocks, TCMLine
 {
     if (ALine.CountWS() >= 4 || !HasOpenParagraph(ABlocks, false) || (ALazy && AProcessor->IsContainer()))
         return false;
-    const QString t = Trimmed(ALine.Focus());
+    const QString t = TrimControl(ALine.Focus());
     if (t.isEmpty() || (t[0] != u'-' && t[0] != u'='))
         return false;
     for (QChar c : t)
@@ -568,7 +559,7 @@ bool TCommonMarkEngine::ParseAtxHeading(TCMContainerBlock *ABlocks, TCMLine &ALi
 {
     if (ALine.CountWS() >= 4 || ALine.FocusAt(FirstNonTrim(ALine)) != u'#')
         return false;
-    const QString t = Trimmed(ALine.Focus());
+    const QString t = TrimControl(ALine.Focus());
     int n = 0;
     while (n < t.size() && t[n] == u'#')
         ++n;
@@ -734,7 +725,7 @@ bool TCommonMarkEngine::ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALi
     if (fc != u'`' && fc != u'~')
         return false;
     const QString focus = ALine.Focus();
-    const QString t = Trimmed(focus);
+    const QString t = TrimControl(focus);
     int fenceLength = 0;
     while (fenceLength < t.size() && t[fenceLength] == fc)
         ++fenceLength;
@@ -746,7 +737,7 @@ bool TCommonMarkEngine::ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALi
     int k = indent;
     while (k < focus.size() && focus[k] == fc)
         ++k;
-    QString info = Trimmed(focus.mid(k));
+    QString info = TrimControl(focus.mid(k));
     for (int i = 0; i < info.size();) {
         const QChar c = info[i];
         if (c == u'\\') {
@@ -775,7 +766,7 @@ bool TCommonMarkEngine::ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALi
     auto closes = [&](const TCMLine &ALineAhead) {
         if (ALineAhead.CountWS() >= 4)
             return false;
-        const QString c = Trimmed(ALineAhead.Focus());
+        const QString c = TrimControl(ALineAhead.Focus());
         if (c.size() < fenceLength)
             return false;
         for (QChar ch : c)
@@ -838,7 +829,7 @@ int TCommonMarkEngine::CountTableCells(const QString &ALine)
     }
     if (count == 0)
         return 0;
-    const QString t = Trimmed(ALine);
+    const QString t = TrimControl(ALine);
     if (!t.startsWith(u'|'))
         ++count;
     if (!t.endsWith(u'|') || t.endsWith(QLatin1String("\\|")))
@@ -851,7 +842,7 @@ bool TCommonMarkEngine::EndsTable(const TCMLine *ALine)
     if (!ALine)
         return true;
     const QString &s = ALine->Text();
-    return Trimmed(s).isEmpty() || s.startsWith(u'>') || s.startsWith(QLatin1String("   ")) ||
+    return TrimControl(s).isEmpty() || s.startsWith(u'>') || s.startsWith(QLatin1String("   ")) ||
            s.startsWith(u'#') || s.startsWith(u'~');
 }
 
@@ -865,7 +856,7 @@ bool TCommonMarkEngine::ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine)
     const TCMLine *next = PeekNextLine();
     if (!next)
         return false;
-    const QString delimiter = Trimmed(next->Text());
+    const QString delimiter = TrimControl(next->Text());
     for (QChar c : delimiter)
         if (c != u' ' && c != u'-' && c != u':' && c != u'|')
             return false;
@@ -880,7 +871,7 @@ bool TCommonMarkEngine::ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine)
     if (d.endsWith(u'|'))
         d.chop(1);
     for (const QString &part : d.split(u'|')) {
-        const QString p = Trimmed(part);
+        const QString p = TrimControl(part);
         if (p.startsWith(u':') && p.endsWith(u':'))
             table->Columns().push_back(TTextAlign::taCenter);
         else if (p.endsWith(u':'))
@@ -916,7 +907,7 @@ void TCommonMarkEngine::ParseTableRow(TCMTableBlock *ATable, const TCMLine &ALin
 
 void TCommonMarkEngine::AddTableCell(TCMTableRowBlock *ARow, const QString &ACell, int ALine)
 {
-    QString cell = Trimmed(ACell);
+    QString cell = TrimControl(ACell);
     cell.replace(QLatin1String("\\|"), QLatin1String("|"));
     ARow->Add<TCMTextBlock>(ALine, cell);
 }

@@ -1,6 +1,7 @@
 // The classic engine's HTML vocabulary and scanning helpers.
 
 #include "tools/markdown/Markdown.DaringFireball.h"
+#include "tools/markdown/Markdown.UnicodeUtils.h"
 
 #include <QSet>
 
@@ -52,16 +53,6 @@ bool IsEscapable(QChar c)
 bool IsBlankOrLf(QChar c)
 {
     return c == u' ' || c == u'\n';
-}
-
-QString TrimControl(const QString &AText)
-{
-    int s = 0, e = int(AText.size());
-    while (s < e && AText[s].unicode() <= 0x20)
-        ++s;
-    while (e > s && AText[e - 1].unicode() <= 0x20)
-        --e;
-    return AText.mid(s, e - s);
 }
 
 // Safe mode keeps the tag but not what could run script from it: event-handler attributes and attribute

@@ -1,6 +1,7 @@
 // The classic engine: reading, line classification, blocks and the emitter.
 
 #include "tools/markdown/Markdown.DaringFireball.h"
+#include "tools/markdown/Markdown.UnicodeUtils.h"
 
 namespace {
 
@@ -8,16 +9,6 @@ bool IsEscapable19(QChar c)
 {
     static const QString chars = QStringLiteral("!\"#'()*+-.>[]\\_`{}~");
     return chars.contains(c);
-}
-
-QString TrimControl(const QString &AText)
-{
-    int s = 0, e = int(AText.size());
-    while (s < e && AText[s].unicode() <= 0x20)
-        ++s;
-    while (e > s && AText[e - 1].unicode() <= 0x20)
-        --e;
-    return AText.mid(s, e - s);
 }
 
 // Lower case for the letters A to Z only, as the reference table compares ids.
