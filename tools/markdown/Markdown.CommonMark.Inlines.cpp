@@ -150,14 +150,19 @@ void TCMTextNodes::FreezeLast()
         FItems.back().SetActive(false);
 }
 
+TCMTextNode *TCMTextNodes::AppendableText()
+{
+    if (FItems.empty())
+        return nullptr;
+    TCMTextNode &last = FItems.back();
+    return last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty() ? &last : nullptr;
+}
+
 void TCMTextNodes::AddText(TLocation ALocation, const QString &AText)
 {
-    if (!FItems.empty()) {
-        TCMTextNode &last = FItems.back();
-        if (last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty()) {
-            last.AddText(AText);
-            return;
-        }
+    if (TCMTextNode *last = AppendableText()) {
+        last->AddText(AText);
+        return;
     }
     FItems.emplace_back(ALocation);
     FItems.back().AddText(AText);
@@ -165,12 +170,9 @@ void TCMTextNodes::AddText(TLocation ALocation, const QString &AText)
 
 void TCMTextNodes::AddText(TLocation ALocation, QStringView AText)
 {
-    if (!FItems.empty()) {
-        TCMTextNode &last = FItems.back();
-        if (last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty()) {
-            last.AddText(AText);
-            return;
-        }
+    if (TCMTextNode *last = AppendableText()) {
+        last->AddText(AText);
+        return;
     }
     FItems.emplace_back(ALocation);
     FItems.back().StartText(AText);
@@ -178,12 +180,9 @@ void TCMTextNodes::AddText(TLocation ALocation, QStringView AText)
 
 void TCMTextNodes::AddText(TLocation ALocation, QChar AChar)
 {
-    if (!FItems.empty()) {
-        TCMTextNode &last = FItems.back();
-        if (last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty()) {
-            last.AddText(AChar);
-            return;
-        }
+    if (TCMTextNode *last = AppendableText()) {
+        last->AddText(AChar);
+        return;
     }
     FItems.emplace_back(ALocation);
     FItems.back().StartText(AChar);

@@ -168,6 +168,8 @@ public:
     Items &Nodes() { return FItems; }
 
 private:
+    // The last node when new text may be appended to it (a plain, active text node), else null.
+    TCMTextNode *AppendableText();
     void FreezeLast();
     Items FItems;
 };
