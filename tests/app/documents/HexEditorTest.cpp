@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 using testsupport::Hex;
+using testsupport::MakeUnwritable;
+using testsupport::MakeWritable;
 
 namespace {
 
@@ -47,36 +49,6 @@ QByteArray ReadFile(const QString &APath)
 {
     QFile f(APath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// A file this process cannot open for writing: no write permission, and for a user who may write
-// anyway (root) also immutable. False when neither can be done here.
-bool MakeUnwritable(const QString &AName)
-{
-    QFile::setPermissions(AName, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (::access(QFile::encodeName(AName).constData(), W_OK) != 0)
-        return true;
-    const int fd = ::open(QFile::encodeName(AName).constData(), O_RDONLY);
-    int flags = 0;
-    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags |= FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return done;
-}
-
-void MakeWritable(const QString &AName)
-{
-    const int fd = ::open(QFile::encodeName(AName).constData(), O_RDONLY);
-    int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    QFile::setPermissions(AName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
