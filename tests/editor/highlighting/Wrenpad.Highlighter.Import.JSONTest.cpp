@@ -2,6 +2,8 @@
 
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
+#include "tests/editor/highlighting/TestEditor.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -9,50 +11,15 @@
 
 namespace {
 
-class TFakeEditor : public IWrenpadHighlighterEditor, public IWrenpadDefinitionEditor
+// An editor without text that loads colours only.
+class TFakeEditor : public TTestEditor
 {
 public:
-    TWrenpadColors EditorColors;
-    TWrenpadFonts EditorFonts;
-    TWrenpadFontStyles EditorFontStyles;
-    TWrenpadCodeFolding EditorCodeFolding;
-    TWrenpadHighlightLine EditorHighlightLine;
-    bool URIOpener = true;
-    // Definitions the editor hands out by name.
-    QMap<QString, QByteArray> Streams;
-
-    bool IsEmpty() const override { return true; }
-    void ClearCodeFolding() override {}
-    void ClearMatchingPair() override {}
-    void ClearHighlightLine() override {}
-    void RescanHighlighterRanges() override {}
-    void InitCodeFolding() override {}
-    bool AdditionalKeywords(const QString &, QStringList &) override { return false; }
-
-    bool InDesignState() const override { return false; }
-    TWrenpadOptions Options() const override { return {TWrenpadOption::eoLoadColors}; }
-    TWrenpadColors &Colors() override { return EditorColors; }
-    const TWrenpadColors &Colors() const override { return EditorColors; }
-    TWrenpadFonts &Fonts() override { return EditorFonts; }
-    const TWrenpadFonts &Fonts() const override { return EditorFonts; }
-    TWrenpadFontStyles &FontStyles() override { return EditorFontStyles; }
-    const TWrenpadFontStyles &FontStyles() const override { return EditorFontStyles; }
-    void FreeWordWrapIndicatorBitmap() override {}
-    void UpdateColors() override {}
-    void ClearMinimapBuffer() override {}
-    void SizeOrFontChanged(bool) override {}
-    void Invalidate() override {}
-    TWrenpadCodeFolding &CodeFolding() override { return EditorCodeFolding; }
-    TWrenpadHighlightLine &HighlightLine() override { return EditorHighlightLine; }
-    void SetURIOpener(bool AValue) override { URIOpener = AValue; }
-    std::unique_ptr<QIODevice> CreateHighlighterStream(const QString &AName) override
+    TFakeEditor()
     {
-        if (!Streams.contains(AName))
-            return nullptr;
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(Streams.value(AName));
-        buffer->open(QIODevice::ReadOnly);
-        return buffer;
+        HasText = false;
+        URIOpener = true;
+        EditorOptions = TWrenpadOptions{TWrenpadOption::eoLoadColors};
     }
 };
 
