@@ -1264,30 +1264,6 @@ void TCustomWrenpad::EnsureCursorPositionVisible(bool AForceToMiddle, bool AEven
 
 // Qt events
 
-void TCustomWrenpad::paintEvent(QPaintEvent *)
-{
-    const QSize size = viewport()->size();
-    if (FBackBuffer.size() != size)
-        FBackBuffer = QImage(size, QImage::Format_RGB32);
-    if (FBackBuffer.isNull())
-        return;
-    QColor background = ColorToQColor(FColors->EditorBackground());
-    if (!background.isValid())
-        background = viewport()->palette().color(QPalette::Base);
-    FBackBuffer.fill(background);
-    {
-        QPainter painter(&FBackBuffer);
-        if (FCaretShown && FCaretBlinkOn) {
-            QColor caret = ColorToQColor(FColors->EditorForeground());
-            if (!caret.isValid())
-                caret = Qt::black;
-            painter.fillRect(FCaretRect, caret);
-        }
-    }
-    QPainter painter(viewport());
-    painter.drawImage(0, 0, FBackBuffer);
-}
-
 void TCustomWrenpad::resizeEvent(QResizeEvent *AEvent)
 {
     QAbstractScrollArea::resizeEvent(AEvent);

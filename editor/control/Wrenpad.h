@@ -36,6 +36,7 @@
 #include "editor/model/Wrenpad.Undo.h"
 #include "editor/model/Wrenpad.UnknownChars.h"
 #include "editor/model/Wrenpad.WordWrap.h"
+#include "platform/Keys.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -53,6 +54,7 @@
 #include <vector>
 
 class QIODevice;
+class QPainter;
 class TCustomWrenpad;
 class TWrenpadSpellCheck;
 
@@ -278,6 +280,70 @@ using TWrenpadLoadingProgressEvent = std::function<void(TCustomWrenpad *ASender,
 // The handler hands over the stream of the named definition (or leaves it null); the caller owns it.
 using TWrenpadCreateHighlighterStreamEvent =
     std::function<void(TCustomWrenpad *ASender, const QString &AName, std::unique_ptr<QIODevice> &AStream)>;
+using TWrenpadAdditionalKeywordsEvent =
+    std::function<void(TCustomWrenpad *ASender, const QString &AHighlighterName, QStringList &AKeywords)>;
+// Canvases are the painter of the back buffer (or of the printer) while it paints.
+using TWrenpadLinePaintEvent = std::function<void(TCustomWrenpad *ASender, QPainter *ACanvas,
+                                                  const QRect &ARect, int ALineNumber, bool AIsMinimapLine)>;
+using TWrenpadMarkPanelPaintEvent = std::function<void(TCustomWrenpad *ASender, QPainter *ACanvas,
+                                                       const QRect &ARect, int AFirstLine, int ALastLine)>;
+using TWrenpadMarkPanelLinePaintEvent =
+    std::function<void(TCustomWrenpad *ASender, QPainter *ACanvas, const QRect &ARect, int ALineNumber)>;
+using TWrenpadChangeScaleEvent =
+    std::function<void(TCustomWrenpad *ASender, int AMultiplier, int ADivider, bool AIsDpiChange)>;
+using TWrenpadProcessCommandEvent =
+    std::function<void(TCustomWrenpad *ASender, TWrenpadCommand &ACommand, QChar AChar, void *AData)>;
+// The word list and options the completion popup opens with.
+struct TCompletionProposalOptions
+{
+    bool AddHighlighterKeywords = false;
+    bool AddSnippets = false;
+    bool CodeInsight = false;
+    bool ParseItemsFromText = false;
+    bool ShowDescription = false;
+    bool SortByDescription = false;
+    bool SortByKeyword = false;
+    bool Triggered = false;
+};
+struct TCompletionProposalParams
+{
+    std::vector<TWrenpadCompletionProposalItem> *Items = nullptr;
+    QString LastWord;
+    TCompletionProposalOptions Options;
+    QString PreviousCharAtCursor;
+};
+using TOnCompletionProposalExecute =
+    std::function<void(TCustomWrenpad *ASender, TCompletionProposalParams &AParams)>;
+using TWrenpadCustomLineColorsEvent = std::function<void(TCustomWrenpad *ASender, int ALine, bool &AUseColors,
+                                                         TColor &AForeground, TColor &ABackground)>;
+using TWrenpadCustomTokenAttributeEvent = std::function<void(
+    TCustomWrenpad *ASender, const QString &AText, int ALine, int AChar, TColor &AForegroundColor,
+    TColor &ABackgroundColor, TFontStyles &AStyles, TWrenpadUnderline &AUnderline, TColor &AUnderlineColor)>;
+using TWrenpadDropFilesEvent =
+    std::function<void(TCustomWrenpad *ASender, const QPoint &APos, const QStringList &AFiles)>;
+using TWrenpadKeyPressWEvent = std::function<void(TCustomWrenpad *ASender, QChar &AKey)>;
+using TLeftMarginClickEvent = std::function<void(TCustomWrenpad *ASender, TMouseButton AButton, int X, int Y,
+                                                 int ALine, TWrenpadMark *AMark)>;
+using TWrenpadLinkClickEvent = std::function<void(TCustomWrenpad *ASender, const QString &ALink)>;
+using TWrenpadPaintEvent = std::function<void(TCustomWrenpad *ASender, QPainter *ACanvas)>;
+using TWrenpadReplaceSearchCountEvent =
+    std::function<void(TCustomWrenpad *ASender, int ACount, int APageIndex)>;
+// What a replacement that asks the user is about to do.
+struct TWrenpadReplaceTextParams
+{
+    bool AddLineBreak = false;
+    bool Backwards = false;
+    bool DeleteLine = false;
+    bool Prompt = false;
+    bool ReplaceAll = false;
+    TWrenpadReplaceTextAction ReplaceTextAction = TWrenpadReplaceTextAction::rtaReplace;
+    QString ReplaceText;
+    QString SearchText;
+};
+using TWrenpadReplaceTextEvent = std::function<void(
+    TCustomWrenpad *ASender, const TWrenpadReplaceTextParams &AParams, TWrenpadReplaceAction &AAction)>;
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+using TWrenpadScrollEvent = std::function<void(TCustomWrenpad *ASender, TScrollBarKind AScrollBar)>;
 
 class TCustomWrenpad : public QAbstractScrollArea,
                        public IWrenpadMarkPlacement,
@@ -667,33 +733,67 @@ public:
     // The whole page, or only the body lines for the clipboard's HTML format.
     QString TextToHTML(bool AClipboardFormat = false);
 
+    // The paint pass (Wrenpad.Paint.cpp): the whole client area, in its fixed order, into the back
+    // buffer (sized to the viewport). The paint event shows the buffer and the drawn caret over it.
+    void Paint();
+    // Fills with the paint helper's current background colour.
+    void FillRect(const QRect &ARect);
+
+    // Commands (editor/commands)
+
+    // Text interface extras (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
+
     // Marks
     void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
     void DoAfterMarkPlaced() override;
 
-    // Events (raised only when assigned)
-    TWrenpadNotify OnChange;
-    TWrenpadNotify OnModified;
-    TWrenpadNotify OnSelectionChanged;
-    TWrenpadNotify OnSearchEngineChanged;
-    TWrenpadCaretChangedEvent OnCaretChanged;
-    TWrenpadCreateHighlighterStreamEvent OnCreateHighlighterStream;
-    std::function<void(TCustomWrenpad *ASender, std::unique_ptr<TWrenpadMark> &AMark)> OnBeforeMarkPlaced;
-    TWrenpadNotify OnAfterMarkPlaced;
-    TWrenpadLoadFromStreamEvent OnAfterLoadFromStream;
+    // Events (raised only when assigned), in slot order. The eight chain slots are private.
+    TWrenpadAdditionalKeywordsEvent OnAdditionalKeywords;
     TWrenpadBookmarkPlacedEvent OnAfterBookmarkPlaced;
+    TWrenpadLoadFromStreamEvent OnAfterLoadFromStream;
     TWrenpadBookmarkDeletedEvent OnAfterDeleteBookmark;
+    TWrenpadNotify OnAfterDeleteLine;
+    TWrenpadNotify OnAfterDeleteSelection;
+    TWrenpadNotify OnAfterLineBreak;
+    TWrenpadLinePaintEvent OnAfterLinePaint;
+    TWrenpadMarkPanelPaintEvent OnAfterMarkPanelPaint;
+    TWrenpadNotify OnAfterMarkPlaced;
     TWrenpadMarkEvent OnBeforeDeleteMark;
-    TWrenpadNotify OnAfterDeleteMark;
+    TWrenpadMarkPanelPaintEvent OnBeforeMarkPanelPaint;
+    std::function<void(TCustomWrenpad *ASender, std::unique_ptr<TWrenpadMark> &AMark)> OnBeforeMarkPlaced;
     TWrenpadSaveToFileEvent OnBeforeSaveToFile;
-    TWrenpadNotify OnShowProgressDialog;
+    TWrenpadCaretChangedEvent OnCaretChanged;
+    TWrenpadNotify OnChange;
+    TWrenpadChangeScaleEvent OnChangeScale;
+    TWrenpadProcessCommandEvent OnCommandProcessed;
+    TWrenpadNotify OnCompletionProposalCanceled;
+    TOnCompletionProposalExecute OnCompletionProposalExecute;
+    TWrenpadCreateHighlighterStreamEvent OnCreateHighlighterStream;
+    TWrenpadCustomLineColorsEvent OnCustomLineColors;
+    TWrenpadCustomTokenAttributeEvent OnCustomTokenAttribute;
+    TWrenpadDropFilesEvent OnDropFiles;
     TWrenpadNotify OnHideProgressDialog;
-    TWrenpadLoadingProgressEvent OnLoadingProgress;
+    TWrenpadKeyPressWEvent OnKeyPressW;
+    TLeftMarginClickEvent OnLeftMarginClick;
     TWrenpadLinesChangeEvent OnLinesDeleted;
     TWrenpadLinesChangeEvent OnLinesInserted;
     TWrenpadLinesChangeEvent OnLinesPutted;
-    std::function<void(TCustomWrenpad *ASender, const QString &AHighlighterName, QStringList &AKeywords)>
-        OnAdditionalKeywords;
+    TWrenpadLinkClickEvent OnLinkClick;
+    TWrenpadLoadingProgressEvent OnLoadingProgress;
+    TWrenpadMarkPanelLinePaintEvent OnMarkPanelLinePaint;
+    TWrenpadNotify OnModified;
+    TWrenpadNotify OnMultiCaretChanged;
+    TWrenpadPaintEvent OnPaint;
+    TWrenpadProcessCommandEvent OnProcessCommand;
+    TWrenpadProcessCommandEvent OnProcessUserCommand;
+    TWrenpadReplaceSearchCountEvent OnReplaceSearchCount;
+    TWrenpadReplaceTextEvent OnReplaceText;
+    TWrenpadNotify OnRightMarginMouseUp;
+    TWrenpadScrollEvent OnScroll;
+    TWrenpadNotify OnSearchEngineChanged;
+    TWrenpadNotify OnSelectionChanged;
+    TWrenpadNotify OnShowProgressDialog;
+    TWrenpadNotify OnAfterDeleteMark;
 
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
@@ -780,6 +880,35 @@ private:
     }
     QString ControlCharacterName(char16_t AChar) const;
     bool ShowsName(char16_t AChar) const;
+
+    // Paint pass: text rows and runs (Wrenpad.Paint.TextArea.cpp, Wrenpad.Paint.Runs.cpp)
+    void PaintLines(const QRect &ARect, int AFirstRow, int ALastRow, bool AMinimap);
+
+    // Paint pass: margins, ruler, maps and shadows (Wrenpad.Paint.Margins.cpp). The map and shadow
+    // painters work out their own rectangles.
+    void PaintRuler();
+    void PaintLeftMargin(const QRect &ARect, int AFirstRow, int ALastRow, int AUnclampedLastRow);
+    void PaintCodeFoldingColumn(const QRect &ARect, int AFirstRow, int ALastRow);
+    void PaintMinimap();
+    void PaintSearchMap();
+    void PaintMinimapShadow();
+    void PaintScrollShadow();
+
+    // Paint pass: progress bar, simple mode and overlays (Wrenpad.Paint.Overlays.cpp)
+    void PaintProgressBar();
+    void PaintLinesSimple(const QRect &ARect, int AFirstRow, int ALastRow, bool AMinimap);
+    void PaintRightMargin(const QRect &ARect);
+    void PaintGuides(int AFirstRow, int ALastRow);
+    void PaintSyncEditFrames();
+    void PaintMultiEditCarets();
+    void PaintCaretImage(const TWrenpadViewPosition &AViewPosition);
+    void PaintRightMarginMoving();
+    void PaintRulerMoving();
+    void PaintMouseScrollPoint();
+
+    // Commands: private state and steps (editor/commands)
+
+    // Text interface extras: private state and steps (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
 
     TWrenpadState FState;
     TWrenpadFile FFile;
