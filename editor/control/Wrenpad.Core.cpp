@@ -235,7 +235,8 @@ bool TCustomWrenpad::AdditionalKeywords(const QString &AHighlighterName, QString
 
 void TCustomWrenpad::SetFoldStore(std::unique_ptr<IWrenpadFoldStore> AValue)
 {
-    ClearCodeFolding();
+    // The lookups point into the old store, which goes now, update or not.
+    DropCodeFolding();
     FCodeFoldings.AllRanges = AValue ? std::move(AValue) : std::make_unique<TWrenpadFoldRangeList>();
     FLineNumbers.ResetCache = true;
 }
@@ -825,6 +826,15 @@ bool TCustomWrenpad::SearchAll(const QString &AText)
 // Code folding
 
 void TCustomWrenpad::ClearCodeFolding()
+{
+    // Inside an update the folds were saved and cleared once already; the end of the update
+    // scans them again.
+    if (FLines->Updating())
+        return;
+    DropCodeFolding();
+}
+
+void TCustomWrenpad::DropCodeFolding()
 {
     FCodeFoldings.AllRanges->ClearAll();
     FCodeFoldings.RangeFromLine.clear();

@@ -1,4 +1,5 @@
-// Bookmarks and marks: placing, deleting and toggling them with their events.
+// Bookmarks and marks placed, deleted and toggled with their events; chained controls; extra input
+// handlers and key bindings.
 
 #include "editor/control/Wrenpad.h"
 
@@ -66,19 +67,17 @@ void TCustomWrenpad::ToggleBookmark(int AIndex)
 {
     const TWrenpadTextPosition position = TextPosition();
     if (AIndex == -1) {
+        // An unnumbered bookmark: the one on the caret line goes, or a new one takes the number
+        // above every other, at least 10.
         QList<TWrenpadMark *> marks;
         FBookmarkList->GetMarksForLine(position.Line, marks);
-        bool removed = false;
-        for (TWrenpadMark *mark : marks)
-            if (mark->Index() >= 10) {
-                DeleteBookmark(mark);
-                removed = true;
-            }
-        if (removed)
+        if (!marks.isEmpty()) {
+            DeleteBookmark(marks.first());
             return;
+        }
         int number = 10;
-        while (FBookmarkList->Find(number))
-            ++number;
+        for (const auto &mark : *FBookmarkList)
+            number = qMax(number, mark->Index() + 1);
         SetBookmark(number, position, -1);
         return;
     }
@@ -145,6 +144,7 @@ void TCustomWrenpad::HookEditorLines(TWrenpadLines *ALines, TWrenpadUndoList *AU
     if (FChainedEditor || FLines != FOwnLines.get())
         ChainAssertion("the control shows another line store already");
     const TWrenpadTextPosition caret = FPosition.Text;
+    const bool caretInView = CaretInView();
 
     FChainLinesCleared = ALines->OnCleared;
     FChainLinesDeleted = ALines->OnDeleted;
@@ -200,8 +200,23 @@ void TCustomWrenpad::HookEditorLines(TWrenpadLines *ALines, TWrenpadUndoList *AU
     FUndoList = AUndo;
     FRedoList = ARedo;
     FPosition.Text = caret;
-    SetHorizontalScrollPosition(qMin(FScrollHelper.HorizontalPosition, GetHorizontalScrollMax()));
+    RefreshViewForStore(caretInView);
+}
+
+void TCustomWrenpad::RefreshViewForStore(bool ACaretWasInView)
+{
     CreateLineNumbersCache(true);
+    if (WordWrapActive())
+        FViewPosition = TextToViewPosition(FPosition.Text);
+    // Set again, so that they are clamped to the store now shown.
+    SetTopLine(FLineNumbers.TopLine);
+    if (FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfLine)) {
+        SetSelectionStartPosition(FPosition.SelectionStart);
+        SetSelectionEndPosition(FPosition.SelectionEnd);
+    }
+    if (ACaretWasInView)
+        EnsureCursorPositionVisible(false, false);
+    SetHorizontalScrollPosition(qMin(FScrollHelper.HorizontalPosition, GetHorizontalScrollMax()));
     UpdateScrollBars();
 }
 
@@ -211,6 +226,7 @@ void TCustomWrenpad::UnhookEditorLines()
         ChainAssertion("the chained editor is still set");
     if (FLines == FOwnLines.get())
         return;
+    const bool caretInView = !FDestroying && CaretInView();
     FLines->OnCleared = std::move(FChainLinesCleared);
     FLines->OnDeleted = std::move(FChainLinesDeleted);
     FLines->OnInserted = std::move(FChainLinesInserted);
@@ -232,9 +248,7 @@ void TCustomWrenpad::UnhookEditorLines()
     FRedoList = FOriginal.RedoList;
     if (FDestroying)
         return;
-    FScrollHelper.HorizontalPosition = 0;
-    CreateLineNumbersCache(true);
-    UpdateScrollBars();
+    RefreshViewForStore(caretInView);
 }
 
 void TCustomWrenpad::ChainEditor(TCustomWrenpad *AEditor)
@@ -267,4 +281,17 @@ void TCustomWrenpad::RemoveChainedEditor()
     chain.erase(self, chain.end());
     for (TCustomWrenpad *editor : later)
         editor->ChainEditor(lender);
+}
+
+// Key bindings
+
+void TCustomWrenpad::AddKeyCommand(TWrenpadCommand ACommand, TShiftState AShift, std::uint16_t AKey,
+                                   TShiftState ASecondaryShift, std::uint16_t ASecondaryKey)
+{
+    TWrenpadKeyCommand *command = FKeyCommands->NewItem();
+    command->SetCommand(ACommand);
+    command->SetKey(AKey);
+    command->SetSecondaryKey(ASecondaryKey);
+    command->SetShiftState(AShift);
+    command->SetSecondaryShiftState(ASecondaryShift);
 }

@@ -1,15 +1,18 @@
 // The text as a whole: Text and SelectedText, loading with progress and cancel, saving, clearing,
-// the line-store handlers that keep marks, folds, highlighter ranges and rows in step, and the
-// character and word counts.
+// the line-store handlers that keep marks, folds, highlighter ranges, rows and spelling errors in
+// step, the character and word counts, and zooming.
 
 #include "editor/control/Wrenpad.h"
 #include "editor/control/Wrenpad.Export.HTML.h"
+#include "editor/model/Wrenpad.SpellCheck.h"
 #include "editor/model/Wrenpad.Utils.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 // Text
 
@@ -202,8 +205,11 @@ void TCustomWrenpad::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
         if (FLines->LoadResult() == TWrenpadLoadResult::lrCompleted) {
             if (OnAfterLoadFromStream)
                 OnAfterLoadFromStream(this, AStream, AEncoding);
-            LinesInserted(0, FLines->Count());
-            LinesChanged();
+            // Through the store's own handlers, so that controls showing the same store follow too.
+            if (FLines->OnInserted)
+                FLines->OnInserted(FLines, 0, FLines->Count());
+            if (FLines->OnChange)
+                FLines->OnChange(FLines);
             if (FLines->Count() == 0)
                 FLines->Add(QString());
             if (parentWindow) {
@@ -341,6 +347,9 @@ void TCustomWrenpad::LinesChanged()
     FState.Flags.Exclude(TWrenpadStateFlag::sfLinesChanging);
     if (!IsControlVisible())
         return;
+    // The margin's own change handler widens it when the line numbers need another digit.
+    if (FLeftMargin->LineNumbers().Visible() && FLeftMargin->Autosize())
+        FLeftMargin->AutosizeDigitCount(FLines->Count());
     UpdateScrollBars();
     Repaint();
 }
@@ -353,6 +362,9 @@ void TCustomWrenpad::LinesCleared()
     ClearMatchingPair();
     FBookmarkList->Clear();
     FMarkList->Clear();
+    // The errors went with their lines; left in place they would move past the new text's end.
+    if (SpellChecking())
+        FSpellCheck->ClearItems();
     ClearUndo();
     FLineNumbers.ResetCache = true;
     SetModified(false);
@@ -425,6 +437,9 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
     if (FLines->Updating()) {
         FLineNumbers.ResetCache = true;
         MoveCollapsedBackup(AIndex, -ACount);
+        // Like the marks, the errors keep to their lines; the lines are checked after the update.
+        if (SpellChecking())
+            MoveSpellCheckItems(AIndex, -ACount);
         return;
     }
     if (FHighlighter->Loaded())
@@ -433,6 +448,8 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
     UpdateFoldRangeLookup();
     EnsureCursorPositionVisible(false, false);
     SearchAll();
+    if (SpellChecking())
+        UpdateSpellCheckItems(AIndex, -ACount);
     Repaint();
 }
 
@@ -446,6 +463,8 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
     if (FLines->Updating()) {
         FLineNumbers.ResetCache = true;
         MoveCollapsedBackup(AIndex, ACount);
+        if (SpellChecking())
+            MoveSpellCheckItems(AIndex, ACount);
         return;
     }
     if (!streaming) {
@@ -472,8 +491,8 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
     RebuildRows();
     UpdateFoldRangeLookup();
     SearchAll();
-    if (OnLinesInserted)
-        OnLinesInserted(this, AIndex, ACount);
+    if (SpellChecking())
+        UpdateSpellCheckItems(AIndex, ACount);
     Repaint();
 }
 
@@ -491,7 +510,152 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
     if (OnLinesPutted)
         OnLinesPutted(this, AIndex, ACount);
     SetBeforePrepareOption();
+    if (SpellChecking())
+        UpdateSpellCheckItems(AIndex, 0);
     Repaint();
+}
+
+// Spelling errors
+
+bool TCustomWrenpad::SpellChecking() const
+{
+    return FSpellCheck && FOptions.Contains(TWrenpadOption::eoSpellCheck);
+}
+
+void TCustomWrenpad::MoveSpellCheckItems(int ALine, int ACount)
+{
+    if (!FSpellCheck)
+        return;
+    auto &items = FSpellCheck->Items();
+    if (ACount < 0) {
+        const int last = ALine - ACount - 1;
+        std::erase_if(items, [ALine, last](const std::unique_ptr<TWrenpadTextPosition> &AItem) {
+            return AItem->Line >= ALine && AItem->Line <= last;
+        });
+        for (const auto &item : items)
+            if (item->Line > last)
+                item->Line += ACount;
+    } else if (ACount > 0) {
+        for (const auto &item : items)
+            if (item->Line >= ALine)
+                item->Line += ACount;
+    }
+}
+
+void TCustomWrenpad::SpellCheckLine(int ALine)
+{
+    if (ALine < 0 || ALine >= FLines->Count())
+        return;
+    // With comments in the language only comments and strings hold prose; code is not checked.
+    const bool proseOnly = FHighlighter->HasComments();
+    const QString text = FLines->GetTextLines(ALine);
+    SetHighlighterRangeForLine(ALine);
+    FHighlighter->SetLine(text);
+    auto &items = FSpellCheck->Items();
+    while (!FHighlighter->EndOfLine()) {
+        const QStringView token = FHighlighter->TokenView();
+        const TWrenpadRangeType type = FHighlighter->TokenType();
+        if (token.size() >= 2 &&
+            (!proseOnly || type == TWrenpadRangeType::ttBlockComment ||
+             type == TWrenpadRangeType::ttLineComment || type == TWrenpadRangeType::ttString) &&
+            std::all_of(token.begin(), token.end(), [](QChar c) { return c.isLetter(); }) &&
+            !FSpellCheck->IsCorrectlyWritten(token.toString()))
+            items.push_back(std::make_unique<TWrenpadTextPosition>(
+                TWrenpadTextPosition{FHighlighter->TokenPosition() + 1, ALine}));
+        FHighlighter->Next();
+    }
+}
+
+void TCustomWrenpad::UpdateSpellCheckItems(int ALine, int ACount)
+{
+    if (!FSpellCheck)
+        return;
+    auto &items = FSpellCheck->Items();
+    if (ACount == 0) {
+        std::erase_if(items, [ALine](const std::unique_ptr<TWrenpadTextPosition> &AItem) {
+            return AItem->Line == ALine;
+        });
+        SpellCheckLine(ALine);
+    } else {
+        MoveSpellCheckItems(ALine, ACount);
+        if (ACount < 0)
+            return;
+        for (int line = ALine; line < ALine + ACount; ++line)
+            SpellCheckLine(line);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const std::unique_ptr<TWrenpadTextPosition> &A,
+                        const std::unique_ptr<TWrenpadTextPosition> &B) { return *A < *B; });
+    FMinimapHelper.BufferBitmap = QImage();
+}
+
+// Zoom and scaling
+
+int TCustomWrenpad::BaseScale() const
+{
+    const QScreen *screen = this->screen();
+    const int dpi = screen ? int(std::lround(screen->logicalDotsPerInchY())) : 0;
+    return dpi > 0 ? dpi : DefaultPixelsPerInch;
+}
+
+void TCustomWrenpad::Zoom(int APercentage)
+{
+    // A zoom to nothing would leave sizes of 0, which no later zoom could bring back.
+    if (APercentage < 1)
+        return;
+    IncPaintLock();
+    try {
+        FZoom.Percentage = APercentage;
+        const int base = BaseScale();
+        if (FZoom.Divider == 0)
+            FZoom.Divider = base;
+        const int scaled = int(std::lround(APercentage / 100.0 * base));
+        FZoom.Return = true;
+        try {
+            ChangeObjectScale(base, FZoom.Divider, true);
+        } catch (...) {
+            FZoom.Return = false;
+            throw;
+        }
+        FZoom.Return = false;
+        ChangeObjectScale(scaled, base, true);
+        FZoom.Divider = scaled;
+    } catch (...) {
+        DecPaintLock();
+        throw;
+    }
+    DecPaintLock();
+}
+
+void TCustomWrenpad::ChangeObjectScale(int AMultiplier, int ADivider, bool AIsDpiChange)
+{
+    if (AMultiplier == ADivider || ADivider <= 0 || AMultiplier <= 0)
+        return;
+    FPixelsPerInch = AMultiplier;
+    if (OnChangeScale && !FZoom.Return)
+        OnChangeScale(this, AMultiplier, ADivider, AIsDpiChange);
+    // Each font and margin notifies on its own; the layout is worked out once, at the end.
+    const bool canChangeSize = FState.CanChangeSize;
+    FState.CanChangeSize = false;
+    try {
+        FFonts->ChangeScale(AMultiplier, ADivider, AIsDpiChange);
+        FLeftMargin->ChangeScale(AMultiplier, ADivider);
+        FActiveLine->Indicator().ChangeScale(AMultiplier, ADivider);
+        FScroll->Indicator().ChangeScale(AMultiplier, ADivider);
+        FSyncEdit->Activator().ChangeScale(AMultiplier, ADivider);
+        FWordWrap->Indicator().ChangeScale(AMultiplier, ADivider);
+        FRuler->ChangeScale(AMultiplier, ADivider);
+        FCodeFolding->ChangeScale(AMultiplier, ADivider);
+        FCompletionProposal->ChangeScale(AMultiplier, ADivider);
+        FMinimap->ChangeScale(AMultiplier, ADivider);
+        FSearch->Map().ChangeScale(AMultiplier, ADivider);
+    } catch (...) {
+        FState.CanChangeSize = canChangeSize;
+        throw;
+    }
+    FState.CanChangeSize = canChangeSize;
+    FreeBookmarkImages();
+    SizeOrFontChanged(true);
 }
 
 // HTML export

@@ -742,6 +742,68 @@ public:
     // Commands (editor/commands)
 
     // Text interface extras (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
+    // Scales fonts, margins, indicators and maps to APercentage of the screen's resolution; each zoom
+    // first undoes the last one, so zooming back to 100 gives the sizes from before. Values below 1
+    // are ignored.
+    void Zoom(int APercentage);
+    // Scales the control by AMultiplier / ADivider (nothing when they are equal) and takes
+    // AMultiplier as its resolution; OnChangeScale is raised unless a zoom is being undone.
+    void ChangeObjectScale(int AMultiplier, int ADivider, bool AIsDpiChange);
+    // The resolution the control was last scaled to.
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    // Input handlers put in front of the control's own key and mouse processing.
+    void AddKeyDownHandler(const TWrenpadKeyEvent &AHandler)
+    {
+        FKeyboardHandler->AddKeyDownHandler(AHandler);
+    }
+    void AddKeyPressHandler(const TWrenpadKeyPressEvent &AHandler)
+    {
+        FKeyboardHandler->AddKeyPressHandler(AHandler);
+    }
+    void AddKeyUpHandler(const TWrenpadKeyEvent &AHandler) { FKeyboardHandler->AddKeyUpHandler(AHandler); }
+    void AddMouseCursorHandler(const TWrenpadMouseCursorEvent &AHandler)
+    {
+        FKeyboardHandler->AddMouseCursorHandler(AHandler);
+    }
+    void AddMouseDownHandler(const TWrenpadMouseEvent &AHandler)
+    {
+        FKeyboardHandler->AddMouseDownHandler(AHandler);
+    }
+    void AddMouseUpHandler(const TWrenpadMouseEvent &AHandler)
+    {
+        FKeyboardHandler->AddMouseUpHandler(AHandler);
+    }
+    void RemoveKeyDownHandler(const TWrenpadKeyEvent &AHandler)
+    {
+        FKeyboardHandler->RemoveKeyDownHandler(AHandler);
+    }
+    void RemoveKeyPressHandler(const TWrenpadKeyPressEvent &AHandler)
+    {
+        FKeyboardHandler->RemoveKeyPressHandler(AHandler);
+    }
+    void RemoveKeyUpHandler(const TWrenpadKeyEvent &AHandler)
+    {
+        FKeyboardHandler->RemoveKeyUpHandler(AHandler);
+    }
+    void RemoveMouseCursorHandler(const TWrenpadMouseCursorEvent &AHandler)
+    {
+        FKeyboardHandler->RemoveMouseCursorHandler(AHandler);
+    }
+    void RemoveMouseDownHandler(const TWrenpadMouseEvent &AHandler)
+    {
+        FKeyboardHandler->RemoveMouseDownHandler(AHandler);
+    }
+    void RemoveMouseUpHandler(const TWrenpadMouseEvent &AHandler)
+    {
+        FKeyboardHandler->RemoveMouseUpHandler(AHandler);
+    }
+    // Appends a binding to KeyCommands, without the duplicate check.
+    void AddKeyCommand(TWrenpadCommand ACommand, TShiftState AShift, std::uint16_t AKey,
+                       TShiftState ASecondaryShift = {}, std::uint16_t ASecondaryKey = 0);
+    // Keeps the spell checker's errors in step with a line change: ACount 0 checks line ALine again,
+    // a negative ACount drops the errors of the deleted lines and moves those below up, a positive
+    // one moves the errors at or below ALine down and checks the new lines.
+    void UpdateSpellCheckItems(int ALine, int ACount);
 
     // Marks
     void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
@@ -909,6 +971,19 @@ private:
     // Commands: private state and steps (editor/commands)
 
     // Text interface extras: private state and steps (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
+    // The resolution a zoom starts from: the screen's.
+    int BaseScale() const;
+    // Empties the fold ranges and their lookups, also inside an update.
+    void DropCodeFolding();
+    // Rows, top line and horizontal position after the control shows another line store.
+    void RefreshViewForStore(bool ACaretWasInView);
+    // The spelling errors move with inserted (ACount > 0) or deleted (ACount < 0) lines; those of
+    // deleted lines go.
+    void MoveSpellCheckItems(int ALine, int ACount);
+    // Appends the misspelt words of one line to the spell checker's errors.
+    void SpellCheckLine(int ALine);
+    bool SpellChecking() const;
+    int FPixelsPerInch = DefaultPixelsPerInch;
 
     TWrenpadState FState;
     TWrenpadFile FFile;

@@ -1,8 +1,11 @@
-// Bookmarks and marks placed, deleted and toggled through the control, with their events.
+// Bookmarks and marks placed, deleted and toggled through the control, with their events; chained
+// controls; input handlers, key bindings and the clearing glue.
 
 #include "editor/control/Wrenpad.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 
 namespace {
 
@@ -87,6 +90,46 @@ TEST_F(WrenpadEventsTest, ToggleTwiceLeavesNone)
     EXPECT_EQ(Editor.Bookmarks().First()->Index(), 2);
 }
 
+TEST_F(WrenpadEventsTest, UnnumberedBookmarksTakeTheNumberAboveAll)
+{
+    Editor.SetBookmark(12, {1, 0});
+    Editor.SetBookmark(2, {1, 7});
+    Editor.SetTextPosition({1, 3});
+    Editor.ToggleBookmark();
+    ASSERT_NE(Editor.Bookmarks().Find(13), nullptr);
+    EXPECT_EQ(Editor.Bookmarks().Find(13)->Line(), 3);
+    EXPECT_EQ(Editor.Bookmarks().Find(13)->ImageIndex(), 9);
+    // On a line that holds a numbered bookmark, the toggle takes that one away.
+    Editor.SetTextPosition({1, 7});
+    Editor.ToggleBookmark();
+    EXPECT_EQ(Deleted, (std::vector<int>{2}));
+    EXPECT_EQ(Editor.Bookmarks().Count(), 2);
+}
+
+TEST_F(WrenpadEventsTest, MarkColourWinsOverTheBookmarkColour)
+{
+    const TColor bookmarkColor = TColor(0x0000FF);
+    const TColor markColor = TColor(0x00FF00);
+    Editor.Colors().SetBookmarkLineBackground(bookmarkColor);
+    Editor.SetBookmark(1, {1, 2});
+    Editor.SetBookmark(2, {1, 3});
+    Editor.SetMark(1, {1, 3}, 0);
+    Editor.SetMark(2, {1, 3}, 0, markColor);
+    Editor.SetMark(3, {1, 3}, 0, TColor(0xFF0000));
+    Editor.SetMark(4, {1, 4}, 0, markColor);
+    const struct
+    {
+        int Line;
+        TColor Color;
+    } cases[] = {{3, bookmarkColor}, {4, markColor}, {5, markColor}, {6, clNone}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Line);
+        EXPECT_EQ(Editor.GetMarkBackgroundColor(c.Line), c.Color);
+    }
+    Editor.Colors().SetBookmarkLineBackground(clNone);
+    EXPECT_EQ(Editor.GetMarkBackgroundColor(3), clNone);
+}
+
 TEST_F(WrenpadEventsTest, MarksPassThroughTheirEvents)
 {
     int before = 0, after = 0, beforeDelete = 0, afterDelete = 0;
@@ -158,10 +201,9 @@ TEST(WrenpadChainTest, FreeingTheLenderUnchainsTheOthers)
     // Unchaining the middle one keeps the later one chained and following the store.
     second.RemoveChainedEditor();
     EXPECT_EQ(second.Text(), QStringLiteral("own"));
-    int thirdInserted = 0;
-    third.OnLinesInserted = [&](TCustomWrenpad *, int, int) { ++thirdInserted; };
-    first->Lines()->Add(QStringLiteral("more"));
-    EXPECT_EQ(thirdInserted, 1);
+    third.SetBookmark(1, {1, 0});
+    first->Lines()->Insert(0, QStringLiteral("more"));
+    EXPECT_EQ(third.Bookmarks().First()->Line(), 1);
     second.ChainEditor(first.get());
 
     first.reset();
@@ -171,6 +213,106 @@ TEST(WrenpadChainTest, FreeingTheLenderUnchainsTheOthers)
     second.SetSelectedText(QStringLiteral("x"));
     third.SetSelectedText(QStringLiteral("y"));
     EXPECT_EQ(third.Text(), QStringLiteral("y"));
+}
+
+TEST(WrenpadChainTest, ALoadIntoTheLenderReachesTheChainedControl)
+{
+    TWrenpad first, second;
+    first.show();
+    second.show();
+    second.ChainEditor(&first);
+    second.Search().SetSearchText(QStringLiteral("b"));
+    QByteArray bytes("a b\r\nb c\r\nd");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    first.LoadFromStream(&buffer);
+    EXPECT_EQ(second.Text(), QStringLiteral("a b\r\nb c\r\nd"));
+    // The chained control ran its own follow-ups over the loaded lines.
+    EXPECT_EQ(second.Search().Items().size(), 2u);
+    EXPECT_EQ(second.LineNumbersCount(), 3);
+}
+
+TEST(WrenpadInputTest, HandlersGoOntoTheKeyboardHandler)
+{
+    TWrenpad editor;
+    int keyDowns = 0;
+    const TWrenpadKeyEvent keyDown(&editor, nullptr,
+                                   [&](QObject *, std::uint16_t &, TShiftState) { ++keyDowns; });
+    const TWrenpadKeyPressEvent keyPress(&editor, nullptr, [](QObject *, QChar &) {});
+    const TWrenpadMouseEvent mouse(&editor, nullptr, [](QObject *, TMouseButton, TShiftState, int, int) {});
+    const TWrenpadMouseCursorEvent cursor(&editor, nullptr,
+                                          [](QObject *, const TWrenpadTextPosition &, TCursor &) {});
+    editor.AddKeyDownHandler(keyDown);
+    editor.AddKeyUpHandler(keyDown);
+    editor.AddKeyPressHandler(keyPress);
+    editor.AddMouseDownHandler(mouse);
+    editor.AddMouseUpHandler(mouse);
+    editor.AddMouseCursorHandler(cursor);
+    const TWrenpadKeyboardHandler &handler = editor.KeyboardHandler();
+    const auto counts = [&handler] {
+        return std::vector<int>{handler.KeyDownChain().Count(),  handler.KeyUpChain().Count(),
+                                handler.KeyPressChain().Count(), handler.MouseDownChain().Count(),
+                                handler.MouseUpChain().Count(),  handler.MouseCursorChain().Count()};
+    };
+    EXPECT_EQ(counts(), std::vector<int>(6, 1));
+    std::uint16_t key = 65;
+    editor.KeyboardHandler().ExecuteKeyDown(&editor, key, {});
+    EXPECT_EQ(keyDowns, 1);
+
+    editor.RemoveKeyDownHandler(keyDown);
+    editor.RemoveKeyUpHandler(keyDown);
+    editor.RemoveKeyPressHandler(keyPress);
+    editor.RemoveMouseDownHandler(mouse);
+    editor.RemoveMouseUpHandler(mouse);
+    editor.RemoveMouseCursorHandler(cursor);
+    EXPECT_EQ(counts(), std::vector<int>(6, 0));
+}
+
+TEST(WrenpadInputTest, AddedKeyCommandIsFoundByItsKeys)
+{
+    TWrenpad editor;
+    const int count = editor.KeyCommands().Count();
+    const TShiftState ctrl{TShiftStateItem::ssCtrl};
+    const TShiftState shift{TShiftStateItem::ssShift};
+    editor.AddKeyCommand(1001, ctrl, 'Q', shift, 'W');
+    ASSERT_EQ(editor.KeyCommands().Count(), count + 1);
+    const TWrenpadKeyCommand *command = editor.KeyCommands()[count];
+    EXPECT_EQ(command->Command(), 1001);
+    EXPECT_EQ(command->ShiftState(), ctrl);
+    EXPECT_EQ(command->SecondaryShiftState(), shift);
+    EXPECT_EQ(editor.KeyCommands().FindKeyCodes('Q', ctrl, 'W', shift), count);
+}
+
+TEST(WrenpadClearingTest, HighlightLineKeepsItemsNotTiedToTheDefinition)
+{
+    TWrenpad editor;
+    TWrenpadHighlightLineItems &items = editor.HighlightLine().Items();
+    for (const char *pattern : {"kept", "dropped", "also kept", "also dropped"}) {
+        TWrenpadHighlightLineItem &item = items.Add();
+        item.SetPattern(QString::fromUtf8(pattern));
+        item.SetOption(TWrenpadHighlightLineItemOption::hlDeleteOnHighlighterLoad,
+                       QByteArray(pattern).contains("dropped"));
+    }
+    editor.ClearHighlightLine();
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(items.Items(0).Pattern(), QStringLiteral("kept"));
+    EXPECT_EQ(items.Items(1).Pattern(), QStringLiteral("also kept"));
+}
+
+TEST(WrenpadClearingTest, FoldsStayUntilTheUpdateEnds)
+{
+    TWrenpad editor;
+    editor.SetText(QStringLiteral("a\r\nb\r\nc"));
+    auto store = std::make_unique<TWrenpadFoldRangeList>();
+    TWrenpadFoldRangeList *ranges = store.get();
+    editor.SetFoldStore(std::move(store));
+    ranges->Add(1, 3);
+    editor.Lines()->BeginUpdate();
+    editor.ClearCodeFolding();
+    EXPECT_EQ(ranges->AllCount(), 1);
+    editor.Lines()->EndUpdate();
+    editor.ClearCodeFolding();
+    EXPECT_EQ(ranges->AllCount(), 0);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // the counts.
 
 #include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.SpellCheck.h"
 #include "platform/Encoding.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,22 @@ TEST_F(WrenpadTextTest, FailedWriteKeepsTheOriginal)
     EXPECT_THROW(Editor.SaveToFile(Dir.filePath(QStringLiteral("no/such/file"))), Exception);
 }
 
+TEST_F(WrenpadTextTest, ReadOnlyFolderKeepsTheOriginal)
+{
+    const QString folder = Dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString target = Write(QStringLiteral("locked/original.txt"), "original");
+    Editor.SetText(QStringLiteral("new text"));
+    if (!testsupport::MakeUnwritable(folder))
+        GTEST_SKIP() << "the folder cannot be made unwritable here";
+    EXPECT_THROW(Editor.SaveToFile(target), Exception);
+    testsupport::MakeWritable(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(Read(target), QByteArray("original"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("original.txt")}));
+}
+
 TEST_F(WrenpadTextTest, ExportsTheTextAsHTML)
 {
     Editor.SetText(QStringLiteral("a <b>"));
@@ -273,6 +291,76 @@ TEST_F(WrenpadTextTest, MarksFollowDeletedAndInsertedLines)
     Editor.Lines()->DeleteLines(2, Editor.Lines()->Count() - 2);
     for (const auto &mark : Editor.Bookmarks())
         EXPECT_LE(mark->Line(), Editor.Lines()->Count() - 1);
+}
+
+TEST_F(WrenpadTextTest, LineNumbersWidenForAnotherDigit)
+{
+    SetNumberedLines(9999);
+    const int width = Editor.LeftMargin().Width();
+    ASSERT_EQ(Editor.LeftMargin().LineNumbers().AutosizeDigitCount(), 4);
+    Editor.Lines()->BeginUpdate();
+    Editor.Lines()->Add(QStringLiteral("10000"));
+    Editor.Lines()->EndUpdate();
+    EXPECT_EQ(Editor.LeftMargin().LineNumbers().AutosizeDigitCount(), 5);
+    EXPECT_GT(Editor.LeftMargin().Width(), width);
+    EXPECT_EQ(Editor.LeftMarginWidth(), Editor.GetLeftMarginWidth());
+}
+
+// Spelling errors as (line, char) pairs.
+std::vector<std::pair<int, int>> Errors(const TWrenpadSpellCheck &ASpellCheck)
+{
+    std::vector<std::pair<int, int>> result;
+    for (const auto &item : ASpellCheck.Items())
+        result.emplace_back(item->Line, item->Char);
+    return result;
+}
+
+TEST_F(WrenpadTextTest, SpellingErrorsFollowLineChanges)
+{
+    TWrenpadSpellCheck spellCheck;
+    spellCheck.SetFilename(QStringLiteral("/usr/share/hunspell/en_US"));
+    ASSERT_TRUE(spellCheck.IsOpen());
+    Editor.SetSpellCheck(&spellCheck);
+    Editor.SetOption(TWrenpadOption::eoSpellCheck, true);
+    // The old text's errors go with it; the new lines are checked as they come.
+    spellCheck.Items().push_back(std::make_unique<TWrenpadTextPosition>(TWrenpadTextPosition{1, 0}));
+    Editor.SetText(QStringLiteral("good qzxv\r\nfine\r\nxkcdq text"));
+    ASSERT_EQ(Errors(spellCheck), (std::vector<std::pair<int, int>>{{0, 6}, {2, 1}}));
+
+    TWrenpadLines &lines = *Editor.Lines();
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Change;
+        std::vector<std::pair<int, int>> Errors;
+    } steps[] = {
+        {"inserted line",
+         [&] { lines.Insert(1, QStringLiteral("an wrzt x1 is")); },
+         {{0, 6}, {1, 4}, {3, 1}}},
+        {"deleted line", [&] { lines.Delete(0); }, {{0, 4}, {2, 1}}},
+        {"changed line", [&] { lines.SetStrings(1, QStringLiteral("fien")); }, {{0, 4}, {1, 1}, {2, 1}}},
+        {"corrected line", [&] { lines.SetStrings(0, QStringLiteral("all well")); }, {{1, 1}, {2, 1}}},
+        {"deleted lines", [&] { lines.DeleteLines(0, 2); }, {{0, 1}}},
+        // Inside an update the errors only move; the new lines are not checked.
+        {"inserted in an update",
+         [&] {
+             lines.BeginUpdate();
+             lines.Insert(0, QStringLiteral("qqwrt"));
+             lines.EndUpdate();
+         },
+         {{1, 1}}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Change();
+        EXPECT_EQ(Errors(spellCheck), step.Errors);
+    }
+
+    // Without the option nothing follows.
+    Editor.SetOption(TWrenpadOption::eoSpellCheck, false);
+    lines.Insert(0, QStringLiteral("zzqv"));
+    EXPECT_EQ(Errors(spellCheck), (std::vector<std::pair<int, int>>{{1, 1}}));
+    Editor.SetSpellCheck(nullptr);
 }
 
 TEST_F(WrenpadTextTest, ClearEmptiesMarksUndoAndModified)
