@@ -253,6 +253,10 @@ void TCustomWrenpad::UnhookEditorLines()
 
 void TCustomWrenpad::ChainEditor(TCustomWrenpad *AEditor)
 {
+    // A control that is chained itself shows its lender's store: that lender is the one to follow,
+    // so that unchaining or freeing the middle control leaves no handler of its own in the store.
+    while (AEditor && AEditor->FChainedEditor)
+        AEditor = AEditor->FChainedEditor;
     if (!AEditor || AEditor == this)
         return;
     HookEditorLines(AEditor->Lines(), AEditor->UndoList(), AEditor->RedoList());

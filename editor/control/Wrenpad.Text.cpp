@@ -519,7 +519,25 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
 
 bool TCustomWrenpad::SpellChecking() const
 {
-    return FSpellCheck && FOptions.Contains(TWrenpadOption::eoSpellCheck);
+    if (!FSpellCheck || !FOptions.Contains(TWrenpadOption::eoSpellCheck))
+        return false;
+    // Controls that show one store and share a checker share its errors: the first of them to hear
+    // of a change keeps the list, so that no change is counted twice.
+    const TCustomWrenpad *lender = FChainedEditor;
+    if (!lender)
+        return true;
+    const auto keeps = [this](const TCustomWrenpad *AOther) {
+        return AOther->FSpellCheck == FSpellCheck && AOther->FOptions.Contains(TWrenpadOption::eoSpellCheck);
+    };
+    if (keeps(lender))
+        return false;
+    for (const TCustomWrenpad *other : lender->FChainedBy) {
+        if (other == this)
+            break;
+        if (keeps(other))
+            return false;
+    }
+    return true;
 }
 
 void TCustomWrenpad::MoveSpellCheckItems(int ALine, int ACount)

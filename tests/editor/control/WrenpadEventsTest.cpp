@@ -215,6 +215,25 @@ TEST(WrenpadChainTest, FreeingTheLenderUnchainsTheOthers)
     EXPECT_EQ(third.Text(), QStringLiteral("y"));
 }
 
+TEST(WrenpadChainTest, ChainingToAChainedControlFollowsItsLender)
+{
+    TWrenpad first;
+    first.SetText(QStringLiteral("root"));
+    TWrenpad third;
+    {
+        TWrenpad second;
+        second.ChainEditor(&first);
+        third.ChainEditor(&second);
+        EXPECT_EQ(third.ChainedEditor(), &first);
+        EXPECT_EQ(third.Lines(), first.Lines());
+    }
+    // The middle control is gone; the store still reaches the third one, and only it.
+    third.SetBookmark(1, {1, 0});
+    first.Lines()->Insert(0, QStringLiteral("top"));
+    EXPECT_EQ(third.Bookmarks().First()->Line(), 1);
+    EXPECT_EQ(third.Text(), QStringLiteral("top\r\nroot"));
+}
+
 TEST(WrenpadChainTest, ALoadIntoTheLenderReachesTheChainedControl)
 {
     TWrenpad first, second;

@@ -363,6 +363,27 @@ TEST_F(WrenpadTextTest, SpellingErrorsFollowLineChanges)
     Editor.SetSpellCheck(nullptr);
 }
 
+TEST_F(WrenpadTextTest, ChainedControlsKeepOneCheckersErrorsOnce)
+{
+    TWrenpadSpellCheck spellCheck;
+    spellCheck.SetFilename(QStringLiteral("/usr/share/hunspell/en_US"));
+    ASSERT_TRUE(spellCheck.IsOpen());
+    Editor.SetText(QStringLiteral("fine"));
+    TWrenpad second, third;
+    for (TWrenpad *editor : {&Editor, &second, &third}) {
+        editor->SetSpellCheck(&spellCheck);
+        editor->SetOption(TWrenpadOption::eoSpellCheck, editor != &Editor);
+    }
+    second.ChainEditor(&Editor);
+    third.ChainEditor(&Editor);
+    Editor.Lines()->Insert(0, QStringLiteral("qzxv"));
+    Editor.Lines()->Insert(0, QStringLiteral("text"));
+    EXPECT_EQ(Errors(spellCheck), (std::vector<std::pair<int, int>>{{1, 1}}));
+    for (TWrenpad *editor : {&second, &third})
+        editor->SetSpellCheck(nullptr);
+    Editor.SetSpellCheck(nullptr);
+}
+
 TEST_F(WrenpadTextTest, ClearEmptiesMarksUndoAndModified)
 {
     SetNumberedLines(5);
