@@ -158,17 +158,14 @@ void TWrenpadGlyph::Draw(QPainter &ACanvas, int X, int Y, int ALineHeight) const
 
 void TWrenpadGlyph::ChangeScale(int AMultiplier, int ADivider)
 {
-    if (ADivider <= 0)
-        return;
-    const int factor = (AMultiplier / ADivider) * ADivider;
-    // Below a whole factor of 1 the pictures would vanish; they keep their size then.
-    if (factor == 0)
+    const TWholeFactor factor = WholeFactor(AMultiplier, ADivider);
+    if (factor.Multiplier == factor.Divider)
         return;
     const auto scale = [&](QImage &AImage) {
         if (AImage.isNull() || AImage.width() == 0 || AImage.height() == 0)
             return;
-        const int width = MulDiv(AImage.width(), factor, ADivider);
-        const int height = MulDiv(AImage.height(), factor, ADivider);
+        const int width = MulDiv(AImage.width(), factor.Multiplier, factor.Divider);
+        const int height = MulDiv(AImage.height(), factor.Multiplier, factor.Divider);
         // Pixel repetition, not smoothing: a blended edge would no longer match the mask colour.
         if (width > 0 && height > 0 && (width != AImage.width() || height != AImage.height()))
             AImage = AImage.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -49,12 +49,25 @@ protected:
         return MulDiv(AValue, AMultiplier, ADivider);
     }
     // The same for sizes that follow images, which scale by whole factors only (150 % leaves them,
-    // 200 % doubles them).
+    // 200 % doubles them). Shrinking goes by the whole part of the inverse factor, so that scaling back
+    // (200 % to 100 %) restores what scaling up made.
+    struct TWholeFactor
+    {
+        int Multiplier = 1;
+        int Divider = 1;
+    };
+    static TWholeFactor WholeFactor(int AMultiplier, int ADivider)
+    {
+        if (AMultiplier <= 0 || ADivider <= 0)
+            return {};
+        if (AMultiplier >= ADivider)
+            return {AMultiplier / ADivider, 1};
+        return {1, ADivider / AMultiplier};
+    }
     static int ScaleByWholeFactor(int AValue, int AMultiplier, int ADivider)
     {
-        if (ADivider == 0)
-            return AValue;
-        return MulDiv(AValue, (AMultiplier / ADivider) * ADivider, ADivider);
+        const TWholeFactor factor = WholeFactor(AMultiplier, ADivider);
+        return MulDiv(AValue, factor.Multiplier, factor.Divider);
     }
 };
 

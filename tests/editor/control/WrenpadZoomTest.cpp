@@ -11,11 +11,13 @@ std::vector<int> Sizes(TCustomWrenpad &AEditor)
 {
     TWrenpadFonts &fonts = AEditor.Fonts();
     return {fonts.CodeFoldingHint().Height(), fonts.CompletionProposal().Height(),
-            fonts.LineNumbers().Height(),     fonts.Minimap().Height(),
-            fonts.Ruler().Height(),           fonts.Text().Height(),
-            AEditor.Minimap().Width(),        AEditor.Ruler().Height(),
-            AEditor.CodeFolding().Width(),    AEditor.CompletionProposal().Width(),
-            AEditor.Search().Map().Width()};
+            fonts.LineNumbers().Height(), fonts.Minimap().Height(), fonts.Ruler().Height(),
+            fonts.Text().Height(), AEditor.Minimap().Width(), AEditor.Ruler().Height(),
+            AEditor.CodeFolding().Width(), AEditor.CompletionProposal().Width(),
+            AEditor.Search().Map().Width(),
+            // Image sizes and offsets scale by whole factors, back down as well as up.
+            AEditor.LeftMargin().Bookmarks().LeftMargin(), AEditor.LeftMargin().Marks().LeftMargin(),
+            AEditor.LeftMargin().Marks().OverlappingOffset()};
 }
 
 class WrenpadZoomTest : public ::testing::Test

@@ -100,12 +100,12 @@ TEST(WrenpadGlyphTest, MovesDownByHalfTheDifferenceToTheLineHeight)
     }
 }
 
-TEST(WrenpadGlyphTest, ScalesByTheWholePartOfTheFactor)
+TEST(WrenpadGlyphTest, ScalesByTheWholePartOfTheFactorOrOfItsInverse)
 {
     const struct
     {
         int Multiplier, Divider, Size;
-    } cases[] = {{144, 96, 16}, {192, 96, 32}, {240, 96, 32}, {96, 96, 16}, {96, 192, 16}};
+    } cases[] = {{144, 96, 16}, {192, 96, 32}, {240, 96, 32}, {96, 96, 16}, {96, 144, 16}, {96, 192, 8}};
     for (const auto &c : cases) {
         TWrenpadGlyph internal(QStringLiteral("WRENPADSYNCEDIT"), clFuchsia);
         internal.ChangeScale(c.Multiplier, c.Divider);
