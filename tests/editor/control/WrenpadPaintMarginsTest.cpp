@@ -280,4 +280,136 @@ TEST_F(WrenpadPaintMarginsTest, InvertedIndicatorTintsAroundTheVisibleRowsAndNev
     EXPECT_NEAR(qRed(tint), 127, 2);
 }
 
+TEST_F(WrenpadPaintMarginsTest, RulerShowsTicksTheCaretAndTheBandFromTheAnchor)
+{
+    Editor.Lines()->SetText(QStringLiteral("abcdefghijklmnop"));
+    Editor.Ruler().SetVisible(true);
+    Editor.Colors().SetRulerLines(clRed);
+    Editor.Colors().SetRulerBorder(clBlue);
+    Editor.Colors().SetRulerSelection(clYellow);
+    Editor.Colors().SetSelectionBackground(clGreen);
+    const int c = Editor.CharWidth();
+    const int left = Editor.LeftMarginWidth();
+    const int y = Editor.Ruler().Height() - 1;
+    const auto at = [&](const QImage &AImage, int AColumn, int AY, int ADx = 0) {
+        return AImage.pixel(left + AColumn * c + ADx, AY);
+    };
+    for (const int anchor : {2, 7}) {
+        Editor.SetTextPositionAndSelection({4, 0}, {anchor, 0}, {4, 0});
+        const QImage &image = Painted();
+        EXPECT_EQ(image.pixel(0, y), Rgb(clBlue));
+        EXPECT_EQ(image.pixel(image.width() - 1, y), Rgb(clBlue));
+        // Every column a tick of two pixels above the border, every tenth one of four.
+        EXPECT_EQ(at(image, 5, y - 1), Rgb(clRed));
+        EXPECT_EQ(at(image, 5, y - 2), Rgb(clRed));
+        EXPECT_NE(at(image, 5, y - 3), Rgb(clRed));
+        EXPECT_EQ(at(image, 10, y - 4), Rgb(clRed));
+        EXPECT_NE(at(image, 10, y - 5), Rgb(clRed));
+        EXPECT_EQ(at(image, 3, 0), Rgb(clRed)) << "the caret's column, top to bottom";
+        EXPECT_EQ(at(image, 3, y - 3), Rgb(clRed));
+        const bool band = anchor < 4;
+        EXPECT_EQ(at(image, 1, 5, 1) == Rgb(clYellow), band) << anchor;
+        EXPECT_EQ(at(image, 2, 5) == Rgb(clYellow), band) << anchor;
+        EXPECT_NE(at(image, 3, 5, 1), Rgb(clYellow)) << anchor;
+        EXPECT_EQ(at(image, anchor - 1, 5), Rgb(clGreen)) << "the anchor's line";
+    }
+}
+
+TEST_F(WrenpadPaintMarginsTest, BorderStylesAndTheLineStateColumn)
+{
+    SetNumberedLines(5);
+    Editor.Colors().SetLeftMarginBorder(clBlue);
+    Editor.Colors().SetLeftMarginBackground(clWhite);
+    Editor.Colors().SetLeftMarginLineStateModified(clRed);
+    Editor.Lines()->SetLineState(2, TWrenpadLineState::lsModified);
+    Editor.Lines()->SetLineState(3, TWrenpadLineState::lsNormal);
+    using TStyle = TWrenpadLeftMarginBorderStyle;
+    struct TCase
+    {
+        TStyle Style;
+        TColor AtTwo;
+        TColor AtOne;
+    };
+    const int x = Editor.LeftMargin().GetWidth();
+    const int y = Editor.LineHeight() * 3 / 2;
+    for (const TCase &c :
+         {TCase{TStyle::mbsMiddle, clBlue, clWhite}, TCase{TStyle::mbsRight, clWhite, clBlue}}) {
+        Editor.LeftMargin().Border().SetStyle(c.Style);
+        const QImage &image = Painted();
+        EXPECT_EQ(image.pixel(x - 2, y), Rgb(c.AtTwo)) << int(c.Style);
+        EXPECT_EQ(image.pixel(x - 1, y), Rgb(c.AtOne)) << int(c.Style);
+    }
+    // Only modified lines show their state, in the bar at the margin's left.
+    const QImage &image = Painted();
+    const int width = Editor.LeftMargin().LineState().Width();
+    EXPECT_EQ(CountInk(image, QRect(0, 2 * Editor.LineHeight(), width, Editor.LineHeight()), clRed),
+              width * Editor.LineHeight());
+    EXPECT_EQ(CountInk(image, MarginRow(4), clRed), 0);
+    EXPECT_EQ(CountInk(image, MarginRow(2), clRed), 0);
+}
+
+TEST_F(WrenpadPaintMarginsTest, MarkBesideABookmarkMovesRightByTheOverlappingOffset)
+{
+    SetNumberedLines(5);
+    TCustomImageList images(6, 6);
+    // A colour no built-in bookmark image holds.
+    const TColor markColor = RGB(3, 251, 7);
+    QImage square(6, 6, QImage::Format_RGB32);
+    square.fill(Rgb(markColor));
+    images.Add(square);
+    Editor.LeftMargin().Marks().SetImages(&images);
+    Editor.LeftMargin().LineNumbers().SetVisible(false);
+    Editor.SetMark(0, {1, 1}, 0);
+    const int markLeft = Editor.LeftMargin().Marks().LeftMargin();
+    const int offset = Editor.LeftMargin().Marks().OverlappingOffset();
+    for (const bool bookmark : {false, true}) {
+        if (bookmark)
+            Editor.SetBookmark(1, {1, 1});
+        const QImage &image = Painted();
+        const QRect row = MarginRow(2);
+        int first = -1;
+        for (int x = row.left(); x <= row.right() && first < 0; ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                if (image.pixel(x, y) == Rgb(markColor))
+                    first = x;
+        EXPECT_EQ(first, markLeft + (bookmark ? offset : 0)) << bookmark;
+        if (bookmark) {
+            // The bookmark's own image stands left of the mark, where the row below shows nothing.
+            const QRect cell(Editor.LeftMargin().Bookmarks().LeftMargin(), row.top(), offset, row.height());
+            EXPECT_TRUE(image.copy(cell) != image.copy(cell.translated(0, row.height())));
+        }
+    }
+    Editor.LeftMargin().Marks().SetImages(nullptr);
+}
+
+TEST_F(WrenpadPaintMarginsTest, MarkPanelEventsGetThePanelAndTheRows)
+{
+    SetNumberedLines(3);
+    QRect before;
+    int beforeFirst = 0;
+    int beforeLast = 0;
+    std::vector<std::pair<QRect, int>> rows;
+    int after = 0;
+    Editor.OnBeforeMarkPanelPaint = [&](TCustomWrenpad *, QPainter *ACanvas, const QRect &ARect, int AFirst,
+                                        int ALast) {
+        EXPECT_NE(ACanvas, nullptr);
+        before = ARect;
+        beforeFirst = AFirst;
+        beforeLast = ALast;
+    };
+    Editor.OnMarkPanelLinePaint = [&](TCustomWrenpad *, QPainter *, const QRect &ARect, int ALine) {
+        rows.emplace_back(ARect, ALine);
+    };
+    Editor.OnAfterMarkPanelPaint = [&](TCustomWrenpad *, QPainter *, const QRect &, int, int) { ++after; };
+    Painted();
+    const int height = Editor.LineHeight();
+    const int width = Editor.LeftMargin().MarksPanel().Width();
+    EXPECT_EQ(before, QRect(0, 0, width, Editor.viewport()->height()));
+    EXPECT_EQ(beforeFirst, 1);
+    EXPECT_EQ(beforeLast, 1 + Editor.VisibleLineCount()) << "past the text, as the margin paints";
+    ASSERT_EQ(int(rows.size()), beforeLast);
+    EXPECT_EQ(rows[1], std::make_pair(QRect(0, height, width, height), 2));
+    EXPECT_EQ(after, 1);
+}
+
 } // namespace
