@@ -711,8 +711,13 @@ void TCustomWrenpad::PaintSearchMap()
 
     const TColor foreground =
         FColors->SearchMapForeground() != clNone ? FColors->SearchMapForeground() : clHighlight;
+    // Hits come in line order; many share a pixel row in a long document.
+    int lastY = -1;
     for (const TWrenpadSearchItem &item : items) {
         const int y = qRound(perLine * item.BeginTextPosition.Line);
+        if (y == lastY)
+            continue;
+        lastY = y;
         Fill(*canvas, Area(left, y, right, y + 2), foreground);
     }
     if (FSearch->Map().Options().Contains(TWrenpadSearchMapOption::moShowActiveLine)) {

@@ -412,4 +412,26 @@ TEST_F(WrenpadPaintMarginsTest, MarkPanelEventsGetThePanelAndTheRows)
     EXPECT_EQ(after, 1);
 }
 
+TEST_F(WrenpadPaintMarginsTest, WrappedLineNumbersItsFirstRowAndMarksTheRowsThatContinueIt)
+{
+    Editor.Lines()->SetText(QString(QStringLiteral("word ")).repeated(60) + QStringLiteral("\nshort"));
+    Editor.LeftMargin().LineNumbers().SetOptions({});
+    Editor.Colors().SetLeftMarginLineNumbers(clRed);
+    Editor.Colors().SetLeftMarginActiveLineNumber(clRed);
+    Editor.Colors().SetWordWrapIndicatorArrow(clBlue);
+    Editor.WordWrap().Indicator().SetVisible(true);
+    Editor.WordWrap().SetActive(true);
+    ASSERT_TRUE(Editor.WordWrapActive());
+    int rows = 1;
+    while (rows < Editor.LineNumbersCount() && Editor.RowToLineNumber(rows + 1) == 1)
+        ++rows;
+    ASSERT_GE(rows, 2);
+    const QImage &image = Painted();
+    for (int row = 1; row <= rows + 1; ++row) {
+        const bool first = row == 1 || row == rows + 1;
+        EXPECT_EQ(CountInk(image, MarginRow(row), clRed) > 0, first) << row;
+        EXPECT_EQ(CountInk(image, MarginRow(row), clBlue) > 0, !first) << row;
+    }
+}
+
 } // namespace
