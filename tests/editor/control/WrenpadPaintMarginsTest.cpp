@@ -434,4 +434,31 @@ TEST_F(WrenpadPaintMarginsTest, WrappedLineNumbersItsFirstRowAndMarksTheRowsThat
     }
 }
 
+TEST_F(WrenpadPaintMarginsTest, HidingTheMinimapFreesItsBitmapsAndGivesItsWidthBack)
+{
+    SetNumberedLines(50);
+    const int marginWidth = Editor.LeftMarginWidth();
+    Editor.Minimap().SetAlign(TWrenpadMinimapAlign::maLeft);
+    // Shown and hidden before any paint made a bitmap.
+    Editor.Minimap().SetVisible(true);
+    Editor.Minimap().SetVisible(false);
+    EXPECT_EQ(Editor.LeftMarginWidth(), marginWidth);
+
+    Editor.Minimap().Shadow().SetVisible(true);
+    Editor.Minimap().SetVisible(true);
+    EXPECT_EQ(Editor.LeftMarginWidth(), marginWidth + Editor.Minimap().Width());
+    EXPECT_FALSE(Editor.MinimapHelper().Shadow.Bitmap.isNull());
+    Painted();
+    EXPECT_FALSE(Editor.MinimapHelper().BufferBitmap.isNull());
+    // Strongest next to a minimap on the left.
+    const std::vector<float> &alphas = Editor.MinimapHelper().Shadow.AlphaArray;
+    ASSERT_FALSE(alphas.empty());
+    EXPECT_GT(alphas.front(), alphas.back());
+
+    Editor.Minimap().SetVisible(false);
+    EXPECT_EQ(Editor.LeftMarginWidth(), marginWidth);
+    EXPECT_TRUE(Editor.MinimapHelper().BufferBitmap.isNull());
+    EXPECT_TRUE(Editor.MinimapHelper().Shadow.Bitmap.isNull());
+}
+
 } // namespace
