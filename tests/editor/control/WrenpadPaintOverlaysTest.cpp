@@ -213,4 +213,56 @@ TEST_F(WrenpadPaintOverlaysTest, DrawnCaretShowsTheCharacterInABlockAndOnlyTheBo
         << "no drawn caret with a selection";
 }
 
+TEST_F(WrenpadPaintOverlaysTest, MultiEditCaretsAreDrawnInTheirOwnColoursAtEachCaret)
+{
+    Editor.Lines()->SetText(QStringLiteral("one\ntwo\nthree"));
+    Editor.Caret().NonBlinking().SetActive(true);
+    Editor.Caret().MultiEdit().SetStyle(TWrenpadCaretStyle::csThinVerticalLine);
+    Editor.Colors().SetCaretMultiEditBackground(clRed);
+    Editor.Colors().SetCaretNonBlinkingBackground(clBlue);
+    Editor.AddCaret({2, 1});
+    Editor.AddCaret({3, 3});
+    const QImage &image = Painted();
+    const int height = Editor.LineHeight();
+    for (const TWrenpadMultiCaretRecord &caret : Editor.MultiCarets()) {
+        const QPoint point = Editor.ViewPositionToPixels(caret.ViewPosition);
+        EXPECT_EQ(CountColor(image, QRect(point.x(), point.y(), 1, height), clRed), height)
+            << caret.ViewPosition.Row;
+    }
+    EXPECT_EQ(CountColor(image, image.rect(), clRed), 2 * height) << "one thin line per caret";
+    EXPECT_EQ(CountColor(image, image.rect(), clBlue), 0);
+}
+
+TEST_F(WrenpadPaintOverlaysTest, SyncEditFramesTheEditedWordAndItsOtherOccurrences)
+{
+    Editor.Lines()->SetText(QStringLiteral("word x\nx word"));
+    TWrenpadSyncEdit &syncEdit = Editor.SyncEdit();
+    syncEdit.SetActive(true);
+    syncEdit.EditBeginPosition = {1, 0};
+    syncEdit.EditEndPosition = {5, 0};
+    syncEdit.SyncItems = {{3, 1}};
+    syncEdit.SetVisible(true);
+    Editor.Colors().SetSyncEditEditBorder(clRed);
+    Editor.Colors().SetSyncEditWordBorder(clBlue);
+    const QImage &image = Painted();
+    const int height = Editor.LineHeight();
+    struct TCase
+    {
+        TWrenpadViewPosition Start;
+        TColor Color;
+    };
+    for (const TCase &c : {TCase{{1, 1}, clRed}, TCase{{3, 2}, clBlue}}) {
+        const QPoint left = Editor.ViewPositionToPixels(c.Start);
+        const QPoint right = Editor.ViewPositionToPixels({c.Start.Column + 4, c.Start.Row});
+        const int middle = left.y() + height / 2;
+        EXPECT_EQ(image.pixel(left.x(), middle), Rgb(c.Color)) << c.Start.Row;
+        EXPECT_EQ(image.pixel(right.x() - 1, middle), Rgb(c.Color)) << c.Start.Row;
+        EXPECT_EQ(CountColor(image, QRect(left.x(), left.y(), right.x() - left.x(), 1), c.Color),
+                  right.x() - left.x())
+            << c.Start.Row;
+        EXPECT_NE(image.pixel(right.x(), middle), Rgb(c.Color)) << c.Start.Row;
+    }
+    syncEdit.SetVisible(false);
+}
+
 } // namespace
