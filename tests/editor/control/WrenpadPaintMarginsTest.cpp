@@ -461,4 +461,29 @@ TEST_F(WrenpadPaintMarginsTest, HidingTheMinimapFreesItsBitmapsAndGivesItsWidthB
     EXPECT_TRUE(Editor.MinimapHelper().Shadow.Bitmap.isNull());
 }
 
+TEST_F(WrenpadPaintMarginsTest, MinimapReusesItsBufferOnlyWhileTheRowsStay)
+{
+    SetNumberedLines(400);
+    Editor.Fonts().Minimap().SetSize(3);
+    Editor.Minimap().SetVisible(true);
+    Editor.SetTopLine(100);
+    const QImage &buffer = Editor.MinimapHelper().BufferBitmap;
+    const int full = Editor.viewport()->height();
+    const int visibleTop = (Editor.TopLine() - Editor.Minimap().TopLine) * Editor.Minimap().CharHeight;
+    ASSERT_GT(visibleTop, 0);
+
+    Painted();
+    EXPECT_EQ(buffer.height(), full) << "the first paint draws the whole minimap";
+    Editor.SetTextPosition({1, 102});
+    Painted();
+    EXPECT_EQ(buffer.height(), full - visibleTop) << "a caret move repaints the visible rows from the buffer";
+    Painted();
+    EXPECT_EQ(buffer.height(), full) << "a partial buffer is not reused";
+    Painted();
+    EXPECT_EQ(buffer.height(), full - visibleTop);
+    Editor.SetTopLine(120);
+    Painted();
+    EXPECT_EQ(buffer.height(), full) << "scrolling repaints the whole minimap";
+}
+
 } // namespace
