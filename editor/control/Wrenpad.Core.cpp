@@ -117,8 +117,9 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FReplace->OnChange = [this](TWrenpadReplaceChanges AEvent) { ReplaceChanged(AEvent); };
     FScroll = std::make_unique<TWrenpadScroll>();
     FScroll->SetOnChange([this](TWrenpadPersistent *) { ScrollChanged(); });
+    CreateScrollShadow();
     FMinimap = std::make_unique<TWrenpadMinimap>();
-    FMinimap->SetOnChange([this](TWrenpadPersistent *) { Repaint(); });
+    FMinimap->SetOnChange([this](TWrenpadPersistent *) { MinimapChanged(); });
     FActiveLine = std::make_unique<TWrenpadActiveLine>();
     FActiveLine->SetOnChange([this](TWrenpadPersistent *ASender) { ActiveLineChanged(ASender); });
     FWordWrap = std::make_unique<TWrenpadWordWrap>();
@@ -761,8 +762,83 @@ void TCustomWrenpad::ReplaceChanged(TWrenpadReplaceChanges AEvent)
 
 void TCustomWrenpad::ScrollChanged()
 {
+    if (FScroll->Shadow().Visible())
+        CreateScrollShadow();
+    else
+        FreeScrollShadowBitmap();
     UpdateScrollBars();
     Repaint();
+}
+
+namespace {
+
+// One alpha per column of a shadow strip AWidth wide: the factor falls off linearly from the strong
+// edge, the alpha byte with its fourth power, so that the shade fades quickly.
+void MakeShadowAlphas(TWrenpadShadowHelper &AShadow, int AWidth, bool AStrongAtLeft)
+{
+    AShadow.AlphaArray.resize(std::size_t(AWidth));
+    if (int(AShadow.AlphaByteArray.size()) != AWidth)
+        AShadow.AlphaByteArray.assign(std::size_t(AWidth), 0);
+    for (int x = 0; x < AWidth; ++x) {
+        const float alpha = float(AStrongAtLeft ? AWidth - x : x) / float(AWidth);
+        AShadow.AlphaArray[std::size_t(x)] = alpha;
+        const double fourth = double(alpha) * alpha * alpha * alpha;
+        AShadow.AlphaByteArray[std::size_t(x)] = std::uint8_t(qMin(qRound(fourth * 255), 255));
+    }
+}
+
+// The strip's plain colour, one row high: the first paint stretches it to the height it covers.
+void MakeShadowBitmap(TWrenpadShadowHelper &AShadow, int AWidth, TColor AColor)
+{
+    AShadow.Bitmap = QImage(AWidth, 1, QImage::Format_ARGB32);
+    AShadow.Bitmap.fill(ColorToQColor(ColorToRGB(AColor)));
+}
+
+} // namespace
+
+void TCustomWrenpad::CreateScrollShadow()
+{
+    const int width = qMax(FScroll->Shadow().Width(), 1);
+    MakeShadowBitmap(FScrollShadow, width, FScroll->Shadow().Color());
+    MakeShadowAlphas(FScrollShadow, width, true);
+}
+
+void TCustomWrenpad::FreeScrollShadowBitmap()
+{
+    FScrollShadow.Bitmap = QImage();
+}
+
+void TCustomWrenpad::MinimapChanged()
+{
+    if (FMinimap->Visible()) {
+        FMinimapBitmapsMade = true;
+        ClearMinimapBuffer();
+        TWrenpadShadowHelper &shadow = FMinimapHelper.Shadow;
+        if (FMinimap->Shadow().Visible()) {
+            const int width = qMax(FMinimap->Shadow().Width(), 1);
+            MakeShadowBitmap(shadow, width, FMinimap->Shadow().Color());
+            // Strongest next to the minimap.
+            MakeShadowAlphas(shadow, width, FMinimap->Align() == TWrenpadMinimapAlign::maLeft);
+        } else {
+            shadow.Bitmap = QImage();
+        }
+    } else if (!FreeMinimapBitmaps()) {
+        return;
+    }
+    UpdateLeftMarginWidth();
+    SizeOrFontChanged(true);
+    Repaint();
+}
+
+bool TCustomWrenpad::FreeMinimapBitmaps()
+{
+    const bool existed = FMinimapBitmapsMade || !FMinimapHelper.BufferBitmap.isNull() ||
+                         !FMinimapHelper.IndicatorBitmap.isNull() || !FMinimapHelper.Shadow.Bitmap.isNull();
+    FMinimapBitmapsMade = false;
+    FMinimapHelper.BufferBitmap = QImage();
+    FMinimapHelper.IndicatorBitmap = QImage();
+    FMinimapHelper.Shadow.Bitmap = QImage();
+    return existed;
 }
 
 void TCustomWrenpad::ActiveLineChanged(TWrenpadPersistent *)

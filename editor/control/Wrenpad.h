@@ -955,6 +955,36 @@ private:
     void PaintSearchMap();
     void PaintMinimapShadow();
     void PaintScrollShadow();
+    // The steps of the left margin, in the order it runs them.
+    void PaintLineNumbers(const QRect &ARect, int AFirstRow, int ALastRow, int AUnclampedLastRow);
+    void PaintMarksPanel(const QRect &ARect, int AFirstRow, int ALastRow, int AUnclampedLastRow);
+    void PaintLeftMarginBorder(const QRect &ARect);
+    void PaintActiveLineIndicator(const QRect &ARect);
+    void PaintWordWrapIndicators(const QRect &ARect, int AFirstRow, int AUnclampedLastRow);
+    void PaintBookmarksAndMarks(const QRect &ARect, int AFirstRow, int AUnclampedLastRow);
+    void PaintSyncEditActivator(const QRect &ARect);
+    void PaintLineStates(const QRect &ARect, int AFirstRow, int ALastRow);
+    void DoMarkPanelPaintEvents(const QRect &ARect, int AFirstRow, int AUnclampedLastRow);
+    // One row of the code-folding column in AColor (pen and brush): a mark, a tree line or nothing.
+    void PaintCodeFoldingLine(const QRect &ARect, int ALine, TColor AColor);
+    void PaintCollapseMark(const IWrenpadFoldRange &ARange, int ARowTop, int ALeft, int ARight, bool AEndMark,
+                           TColor AColor);
+    void PaintMinimapIndicator(const QRect &ARect);
+    // The bookmark strip from the bookmark settings' image list, else the built-in one.
+    void CreateBookmarkImages();
+    // The scroll shadow's strip and alpha tables; made by the constructor and when the scroll
+    // settings change while the shadow is shown.
+    void CreateScrollShadow();
+    void FreeScrollShadowBitmap();
+    // The minimap's change handler: its bitmaps, then the layout.
+    void MinimapChanged();
+    // True when a minimap bitmap existed.
+    bool FreeMinimapBitmaps();
+    // A multi-edit caret stands on the row ALine while they show their active lines.
+    bool IsMultiEditCaretOnLine(int ALine) const;
+    // The ruler's height while it is shown, else 0: the top of the first text row.
+    int RulerHeightInPaint() const;
+    bool FMinimapBitmapsMade = false;
 
     // Paint pass: progress bar, simple mode and overlays (Wrenpad.Paint.Overlays.cpp)
     void PaintProgressBar();
@@ -967,6 +997,9 @@ private:
     void PaintRightMarginMoving();
     void PaintRulerMoving();
     void PaintMouseScrollPoint();
+    // The x of the dragged right margin and of the dragged ruler edge, kept by the mouse code.
+    int FRightMarginMovePosition = 0;
+    int FRulerMovePosition = 0;
 
     // Commands: private state and steps (editor/commands)
 
