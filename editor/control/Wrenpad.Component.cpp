@@ -149,10 +149,7 @@ void TCustomWrenpad::SetTopLineFromMinimap(int Y)
 
 TWrenpadInternalImage &TCustomWrenpad::BookmarkImages()
 {
-    // Fourteen images: the digits 1 to 9 and five plain boxes.
-    if (!FImagesBookmark)
-        FImagesBookmark = std::make_unique<TWrenpadInternalImage>(QStringLiteral("WRENPADBOOKMARKIMAGES"), 14,
-                                                                  logicalDpiX());
+    CreateBookmarkImages();
     return *FImagesBookmark;
 }
 

@@ -555,7 +555,8 @@ void TCustomWrenpad::SizeOrFontChanged(bool AFontChanged)
     FLineNumbers.VisibleCount = rows;
     if (FMinimap->Visible()) {
         FPaintHelper->SetBaseFont(&FFonts->Minimap());
-        FMinimap->CharHeight = FPaintHelper->CharHeight() - 1;
+        // A row of at least one pixel, however small the minimap's font.
+        FMinimap->CharHeight = qMax(1, FPaintHelper->CharHeight() - 1);
         FMinimap->VisibleLineCount = ClientHeight() / qMax(1, FMinimap->CharHeight);
         FMinimap->TopLine = qMax(
             1, FLineNumbers.TopLine -
