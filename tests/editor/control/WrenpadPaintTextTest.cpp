@@ -1,0 +1,445 @@
+// The text rows of the paint pass, read as pixel facts from the back buffer: colours in regions of
+// the rows, never whole images.
+
+#include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.SpellCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+QRgb Rgb(TColor AColor)
+{
+    return ColorToQColor(ColorToRGB(AColor)).rgb() | 0xFF000000u;
+}
+
+constexpr TColor SpecialColor = ColorValue(0x000080FF);
+constexpr TColor LineBreakColor = ColorValue(0x00FF00FF);
+constexpr TColor UnderlineColor = ColorValue(0x000000C0);
+
+class WrenpadPaintTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Editor.resize(600, 300);
+        Editor.LeftMargin().SetVisible(false);
+        Editor.CodeFolding().SetVisible(false);
+        Editor.Fonts().Text().SetName(QStringLiteral("DejaVu Sans Mono"));
+        Editor.Fonts().Text().SetSize(10);
+        Editor.Tabs().SetWidth(4);
+        Editor.show();
+        Focus(true);
+    }
+
+    void Focus(bool AFocused)
+    {
+        if (AFocused) {
+            QApplication::setActiveWindow(&Editor);
+            Editor.setFocus();
+        } else {
+            Editor.clearFocus();
+            QApplication::setActiveWindow(nullptr);
+        }
+        QApplication::processEvents();
+    }
+
+    const QImage &Paint()
+    {
+        Editor.Paint();
+        return Editor.BackBuffer();
+    }
+
+    int CharWidth() { return Editor.CharWidth(); }
+    int Height() { return Editor.LineHeight(); }
+    // Characters AFirst .. ALast (1-based, inclusive) of a view row (1-based).
+    QRect Cells(int ARow, int AFirst, int ALast)
+    {
+        return QRect(Editor.LeftMarginWidth() + (AFirst - 1) * CharWidth(), (ARow - 1) * Height(),
+                     (ALast - AFirst + 1) * CharWidth(), Height());
+    }
+    QRect RestOfRow(int ARow, int AFromChar)
+    {
+        const int left = Editor.LeftMarginWidth() + (AFromChar - 1) * CharWidth();
+        return QRect(left, (ARow - 1) * Height(), Editor.BackBuffer().width() - left, Height());
+    }
+    static int Count(const QImage &AImage, const QRect &ARect, TColor AColor)
+    {
+        const QRgb wanted = Rgb(AColor);
+        const QRect rect = ARect & AImage.rect();
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if ((AImage.pixel(x, y) | 0xFF000000u) == wanted)
+                    ++count;
+        return count;
+    }
+    static bool Only(const QImage &AImage, const QRect &ARect, TColor AColor)
+    {
+        const QRect rect = ARect & AImage.rect();
+        return Count(AImage, rect, AColor) == rect.width() * rect.height();
+    }
+    // Pixels within 40 of the colour in every channel (text is drawn smoothed).
+    static int Near(const QImage &AImage, const QRect &ARect, TColor AColor)
+    {
+        const QColor wanted = QColor::fromRgb(Rgb(AColor));
+        const QRect rect = ARect & AImage.rect();
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = QColor::fromRgb(AImage.pixel(x, y));
+                if (qAbs(c.red() - wanted.red()) < 40 && qAbs(c.green() - wanted.green()) < 40 &&
+                    qAbs(c.blue() - wanted.blue()) < 40)
+                    ++count;
+            }
+        return count;
+    }
+    static int Ink(const QImage &AImage, const QRect &ARect, TColor ABackground)
+    {
+        const QRect rect = ARect & AImage.rect();
+        return rect.width() * rect.height() - Count(AImage, rect, ABackground);
+    }
+    static bool Pixel(const QImage &AImage, int X, int Y, TColor AColor)
+    {
+        return (AImage.pixel(X, Y) | 0xFF000000u) == Rgb(AColor);
+    }
+
+    void ShowSpecialChars()
+    {
+        Editor.SpecialChars().SetVisible(true);
+        Editor.SpecialChars().SetColor(SpecialColor);
+        Editor.SpecialChars().SetOptions({});
+        TWrenpadSpecialCharsLineBreak lineBreak;
+        lineBreak.SetVisible(true);
+        lineBreak.SetColor(LineBreakColor);
+        lineBreak.SetStyle(TWrenpadSpecialCharsLineBreakStyle::eolEnter);
+        Editor.SpecialChars().SetLineBreak(lineBreak);
+    }
+
+    void TabStops(bool AValue)
+    {
+        TWrenpadTabOptions options = Editor.Tabs().Options();
+        options.Set(TWrenpadTabOption::toColumns, AValue);
+        Editor.Tabs().SetOptions(options);
+    }
+
+    TWrenpad Editor;
+};
+
+TEST_F(WrenpadPaintTextTest, EmptyDocumentPaintsTheCaretRowAndFillsBelow)
+{
+    ASSERT_TRUE(Editor.PaintHelper().FixedSizeFont());
+    const struct
+    {
+        bool Focused;
+        TColor ActiveLine;
+    } cases[] = {{true, ColorValue(0x00E6FAFF)}, {false, ColorValue(0x00F0F0F0)}};
+    for (const auto &c : cases) {
+        Focus(c.Focused);
+        ASSERT_EQ(Editor.hasFocus(), c.Focused);
+        const QImage &image = Paint();
+        EXPECT_TRUE(Only(image, RestOfRow(1, 1), c.ActiveLine)) << c.Focused;
+        EXPECT_TRUE(Only(image, QRect(0, Height(), image.width(), image.height() - Height()),
+                         Editor.Colors().EditorBackground()))
+            << c.Focused;
+    }
+}
+
+TEST_F(WrenpadPaintTextTest, SelectionInsideATokenSplitsItsRun)
+{
+    // The caret stays on the second line, so the first line shows plain token colours.
+    Editor.SetText(QStringLiteral("abcdefgh ijk\r\nxyz"));
+    Editor.SetTextPositionAndSelection({1, 1}, {3, 0}, {7, 0});
+    const QImage &image = Paint();
+    const TColor selection = ColorValue(0x00A56D53);
+    EXPECT_TRUE(Only(image, Cells(1, 3, 6), selection) == false); // white text inside the selection
+    EXPECT_GT(Count(image, Cells(1, 3, 6), selection), 0);
+    EXPECT_GT(Count(image, Cells(1, 3, 6), clWhite), 0);
+    EXPECT_EQ(Count(image, Cells(1, 1, 2), selection), 0);
+    EXPECT_GT(Count(image, Cells(1, 1, 2), clBlack), 0);
+    EXPECT_EQ(Count(image, Cells(1, 7, 8), selection), 0);
+    EXPECT_GT(Count(image, Cells(1, 7, 8), clBlack), 0);
+    // The selection ends before the line break: the rest of the row keeps the editor background.
+    EXPECT_TRUE(Only(image, RestOfRow(1, 13), Editor.Colors().EditorBackground()));
+}
+
+TEST_F(WrenpadPaintTextTest, SelectedLineBreakFillsTheRowUnlessToEndOfLine)
+{
+    Editor.SetText(QStringLiteral("abc\r\nxyz\r\nlast"));
+    const TColor selection = ColorValue(0x00A56D53);
+    for (const bool toEndOfLine : {false, true}) {
+        Editor.Selection().SetOption(TWrenpadSelectionOption::soToEndOfLine, toEndOfLine);
+        Editor.SetTextPositionAndSelection({1, 2}, {2, 0}, {2, 1});
+        const QImage &image = Paint();
+        EXPECT_EQ(Only(image, RestOfRow(1, 4), selection), !toEndOfLine) << toEndOfLine;
+        EXPECT_EQ(Count(image, RestOfRow(1, 4), selection) > 0, !toEndOfLine) << toEndOfLine;
+        // The second line is selected up to its first character only.
+        EXPECT_GT(Count(image, Cells(2, 1, 1), selection), 0);
+        EXPECT_EQ(Count(image, RestOfRow(2, 2), selection), 0);
+    }
+}
+
+TEST_F(WrenpadPaintTextTest, ColumnBlockPastTheLineEnd)
+{
+    Editor.Selection().SetMode(TWrenpadSelectionMode::smColumn);
+    Editor.SetText(QStringLiteral("ab\r\nabcdefghij\r\nx"));
+    Editor.SetTextPositionAndSelection({1, 2}, {2, 0}, {6, 1});
+    const QImage &image = Paint();
+    const TColor selection = ColorValue(0x00A56D53);
+    // Row 1 holds "ab": the block goes on past its end, up to column 5, and stops there.
+    EXPECT_GT(Count(image, Cells(1, 2, 2), selection), 0);
+    EXPECT_TRUE(Only(image, Cells(1, 3, 5), selection));
+    EXPECT_EQ(Count(image, RestOfRow(1, 6), selection), 0);
+    EXPECT_EQ(Count(image, Cells(1, 1, 1), selection), 0);
+    // Row 2 is long enough: only its characters 2 to 5 are selected.
+    EXPECT_GT(Count(image, Cells(2, 2, 5), selection), 0);
+    EXPECT_EQ(Count(image, RestOfRow(2, 6), selection), 0);
+}
+
+TEST_F(WrenpadPaintTextTest, SearchHitsAreFilledExceptInsideTheSelection)
+{
+    Editor.SetText(QStringLiteral("foo bar foo bar\r\nnext"));
+    Editor.Search().SetOption(TWrenpadSearchOption::soHighlightResults, true);
+    Editor.Search().Items() = {{{1, 0}, {4, 0}}, {{9, 0}, {12, 0}}, {{5, 0}, {6, 1}}};
+    std::sort(Editor.Search().Items().begin(), Editor.Search().Items().end(),
+              [](const TWrenpadSearchItem &A, const TWrenpadSearchItem &B) {
+                  return A.BeginTextPosition < B.BeginTextPosition;
+              });
+    Editor.SetTextPositionAndSelection({1, 1}, {9, 0}, {12, 0});
+    const QImage &image = Paint();
+    const TColor hit = ColorValue(0x0078AAFF);
+    const TColor selection = ColorValue(0x00A56D53);
+    EXPECT_GT(Count(image, Cells(1, 1, 3), hit), 0);
+    EXPECT_EQ(Count(image, Cells(1, 1, 3), selection), 0);
+    // The second "foo" is selected: the selection colour shows, no hit colour.
+    EXPECT_EQ(Count(image, Cells(1, 9, 11), hit), 0);
+    EXPECT_GT(Count(image, Cells(1, 9, 11), selection), 0);
+    // A hit from "bar" on line 1 over the line break to "next" on line 2.
+    EXPECT_GT(Count(image, Cells(1, 5, 7), hit), 0);
+    EXPECT_GT(Count(image, Cells(2, 1, 5), hit), 0);
+    EXPECT_EQ(Count(image, Cells(2, 6, 8), hit), 0);
+    EXPECT_EQ(Count(image, Cells(1, 4, 4), hit), 0);
+}
+
+TEST_F(WrenpadPaintTextTest, SpaceDotsAndTabArrows)
+{
+    ShowSpecialChars();
+    TabStops(true);
+    Editor.SetText(QStringLiteral("a  b\r\nab\tc\r\nz"));
+    Editor.SetTextPosition({1, 2});
+    const QImage &image = Paint();
+    const int cw = CharWidth();
+    const int h = Height();
+    // One 2 x 2 dot in the middle of each space's cell, nothing else of that colour.
+    for (int space : {2, 3}) {
+        const QRect cell = Cells(1, space, space);
+        EXPECT_EQ(Count(image, cell, SpecialColor), 4) << space;
+        const int x = cell.left() + cw / 2;
+        const int y = cell.top() + h / 2;
+        EXPECT_TRUE(Only(image, QRect(x, y, 2, 2), SpecialColor)) << space;
+    }
+    // The tab after "ab" reaches the stop at column 5; its arrow ends 2 pixels before it.
+    const int stop = Editor.LeftMarginWidth() + 4 * cw;
+    const int middle = h + h / 2;
+    EXPECT_TRUE(Pixel(image, stop - 2, middle, SpecialColor));
+    EXPECT_FALSE(Pixel(image, stop - 1, middle, SpecialColor));
+    EXPECT_EQ(Count(image, QRect(stop - 1, h, cw, h), SpecialColor), 0);
+    EXPECT_GT(Count(image, Cells(2, 3, 4), SpecialColor), 2);
+}
+
+TEST_F(WrenpadPaintTextTest, ControlCharacterShowsItsNameOnInvertedColours)
+{
+    Editor.SetOption(TWrenpadOption::eoShowControlCharacters, true);
+    Editor.SetText(QStringLiteral("a") + QChar(1) + QStringLiteral("b\r\nz"));
+    Editor.SetTextPosition({1, 1});
+    const QImage &image = Paint();
+    const int x = Editor.LeftMarginWidth() + CharWidth();
+    const int width = Editor.GetTokenWidth(QString(QChar(1)), 1, 1, false, false);
+    const QRect cell(x + 1, 1, width - 2, Height() - 2);
+    // Black (the editor foreground) behind white letters.
+    EXPECT_GT(Count(image, cell, clBlack), cell.width() * cell.height() / 3);
+    EXPECT_GT(Count(image, cell, clWhite), 10);
+    // "SOH" is wider than one character.
+    EXPECT_GT(width, 2 * CharWidth());
+}
+
+TEST_F(WrenpadPaintTextTest, LineBreakSymbolsOnlyBeforeAWrittenLineBreak)
+{
+    ShowSpecialChars();
+    for (const bool trailing : {false, true}) {
+        Editor.SetOption(TWrenpadOption::eoTrailingLineBreak, trailing);
+        Editor.SetText(QStringLiteral("one\r\n\r\nlast"));
+        Editor.SetTextPosition({1, 0});
+        const QImage &image = Paint();
+        EXPECT_GT(Count(image, RestOfRow(1, 4), LineBreakColor), 0) << trailing;
+        EXPECT_EQ(Count(image, Cells(1, 1, 3), LineBreakColor), 0) << trailing;
+        EXPECT_GT(Count(image, RestOfRow(2, 1), LineBreakColor), 0) << trailing;
+        EXPECT_EQ(Count(image, RestOfRow(3, 5), LineBreakColor) > 0, trailing) << trailing;
+        EXPECT_EQ(Count(image, RestOfRow(4, 1), LineBreakColor), 0) << trailing;
+    }
+}
+
+TEST_F(WrenpadPaintTextTest, UnderlineStyles)
+{
+    Editor.SetText(QStringLiteral("word more\r\nz"));
+    Editor.SetTextPosition({1, 1});
+    TWrenpadUnderline style = TWrenpadUnderline::ulNone;
+    Editor.OnCustomTokenAttribute = [&](TCustomWrenpad *, const QString &AText, int, int, TColor &, TColor &,
+                                        TFontStyles &, TWrenpadUnderline &AUnderline, TColor &AColor) {
+        if (AText == QStringLiteral("word")) {
+            AUnderline = style;
+            AColor = UnderlineColor;
+        }
+    };
+    const int left = Editor.LeftMarginWidth();
+    const int right = left + 4 * CharWidth();
+    const int b = Height();
+    const auto row = [&](const QImage &AImage, int Y) {
+        return Count(AImage, QRect(left, Y, right - left, 1), UnderlineColor);
+    };
+    style = TWrenpadUnderline::ulDoubleUnderline;
+    {
+        const QImage &image = Paint();
+        EXPECT_EQ(row(image, b - 1), right - left);
+        EXPECT_EQ(row(image, b - 3), right - left);
+        EXPECT_EQ(row(image, b - 2), 0);
+        EXPECT_EQ(Count(image, Cells(1, 5, 9), UnderlineColor), 0);
+    }
+    style = TWrenpadUnderline::ulWaveLine;
+    {
+        const QImage &image = Paint();
+        // Three pixels up, three down, with the steps between them in the middle row.
+        for (int x = left; x < right; ++x) {
+            const int phase = (x - left) % 6;
+            EXPECT_EQ(Pixel(image, x, b - 3, UnderlineColor), phase < 3) << x;
+            EXPECT_EQ(Pixel(image, x, b - 1, UnderlineColor), phase >= 3) << x;
+        }
+        EXPECT_GT(row(image, b - 2), 0);
+        EXPECT_EQ(Count(image, Cells(1, 5, 9), UnderlineColor), 0);
+    }
+    style = TWrenpadUnderline::ulWavyZigzag;
+    {
+        const QImage &image = Paint();
+        EXPECT_GT(row(image, b - 1), 0);
+        EXPECT_EQ(Count(image, QRect(right - 3, b - 3, 20, 3), UnderlineColor), 0);
+    }
+}
+
+TEST_F(WrenpadPaintTextTest, SpellingErrorIsUnderlinedInItsColour)
+{
+    TWrenpadSpellCheck spellCheck;
+    spellCheck.SetUnderline(TWrenpadUnderline::ulUnderline);
+    spellCheck.SetUnderlineColor(UnderlineColor);
+    spellCheck.Items().push_back(std::make_unique<TWrenpadTextPosition>(TWrenpadTextPosition{7, 0}));
+    Editor.SetSpellCheck(&spellCheck);
+    Editor.SetText(QStringLiteral("right wrnog right\r\nz"));
+    Editor.SetTextPosition({1, 1});
+    const int b = Height() - 1;
+    for (const bool on : {false, true}) {
+        Editor.SetOption(TWrenpadOption::eoSpellCheck, on);
+        const QImage &image = Paint();
+        EXPECT_EQ(Count(image, QRect(Cells(1, 7, 11).left(), b, 5 * CharWidth(), 1), UnderlineColor),
+                  on ? 5 * CharWidth() : 0);
+        EXPECT_EQ(Count(image, Cells(1, 1, 6), UnderlineColor), 0);
+        EXPECT_EQ(Count(image, Cells(1, 12, 17), UnderlineColor), 0);
+    }
+    Editor.SetSpellCheck(nullptr);
+}
+
+TEST_F(WrenpadPaintTextTest, RunsMergeUpTo128CharactersAndStopAtChanges)
+{
+    const QString parens(300, QChar(u'('));
+    const struct
+    {
+        QString Text;
+        bool TabStops;
+        int Runs;
+    } cases[] = {
+        {parens, false, 3},                       // 128 + 128 + 44
+        {QStringLiteral("((x(("), false, 1},      // tokens that look alike
+        {QStringLiteral("((( ((("), false, 3},    // a blank is a kind of its own
+        {QStringLiteral("((\u011F(("), false, 3}, // a first character above 255
+        {QStringLiteral("((\t\t(("), false, 3},   // tabs merge with each other
+        {QStringLiteral("((\t\t(("), true, 4},    // but not at tab stops
+        {QStringLiteral("((red(("), false, 3},    // a colour change
+    };
+    Editor.OnCustomTokenAttribute = [](TCustomWrenpad *, const QString &AText, int, int, TColor &AForeground,
+                                       TColor &, TFontStyles &, TWrenpadUnderline &, TColor &) {
+        if (AText == QStringLiteral("red"))
+            AForeground = clRed;
+    };
+    Editor.resize(3000, 300);
+    for (const auto &c : cases) {
+        TabStops(c.TabStops);
+        Editor.SetText(c.Text);
+        Paint();
+        EXPECT_EQ(Editor.RunTextOutCount(), c.Runs) << c.Text.toStdString() << " " << c.TabStops;
+    }
+}
+
+TEST_F(WrenpadPaintTextTest, WrappedRowsShowTheirPartOfTheLine)
+{
+    Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+    Editor.RightMargin().SetPosition(10);
+    Editor.WordWrap().SetActive(true);
+    Editor.SetText(QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaa\r\nz"));
+    Editor.SetTextPosition({1, 1});
+    ASSERT_GE(Editor.LineNumbersCount(), 4);
+    const QImage &image = Paint();
+    // Each row of the long line holds ink in its first cells; the last one ends early.
+    const TColor background = Editor.Colors().EditorBackground();
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_GT(Ink(image, Cells(row, 1, 2), background), 0) << row;
+    EXPECT_EQ(Ink(image, RestOfRow(1, 11), background), 0);
+    EXPECT_EQ(Ink(image, RestOfRow(3, 8), background), 0);
+    EXPECT_GT(Ink(image, Cells(4, 1, 1), ColorValue(0x00E6FAFF)), 0);
+}
+
+TEST_F(WrenpadPaintTextTest, ScreenshotOfAHighlightedSample)
+{
+    const char *const definition = R"json({
+  "Highlighter": {
+    "MainRules": {
+      "Attributes": {"Element": "Editor"},
+      "SubRules": {
+        "Range": [{"Type": "BlockComment", "TokenRange": {"Open": "{", "Close": "}"}, "Attributes": {"Element": "Comment"}},
+                  {"Type": "String", "TokenRange": {"Open": "'", "Close": "'"}, "Attributes": {"Element": "String"}}],
+        "KeyList": [{"Type": "ReservedWord", "Words": ["begin", "end", "procedure", "var", "if", "then"],
+                     "Attributes": {"Element": "ReservedWord"}}]
+      }
+    }
+  }
+})json";
+    QByteArray bytes(definition);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Editor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Sample"));
+    QFile theme(
+        QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../highlighting/data/DefaultTheme.json")));
+    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
+    TWrenpadHighlighterImportJSON(&Editor.HighlighterDefinition()).ImportColorsFromStream(&theme);
+    ShowSpecialChars();
+    Editor.SetText(QStringLiteral("procedure Sample;\r\nvar\r\n\tName: string; { a comment }\r\nbegin\r\n"
+                                  "  if Name = 'text' then\r\n    Name := Name + ' more';\r\nend;"));
+    Editor.SetTextPositionAndSelection({3, 5}, {3, 5}, {12, 5});
+    const QImage &image = Paint();
+    EXPECT_GT(Near(image, Cells(1, 1, 9), Editor.Colors().EditorReservedWordForeground()), 0);
+    EXPECT_EQ(Near(image, Cells(1, 11, 16), Editor.Colors().EditorReservedWordForeground()), 0);
+    EXPECT_GT(Near(image, Cells(3, 18, 30), Editor.Colors().EditorCommentForeground()), 0);
+    QSet<QRgb> colours;
+    for (int y = 0; y < 7 * Height(); ++y)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/control.png")));
+}
+
+} // namespace
