@@ -4,8 +4,11 @@
 #include "editor/control/Wrenpad.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,15 +22,92 @@ QString RunCharacterName(char16_t AChar, const QString &AControlName)
 
 } // namespace
 
+struct TCustomWrenpad::TRunGlyphCache
+{
+    struct TFontGlyphs
+    {
+        QFont Font;
+        // Holds the raw font; each run hands it its glyphs and positions without copying them.
+        QGlyphRun Run;
+        std::array<quint32, 256> Indexes{};
+    };
+    std::vector<TFontGlyphs> Fonts;
+    std::vector<quint32> Glyphs;
+    std::vector<QPointF> Positions;
+};
+
 void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPaintRect &ARect)
 {
     QPainter *canvas = FPaintHelper->Handle();
     if (ARect.Right <= ARect.Left || ARect.Bottom <= ARect.Top)
         return;
     const QRect rect = ARect.ToQRect();
-    canvas->setClipRect(rect);
-    FPaintHelper->TextOut(X, Y, AText, &rect);
-    canvas->setClipping(false);
+    const int cw = FPaintHelper->CharWidth();
+    bool cellText = FPaintHelper->FixedSizeFont() && cw > 0 && !AText.isEmpty();
+    for (qsizetype i = 0; cellText && i < AText.size(); ++i)
+        cellText = AText[i].unicode() < 256;
+    // A run on the row's own background needs no fill where the row fill still shows.
+    TWrenpadLinePaint &s = FLinePaint;
+    const TColor background = FPaintHelper->BackgroundColor();
+    const bool fill = background != s.RowFill || rect.left() < s.FillDirtyRight;
+    if (background != s.RowFill)
+        s.FillDirtyRight = qMax(s.FillDirtyRight, rect.left() + rect.width());
+    if (!cellText) {
+        canvas->setClipRect(rect);
+        FPaintHelper->TextOut(X, Y, AText, fill ? &rect : nullptr);
+        canvas->setClipping(false);
+        return;
+    }
+    // Characters below 256 of a fixed-width font stand each in its cell: they are placed glyph by
+    // glyph, with no text layout.
+    if (!FRunGlyphCache)
+        FRunGlyphCache = std::make_shared<TRunGlyphCache>();
+    TRunGlyphCache &cache = *FRunGlyphCache;
+    const QFont &font = FPaintHelper->CurrentFont();
+    auto glyphs =
+        std::find_if(cache.Fonts.begin(), cache.Fonts.end(),
+                     [&](const TRunGlyphCache::TFontGlyphs &AGlyphs) { return AGlyphs.Font == font; });
+    if (glyphs == cache.Fonts.end()) {
+        if (cache.Fonts.size() >= 32)
+            cache.Fonts.clear();
+        TRunGlyphCache::TFontGlyphs made;
+        made.Font = font;
+        const QRawFont rawFont = QRawFont::fromFont(font);
+        made.Run.setRawFont(rawFont);
+        made.Run.setUnderline(font.underline());
+        made.Run.setStrikeOut(font.strikeOut());
+        QString latin1(256, QChar(u' '));
+        for (int c = 0; c < 256; ++c)
+            latin1[c] = QChar(char16_t(c));
+        const QList<quint32> indexes = rawFont.glyphIndexesForString(latin1);
+        for (int c = 0; c < 256 && c < indexes.size(); ++c)
+            made.Indexes[std::size_t(c)] = indexes[c];
+        cache.Fonts.push_back(std::move(made));
+        glyphs = cache.Fonts.end() - 1;
+    }
+    if (fill)
+        if (const QColor color = ColorToQColor(ColorToRGB(background)); color.isValid())
+            canvas->fillRect(rect, color);
+    const std::size_t count = std::size_t(AText.size());
+    if (cache.Glyphs.size() < count) {
+        cache.Glyphs.resize(count);
+        cache.Positions.resize(count);
+    }
+    const qreal baseline = Y + FPaintHelper->Ascent();
+    for (std::size_t i = 0; i < count; ++i) {
+        cache.Glyphs[i] = glyphs->Indexes[AText[qsizetype(i)].unicode()];
+        cache.Positions[i] = QPointF(X + qreal(i) * cw, baseline);
+    }
+    QGlyphRun &run = glyphs->Run;
+    run.setRawData(cache.Glyphs.data(), cache.Positions.data(), int(count));
+    // Regular glyphs stay in their cells; others may reach past them and are cut at the rectangle.
+    const bool clip = font.italic() || font.bold() || X < rect.left() ||
+                      X + int(AText.size()) * cw > rect.left() + rect.width();
+    if (clip)
+        canvas->setClipRect(rect);
+    canvas->drawGlyphRun(QPointF(0, 0), run);
+    if (clip)
+        canvas->setClipping(false);
 }
 
 void TCustomWrenpad::DrawRunText(QStringView AText, int ACount, bool AViaBitmap)

@@ -93,6 +93,7 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
     TWrenpadLinePaint &s = FLinePaint;
     s = TWrenpadLinePaint();
     s.Minimap = AMinimap;
+    s.Focused = HasFocus();
     const bool rulerShown = FRuler->Visible() && !FSimpleMode;
     const int rulerHeight = rulerShown ? FRuler->Height() : 0;
     const int rowHeight = AMinimap ? FMinimap->CharHeight : LineHeight();
@@ -125,6 +126,9 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
         }
     }
 
+    // The colours of the runs are the helper's until the rows are done.
+    const TColor previousForeground = FPaintHelper->Color();
+    const TColor previousBackground = FPaintHelper->BackgroundColor();
     s.RowRect = {area.Left, area.Top, area.Right,
                  AMinimap ? (AFirstRow - FMinimap->TopLine + 1) * rowHeight : rowHeight + rulerHeight};
     PrepareSelection();
@@ -215,6 +219,16 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
                                    s.HighlightBackground);
 
             s.RunRect = s.RowRect;
+            s.RowFill = s.Background;
+            if (s.Minimap &&
+                !FMinimap->Indicator().Options().Contains(TWrenpadMinimapIndicatorOption::ioUseBlending) &&
+                FLineNumbers.TopLine <= row && row < FLineNumbers.TopLine + FLineNumbers.VisibleCount)
+                s.RowFill = FColors->MinimapVisibleRows();
+            if (s.UseHighlightColors && s.HighlightBackground != clNone)
+                s.RowFill = s.HighlightBackground;
+            s.FillDirtyRight = INT_MIN;
+            FPaintHelper->SetBackgroundColor(s.RowFill);
+            FillRect(s.RowRect.ToQRect());
             s.LineBreakRect = s.RowRect;
             if (!s.Text.isEmpty())
                 s.LineBreakRect.Left = -100;
@@ -310,6 +324,11 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
         FPaintHelper->SetBackgroundColor(FColors->EditorBackground());
         FillRect(QRect(area.Left, fillTop, area.Right - area.Left, area.Bottom - fillTop));
     }
+    UseStyle(FFonts->Text().Style());
+    FPaintHelper->SetForegroundColor(previousForeground);
+    FPaintHelper->SetBackgroundColor(previousBackground);
+    if (QPainter *canvas = FPaintHelper->Handle())
+        canvas->setBrush(ColorToQColor(FColors->EditorBackground()));
 }
 
 TColor TCustomWrenpad::GetLineBackground()
@@ -318,9 +337,9 @@ TColor TCustomWrenpad::GetLineBackground()
     if (s.Minimap && FMinimap->Options().Contains(TWrenpadMinimapOption::moShowBookmarks) && s.BookmarkOnLine)
         return FColors->MinimapBookmark();
     if (s.ActiveLine && FActiveLine->Visible()) {
-        if (HasFocus() && FColors->ActiveLineBackground() != clNone)
+        if (s.Focused && FColors->ActiveLineBackground() != clNone)
             return FColors->ActiveLineBackground();
-        if (!HasFocus() && FColors->ActiveLineBackgroundUnfocused() != clNone)
+        if (!s.Focused && FColors->ActiveLineBackgroundUnfocused() != clNone)
             return FColors->ActiveLineBackgroundUnfocused();
     }
     if (s.MarkBackground != clNone)
@@ -586,14 +605,16 @@ void TCustomWrenpad::SetRunColors(bool ASelected, bool AForceFocused)
     } else if (ASelected) {
         if (FColors->SelectionForeground() != clNone)
             foreground = FColors->SelectionForeground();
-        background = AForceFocused || HasFocus() ? FColors->SelectionBackground()
-                                                 : FColors->SelectionBackgroundUnfocused();
+        background = AForceFocused || s.Focused ? FColors->SelectionBackground()
+                                                : FColors->SelectionBackgroundUnfocused();
     }
     s.RunSelected = ASelected;
     FPaintHelper->SetForegroundColor(foreground);
     FPaintHelper->SetBackgroundColor(background);
-    if (QPainter *canvas = FPaintHelper->Handle())
+    if (QPainter *canvas = FPaintHelper->Handle(); canvas && s.Brush != background) {
         canvas->setBrush(ColorToQColor(background));
+        s.Brush = background;
+    }
     const TColor rgb = ColorToRGB(background);
     s.RunRed = std::uint8_t(GetRValue(rgb));
     s.RunGreen = std::uint8_t(GetGValue(rgb));
@@ -604,7 +625,6 @@ void TCustomWrenpad::PaintRun(bool ALastOfRow)
 {
     TWrenpadLinePaint &s = FLinePaint;
     TWrenpadTokenHelper &run = FTokenHelper;
-    const TColor previousForeground = FPaintHelper->Color();
     const int c = run.CharsBefore + 1;
     const int e = c + run.Length;
     bool selected = false;
@@ -757,7 +777,6 @@ void TCustomWrenpad::PaintRun(bool ALastOfRow)
             }
         }
     }
-    FPaintHelper->SetForegroundColor(previousForeground);
     run.Length = 0;
     run.Text.clear();
 }

@@ -12,9 +12,12 @@ void TCustomWrenpad::FillRect(const QRect &ARect)
     QPainter *canvas = FPaintHelper->Handle();
     if (canvas == nullptr || ARect.isEmpty())
         return;
-    const QColor color = ColorToQColor(FPaintHelper->BackgroundColor());
+    const TColor background = FPaintHelper->BackgroundColor();
+    const QColor color = ColorToQColor(background);
     if (color.isValid())
         canvas->fillRect(ARect, color);
+    if (background != FLinePaint.RowFill)
+        FLinePaint.FillDirtyRight = qMax(FLinePaint.FillDirtyRight, ARect.left() + ARect.width());
 }
 
 void TCustomWrenpad::Paint()

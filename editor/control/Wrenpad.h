@@ -963,6 +963,12 @@ private:
         std::uint8_t RunBlue = 0;
         bool RunSelected = false;
         TWrenpadHighlighterAttribute *MainAttribute = nullptr;
+        // The row is filled once with RowFill; runs of that background fill only where an
+        // earlier run of another background reached (up to FillDirtyRight).
+        TColor RowFill = clNone;
+        int FillDirtyRight = 0;
+        TColor Brush = clNone;
+        bool Focused = false;
     };
     void PaintToken(QStringView AText, int APosition, int ALength);
     void AddTokenToRun(QStringView AText, int APosition, int ALength, TColor AForeground, TColor ABackground,
@@ -988,6 +994,10 @@ private:
     void PaintLineBreakSymbol(int ALine, const TPaintRect &ARect, bool ASelected);
     // Text through the paint helper, clipped to and filled over ARect.
     void TextOutClipped(int X, int Y, QStringView AText, const TPaintRect &ARect);
+    // Glyphs of the characters below 256 per font, so that fixed-width runs are drawn without
+    // shaping (made on first use; shared so that the type stays private to the run painter).
+    struct TRunGlyphCache;
+    std::shared_ptr<TRunGlyphCache> FRunGlyphCache;
     TWrenpadTokenHelper FTokenHelper;
     TWrenpadLinePaint FLinePaint;
     // The selected part of a partly selected run, kept for its drawing after the search hits.
