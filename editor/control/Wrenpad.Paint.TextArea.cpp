@@ -133,7 +133,7 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
                  AMinimap ? (AFirstRow - FMinimap->TopLine + 1) * rowHeight : rowHeight + rulerHeight};
     PrepareSelection();
 
-    const bool wordWrap = WordWrapActive() && !AMinimap;
+    const bool wordWrap = WordWrapActive();
     const bool folding = !AMinimap && !FSimpleMode && FCodeFolding->Visible();
     const int lineCount = FLines->Count();
     const int caretLine = FMultiEdit.Carets.empty() ? TextPosition().Line : -1;
@@ -164,9 +164,29 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
                 s.SkippedColumns += FWordWrapLine.ViewLength[std::size_t(before)];
             }
         s.Skipped = qMin(s.Skipped, int(s.LineText->size()));
-        s.Text = s.Skipped > 0 ? s.LineText->mid(s.Skipped) : *s.LineText;
-        s.LineLength = int(s.Text.size());
-        const int charLimit = wordWrap ? INT_MAX : GetVisibleChars(row, s.LineText);
+        // Of a wrapped line only the characters of the rows to paint are read, unless its last
+        // row is among them.
+        int taken = -1;
+        if (wrapTable && row >= 1 && row <= FLineNumbers.Count) {
+            taken = 0;
+            for (int r = row; r <= ALastRow && r <= FLineNumbers.Count && cache[std::size_t(r)] == lineNumber;
+                 ++r) {
+                if (r == FLineNumbers.Count || cache[std::size_t(r + 1)] != lineNumber) {
+                    taken = -1;
+                    break;
+                }
+                taken += FWordWrapLine.Length[std::size_t(r)];
+            }
+        }
+        if (taken >= 0)
+            s.Text = s.LineText->mid(s.Skipped, taken);
+        else
+            s.Text = s.Skipped > 0 ? s.LineText->mid(s.Skipped) : *s.LineText;
+        s.LineLength = int(s.LineText->size()) - s.Skipped;
+        int charLimit = INT_MAX;
+        if (!wordWrap)
+            charLimit =
+                AMinimap ? FMinimap->GetWidth() / qMax(1, CharWidth()) + 1 : GetVisibleChars(row, s.LineText);
 
         GetRowSelectionRange();
 
@@ -203,17 +223,12 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
             s.Foreground = FColors->EditorForeground();
             s.Background = GetLineBackground();
             s.UseHighlightColors = false;
-            if (FHighlightLine->Active() && !s.Text.isEmpty()) {
-                const TWrenpadHighlightLineItems &items = FHighlightLine->Items();
-                const QString text = s.Text.left(qMax(0, FHighlightLine->MaxLineLength()));
-                for (int i = items.Count() - 1; i >= 0; --i)
-                    if (items.Items(i).Matches(text)) {
-                        s.HighlightForeground = items.Items(i).Foreground();
-                        s.HighlightBackground = items.Items(i).Background();
-                        s.UseHighlightColors = true;
-                        break;
-                    }
-            }
+            if (FHighlightLine->Active() && !s.Text.isEmpty())
+                if (const TWrenpadHighlightLineItem *item = FHighlightLine->FindMatch(s.Text)) {
+                    s.HighlightForeground = item->Foreground();
+                    s.HighlightBackground = item->Background();
+                    s.UseHighlightColors = true;
+                }
             if (OnCustomLineColors)
                 OnCustomLineColors(this, s.Line, s.UseHighlightColors, s.HighlightForeground,
                                    s.HighlightBackground);
@@ -969,7 +984,7 @@ void TCustomWrenpad::PaintCodeFoldingHintIndicator(IWrenpadFoldRange *ARange, co
     const TWrenpadCodeFoldingHintIndicator &indicator = FCodeFolding->Hint().Indicator();
     const TWrenpadLinePaint &s = FLinePaint;
     TWrenpadViewPosition position;
-    position.Column = TextToViewPosition({s.LineLength + 1, s.Line}).Column + 1;
+    position.Column = ExpandedWidth(s.Text, s.SkippedColumns) + 2;
     if (FSpecialChars->Visible())
         ++position.Column;
     position.Row = LineNumberToRow(s.Line + 1);

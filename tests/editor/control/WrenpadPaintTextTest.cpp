@@ -401,6 +401,61 @@ TEST_F(WrenpadPaintTextTest, WrappedRowsShowTheirPartOfTheLine)
     EXPECT_GT(Ink(image, Cells(4, 1, 1), ColorValue(0x00E6FAFF)), 0);
 }
 
+TEST_F(WrenpadPaintTextTest, MarksAndHighlightLinesColourTheirRows)
+{
+    constexpr TColor mark = ColorValue(0x0000C000);
+    constexpr TColor early = ColorValue(0x00C00000);
+    constexpr TColor late = ColorValue(0x00C0C000);
+    Editor.SetText(QStringLiteral("caret\r\nmarked\r\nTODO later\r\nplain"));
+    Editor.SetTextPosition({1, 0});
+    Editor.SetMark(0, {1, 0}, 0, mark);
+    Editor.SetMark(1, {1, 1}, 0, mark);
+    TWrenpadHighlightLineItem &first = Editor.HighlightLine().Items().Add();
+    first.SetPattern(QStringLiteral("^TODO"));
+    first.SetBackground(early);
+    TWrenpadHighlightLineItem &second = Editor.HighlightLine().Items().Add();
+    second.SetPattern(QStringLiteral("later"));
+    second.SetBackground(late);
+    Editor.HighlightLine().SetActive(true);
+    const QImage &image = Paint();
+    // The active line keeps its own colour over the mark; the other marked line shows the mark.
+    EXPECT_EQ(Count(image, RestOfRow(1, 1), mark), 0);
+    EXPECT_GT(Count(image, RestOfRow(1, 1), ColorValue(0x00E6FAFF)), 0);
+    EXPECT_TRUE(Only(image, RestOfRow(2, 7), mark));
+    EXPECT_GT(Count(image, Cells(2, 1, 6), mark), 0);
+    // Both items match the third line: the later one wins.
+    EXPECT_TRUE(Only(image, RestOfRow(3, 11), late));
+    EXPECT_EQ(Count(image, RestOfRow(3, 1), early), 0);
+    EXPECT_TRUE(Only(image, RestOfRow(4, 6), Editor.Colors().EditorBackground()));
+}
+
+TEST_F(WrenpadPaintTextTest, CollapsedRangeShowsItsFirstLineWithAMarkAndALine)
+{
+    Editor.CodeFolding().SetVisible(true);
+    Editor.CodeFolding().SetOption(TWrenpadCodeFoldingOption::cfoShowCollapsedLine, true);
+    Editor.SetText(QStringLiteral("head\r\ninner\r\ninner\r\ntail\r\nafter"));
+    Editor.SetTextPosition({1, 4});
+    auto &ranges = dynamic_cast<TWrenpadFoldRangeList &>(Editor.AllCodeFoldingRanges());
+    IWrenpadFoldRange *range = ranges.Add(1, 4);
+    Editor.UpdateFoldRangeLookup();
+    Editor.CollapseCodeFoldingRange(range);
+    ASSERT_TRUE(range->Collapsed());
+    ASSERT_EQ(Editor.RowToLineNumber(2), 5);
+    const QImage &image = Paint();
+    const TColor background = Editor.Colors().EditorBackground();
+    const TColor line = Editor.Colors().CodeFoldingCollapsedLine();
+    // The collapsed line runs along the bottom of the first row, up to the control's width.
+    EXPECT_TRUE(Only(
+        image, QRect(Editor.LeftMarginWidth(), Height() - 1, image.width() - Editor.LeftMarginWidth(), 1),
+        line));
+    // The hint mark sits after the text, with room for one more column.
+    const QRect mark = Cells(1, 5, 12).adjusted(0, 0, 0, -1);
+    EXPECT_GT(Ink(image, mark, background), 0);
+    EXPECT_EQ(Ink(image, Cells(1, 5, 5).adjusted(0, 0, 0, -1), background), 0);
+    EXPECT_GT(Ink(image, Cells(2, 1, 5), ColorValue(0x00E6FAFF)), 0);
+    EXPECT_EQ(Count(image, QRect(0, Height(), image.width(), image.height() - Height()), line), 0);
+}
+
 TEST_F(WrenpadPaintTextTest, ScreenshotOfAHighlightedSample)
 {
     const char *const definition = R"json({
