@@ -1,5 +1,6 @@
 // One full paint of the editor control on a 1920 x 1080 back buffer with highlighted text: a 100-line
-// file, the middle of a 100 MB file, and a 10 MB single line with and without word wrap.
+// file, the middle of a 100 MB file, and a 10 MB single line without and with word wrap (at its start
+// and at its middle row).
 // Goals: each frame under 8 ms, and the frames within 2 times of each other (a frame costs the
 // visible text, not the document).
 //
@@ -108,13 +109,16 @@ TWrenpad &Editor(TDocumentKind AKind)
     return *editor;
 }
 
-void BM_Paint(benchmark::State &AState, TDocumentKind AKind, bool AWrap)
+// AMiddle scrolls a wrapped single line to its middle row.
+void BM_Paint(benchmark::State &AState, TDocumentKind AKind, bool AWrap, bool AMiddle = false)
 {
     TWrenpad &editor = Editor(AKind);
     editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwPage);
     if (editor.WordWrap().Active() != AWrap)
         editor.WordWrap().SetActive(AWrap);
     editor.CreateLineNumbersCache(true);
+    if (AKind == TDocumentKind::SingleLine10MB)
+        editor.SetTopLine(AMiddle ? editor.LineNumbersCount() / 2 : 1);
     editor.Paint();
     if (editor.BackBuffer().size() != QSize(1920, 1080) - (editor.size() - editor.viewport()->size()))
         AState.SkipWithError("the back buffer does not have the viewport's size");
@@ -131,6 +135,8 @@ BENCHMARK_CAPTURE(BM_Paint, MiddleOf100MB, TDocumentKind::File100MB, false)->Uni
 BENCHMARK_CAPTURE(BM_Paint, SingleLine10MB, TDocumentKind::SingleLine10MB, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Paint, SingleLine10MBWrapped, TDocumentKind::SingleLine10MB, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, SingleLine10MBWrappedMiddle, TDocumentKind::SingleLine10MB, true, true)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
