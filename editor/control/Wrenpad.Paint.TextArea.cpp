@@ -483,6 +483,15 @@ void TCustomWrenpad::PaintToken(QStringView AText, int APosition, int ALength)
         background = s.MarkBackground;
         custom = true;
     }
+    // An error that no token starts at (on a row not painted, or inside a token) is passed over,
+    // so that it does not hide the errors after it.
+    while (s.SpellIndex >= 0 && s.SpellPosition < position) {
+        const auto &errors = FSpellCheck->Items();
+        if (++s.SpellIndex < int(errors.size()))
+            s.SpellPosition = *errors[std::size_t(s.SpellIndex)];
+        else
+            s.SpellIndex = -1;
+    }
     if (s.SpellIndex >= 0 && s.SpellPosition == position) {
         if (s.Minimap) {
             background = clRed;

@@ -336,6 +336,8 @@ TEST_F(WrenpadPaintTextTest, SpellingErrorIsUnderlinedInItsColour)
     TWrenpadSpellCheck spellCheck;
     spellCheck.SetUnderline(TWrenpadUnderline::ulUnderline);
     spellCheck.SetUnderlineColor(UnderlineColor);
+    // The first error stands inside a token: it must not hide the one after it.
+    spellCheck.Items().push_back(std::make_unique<TWrenpadTextPosition>(TWrenpadTextPosition{3, 0}));
     spellCheck.Items().push_back(std::make_unique<TWrenpadTextPosition>(TWrenpadTextPosition{7, 0}));
     Editor.SetSpellCheck(&spellCheck);
     Editor.SetText(QStringLiteral("right wrnog right\r\nz"));
