@@ -253,20 +253,90 @@ TEST_F(WrenpadPaintTextTest, SpaceDotsAndTabArrows)
     EXPECT_GT(Count(image, Cells(2, 3, 4), SpecialColor), 2);
 }
 
-TEST_F(WrenpadPaintTextTest, ControlCharacterShowsItsNameOnInvertedColours)
+TEST_F(WrenpadPaintTextTest, InvisibleCharactersShowTheirNamesOnInvertedColours)
 {
-    Editor.SetOption(TWrenpadOption::eoShowControlCharacters, true);
-    Editor.SetText(QStringLiteral("a") + QChar(1) + QStringLiteral("b\r\nz"));
-    Editor.SetTextPosition({1, 1});
-    const QImage &image = Paint();
-    const int x = Editor.LeftMarginWidth() + CharWidth();
-    const int width = Editor.GetTokenWidth(QString(QChar(1)), 1, 1, false, false);
-    const QRect cell(x + 1, 1, width - 2, Height() - 2);
-    // Black (the editor foreground) behind white letters.
-    EXPECT_GT(Count(image, cell, clBlack), cell.width() * cell.height() / 3);
-    EXPECT_GT(Count(image, cell, clWhite), 10);
-    // "SOH" is wider than one character.
-    EXPECT_GT(width, 2 * CharWidth());
+    const struct
+    {
+        char16_t Char;
+        TWrenpadOption Option;
+    } cases[] = {{1, TWrenpadOption::eoShowControlCharacters},
+                 {27, TWrenpadOption::eoShowControlCharacters},
+                 {0, TWrenpadOption::eoShowNullCharacters}, // held as 26 in the line
+                 {160, TWrenpadOption::eoShowNonBreakingSpaces},
+                 {8203, TWrenpadOption::eoShowZeroWidthSpaces}};
+    for (const auto &c : cases) {
+        Editor.SetOptions({c.Option});
+        Editor.SetText(QStringLiteral("a") + QChar(c.Char) + QStringLiteral("b\r\nz"));
+        Editor.SetTextPosition({1, 1});
+        const QImage &image = Paint();
+        const int x = Editor.LeftMarginWidth() + CharWidth();
+        const QChar held = Editor.Lines()->GetTextLines(0)[1];
+        const int width = Editor.GetTokenWidth(QString(held), 1, 1, false, false);
+        const QRect cell(x + 1, 1, width - 2, Height() - 2);
+        // Black (the editor foreground) behind white letters, wider than one character.
+        EXPECT_GT(Count(image, cell, clBlack), cell.width() * cell.height() / 3) << int(c.Char);
+        EXPECT_GT(Count(image, cell, clWhite), 10) << int(c.Char);
+        EXPECT_GT(width, 2 * CharWidth()) << int(c.Char);
+    }
+}
+
+TEST_F(WrenpadPaintTextTest, SpaceDotsFollowTheSelectionOptions)
+{
+    constexpr TColor selectionSymbols = ColorValue(0x0000A0A0);
+    ShowSpecialChars();
+    const struct
+    {
+        bool OnlyInSelection;
+        bool SelectionVisible;
+        bool Selected;
+        TColor Dots; // clNone: no dots
+    } cases[] = {
+        {false, false, false, SpecialColor},  {true, false, false, clNone},
+        {false, false, true, clNone},         {false, true, true, selectionSymbols},
+        {true, true, true, selectionSymbols},
+    };
+    Editor.SetText(QStringLiteral("a  b\r\nz"));
+    for (const auto &c : cases) {
+        Editor.SpecialChars().SetOption(TWrenpadSpecialCharsOption::scoShowOnlyInSelection,
+                                        c.OnlyInSelection);
+        TWrenpadSpecialCharsSelection selection;
+        selection.SetVisible(c.SelectionVisible);
+        selection.SetColor(selectionSymbols);
+        Editor.SpecialChars().SetSelection(selection);
+        if (c.Selected)
+            Editor.SetTextPositionAndSelection({1, 1}, {2, 0}, {4, 0});
+        else
+            Editor.SetTextPositionAndSelection({1, 1}, {1, 1}, {1, 1});
+        const QImage &image = Paint();
+        const QRect spaces = Cells(1, 2, 3);
+        EXPECT_EQ(Count(image, spaces, SpecialColor), c.Dots == SpecialColor ? 8 : 0) << &c - cases;
+        EXPECT_EQ(Count(image, spaces, selectionSymbols), c.Dots == selectionSymbols ? 8 : 0) << &c - cases;
+    }
+}
+
+TEST_F(WrenpadPaintTextTest, SimilarTermsAreFramed)
+{
+    constexpr TColor border = ColorValue(0x00008000);
+    const TColor hit = ColorValue(0x0078AAFF);
+    Editor.Colors().SetSearchHighlighterBorder(border);
+    Editor.Selection().SetOption(TWrenpadSelectionOption::soHighlightSimilarTerms, true);
+    Editor.SetText(QStringLiteral("foo bar FOO fog\r\nz"));
+    for (const bool caseSensitive : {false, true}) {
+        Editor.Selection().SetOption(TWrenpadSelectionOption::soTermsCaseSensitive, caseSensitive);
+        Editor.SetTextPositionAndSelection({4, 0}, {1, 0}, {4, 0});
+        const QImage &image = Paint();
+        const QRect other = Cells(1, 9, 11);
+        EXPECT_EQ(Count(image, other, hit) > 0, !caseSensitive) << caseSensitive;
+        // A frame: its top and bottom rows in the border colour.
+        EXPECT_EQ(Count(image, QRect(other.left(), other.top(), other.width(), 1), border),
+                  caseSensitive ? 0 : other.width())
+            << caseSensitive;
+        EXPECT_EQ(Count(image, QRect(other.left(), other.bottom(), other.width(), 1), border) > 0,
+                  !caseSensitive)
+            << caseSensitive;
+        EXPECT_EQ(Count(image, Cells(1, 13, 15), hit), 0) << caseSensitive;
+        EXPECT_EQ(Count(image, Cells(1, 5, 7), border), 0) << caseSensitive;
+    }
 }
 
 TEST_F(WrenpadPaintTextTest, LineBreakSymbolsOnlyBeforeAWrittenLineBreak)
