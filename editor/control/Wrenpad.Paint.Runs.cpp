@@ -52,39 +52,49 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
     const bool fill = background != s.RowFill || rect.left() < s.FillDirtyRight;
     if (background != s.RowFill)
         s.FillDirtyRight = qMax(s.FillDirtyRight, rect.left() + rect.width());
-    if (!cellText) {
+    // Characters below 256 of a fixed-width font stand each in its cell: they are placed glyph by
+    // glyph, with no text layout, unless the font lacks one of them (the text layout then finds
+    // another font for it).
+    TRunGlyphCache::TFontGlyphs *glyphs = nullptr;
+    if (cellText) {
+        if (!FRunGlyphCache)
+            FRunGlyphCache = std::make_shared<TRunGlyphCache>();
+        TRunGlyphCache &cache = *FRunGlyphCache;
+        const QFont &font = FPaintHelper->CurrentFont();
+        auto found =
+            std::find_if(cache.Fonts.begin(), cache.Fonts.end(),
+                         [&](const TRunGlyphCache::TFontGlyphs &AGlyphs) { return AGlyphs.Font == font; });
+        if (found == cache.Fonts.end()) {
+            if (cache.Fonts.size() >= 32)
+                cache.Fonts.clear();
+            TRunGlyphCache::TFontGlyphs made;
+            made.Font = font;
+            const QRawFont rawFont = QRawFont::fromFont(font);
+            made.Run.setRawFont(rawFont);
+            made.Run.setUnderline(font.underline());
+            made.Run.setStrikeOut(font.strikeOut());
+            QString latin1(256, QChar(u' '));
+            for (int c = 0; c < 256; ++c)
+                latin1[c] = QChar(char16_t(c));
+            const QList<quint32> indexes = rawFont.glyphIndexesForString(latin1);
+            for (int c = 0; c < 256 && c < indexes.size(); ++c)
+                made.Indexes[std::size_t(c)] = indexes[c];
+            cache.Fonts.push_back(std::move(made));
+            found = cache.Fonts.end() - 1;
+        }
+        glyphs = &*found;
+        for (qsizetype i = 0; glyphs && i < AText.size(); ++i)
+            if (glyphs->Indexes[AText[i].unicode()] == 0)
+                glyphs = nullptr;
+    }
+    if (!glyphs) {
         canvas->setClipRect(rect);
         FPaintHelper->TextOut(X, Y, AText, fill ? &rect : nullptr);
         canvas->setClipping(false);
         return;
     }
-    // Characters below 256 of a fixed-width font stand each in its cell: they are placed glyph by
-    // glyph, with no text layout.
-    if (!FRunGlyphCache)
-        FRunGlyphCache = std::make_shared<TRunGlyphCache>();
     TRunGlyphCache &cache = *FRunGlyphCache;
     const QFont &font = FPaintHelper->CurrentFont();
-    auto glyphs =
-        std::find_if(cache.Fonts.begin(), cache.Fonts.end(),
-                     [&](const TRunGlyphCache::TFontGlyphs &AGlyphs) { return AGlyphs.Font == font; });
-    if (glyphs == cache.Fonts.end()) {
-        if (cache.Fonts.size() >= 32)
-            cache.Fonts.clear();
-        TRunGlyphCache::TFontGlyphs made;
-        made.Font = font;
-        const QRawFont rawFont = QRawFont::fromFont(font);
-        made.Run.setRawFont(rawFont);
-        made.Run.setUnderline(font.underline());
-        made.Run.setStrikeOut(font.strikeOut());
-        QString latin1(256, QChar(u' '));
-        for (int c = 0; c < 256; ++c)
-            latin1[c] = QChar(char16_t(c));
-        const QList<quint32> indexes = rawFont.glyphIndexesForString(latin1);
-        for (int c = 0; c < 256 && c < indexes.size(); ++c)
-            made.Indexes[std::size_t(c)] = indexes[c];
-        cache.Fonts.push_back(std::move(made));
-        glyphs = cache.Fonts.end() - 1;
-    }
     if (fill)
         if (const QColor color = ColorToQColor(ColorToRGB(background)); color.isValid())
             canvas->fillRect(rect, color);
