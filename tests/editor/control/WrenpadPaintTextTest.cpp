@@ -455,6 +455,46 @@ TEST_F(WrenpadPaintTextTest, RunsMergeUpTo128CharactersAndStopAtChanges)
     }
 }
 
+TEST_F(WrenpadPaintTextTest, LongLineDrawsOnlyItsVisiblePart)
+{
+    Editor.SetText(QString(100000, QChar(u'(')) + QStringLiteral("\r\nz"));
+    Editor.SetTextPosition({1, 1});
+    const TColor background = Editor.Colors().EditorBackground();
+    for (const int scrolled : {0, 5000}) {
+        Editor.SetHorizontalScrollPosition(scrolled * CharWidth());
+        ASSERT_EQ(Editor.HorizontalScrollPosition(), scrolled * CharWidth());
+        const QImage &image = Paint();
+        // 75 columns fit: one run, or two where the view starts inside one.
+        EXPECT_LE(Editor.RunTextOutCount(), 2) << scrolled;
+        EXPECT_GT(Ink(image, Cells(1, 1, 2), background), 0) << scrolled;
+        EXPECT_GT(
+            Ink(image, QRect(image.width() - 2 * CharWidth(), 0, 2 * CharWidth(), Height()), background), 0)
+            << scrolled;
+    }
+}
+
+TEST_F(WrenpadPaintTextTest, ProportionalFontRowsAreDrawnWithinTheirText)
+{
+    Editor.Fonts().Text().SetName(QStringLiteral("DejaVu Sans"));
+    ASSERT_FALSE(Editor.PaintHelper().FixedSizeFont());
+    Editor.OnCustomTokenAttribute = [](TCustomWrenpad *, const QString &AText, int, int, TColor &, TColor &,
+                                       TFontStyles &AStyles, TWrenpadUnderline &, TColor &) {
+        if (AText == QStringLiteral("slanted"))
+            AStyles = TFontStyles{TFontStyle::fsItalic};
+    };
+    Editor.SetText(QStringLiteral("Wide slanted words\r\nz"));
+    Editor.SetTextPosition({1, 1});
+    const QImage &image = Paint();
+    const TColor background = Editor.Colors().EditorBackground();
+    Editor.PaintHelper().SetStyle({});
+    const int width = Editor.PaintHelper().TextWidth(QStringLiteral("Wide slanted words"));
+    const int left = Editor.LeftMarginWidth();
+    EXPECT_GT(Ink(image, QRect(left, 0, width / 3, Height()), background), 0);
+    EXPECT_GT(Ink(image, QRect(left + width / 3, 0, width / 3, Height()), background), 0);
+    EXPECT_GT(Ink(image, QRect(left + 2 * width / 3, 0, width / 3, Height()), background), 0);
+    EXPECT_EQ(Ink(image, QRect(left + width + 6, 0, image.width(), Height()), background), 0);
+}
+
 TEST_F(WrenpadPaintTextTest, WrappedRowsShowTheirPartOfTheLine)
 {
     Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
