@@ -86,6 +86,28 @@ bool IsAnsiHighChar(char16_t AChar)
     return std::find(std::begin(chars), std::end(chars), AChar) != std::end(chars);
 }
 
+// The selected characters of an extra caret on ALine, from its selection start to its column; only
+// for carets that keep a selection start.
+template <typename TCaret> bool CaretSelectionOnLine(const TCaret &ACaret, int ALine, int &AStart, int &AEnd)
+{
+    if constexpr (requires {
+                      ACaret.SelectionStart.Line;
+                      ACaret.SelectionStart.Char;
+                  }) {
+        if (ACaret.SelectionStart.Line != ALine)
+            return false;
+        AStart = qMin(ACaret.SelectionStart.Char, ACaret.ViewPosition.Column);
+        AEnd = qMax(ACaret.SelectionStart.Char, ACaret.ViewPosition.Column);
+        return true;
+    } else {
+        Q_UNUSED(ACaret);
+        Q_UNUSED(ALine);
+        Q_UNUSED(AStart);
+        Q_UNUSED(AEnd);
+        return false;
+    }
+}
+
 } // namespace
 
 void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow, bool AMinimap)
@@ -655,7 +677,19 @@ void TCustomWrenpad::PaintRun(bool ALastOfRow)
     bool partly = false;
     int start = s.RowSelectionStart;
     int end = s.RowSelectionEnd;
-    if (s.RowPartSelected) {
+    if (FMultiEdit.SelectionAvailable && !s.Minimap) {
+        selected = false;
+        for (const TWrenpadMultiCaretRecord &caret : FMultiEdit.Carets)
+            if (CaretSelectionOnLine(caret, s.Line, start, end)) {
+                start -= s.Skipped;
+                end -= s.Skipped;
+                const bool before = c < start;
+                const bool after = end < e;
+                selected = (!before && c < end) || (e >= start && !after) || (before && after);
+                partly = selected && (before || after);
+                break;
+            }
+    } else if (s.RowPartSelected) {
         const bool before = c < start;
         selected = (!before && c < end) || (e >= start && end >= e) || (before && end < e);
         partly = selected && (before || end < e);
