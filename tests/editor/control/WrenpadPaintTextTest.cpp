@@ -513,6 +513,29 @@ TEST_F(WrenpadPaintTextTest, WrappedRowsShowTheirPartOfTheLine)
     EXPECT_GT(Ink(image, Cells(4, 1, 1), ColorValue(0x00E6FAFF)), 0);
 }
 
+TEST_F(WrenpadPaintTextTest, WrappedRowsKeepWordsWholeAndTheSelectionInPlace)
+{
+    Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+    Editor.RightMargin().SetPosition(10);
+    Editor.WordWrap().SetActive(true);
+    Editor.SetText(QStringLiteral("aaaa bbbbbbbb cc\r\nz"));
+    ASSERT_EQ(Editor.RowToLineNumber(2), 1);
+    // Characters 3 to 8: "aa b" on the first row, "bbb" on the second.
+    Editor.SetTextPositionAndSelection({1, 1}, {3, 0}, {9, 0});
+    const QImage &image = Paint();
+    const TColor background = Editor.Colors().EditorBackground();
+    const TColor selection = ColorValue(0x00A56D53);
+    // "bbbbbbbb" does not fit after "aaaa ": it starts the second row whole, and the selection
+    // going on to the second row fills the rest of the first.
+    EXPECT_TRUE(Only(image, RestOfRow(1, 6), selection));
+    EXPECT_GT(Ink(image, Cells(2, 1, 1), background), 0);
+    EXPECT_EQ(Count(image, Cells(1, 1, 2), selection), 0);
+    EXPECT_GT(Count(image, Cells(1, 3, 5), selection), 0);
+    EXPECT_GT(Count(image, Cells(2, 1, 3), selection), 0);
+    EXPECT_EQ(Count(image, RestOfRow(2, 4), selection), 0);
+    EXPECT_EQ(Count(image, RestOfRow(3, 1), selection), 0);
+}
+
 TEST_F(WrenpadPaintTextTest, MarksAndHighlightLinesColourTheirRows)
 {
     constexpr TColor mark = ColorValue(0x0000C000);
