@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <climits>
+
 namespace {
 
 QRgb Rgb(TColor AColor)
@@ -353,6 +355,35 @@ TEST_F(WrenpadPaintTextTest, LineBreakSymbolsOnlyBeforeAWrittenLineBreak)
         EXPECT_EQ(Count(image, RestOfRow(3, 5), LineBreakColor) > 0, trailing) << trailing;
         EXPECT_EQ(Count(image, RestOfRow(4, 1), LineBreakColor), 0) << trailing;
     }
+}
+
+TEST_F(WrenpadPaintTextTest, LetterSymbolsNameEachLinesOwnBreak)
+{
+    ShowSpecialChars();
+    TWrenpadSpecialCharsLineBreak lineBreak;
+    lineBreak.SetVisible(true);
+    lineBreak.SetStyle(TWrenpadSpecialCharsLineBreakStyle::eolCRLF);
+    Editor.SpecialChars().SetLineBreak(lineBreak);
+    Editor.SetText(QStringLiteral("a\r\nb\nc\rd"));
+    Editor.SetTextPosition({1, 3});
+    const QImage &image = Paint();
+    // The letters stand on the editor foreground, as wide as their letters and 2 pixels more.
+    const auto boxWidth = [&](int ARow) {
+        const QRect rest = RestOfRow(ARow, 2);
+        int left = INT_MAX;
+        int right = -1;
+        for (int x = rest.left(); x <= rest.right(); ++x)
+            if (Pixel(image, x, rest.top() + Height() / 2, clBlack)) {
+                left = qMin(left, x);
+                right = x;
+            }
+        return right < 0 ? 0 : right - left + 1;
+    };
+    const int cw = CharWidth();
+    EXPECT_EQ(boxWidth(1), 4 * cw + 2);
+    EXPECT_EQ(boxWidth(2), 2 * cw + 2);
+    EXPECT_EQ(boxWidth(3), 2 * cw + 2);
+    EXPECT_EQ(boxWidth(4), 0);
 }
 
 TEST_F(WrenpadPaintTextTest, UnderlineStyles)
