@@ -12,9 +12,12 @@ void TCustomWrenpad::FillRect(const QRect &ARect)
     QPainter *canvas = FPaintHelper->Handle();
     if (canvas == nullptr || ARect.isEmpty())
         return;
-    const QColor color = ColorToQColor(FPaintHelper->BackgroundColor());
+    const TColor background = FPaintHelper->BackgroundColor();
+    const QColor color = ColorToQColor(background);
     if (color.isValid())
         canvas->fillRect(ARect, color);
+    if (background != FLinePaint.RowFill)
+        FLinePaint.FillDirtyRight = qMax(FLinePaint.FillDirtyRight, ARect.left() + ARect.width());
 }
 
 void TCustomWrenpad::Paint()
@@ -46,8 +49,7 @@ void TCustomWrenpad::Paint()
     if (FCaret->NonBlinking().Active())
         HideCaret();
 
-    // Until the row painters cover every pixel, start from the editor background.
-    FBackBuffer.fill(ColorToQColor(FColors->EditorBackground()));
+    FRunTextOutCount = 0;
     QPainter painter(&FBackBuffer);
     FPaintHelper->BeginDrawing(&painter);
     struct TEndOfPass
@@ -90,13 +92,14 @@ void TCustomWrenpad::Paint()
     if (!InDesignState()) {
         if (FSyncEdit->Active() && FSyncEdit->Visible())
             PaintSyncEditFrames();
-        if (FCaret->Visible()) {
-            if (FCaret->NonBlinking().Active() || (!FMultiEdit.Carets.empty() && FMultiEdit.Draw))
-                PaintMultiEditCarets();
-            if (FCaret->MultiEdit().Active() && FMultiEdit.Position.Row != -1 &&
-                !FCompletionProposal->Visible())
-                PaintCaretImage(FMultiEdit.Position);
-        }
+        if (FCaret->Visible() &&
+            (FCaret->NonBlinking().Active() || (!FMultiEdit.Carets.empty() && FMultiEdit.Draw)))
+            PaintMultiEditCarets();
+        // The drop position while this control is the source of a drag.
+        if (FState.Flags.Contains(TWrenpadStateFlag::sfDragging))
+            PaintCaretImage(FViewPosition);
+        if (!FCompletionProposal->Visible() && FCaret->MultiEdit().Active() && FMultiEdit.Position.Row != -1)
+            PaintCaretImage(FMultiEdit.Position);
         if (FRightMargin->Moving)
             PaintRightMarginMoving();
         if (FRuler->Moving && !FSimpleMode)

@@ -738,6 +738,8 @@ public:
     void Paint();
     // Fills with the paint helper's current background colour.
     void FillRect(const QRect &ARect);
+    // The runs drawn in the last paint (one output each: text, names or blank symbols).
+    int RunTextOutCount() const { return FRunTextOutCount; }
 
     // Commands (editor/commands)
 
@@ -945,6 +947,124 @@ private:
 
     // Paint pass: text rows and runs (Wrenpad.Paint.TextArea.cpp, Wrenpad.Paint.Runs.cpp)
     void PaintLines(const QRect &ARect, int AFirstRow, int ALastRow, bool AMinimap);
+    // The pending run: neighbouring tokens that look alike, drawn with one text output.
+    struct TWrenpadTokenHelper
+    {
+        TColor Background = clNone;
+        TColor Border = clNone;
+        int CharsBefore = 0;
+        bool CustomBackgroundColor = false;
+        TWrenpadEmptySpace EmptySpace = TWrenpadEmptySpace::esNone;
+        int ExpandedCharsBefore = 0;
+        TFontStyles FontStyle;
+        TColor Foreground = clNone;
+        int Length = 0;
+        bool Overhang = false;
+        bool RightToLeftToken = false;
+        QString Text;
+        TWrenpadUnderline Underline = TWrenpadUnderline::ulNone;
+        TColor UnderlineColor = clNone;
+    };
+    // Rectangles with an exclusive right and bottom edge, as the row arithmetic counts them.
+    struct TPaintRect
+    {
+        int Left = 0;
+        int Top = 0;
+        int Right = 0;
+        int Bottom = 0;
+        QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+    };
+    // The working state of one PaintLines call.
+    struct TWrenpadLinePaint
+    {
+        bool Minimap = false;
+        TPaintRect RowRect;
+        TPaintRect RunRect;
+        TPaintRect LineBreakRect;
+        int Row = 0;
+        int Line = 0;
+        // The row text (the line, cut where an earlier row of a wrapped line ends, or a collapsed
+        // title) and the full line it comes from.
+        QString Text;
+        const QString *LineText = nullptr;
+        int LineLength = 0;
+        // Characters and display columns of the line before Text.
+        int Skipped = 0;
+        int SkippedColumns = 0;
+        int Columns = 0;
+        TColor Foreground = clNone;
+        TColor Background = clNone;
+        TColor MarkBackground = clNone;
+        bool ActiveLine = false;
+        bool InSyncEditBlock = false;
+        bool InSearchBlock = false;
+        bool BookmarkOnLine = false;
+        bool UseHighlightColors = false;
+        TColor HighlightForeground = clNone;
+        TColor HighlightBackground = clNone;
+        // The selection, ordered.
+        bool SelectionExists = false;
+        TWrenpadTextPosition SelectionStart;
+        TWrenpadTextPosition SelectionEnd;
+        bool SimilarTermsRead = false;
+        QString SelectedText;
+        QString WordAtSelectionEnd;
+        // The selected characters of the row in Text's 1-based positions, end exclusive.
+        int RowSelectionStart = 0;
+        int RowSelectionEnd = 0;
+        bool RowWholeSelected = false;
+        bool RowPartSelected = false;
+        int SearchIndex = -1;
+        int SpellIndex = -1;
+        TWrenpadTextPosition SpellPosition{0, -1};
+        // The colours the current run is drawn in.
+        TColor RunForeground = clNone;
+        TColor RunBackground = clNone;
+        std::uint8_t RunRed = 0;
+        std::uint8_t RunGreen = 0;
+        std::uint8_t RunBlue = 0;
+        bool RunSelected = false;
+        TWrenpadHighlighterAttribute *MainAttribute = nullptr;
+        // The row is filled once with RowFill; runs of that background fill only where an
+        // earlier run of another background reached (up to FillDirtyRight).
+        TColor RowFill = clNone;
+        int FillDirtyRight = 0;
+        TColor Brush = clNone;
+        bool Focused = false;
+    };
+    void PaintToken(QStringView AText, int APosition, int ALength);
+    void AddTokenToRun(QStringView AText, int APosition, int ALength, TColor AForeground, TColor ABackground,
+                       TColor ABorder, TFontStyles AStyle, TWrenpadUnderline AUnderline, TColor AUnderlineColor,
+                       bool ACustomBackground);
+    void PaintRun(bool ALastOfRow);
+    void SetRunColors(bool ASelected, bool AForceFocused);
+    TColor GetLineBackground();
+    void PaintSearchHighlights(QStringView ARunText, const TPaintRect &ARunRect);
+    void PrepareSelection();
+    void GetRowSelectionRange();
+    void PaintCodeFoldingHintIndicator(IWrenpadFoldRange *ARange, const TPaintRect &ARowRect);
+    void PaintCollapsedLine(IWrenpadFoldRange *ARange, const TPaintRect &ARowRect);
+    QString CollapsedTitle(IWrenpadFoldRange *ARange, const QString &AText);
+    bool IsSimilarTerm(QStringView AToken);
+    // The colour of blanks and line-break symbols without one of their own.
+    TColor SpecialCharsColor();
+    void DrawRunText(QStringView AText, int ACount, bool AViaBitmap);
+    void PaintControlCharacterNames(QStringView AText, int ACount, const TPaintRect &ARect);
+    void PaintSpaceDots(int ACount, const TPaintRect &ARect);
+    void PaintTabArrows(const TPaintRect &ARect);
+    void PaintRunUnderline(const TPaintRect &ARect);
+    void PaintLineBreakSymbol(int ALine, const TPaintRect &ARect, bool ASelected);
+    // Text through the paint helper, clipped to and filled over ARect.
+    void TextOutClipped(int X, int Y, QStringView AText, const TPaintRect &ARect);
+    // Glyphs of the characters below 256 per font, so that fixed-width runs are drawn without
+    // shaping (made on first use; shared so that the type stays private to the run painter).
+    struct TRunGlyphCache;
+    std::shared_ptr<TRunGlyphCache> FRunGlyphCache;
+    TWrenpadTokenHelper FTokenHelper;
+    TWrenpadLinePaint FLinePaint;
+    // The selected part of a partly selected run, kept for its drawing after the search hits.
+    TPaintRect FRunSelectedRect;
+    int FRunTextOutCount = 0;
 
     // Paint pass: margins, ruler, maps and shadows (Wrenpad.Paint.Margins.cpp). The map and shadow
     // painters work out their own rectangles.

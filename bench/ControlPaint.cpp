@@ -1,0 +1,156 @@
+// One full paint of the editor control on a 1920 x 1080 back buffer with highlighted text: a 100-line
+// file, the middle of a 100 MB file, and a 10 MB single line without and with word wrap (at its start
+// and at its middle row).
+// Goals: each frame under 8 ms, and the frames within 2 times of each other (a frame costs the
+// visible text, not the document).
+//
+//   bench_ControlPaint [benchmark flags]   (runs on the offscreen platform)
+
+#include "editor/control/Wrenpad.h"
+#include "platform/Encoding.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// Reserved words, strings, numbers and block comments, each in a colour of its own.
+const char *const Definition = R"json({
+  "Highlighter": {
+    "MainRules": {
+      "Attributes": {"Element": "Editor"},
+      "SubRules": {
+        "Range": [{"Type": "BlockComment", "TokenRange": {"Open": "{", "Close": "}"}, "Attributes": {"Element": "Comment"}},
+                  {"Type": "String", "TokenRange": {"Open": "\"", "Close": "\""}, "Attributes": {"Element": "String"}}],
+        "KeyList": [{"Type": "ReservedWord", "Words": ["return", "int", "const", "while", "for"],
+                     "Attributes": {"Element": "ReservedWord"}}]
+      }
+    }
+  }
+})json";
+
+// Words and indentation as source text and prose mix them; ALineBreaks false gives one line.
+QByteArray Generate(std::int64_t ABytes, bool ALineBreaks)
+{
+    static const char *const words[] = {
+        "the",   "quick",  "brown",  "fox",   "jumps", "over",  "lazy",  "dog", "editor", "line",
+        "store", "buffer", "return", "value", "int",   "const", "while", "for", "café",   "naïve",
+        "{x}",   "\"s\"",  "();",    "=",     "+=",    "//",    "0x1F",  "42",  "\tx",    "señor",
+    };
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> pickWord(0, wordCount - 1);
+    std::uniform_int_distribution<int> pickLength(0, 20);
+    std::uniform_int_distribution<int> pickIndent(0, 3);
+    std::string text;
+    text.reserve(std::size_t(ABytes));
+    std::string line;
+    while (std::int64_t(text.size()) < ABytes) {
+        line.assign(std::size_t(pickIndent(random)) * 4, ' ');
+        const int n = pickLength(random);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                line += ' ';
+            line += words[pickWord(random)];
+        }
+        line += ALineBreaks ? '\n' : ' ';
+        text += line;
+    }
+    text.resize(std::size_t(ABytes));
+    return QByteArray::fromStdString(text);
+}
+
+enum class TDocumentKind { Lines100, File100MB, SingleLine10MB };
+
+std::unique_ptr<TWrenpad> Editors[3];
+
+TWrenpad &Editor(TDocumentKind AKind)
+{
+    std::unique_ptr<TWrenpad> &editor = Editors[int(AKind)];
+    if (!editor) {
+        QByteArray bytes;
+        switch (AKind) {
+        case TDocumentKind::Lines100: {
+            bytes = Generate(1'000'000, true);
+            int lines = 0;
+            qsizetype end = 0;
+            while (lines < 100 && (end = bytes.indexOf('\n', end) + 1) > 0)
+                ++lines;
+            bytes.truncate(end);
+            break;
+        }
+        case TDocumentKind::File100MB:
+            bytes = Generate(100'000'000, true);
+            break;
+        case TDocumentKind::SingleLine10MB:
+            bytes = Generate(10'000'000, false);
+            break;
+        }
+        editor = std::make_unique<TWrenpad>();
+        editor->resize(1920, 1080);
+        editor->show();
+        QByteArray definition(Definition);
+        QBuffer definitionBuffer(&definition);
+        definitionBuffer.open(QIODevice::ReadOnly);
+        editor->HighlighterDefinition().LoadFromStream(&definitionBuffer, QStringLiteral("Bench"));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        editor->LoadFromStream(&buffer, TEncoding::UTF8());
+        editor->CreateLineNumbersCache(true);
+        if (AKind == TDocumentKind::File100MB)
+            editor->SetTopLine(editor->LineNumbersCount() / 2);
+    }
+    return *editor;
+}
+
+// AMiddle scrolls a wrapped single line to its middle row.
+void BM_Paint(benchmark::State &AState, TDocumentKind AKind, bool AWrap, bool AMiddle = false)
+{
+    TWrenpad &editor = Editor(AKind);
+    editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwPage);
+    if (editor.WordWrap().Active() != AWrap)
+        editor.WordWrap().SetActive(AWrap);
+    editor.CreateLineNumbersCache(true);
+    if (AKind == TDocumentKind::SingleLine10MB)
+        editor.SetTopLine(AMiddle ? editor.LineNumbersCount() / 2 : 1);
+    editor.Paint();
+    if (editor.BackBuffer().size() != QSize(1920, 1080) - (editor.size() - editor.viewport()->size()))
+        AState.SkipWithError("the back buffer does not have the viewport's size");
+    for (auto _ : AState) {
+        editor.Paint();
+        benchmark::DoNotOptimize(editor.BackBuffer().constBits());
+    }
+    AState.counters["runs"] = editor.RunTextOutCount();
+    AState.counters["rows"] = editor.LineNumbersCount();
+}
+
+BENCHMARK_CAPTURE(BM_Paint, Lines100, TDocumentKind::Lines100, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, MiddleOf100MB, TDocumentKind::File100MB, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, SingleLine10MB, TDocumentKind::SingleLine10MB, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, SingleLine10MBWrapped, TDocumentKind::SingleLine10MB, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, SingleLine10MBWrappedMiddle, TDocumentKind::SingleLine10MB, true, true)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (std::unique_ptr<TWrenpad> &editor : Editors)
+        editor.reset();
+    return 0;
+}
