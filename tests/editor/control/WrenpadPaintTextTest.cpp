@@ -33,6 +33,9 @@ protected:
         Editor.resize(600, 300);
         Editor.LeftMargin().SetVisible(false);
         Editor.CodeFolding().SetVisible(false);
+        // The rows alone: no right-margin line or search map over them.
+        Editor.RightMargin().SetVisible(false);
+        Editor.Search().Map().SetVisible(false);
         Editor.Fonts().Text().SetName(QStringLiteral("DejaVu Sans Mono"));
         Editor.Fonts().Text().SetSize(10);
         Editor.Tabs().SetWidth(4);
@@ -661,6 +664,18 @@ TEST_F(WrenpadPaintTextTest, ScreenshotOfAHighlightedSample)
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(image.save(folder + QStringLiteral("/control.png")));
+
+    // The same with every region around the text shown, for a person to look at.
+    Editor.LeftMargin().SetVisible(true);
+    Editor.CodeFolding().SetVisible(true);
+    Editor.RightMargin().SetVisible(true);
+    Editor.Ruler().SetVisible(true);
+    Editor.Minimap().SetVisible(true);
+    Editor.Search().Map().SetVisible(true);
+    Editor.SetBookmark(1, {1, 2});
+    Editor.SearchAll(QStringLiteral("Name"));
+    const QImage &whole = Paint();
+    EXPECT_TRUE(whole.save(folder + QStringLiteral("/control-with-margins.png")));
 }
 
 } // namespace
