@@ -127,6 +127,10 @@ void BM_Paint(benchmark::State &AState, TDocumentKind AKind, bool AWrap, bool AM
         benchmark::DoNotOptimize(editor.BackBuffer().constBits());
     }
     AState.counters["runs"] = editor.RunTextOutCount();
+    // Seconds per drawn run: the frames differ by how much text they show, this should not.
+    AState.counters["s_per_run"] =
+        benchmark::Counter(double(editor.RunTextOutCount()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     AState.counters["rows"] = editor.LineNumbersCount();
 }
 
