@@ -194,6 +194,7 @@ struct TWrenpadMouse
 struct TWrenpadMultiCaretRecord
 {
     TWrenpadViewPosition ViewPosition;
+    TWrenpadTextPosition SelectionStart{};
     friend bool operator==(const TWrenpadMultiCaretRecord &, const TWrenpadMultiCaretRecord &) = default;
 };
 
@@ -740,6 +741,28 @@ public:
     void FillRect(const QRect &ARect);
 
     // Commands (editor/commands)
+    // The one entry of every command: the command events, the hooks, the fold preparation, the
+    // execution (once, or at every extra caret) and the after-notifications.
+    void CommandProcessor(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    // Executes one command at the current caret; a descendant may add commands.
+    virtual void ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    // OnProcessUserCommand above 1000, OnProcessCommand below; either may change the command.
+    virtual void DoOnProcessCommand(TWrenpadCommand &ACommand, QChar &AChar, void *AData);
+    void DoOnCommandProcessed(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    // Hooks that see every command before and after it runs and may change or swallow it.
+    void RegisterCommandHandler(const TWrenpadHookedCommandEvent &AHookedCommandEvent, void *AHandlerData);
+    void UnregisterCommandHandler(const TWrenpadHookedCommandEvent &AHookedCommandEvent);
+    int GetHookedCommandHandlersCount() const;
+    // Steps bracketed so that one undo reverts all of them.
+    void BeginUndoBlock();
+    void EndUndoBlock();
+    void CutToClipboard();
+    // Undo and redo the last change, or the last group of changes under uoGroupUndo.
+    void DoUndo();
+    void DoRedo();
+    // Replaces the selection (at every caret with multi-caret selections) by AChangeString, with undo.
+    void SetSelectedTextEmpty(const QString &AChangeString = QString());
+    void IncCharacterCount(const QString &AText);
 
     // Text interface extras (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
 
@@ -907,6 +930,51 @@ private:
     void PaintMouseScrollPoint();
 
     // Commands: private state and steps (editor/commands)
+    std::unique_ptr<TWrenpadHookedCommandHandlers> FHookedCommandHandlers;
+    int FindHookedCommandEvent(const TWrenpadHookedCommandEvent &AEvent) const;
+    void NotifyHookedCommandHandlers(bool AAfterProcessing, TWrenpadCommand &ACommand, QChar &AChar,
+                                     void *AData);
+    bool FoldRescanNeeded(TWrenpadCommand ACommand, QChar AChar);
+    void PrepareFoldsForCommand(TWrenpadCommand ACommand);
+    bool IsKeywordAtCaretPosition(bool *AOpenKeyword = nullptr);
+    bool IsCommentAtCaretPosition();
+    // Returns false when the processor must stop at once (multi-caret selections with Copy or Tab).
+    bool ExecuteMultiCaretCommand(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    void RemoveDuplicateMultiCarets();
+    void FreeMultiCarets();
+    int GetLeadingExpandedLength(const QString &AText, int ABorder = 0);
+    QString GetIndentText(int AWidth);
+    void DoChar(QChar AChar);
+    void DoLineBreak(bool AAddIndent);
+    void MoveCaretAndSelection(const TWrenpadTextPosition &AFrom, const TWrenpadTextPosition &ATo,
+                               bool ASelect);
+    void AddDeleteUndoChange(const TWrenpadTextPosition &ACaret, const TWrenpadTextPosition &ABegin,
+                             const TWrenpadTextPosition &AEnd, const QString &AText,
+                             TWrenpadSelectionMode AMode, int ABlockNumber = 0);
+    void AddInsertUndoChange(const TWrenpadTextPosition &ACaret, const TWrenpadTextPosition &ABegin,
+                             const TWrenpadTextPosition &AEnd, const QString &AText,
+                             TWrenpadSelectionMode AMode, int ABlockNumber = 0);
+    // Undo and redo steps and the text primitives every command changes text through
+    // (Wrenpad.Commands.Undo.cpp).
+    void UndoItem();
+    void RedoItem();
+    void SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
+                                  bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
+                                  int AChangeBlockNumber);
+    int InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert);
+    int InsertColumnText(const QString &AText, bool AAddToUndoList, TWrenpadTextPosition &AInsert,
+                         int AChangeBlockNumber);
+    void InsertTextAtCaret(const QString &AText);
+    void InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition,
+                     const TWrenpadTextPosition &ABlockEndPosition, const QString &AText,
+                     bool AAddToUndoList);
+    void TrimTrailingSpacesOfLine(int ALine);
+    // Notes, as the first change is recorded, whether the unchanged text was itself marked modified.
+    void NoteUnchangedState();
+    bool FModifiedBeforeChanges = false;
+    int FApplyingUndoItem = 0;
+    // Lets the tests of the primitives reach them.
+    friend struct TWrenpadPrimitiveAccess;
 
     // Text interface extras: private state and steps (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
 

@@ -1,0 +1,347 @@
+// Undo and redo with their grouping, the Modified state they leave, and the text primitives, down to
+// random sequences of edits undone and redone whole.
+
+#include "tests/editor/commands/EditingCase.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <random>
+
+// The primitives are private to the control.
+struct TWrenpadPrimitiveAccess
+{
+    static void SetSelectedTextPrimitive(TCustomWrenpad &AEditor, TWrenpadSelectionMode AMode,
+                                         const QString &AText, TWrenpadTextPosition APosition)
+    {
+        AEditor.SetSelectedTextPrimitive(AMode, AText, true, APosition, 0);
+    }
+};
+
+namespace {
+
+using namespace editing;
+using Reason = TWrenpadChangeReason;
+
+class UndoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Editor.resize(400, 300);
+        Editor.show();
+    }
+    void Run(TWrenpadCommand ACommand, QChar AChar = QChar(0))
+    {
+        Editor.CommandProcessor(ACommand, AChar, nullptr);
+    }
+    void Type(const QString &AText) { RunSteps(Editor, Typed(AText)); }
+    void UndoAll()
+    {
+        for (int guard = 0; Editor.CanUndo() && guard < 10000; ++guard)
+            Editor.DoUndo();
+    }
+    void RedoAll()
+    {
+        for (int guard = 0; Editor.CanRedo() && guard < 10000; ++guard)
+            Editor.DoRedo();
+    }
+
+    TWrenpad Editor;
+};
+
+TEST_F(UndoTest, NormalInsertSplitsTheLineAndSelectsWhatWentIn)
+{
+    SetMarkedText(Editor, "abcd");
+    TWrenpadPrimitiveAccess::SetSelectedTextPrimitive(Editor, TWrenpadSelectionMode::smNormal,
+                                                      QStringLiteral("x\r\ny"), {3, 0});
+    EXPECT_TRUE(HasMarkedText(Editor, "ab«x\ny»|cd"));
+}
+
+TEST_F(UndoTest, ColumnInsertPadsExistingLinesButNotEmptyOnes)
+{
+    SetMarkedText(Editor, "ab\n");
+    Editor.Selection().SetActiveMode(TWrenpadSelectionMode::smColumn);
+    TWrenpadPrimitiveAccess::SetSelectedTextPrimitive(Editor, TWrenpadSelectionMode::smColumn,
+                                                      QStringLiteral("1\r\n2"), {5, 0});
+    ASSERT_EQ(Editor.Lines()->Count(), 2);
+    EXPECT_EQ(Editor.Lines()->GetTextLines(0), QStringLiteral("ab  1"));
+    EXPECT_EQ(Editor.Lines()->GetTextLines(1), QStringLiteral("2"));
+    // The padding goes with the undo, and so do lines added past the end.
+    UndoAll();
+    EXPECT_EQ(Editor.Text(), QStringLiteral("ab\r\n"));
+    SetMarkedText(Editor, "ab");
+    Editor.Selection().SetActiveMode(TWrenpadSelectionMode::smColumn);
+    TWrenpadPrimitiveAccess::SetSelectedTextPrimitive(Editor, TWrenpadSelectionMode::smColumn,
+                                                      QStringLiteral("1\r\n2\r\n\r\n3"), {2, 0});
+    EXPECT_EQ(Editor.Text(), QStringLiteral("a1b\r\n2\r\n\r\n 3"));
+    UndoAll();
+    EXPECT_EQ(Editor.Text(), QStringLiteral("ab"));
+}
+
+TEST_F(UndoTest, TypingIsGroupedByItsBlockOnlyUnderGroupUndo)
+{
+    struct TCase
+    {
+        bool Group;
+        int Undos;
+        const char *After;
+    };
+    // Each typed character records an insert and the selection before it.
+    const TCase cases[] = {
+        {true, 1, "x|"}, {false, 1, "xab|c"}, {false, 2, "xab|"}, {false, 6, "x|"}, {true, 2, "x|"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Group << " " << c.Undos);
+        Editor.Undo().SetOption(TWrenpadUndoOption::uoGroupUndo, c.Group);
+        SetMarkedText(Editor, "x|");
+        Type(QStringLiteral("abc"));
+        for (int i = 0; i < c.Undos; ++i)
+            Editor.DoUndo();
+        EXPECT_TRUE(HasMarkedText(Editor, QString::fromUtf8(c.After)));
+    }
+}
+
+TEST_F(UndoTest, AMixedBlockIsOneUndo)
+{
+    SetMarkedText(Editor, "a«bc»|d");
+    Editor.BeginUndoBlock();
+    Editor.SetSelectedTextEmpty(QStringLiteral("X"));
+    Run(K::LineBreak);
+    Editor.EndUndoBlock();
+    EXPECT_TRUE(HasMarkedText(Editor, "aX\n|d"));
+    Editor.DoUndo();
+    EXPECT_TRUE(HasMarkedText(Editor, "a«bc»|d"));
+    EXPECT_FALSE(Editor.CanUndo());
+    Editor.DoRedo();
+    EXPECT_TRUE(HasMarkedText(Editor, "aX\n|d"));
+}
+
+TEST_F(UndoTest, TheTrailingGroupBreakMovesToRedoAndBack)
+{
+    SetMarkedText(Editor, "|");
+    Editor.SetSelectedText(QStringLiteral("a"));
+    Editor.UndoList()->AddGroupBreak();
+    ASSERT_EQ(Editor.UndoList()->LastChangeReason(), Reason::crGroupBreak);
+    Editor.DoUndo();
+    ASSERT_TRUE(Editor.RedoList()->CanUndo());
+    EXPECT_EQ(Editor.RedoList()->Items(0)->ChangeReason(), Reason::crGroupBreak);
+    Editor.DoRedo();
+    EXPECT_EQ(Editor.UndoList()->LastChangeReason(), Reason::crGroupBreak);
+    EXPECT_FALSE(Editor.RedoList()->CanUndo());
+    EXPECT_EQ(Editor.Text(), QStringLiteral("a"));
+}
+
+TEST_F(UndoTest, ACaretMoveKeepsRedoAndAnEditClearsIt)
+{
+    SetMarkedText(Editor, "ab|");
+    Type(QStringLiteral("cd"));
+    Run(K::Undo);
+    EXPECT_TRUE(HasMarkedText(Editor, "ab|"));
+    ASSERT_TRUE(Editor.CanRedo());
+    RunSteps(Editor, {GoTo({1, 0})});
+    EXPECT_TRUE(Editor.CanRedo());
+    Run(K::Redo);
+    EXPECT_TRUE(HasMarkedText(Editor, "abcd|"));
+    Run(K::Undo);
+    Type(QStringLiteral("x"));
+    EXPECT_FALSE(Editor.CanRedo());
+    EXPECT_TRUE(HasMarkedText(Editor, "abx|"));
+}
+
+TEST_F(UndoTest, ModifiedAfterUndoingToTheUnchangedText)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool MarkedModified; // as a recovered copy is
+        bool Saved;
+        bool ModifiedAfter;
+    };
+    const TCase cases[] = {
+        {"never saved", false, false, false},
+        {"marked modified from outside", true, false, true},
+        {"saved", false, true, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWrenpad editor;
+        editor.show();
+        editor.Undo().SetOption(TWrenpadUndoOption::uoUndoAfterSave, true);
+        SetMarkedText(editor, "ab|");
+        if (c.Saved) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            editor.SaveToStream(&buffer);
+        }
+        if (c.MarkedModified)
+            editor.SetModified(true);
+        RunSteps(editor, Typed(QStringLiteral("cd")));
+        ASSERT_TRUE(editor.Modified());
+        while (editor.CanUndo())
+            editor.DoUndo();
+        EXPECT_EQ(editor.Text(), QStringLiteral("ab"));
+        EXPECT_EQ(editor.Modified(), c.ModifiedAfter);
+    }
+}
+
+TEST_F(UndoTest, UndoPutsTrailingBlanksBackUntrimmed)
+{
+    Editor.SetOption(TWrenpadOption::eoTrimTrailingSpaces, true);
+    SetMarkedText(Editor, "«a  \nb  \nc»|");
+    Editor.SetSelectedTextEmpty();
+    EXPECT_EQ(Editor.Text(), QString());
+    Editor.DoUndo();
+    EXPECT_EQ(Editor.Text(), QStringLiteral("a  \r\nb  \r\nc"));
+    EXPECT_TRUE(Editor.Options().Contains(TWrenpadOption::eoTrimTrailingSpaces));
+}
+
+TEST_F(UndoTest, AFailingItemLeavesEverythingBalanced)
+{
+    Editor.SetOption(TWrenpadOption::eoTrimTrailingSpaces, true);
+    Editor.Scroll().SetOption(TWrenpadScrollOption::soPastEndOfLine, false);
+    SetMarkedText(Editor, "ab|");
+    Type(QStringLiteral("cd"));
+    const int items = Editor.UndoList()->ItemCount();
+    bool fail = true;
+    Editor.OnAfterDeleteSelection = [&fail](TCustomWrenpad *) {
+        if (fail)
+            throw Exception(QStringLiteral("handler failed"));
+    };
+    EXPECT_THROW(Editor.DoUndo(), Exception);
+    EXPECT_EQ(Editor.PaintLock(), 0);
+    EXPECT_FALSE(Editor.Lines()->Updating());
+    EXPECT_FALSE(Editor.UndoList()->InsideUndoBlock());
+    EXPECT_TRUE(Editor.Options().Contains(TWrenpadOption::eoTrimTrailingSpaces));
+    EXPECT_FALSE(Editor.Scroll().Options().Contains(TWrenpadScrollOption::soPastEndOfLine));
+    // The failed item is gone; the rest of its group stays for the next undo.
+    EXPECT_LT(Editor.UndoList()->ItemCount(), items);
+    EXPECT_GT(Editor.UndoList()->ItemCount(), 0);
+    fail = false;
+    UndoAll();
+    EXPECT_EQ(Editor.Text(), QStringLiteral("ab"));
+}
+
+TEST_F(UndoTest, ReplacingTheSelectionUndoesAndRedoesAsOneStep)
+{
+    const TEditingCase cases[] = {
+        {"a«bc»|d", {Char('X')}, "aX|d"},
+        {"a«bc»|d", {Char('X'), Step(K::Undo)}, "a«bc»|d"},
+        {"a«bc»|d", {Char('X'), Step(K::Undo), Step(K::Redo)}, "aX|d"},
+        {"ab|",
+         {Char('c'), Step(K::LineBreak), Char('d'), Step(K::Undo), Step(K::Undo), Step(K::Undo)},
+         "ab|"},
+        {"ab|", {Char('c'), Step(K::LineBreak), Step(K::Undo), Step(K::Redo)}, "abc\n|"},
+        {"a|b", {Step(K::LineBreak), Step(K::Undo), Step(K::Redo)}, "a\n|b"},
+        {"    ab|cd", {Step(K::LineBreak), Step(K::Undo)}, "    ab|cd"},
+        // Automatic indentation (tabs of width 2 where blanks are not asked for) is redone too.
+        {"    ab|cd", {Step(K::LineBreak), Step(K::Undo), Step(K::Redo)}, "    ab\n\t\t|cd"},
+    };
+    for (const TEditingCase &c : cases)
+        EXPECT_TRUE(RunEditingCase(c));
+}
+
+TEST_F(UndoTest, TypingInOverwriteModeUndoesAndRedoesExactly)
+{
+    auto overwrite = [](TCustomWrenpad &AEditor) {
+        AEditor.SetOvertypeMode(TWrenpadOvertypeMode::omOverwrite);
+    };
+    const TEditingCase cases[] = {
+        {"a|bc", {Char('X')}, "aX|c", overwrite},
+        {"a|bc", {Char('X'), Step(K::Undo)}, "a|«b»c", overwrite},
+        {"a|bc", {Char('X'), Step(K::Undo), Step(K::Redo)}, "aX|c", overwrite},
+        {"ab|", {Char('X'), Step(K::Undo), Step(K::Redo)}, "abX|", overwrite},
+    };
+    for (const TEditingCase &c : cases)
+        EXPECT_TRUE(RunEditingCase(c));
+}
+
+// Random edits through the primitives: undoing them all gives back the text, caret and selection
+// they started from; redoing them all gives the text, caret and selection they ended with.
+TEST_F(UndoTest, RandomEditsUndoAndRedoWhole)
+{
+    const QString alphabet = QStringLiteral("ab \t");
+    const QStringList breaks{QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+    std::mt19937 random(20261215);
+    auto below = [&random](int ANumber) { return int(random() % unsigned(qMax(1, ANumber))); };
+    auto text = [&](int AMaxLength, bool ABreaks) {
+        QString result;
+        const int length = below(AMaxLength) + 1;
+        for (int i = 0; i < length; ++i)
+            result +=
+                ABreaks && below(5) == 0 ? breaks[below(3)] : QString(alphabet[below(int(alphabet.size()))]);
+        return result;
+    };
+    auto position = [&](bool AVirtual) {
+        const int line = below(Editor.Lines()->Count());
+        const int length = Editor.Lines()->StringLength(line);
+        return TWrenpadTextPosition{below(length + (AVirtual ? 4 : 1)) + 1, line};
+    };
+    Editor.Scroll().SetOption(TWrenpadScrollOption::soPastEndOfLine, true);
+    for (int sequence = 0; sequence < 2000; ++sequence) {
+        SetMarkedText(Editor, QStringLiteral("ab\n\tcd\n\nab b"));
+        Editor.Selection().SetActiveMode(TWrenpadSelectionMode::smNormal);
+        const int steps = below(6) + 1;
+        QString start;
+        QStringList done;
+        for (int step = 0; step < steps; ++step) {
+            const int kind = below(5);
+            Editor.Selection().SetMode(TWrenpadSelectionMode::smNormal);
+            const TWrenpadTextPosition at = position(kind == 0 || kind == 3);
+            if (kind == 1 || kind == 4)
+                Editor.SetTextPositionAndSelection(at, position(false), at);
+            else
+                Editor.SetTextPositionAndSelection(at, at, at);
+            if (step == 0)
+                start = MarkedText(Editor);
+            switch (kind) {
+            case 0: {
+                const QString inserted = text(4, true);
+                done << QStringLiteral("insert \"%1\" at %2,%3").arg(inserted).arg(at.Char).arg(at.Line);
+                Editor.SetSelectedTextEmpty(inserted);
+                break;
+            }
+            case 1:
+                done << QStringLiteral("delete selection from %1,%2").arg(at.Char).arg(at.Line);
+                Editor.SetSelectedTextEmpty();
+                break;
+            case 2:
+                done << QStringLiteral("line break at %1,%2").arg(at.Char).arg(at.Line);
+                Run(K::LineBreak);
+                break;
+            case 3: {
+                const QString inserted = text(3, true);
+                done << QStringLiteral("column insert \"%1\" at %2,%3")
+                            .arg(inserted)
+                            .arg(at.Char)
+                            .arg(at.Line);
+                Editor.Selection().SetMode(TWrenpadSelectionMode::smColumn);
+                Editor.Selection().SetActiveMode(TWrenpadSelectionMode::smColumn);
+                Editor.SetSelectedTextEmpty(inserted);
+                Editor.Selection().SetActiveMode(TWrenpadSelectionMode::smNormal);
+                break;
+            }
+            default: {
+                const QString inserted = text(4, true);
+                done << QStringLiteral("replace selection by \"%1\" at %2,%3")
+                            .arg(inserted)
+                            .arg(at.Char)
+                            .arg(at.Line);
+                Editor.SetSelectedTextEmpty(inserted);
+                break;
+            }
+            }
+        }
+        Editor.Selection().SetMode(TWrenpadSelectionMode::smNormal);
+        const QString end = MarkedText(Editor);
+        UndoAll();
+        ASSERT_TRUE(HasMarkedText(Editor, start)) << "sequence " << sequence << ":\n"
+                                                  << done.join(u'\n').toStdString();
+        RedoAll();
+        ASSERT_TRUE(HasMarkedText(Editor, end)) << "sequence " << sequence << " redone:\n"
+                                                << done.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
