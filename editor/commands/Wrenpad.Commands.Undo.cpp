@@ -184,15 +184,16 @@ void TCustomWrenpad::UndoItem()
     const QString &text = item->ChangeString();
     if (IsInsertReason(reason)) {
         SetTextPositionAndSelection(caret, begin, end);
-        const QString removed = SelectedText();
+        const QString removed = RemovedSelectedText();
         SetSelectedTextPrimitive(mode, text, false, begin, block);
         DecCharacterCount(removed);
         FRedoList->AddChange(reason, caret, item->ChangeBeginPosition(), end, removed, mode, block);
     } else if (reason == Reason::crDelete) {
         while (begin.Line > FLines->Count())
             FLines->Add(QString());
+        const int column = GetSelectionBlockCorners(mode, begin, end);
         FPosition.SelectionStart = FPosition.SelectionEnd = begin;
-        SetSelectedTextPrimitive(mode, text, false, begin, block);
+        SetSelectedTextPrimitive(mode, text, false, begin, block, column);
         IncCharacterCount(text);
         FRedoList->AddChange(reason, caret, item->ChangeBeginPosition(), end, QString(), mode, block);
         SetTextPositionAndSelection(caret, item->ChangeBeginPosition(), end);
@@ -282,7 +283,7 @@ void TCustomWrenpad::RedoItem()
         const TWrenpadTextPosition oldStart = FPosition.SelectionStart;
         const TWrenpadTextPosition oldEnd = FPosition.SelectionEnd;
         SetTextPositionAndSelection(caret, begin, end);
-        const QString removed = SelectedText();
+        const QString removed = RemovedSelectedText();
         SetSelectedTextPrimitive(mode, text, false, begin, block);
         FPosition.SelectionEnd = end;
         DecCharacterCount(removed);
@@ -343,28 +344,34 @@ void TCustomWrenpad::RedoItem()
 
 void TCustomWrenpad::SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
                                               bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
-                                              int AChangeBlockNumber)
+                                              int AChangeBlockNumber, int AViewColumn)
 {
     BeginUpdate();
     TCleanup update([this] { EndUpdate(); });
     TWrenpadTextPosition insert = ATextPosition;
     TWrenpadTextPosition start = SelectionStartPosition();
     TWrenpadTextPosition end = SelectionEndPosition();
-    if (start != end) {
+    // Only what is reported as selected (and so was recorded as removed) is deleted: a column block
+    // whose ends share their Char holds nothing.
+    if (start != end && SelectionAvailable()) {
         if (FSelection->ActiveMode() == Mode::smColumn) {
-            if (end.Char < start.Char)
-                std::swap(start.Char, end.Char);
+            // The block between the two ends' view columns, as the selected text is taken; a text
+            // goes in at its top left corner.
             const TWrenpadViewPosition startView = TextToViewPosition(start);
             const TWrenpadViewPosition endView = TextToViewPosition(end);
+            const int left = qMin(startView.Column, endView.Column);
+            const int right = qMax(startView.Column, endView.Column);
             for (int row = startView.Row; row <= endView.Row; ++row) {
-                const TWrenpadTextPosition a = ViewToTextPosition({startView.Column, row});
-                const TWrenpadTextPosition b = ViewToTextPosition({endView.Column, row});
+                const TWrenpadTextPosition a = ViewToTextPosition({left, row});
+                const TWrenpadTextPosition b = ViewToTextPosition({right, row});
                 if (a.Line < 0 || a.Line >= FLines->Count() || b.Char <= a.Char)
                     continue;
                 const QString line = FLines->GetTextLines(a.Line);
                 if (a.Char - 1 < line.size())
                     FLines->SetStrings(a.Line, line.left(a.Char - 1) + line.mid(b.Char - 1));
             }
+            start = ViewToTextPosition({left, startView.Row});
+            AViewColumn = left;
         } else if (FLines->Count() > 0) {
             const int last = FLines->Count() - 1;
             start.Line = qBound(0, start.Line, last);
@@ -398,7 +405,7 @@ void TCustomWrenpad::SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMo
     });
     const int count = ASelectionMode == Mode::smNormal
                           ? InsertNormalText(AText, insert)
-                          : InsertColumnText(AText, AAddToUndoList, insert, AChangeBlockNumber);
+                          : InsertColumnText(AText, AAddToUndoList, insert, AChangeBlockNumber, AViewColumn);
     if (count > 0 && FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces))
         for (int line = firstLine; line <= firstLine + count; ++line)
             TrimTrailingSpacesOfLine(line);
@@ -464,41 +471,66 @@ int TCustomWrenpad::InsertNormalText(const QString &AText, TWrenpadTextPosition 
     return breaks;
 }
 
+int TCustomWrenpad::CharAtColumn(const QString &ALine, int AColumn) const
+{
+    // A column inside a tab's expansion gives the character after the tab; past the line end each
+    // column is one character.
+    const int length = int(ALine.size());
+    int current = 1;
+    int character = 1;
+    while (current < AColumn) {
+        if (character <= length && ALine[character - 1] == u'\t')
+            current += ExpandedWidthOfTab(current - 1);
+        else
+            ++current;
+        ++character;
+    }
+    return character;
+}
+
 int TCustomWrenpad::InsertColumnText(const QString &AText, bool AAddToUndoList, TWrenpadTextPosition &AInsert,
-                                     int AChangeBlockNumber)
+                                     int AChangeBlockNumber, int AViewColumn)
 {
     const TPieces pieces = SplitPieces(AText);
     const bool spaces = FTabs->Options().Contains(TWrenpadTabOption::toTabsToSpaces);
     const int tabWidth = qMax(1, FTabs->Width());
     AInsert.Char = qMax(1, AInsert.Char);
     AInsert.Line = qMax(0, AInsert.Line);
+    // Every piece goes to the same view column, whatever tabs stand before it on its line.
+    const int column = AViewColumn > 0 ? AViewColumn
+                                       : 1 + ExpandedColumnOf(AInsert.Line < FLines->Count()
+                                                                  ? FLines->GetTextLines(AInsert.Line)
+                                                                  : QString(),
+                                                              AInsert.Char - 1);
     int appended = 0;
+    int lastAt = AInsert.Char;
     for (qsizetype i = 0; i < pieces.Texts.size(); ++i) {
         const QString &piece = pieces.Texts[i];
         const int line = AInsert.Line;
+        // Where the piece goes (an empty line takes it at its start) and what is recorded with it.
+        int at = line < FLines->Count() ? CharAtColumn(FLines->GetTextLines(line), column) : column;
         if (!piece.isEmpty()) {
-            QString text;
-            // Where the piece goes (an empty line takes it at its start) and what is recorded with it.
-            int at = AInsert.Char;
             int recorded = int(piece.size());
+            QString text;
             if (line >= FLines->Count()) {
                 // Lines appended past the end are recorded, so that undo takes them away again.
                 auto append = [this, AAddToUndoList, AChangeBlockNumber, &appended](const QString &ALine) {
                     const int index = FLines->Count();
-                    const TWrenpadTextPosition at{index > 0 ? FLines->StringLength(index - 1) + 1 : 1, index};
+                    const TWrenpadTextPosition where{index > 0 ? FLines->StringLength(index - 1) + 1 : 1,
+                                                     index};
                     FLines->Add(ALine);
                     ++appended;
                     if (AAddToUndoList) {
                         NoteUnchangedState();
-                        FUndoList->AddChange(Reason::crLineBreak, at, at, at, QString(), Mode::smNormal,
-                                             AChangeBlockNumber);
+                        FUndoList->AddChange(Reason::crLineBreak, where, where, where, QString(),
+                                             Mode::smNormal, AChangeBlockNumber);
                     }
                 };
                 const bool pastEnd = line > FLines->Count();
                 while (FLines->Count() < line)
                     append(QString());
                 // The line just past the end takes the piece at its start, as an empty line does.
-                const int gap = AInsert.Char - 1;
+                const int gap = column - 1;
                 QString fill;
                 if (pastEnd)
                     fill = spaces ? QString(gap, u' ')
@@ -509,16 +541,16 @@ int TCustomWrenpad::InsertColumnText(const QString &AText, bool AAddToUndoList, 
                 recorded = int(text.size());
             } else {
                 text = FLines->GetTextLines(line);
-                if (!text.isEmpty() && text.size() < AInsert.Char - 1) {
+                if (!text.isEmpty() && text.size() < at - 1) {
                     // The blanks that reach the column are recorded with the piece.
                     if (AAddToUndoList) {
                         const TWrenpadTextPosition from{int(text.size()) + 1, line};
-                        AddInsertUndoChange(AInsert, from, {AInsert.Char, line}, QString(),
-                                            FSelection->ActiveMode(), AChangeBlockNumber);
+                        AddInsertUndoChange(AInsert, from, {at, line}, QString(), FSelection->ActiveMode(),
+                                            AChangeBlockNumber);
                     }
-                    text += QString(AInsert.Char - 1 - text.size(), u' ') + piece;
+                    text += QString(at - 1 - text.size(), u' ') + piece;
                 } else {
-                    at = qMin(int(text.size()), AInsert.Char - 1) + 1;
+                    at = qMin(int(text.size()), at - 1) + 1;
                     text.insert(at - 1, piece);
                 }
             }
@@ -528,11 +560,14 @@ int TCustomWrenpad::InsertColumnText(const QString &AText, bool AAddToUndoList, 
             if (AAddToUndoList)
                 AddInsertUndoChange(AInsert, {at, line}, {at + recorded, line}, QString(),
                                     FSelection->ActiveMode(), AChangeBlockNumber);
+            if (recorded != int(piece.size()))
+                at = recorded - int(piece.size()) + 1;
         }
+        lastAt = at;
         if (i + 1 < pieces.Texts.size())
             ++AInsert.Line;
     }
-    AInsert.Char += int(pieces.Texts.last().size());
+    AInsert.Char = lastAt + int(pieces.Texts.last().size());
     return appended;
 }
 
@@ -553,6 +588,42 @@ void TCustomWrenpad::InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition
     SetSelectedTextPrimitive(Mode::smColumn, AText, AAddToUndoList, position, 0);
 }
 
+QString TCustomWrenpad::RemovedSelectedText()
+{
+    if (FSelection->ActiveMode() != Mode::smColumn)
+        return SelectedText();
+    // What a column deletion takes, row by row, without the blanks a copied block is padded with.
+    if (!SelectionAvailable())
+        return QString();
+    const TWrenpadViewPosition startView = TextToViewPosition(SelectionStartPosition());
+    const TWrenpadViewPosition endView = TextToViewPosition(SelectionEndPosition());
+    const int left = qMin(startView.Column, endView.Column);
+    const int right = qMax(startView.Column, endView.Column);
+    QStringList rows;
+    for (int row = startView.Row; row <= endView.Row; ++row) {
+        const TWrenpadTextPosition a = ViewToTextPosition({left, row});
+        const TWrenpadTextPosition b = ViewToTextPosition({right, row});
+        if (a.Line < 0 || a.Line >= FLines->Count())
+            continue;
+        rows << FLines->GetTextLines(a.Line).mid(a.Char - 1, qMax(0, b.Char - a.Char));
+    }
+    return rows.join(QStringLiteral("\r\n"));
+}
+
+int TCustomWrenpad::GetSelectionBlockCorners(TWrenpadSelectionMode AMode, TWrenpadTextPosition &ABegin,
+                                             const TWrenpadTextPosition &AEnd)
+{
+    // A column block goes back from its top left corner, whichever corners its ends stand at; its
+    // left column is kept as such, since a tab on the top line may cover it.
+    if (AMode != Mode::smColumn || ABegin == AEnd)
+        return 0;
+    const TWrenpadViewPosition begin = TextToViewPosition(ABegin);
+    const TWrenpadViewPosition end = TextToViewPosition(AEnd);
+    const int left = qMin(begin.Column, end.Column);
+    ABegin = ViewToTextPosition({left, qMin(begin.Row, end.Row)});
+    return left;
+}
+
 void TCustomWrenpad::TrimTrailingSpacesOfLine(int ALine)
 {
     if (ALine < 0 || ALine >= FLines->Count())
@@ -567,7 +638,7 @@ void TCustomWrenpad::SetSelectedTextEmpty(const QString &AChangeString)
 {
     auto replace = [this, &AChangeString] {
         const TWrenpadTextPosition start = SelectionStartPosition();
-        const QString removed = SelectedText();
+        const QString removed = RemovedSelectedText();
         const TWrenpadTextPosition caret = TextPosition();
         const TWrenpadTextPosition end = SelectionEndPosition();
         AddDeleteUndoChange(caret, start, end, removed, FSelection->ActiveMode(), 0);

@@ -644,6 +644,9 @@ void TCustomWrenpad::DoChar(QChar AChar)
     }
     const TWrenpadTextPosition old = pos;
     NoteUnchangedState();
+    // Undo brings the caret back beyond the line end, where the character was typed.
+    if (!fill.isEmpty())
+        FUndoList->AddChange(Reason::crCaret, old, old, old, QString(), TWrenpadSelectionMode::smNormal);
     if (FOvertypeMode == TWrenpadOvertypeMode::omOverwrite && length >= pos.Char) {
         // The overwritten character is recorded as deleted, so that redo puts back exactly the typed one.
         const QString overwritten = line.mid(pos.Char - 1, 1);

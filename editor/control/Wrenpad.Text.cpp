@@ -78,8 +78,8 @@ void TCustomWrenpad::SetSelectedText(const QString &AValue)
     if (!inside)
         ClearCodeFolding();
     if (SelectionAvailable())
-        AddDeleteUndoChange(TextPosition(), SelectionStartPosition(), SelectionEndPosition(), SelectedText(),
-                            FSelection->ActiveMode());
+        AddDeleteUndoChange(TextPosition(), SelectionStartPosition(), SelectionEndPosition(),
+                            RemovedSelectedText(), FSelection->ActiveMode());
     else
         FSelection->SetActiveMode(FSelection->Mode());
     InsertTextAtCaret(AValue);

@@ -958,17 +958,25 @@ private:
     // (Wrenpad.Commands.Undo.cpp).
     void UndoItem();
     void RedoItem();
+    // AViewColumn, when given, is the view column a column text goes to.
     void SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
                                   bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
-                                  int AChangeBlockNumber);
+                                  int AChangeBlockNumber, int AViewColumn = 0);
     int InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert);
     int InsertColumnText(const QString &AText, bool AAddToUndoList, TWrenpadTextPosition &AInsert,
-                         int AChangeBlockNumber);
+                         int AChangeBlockNumber, int AViewColumn);
     void InsertTextAtCaret(const QString &AText);
     void InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition,
                      const TWrenpadTextPosition &ABlockEndPosition, const QString &AText,
                      bool AAddToUndoList);
     void TrimTrailingSpacesOfLine(int ALine);
+    // The character of ALine at view column AColumn (tabs expanded; one per column past the end).
+    int CharAtColumn(const QString &ALine, int AColumn) const;
+    // The selected text as a deletion takes it (a column block unpadded).
+    QString RemovedSelectedText();
+    // Moves ABegin to a column block's top left corner and returns its left view column (0 for none).
+    int GetSelectionBlockCorners(TWrenpadSelectionMode AMode, TWrenpadTextPosition &ABegin,
+                                 const TWrenpadTextPosition &AEnd);
     // Notes, as the first change is recorded, whether the unchanged text was itself marked modified.
     void NoteUnchangedState();
     bool FModifiedBeforeChanges = false;

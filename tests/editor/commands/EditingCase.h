@@ -24,7 +24,14 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+// Readable strings in the tests' messages.
+inline void PrintTo(const QString &AText, std::ostream *AStream)
+{
+    *AStream << '"' << AText.toStdString() << '"';
+}
 
 namespace editing {
 

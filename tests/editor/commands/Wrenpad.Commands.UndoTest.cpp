@@ -262,7 +262,8 @@ TEST_F(UndoTest, TypingInOverwriteModeUndoesAndRedoesExactly)
 TEST_F(UndoTest, RandomEditsUndoAndRedoWhole)
 {
     const QString alphabet = QStringLiteral("ab \t");
-    const QStringList breaks{QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+    // A lone CR before an empty line that ends in LF would read back as one CR LF, so lone CRs stay out.
+    const QStringList breaks{QStringLiteral("\r\n"), QStringLiteral("\n")};
     std::mt19937 random(20261215);
     auto below = [&random](int ANumber) { return int(random() % unsigned(qMax(1, ANumber))); };
     auto text = [&](int AMaxLength, bool ABreaks) {
@@ -270,7 +271,7 @@ TEST_F(UndoTest, RandomEditsUndoAndRedoWhole)
         const int length = below(AMaxLength) + 1;
         for (int i = 0; i < length; ++i)
             result +=
-                ABreaks && below(5) == 0 ? breaks[below(3)] : QString(alphabet[below(int(alphabet.size()))]);
+                ABreaks && below(5) == 0 ? breaks[below(2)] : QString(alphabet[below(int(alphabet.size()))]);
         return result;
     };
     auto position = [&](bool AVirtual) {
@@ -279,61 +280,62 @@ TEST_F(UndoTest, RandomEditsUndoAndRedoWhole)
         return TWrenpadTextPosition{below(length + (AVirtual ? 4 : 1)) + 1, line};
     };
     Editor.Scroll().SetOption(TWrenpadScrollOption::soPastEndOfLine, true);
+    using M = TWrenpadSelectionMode;
     for (int sequence = 0; sequence < 2000; ++sequence) {
         SetMarkedText(Editor, QStringLiteral("ab\n\tcd\n\nab b"));
-        Editor.Selection().SetActiveMode(TWrenpadSelectionMode::smNormal);
         const int steps = below(6) + 1;
         QString start;
         QStringList done;
         for (int step = 0; step < steps; ++step) {
-            const int kind = below(5);
-            Editor.Selection().SetMode(TWrenpadSelectionMode::smNormal);
-            const TWrenpadTextPosition at = position(kind == 0 || kind == 3);
-            if (kind == 1 || kind == 4)
-                Editor.SetTextPositionAndSelection(at, position(false), at);
-            else
-                Editor.SetTextPositionAndSelection(at, at, at);
-            if (step == 0)
+            const int kind = below(8);
+            // Insert, column insert and typing may start beyond the end of a line.
+            const TWrenpadTextPosition at = position(kind == 0 || kind == 3 || kind == 5);
+            const bool select = kind == 1 || kind == 4 || kind == 6 || kind == 7;
+            const M mode = kind == 3 || kind == 6 || kind == 7 ? M::smColumn : M::smNormal;
+            Editor.Selection().SetMode(mode);
+            const TWrenpadTextPosition from = select ? position(false) : at;
+            Editor.SetTextPositionAndSelection(at, from, at);
+            // Undo all leads back to where the first recorded step began.
+            if (!Editor.CanUndo())
                 start = MarkedText(Editor);
+            QString inserted;
             switch (kind) {
-            case 0: {
-                const QString inserted = text(4, true);
-                done << QStringLiteral("insert \"%1\" at %2,%3").arg(inserted).arg(at.Char).arg(at.Line);
-                Editor.SetSelectedTextEmpty(inserted);
+            case 0:
+            case 4:
+                inserted = text(4, true);
+                break;
+            case 3:
+                inserted = text(3, true);
+                break;
+            case 5:
+                // A typed tab is no typed character.
+                inserted = text(3, false).replace(u'\t', u'b');
+                break;
+            case 7:
+                inserted = text(2, false);
+                break;
+            default:
                 break;
             }
-            case 1:
-                done << QStringLiteral("delete selection from %1,%2").arg(at.Char).arg(at.Line);
-                Editor.SetSelectedTextEmpty();
-                break;
-            case 2:
-                done << QStringLiteral("line break at %1,%2").arg(at.Char).arg(at.Line);
+            static const char *const names[] = {
+                "insert", "delete selection",    "line break",          "column insert", "replace selection",
+                "type",   "delete column block", "replace column block"};
+            done << QStringLiteral("%1 \"%2\" from %3,%4 to %5,%6 -> ")
+                        .arg(QString::fromUtf8(names[kind]), QString(inserted).replace(u'\r', u'~'))
+                        .arg(from.Char)
+                        .arg(from.Line)
+                        .arg(at.Char)
+                        .arg(at.Line);
+            if (kind == 2)
                 Run(K::LineBreak);
-                break;
-            case 3: {
-                const QString inserted = text(3, true);
-                done << QStringLiteral("column insert \"%1\" at %2,%3")
-                            .arg(inserted)
-                            .arg(at.Char)
-                            .arg(at.Line);
-                Editor.Selection().SetMode(TWrenpadSelectionMode::smColumn);
-                Editor.Selection().SetActiveMode(TWrenpadSelectionMode::smColumn);
+            else if (kind == 5)
+                RunSteps(Editor, Typed(inserted));
+            else
                 Editor.SetSelectedTextEmpty(inserted);
-                Editor.Selection().SetActiveMode(TWrenpadSelectionMode::smNormal);
-                break;
-            }
-            default: {
-                const QString inserted = text(4, true);
-                done << QStringLiteral("replace selection by \"%1\" at %2,%3")
-                            .arg(inserted)
-                            .arg(at.Char)
-                            .arg(at.Line);
-                Editor.SetSelectedTextEmpty(inserted);
-                break;
-            }
-            }
+            Editor.Selection().SetMode(M::smNormal);
+            Editor.Selection().SetActiveMode(M::smNormal);
+            done.last() += MarkedText(Editor).replace(u'\n', QStringLiteral("⏎"));
         }
-        Editor.Selection().SetMode(TWrenpadSelectionMode::smNormal);
         const QString end = MarkedText(Editor);
         UndoAll();
         ASSERT_TRUE(HasMarkedText(Editor, start)) << "sequence " << sequence << ":\n"

@@ -237,4 +237,33 @@ TEST_F(CommandProcessorTest, CaretsMovedOntoOneAnotherMerge)
     EXPECT_TRUE(Editor.MultiCarets().empty());
 }
 
+TEST_F(CommandProcessorTest, EditingASelectionOverACollapsedFoldTakesTheWholeFold)
+{
+    Editor.CodeFolding().SetVisible(true);
+    SetMarkedText(Editor, "«a\n»|b{\nc\nd}\ne");
+    auto store = std::make_unique<TWrenpadFoldRangeList>();
+    IWrenpadFoldRange *range = store->Add(2, 4);
+    Editor.SetFoldStore(std::move(store));
+    Editor.UpdateFoldRangeLookup();
+    Editor.CollapseCodeFoldingRange(range);
+    ASSERT_TRUE(range->Collapsed());
+    Editor.SetTextPositionAndSelection({1, 1}, {1, 0}, {1, 1});
+    // The edit rebuilds the fold ranges; the folded lines went with the selection.
+    Run(K::Char, u'x');
+    EXPECT_EQ(Editor.Text(), QStringLiteral("x\r\ne"));
+}
+
+TEST_F(CommandProcessorTest, TabOverMultiCaretSelectionsEndsAtOnce)
+{
+    SetMarkedText(Editor, "|abc\ndef");
+    Editor.AddCaret({3, 1});
+    Editor.AddCaret({3, 2});
+    Run(K::SelectionLeft);
+    Processed.clear();
+    Run(K::Tab);
+    EXPECT_TRUE(Processed.empty());
+    EXPECT_EQ(Editor.Text(), QStringLiteral("abc\r\ndef"));
+    EXPECT_EQ(Editor.MultiCarets().size(), 2u);
+}
+
 } // namespace
