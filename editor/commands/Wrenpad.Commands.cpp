@@ -148,6 +148,15 @@ void TCustomWrenpad::DoOnProcessCommand(TWrenpadCommand &ACommand, QChar &AChar,
 
 void TCustomWrenpad::DoOnCommandProcessed(TWrenpadCommand ACommand, QChar AChar, void *AData)
 {
+    if (!FSimpleMode && FCodeFolding->Visible()) {
+        const bool edit = ACommand == K::Char || ACommand == K::Backspace || ACommand == K::DeleteChar ||
+                          ACommand == K::LineBreak;
+        if (edit && IsKeywordAtCaretPosition())
+            FCodeFoldings.Rescan = true;
+        if (ACommand == K::Char && AChar == u'>' && FHighlighter == FOwnHighlighter.get() &&
+            FOwnHighlighter->Definition().FoldTags())
+            FCodeFoldings.Rescan = true;
+    }
     if (OnCommandProcessed)
         OnCommandProcessed(this, ACommand, AChar, AData);
 }
@@ -208,12 +217,12 @@ bool TCustomWrenpad::IsKeywordAtCaretPosition(bool *AOpenKeyword)
             continue;
         for (int i = 0; i < region->Count(); ++i) {
             const TWrenpadCodeFoldingRegionItem &item = region->Items(i);
-            if (item.OpenToken.toUpper() == word || item.OpenToken.toUpper().endsWith(word)) {
+            if (item.OpenToken.toUpper() == word) {
                 if (AOpenKeyword)
                     *AOpenKeyword = true;
                 return true;
             }
-            if (item.CloseToken.toUpper() == word || item.CloseToken.toUpper().endsWith(word))
+            if (item.CloseToken.toUpper() == word)
                 return true;
         }
     }
@@ -477,6 +486,27 @@ void TCustomWrenpad::ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void 
     case K::ToggleMode:
         SetOvertypeMode(FOvertypeMode == TWrenpadOvertypeMode::omInsert ? TWrenpadOvertypeMode::omOverwrite
                                                                         : TWrenpadOvertypeMode::omInsert);
+        break;
+    case K::ToggleBookmark:
+        ToggleBookmark(-1);
+        break;
+    case K::SetBookmark1:
+    case K::SetBookmark2:
+    case K::SetBookmark3:
+    case K::SetBookmark4:
+    case K::SetBookmark5:
+    case K::SetBookmark6:
+    case K::SetBookmark7:
+    case K::SetBookmark8:
+    case K::SetBookmark9:
+        if (FLeftMargin->Bookmarks().ShortCuts()) {
+            // Setting the number a line holds already takes it away.
+            const TWrenpadTextPosition position =
+                AData ? *static_cast<const TWrenpadTextPosition *>(AData) : TextPosition();
+            const int index = ACommand - K::SetBookmark1;
+            if (!DeleteBookmark(position.Line, index))
+                SetBookmark(index, position, -1);
+        }
         break;
     case K::Clear:
         if (writable)

@@ -184,6 +184,24 @@ TEST_F(CommandProcessorTest, CaretCommands)
         EXPECT_TRUE(RunEditingCase(c));
 }
 
+TEST_F(CommandProcessorTest, SetBookmarkCommandsToggleTheirNumber)
+{
+    SetMarkedText(Editor, "ab|\ncd");
+    Run(K::SetBookmark3);
+    ASSERT_EQ(Editor.Bookmarks().Count(), 1);
+    EXPECT_EQ(Editor.Bookmarks().First()->Index(), 2);
+    TWrenpadTextPosition second{1, 1};
+    Editor.CommandProcessor(K::SetBookmark3, QChar(0), &second);
+    ASSERT_EQ(Editor.Bookmarks().Count(), 1);
+    EXPECT_EQ(Editor.Bookmarks().First()->Line(), 1);
+    Editor.CommandProcessor(K::SetBookmark3, QChar(0), &second);
+    EXPECT_EQ(Editor.Bookmarks().Count(), 0);
+    // Without the shortcuts the commands do nothing.
+    Editor.LeftMargin().Bookmarks().SetShortCuts(false);
+    Run(K::SetBookmark1);
+    EXPECT_EQ(Editor.Bookmarks().Count(), 0);
+}
+
 TEST_F(CommandProcessorTest, OvertypeModeCommands)
 {
     struct TCase
