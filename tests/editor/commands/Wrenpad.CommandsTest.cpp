@@ -241,6 +241,21 @@ TEST_F(CommandProcessorTest, TypingAtThreeCaretsIsOneUndoBlock)
     EXPECT_EQ(Editor.Text(), QStringLiteral("ab\r\ncd\r\nef"));
 }
 
+TEST_F(CommandProcessorTest, TypingOverMultiCaretSelectionsReplacesEachOne)
+{
+    SetMarkedText(Editor, "|abc\ndef");
+    Editor.AddCaret({3, 1});
+    Editor.AddCaret({3, 2});
+    Run(K::SelectionLeft);
+    Run(K::Char, u'X');
+    EXPECT_EQ(Editor.Text(), QStringLiteral("aXc\r\ndXf"));
+    ASSERT_EQ(Editor.MultiCarets().size(), 2u);
+    for (const TWrenpadMultiCaretRecord &caret : Editor.MultiCarets())
+        EXPECT_EQ(caret.ViewPosition.Column, 3);
+    Run(K::Undo);
+    EXPECT_EQ(Editor.Text(), QStringLiteral("abc\r\ndef"));
+}
+
 TEST_F(CommandProcessorTest, CaretsMovedOntoOneAnotherMerge)
 {
     SetMarkedText(Editor, "|abc");
