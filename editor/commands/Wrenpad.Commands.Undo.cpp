@@ -292,6 +292,9 @@ void TCustomWrenpad::RedoItem()
         SetSelectionStartPosition(oldStart);
         SetSelectionEndPosition(oldEnd);
     } else if (reason == Reason::crLineBreak) {
+        // A break recorded below the last line is made again at the end of the text.
+        if (FLines->Count() > 0 && begin.Line >= FLines->Count())
+            begin = {FLines->StringLength(FLines->Count() - 1) + 1, FLines->Count() - 1};
         SetTextPositionAndSelection(begin, begin, begin);
         DoLineBreak(false);
     } else if (reason == Reason::crIndent) {
@@ -463,8 +466,6 @@ int TCustomWrenpad::InsertNormalText(const QString &AText, TWrenpadTextPosition 
         if (flags.Contains(TWrenpadStringFlag::sfLineBreakLF))
             FLines->IncludeFlag(lastLine, TWrenpadStringFlag::sfLineBreakLF);
     }
-    if (WordWrapActive() && std::size_t(first + 1) < FWordWrapLine.ViewLength.size())
-        FWordWrapLine.ViewLength[std::size_t(first + 1)] = FLines->StringLength(first);
     AInsert = {FLines->StringLength(lastLine) - int(right.size()) + 1, lastLine};
     FPosition.SelectionStart = {int(left.size()) + 1, first};
     FPosition.SelectionEnd = AInsert;
@@ -555,8 +556,6 @@ int TCustomWrenpad::InsertColumnText(const QString &AText, bool AAddToUndoList, 
                 }
             }
             FLines->SetStrings(line, text);
-            if (WordWrapActive() && std::size_t(line + 1) < FWordWrapLine.ViewLength.size())
-                FWordWrapLine.ViewLength[std::size_t(line + 1)] = FLines->StringLength(line);
             if (AAddToUndoList)
                 AddInsertUndoChange(AInsert, {at, line}, {at + recorded, line}, QString(),
                                     FSelection->ActiveMode(), AChangeBlockNumber);

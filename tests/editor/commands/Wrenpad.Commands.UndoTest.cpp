@@ -280,14 +280,23 @@ TEST_F(UndoTest, RandomEditsUndoAndRedoWhole)
         return TWrenpadTextPosition{below(length + (AVirtual ? 4 : 1)) + 1, line};
     };
     Editor.Scroll().SetOption(TWrenpadScrollOption::soPastEndOfLine, true);
+    Editor.RightMargin().SetPosition(3);
+    Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
     using M = TWrenpadSelectionMode;
-    for (int sequence = 0; sequence < 2000; ++sequence) {
+    // Also with lines wrapped at three columns, where rows and lines differ (column blocks are
+    // rows there, so they stay out).
+    for (int run = 0; run < 4000; ++run) {
+        const bool wrap = run >= 2000;
+        const int sequence = run % 2000;
+        if (Editor.WordWrap().Active() != wrap)
+            Editor.WordWrap().SetActive(wrap);
         SetMarkedText(Editor, QStringLiteral("ab\n\tcd\n\nab b"));
         const int steps = below(6) + 1;
         QString start;
         QStringList done;
         for (int step = 0; step < steps; ++step) {
-            const int kind = below(8);
+            static const int lineKinds[] = {0, 1, 2, 4, 5};
+            const int kind = wrap ? lineKinds[below(5)] : below(8);
             // Insert, column insert and typing may start beyond the end of a line.
             const TWrenpadTextPosition at = position(kind == 0 || kind == 3 || kind == 5);
             const bool select = kind == 1 || kind == 4 || kind == 6 || kind == 7;
@@ -338,11 +347,13 @@ TEST_F(UndoTest, RandomEditsUndoAndRedoWhole)
         }
         const QString end = MarkedText(Editor);
         UndoAll();
-        ASSERT_TRUE(HasMarkedText(Editor, start)) << "sequence " << sequence << ":\n"
-                                                  << done.join(u'\n').toStdString();
+        ASSERT_TRUE(HasMarkedText(Editor, start))
+            << "sequence " << sequence << (wrap ? " wrapped" : "") << ":\n"
+            << done.join(u'\n').toStdString();
         RedoAll();
-        ASSERT_TRUE(HasMarkedText(Editor, end)) << "sequence " << sequence << " redone:\n"
-                                                << done.join(u'\n').toStdString();
+        ASSERT_TRUE(HasMarkedText(Editor, end))
+            << "sequence " << sequence << (wrap ? " wrapped" : "") << " redone:\n"
+            << done.join(u'\n').toStdString();
     }
 }
 
