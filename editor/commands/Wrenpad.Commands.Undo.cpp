@@ -627,10 +627,22 @@ void TCustomWrenpad::TrimTrailingSpacesOfLine(int ALine)
 {
     if (ALine < 0 || ALine >= FLines->Count())
         return;
-    const QString &line = FLines->GetTextLines(ALine);
+    const QString line = FLines->GetTextLines(ALine);
     const QString trimmed = TextTrimRight(line);
-    if (trimmed.size() != line.size())
-        FLines->SetStrings(ALine, trimmed);
+    if (trimmed.size() == line.size())
+        return;
+    FLines->SetStrings(ALine, trimmed);
+    FTrimmedBlanks.push_back({ALine, int(trimmed.size()) + 1, line.mid(trimmed.size())});
+}
+
+void TCustomWrenpad::RecordTrimmedBlanks(const TWrenpadTextPosition &ACaret)
+{
+    // Recorded after the change that trimmed them, so that undo puts them back first.
+    for (const TWrenpadTrimmedBlanks &blanks : FTrimmedBlanks)
+        AddDeleteUndoChange(ACaret, {blanks.Char, blanks.Line},
+                            {blanks.Char + int(blanks.Text.size()), blanks.Line}, blanks.Text,
+                            Mode::smNormal);
+    FTrimmedBlanks.clear();
 }
 
 void TCustomWrenpad::SetSelectedTextEmpty(const QString &AChangeString)
@@ -641,11 +653,13 @@ void TCustomWrenpad::SetSelectedTextEmpty(const QString &AChangeString)
         const TWrenpadTextPosition caret = TextPosition();
         const TWrenpadTextPosition end = SelectionEndPosition();
         AddDeleteUndoChange(caret, start, end, removed, FSelection->ActiveMode(), 0);
+        FTrimmedBlanks.clear();
         InsertTextAtCaret(AChangeString);
         const TWrenpadTextPosition position = TextPosition();
         // A column insert records each of its lines itself.
         if (!AChangeString.isEmpty() && FSelection->ActiveMode() == Mode::smNormal)
             AddInsertUndoChange(start, start, position, QString(), Mode::smNormal, 0);
+        RecordTrimmedBlanks(position);
         // Redo leaves the caret where the change left it, as after typing.
         FUndoList->AddChange(Reason::crSelection, position, position, position, QString(), Mode::smNormal, 0);
         FPosition.SelectionStart = FPosition.SelectionEnd = position;

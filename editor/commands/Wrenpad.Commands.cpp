@@ -718,8 +718,11 @@ void TCustomWrenpad::DoLineBreak(bool AAddIndent)
     pos.Line = qBound(0, pos.Line, FLines->Count() - 1);
     const QString line = FLines->GetTextLines(pos.Line);
     const int length = int(line.size());
-    if (FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces))
-        TrimTrailingSpacesOfLine(pos.Line);
+    // The blanks trimmed from the line are recorded after its break, so that undo puts them back
+    // before it joins the lines. Split inside the text, the line is written again from its
+    // untrimmed text, so trimming it would change nothing.
+    const bool trim = FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
+    FTrimmedBlanks.clear();
     const bool autoIndent = FOptions.Contains(TWrenpadOption::eoAutoIndent);
     auto indentText = [this, autoIndent, AAddIndent](int AWidth) {
         return autoIndent && AAddIndent ? GetIndentText(AWidth) : QString();
@@ -754,8 +757,11 @@ void TCustomWrenpad::DoLineBreak(bool AAddIndent)
             FLines->InsertLines(pos.Line + 1, 1, true, &added);
             keepBreak(pos.Line + 1);
             pos.Char = qMin(pos.Char, length + 1);
+            if (trim)
+                TrimTrailingSpacesOfLine(pos.Line);
             FUndoList->AddChange(Reason::crLineBreak, pos, pos, {1, pos.Line + 1}, QString(),
                                  TWrenpadSelectionMode::smNormal);
+            RecordTrimmedBlanks(pos);
             pos = {int(indent.size()) + 1, pos.Line + 1};
             AddInsertUndoChange(pos, {1, pos.Line}, {int(indent.size()) + 1, pos.Line}, indent,
                                 TWrenpadSelectionMode::smNormal);
@@ -769,9 +775,12 @@ void TCustomWrenpad::DoLineBreak(bool AAddIndent)
             if (lineBreak != TWrenpadLineBreak::lbCR)
                 FLines->IncludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakLF);
             keepBreak(pos.Line + 1);
+            if (trim)
+                TrimTrailingSpacesOfLine(pos.Line + 1);
             FUndoList->AddChange(Reason::crLineBreak, pos, pos, pos, QString(),
                                  TWrenpadSelectionMode::smNormal);
             ++pos.Line;
+            RecordTrimmedBlanks(pos);
         } else {
             const int width = GetLeadingExpandedLength(line);
             FLines->SetStrings(pos.Line, line.left(pos.Char - 1));

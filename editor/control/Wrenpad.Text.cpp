@@ -82,12 +82,14 @@ void TCustomWrenpad::SetSelectedText(const QString &AValue)
                             RemovedSelectedText(), FSelection->ActiveMode());
     else
         FSelection->SetActiveMode(FSelection->Mode());
+    FTrimmedBlanks.clear();
     InsertTextAtCaret(AValue);
     if (!AValue.isEmpty() && FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
         AddInsertUndoChange(TextPosition(), FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
                             TWrenpadSelectionMode::smNormal);
         IncCharacterCount(AValue);
     }
+    RecordTrimmedBlanks(TextPosition());
     // The inserted text is not left selected.
     FPosition.SelectionStart = FPosition.SelectionEnd = TextPosition();
     // Also a change made while undo is locked marks the document.

@@ -969,7 +969,16 @@ private:
     void InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition,
                      const TWrenpadTextPosition &ABlockEndPosition, const QString &AText,
                      bool AAddToUndoList);
+    // Trims one line; what it takes is kept in FTrimmedBlanks until RecordTrimmedBlanks records it.
     void TrimTrailingSpacesOfLine(int ALine);
+    struct TWrenpadTrimmedBlanks
+    {
+        int Line = 0;
+        int Char = 0;
+        QString Text;
+    };
+    std::vector<TWrenpadTrimmedBlanks> FTrimmedBlanks;
+    void RecordTrimmedBlanks(const TWrenpadTextPosition &ACaret);
     // The character of ALine at view column AColumn (tabs expanded; one per column past the end).
     int CharAtColumn(const QString &ALine, int AColumn) const;
     // The selected text as a deletion takes it (a column block unpadded).

@@ -186,6 +186,31 @@ TEST_F(UndoTest, ModifiedAfterUndoingToTheUnchangedText)
     }
 }
 
+TEST_F(UndoTest, BlanksTrimmedByAnEditComeBackWithItsUndo)
+{
+    auto trim = [](TCustomWrenpad &AEditor) {
+        AEditor.SetOption(TWrenpadOption::eoTrimTrailingSpaces, true);
+    };
+    const TEditingCase cases[] = {
+        // Split inside the text, the blanks before the caret stay.
+        {"ab  |cd  ", {Step(K::LineBreak)}, "ab  \n|cd  ", trim},
+        {"|ab \t", {Step(K::LineBreak), Step(K::Undo)}, "|ab \t", trim},
+        {"ab  |", {Step(K::LineBreak)}, "ab\n|", trim},
+        {"ab  |", {Step(K::LineBreak), Step(K::Undo)}, "ab  |", trim},
+        {"ab  |", {Step(K::LineBreak), Step(K::Undo), Step(K::Redo)}, "ab\n|", trim},
+    };
+    for (const TEditingCase &c : cases)
+        EXPECT_TRUE(RunEditingCase(c));
+    Editor.SetOption(TWrenpadOption::eoTrimTrailingSpaces, true);
+    SetMarkedText(Editor, "ab  |cd  ");
+    Editor.SetSelectedTextEmpty(QStringLiteral("x  \r\ny"));
+    EXPECT_EQ(Editor.Text(), QStringLiteral("ab  x\r\nycd"));
+    Editor.DoUndo();
+    EXPECT_TRUE(HasMarkedText(Editor, "ab  |cd  "));
+    Editor.DoRedo();
+    EXPECT_EQ(Editor.Text(), QStringLiteral("ab  x\r\nycd"));
+}
+
 TEST_F(UndoTest, UndoPutsTrailingBlanksBackUntrimmed)
 {
     Editor.SetOption(TWrenpadOption::eoTrimTrailingSpaces, true);
@@ -285,18 +310,21 @@ TEST_F(UndoTest, RandomEditsUndoAndRedoWhole)
     using M = TWrenpadSelectionMode;
     // Also with lines wrapped at three columns, where rows and lines differ (column blocks are
     // rows there, so they stay out).
-    for (int run = 0; run < 4000; ++run) {
-        const bool wrap = run >= 2000;
+    // And with trailing blanks trimmed from the lines an edit breaks.
+    for (int run = 0; run < 6000; ++run) {
+        const bool wrap = run >= 2000 && run < 4000;
+        const bool trim = run >= 4000;
         const int sequence = run % 2000;
         if (Editor.WordWrap().Active() != wrap)
             Editor.WordWrap().SetActive(wrap);
+        Editor.SetOption(TWrenpadOption::eoTrimTrailingSpaces, trim);
         SetMarkedText(Editor, QStringLiteral("ab\n\tcd\n\nab b"));
         const int steps = below(6) + 1;
         QString start;
         QStringList done;
         for (int step = 0; step < steps; ++step) {
             static const int lineKinds[] = {0, 1, 2, 4, 5};
-            const int kind = wrap ? lineKinds[below(5)] : below(8);
+            const int kind = wrap || trim ? lineKinds[below(5)] : below(8);
             // Insert, column insert and typing may start beyond the end of a line.
             const TWrenpadTextPosition at = position(kind == 0 || kind == 3 || kind == 5);
             const bool select = kind == 1 || kind == 4 || kind == 6 || kind == 7;
@@ -347,13 +375,19 @@ TEST_F(UndoTest, RandomEditsUndoAndRedoWhole)
         }
         const QString end = MarkedText(Editor);
         UndoAll();
-        ASSERT_TRUE(HasMarkedText(Editor, start))
-            << "sequence " << sequence << (wrap ? " wrapped" : "") << ":\n"
-            << done.join(u'\n').toStdString();
+        ASSERT_TRUE(HasMarkedText(Editor, start)) << "sequence " << sequence
+                                                  << (wrap   ? " wrapped"
+                                                      : trim ? " trimmed"
+                                                             : "")
+                                                  << ":\n"
+                                                  << done.join(u'\n').toStdString();
         RedoAll();
-        ASSERT_TRUE(HasMarkedText(Editor, end))
-            << "sequence " << sequence << (wrap ? " wrapped" : "") << " redone:\n"
-            << done.join(u'\n').toStdString();
+        ASSERT_TRUE(HasMarkedText(Editor, end)) << "sequence " << sequence
+                                                << (wrap   ? " wrapped"
+                                                    : trim ? " trimmed"
+                                                           : "")
+                                                << " redone:\n"
+                                                << done.join(u'\n').toStdString();
     }
 }
 
