@@ -80,25 +80,22 @@ void TCustomWrenpad::SetSelectedText(const QString &AValue)
     const bool inside = FLines->Updating() || FUndoList->InsideUndoBlock();
     if (!inside)
         ClearCodeFolding();
-    const TWrenpadTextPosition begin = SelectionAvailable() ? SelectionStartPosition() : TextPosition();
-    const TWrenpadTextPosition end = SelectionAvailable() ? SelectionEndPosition() : begin;
-    if (SelectionAvailable()) {
-        const QString deleted = SelectedText();
-        FUndoList->AddChange(TWrenpadChangeReason::crDelete, TextPosition(), begin, end, deleted,
-                             FSelection->ActiveMode());
-        DecCharacterCount(deleted);
-    } else
+    if (SelectionAvailable())
+        AddDeleteUndoChange(TextPosition(), SelectionStartPosition(), SelectionEndPosition(),
+                            RemovedSelectedText(), FSelection->ActiveMode());
+    else
         FSelection->SetActiveMode(FSelection->Mode());
-    const TWrenpadTextPosition caret = ReplaceTextBetween(begin, end, AValue);
-    SetTextPositionAndSelection(caret, caret, caret);
+    FTrimmedBlanks.clear();
+    InsertTextAtCaret(AValue);
     if (!AValue.isEmpty() && FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
-        FUndoList->AddChange(TWrenpadChangeReason::crInsert, caret, begin, caret, QString(),
-                             TWrenpadSelectionMode::smNormal);
-        if (!FCharacterCount.Calculate)
-            for (QChar c : AValue)
-                if (c.unicode() > 32)
-                    ++FCharacterCount.Value;
+        AddInsertUndoChange(TextPosition(), FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
+                            TWrenpadSelectionMode::smNormal);
+        IncCharacterCount(AValue);
     }
+    RecordTrimmedBlanks(TextPosition());
+    // The inserted text is not left selected.
+    FPosition.SelectionStart = FPosition.SelectionEnd = TextPosition();
+    // Also a change made while undo is locked marks the document.
     SetModified(true);
     if (!inside) {
         InitCodeFolding();

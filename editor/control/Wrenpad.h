@@ -194,6 +194,7 @@ struct TWrenpadMouse
 struct TWrenpadMultiCaretRecord
 {
     TWrenpadViewPosition ViewPosition;
+    TWrenpadTextPosition SelectionStart{};
     friend bool operator==(const TWrenpadMultiCaretRecord &, const TWrenpadMultiCaretRecord &) = default;
 };
 
@@ -742,6 +743,28 @@ public:
     int RunTextOutCount() const { return FRunTextOutCount; }
 
     // Commands (editor/commands)
+    // The one entry of every command: the command events, the hooks, the fold preparation, the
+    // execution (once, or at every extra caret) and the after-notifications.
+    void CommandProcessor(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    // Executes one command at the current caret; a descendant may add commands.
+    virtual void ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    // OnProcessUserCommand above 1000, OnProcessCommand below; either may change the command.
+    virtual void DoOnProcessCommand(TWrenpadCommand &ACommand, QChar &AChar, void *AData);
+    void DoOnCommandProcessed(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    // Hooks that see every command before and after it runs and may change or swallow it.
+    void RegisterCommandHandler(const TWrenpadHookedCommandEvent &AHookedCommandEvent, void *AHandlerData);
+    void UnregisterCommandHandler(const TWrenpadHookedCommandEvent &AHookedCommandEvent);
+    int GetHookedCommandHandlersCount() const;
+    // Steps bracketed so that one undo reverts all of them.
+    void BeginUndoBlock();
+    void EndUndoBlock();
+    void CutToClipboard();
+    // Undo and redo the last change, or the last group of changes under uoGroupUndo.
+    void DoUndo();
+    void DoRedo();
+    // Replaces the selection (at every caret with multi-caret selections) by AChangeString, with undo.
+    void SetSelectedTextEmpty(const QString &AChangeString = QString());
+    void IncCharacterCount(const QString &AText);
 
     // Text interface extras (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
     // Scales fonts, margins, indicators and maps to APercentage of the screen's resolution; each zoom
@@ -1122,6 +1145,68 @@ private:
     int FRulerMovePosition = 0;
 
     // Commands: private state and steps (editor/commands)
+    std::unique_ptr<TWrenpadHookedCommandHandlers> FHookedCommandHandlers;
+    int FindHookedCommandEvent(const TWrenpadHookedCommandEvent &AEvent) const;
+    void NotifyHookedCommandHandlers(bool AAfterProcessing, TWrenpadCommand &ACommand, QChar &AChar,
+                                     void *AData);
+    bool FoldRescanNeeded(TWrenpadCommand ACommand, QChar AChar);
+    void PrepareFoldsForCommand(TWrenpadCommand ACommand);
+    bool IsKeywordAtCaretPosition(bool *AOpenKeyword = nullptr);
+    bool IsCommentAtCaretPosition();
+    // Returns false when the processor must stop at once (multi-caret selections with Copy or Tab).
+    bool ExecuteMultiCaretCommand(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    void RemoveDuplicateMultiCarets();
+    void FreeMultiCarets();
+    int GetLeadingExpandedLength(const QString &AText, int ABorder = 0);
+    QString GetIndentText(int AWidth);
+    void DoChar(QChar AChar);
+    void DoLineBreak(bool AAddIndent);
+    void MoveCaretAndSelection(const TWrenpadTextPosition &AFrom, const TWrenpadTextPosition &ATo,
+                               bool ASelect);
+    void AddDeleteUndoChange(const TWrenpadTextPosition &ACaret, const TWrenpadTextPosition &ABegin,
+                             const TWrenpadTextPosition &AEnd, const QString &AText,
+                             TWrenpadSelectionMode AMode, int ABlockNumber = 0);
+    void AddInsertUndoChange(const TWrenpadTextPosition &ACaret, const TWrenpadTextPosition &ABegin,
+                             const TWrenpadTextPosition &AEnd, const QString &AText,
+                             TWrenpadSelectionMode AMode, int ABlockNumber = 0);
+    // Undo and redo steps and the text primitives every command changes text through
+    // (Wrenpad.Commands.Undo.cpp).
+    void UndoItem();
+    void RedoItem();
+    // AViewColumn, when given, is the view column a column text goes to.
+    void SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
+                                  bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
+                                  int AChangeBlockNumber, int AViewColumn = 0);
+    int InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert);
+    int InsertColumnText(const QString &AText, bool AAddToUndoList, TWrenpadTextPosition &AInsert,
+                         int AChangeBlockNumber, int AViewColumn);
+    void InsertTextAtCaret(const QString &AText);
+    void InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition,
+                     const TWrenpadTextPosition &ABlockEndPosition, const QString &AText,
+                     bool AAddToUndoList);
+    // Trims one line; what it takes is kept in FTrimmedBlanks until RecordTrimmedBlanks records it.
+    void TrimTrailingSpacesOfLine(int ALine);
+    struct TWrenpadTrimmedBlanks
+    {
+        int Line = 0;
+        int Char = 0;
+        QString Text;
+    };
+    std::vector<TWrenpadTrimmedBlanks> FTrimmedBlanks;
+    void RecordTrimmedBlanks(const TWrenpadTextPosition &ACaret);
+    // The character of ALine at view column AColumn (tabs expanded; one per column past the end).
+    int CharAtColumn(const QString &ALine, int AColumn) const;
+    // The selected text as a deletion takes it (a column block unpadded).
+    QString RemovedSelectedText();
+    // Moves ABegin to a column block's top left corner and returns its left view column (0 for none).
+    int GetSelectionBlockCorners(TWrenpadSelectionMode AMode, TWrenpadTextPosition &ABegin,
+                                 const TWrenpadTextPosition &AEnd);
+    // Notes, as the first change is recorded, whether the unchanged text was itself marked modified.
+    void NoteUnchangedState();
+    bool FModifiedBeforeChanges = false;
+    int FApplyingUndoItem = 0;
+    // Lets the tests of the primitives reach them.
+    friend struct TWrenpadPrimitiveAccess;
 
     // Text interface extras: private state and steps (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
     // The resolution a zoom starts from: the screen's.

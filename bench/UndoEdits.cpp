@@ -1,0 +1,151 @@
+// Editing, undo and redo on a large document against a small one: single typed characters spread
+// over the text, each moved to by GoToXY and closed by the outermost EndUpdate as a user's edit is,
+// then everything undone and redone. Goal: an edit costs the same whatever the document's size (the
+// edits of the 100 MB document no more than twice those of the 100-line one).
+//
+//   bench_UndoEdits [benchmark flags]   (runs on the offscreen platform)
+//   QUILLMATE_BENCH_EDITS=N sets the number of edits (100000 by default).
+
+#include "editor/control/Wrenpad.h"
+#include "platform/Encoding.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace K = TKeyCommands;
+
+int EditCount()
+{
+    const int edits = qEnvironmentVariableIntValue("QUILLMATE_BENCH_EDITS");
+    return edits > 0 ? edits : 100'000;
+}
+
+// Lines of words and indentation up to ABytes.
+QByteArray Generate(std::int64_t ABytes)
+{
+    static const char *const words[] = {"the",   "quick", "brown", "fox",   "jumps", "over", "lazy", "dog",
+                                        "store", "value", "int",   "const", "while", "{",    "}",    "();"};
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> pickWord(0, int(std::size(words)) - 1);
+    std::uniform_int_distribution<int> pickLength(1, 20);
+    std::string text;
+    text.reserve(std::size_t(ABytes));
+    while (std::int64_t(text.size()) < ABytes) {
+        const int n = pickLength(random);
+        for (int i = 0; i < n; ++i) {
+            text += i > 0 ? " " : "    ";
+            text += words[pickWord(random)];
+        }
+        text += '\n';
+    }
+    text.resize(std::size_t(ABytes));
+    return QByteArray::fromStdString(text);
+}
+
+std::unique_ptr<TWrenpad> Load(const QByteArray &ABytes)
+{
+    auto editor = std::make_unique<TWrenpad>();
+    editor->resize(1200, 800);
+    editor->show();
+    QByteArray copy = ABytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    editor->LoadFromStream(&buffer, TEncoding::UTF8());
+    return editor;
+}
+
+std::unique_ptr<TWrenpad> Documents[2];
+
+TWrenpad &Document(bool ALarge)
+{
+    std::unique_ptr<TWrenpad> &editor = Documents[ALarge ? 1 : 0];
+    if (!editor)
+        editor = Load(ALarge ? Generate(100'000'000) : Generate(5'500));
+    return *editor;
+}
+
+// Where the edits go: spread over the whole document, each inside its line.
+std::vector<TWrenpadTextPosition> Targets(TWrenpad &AEditor, int ACount)
+{
+    std::mt19937 random(7);
+    const int lines = AEditor.Lines()->Count();
+    std::vector<TWrenpadTextPosition> targets;
+    targets.reserve(std::size_t(ACount));
+    for (int i = 0; i < ACount; ++i) {
+        const int line = int(random() % unsigned(lines));
+        targets.push_back({int(random() % unsigned(AEditor.Lines()->StringLength(line) + 1)) + 1, line});
+    }
+    return targets;
+}
+
+void Edit(TWrenpad &AEditor, TWrenpadTextPosition ATarget)
+{
+    AEditor.BeginUpdate();
+    AEditor.CommandProcessor(K::GoToXY, QChar(0), &ATarget);
+    AEditor.CommandProcessor(K::Char, u'x', nullptr);
+    AEditor.EndUpdate();
+}
+
+// Time per edit, per undo and per redo over the whole run.
+void BM_EditUndoRedo(benchmark::State &AState, bool ALarge)
+{
+    TWrenpad &editor = Document(ALarge);
+    const int count = EditCount();
+    const std::vector<TWrenpadTextPosition> targets = Targets(editor, count);
+    double editSeconds = 0, undoSeconds = 0, redoSeconds = 0;
+    int undos = 0, redos = 0;
+    for (auto _ : AState) {
+        editor.ClearUndo();
+        auto start = std::chrono::steady_clock::now();
+        for (const TWrenpadTextPosition &target : targets)
+            Edit(editor, target);
+        editSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        while (editor.CanUndo()) {
+            editor.CommandProcessor(K::Undo, QChar(0), nullptr);
+            ++undos;
+        }
+        undoSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        while (editor.CanRedo()) {
+            editor.CommandProcessor(K::Redo, QChar(0), nullptr);
+            ++redos;
+        }
+        redoSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Back to the loaded text for the next round.
+        while (editor.CanUndo())
+            editor.DoUndo();
+    }
+    const double rounds = double(AState.iterations());
+    AState.counters["lines"] = editor.Lines()->Count();
+    AState.counters["us_per_edit"] = 1e6 * editSeconds / (rounds * count);
+    AState.counters["us_per_undo"] = undos ? 1e6 * undoSeconds / undos : 0;
+    AState.counters["us_per_redo"] = redos ? 1e6 * redoSeconds / redos : 0;
+}
+
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100Lines, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100MB, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (std::unique_ptr<TWrenpad> &document : Documents)
+        document.reset();
+    return 0;
+}
