@@ -35,46 +35,6 @@ void TCustomWrenpad::MoveCaretToBeginning()
     SetTextPositionAndSelection(start, start, start);
 }
 
-TWrenpadTextPosition TCustomWrenpad::ReplaceTextBetween(TWrenpadTextPosition ABegin,
-                                                        TWrenpadTextPosition AEnd, const QString &AValue)
-{
-    if (FLines->Count() == 0)
-        FLines->Add(QString());
-    const int last = FLines->Count() - 1;
-    auto clamp = [this, last](TWrenpadTextPosition &APosition) {
-        APosition.Line = std::clamp(APosition.Line, 0, last);
-        APosition.Char = std::clamp(APosition.Char, 1, FLines->StringLength(APosition.Line) + 1);
-    };
-    clamp(ABegin);
-    clamp(AEnd);
-    if (AEnd < ABegin)
-        std::swap(ABegin, AEnd);
-
-    const QString prefix = FLines->GetTextLines(ABegin.Line).left(ABegin.Char - 1);
-    const QString suffix = FLines->GetTextLines(AEnd.Line).mid(AEnd.Char - 1);
-    QStringList pieces;
-    for (int from = 0;;) {
-        const int at = FindLineBreak(AValue, from);
-        pieces << AValue.mid(from, at - from);
-        if (at >= AValue.size())
-            break;
-        from = at + ((AValue[at] == u'\r' && at + 1 < AValue.size() && AValue[at + 1] == u'\n') ? 2 : 1);
-    }
-    const TWrenpadTextPosition end{int((pieces.size() == 1 ? prefix.size() : 0) + pieces.last().size()) + 1,
-                                   ABegin.Line + int(pieces.size()) - 1};
-    pieces.first().prepend(prefix);
-    pieces.last().append(suffix);
-
-    if (AEnd.Line > ABegin.Line)
-        FLines->DeleteLines(ABegin.Line + 1, AEnd.Line - ABegin.Line);
-    FLines->SetStrings(ABegin.Line, pieces.first());
-    if (pieces.size() > 1) {
-        const QStringList rest = pieces.mid(1);
-        FLines->InsertLines(ABegin.Line + 1, int(rest.size()), true, &rest);
-    }
-    return end;
-}
-
 void TCustomWrenpad::SetSelectedText(const QString &AValue)
 {
     const bool inside = FLines->Updating() || FUndoList->InsideUndoBlock();

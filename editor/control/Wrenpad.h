@@ -920,9 +920,6 @@ private:
     void RebuildRows();
     void SetBeforePrepareOption();
     bool HasParentWindow() const;
-    // Replaces the text between two positions without undo; the end of the new text.
-    TWrenpadTextPosition ReplaceTextBetween(TWrenpadTextPosition ABegin, TWrenpadTextPosition AEnd,
-                                            const QString &AValue);
     void ChangeModifiedAfterSave();
     void CaretBlink();
 

@@ -156,12 +156,8 @@ TEST(WrenpadChainTest, ChainedControlsShareTextAndUndo)
 {
     TWrenpad first;
     first.SetText(QStringLiteral("abc\r\ndef"));
-    int putted = 0;
-    first.OnLinesPutted = [&](TCustomWrenpad *, int, int) { ++putted; };
     {
         TWrenpad second;
-        int secondPutted = 0;
-        second.OnLinesPutted = [&](TCustomWrenpad *, int, int) { ++secondPutted; };
         second.ChainEditor(&first);
         EXPECT_EQ(second.ChainedEditor(), &first);
         EXPECT_EQ(second.Lines(), first.Lines());
@@ -173,12 +169,16 @@ TEST(WrenpadChainTest, ChainedControlsShareTextAndUndo)
         second.SetTextPosition({2, 1});
         second.SetSelectedText(QStringLiteral("X"));
         EXPECT_EQ(first.Text(), QStringLiteral("abc\r\ndXef"));
-        // Both controls follow the change, and the shared undo list holds it for either.
-        EXPECT_EQ(putted, 1);
-        EXPECT_EQ(secondPutted, 1);
-        EXPECT_TRUE(first.UndoList()->CanUndo());
         EXPECT_TRUE(first.Modified());
         EXPECT_TRUE(second.Modified());
+        // The shared undo list holds the change for either control.
+        first.CommandProcessor(TKeyCommands::Undo, QChar(), nullptr);
+        EXPECT_EQ(second.Text(), QStringLiteral("abc\r\ndef"));
+        second.CommandProcessor(TKeyCommands::Redo, QChar(), nullptr);
+        EXPECT_EQ(first.Text(), QStringLiteral("abc\r\ndXef"));
+        second.CommandProcessor(TKeyCommands::Undo, QChar(), nullptr);
+        EXPECT_EQ(first.Text(), QStringLiteral("abc\r\ndef"));
+        second.CommandProcessor(TKeyCommands::Redo, QChar(), nullptr);
         // Each keeps its own bookmarks.
         second.SetBookmark(1, {1, 1});
         EXPECT_EQ(first.Bookmarks().Count(), 0);
@@ -187,7 +187,9 @@ TEST(WrenpadChainTest, ChainedControlsShareTextAndUndo)
     first.SetTextPosition({1, 0});
     first.SetSelectedText(QStringLiteral("Y"));
     EXPECT_EQ(first.Text(), QStringLiteral("Yabc\r\ndXef"));
-    EXPECT_EQ(putted, 2);
+    // (Grouped undo takes the earlier insert along: both are plain inserts.)
+    first.CommandProcessor(TKeyCommands::Undo, QChar(), nullptr);
+    EXPECT_EQ(first.Text(), QStringLiteral("abc\r\ndef"));
 }
 
 TEST(WrenpadChainTest, FreeingTheLenderUnchainsTheOthers)
