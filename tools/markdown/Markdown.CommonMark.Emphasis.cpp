@@ -55,11 +55,8 @@ void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &AN
 {
     const TLocation loc = ALexer.Location();
     const QChar before = ALexer.PeekLast();
-    QString delimiter;
-    if (ABracket)
-        delimiter = ALexer.Grab(ALexer.Peek() == u'!' ? 2 : 1);
-    else
-        delimiter = ALexer.GrabRun();
+    const QStringView delimiter =
+        ALexer.GrabView(ABracket ? (ALexer.Peek() == u'!' ? 2 : 1) : ALexer.RunLength());
     const QChar after = ALexer.Peek();
     const bool left = IsLeftFlanking(before, after);
     const bool right = IsRightFlanking(before, after);
@@ -69,7 +66,8 @@ void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &AN
                                                 : TCMDelimiterMode::dmNeither;
     TCMDelimiter d;
     d.Mode = mode;
-    d.Delimiter = delimiter;
+    d.Char = delimiter.isEmpty() ? QChar() : delimiter[0];
+    d.Length = int(delimiter.size());
     d.Node = ANodes.AddTextNode(loc, delimiter);
     d.Seq = FNextSeq++;
     FStack.push_back(std::move(d));
@@ -206,36 +204,36 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         return fail();
     ALexer.Grab();
 
-    TCMTextNode &node = *AOpener->Node;
-    if (AOpener->Delimiter == QLatin1String("[")) {
-        node.SetName(QStringLiteral("a"));
-        node.SetOpener(true);
+    const TCMTextNodes::Iterator node = AOpener->Node;
+    if (AOpener->Char == u'[') {
+        ANodes.SetElement(node, TCMElement::A);
+        node->SetOpener(true);
         // A link the preview could follow into script is written without its destination.
         if (!IsScriptUrl(destination, false))
-            node.SetAttr(QStringLiteral("href"), UrlEncode(destination, false));
+            ANodes.SetAttr(node, TCMAttr::Href, UrlEncode(destination, false));
         if (!title.isEmpty())
-            node.SetAttr(QStringLiteral("title"), title);
-        ANodes.AddCloser(loc, QStringLiteral("a"));
+            ANodes.SetAttr(node, TCMAttr::Title, title);
+        ANodes.AddCloser(loc, TCMElement::A);
         // A link cannot contain a link. Markers below an inactive one are already inactive.
         auto self = std::find(FBrackets.rbegin(), FBrackets.rend(), AOpener);
         for (auto it = std::next(self); it != FBrackets.rend(); ++it) {
-            if ((*it)->Delimiter != QLatin1String("["))
+            if ((*it)->Char != u'[')
                 continue;
             if (!(*it)->Active)
                 break;
             (*it)->Active = false;
         }
     } else {
-        const QString alt = ANodes.PlainTextSince(AOpener->Node);
-        node.SetName(QStringLiteral("img"));
-        node.SetOpener(true);
-        node.SetCloser(true);
+        const QString alt = ANodes.PlainTextSince(node);
+        ANodes.SetElement(node, TCMElement::Img);
+        node->SetOpener(true);
+        node->SetCloser(true);
         if (!IsScriptUrl(destination, true))
-            node.SetAttr(QStringLiteral("src"), UrlEncode(destination, false));
-        node.SetAttr(QStringLiteral("alt"), alt);
+            ANodes.SetAttr(node, TCMAttr::Src, UrlEncode(destination, false));
+        ANodes.SetAttr(node, TCMAttr::Alt, alt);
         if (!title.isEmpty())
-            node.SetAttr(QStringLiteral("title"), title);
-        ANodes.RemoveAfter(AOpener->Node);
+            ANodes.SetAttr(node, TCMAttr::Title, title);
+        ANodes.RemoveAfter(node);
         FStack.erase(std::next(AOpener), FStack.end());
     }
     ProcessEmphasis(ANodes, AOpener);
@@ -246,11 +244,10 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
 
 bool TCommonMarkEngine::CanMatchDelimiters(const TCMDelimiter &AOpener, const TCMDelimiter &ACloser)
 {
-    if (AOpener.Delimiter.isEmpty() || ACloser.Delimiter.isEmpty() ||
-        AOpener.Delimiter[0] != ACloser.Delimiter[0] || !AOpener.IsOpener())
+    if (AOpener.Length == 0 || ACloser.Length == 0 || AOpener.Char != ACloser.Char || !AOpener.IsOpener())
         return false;
     if (AOpener.Mode == TCMDelimiterMode::dmBoth || ACloser.Mode == TCMDelimiterMode::dmBoth)
-        return (AOpener.Delimiter.size() + ACloser.Delimiter.size()) % 3 != 0;
+        return (AOpener.Length + ACloser.Length) % 3 != 0;
     return true;
 }
 
@@ -270,8 +267,8 @@ void TCommonMarkEngine::ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::i
             ++cur;
         if (cur == FStack.end())
             break;
-        const int key = (cur->Delimiter[0] == u'*' ? 0 : 6) +
-                        (cur->Mode == TCMDelimiterMode::dmBoth ? 3 : 0) + int(cur->Delimiter.size() % 3);
+        const int key =
+            (cur->Char == u'*' ? 0 : 6) + (cur->Mode == TCMDelimiterMode::dmBoth ? 3 : 0) + cur->Length % 3;
         auto found = FStack.end();
         const auto first = begin();
         for (auto it = cur; it != first;) {
@@ -292,14 +289,14 @@ void TCommonMarkEngine::ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::i
             continue;
         }
         auto opener = found;
-        const int n = opener->Delimiter.size() >= 2 && cur->Delimiter.size() >= 2 ? 2 : 1;
-        const QString tag = n == 2 ? QStringLiteral("strong") : QStringLiteral("em");
+        const int n = opener->Length >= 2 && cur->Length >= 2 ? 2 : 1;
+        const TCMElement tag = n == 2 ? TCMElement::Strong : TCMElement::Em;
         ANodes.AddOpenerAfter(tag, opener->Node);
         ANodes.AddCloserBefore(tag, cur->Node);
         opener->Node->RemoveChars(n);
         cur->Node->RemoveChars(n);
-        opener->Delimiter.remove(0, n);
-        cur->Delimiter.remove(0, n);
+        opener->Length -= n;
+        cur->Length -= n;
         FStack.erase(std::next(opener), cur);
         for (auto &f : floors)
             f = std::min(f, opener->Seq - 1);

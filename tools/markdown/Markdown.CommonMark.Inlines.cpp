@@ -113,139 +113,234 @@ bool NumericReference(const QString &ADigits, QString &AResult)
 // ---------------------------------------------------------------------------------------------------------
 // Nodes
 
-void TCMTextNode::SetName(const QString &AName)
-{
-    FContent.clear();
-    FName = AName;
-    FActive = false;
-}
-
 void TCMTextNode::RemoveChars(int ACount)
 {
     FActive = false;
-    FContent.remove(0, ACount);
+    const int n = std::clamp(ACount, 0, FLength);
+    FFrom += n;
+    FLength -= n;
 }
 
-QString TCMTextNode::Attr(const QString &AName) const
+int TCMTextNodes::NewNode()
 {
-    for (const auto &a : FAttrs)
-        if (a.first == AName)
-            return a.second;
-    return QString();
+    FItems.emplace_back();
+    TCMTextNode &node = FItems.back();
+    node.FFrom = int(FStore.size());
+    return int(FItems.size()) - 1;
 }
 
-void TCMTextNode::SetAttr(const QString &AName, const QString &AValue)
+void TCMTextNodes::Append(int ANode)
 {
-    for (auto &a : FAttrs)
-        if (a.first == AName) {
-            a.second = AValue;
-            return;
-        }
-    FAttrs.emplace_back(AName, AValue);
+    TCMTextNode &node = FItems[std::size_t(ANode)];
+    node.FPrev = FTail;
+    node.FNext = -1;
+    if (FTail >= 0)
+        FItems[std::size_t(FTail)].FNext = ANode;
+    else
+        FHead = ANode;
+    FTail = ANode;
+}
+
+void TCMTextNodes::InsertBefore(int ANode, int ABefore)
+{
+    if (ABefore < 0) {
+        Append(ANode);
+        return;
+    }
+    TCMTextNode &node = FItems[std::size_t(ANode)];
+    TCMTextNode &before = FItems[std::size_t(ABefore)];
+    node.FNext = ABefore;
+    node.FPrev = before.FPrev;
+    if (before.FPrev >= 0)
+        FItems[std::size_t(before.FPrev)].FNext = ANode;
+    else
+        FHead = ANode;
+    before.FPrev = ANode;
+}
+
+void TCMTextNodes::Remove(Iterator ANode)
+{
+    const TCMTextNode &node = *ANode;
+    if (node.FPrev >= 0)
+        FItems[std::size_t(node.FPrev)].FNext = node.FNext;
+    else
+        FHead = node.FNext;
+    if (node.FNext >= 0)
+        FItems[std::size_t(node.FNext)].FPrev = node.FPrev;
+    else
+        FTail = node.FPrev;
+}
+
+void TCMTextNodes::RemoveAfter(Iterator ANode)
+{
+    ANode->FNext = -1;
+    FTail = ANode.FIndex;
+}
+
+void TCMTextNodes::Clear()
+{
+    FItems.clear();
+    FUsedAttrSets = 0;
+    FHead = FTail = -1;
+    FStore.resize(0);
 }
 
 void TCMTextNodes::FreezeLast()
 {
-    if (!FItems.empty())
-        FItems.back().SetActive(false);
+    if (FTail >= 0)
+        FItems[std::size_t(FTail)].SetActive(false);
 }
 
 TCMTextNode *TCMTextNodes::AppendableText()
 {
-    if (FItems.empty())
+    if (FTail < 0)
         return nullptr;
-    TCMTextNode &last = FItems.back();
-    return last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty() ? &last : nullptr;
+    TCMTextNode &last = FItems[std::size_t(FTail)];
+    return last.Active() && !last.Opener() && !last.Closer() && last.Element() == TCMElement::None ? &last
+                                                                                                   : nullptr;
 }
 
-void TCMTextNodes::AddText(TLocation ALocation, const QString &AText)
+TCMTextNode &TCMTextNodes::TextTarget()
 {
     if (TCMTextNode *last = AppendableText()) {
-        last->AddText(AText);
-        return;
+        if (last->FFrom + last->FLength != FStore.size()) {
+            // Text went into the store after this node's: move the node's text to the end first.
+            const int from = int(FStore.size());
+            FStore.append(QStringView(FStore).mid(last->FFrom, last->FLength).toString());
+            last->FFrom = from;
+        }
+        return *last;
     }
-    FItems.emplace_back(ALocation);
-    FItems.back().AddText(AText);
+    const int node = NewNode();
+    Append(node);
+    return FItems[std::size_t(node)];
 }
 
-void TCMTextNodes::AddText(TLocation ALocation, QStringView AText)
+void TCMTextNodes::AddText(TLocation, QStringView AText)
 {
-    if (TCMTextNode *last = AppendableText()) {
-        last->AddText(AText);
-        return;
-    }
-    FItems.emplace_back(ALocation);
-    FItems.back().StartText(AText);
+    TCMTextNode &node = TextTarget();
+    FStore.append(AText);
+    node.FLength += int(AText.size());
 }
 
-void TCMTextNodes::AddText(TLocation ALocation, QChar AChar)
+void TCMTextNodes::AddText(TLocation, QLatin1String AText)
 {
-    if (TCMTextNode *last = AppendableText()) {
-        last->AddText(AChar);
-        return;
-    }
-    FItems.emplace_back(ALocation);
-    FItems.back().StartText(AChar);
+    TCMTextNode &node = TextTarget();
+    FStore.append(AText);
+    node.FLength += int(AText.size());
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddTextNode(TLocation ALocation, const QString &AText)
+void TCMTextNodes::AddText(TLocation, QChar AChar)
+{
+    TCMTextNode &node = TextTarget();
+    FStore.append(AChar);
+    ++node.FLength;
+}
+
+void TCMTextNodes::AddEscaped(TLocation, QChar AChar)
+{
+    TCMTextNode &node = TextTarget();
+    const qsizetype before = FStore.size();
+    TCommonMarkEngine::HtmlEscapeChar(FStore, AChar);
+    node.FLength += int(FStore.size() - before);
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddTextNode(TLocation, QStringView AText)
 {
     FreezeLast();
-    FItems.emplace_back(ALocation);
-    FItems.back().AddText(AText);
-    FItems.back().SetActive(false);
-    return std::prev(FItems.end());
+    const int index = NewNode();
+    Append(index);
+    TCMTextNode &node = FItems[std::size_t(index)];
+    FStore.append(AText);
+    node.FLength = int(AText.size());
+    node.SetActive(false);
+    return Iterator(this, index);
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddOpener(TLocation ALocation, const QString &AName)
+void TCMTextNodes::SetElement(Iterator ANode, TCMElement AElement)
+{
+    ANode->FLength = 0;
+    ANode->FElement = AElement;
+    ANode->FActive = false;
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddOpener(TLocation, TCMElement AElement)
 {
     FreezeLast();
-    FItems.emplace_back(ALocation);
-    FItems.back().SetName(AName);
-    FItems.back().SetOpener(true);
-    return std::prev(FItems.end());
-}
-
-TCMTextNodes::Iterator TCMTextNodes::AddCloser(TLocation ALocation, const QString &AName)
-{
-    FreezeLast();
-    FItems.emplace_back(ALocation);
-    FItems.back().SetName(AName);
-    FItems.back().SetCloser(true);
-    return std::prev(FItems.end());
-}
-
-TCMTextNodes::Iterator TCMTextNodes::AddOpenerAfter(const QString &AName, Iterator ANode)
-{
-    auto it = FItems.emplace(std::next(ANode), TLocation{});
-    it->SetName(AName);
+    const Iterator it(this, NewNode());
+    Append(it.FIndex);
+    SetElement(it, AElement);
     it->SetOpener(true);
     return it;
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddCloserBefore(const QString &AName, Iterator ANode)
+TCMTextNodes::Iterator TCMTextNodes::AddCloser(TLocation, TCMElement AElement)
 {
-    auto it = FItems.emplace(ANode, TLocation{});
-    it->SetName(AName);
+    FreezeLast();
+    const Iterator it(this, NewNode());
+    Append(it.FIndex);
+    SetElement(it, AElement);
     it->SetCloser(true);
     return it;
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddOpenerAfter(TCMElement AElement, Iterator ANode)
+{
+    const Iterator it(this, NewNode());
+    InsertBefore(it.FIndex, ANode->FNext);
+    SetElement(it, AElement);
+    it->SetOpener(true);
+    return it;
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddCloserBefore(TCMElement AElement, Iterator ANode)
+{
+    const Iterator it(this, NewNode());
+    InsertBefore(it.FIndex, ANode.FIndex);
+    SetElement(it, AElement);
+    it->SetCloser(true);
+    return it;
+}
+
+void TCMTextNodes::SetAttr(Iterator ANode, TCMAttr AAttr, const QString &AValue)
+{
+    if (ANode->FAttrs < 0) {
+        if (FUsedAttrSets == int(FAttrSets.size()))
+            FAttrSets.emplace_back();
+        TAttrs &attrs = FAttrSets[std::size_t(FUsedAttrSets)];
+        attrs.Set.fill(false);
+        ANode->FAttrs = FUsedAttrSets++;
+    }
+    TAttrs &attrs = FAttrSets[std::size_t(ANode->FAttrs)];
+    attrs.Values[std::size_t(AAttr)] = AValue;
+    attrs.Set[std::size_t(AAttr)] = true;
+}
+
+QString TCMTextNodes::Attr(const TCMTextNode &ANode, TCMAttr AAttr) const
+{
+    if (ANode.FAttrs < 0)
+        return QString();
+    const TAttrs &attrs = FAttrSets[std::size_t(ANode.FAttrs)];
+    return attrs.Set[std::size_t(AAttr)] ? attrs.Values[std::size_t(AAttr)] : QString();
 }
 
 QString TCMTextNodes::PlainTextSince(Iterator ANode) const
 {
     QString result;
-    for (auto it = std::next(ANode); it != FItems.end(); ++it) {
-        if (it->Opener() && it->Closer())
-            result += it->Attr(QStringLiteral("alt"));
-        else if (!it->Opener() && !it->Closer())
-            result += it->Content();
+    for (int i = ANode->FNext; i >= 0; i = FItems[std::size_t(i)].FNext) {
+        const TCMTextNode &node = FItems[std::size_t(i)];
+        if (node.Opener() && node.Closer())
+            result += Attr(node, TCMAttr::Alt);
+        else if (!node.Opener() && !node.Closer())
+            result += Content(node);
     }
     return result;
 }
 
-void TCMTextNodes::RemoveAfter(Iterator ANode)
+void TCMTextNodes::RenderHtml(QString &ABuilder) const
 {
-    FItems.erase(std::next(ANode), FItems.end());
+    for (int i = FHead; i >= 0; i = FItems[std::size_t(i)].FNext)
+        RenderNode(FItems[std::size_t(i)], ABuilder);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -290,6 +385,23 @@ QString TCMTextLexer::Grab(int ALength)
             ++FCol;
     }
     QString result(data + FCursor, n);
+    FCursor = end;
+    return result;
+}
+
+QStringView TCMTextLexer::GrabView(int ALength)
+{
+    const int n = std::clamp(ALength, 0, int(FText.size()) - FCursor);
+    const int end = FCursor + n;
+    const QChar *const data = FText.constData();
+    for (int i = FCursor; i < end; ++i) {
+        if (data[i] == u'\n') {
+            ++FLine;
+            FCol = 1;
+        } else
+            ++FCol;
+    }
+    const QStringView result(data + FCursor, n);
     FCursor = end;
     return result;
 }
@@ -512,7 +624,8 @@ QString TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int 
 {
     if (!AMode) // code: every character escaped, nothing else
         return HtmlEscape(AText);
-    TCMTextNodes nodes;
+    TCMTextNodes &nodes = FNodes;
+    nodes.Clear();
     {
         TCMTextLexer lexer(AText, AStartLine);
         ParseInlineText(lexer, nodes, AMode);
@@ -523,8 +636,8 @@ QString TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int 
         throw EAssertionFailed(QStringLiteral("Assertion failure (Markdown.CommonMark)"));
     QString html;
     html.reserve(AText.size() + AText.size() / 4 + 16);
-    for (const TCMTextNode &node : nodes.Nodes())
-        node.RenderHtml(html);
+    nodes.RenderHtml(html);
+    nodes.Clear();
     return html;
 }
 
@@ -563,9 +676,7 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
 {
     const TLocation loc = ALexer.Location();
     if (!AMode) {
-        QString s;
-        HtmlEscapeChar(s, ALexer.Grab());
-        ANodes.AddText(loc, s);
+        ANodes.AddEscaped(loc, ALexer.Grab());
         return;
     }
     const QChar c = ALexer.Peek();
@@ -677,7 +788,7 @@ void TCommonMarkEngine::ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &A
         ANodes.AddText(loc, ALexer.GrabRun());
         return;
     }
-    ANodes.AddOpener(loc, QStringLiteral("del"));
+    ANodes.AddOpener(loc, TCMElement::Del);
     ALexer.Grab(2);
     bool pendingSpace = false, added = false;
     while (!ALexer.Done() && !AtRunOf(ALexer, u'~', 2)) {
@@ -687,15 +798,13 @@ void TCommonMarkEngine::ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &A
             pendingSpace = true;
             continue;
         }
-        QString s;
         if (pendingSpace && added)
-            s += u' ';
+            ANodes.AddText(loc, QChar(u' '));
         pendingSpace = false;
         added = true;
-        HtmlEscapeChar(s, ALexer.Grab());
-        ANodes.AddText(loc, s);
+        ANodes.AddEscaped(loc, ALexer.Grab());
     }
-    ANodes.AddCloser(ALexer.Location(), QStringLiteral("del"));
+    ANodes.AddCloser(ALexer.Location(), TCMElement::Del);
     ALexer.Grab(2);
 }
 
@@ -707,7 +816,7 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
         ANodes.AddText(loc, ALexer.GrabRun());
         return;
     }
-    ANodes.AddOpener(loc, QStringLiteral("code"));
+    ANodes.AddOpener(loc, TCMElement::Code);
     ALexer.Grab(run);
     bool pendingSpace = false, added = false;
     while (!ALexer.Done() && !AtRunOf(ALexer, u'`', run)) {
@@ -717,15 +826,13 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
             pendingSpace = true;
             continue;
         }
-        QString s;
         if (pendingSpace && added)
-            s += u' ';
+            ANodes.AddText(loc, QChar(u' '));
         pendingSpace = false;
         added = true;
-        HtmlEscapeChar(s, ALexer.Grab());
-        ANodes.AddText(loc, s);
+        ANodes.AddEscaped(loc, ALexer.Grab());
     }
-    ANodes.AddCloser(ALexer.Location(), QStringLiteral("code"));
+    ANodes.AddCloser(ALexer.Location(), TCMElement::Code);
     ALexer.Grab(run);
 }
 
@@ -734,11 +841,9 @@ void TCommonMarkEngine::ParseBackslash(TCMTextLexer &ALexer, TCMTextNodes &ANode
     const TLocation loc = ALexer.Location();
     ALexer.Grab();
     const QChar next = ALexer.Peek();
-    if (IsAsciiPunctuation(next)) {
-        QString s;
-        HtmlEscapeChar(s, ALexer.Grab());
-        ANodes.AddText(loc, s);
-    } else if (next == u'\n')
+    if (IsAsciiPunctuation(next))
+        ANodes.AddEscaped(loc, ALexer.Grab());
+    else if (next == u'\n')
         ANodes.AddText(loc, QStringLiteral("<br />"));
     else
         ANodes.AddText(loc, u'\\');
@@ -804,13 +909,13 @@ void TCommonMarkEngine::ParseAngleBracket(TCMTextLexer &ALexer, TCMTextNodes &AN
         const bool uri = IsUriAutolink(text, from, to);
         if (uri || IsEmailAddress(text, from, to)) {
             const QString t = text.mid(from, to - from);
-            auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
+            auto opener = ANodes.AddOpener(loc, TCMElement::A);
             if (!uri)
-                opener->SetAttr(QStringLiteral("href"), QLatin1String("mailto:") + UrlEncode(t, false));
+                ANodes.SetAttr(opener, TCMAttr::Href, QLatin1String("mailto:") + UrlEncode(t, false));
             else if (!IsScriptUrl(t, false))
-                opener->SetAttr(QStringLiteral("href"), UrlEncode(t, false));
+                ANodes.SetAttr(opener, TCMAttr::Href, UrlEncode(t, false));
             ANodes.AddText(loc, HtmlEscape(t));
-            ANodes.AddCloser(loc, QStringLiteral("a"));
+            ANodes.AddCloser(loc, TCMElement::A);
             ALexer.Grab(to - from + 1);
             return;
         }
@@ -862,10 +967,10 @@ void TCommonMarkEngine::AddEmailAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANo
 {
     const TLocation loc = ALexer.Location();
     const QString t = ALexer.Grab(ALength);
-    auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
-    opener->SetAttr(QStringLiteral("href"), QLatin1String("mailto:") + UrlEncode(t, false));
+    auto opener = ANodes.AddOpener(loc, TCMElement::A);
+    ANodes.SetAttr(opener, TCMAttr::Href, QLatin1String("mailto:") + UrlEncode(t, false));
     ANodes.AddText(loc, HtmlEscape(t));
-    ANodes.AddCloser(loc, QStringLiteral("a"));
+    ANodes.AddCloser(loc, TCMElement::A);
 }
 
 int TCommonMarkEngine::TrailingEntityLength(const QString &AText)
@@ -911,10 +1016,10 @@ void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes
     else if (last == u';')
         trim = TrailingEntityLength(s);
     const QString link = s.left(s.size() - trim);
-    auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
-    opener->SetAttr(QStringLiteral("href"), AScheme + APrefix + UrlEncode(link, false));
+    auto opener = ANodes.AddOpener(loc, TCMElement::A);
+    ANodes.SetAttr(opener, TCMAttr::Href, AScheme + APrefix + UrlEncode(link, false));
     ANodes.AddText(loc, APrefix + HtmlEscape(link));
-    ANodes.AddCloser(loc, QStringLiteral("a"));
+    ANodes.AddCloser(loc, TCMElement::A);
     if (trim > 0)
         ANodes.AddText(loc, HtmlEscape(s.right(trim)));
     ALexer.Grab(int(s.size()));

@@ -218,46 +218,35 @@ void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder) const
     }
 }
 
-void TCMTextNode::RenderHtml(QString &ABuilder) const
+void TCMTextNodes::RenderNode(const TCMTextNode &ANode, QString &ABuilder) const
 {
-    if (FOpener) {
+    static const QLatin1String names[] = {QLatin1String(""),   QLatin1String("a"),      QLatin1String("img"),
+                                          QLatin1String("em"), QLatin1String("strong"), QLatin1String("code"),
+                                          QLatin1String("del")};
+    static const QLatin1String attrs[] = {QLatin1String(" src=\""), QLatin1String(" alt=\""),
+                                          QLatin1String(" href=\""), QLatin1String(" title=\"")};
+    const QLatin1String name = names[std::size_t(ANode.FElement)];
+    if (ANode.FOpener) {
         ABuilder += u'<';
-        ABuilder += FName;
-        if (!FAttrs.empty())
-            ABuilder += AttributesHtml();
-        ABuilder += FCloser ? QLatin1String(" />") : QLatin1String(">");
-    } else if (FCloser) {
+        ABuilder += name;
+        if (ANode.FAttrs >= 0) {
+            const TAttrs &set = FAttrSets[std::size_t(ANode.FAttrs)];
+            for (std::size_t i = 0; i < set.Values.size(); ++i)
+                if (set.Set[i]) {
+                    ABuilder += attrs[i];
+                    ABuilder += set.Values[i];
+                    ABuilder += u'"';
+                }
+        }
+        ABuilder += ANode.FCloser ? QLatin1String(" />") : QLatin1String(">");
+    } else if (ANode.FCloser) {
         ABuilder += QLatin1String("</");
-        ABuilder += FName;
+        ABuilder += name;
         ABuilder += u'>';
-    } else if (FContent.size() == 1 && FContent[0] == u'\n') {
+    } else if (ANode.FLength == 1 && FStore[ANode.FFrom] == u'\n') {
         ABuilder += QLatin1String("<br>");
     } else
-        ABuilder += FContent;
-}
-
-QString TCMTextNode::AttributesHtml() const
-{
-    if (FAttrs.empty())
-        return QString();
-    static const QLatin1String known[] = {QLatin1String("src"), QLatin1String("alt"), QLatin1String("href"),
-                                          QLatin1String("title")};
-    QString out;
-    auto write = [&out](const std::pair<QString, QString> &a) {
-        out += u' ';
-        out += a.first;
-        out += QLatin1String("=\"");
-        out += a.second;
-        out += u'"';
-    };
-    for (const QLatin1String name : known)
-        for (const auto &a : FAttrs)
-            if (a.first == name)
-                write(a);
-    for (const auto &a : FAttrs)
-        if (std::find(std::begin(known), std::end(known), a.first) == std::end(known))
-            write(a);
-    return out;
+        ABuilder += QStringView(FStore).mid(ANode.FFrom, ANode.FLength);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -88,90 +89,110 @@ struct TLocation
     int col = 0;
 };
 
-// A text node (escaped text, no name) or an element: an opener, a closer, or both (an image).
+// The elements the inline pass writes, and the attributes they carry in the order they are written.
+enum class TCMElement : std::uint8_t { None, A, Img, Em, Strong, Code, Del };
+enum class TCMAttr : std::uint8_t { Src, Alt, Href, Title };
+
+// A text node (escaped text, no element) or an element: an opener, a closer, or both (an image). The text
+// lies in the text store of its TCMTextNodes; only the last node of a text block ever grows, so its text
+// normally ends where the store ends.
 class TCMTextNode
 {
 public:
-    explicit TCMTextNode(TLocation ALocation) : FPos(ALocation) {}
-
     bool Active() const { return FActive; }
     void SetActive(bool AValue) { FActive = AValue; }
     bool Opener() const { return FOpener; }
     void SetOpener(bool AValue) { FOpener = AValue; }
     bool Closer() const { return FCloser; }
     void SetCloser(bool AValue) { FCloser = AValue; }
-    const QString &Name() const { return FName; }
-    void SetName(const QString &AName);
+    TCMElement Element() const { return FElement; }
 
-    void AddText(const QString &AText) { FContent += AText; }
-    void AddText(QChar AChar) { FContent += AChar; }
-    void AddText(QStringView AText) { FContent += AText; }
-    // The first character of a text that usually grows one character at a time: room for a word at once.
-    void StartText(QChar AChar)
-    {
-        FContent.reserve(16);
-        FContent += AChar;
-    }
-    void StartText(QStringView AText)
-    {
-        FContent.reserve(std::max<qsizetype>(AText.size() + 16, 32));
-        FContent += AText;
-    }
-    const QString &GetContent()
-    {
-        FActive = false;
-        return FContent;
-    }
-    const QString &Content() const { return FContent; }
-    bool IsEmpty() const { return FContent.isEmpty(); }
+    bool IsEmpty() const { return FLength == 0; }
+    int Length() const { return FLength; }
     void RemoveChars(int ACount);
 
-    // Attributes keep their insertion order; the renderer writes the known ones first.
-    QString Attr(const QString &AName) const;
-    void SetAttr(const QString &AName, const QString &AValue);
-    bool HasAttrs() const { return !FAttrs.empty(); }
-
-    void RenderHtml(QString &ABuilder) const;
-    QString AttributesHtml() const;
-
 private:
+    friend class TCMTextNodes;
+    int FPrev = -1, FNext = -1; // neighbours in the list, -1 at either end
+    int FFrom = 0;              // first character in the store
+    int FLength = 0;            // characters in the store
+    int FAttrs = -1;            // attribute set of an element, -1 without one
+    TCMElement FElement = TCMElement::None;
     bool FActive = true;
-    std::vector<std::pair<QString, QString>> FAttrs;
     bool FCloser = false;
-    QString FContent;
-    QString FName;
     bool FOpener = false;
-    TLocation FPos;
 };
 
-// The nodes of one text block. A linked list, so that emphasis can insert and remove nodes in the middle
-// without moving the rest.
+// The nodes of one text block: a doubly linked list over one array, so that emphasis can insert and remove
+// nodes in the middle without moving the rest, and one block's nodes are dropped at once. The engine keeps
+// one list for all of its text blocks, so their memory is reused.
 class TCMTextNodes
 {
 public:
-    using Items = std::list<TCMTextNode>;
-    using Iterator = Items::iterator;
+    // A node by its place in the array; stays valid while the array grows.
+    class Iterator
+    {
+    public:
+        Iterator() = default;
+        TCMTextNode &operator*() const { return FOwner->FItems[std::size_t(FIndex)]; }
+        TCMTextNode *operator->() const { return &FOwner->FItems[std::size_t(FIndex)]; }
+        bool operator==(const Iterator &AOther) const { return FIndex == AOther.FIndex; }
 
-    void AddText(TLocation ALocation, const QString &AText);
+    private:
+        friend class TCMTextNodes;
+        Iterator(TCMTextNodes *AOwner, int AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+        TCMTextNodes *FOwner = nullptr;
+        int FIndex = -1;
+    };
+
+    void AddText(TLocation ALocation, const QString &AText) { AddText(ALocation, QStringView(AText)); }
     void AddText(TLocation ALocation, QChar AChar);
     void AddText(TLocation ALocation, QStringView AText);
-    Iterator AddTextNode(TLocation ALocation, const QString &AText);
-    Iterator AddOpener(TLocation ALocation, const QString &AName);
-    Iterator AddCloser(TLocation ALocation, const QString &AName);
-    Iterator AddOpenerAfter(const QString &AName, Iterator ANode);
-    Iterator AddCloserBefore(const QString &AName, Iterator ANode);
+    void AddText(TLocation ALocation, QLatin1String AText);
+    // AChar as HTML text ("&", "<", ">" and the double quote as references).
+    void AddEscaped(TLocation ALocation, QChar AChar);
+    Iterator AddTextNode(TLocation ALocation, QStringView AText);
+    Iterator AddOpener(TLocation ALocation, TCMElement AElement);
+    Iterator AddCloser(TLocation ALocation, TCMElement AElement);
+    Iterator AddOpenerAfter(TCMElement AElement, Iterator ANode);
+    Iterator AddCloserBefore(TCMElement AElement, Iterator ANode);
+    // Makes a node the element AElement; its text is dropped.
+    void SetElement(Iterator ANode, TCMElement AElement);
+    void SetAttr(Iterator ANode, TCMAttr AAttr, const QString &AValue);
+    QString Attr(const TCMTextNode &ANode, TCMAttr AAttr) const;
     QString PlainTextSince(Iterator ANode) const;
     void RemoveAfter(Iterator ANode);
-    void Remove(Iterator ANode) { FItems.erase(ANode); }
+    void Remove(Iterator ANode);
+    // Empties the list for the next text block; the arrays and the store keep their room.
+    void Clear();
+    bool Empty() const { return FHead < 0; }
 
-    const Items &Nodes() const { return FItems; }
-    Items &Nodes() { return FItems; }
+    QStringView Content(const TCMTextNode &ANode) const
+    {
+        return QStringView(FStore).mid(ANode.FFrom, ANode.FLength);
+    }
+    void RenderHtml(QString &ABuilder) const;
 
 private:
+    struct TAttrs
+    {
+        std::array<QString, 4> Values;
+        std::array<bool, 4> Set{};
+    };
     // The last node when new text may be appended to it (a plain, active text node), else null.
     TCMTextNode *AppendableText();
+    // The node that takes the next text: the appendable last node, or a new one.
+    TCMTextNode &TextTarget();
+    int NewNode();
+    void Append(int ANode);
+    void InsertBefore(int ANode, int ABefore);
     void FreezeLast();
-    Items FItems;
+    void RenderNode(const TCMTextNode &ANode, QString &ABuilder) const;
+    std::vector<TCMTextNode> FItems;
+    std::vector<TAttrs> FAttrSets;
+    int FUsedAttrSets = 0;
+    int FHead = -1, FTail = -1;
+    QString FStore;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -456,14 +477,17 @@ enum class TCMDelimiterMode { dmNeither, dmOpener, dmCloser, dmBoth };
 struct TCMDelimiter
 {
     TCMDelimiterMode Mode;
-    QString Delimiter;
+    // The run's still unmatched characters: Length times Char ("*", "**", "___" ...), or a bracket marker
+    // ("[" is Char "[", "![" is Char "!").
+    QChar Char;
+    int Length = 0;
     bool Active = true;
     TCMTextNodes::Iterator Node;
     std::int64_t Seq = 0; // order of pushing: a lower number lies lower on the stack
 
     bool IsOpener() const { return Mode == TCMDelimiterMode::dmOpener || Mode == TCMDelimiterMode::dmBoth; }
     bool IsCloser() const { return Mode == TCMDelimiterMode::dmCloser || Mode == TCMDelimiterMode::dmBoth; }
-    bool IsEmph() const { return !Delimiter.isEmpty() && Delimiter[0] != u'[' && Delimiter[0] != u'!'; }
+    bool IsEmph() const { return Length > 0 && Char != u'[' && Char != u'!'; }
 };
 
 // A cursor over the text of one text block.
@@ -485,6 +509,8 @@ public:
         FCol += ALength;
     }
     QString Grab(int ALength);
+    // The same without a copy: a view of the text, valid as long as the lexer.
+    QStringView GrabView(int ALength);
     QString GrabRun();
     bool Has(QLatin1String AValue) const;
     QString PeekLen(int ALength) const { return FText.mid(FCursor, ALength); }
@@ -609,7 +635,7 @@ private:
     QString ParseCharacterReference(TCMTextLexer &ALexer);
 
     // Emphasis, links and images
-    using TDelimiterStack = std::list<TCMDelimiter>;
+    using TDelimiterStack = std::pmr::list<TCMDelimiter>;
     void ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool ABracket);
     void ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
     bool ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, TDelimiterStack::iterator AOpener);
@@ -617,12 +643,16 @@ private:
     void RemoveDelimiter(TDelimiterStack::iterator ADelimiter);
     static bool CanMatchDelimiters(const TCMDelimiter &AOpener, const TCMDelimiter &ACloser);
 
+    // Delimiters of every text block come from here and go back here, so that a block of many delimiters
+    // does not pay one heap allocation each.
+    std::pmr::unsynchronized_pool_resource FPool;
+    TCMTextNodes FNodes;
     QString FBuilder;
     int FCurrentLine = -1;
     const TEntityTable &FEntities;
     bool FGFMExtensions = true;
     std::vector<std::unique_ptr<TCMLine>> FLines;
-    TDelimiterStack FStack;
+    TDelimiterStack FStack{&FPool};
     std::vector<TDelimiterStack::iterator> FBrackets; // the bracket markers of FStack, bottom first
     std::int64_t FNextSeq = 0;
     bool FStyling = false;
