@@ -13,6 +13,29 @@ bool IsAsciiPunct(QChar c)
            (u >= 0x7B && u <= 0x7E);
 }
 
+// Appends the characters from the cursor up to the next one of AStops (or the end), and passes them. None
+// of them may be a line feed unless the stops hold one.
+void TakeOrdinary(TCMTextLexer &ALexer, QString &AOut, const char16_t *AStops)
+{
+    const QString &t = ALexer.Text();
+    const int from = ALexer.Cursor();
+    int i = from;
+    const int n = int(t.size());
+    while (i < n) {
+        const char16_t c = t[i].unicode();
+        const char16_t *s = AStops;
+        while (*s && *s != c)
+            ++s;
+        if (*s)
+            break;
+        ++i;
+    }
+    if (i > from) {
+        AOut += QStringView(t).mid(from, i - from);
+        ALexer.SkipPlain(i - from);
+    }
+}
+
 } // namespace
 
 bool IsWhitespaceChar(QChar AChar)
@@ -51,6 +74,39 @@ bool IsRightFlanking(QChar ABefore, QChar AAfter)
            (!IsPunctuationChar(ABefore) || IsWhitespaceChar(AAfter) || IsPunctuationChar(AAfter));
 }
 
+void TCMDelimiterStack::push_back(const TCMDelimiter &AValue)
+{
+    const int index = int(FItems.size());
+    FItems.push_back({AValue, FTail, -1});
+    if (FTail >= 0)
+        FItems[std::size_t(FTail)].Next = index;
+    else
+        FHead = index;
+    FTail = index;
+}
+
+TCMDelimiterStack::iterator TCMDelimiterStack::erase(iterator AFirst, iterator ALast)
+{
+    if (AFirst == ALast)
+        return ALast;
+    const int before = FItems[std::size_t(AFirst.FIndex)].Prev;
+    if (before >= 0)
+        FItems[std::size_t(before)].Next = ALast.FIndex;
+    else
+        FHead = ALast.FIndex;
+    if (ALast.FIndex >= 0)
+        FItems[std::size_t(ALast.FIndex)].Prev = before;
+    else
+        FTail = before;
+    return ALast;
+}
+
+void TCMDelimiterStack::clear()
+{
+    FItems.clear();
+    FHead = FTail = -1;
+}
+
 void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool ABracket)
 {
     const TLocation loc = ALexer.Location();
@@ -68,9 +124,9 @@ void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &AN
     d.Mode = mode;
     d.Char = delimiter.isEmpty() ? QChar() : delimiter[0];
     d.Length = int(delimiter.size());
-    d.Node = ANodes.AddTextNode(loc, delimiter);
+    d.Node = ANodes.AddTextNode(loc, delimiter).Index();
     d.Seq = FNextSeq++;
-    FStack.push_back(std::move(d));
+    FStack.push_back(d);
     if (ABracket)
         FBrackets.push_back(std::prev(FStack.end()));
 }
@@ -120,6 +176,9 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         while (true) {
             if (ALexer.Done())
                 return fail();
+            TakeOrdinary(ALexer, destination, u"> \t\n\\&");
+            if (ALexer.Done())
+                return fail();
             const QChar c = ALexer.Peek();
             if (c == u'>') {
                 ALexer.Grab();
@@ -145,6 +204,9 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
             return fail();
         int depth = 0;
         while (true) {
+            if (ALexer.Done())
+                return fail();
+            TakeOrdinary(ALexer, destination, u"() \t\n\\&");
             if (ALexer.Done())
                 return fail();
             const QChar c = ALexer.Peek();
@@ -174,7 +236,11 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         const QChar close = open == u'(' ? QChar(u')') : open;
         if (!endsLater({close}))
             return fail();
+        const char16_t stops[] = {close.unicode(), u'\\', u'&', u'\n', u'"', 0};
         while (true) {
+            if (ALexer.Done())
+                return fail();
+            TakeOrdinary(ALexer, title, stops);
             if (ALexer.Done())
                 return fail();
             const QChar c = ALexer.Peek();
@@ -204,7 +270,7 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         return fail();
     ALexer.Grab();
 
-    const TCMTextNodes::Iterator node = AOpener->Node;
+    const TCMTextNodes::Iterator node = ANodes.At(AOpener->Node);
     if (AOpener->Char == u'[') {
         ANodes.SetElement(node, TCMElement::A);
         node->SetOpener(true);
@@ -255,11 +321,11 @@ void TCommonMarkEngine::ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::i
 {
     const bool hasBottom = ABottom != FStack.end();
     auto begin = [&] { return hasBottom ? std::next(ABottom) : FStack.begin(); };
-    const std::int64_t base = hasBottom ? ABottom->Seq : -1;
+    const int base = hasBottom ? ABottom->Seq : -1;
     // For each kind of closer (character, both-flanking, length mod 3) the highest delimiter below which no
     // opener can match it: a closer that found nothing does not make the next one of its kind search the
     // same stretch again. A match changes only its opener, so it lowers every floor below that opener.
-    std::array<std::int64_t, 12> floors;
+    std::array<int, 12> floors;
     floors.fill(base);
     auto cur = begin();
     while (true) {
@@ -291,21 +357,22 @@ void TCommonMarkEngine::ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::i
         auto opener = found;
         const int n = opener->Length >= 2 && cur->Length >= 2 ? 2 : 1;
         const TCMElement tag = n == 2 ? TCMElement::Strong : TCMElement::Em;
-        ANodes.AddOpenerAfter(tag, opener->Node);
-        ANodes.AddCloserBefore(tag, cur->Node);
-        opener->Node->RemoveChars(n);
-        cur->Node->RemoveChars(n);
+        const TCMTextNodes::Iterator openerNode = ANodes.At(opener->Node), closerNode = ANodes.At(cur->Node);
+        ANodes.AddOpenerAfter(tag, openerNode);
+        ANodes.AddCloserBefore(tag, closerNode);
+        openerNode->RemoveChars(n);
+        closerNode->RemoveChars(n);
         opener->Length -= n;
         cur->Length -= n;
         FStack.erase(std::next(opener), cur);
         for (auto &f : floors)
             f = std::min(f, opener->Seq - 1);
-        if (opener->Node->IsEmpty()) {
-            ANodes.Remove(opener->Node);
+        if (openerNode->IsEmpty()) {
+            ANodes.Remove(openerNode);
             FStack.erase(opener);
         }
-        if (cur->Node->IsEmpty()) {
-            ANodes.Remove(cur->Node);
+        if (closerNode->IsEmpty()) {
+            ANodes.Remove(closerNode);
             cur = FStack.erase(cur);
         }
     }

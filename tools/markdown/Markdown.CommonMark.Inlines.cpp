@@ -36,12 +36,6 @@ bool IsEmailRunChar(QChar c)
     return IsAsciiAlnum(c) || c == u'+' || c == u'-' || c == u'.' || c == u'_' || c == u'@';
 }
 
-// Characters of an e-mail run that start nothing in the inline dispatcher (no delimiter, no autolink prefix).
-bool IsBatchableRunChar(QChar c)
-{
-    return IsAsciiAlnum(c) && c != u'w' && c != u'h' && c != u'f';
-}
-
 bool IsDomainChar(QChar c)
 {
     return IsAsciiAlnum(c) || c == u'-' || c == u'.' || c == u'_';
@@ -61,6 +55,47 @@ void AppendHex(QString &AOut, unsigned char AByte)
     AOut += QLatin1Char(digits[AByte & 15]);
 }
 
+void AppendTo(TCMPodArray<char16_t> &AOut, QStringView AText)
+{
+    AOut.append(AText.utf16(), std::size_t(AText.size()));
+}
+
+void AppendTo(TCMPodArray<char16_t> &AOut, const char16_t *AText)
+{
+    AOut.append(AText, std::char_traits<char16_t>::length(AText));
+}
+
+// AText as HTML text ("&", "<", ">" and the double quote as references).
+void EscapeTo(TCMPodArray<char16_t> &AOut, QStringView AText)
+{
+    const char16_t *const data = AText.utf16();
+    const std::size_t n = std::size_t(AText.size());
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t *reference = nullptr;
+        switch (data[i]) {
+        case u'&':
+            reference = u"&amp;";
+            break;
+        case u'<':
+            reference = u"&lt;";
+            break;
+        case u'>':
+            reference = u"&gt;";
+            break;
+        case u'"':
+            reference = u"&quot;";
+            break;
+        default:
+            continue;
+        }
+        AOut.append(data + from, i - from);
+        AppendTo(AOut, reference);
+        from = i + 1;
+    }
+    AOut.append(data + from, n - from);
+}
+
 QString CharFromCode(qint64 ACode)
 {
     if (ACode <= 0 || ACode > 0xFFFF || (ACode >= 0xD800 && ACode <= 0xDFFF) ||
@@ -71,7 +106,7 @@ QString CharFromCode(qint64 ACode)
 
 } // namespace
 
-bool NumericReference(const QString &ADigits, QString &AResult)
+bool NumericReference(QStringView ADigits, QString &AResult)
 {
     int i = 0;
     const int n = int(ADigits.size());
@@ -123,9 +158,15 @@ void TCMTextNode::RemoveChars(int ACount)
 
 int TCMTextNodes::NewNode()
 {
-    FItems.emplace_back();
-    TCMTextNode &node = FItems.back();
+    TCMTextNode node;
     node.FFrom = int(FStore.size());
+    if (FFree >= 0) {
+        const int index = FFree;
+        FFree = FItems[std::size_t(index)].FNext;
+        FItems[std::size_t(index)] = node;
+        return index;
+    }
+    FItems.push_back(node);
     return int(FItems.size()) - 1;
 }
 
@@ -169,6 +210,8 @@ void TCMTextNodes::Remove(Iterator ANode)
         FItems[std::size_t(node.FNext)].FPrev = node.FPrev;
     else
         FTail = node.FPrev;
+    ANode->FNext = FFree;
+    FFree = ANode.Index();
 }
 
 void TCMTextNodes::RemoveAfter(Iterator ANode)
@@ -181,8 +224,8 @@ void TCMTextNodes::Clear()
 {
     FItems.clear();
     FUsedAttrSets = 0;
-    FHead = FTail = -1;
-    FStore.resize(0);
+    FHead = FTail = FFree = -1;
+    FStore.clear();
 }
 
 void TCMTextNodes::FreezeLast()
@@ -203,10 +246,12 @@ TCMTextNode *TCMTextNodes::AppendableText()
 TCMTextNode &TCMTextNodes::TextTarget()
 {
     if (TCMTextNode *last = AppendableText()) {
-        if (last->FFrom + last->FLength != FStore.size()) {
+        if (std::size_t(last->FFrom + last->FLength) != FStore.size()) {
             // Text went into the store after this node's: move the node's text to the end first.
             const int from = int(FStore.size());
-            FStore.append(QStringView(FStore).mid(last->FFrom, last->FLength).toString());
+            const std::vector<char16_t> text(FStore.data() + last->FFrom,
+                                             FStore.data() + last->FFrom + last->FLength);
+            FStore.append(text.data(), text.size());
             last->FFrom = from;
         }
         return *last;
@@ -219,29 +264,40 @@ TCMTextNode &TCMTextNodes::TextTarget()
 void TCMTextNodes::AddText(TLocation, QStringView AText)
 {
     TCMTextNode &node = TextTarget();
-    FStore.append(AText);
+    AppendTo(FStore, AText);
     node.FLength += int(AText.size());
 }
 
 void TCMTextNodes::AddText(TLocation, QLatin1String AText)
 {
     TCMTextNode &node = TextTarget();
-    FStore.append(AText);
+    for (char c : AText) {
+        const char16_t u = uchar(c);
+        FStore.push_back(u);
+    }
     node.FLength += int(AText.size());
 }
 
 void TCMTextNodes::AddText(TLocation, QChar AChar)
 {
     TCMTextNode &node = TextTarget();
-    FStore.append(AChar);
+    FStore.push_back(AChar.unicode());
     ++node.FLength;
 }
 
 void TCMTextNodes::AddEscaped(TLocation, QChar AChar)
 {
     TCMTextNode &node = TextTarget();
-    const qsizetype before = FStore.size();
-    TCommonMarkEngine::HtmlEscapeChar(FStore, AChar);
+    const std::size_t before = FStore.size();
+    EscapeTo(FStore, QStringView(&AChar, 1));
+    node.FLength += int(FStore.size() - before);
+}
+
+void TCMTextNodes::AddEscaped(TLocation, QStringView AText)
+{
+    TCMTextNode &node = TextTarget();
+    const std::size_t before = FStore.size();
+    EscapeTo(FStore, AText);
     node.FLength += int(FStore.size() - before);
 }
 
@@ -251,7 +307,7 @@ TCMTextNodes::Iterator TCMTextNodes::AddTextNode(TLocation, QStringView AText)
     const int index = NewNode();
     Append(index);
     TCMTextNode &node = FItems[std::size_t(index)];
-    FStore.append(AText);
+    AppendTo(FStore, AText);
     node.FLength = int(AText.size());
     node.SetActive(false);
     return Iterator(this, index);
@@ -546,22 +602,27 @@ void TCommonMarkEngine::HtmlEscapeChar(QString &AOut, QChar AChar)
 
 QString TCommonMarkEngine::HtmlEscape(const QString &AText)
 {
-    // Runs without a character to escape are copied whole.
     QString out;
     out.reserve(AText.size() + 16);
+    HtmlEscapeInto(AText, out);
+    return out;
+}
+
+void TCommonMarkEngine::HtmlEscapeInto(QStringView AText, QString &AOut)
+{
+    // Runs without a character to escape are copied whole.
     const QChar *const data = AText.constData();
     const qsizetype n = AText.size();
     qsizetype from = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i].unicode();
         if (c == u'&' || c == u'<' || c == u'>' || c == u'"') {
-            out.append(data + from, i - from);
-            HtmlEscapeChar(out, data[i]);
+            AOut.append(data + from, i - from);
+            HtmlEscapeChar(AOut, data[i]);
             from = i + 1;
         }
     }
-    out.append(data + from, n - from);
-    return out;
+    AOut.append(data + from, n - from);
 }
 
 QString TCommonMarkEngine::UrlEncode(const QString &AText, bool ARaw)
@@ -608,10 +669,12 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
         work.pop_back();
         if (block->Kind() == TCMBlockKind::Text) {
             auto *text = static_cast<TCMTextBlock *>(block);
-            text->SetHtml(ParseTextBlock(text->Text(), mode, text->Line()));
-            if (!FKeepText)
-                text->SetText(QString());
-        } else if (auto *container = dynamic_cast<TCMContainerBlock *>(block)) {
+            QString html;
+            html.reserve(text->Text().size() + text->Text().size() / 4 + 16);
+            ParseTextBlock(text->Text(), mode, text->Line(), html);
+            text->SetHtml(std::move(html));
+        } else if (block->IsContainer()) {
+            auto *container = static_cast<TCMContainerBlock *>(block);
             const bool childMode = container->WantsInlines();
             auto &children = container->Blocks();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -620,10 +683,17 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
     }
 }
 
-QString TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int AStartLine)
+void TCommonMarkEngine::WriteInlines(const TCMTextBlock &ABlock, bool AMode, QString &ABuilder)
 {
-    if (!AMode) // code: every character escaped, nothing else
-        return HtmlEscape(AText);
+    ParseTextBlock(ABlock.Text(), AMode, ABlock.Line(), ABuilder);
+}
+
+void TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int AStartLine, QString &AHtml)
+{
+    if (!AMode) { // code: every character escaped, nothing else
+        HtmlEscapeInto(AText, AHtml);
+        return;
+    }
     TCMTextNodes &nodes = FNodes;
     nodes.Clear();
     {
@@ -634,36 +704,38 @@ QString TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int 
     FBrackets.clear();
     if (!FStack.empty())
         throw EAssertionFailed(QStringLiteral("Assertion failure (Markdown.CommonMark)"));
-    QString html;
-    html.reserve(AText.size() + AText.size() / 4 + 16);
-    nodes.RenderHtml(html);
+    FStack.clear();
+    FNextSeq = 0;
+    nodes.RenderHtml(AHtml);
     nodes.Clear();
-    return html;
 }
 
 void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode)
 {
-    QString pending; // emptied with resize(0), not clear(): its buffer is reused for every blank run
-    pending.reserve(16);
+    // The blanks after content on the current line, not yet written: always the run of the text just before
+    // the cursor, since anything else written in between ends the run.
+    const QString &text = ALexer.Text();
+    int pendingFrom = 0, pendingLength = 0;
     bool seenContent = false;
     while (!ALexer.Done()) {
         if (AMode) {
             const QChar c = ALexer.Peek();
             if (c == u' ' || c == u'\t') {
+                if (seenContent && pendingLength++ == 0)
+                    pendingFrom = ALexer.Cursor();
                 ALexer.Grab();
-                if (seenContent)
-                    pending += c;
                 continue;
             }
             if (c == u'\n') {
                 seenContent = false;
-                if (pending.endsWith(QLatin1String("  ")))
-                    ANodes.AddText(ALexer.Location(), QStringLiteral("<br />"));
-                pending.resize(0);
+                const int at = ALexer.Cursor();
+                if (pendingLength >= 2 && text[at - 1] == u' ' && text[at - 2] == u' ')
+                    ANodes.AddText(ALexer.Location(), QLatin1String("<br />"));
+                pendingLength = 0;
             } else {
-                if (!pending.isEmpty()) {
-                    ANodes.AddText(ALexer.Location(), QStringView(pending));
-                    pending.resize(0);
+                if (pendingLength > 0) {
+                    ANodes.AddText(ALexer.Location(), QStringView(text).mid(pendingFrom, pendingLength));
+                    pendingLength = 0;
                 }
                 seenContent = true;
             }
@@ -751,21 +823,61 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
             AddEmailAutolink(ALexer, ANodes, length);
             return;
         }
-        // Inside a run of e-mail characters that holds no address, the characters up to the next one that
-        // could start something else are plain text as well: take them at once, not one call each.
-        const int at = ALexer.Cursor();
-        const TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
-        if (r.From >= 0 && at >= r.From && at < r.End && !r.TailOk) {
-            const QString &t = ALexer.Text();
-            int end = at + 1;
-            while (end < r.End && IsBatchableRunChar(t[end]))
-                ++end;
-            ANodes.AddText(loc, QStringView(t).mid(at, end - at));
-            ALexer.SkipPlain(end - at);
-            return;
-        }
     }
-    ANodes.AddText(loc, ALexer.Grab());
+    // The character is plain text, and so are those after it up to the next one that could start
+    // something: they are taken at once, not one call each.
+    // A line feed goes alone: the text loop treats the blanks after it apart.
+    if (c == u'\n') {
+        ANodes.AddText(loc, ALexer.Grab());
+        return;
+    }
+    const int at = ALexer.Cursor();
+    const QString &t = ALexer.Text();
+    const int n = int(t.size());
+    int end = at + 1;
+    while (end < n && IsPlainAt(ALexer, end))
+        ++end;
+    ANodes.AddText(loc, QStringView(t).mid(at, end - at));
+    ALexer.SkipPlain(end - at);
+}
+
+bool TCommonMarkEngine::IsPlainAt(TCMTextLexer &ALexer, int AIndex) const
+{
+    const QString &t = ALexer.Text();
+    const QChar c = t[AIndex];
+    const ushort u = c.unicode();
+    // The characters the dispatcher and the text loop act on.
+    if (u < 128 && (u <= u' ' || u == '!' || u == '"' || u == '>' || u == '&' || u == '*' || u == '<' ||
+                    u == '[' || u == '\\' || u == ']' || u == '_' || u == '`' || u == '~'))
+        return false;
+    if (!FGFMExtensions || !IsEmailRunChar(c))
+        return true;
+    // An e-mail character is plain inside a run already scanned that holds no address, unless it begins
+    // an extended autolink.
+    const TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
+    if (r.From < 0 || AIndex < r.From || AIndex >= r.End || r.TailOk)
+        return false;
+    const QStringView rest = QStringView(t).mid(AIndex);
+    if (u == 'w')
+        return !rest.startsWith(QLatin1String("www."));
+    if (u == 'h' || u == 'f')
+        return !rest.startsWith(QLatin1String("http://")) && !rest.startsWith(QLatin1String("https://")) &&
+               !rest.startsWith(QLatin1String("ftp://"));
+    return true;
+}
+
+// The characters of a code span or strike-through from the cursor up to the next blank, line feed or
+// AMarker (at least one), passed.
+static QStringView TakeSpanText(TCMTextLexer &ALexer, char16_t AMarker)
+{
+    const QString &t = ALexer.Text();
+    const int from = ALexer.Cursor();
+    const int n = int(t.size());
+    int i = from + 1;
+    while (i < n && t[i] != u' ' && t[i] != u'\n' && t[i] != AMarker)
+        ++i;
+    ALexer.SkipPlain(i - from);
+    return QStringView(t).mid(from, i - from);
 }
 
 // The run of the character at the cursor is exactly ALength long and does not continue one before it.
@@ -802,7 +914,7 @@ void TCommonMarkEngine::ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &A
             ANodes.AddText(loc, QChar(u' '));
         pendingSpace = false;
         added = true;
-        ANodes.AddEscaped(loc, ALexer.Grab());
+        ANodes.AddEscaped(loc, TakeSpanText(ALexer, u'~'));
     }
     ANodes.AddCloser(ALexer.Location(), TCMElement::Del);
     ALexer.Grab(2);
@@ -830,7 +942,7 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
             ANodes.AddText(loc, QChar(u' '));
         pendingSpace = false;
         added = true;
-        ANodes.AddEscaped(loc, ALexer.Grab());
+        ANodes.AddEscaped(loc, TakeSpanText(ALexer, u'`'));
     }
     ANodes.AddCloser(ALexer.Location(), TCMElement::Code);
     ALexer.Grab(run);
@@ -1028,7 +1140,7 @@ void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes
 void TCommonMarkEngine::ParseAmpersand(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
     const TLocation loc = ALexer.Location();
-    ANodes.AddText(loc, HtmlEscape(ParseCharacterReference(ALexer)));
+    ANodes.AddEscaped(loc, QStringView(ParseCharacterReference(ALexer)));
 }
 
 QString TCommonMarkEngine::ParseCharacterReference(TCMTextLexer &ALexer)
@@ -1042,15 +1154,19 @@ QString TCommonMarkEngine::ParseCharacterReference(TCMTextLexer &ALexer)
     const QString &text = ALexer.Text();
     // The longest name in the table has 31 characters between "&" and ";".
     if (length <= 31) {
-        const QString t = text.mid(from, length);
-        auto it = FEntities.constFind(u'&' + t + u';');
+        const QStringView t = QStringView(text).mid(from, length);
+        FEntityKey.resize(0);
+        FEntityKey += u'&';
+        FEntityKey += t;
+        FEntityKey += u';';
+        auto it = FEntities.constFind(FEntityKey);
         if (it != FEntities.constEnd()) {
-            ALexer.Grab(length + 1);
+            ALexer.GrabView(length + 1);
             return it.value();
         }
         QString result;
         if (t.startsWith(u'#') && t.size() < 10 && NumericReference(t.mid(1), result)) {
-            ALexer.Grab(length + 1);
+            ALexer.GrabView(length + 1);
             return result;
         }
     }

@@ -14,9 +14,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <list>
 #include <memory>
-#include <memory_resource>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -39,11 +43,12 @@ enum class TTextAlign { taLeft, taCenter, taRight };
 // Lines
 
 // One source line with a cursor counted in columns (tabs expanded to stops of 4). The cursor may stand
-// inside a tab; the rest of that tab is then pending.
+// inside a tab; the rest of that tab is then pending. The line is a view of the source text, which
+// outlives the block pass.
 class TCMLine
 {
 public:
-    TCMLine(bool AStyling, QString ALine, int AIndex);
+    TCMLine(bool AStyling, QStringView ALine, int AIndex);
 
     void Reset();
     void Mark();
@@ -58,16 +63,19 @@ public:
     // Spaces (only spaces) at the start of the focus, the pending rest of a tab included.
     int LeadingSpaces() const;
     QString Focus() const;
+    void AppendFocus(QString &AOut) const;
+    // The characters from the cursor on, without the pending rest of a tab.
+    QStringView Rest() const { return FLine.mid(FPos); }
     // The focus without copying it: its length and its character at AIndex (from 0), #0 beyond the end.
     int FocusLength() const { return FPending + int(FLine.size()) - FPos; }
     QChar FocusAt(int AIndex) const;
 
     int Index() const { return FIndex; }
-    const QString &Text() const { return FLine; }
+    QStringView Text() const { return FLine; }
     int Column() const { return FCol; }
 
 private:
-    QString FLine;
+    QStringView FLine;
     int FIndex;
     int FCol = 1;     // column of the cursor, from 1
     int FPos = 0;     // index of the next character not yet passed
@@ -82,6 +90,54 @@ private:
 
 // ---------------------------------------------------------------------------------------------------------
 // Inline nodes
+
+// A growable array of trivially copyable values that grows with realloc, so that a large array keeps its
+// pages when it grows instead of being copied into freshly mapped memory.
+template <typename T> class TCMPodArray
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    TCMPodArray() = default;
+    TCMPodArray(const TCMPodArray &) = delete;
+    TCMPodArray &operator=(const TCMPodArray &) = delete;
+    ~TCMPodArray() { std::free(FData); }
+
+    std::size_t size() const { return FSize; }
+    T *data() { return FData; }
+    const T *data() const { return FData; }
+    T &operator[](std::size_t AIndex) { return FData[AIndex]; }
+    const T &operator[](std::size_t AIndex) const { return FData[AIndex]; }
+    void clear() { FSize = 0; }
+    void push_back(const T &AValue)
+    {
+        if (FSize == FCapacity)
+            Grow(FSize + 1);
+        std::construct_at(FData + FSize, AValue);
+        ++FSize;
+    }
+    void append(const T *AValues, std::size_t ACount)
+    {
+        if (ACount > FCapacity - FSize)
+            Grow(FSize + ACount);
+        if (ACount > 0)
+            std::memcpy(static_cast<void *>(FData + FSize), AValues, ACount * sizeof(T));
+        FSize += ACount;
+    }
+
+private:
+    void Grow(std::size_t AMinimum)
+    {
+        const std::size_t capacity = std::max<std::size_t>({AMinimum, FCapacity * 2, 64 / sizeof(T) + 1});
+        void *data = std::realloc(static_cast<void *>(FData), capacity * sizeof(T));
+        if (!data)
+            throw std::bad_alloc();
+        FData = static_cast<T *>(data);
+        FCapacity = capacity;
+    }
+    T *FData = nullptr;
+    std::size_t FSize = 0, FCapacity = 0;
+};
 
 struct TLocation
 {
@@ -137,6 +193,7 @@ public:
         TCMTextNode &operator*() const { return FOwner->FItems[std::size_t(FIndex)]; }
         TCMTextNode *operator->() const { return &FOwner->FItems[std::size_t(FIndex)]; }
         bool operator==(const Iterator &AOther) const { return FIndex == AOther.FIndex; }
+        int Index() const { return FIndex; }
 
     private:
         friend class TCMTextNodes;
@@ -151,7 +208,9 @@ public:
     void AddText(TLocation ALocation, QLatin1String AText);
     // AChar as HTML text ("&", "<", ">" and the double quote as references).
     void AddEscaped(TLocation ALocation, QChar AChar);
+    void AddEscaped(TLocation ALocation, QStringView AText);
     Iterator AddTextNode(TLocation ALocation, QStringView AText);
+    Iterator At(int AIndex) { return Iterator(this, AIndex); }
     Iterator AddOpener(TLocation ALocation, TCMElement AElement);
     Iterator AddCloser(TLocation ALocation, TCMElement AElement);
     Iterator AddOpenerAfter(TCMElement AElement, Iterator ANode);
@@ -169,7 +228,7 @@ public:
 
     QStringView Content(const TCMTextNode &ANode) const
     {
-        return QStringView(FStore).mid(ANode.FFrom, ANode.FLength);
+        return QStringView(FStore.data() + ANode.FFrom, ANode.FLength);
     }
     void RenderHtml(QString &ABuilder) const;
 
@@ -188,11 +247,12 @@ private:
     void InsertBefore(int ANode, int ABefore);
     void FreezeLast();
     void RenderNode(const TCMTextNode &ANode, QString &ABuilder) const;
-    std::vector<TCMTextNode> FItems;
+    TCMPodArray<TCMTextNode> FItems;
     std::vector<TAttrs> FAttrSets;
     int FUsedAttrSets = 0;
     int FHead = -1, FTail = -1;
-    QString FStore;
+    int FFree = -1;               // removed nodes, linked through FNext, taken again by new ones
+    TCMPodArray<char16_t> FStore; // appended to in small pieces: cheaper than a QString there
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -212,6 +272,9 @@ enum class TCMBlockKind {
     Text
 };
 
+class TCommonMarkEngine;
+class TCMTextBlock;
+
 class TCMBlock
 {
 public:
@@ -221,8 +284,21 @@ public:
     TCMBlock &operator=(const TCMBlock &) = delete;
 
     virtual TCMBlockKind Kind() const = 0;
-    // Writes the block as HTML; AParent is the enclosing block or null.
-    void RenderHtml(const TCMBlock *AParent, QString &ABuilder) const;
+    // Whether the block is a TCMContainerBlock, and whether a TCMParagraphBlock (the type tests of the
+    // passes, without a dynamic cast for every block).
+    bool IsContainer() const
+    {
+        const TCMBlockKind k = Kind();
+        return k != TCMBlockKind::Text && k != TCMBlockKind::ThematicBreak;
+    }
+    bool IsParagraphBlock() const
+    {
+        const TCMBlockKind k = Kind();
+        return k == TCMBlockKind::Paragraph || k == TCMBlockKind::Quote || k == TCMBlockKind::ListItem;
+    }
+    // Writes the block as HTML; AParent is the enclosing block or null. With AInlines, text blocks are
+    // inline-parsed by that engine as they are written, instead of writing the HTML stored in them.
+    void RenderHtml(const TCMBlock *AParent, QString &ABuilder, TCommonMarkEngine *AInlines = nullptr) const;
     // Whether the text blocks directly below this block are parsed for inlines.
     virtual bool WantsInlines() const { return true; }
 
@@ -381,10 +457,15 @@ public:
     const QString &Text() const { return FText; }
     void SetText(QString AText) { FText = std::move(AText); }
     // A further line of the block's text, appended in place so that long paragraphs grow in linear time.
-    void AppendLine(const QString &ALine)
+    void AppendLine(QStringView ALine)
     {
         FText += u'\n';
         FText += ALine;
+    }
+    void AppendLine(const TCMLine &ALine)
+    {
+        FText += u'\n';
+        ALine.AppendFocus(FText);
     }
     // The block's inlines as HTML, written by the inline pass. Its nodes are rendered at once and freed, so
     // that the inline tree of a large document never lives all at the same time.
@@ -399,8 +480,6 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // Block processors: one per open container, each deciding whether a line still belongs to its container
 // and moving the line's cursor past the container's prefix.
-
-class TCommonMarkEngine;
 
 class TCMBlockProcessor
 {
@@ -472,22 +551,89 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // Inline pass helpers
 
-enum class TCMDelimiterMode { dmNeither, dmOpener, dmCloser, dmBoth };
+enum class TCMDelimiterMode : std::uint8_t { dmNeither, dmOpener, dmCloser, dmBoth };
 
 struct TCMDelimiter
 {
     TCMDelimiterMode Mode;
+    bool Active = true;
     // The run's still unmatched characters: Length times Char ("*", "**", "___" ...), or a bracket marker
     // ("[" is Char "[", "![" is Char "!").
     QChar Char;
     int Length = 0;
-    bool Active = true;
-    TCMTextNodes::Iterator Node;
-    std::int64_t Seq = 0; // order of pushing: a lower number lies lower on the stack
+    int Node = -1; // the text node of the run (TCMTextNodes::At)
+    int Seq = 0;   // order of pushing in the text block: a lower number lies lower on the stack
 
     bool IsOpener() const { return Mode == TCMDelimiterMode::dmOpener || Mode == TCMDelimiterMode::dmBoth; }
     bool IsCloser() const { return Mode == TCMDelimiterMode::dmCloser || Mode == TCMDelimiterMode::dmBoth; }
     bool IsEmph() const { return Length > 0 && Char != u'[' && Char != u'!'; }
+};
+
+// The delimiter stack, bottom first: a doubly linked list over one array, so that emphasis can remove
+// delimiters in the middle and one text block's delimiters are dropped at once, their room kept.
+class TCMDelimiterStack
+{
+public:
+    class iterator
+    {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = TCMDelimiter;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TCMDelimiter *;
+        using reference = TCMDelimiter &;
+
+        iterator() = default;
+        TCMDelimiter &operator*() const { return FOwner->FItems[std::size_t(FIndex)].Value; }
+        TCMDelimiter *operator->() const { return &**this; }
+        iterator &operator++()
+        {
+            FIndex = FOwner->FItems[std::size_t(FIndex)].Next;
+            return *this;
+        }
+        iterator &operator--()
+        {
+            FIndex = FIndex < 0 ? FOwner->FTail : FOwner->FItems[std::size_t(FIndex)].Prev;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        iterator operator--(int)
+        {
+            iterator old = *this;
+            --*this;
+            return old;
+        }
+        bool operator==(const iterator &AOther) const { return FIndex == AOther.FIndex; }
+
+    private:
+        friend class TCMDelimiterStack;
+        iterator(TCMDelimiterStack *AOwner, int AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+        TCMDelimiterStack *FOwner = nullptr;
+        int FIndex = -1; // -1: the end
+    };
+
+    iterator begin() { return iterator(this, FHead); }
+    iterator end() { return iterator(this, -1); }
+    bool empty() const { return FHead < 0; }
+    void push_back(const TCMDelimiter &AValue);
+    // Removes one delimiter, or those from AFirst up to ALast; returns the one after.
+    iterator erase(iterator AIt) { return erase(AIt, std::next(AIt)); }
+    iterator erase(iterator AFirst, iterator ALast);
+    void clear();
+
+private:
+    struct TEntry
+    {
+        TCMDelimiter Value;
+        int Prev, Next;
+    };
+    TCMPodArray<TEntry> FItems;
+    int FHead = -1, FTail = -1;
 };
 
 // A cursor over the text of one text block.
@@ -570,6 +716,9 @@ public:
     static QString Render(const TCommonMarkDocument &ADocument);
     static QString Process(const QString &ASource, bool AGFM);
 
+    // Writes the inlines of a text block as HTML (AMode false: as code, every character escaped).
+    void WriteInlines(const TCMTextBlock &ABlock, bool AMode, QString &ABuilder);
+
     // Entry points the block processors use.
     bool StartsNewBlock(const TCMContainerBlock *AContainer, const TCMContainerBlock *ABlocks,
                         const TCMLine &ALine, int AIndent) const;
@@ -577,14 +726,13 @@ public:
     QString DecodeCharacterReference(const QString &AReference) const;
 
     static QString HtmlEscape(const QString &AText);
+    static void HtmlEscapeInto(QStringView AText, QString &AOut);
     static void HtmlEscapeChar(QString &AOut, QChar AChar);
     static QString UrlEncode(const QString &AText, bool ARaw);
 
 private:
-    // AKeepText false: text blocks give up their source text once their HTML is written (the conversion
-    // needs only the HTML; callers of Parse may read both).
-    static std::unique_ptr<TCommonMarkDocument> ParseDocument(const QString &ASource, bool AGFM,
-                                                              bool AKeepText);
+    // The block pass alone.
+    std::unique_ptr<TCommonMarkDocument> ParseBlockTree(const QString &ASource, bool AGFM);
 
     // Line cursor
     void SplitLines(const QString &AText);
@@ -606,20 +754,23 @@ private:
     bool ParseIndentedCode(TCMContainerBlock *ABlocks, TCMLine &ALine);
     bool ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALine);
     bool ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine);
-    static int CountTableCells(const QString &ALine);
+    static int CountTableCells(QStringView ALine);
     static bool EndsTable(const TCMLine *ALine);
     void ParseTableRow(TCMTableBlock *ATable, const TCMLine &ALine);
-    static void AddTableCell(TCMTableRowBlock *ARow, const QString &ACell, int ALine);
+    static void AddTableCell(TCMTableRowBlock *ARow, QStringView ACell, int ALine);
     static TCMListBlock *FindOpenList(const TCMContainerBlock *ABlocks, bool AOrdered, QChar AMarker,
                                       int AIndent, int ASlack);
     void AddTextLine(TCMContainerBlock *ABlocks, const QString &AText);
+    void AddTextLine(TCMContainerBlock *ABlocks, const TCMLine &ALine);
     void OpenContainer(TCMContainerBlock *AContainer, std::unique_ptr<TCMBlockProcessor> AProcessor);
 
     // Inline pass
     void ParseInlines(TCMBlock *ABlock);
-    QString ParseTextBlock(const QString &AText, bool AMode, int AStartLine);
+    void ParseTextBlock(const QString &AText, bool AMode, int AStartLine, QString &AHtml);
     void ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
     void ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
+    // Whether the character at AIndex is plain text wherever the dispatcher meets it.
+    bool IsPlainAt(TCMTextLexer &ALexer, int AIndex) const;
     void ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
     void ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
     void ParseBackslash(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
@@ -635,7 +786,7 @@ private:
     QString ParseCharacterReference(TCMTextLexer &ALexer);
 
     // Emphasis, links and images
-    using TDelimiterStack = std::pmr::list<TCMDelimiter>;
+    using TDelimiterStack = TCMDelimiterStack;
     void ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool ABracket);
     void ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
     bool ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, TDelimiterStack::iterator AOpener);
@@ -643,20 +794,17 @@ private:
     void RemoveDelimiter(TDelimiterStack::iterator ADelimiter);
     static bool CanMatchDelimiters(const TCMDelimiter &AOpener, const TCMDelimiter &ACloser);
 
-    // Delimiters of every text block come from here and go back here, so that a block of many delimiters
-    // does not pay one heap allocation each.
-    std::pmr::unsynchronized_pool_resource FPool;
     TCMTextNodes FNodes;
     QString FBuilder;
+    QString FEntityKey; // the reference being looked up, kept for its room
     int FCurrentLine = -1;
     const TEntityTable &FEntities;
     bool FGFMExtensions = true;
-    std::vector<std::unique_ptr<TCMLine>> FLines;
-    TDelimiterStack FStack{&FPool};
+    std::vector<TCMLine> FLines;
+    TDelimiterStack FStack;
     std::vector<TDelimiterStack::iterator> FBrackets; // the bracket markers of FStack, bottom first
-    std::int64_t FNextSeq = 0;
+    int FNextSeq = 0;
     bool FStyling = false;
-    bool FKeepText = true;
     // The open containers of the block pass, outermost first.
     struct TFrame
     {
@@ -680,7 +828,7 @@ public:
 // A numeric character reference after its "#" (decimal, or hexadecimal after x, X, 0x, 0X or $, with optional
 // leading blanks and sign). True and the character when the text reads as a number; 0, values beyond
 // U+FFFF, surrogates and unassigned code points give U+FFFD.
-bool NumericReference(const QString &ADigits, QString &AResult);
+bool NumericReference(QStringView ADigits, QString &AResult);
 
 // Character classes of the emphasis rules.
 bool IsWhitespaceChar(QChar AChar);
