@@ -367,7 +367,7 @@ void TCommonMarkEngine::SplitLines(const QString &AText)
         return;
     qsizetype start = 0;
     const qsizetype n = AText.size();
-    FLines.reserve(std::size_t(AText.count(u'\n')) + 1);
+    FLines.reserve(std::size_t(n / 40) + 16); // about one line per 40 characters; more grow the array
     while (start < n) {
         qsizetype lf = AText.indexOf(u'\n', start);
         if (lf < 0)
@@ -854,6 +854,10 @@ QString TCommonMarkEngine::DecodeCharacterReference(const QString &AReference) c
 
 int TCommonMarkEngine::CountTableCells(QStringView ALine)
 {
+    // Most lines hold no pipe at all.
+    const qsizetype first = ALine.indexOf(u'|');
+    if (first < 0)
+        return 0;
     int count = 0;
     for (int i = 0; i < ALine.size(); ++i) {
         if (ALine[i] == u'\\')

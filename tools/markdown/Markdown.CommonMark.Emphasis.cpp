@@ -17,18 +17,18 @@ bool IsAsciiPunct(QChar c)
 // of them may be a line feed unless the stops hold one.
 void TakeOrdinary(TCMTextLexer &ALexer, QString &AOut, const char16_t *AStops)
 {
+    // The stops are ASCII: one bit each.
+    std::uint64_t low = 0, high = 0;
+    for (const char16_t *s = AStops; *s; ++s)
+        (*s < 64 ? low : high) |= std::uint64_t(1) << (*s & 63);
     const QString &t = ALexer.Text();
     const int from = ALexer.Cursor();
-    int i = from;
     const int n = int(t.size());
-    while (i < n) {
+    int i = from;
+    for (; i < n; ++i) {
         const char16_t c = t[i].unicode();
-        const char16_t *s = AStops;
-        while (*s && *s != c)
-            ++s;
-        if (*s)
+        if (c < 128 && (((c < 64 ? low : high) >> (c & 63)) & 1))
             break;
-        ++i;
     }
     if (i > from) {
         AOut += QStringView(t).mid(from, i - from);

@@ -36,6 +36,34 @@ bool IsEmailRunChar(QChar c)
     return IsAsciiAlnum(c) || c == u'+' || c == u'-' || c == u'.' || c == u'_' || c == u'@';
 }
 
+// What an ASCII character is to the plain text runs of the dispatcher.
+enum : std::uint8_t {
+    AsciiStops = 1, // blanks, controls and the characters the dispatcher acts on
+    AsciiEmail = 2  // characters of an e-mail run
+};
+
+constexpr std::array<std::uint8_t, 128> MakeAsciiKinds()
+{
+    std::array<std::uint8_t, 128> kinds{};
+    for (int u = 0; u <= ' '; ++u)
+        kinds[std::size_t(u)] |= AsciiStops;
+    for (char c : {'!', '"', '>', '&', '*', '<', '[', '\\', ']', '_', '`', '~'})
+        kinds[std::size_t(c)] |= AsciiStops;
+    for (int u = 0; u < 128; ++u)
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '+' ||
+            u == '-' || u == '.' || u == '_' || u == '@')
+            kinds[std::size_t(u)] |= AsciiEmail;
+    return kinds;
+}
+
+constexpr std::array<std::uint8_t, 128> AsciiKinds = MakeAsciiKinds();
+
+bool StartsAutolink(QStringView AText)
+{
+    return AText.startsWith(QLatin1String("www.")) || AText.startsWith(QLatin1String("http://")) ||
+           AText.startsWith(QLatin1String("https://")) || AText.startsWith(QLatin1String("ftp://"));
+}
+
 bool IsDomainChar(QChar c)
 {
     return IsAsciiAlnum(c) || c == u'-' || c == u'.' || c == u'_';
@@ -512,10 +540,9 @@ bool TCMTextLexer::RunExistsAfter(int ALength)
     if (!FRunsBuilt) {
         FRunsBuilt = true;
         for (int i = 0; i < FText.size();) {
-            if (FText[i] != u'`') {
-                ++i;
-                continue;
-            }
+            i = int(FText.indexOf(u'`', i));
+            if (i < 0)
+                break;
             int j = i;
             while (j < FText.size() && FText[j] == u'`')
                 ++j;
@@ -835,35 +862,28 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
     const QString &t = ALexer.Text();
     const int n = int(t.size());
     int end = at + 1;
-    while (end < n && IsPlainAt(ALexer, end))
+    const TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
+    while (end < n) {
+        const ushort u = t[end].unicode();
+        if (u >= 128) { // beyond ASCII nothing starts a construct or belongs to an address
+            ++end;
+            continue;
+        }
+        const std::uint8_t kind = AsciiKinds[u];
+        if (kind & AsciiStops)
+            break;
+        // An address character is plain inside a run already scanned that holds no address, unless it
+        // begins an extended autolink.
+        if (FGFMExtensions && (kind & AsciiEmail)) {
+            if (r.From < 0 || end < r.From || end >= r.End || r.TailOk)
+                break;
+            if ((u == 'w' || u == 'h' || u == 'f') && StartsAutolink(QStringView(t).mid(end)))
+                break;
+        }
         ++end;
+    }
     ANodes.AddText(loc, QStringView(t).mid(at, end - at));
     ALexer.SkipPlain(end - at);
-}
-
-bool TCommonMarkEngine::IsPlainAt(TCMTextLexer &ALexer, int AIndex) const
-{
-    const QString &t = ALexer.Text();
-    const QChar c = t[AIndex];
-    const ushort u = c.unicode();
-    // The characters the dispatcher and the text loop act on.
-    if (u < 128 && (u <= u' ' || u == '!' || u == '"' || u == '>' || u == '&' || u == '*' || u == '<' ||
-                    u == '[' || u == '\\' || u == ']' || u == '_' || u == '`' || u == '~'))
-        return false;
-    if (!FGFMExtensions || !IsEmailRunChar(c))
-        return true;
-    // An e-mail character is plain inside a run already scanned that holds no address, unless it begins
-    // an extended autolink.
-    const TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
-    if (r.From < 0 || AIndex < r.From || AIndex >= r.End || r.TailOk)
-        return false;
-    const QStringView rest = QStringView(t).mid(AIndex);
-    if (u == 'w')
-        return !rest.startsWith(QLatin1String("www."));
-    if (u == 'h' || u == 'f')
-        return !rest.startsWith(QLatin1String("http://")) && !rest.startsWith(QLatin1String("https://")) &&
-               !rest.startsWith(QLatin1String("ftp://"));
-    return true;
 }
 
 // The characters of a code span or strike-through from the cursor up to the next blank, line feed or

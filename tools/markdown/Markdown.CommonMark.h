@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <list>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -164,7 +163,6 @@ public:
     TCMElement Element() const { return FElement; }
 
     bool IsEmpty() const { return FLength == 0; }
-    int Length() const { return FLength; }
     void RemoveChars(int ACount);
 
 private:
@@ -224,7 +222,6 @@ public:
     void Remove(Iterator ANode);
     // Empties the list for the next text block; the arrays and the store keep their room.
     void Clear();
-    bool Empty() const { return FHead < 0; }
 
     QStringView Content(const TCMTextNode &ANode) const
     {
@@ -273,7 +270,6 @@ enum class TCMBlockKind {
 };
 
 class TCommonMarkEngine;
-class TCMTextBlock;
 
 class TCMBlock
 {
@@ -467,8 +463,9 @@ public:
         FText += u'\n';
         ALine.AppendFocus(FText);
     }
-    // The block's inlines as HTML, written by the inline pass. Its nodes are rendered at once and freed, so
-    // that the inline tree of a large document never lives all at the same time.
+    // The block's inlines as HTML, written by the inline pass of Parse (a conversion writes them straight
+    // into its result instead). Its nodes are rendered at once and freed, so that the inline tree of a large
+    // document never lives all at the same time.
     const QString &Html() const { return FHtml; }
     void SetHtml(QString AHtml) { FHtml = std::move(AHtml); }
 
@@ -769,8 +766,6 @@ private:
     void ParseTextBlock(const QString &AText, bool AMode, int AStartLine, QString &AHtml);
     void ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
     void ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
-    // Whether the character at AIndex is plain text wherever the dispatcher meets it.
-    bool IsPlainAt(TCMTextLexer &ALexer, int AIndex) const;
     void ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
     void ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
     void ParseBackslash(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
