@@ -128,14 +128,14 @@ void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &AN
     d.Seq = FNextSeq++;
     FStack.push_back(d);
     if (ABracket)
-        FBrackets.push_back(std::prev(FStack.end()));
+        FBrackets.push_back(std::prev(FStack.end()).Index());
 }
 
 void TCommonMarkEngine::ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
     const TLocation loc = ALexer.Location();
     if (!FBrackets.empty()) {
-        auto opener = FBrackets.back();
+        auto opener = FStack.At(FBrackets.back());
         if (opener->Active && ParseInlineLink(ALexer, ANodes, opener))
             return;
         FBrackets.pop_back();
@@ -281,13 +281,14 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
             ANodes.SetAttr(node, TCMAttr::Title, title);
         ANodes.AddCloser(loc, TCMElement::A);
         // A link cannot contain a link. Markers below an inactive one are already inactive.
-        auto self = std::find(FBrackets.rbegin(), FBrackets.rend(), AOpener);
-        for (auto it = std::next(self); it != FBrackets.rend(); ++it) {
-            if ((*it)->Char != u'[')
+        // The opener is the top marker.
+        for (std::size_t i = FBrackets.size() - 1; i-- > 0;) {
+            TCMDelimiter &marker = *FStack.At(FBrackets[i]);
+            if (marker.Char != u'[')
                 continue;
-            if (!(*it)->Active)
+            if (!marker.Active)
                 break;
-            (*it)->Active = false;
+            marker.Active = false;
         }
     } else {
         const QString alt = ANodes.PlainTextSince(node);

@@ -723,6 +723,22 @@ void TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int ASt
     }
     TCMTextNodes &nodes = FNodes;
     nodes.Clear();
+    // A large block gets room for the nodes and delimiters it can make, so that its arrays do not grow step
+    // by step (each step of a large array is a copy into fresh memory): every node but plain text and
+    // blanks starts at a character the dispatcher acts on. Small blocks reuse the room of earlier ones.
+    if (AText.size() > 4096) {
+        std::size_t marks = 0, runs = 0;
+        for (const QChar c : AText) {
+            const ushort u = c.unicode();
+            if (u < 128 && (AsciiKinds[u] & AsciiStops) && u != ' ') {
+                ++marks;
+                runs += u == '*' || u == '_' || u == '[' || u == '!';
+            }
+        }
+        nodes.Reserve(2 * marks + 16, std::size_t(AText.size()) + std::size_t(AText.size()) / 8 + 16);
+        FStack.reserve(runs + 16);
+        FBrackets.reserve(runs + 16);
+    }
     {
         TCMTextLexer lexer(AText, AStartLine);
         ParseInlineText(lexer, nodes, AMode);

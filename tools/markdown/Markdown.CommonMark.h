@@ -107,7 +107,22 @@ public:
     const T *data() const { return FData; }
     T &operator[](std::size_t AIndex) { return FData[AIndex]; }
     const T &operator[](std::size_t AIndex) const { return FData[AIndex]; }
+    bool empty() const { return FSize == 0; }
+    T &back() { return FData[FSize - 1]; }
+    void pop_back() { --FSize; }
     void clear() { FSize = 0; }
+    // Room for ACount values; an empty array is not copied on the way.
+    void reserve(std::size_t ACount)
+    {
+        if (ACount <= FCapacity)
+            return;
+        if (FSize == 0) {
+            std::free(FData);
+            FData = nullptr;
+            FCapacity = 0;
+        }
+        Grow(ACount);
+    }
     void push_back(const T &AValue)
     {
         if (FSize == FCapacity)
@@ -222,6 +237,12 @@ public:
     void Remove(Iterator ANode);
     // Empties the list for the next text block; the arrays and the store keep their room.
     void Clear();
+    // Room for ANodes nodes and AChars characters of text.
+    void Reserve(std::size_t ANodes, std::size_t AChars)
+    {
+        FItems.reserve(ANodes);
+        FStore.reserve(AChars);
+    }
 
     QStringView Content(const TCMTextNode &ANode) const
     {
@@ -606,6 +627,7 @@ public:
             return old;
         }
         bool operator==(const iterator &AOther) const { return FIndex == AOther.FIndex; }
+        int Index() const { return FIndex; }
 
     private:
         friend class TCMDelimiterStack;
@@ -615,6 +637,7 @@ public:
     };
 
     iterator begin() { return iterator(this, FHead); }
+    iterator At(int AIndex) { return iterator(this, AIndex); }
     iterator end() { return iterator(this, -1); }
     bool empty() const { return FHead < 0; }
     void push_back(const TCMDelimiter &AValue);
@@ -622,6 +645,7 @@ public:
     iterator erase(iterator AIt) { return erase(AIt, std::next(AIt)); }
     iterator erase(iterator AFirst, iterator ALast);
     void clear();
+    void reserve(std::size_t ACount) { FItems.reserve(ACount); }
 
 private:
     struct TEntry
@@ -797,7 +821,7 @@ private:
     bool FGFMExtensions = true;
     std::vector<TCMLine> FLines;
     TDelimiterStack FStack;
-    std::vector<TDelimiterStack::iterator> FBrackets; // the bracket markers of FStack, bottom first
+    TCMPodArray<int> FBrackets; // the bracket markers of FStack (TCMDelimiterStack::At), bottom first
     int FNextSeq = 0;
     bool FStyling = false;
     // The open containers of the block pass, outermost first.
