@@ -854,9 +854,7 @@ QString TCommonMarkEngine::DecodeCharacterReference(const QString &AReference) c
 
 int TCommonMarkEngine::CountTableCells(QStringView ALine)
 {
-    // Most lines hold no pipe at all.
-    const qsizetype first = ALine.indexOf(u'|');
-    if (first < 0)
+    if (!ALine.contains(u'|')) // most lines hold none
         return 0;
     int count = 0;
     for (int i = 0; i < ALine.size(); ++i) {
