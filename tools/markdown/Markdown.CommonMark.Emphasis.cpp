@@ -13,8 +13,7 @@ bool IsAsciiPunct(QChar c)
            (u >= 0x7B && u <= 0x7E);
 }
 
-// Appends the characters from the cursor up to the next one of AStops (or the end), and passes them. None
-// of them may be a line feed unless the stops hold one.
+// Appends the characters from the cursor up to the next one of AStops (ASCII, or the end), and passes them.
 void TakeOrdinary(TCMTextLexer &ALexer, QString &AOut, const char16_t *AStops)
 {
     // The stops are ASCII: one bit each.
@@ -109,7 +108,6 @@ void TCMDelimiterStack::clear()
 
 void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool ABracket)
 {
-    const TLocation loc = ALexer.Location();
     const QChar before = ALexer.PeekLast();
     const QStringView delimiter =
         ALexer.GrabView(ABracket ? (ALexer.Peek() == u'!' ? 2 : 1) : ALexer.RunLength());
@@ -124,7 +122,7 @@ void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &AN
     d.Mode = mode;
     d.Char = delimiter.isEmpty() ? QChar() : delimiter[0];
     d.Length = int(delimiter.size());
-    d.Node = ANodes.AddTextNode(loc, delimiter).Index();
+    d.Node = ANodes.AddTextNode(delimiter).Index();
     d.Seq = FNextSeq++;
     FStack.push_back(d);
     if (ABracket)
@@ -133,7 +131,6 @@ void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &AN
 
 void TCommonMarkEngine::ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     if (!FBrackets.empty()) {
         auto opener = FStack.At(FBrackets.back());
         if (opener->Active && ParseInlineLink(ALexer, ANodes, opener))
@@ -142,13 +139,12 @@ void TCommonMarkEngine::ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &AN
         FStack.erase(opener);
     }
     ALexer.Grab();
-    ANodes.AddText(loc, u']');
+    ANodes.AddText(u']');
 }
 
 bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANodes,
                                         TDelimiterStack::iterator AOpener)
 {
-    const TLocation loc = ALexer.Location();
     ALexer.Mark();
     auto fail = [&] {
         ALexer.Rewind();
@@ -279,7 +275,7 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
             ANodes.SetAttr(node, TCMAttr::Href, UrlEncode(destination, false));
         if (!title.isEmpty())
             ANodes.SetAttr(node, TCMAttr::Title, title);
-        ANodes.AddCloser(loc, TCMElement::A);
+        ANodes.AddCloser(TCMElement::A);
         // A link cannot contain a link. Markers below an inactive one are already inactive.
         // The opener is the top marker.
         for (std::size_t i = FBrackets.size() - 1; i-- > 0;) {

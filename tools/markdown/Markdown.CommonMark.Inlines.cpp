@@ -289,14 +289,14 @@ TCMTextNode &TCMTextNodes::TextTarget()
     return FItems[std::size_t(node)];
 }
 
-void TCMTextNodes::AddText(TLocation, QStringView AText)
+void TCMTextNodes::AddText(QStringView AText)
 {
     TCMTextNode &node = TextTarget();
     AppendTo(FStore, AText);
     node.FLength += int(AText.size());
 }
 
-void TCMTextNodes::AddText(TLocation, QLatin1String AText)
+void TCMTextNodes::AddText(QLatin1String AText)
 {
     TCMTextNode &node = TextTarget();
     for (char c : AText) {
@@ -306,14 +306,14 @@ void TCMTextNodes::AddText(TLocation, QLatin1String AText)
     node.FLength += int(AText.size());
 }
 
-void TCMTextNodes::AddText(TLocation, QChar AChar)
+void TCMTextNodes::AddText(QChar AChar)
 {
     TCMTextNode &node = TextTarget();
     FStore.push_back(AChar.unicode());
     ++node.FLength;
 }
 
-void TCMTextNodes::AddEscaped(TLocation, QChar AChar)
+void TCMTextNodes::AddEscaped(QChar AChar)
 {
     TCMTextNode &node = TextTarget();
     const std::size_t before = FStore.size();
@@ -321,7 +321,7 @@ void TCMTextNodes::AddEscaped(TLocation, QChar AChar)
     node.FLength += int(FStore.size() - before);
 }
 
-void TCMTextNodes::AddEscaped(TLocation, QStringView AText)
+void TCMTextNodes::AddEscaped(QStringView AText)
 {
     TCMTextNode &node = TextTarget();
     const std::size_t before = FStore.size();
@@ -329,7 +329,7 @@ void TCMTextNodes::AddEscaped(TLocation, QStringView AText)
     node.FLength += int(FStore.size() - before);
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddTextNode(TLocation, QStringView AText)
+TCMTextNodes::Iterator TCMTextNodes::AddTextNode(QStringView AText)
 {
     FreezeLast();
     const int index = NewNode();
@@ -348,7 +348,7 @@ void TCMTextNodes::SetElement(Iterator ANode, TCMElement AElement)
     ANode->FActive = false;
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddOpener(TLocation, TCMElement AElement)
+TCMTextNodes::Iterator TCMTextNodes::AddOpener(TCMElement AElement)
 {
     FreezeLast();
     const Iterator it(this, NewNode());
@@ -358,7 +358,7 @@ TCMTextNodes::Iterator TCMTextNodes::AddOpener(TLocation, TCMElement AElement)
     return it;
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddCloser(TLocation, TCMElement AElement)
+TCMTextNodes::Iterator TCMTextNodes::AddCloser(TCMElement AElement)
 {
     FreezeLast();
     const Iterator it(this, NewNode());
@@ -430,7 +430,7 @@ void TCMTextNodes::RenderHtml(QString &ABuilder) const
 // ---------------------------------------------------------------------------------------------------------
 // Lexer
 
-TCMTextLexer::TCMTextLexer(const QString &AText, int AStartLine) : FText(AText), FStartLine(AStartLine) {}
+TCMTextLexer::TCMTextLexer(const QString &AText) : FText(AText) {}
 
 QChar TCMTextLexer::PeekEndRun() const
 {
@@ -447,46 +447,19 @@ QChar TCMTextLexer::Grab()
 {
     if (Done())
         return QChar(0);
-    const QChar c = FText[FCursor++];
-    if (c == u'\n') {
-        ++FLine;
-        FCol = 1;
-    } else
-        ++FCol;
-    return c;
+    return FText[FCursor++];
 }
 
 QString TCMTextLexer::Grab(int ALength)
 {
-    const int n = std::clamp(ALength, 0, int(FText.size()) - FCursor);
-    const int end = FCursor + n;
-    const QChar *const data = FText.constData();
-    for (int i = FCursor; i < end; ++i) {
-        if (data[i] == u'\n') {
-            ++FLine;
-            FCol = 1;
-        } else
-            ++FCol;
-    }
-    QString result(data + FCursor, n);
-    FCursor = end;
-    return result;
+    return GrabView(ALength).toString();
 }
 
 QStringView TCMTextLexer::GrabView(int ALength)
 {
     const int n = std::clamp(ALength, 0, int(FText.size()) - FCursor);
-    const int end = FCursor + n;
-    const QChar *const data = FText.constData();
-    for (int i = FCursor; i < end; ++i) {
-        if (data[i] == u'\n') {
-            ++FLine;
-            FCol = 1;
-        } else
-            ++FCol;
-    }
-    const QStringView result(data + FCursor, n);
-    FCursor = end;
+    const QStringView result(FText.constData() + FCursor, n);
+    FCursor += n;
     return result;
 }
 
@@ -593,15 +566,11 @@ void TCMTextLexer::SkipWS()
 void TCMTextLexer::Mark()
 {
     FMark = FCursor;
-    FMarkCol = FCol;
-    FMarkLine = FLine;
 }
 
 void TCMTextLexer::Rewind()
 {
     FCursor = FMark;
-    FCol = FMarkCol;
-    FLine = FMarkLine;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -698,7 +667,7 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
             auto *text = static_cast<TCMTextBlock *>(block);
             QString html;
             html.reserve(text->Text().size() + text->Text().size() / 4 + 16);
-            ParseTextBlock(text->Text(), mode, text->Line(), html);
+            ParseTextBlock(text->Text(), mode, html);
             text->SetHtml(std::move(html));
         } else if (block->IsContainer()) {
             auto *container = static_cast<TCMContainerBlock *>(block);
@@ -712,10 +681,10 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
 
 void TCommonMarkEngine::WriteInlines(const TCMTextBlock &ABlock, bool AMode, QString &ABuilder)
 {
-    ParseTextBlock(ABlock.Text(), AMode, ABlock.Line(), ABuilder);
+    ParseTextBlock(ABlock.Text(), AMode, ABuilder);
 }
 
-void TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int AStartLine, QString &AHtml)
+void TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, QString &AHtml)
 {
     if (!AMode) { // code: every character escaped, nothing else
         HtmlEscapeInto(AText, AHtml);
@@ -740,7 +709,7 @@ void TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int ASt
         FBrackets.reserve(runs + 16);
     }
     {
-        TCMTextLexer lexer(AText, AStartLine);
+        TCMTextLexer lexer(AText);
         ParseInlineText(lexer, nodes, AMode);
     }
     ProcessEmphasis(nodes, FStack.end());
@@ -773,11 +742,11 @@ void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANod
                 seenContent = false;
                 const int at = ALexer.Cursor();
                 if (pendingLength >= 2 && text[at - 1] == u' ' && text[at - 2] == u' ')
-                    ANodes.AddText(ALexer.Location(), QLatin1String("<br />"));
+                    ANodes.AddText(QLatin1String("<br />"));
                 pendingLength = 0;
             } else {
                 if (pendingLength > 0) {
-                    ANodes.AddText(ALexer.Location(), QStringView(text).mid(pendingFrom, pendingLength));
+                    ANodes.AddText(QStringView(text).mid(pendingFrom, pendingLength));
                     pendingLength = 0;
                 }
                 seenContent = true;
@@ -789,9 +758,8 @@ void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANod
 
 void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode)
 {
-    const TLocation loc = ALexer.Location();
     if (!AMode) {
-        ANodes.AddEscaped(loc, ALexer.Grab());
+        ANodes.AddEscaped(ALexer.Grab());
         return;
     }
     const QChar c = ALexer.Peek();
@@ -800,15 +768,15 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
         if (ALexer.PeekNext() == u'[')
             ParseDelimiterRun(ALexer, ANodes, true);
         else
-            ANodes.AddText(loc, ALexer.Grab());
+            ANodes.AddText(ALexer.Grab());
         return;
     case '"':
         ALexer.Grab();
-        ANodes.AddText(loc, QStringLiteral("&quot;"));
+        ANodes.AddText(QStringLiteral("&quot;"));
         return;
     case '>':
         ALexer.Grab();
-        ANodes.AddText(loc, QStringLiteral("&gt;"));
+        ANodes.AddText(QStringLiteral("&gt;"));
         return;
     case '&':
         ParseAmpersand(ALexer, ANodes);
@@ -835,7 +803,7 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
             return ch.isNull() || ch == u' ' || ch == u'\t' || ch == u'\n' || IsAsciiPunctuation(ch);
         };
         if (!delimitsHere(before) && !delimitsHere(after))
-            ANodes.AddText(loc, ALexer.GrabRun()); // inside a word an underscore never delimits
+            ANodes.AddText(ALexer.GrabRun()); // inside a word an underscore never delimits
         else
             ParseDelimiterRun(ALexer, ANodes, false);
         return;
@@ -871,7 +839,7 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
     // something: they are taken at once, not one call each.
     // A line feed goes alone: the text loop treats the blanks after it apart.
     if (c == u'\n') {
-        ANodes.AddText(loc, ALexer.Grab());
+        ANodes.AddText(ALexer.Grab());
         return;
     }
     const int at = ALexer.Cursor();
@@ -898,7 +866,7 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
         }
         ++end;
     }
-    ANodes.AddText(loc, QStringView(t).mid(at, end - at));
+    ANodes.AddText(QStringView(t).mid(at, end - at));
     ALexer.SkipPlain(end - at);
 }
 
@@ -930,14 +898,13 @@ static bool AtRunOf(const TCMTextLexer &ALexer, QChar AChar, int ALength)
 
 void TCommonMarkEngine::ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     const int run = ALexer.RunLength();
     if (!(FGFMExtensions && run == 2 && ALexer.RunExistsAfterBeforeChar(QStringLiteral("~~"), u'\n'))) {
-        ANodes.AddText(loc, ALexer.GrabRun());
+        ANodes.AddText(ALexer.GrabRun());
         return;
     }
-    ANodes.AddOpener(loc, TCMElement::Del);
-    ALexer.Grab(2);
+    ANodes.AddOpener(TCMElement::Del);
+    ALexer.GrabView(2);
     bool pendingSpace = false, added = false;
     while (!ALexer.Done() && !AtRunOf(ALexer, u'~', 2)) {
         const QChar c = ALexer.Peek();
@@ -947,25 +914,24 @@ void TCommonMarkEngine::ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &A
             continue;
         }
         if (pendingSpace && added)
-            ANodes.AddText(loc, QChar(u' '));
+            ANodes.AddText(QChar(u' '));
         pendingSpace = false;
         added = true;
-        ANodes.AddEscaped(loc, TakeSpanText(ALexer, u'~'));
+        ANodes.AddEscaped(TakeSpanText(ALexer, u'~'));
     }
-    ANodes.AddCloser(ALexer.Location(), TCMElement::Del);
-    ALexer.Grab(2);
+    ANodes.AddCloser(TCMElement::Del);
+    ALexer.GrabView(2);
 }
 
 void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     const int run = ALexer.RunLength();
     if (!ALexer.RunExistsAfter(run)) {
-        ANodes.AddText(loc, ALexer.GrabRun());
+        ANodes.AddText(ALexer.GrabRun());
         return;
     }
-    ANodes.AddOpener(loc, TCMElement::Code);
-    ALexer.Grab(run);
+    ANodes.AddOpener(TCMElement::Code);
+    ALexer.GrabView(run);
     bool pendingSpace = false, added = false;
     while (!ALexer.Done() && !AtRunOf(ALexer, u'`', run)) {
         const QChar c = ALexer.Peek();
@@ -975,26 +941,25 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
             continue;
         }
         if (pendingSpace && added)
-            ANodes.AddText(loc, QChar(u' '));
+            ANodes.AddText(QChar(u' '));
         pendingSpace = false;
         added = true;
-        ANodes.AddEscaped(loc, TakeSpanText(ALexer, u'`'));
+        ANodes.AddEscaped(TakeSpanText(ALexer, u'`'));
     }
-    ANodes.AddCloser(ALexer.Location(), TCMElement::Code);
-    ALexer.Grab(run);
+    ANodes.AddCloser(TCMElement::Code);
+    ALexer.GrabView(run);
 }
 
 void TCommonMarkEngine::ParseBackslash(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     ALexer.Grab();
     const QChar next = ALexer.Peek();
     if (IsAsciiPunctuation(next))
-        ANodes.AddEscaped(loc, ALexer.Grab());
+        ANodes.AddEscaped(ALexer.Grab());
     else if (next == u'\n')
-        ANodes.AddText(loc, QStringLiteral("<br />"));
+        ANodes.AddText(QStringLiteral("<br />"));
     else
-        ANodes.AddText(loc, u'\\');
+        ANodes.AddText(u'\\');
 }
 
 bool TCommonMarkEngine::IsUriAutolink(const QString &AText, int AFrom, int ATo)
@@ -1047,7 +1012,6 @@ bool TCommonMarkEngine::IsEmailAddress(const QString &AText, int AFrom, int ATo)
 
 void TCommonMarkEngine::ParseAngleBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     ALexer.Mark();
     ALexer.Grab();
     const int from = ALexer.Cursor();
@@ -1057,19 +1021,19 @@ void TCommonMarkEngine::ParseAngleBracket(TCMTextLexer &ALexer, TCMTextNodes &AN
         const bool uri = IsUriAutolink(text, from, to);
         if (uri || IsEmailAddress(text, from, to)) {
             const QString t = text.mid(from, to - from);
-            auto opener = ANodes.AddOpener(loc, TCMElement::A);
+            auto opener = ANodes.AddOpener(TCMElement::A);
             if (!uri)
                 ANodes.SetAttr(opener, TCMAttr::Href, QLatin1String("mailto:") + UrlEncode(t, false));
             else if (!IsScriptUrl(t, false))
                 ANodes.SetAttr(opener, TCMAttr::Href, UrlEncode(t, false));
-            ANodes.AddText(loc, HtmlEscape(t));
-            ANodes.AddCloser(loc, TCMElement::A);
-            ALexer.Grab(to - from + 1);
+            ANodes.AddText(HtmlEscape(t));
+            ANodes.AddCloser(TCMElement::A);
+            ALexer.GrabView(to - from + 1);
             return;
         }
     }
     ALexer.Rewind();
-    ANodes.AddText(loc, QStringLiteral("&lt;"));
+    ANodes.AddText(QStringLiteral("&lt;"));
     ALexer.Grab();
 }
 
@@ -1113,12 +1077,11 @@ int TCommonMarkEngine::IsEmailAutolink(TCMTextLexer &ALexer)
 
 void TCommonMarkEngine::AddEmailAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, int ALength)
 {
-    const TLocation loc = ALexer.Location();
     const QString t = ALexer.Grab(ALength);
-    auto opener = ANodes.AddOpener(loc, TCMElement::A);
+    auto opener = ANodes.AddOpener(TCMElement::A);
     ANodes.SetAttr(opener, TCMAttr::Href, QLatin1String("mailto:") + UrlEncode(t, false));
-    ANodes.AddText(loc, HtmlEscape(t));
-    ANodes.AddCloser(loc, TCMElement::A);
+    ANodes.AddText(HtmlEscape(t));
+    ANodes.AddCloser(TCMElement::A);
 }
 
 int TCommonMarkEngine::TrailingEntityLength(const QString &AText)
@@ -1136,9 +1099,8 @@ int TCommonMarkEngine::TrailingEntityLength(const QString &AText)
 void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANodes,
                                               QLatin1String APrefix, QLatin1String AScheme)
 {
-    const TLocation loc = ALexer.Location();
     ALexer.Mark();
-    ALexer.Grab(int(APrefix.size()));
+    ALexer.GrabView(int(APrefix.size()));
     const QString &text = ALexer.Text();
     const int start = ALexer.Cursor();
     int i = start;
@@ -1149,7 +1111,7 @@ void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes
     }
     if (!dot) {
         ALexer.Rewind();
-        ANodes.AddText(loc, ALexer.Grab());
+        ANodes.AddText(ALexer.Grab());
         return;
     }
     while (i < text.size() && text[i] != u' ' && text[i] != u'\n' && text[i] != u'<')
@@ -1164,19 +1126,18 @@ void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes
     else if (last == u';')
         trim = TrailingEntityLength(s);
     const QString link = s.left(s.size() - trim);
-    auto opener = ANodes.AddOpener(loc, TCMElement::A);
+    auto opener = ANodes.AddOpener(TCMElement::A);
     ANodes.SetAttr(opener, TCMAttr::Href, AScheme + APrefix + UrlEncode(link, false));
-    ANodes.AddText(loc, APrefix + HtmlEscape(link));
-    ANodes.AddCloser(loc, TCMElement::A);
+    ANodes.AddText(APrefix + HtmlEscape(link));
+    ANodes.AddCloser(TCMElement::A);
     if (trim > 0)
-        ANodes.AddText(loc, HtmlEscape(s.right(trim)));
-    ALexer.Grab(int(s.size()));
+        ANodes.AddText(HtmlEscape(s.right(trim)));
+    ALexer.GrabView(int(s.size()));
 }
 
 void TCommonMarkEngine::ParseAmpersand(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
-    ANodes.AddEscaped(loc, QStringView(ParseCharacterReference(ALexer)));
+    ANodes.AddEscaped(QStringView(ParseCharacterReference(ALexer)));
 }
 
 QString TCommonMarkEngine::ParseCharacterReference(TCMTextLexer &ALexer)

@@ -153,12 +153,6 @@ private:
     std::size_t FSize = 0, FCapacity = 0;
 };
 
-struct TLocation
-{
-    int line = 0;
-    int col = 0;
-};
-
 // The elements the inline pass writes, and the attributes they carry in the order they are written.
 enum class TCMElement : std::uint8_t { None, A, Img, Em, Strong, Code, Del };
 enum class TCMAttr : std::uint8_t { Src, Alt, Href, Title };
@@ -215,17 +209,17 @@ public:
         int FIndex = -1;
     };
 
-    void AddText(TLocation ALocation, const QString &AText) { AddText(ALocation, QStringView(AText)); }
-    void AddText(TLocation ALocation, QChar AChar);
-    void AddText(TLocation ALocation, QStringView AText);
-    void AddText(TLocation ALocation, QLatin1String AText);
+    void AddText(const QString &AText) { AddText(QStringView(AText)); }
+    void AddText(QChar AChar);
+    void AddText(QStringView AText);
+    void AddText(QLatin1String AText);
     // AChar as HTML text ("&", "<", ">" and the double quote as references).
-    void AddEscaped(TLocation ALocation, QChar AChar);
-    void AddEscaped(TLocation ALocation, QStringView AText);
-    Iterator AddTextNode(TLocation ALocation, QStringView AText);
+    void AddEscaped(QChar AChar);
+    void AddEscaped(QStringView AText);
+    Iterator AddTextNode(QStringView AText);
     Iterator At(int AIndex) { return Iterator(this, AIndex); }
-    Iterator AddOpener(TLocation ALocation, TCMElement AElement);
-    Iterator AddCloser(TLocation ALocation, TCMElement AElement);
+    Iterator AddOpener(TCMElement AElement);
+    Iterator AddCloser(TCMElement AElement);
     Iterator AddOpenerAfter(TCMElement AElement, Iterator ANode);
     Iterator AddCloserBefore(TCMElement AElement, Iterator ANode);
     // Makes a node the element AElement; its text is dropped.
@@ -661,7 +655,7 @@ private:
 class TCMTextLexer
 {
 public:
-    TCMTextLexer(const QString &AText, int AStartLine);
+    explicit TCMTextLexer(const QString &AText);
 
     bool Done() const { return FCursor >= FText.size(); }
     QChar Peek() const { return Done() ? QChar(0) : FText[FCursor]; }
@@ -669,12 +663,8 @@ public:
     QChar PeekNext() const { return FCursor + 1 < FText.size() ? FText[FCursor + 1] : QChar(0); }
     QChar PeekEndRun() const;
     QChar Grab();
-    // Passes ALength characters known to hold no line feed.
-    void SkipPlain(int ALength)
-    {
-        FCursor += ALength;
-        FCol += ALength;
-    }
+    // Passes ALength characters.
+    void SkipPlain(int ALength) { FCursor += ALength; }
     QString Grab(int ALength);
     // The same without a copy: a view of the text, valid as long as the lexer.
     QStringView GrabView(int ALength);
@@ -692,7 +682,6 @@ public:
     void SkipWS();
     void Mark();
     void Rewind();
-    TLocation Location() const { return {FStartLine + FLine, FCol}; }
 
     const QString &Text() const { return FText; }
     int Cursor() const { return FCursor; }
@@ -708,10 +697,7 @@ public:
 private:
     QString FText;
     int FCursor = 0;
-    int FLine = 0;
-    int FCol = 1;
-    int FMark = 0, FMarkCol = 1, FMarkLine = 0;
-    int FStartLine;
+    int FMark = 0;
     // Backtick runs by length, each a sorted list of start indices; built on first use.
     bool FRunsBuilt = false;
     std::unordered_map<int, std::vector<int>> FBacktickRuns;
@@ -787,7 +773,7 @@ private:
 
     // Inline pass
     void ParseInlines(TCMBlock *ABlock);
-    void ParseTextBlock(const QString &AText, bool AMode, int AStartLine, QString &AHtml);
+    void ParseTextBlock(const QString &AText, bool AMode, QString &AHtml);
     void ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
     void ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
     void ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
