@@ -4,8 +4,8 @@
 //                                     documents) and each pathological input at its size and at double
 //                                     size (NAME-1.md, NAME-2.md)
 //   bench_Markdown FILE [RUNS]        converts FILE (UTF-8 in, UTF-8 out, as a command-line converter
-//                                     does) RUNS times (small inputs more often) in this process and prints
-//                                     the best time
+//                                     does) RUNS times in this process and prints the best time; without
+//                                     RUNS, at least 3 times and until half a second has passed
 //   bench_Markdown --convert FILE     writes the HTML of FILE to standard output
 //   bench_Markdown [benchmark flags]  Google Benchmark runs over a generated 1 MB realistic corpus
 // bench/markdown.sh runs them beside cmark.
@@ -261,7 +261,7 @@ QByteArray Convert(const QByteArray &ASource)
     return processor.Process(QString::fromUtf8(ASource)).toUtf8();
 }
 
-int Measure(const char *APath, int ARuns)
+int Measure(const char *APath, int ARuns, bool AFixedRuns)
 {
     QFile file(QString::fromLocal8Bit(APath));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -271,9 +271,10 @@ int Measure(const char *APath, int ARuns)
     const QByteArray source = file.readAll();
     double best = 1e300;
     qsizetype outBytes = 0;
-    // Small inputs run until half a second has passed, so that their best time is not one disturbed run.
+    // Without a count, small inputs run until half a second has passed, so that their best time is not one
+    // disturbed run. Inputs compared with each other get the same count: more runs alone give a lower best.
     double total = 0;
-    for (int i = 0; i < ARuns || (total < 0.5 && i < 1000); ++i) {
+    for (int i = 0; i < ARuns || (!AFixedRuns && total < 0.5 && i < 1000); ++i) {
         const auto start = std::chrono::steady_clock::now();
         const QByteArray html = Convert(source);
         const double seconds =
@@ -311,7 +312,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if ((argc == 2 || argc == 3) && argv[1][0] != '-')
-        return Measure(argv[1], argc == 3 ? std::max(1, std::atoi(argv[2])) : 3);
+        return Measure(argv[1], argc == 3 ? std::max(1, std::atoi(argv[2])) : 3, argc == 3);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

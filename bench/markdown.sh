@@ -3,11 +3,17 @@
 # lists, block quotes, fenced code, tables) and the pathological inputs (unmatched backticks, "*a" pairs,
 # unclosed "[", a single-token paragraph), each of them also at double size, with our CommonMark engine
 # beside cmark on the same files in the same run. Goals: the realistic corpus within 1.5 times cmark's
-# time; every pathological case linear (double the input at most 2.3 times the time). Each time is the
-# best of several runs; ours includes UTF-8 decoding and encoding, cmark's the whole process.
-# Usage: bench/markdown.sh <bench build folder>
+# time; every pathological case linear (double the input at most 2.3 times the time).
+#
+# The machine may be shared: ours and cmark run interleaved, one after the other on each file, for several
+# rounds, and each time printed is the minimum over the rounds, with the load average before and after.
+# Ours is the best in-process time of one round (the corpus converted once, every pathological input the
+# same number of times, so that the two sizes of a pair have as many chances at their best) and includes
+# UTF-8 decoding and encoding; cmark's is the whole process, once per round.
+# Usage: bench/markdown.sh <bench build folder> [rounds (default 5)]
 set -euo pipefail
 build=${1:?bench build folder}
+rounds=${2:-5}
 bin="$build/bench/bench_Markdown"
 [ -x "$bin" ] || { echo "markdown: $bin is not built" >&2; exit 1; }
 command -v cmark >/dev/null || { echo "markdown: cmark is not installed" >&2; exit 1; }
@@ -16,47 +22,48 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin" --generate "$work"
 
-now() { date +%s.%N; }
-best() { printf '%s\n' "$@" | sort -g | head -n1; }
-ours() { sed -E 's/.*seconds=([0-9.]+).*/\1/' <<<"$("$bin" "$1" 3)"; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+ours() { sed -E 's/.*seconds=([0-9.]+).*/\1/' <<<"$("$bin" "$1" "$2")"; }
 theirs() {
-  local times=() start
-  for _ in 1 2 3 4 5; do
-    start=$(now)
-    cmark "$1" >/dev/null
-    times+=("$(echo "$(now) $start" | awk '{ printf "%.4f", $1 - $2 }')")
+  local start=$EPOCHREALTIME
+  cmark "$1" >/dev/null
+  awk -v a="$EPOCHREALTIME" -v b="$start" 'BEGIN { printf "%.4f", a - b }'
+}
+
+names=(realistic backticks-1 backticks-2 emphasis-1 emphasis-2 brackets-1 brackets-2 token-1 token-2)
+declare -A label=(
+  [realistic]="realistic 10 MB"
+  [backticks-1]="unmatched backticks x1" [backticks-2]="unmatched backticks x2"
+  [emphasis-1]='"*a" pairs x1' [emphasis-2]='"*a" pairs x2'
+  [brackets-1]='"[" openers x1' [brackets-2]='"[" openers x2'
+  [token-1]="single-token paragraph x1" [token-2]="single-token paragraph x2"
+)
+declare -A t c
+echo "load average before: $(load)"
+for ((round = 1; round <= rounds; ++round)); do
+  for name in "${names[@]}"; do
+    file="$work/$name.md"
+    runs=20
+    [ "$name" = realistic ] && runs=1
+    t[$name]=$(min "$(ours "$file" $runs)" "${t[$name]:-}")
+    c[$name]=$(min "$(theirs "$file")" "${c[$name]:-}")
   done
-  best "${times[@]}"
-}
-
-printf '%-26s %10s %10s %10s\n' "input" "ours s" "cmark s" "ours/cmark"
-row() { # name file -> prints a row, leaves our time in $t and cmark's in $c
-  t=$(ours "$2")
-  c=$(theirs "$2")
-  printf '%-26s %10.4f %10.4f %9.2fx\n' "$1" "$t" "$c" "$(awk -v a="$t" -v b="$c" 'BEGIN { print a / b }')"
-}
-
-row "realistic 10 MB" "$work/realistic.md"
-realistic=$t
-realistic_cmark=$c
-summary=()
-for name in backticks emphasis brackets token; do
-  case $name in
-  backticks) label="unmatched backticks" ;;
-  emphasis) label='"*a" pairs' ;;
-  brackets) label='"[" openers' ;;
-  token) label="single-token paragraph" ;;
-  esac
-  row "$label x1" "$work/$name-1.md"
-  one=$t
-  row "$label x2" "$work/$name-2.md"
-  two=$t
-  summary+=("$(awk -v l="$label" -v a="$one" -v b="$two" 'BEGIN {
-    r = a > 0 ? b / a : 0
-    printf "%-26s doubling ratio %.2f (goal <= 2.30: %s)", l, r, r <= 2.3 ? "met" : "MISSED" }')")
+done
+echo "load average after:  $(load)"
+echo
+printf '%-26s %10s %10s %10s   (minimum of %d interleaved rounds)\n' "input" "ours s" "cmark s" "ours/cmark" \
+  "$rounds"
+for name in "${names[@]}"; do
+  printf '%-26s %10.4f %10.4f %9.2fx\n' "${label[$name]}" "${t[$name]}" "${c[$name]}" \
+    "$(awk -v a="${t[$name]}" -v b="${c[$name]}" 'BEGIN { print a / b }')"
 done
 echo
-awk -v a="$realistic" -v b="$realistic_cmark" 'BEGIN {
+awk -v a="${t[realistic]}" -v b="${c[realistic]}" 'BEGIN {
   r = a / b
   printf "%-26s %.2fx cmark (goal <= 1.50x: %s)\n", "realistic corpus", r, r <= 1.5 ? "met" : "MISSED" }'
-printf '%s\n' "${summary[@]}"
+for kind in backticks emphasis brackets token; do
+  awk -v l="${label[$kind-1]% x1}" -v a="${t[$kind-1]}" -v b="${t[$kind-2]}" 'BEGIN {
+    r = a > 0 ? b / a : 0
+    printf "%-26s doubling ratio %.2f (goal <= 2.30: %s)\n", l, r, r <= 2.3 ? "met" : "MISSED" }'
+done

@@ -18,6 +18,17 @@ bool IsBlank(const QString &AText)
     return true;
 }
 
+// The text without the characters up to U+0020 at either end.
+QStringView TrimView(QStringView AText)
+{
+    qsizetype s = 0, e = AText.size();
+    while (s < e && AText[s].unicode() <= 0x20)
+        ++s;
+    while (e > s && AText[e - 1].unicode() <= 0x20)
+        --e;
+    return AText.mid(s, e - s);
+}
+
 // Width of the leading whitespace, a tab counting 4 wherever it stands; counting stops at ACap.
 int LeadingWidth(const TCMLine &ALine, int AFrom = 0, int ACap = 8)
 {
@@ -87,7 +98,7 @@ bool FocusBlankFrom(const TCMLine &ALine, int AFrom)
 // ---------------------------------------------------------------------------------------------------------
 // TCMLine
 
-TCMLine::TCMLine(bool, QString ALine, int AIndex) : FLine(std::move(ALine)), FIndex(AIndex)
+TCMLine::TCMLine(bool, QStringView ALine, int AIndex) : FLine(ALine), FIndex(AIndex)
 {
     for (int i = int(FLine.size()) - 1; i >= 0; --i)
         if (!IsBlankChar(FLine[i])) {
@@ -235,7 +246,17 @@ int TCMLine::LeadingSpaces() const
 
 QString TCMLine::Focus() const
 {
-    return QString(FPending, u' ') + FLine.mid(FPos);
+    QString out;
+    out.reserve(FocusLength());
+    AppendFocus(out);
+    return out;
+}
+
+void TCMLine::AppendFocus(QString &AOut) const
+{
+    for (int i = 0; i < FPending; ++i)
+        AOut += u' ';
+    AOut += FLine.mid(FPos);
 }
 
 QChar TCMLine::FocusAt(int AIndex) const
@@ -256,7 +277,8 @@ TCMContainerBlock::~TCMContainerBlock()
     while (!work.empty()) {
         std::unique_ptr<TCMBlock> b = std::move(work.back());
         work.pop_back();
-        if (auto *c = dynamic_cast<TCMContainerBlock *>(b.get())) {
+        if (b->IsContainer()) {
+            auto *c = static_cast<TCMContainerBlock *>(b.get());
             for (auto &child : c->FBlocks)
                 work.push_back(std::move(child));
             c->FBlocks.clear();
@@ -345,13 +367,12 @@ void TCommonMarkEngine::SplitLines(const QString &AText)
         return;
     qsizetype start = 0;
     const qsizetype n = AText.size();
-    FLines.reserve(std::size_t(AText.count(u'\n')) + 1);
+    FLines.reserve(std::size_t(n / 40) + 16); // about one line per 40 characters; more grow the array
     while (start < n) {
         qsizetype lf = AText.indexOf(u'\n', start);
         if (lf < 0)
             lf = n;
-        FLines.push_back(
-            std::make_unique<TCMLine>(FStyling, AText.mid(start, lf - start), int(FLines.size())));
+        FLines.emplace_back(FStyling, QStringView(AText).mid(start, lf - start), int(FLines.size()));
         start = lf + 1;
     }
 }
@@ -359,7 +380,7 @@ void TCommonMarkEngine::SplitLines(const QString &AText)
 TCMLine *TCommonMarkEngine::NextLine()
 {
     ++FCurrentLine;
-    TCMLine *line = FLines[FCurrentLine].get();
+    TCMLine *line = &FLines[std::size_t(FCurrentLine)];
     line->Reset();
     return line;
 }
@@ -367,12 +388,12 @@ TCMLine *TCommonMarkEngine::NextLine()
 TCMLine *TCommonMarkEngine::PeekNextLine() const
 {
     const int next = FCurrentLine + 1;
-    return next < int(FLines.size()) ? FLines[next].get() : nullptr;
+    return next < int(FLines.size()) ? const_cast<TCMLine *>(&FLines[std::size_t(next)]) : nullptr;
 }
 
 void TCommonMarkEngine::BackUpLine()
 {
-    FLines[FCurrentLine]->Reset();
+    FLines[std::size_t(FCurrentLine)].Reset();
     --FCurrentLine;
 }
 
@@ -437,13 +458,22 @@ void TCommonMarkEngine::ParseBlocks(TCommonMarkDocument *ADocument)
             }
             if (!open)
                 open = container->Add<TCMParagraphBlock>(FCurrentLine);
-            AddTextLine(open, line->Focus());
+            AddTextLine(open, *line);
         }
     } catch (...) {
         while (!FFrames.empty())
             FFrames.pop_back();
         throw;
     }
+}
+
+void TCommonMarkEngine::AddTextLine(TCMContainerBlock *ABlocks, const TCMLine &ALine)
+{
+    TCMBlock *last = ABlocks->Last();
+    if (last && last->Kind() == TCMBlockKind::Text)
+        static_cast<TCMTextBlock *>(last)->AppendLine(ALine);
+    else
+        ABlocks->Add<TCMTextBlock>(FCurrentLine, ALine.Focus());
 }
 
 void TCommonMarkEngine::AddTextLine(TCMContainerBlock *ABlocks, const QString &AText)
@@ -458,8 +488,11 @@ void TCommonMarkEngine::AddTextLine(TCMContainerBlock *ABlocks, const QString &A
 
 bool TCommonMarkEngine::HasOpenParagraph(const TCMContainerBlock *ABlocks, bool AAnyKind)
 {
-    auto *p = dynamic_cast<const TCMParagraphBlock *>(ABlocks->Last());
-    if (!p || p->Closed() || p->Header() != 0)
+    const TCMBlock *last = ABlocks->Last();
+    if (!last || !last->IsParagraphBlock())
+        return false;
+    auto *p = static_cast<const TCMParagraphBlock *>(last);
+    if (p->Closed() || p->Header() != 0)
         return false;
     return AAnyKind || p->IsPlainPara();
 }
@@ -520,7 +553,8 @@ bool TCommonMarkEngine::ParseSetextUnderline(TCMContainerBlock *ABlocks, TCMLine
 {
     if (ALine.CountWS() >= 4 || !HasOpenParagraph(ABlocks, false) || (ALazy && AProcessor->IsContainer()))
         return false;
-    const QString t = TrimControl(ALine.Focus());
+    // Trimming drops the pending rest of a tab with the other leading blanks.
+    const QStringView t = TrimView(ALine.Rest());
     if (t.isEmpty() || (t[0] != u'-' && t[0] != u'='))
         return false;
     for (QChar c : t)
@@ -766,7 +800,7 @@ bool TCommonMarkEngine::ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALi
     auto closes = [&](const TCMLine &ALineAhead) {
         if (ALineAhead.CountWS() >= 4)
             return false;
-        const QString c = TrimControl(ALineAhead.Focus());
+        const QStringView c = TrimView(ALineAhead.Rest());
         if (c.size() < fenceLength)
             return false;
         for (QChar ch : c)
@@ -818,8 +852,10 @@ QString TCommonMarkEngine::DecodeCharacterReference(const QString &AReference) c
 // ---------------------------------------------------------------------------------------------------------
 // Tables
 
-int TCommonMarkEngine::CountTableCells(const QString &ALine)
+int TCommonMarkEngine::CountTableCells(QStringView ALine)
 {
+    if (!ALine.contains(u'|')) // most lines hold none
+        return 0;
     int count = 0;
     for (int i = 0; i < ALine.size(); ++i) {
         if (ALine[i] == u'\\')
@@ -829,7 +865,7 @@ int TCommonMarkEngine::CountTableCells(const QString &ALine)
     }
     if (count == 0)
         return 0;
-    const QString t = TrimControl(ALine);
+    const QStringView t = TrimView(ALine);
     if (!t.startsWith(u'|'))
         ++count;
     if (!t.endsWith(u'|') || t.endsWith(QLatin1String("\\|")))
@@ -841,8 +877,8 @@ bool TCommonMarkEngine::EndsTable(const TCMLine *ALine)
 {
     if (!ALine)
         return true;
-    const QString &s = ALine->Text();
-    return TrimControl(s).isEmpty() || s.startsWith(u'>') || s.startsWith(QLatin1String("   ")) ||
+    const QStringView s = ALine->Text();
+    return TrimView(s).isEmpty() || s.startsWith(u'>') || s.startsWith(QLatin1String("   ")) ||
            s.startsWith(u'#') || s.startsWith(u'~');
 }
 
@@ -856,7 +892,7 @@ bool TCommonMarkEngine::ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine)
     const TCMLine *next = PeekNextLine();
     if (!next)
         return false;
-    const QString delimiter = TrimControl(next->Text());
+    const QString delimiter = TrimView(next->Text()).toString();
     for (QChar c : delimiter)
         if (c != u' ' && c != u'-' && c != u':' && c != u'|')
             return false;
@@ -887,7 +923,7 @@ bool TCommonMarkEngine::ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine)
 void TCommonMarkEngine::ParseTableRow(TCMTableBlock *ATable, const TCMLine &ALine)
 {
     auto *row = ATable->Add<TCMTableRowBlock>(ALine.Index());
-    const QString &s = ALine.Text();
+    const QStringView s = ALine.Text();
     int i = s.startsWith(u'|') ? 1 : 0;
     int start = i;
     while (i < s.size()) {
@@ -905,9 +941,9 @@ void TCommonMarkEngine::ParseTableRow(TCMTableBlock *ATable, const TCMLine &ALin
         AddTableCell(row, s.mid(start), ALine.Index());
 }
 
-void TCommonMarkEngine::AddTableCell(TCMTableRowBlock *ARow, const QString &ACell, int ALine)
+void TCommonMarkEngine::AddTableCell(TCMTableRowBlock *ARow, QStringView ACell, int ALine)
 {
-    QString cell = TrimControl(ACell);
+    QString cell = TrimView(ACell).toString();
     cell.replace(QLatin1String("\\|"), QLatin1String("|"));
     ARow->Add<TCMTextBlock>(ALine, cell);
 }

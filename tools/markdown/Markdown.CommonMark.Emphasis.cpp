@@ -13,6 +13,28 @@ bool IsAsciiPunct(QChar c)
            (u >= 0x7B && u <= 0x7E);
 }
 
+// Appends the characters from the cursor up to the next one of AStops (ASCII, or the end), and passes them.
+void TakeOrdinary(TCMTextLexer &ALexer, QString &AOut, const char16_t *AStops)
+{
+    // The stops are ASCII: one bit each.
+    std::uint64_t low = 0, high = 0;
+    for (const char16_t *s = AStops; *s; ++s)
+        (*s < 64 ? low : high) |= std::uint64_t(1) << (*s & 63);
+    const QString &t = ALexer.Text();
+    const int from = ALexer.Cursor();
+    const int n = int(t.size());
+    int i = from;
+    for (; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < 128 && (((c < 64 ? low : high) >> (c & 63)) & 1))
+            break;
+    }
+    if (i > from) {
+        AOut += QStringView(t).mid(from, i - from);
+        ALexer.SkipPlain(i - from);
+    }
+}
+
 } // namespace
 
 bool IsWhitespaceChar(QChar AChar)
@@ -51,15 +73,44 @@ bool IsRightFlanking(QChar ABefore, QChar AAfter)
            (!IsPunctuationChar(ABefore) || IsWhitespaceChar(AAfter) || IsPunctuationChar(AAfter));
 }
 
+void TCMDelimiterStack::push_back(const TCMDelimiter &AValue)
+{
+    const int index = int(FItems.size());
+    FItems.push_back({AValue, FTail, -1});
+    if (FTail >= 0)
+        FItems[std::size_t(FTail)].Next = index;
+    else
+        FHead = index;
+    FTail = index;
+}
+
+TCMDelimiterStack::iterator TCMDelimiterStack::erase(iterator AFirst, iterator ALast)
+{
+    if (AFirst == ALast)
+        return ALast;
+    const int before = FItems[std::size_t(AFirst.FIndex)].Prev;
+    if (before >= 0)
+        FItems[std::size_t(before)].Next = ALast.FIndex;
+    else
+        FHead = ALast.FIndex;
+    if (ALast.FIndex >= 0)
+        FItems[std::size_t(ALast.FIndex)].Prev = before;
+    else
+        FTail = before;
+    return ALast;
+}
+
+void TCMDelimiterStack::clear()
+{
+    FItems.clear();
+    FHead = FTail = -1;
+}
+
 void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool ABracket)
 {
-    const TLocation loc = ALexer.Location();
     const QChar before = ALexer.PeekLast();
-    QString delimiter;
-    if (ABracket)
-        delimiter = ALexer.Grab(ALexer.Peek() == u'!' ? 2 : 1);
-    else
-        delimiter = ALexer.GrabRun();
+    const QStringView delimiter =
+        ALexer.GrabView(ABracket ? (ALexer.Peek() == u'!' ? 2 : 1) : ALexer.RunLength());
     const QChar after = ALexer.Peek();
     const bool left = IsLeftFlanking(before, after);
     const bool right = IsRightFlanking(before, after);
@@ -69,32 +120,31 @@ void TCommonMarkEngine::ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &AN
                                                 : TCMDelimiterMode::dmNeither;
     TCMDelimiter d;
     d.Mode = mode;
-    d.Delimiter = delimiter;
-    d.Node = ANodes.AddTextNode(loc, delimiter);
+    d.Char = delimiter.isEmpty() ? QChar() : delimiter[0];
+    d.Length = int(delimiter.size());
+    d.Node = ANodes.AddTextNode(delimiter).Index();
     d.Seq = FNextSeq++;
-    FStack.push_back(std::move(d));
+    FStack.push_back(d);
     if (ABracket)
-        FBrackets.push_back(std::prev(FStack.end()));
+        FBrackets.push_back(std::prev(FStack.end()).Index());
 }
 
 void TCommonMarkEngine::ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     if (!FBrackets.empty()) {
-        auto opener = FBrackets.back();
+        auto opener = FStack.At(FBrackets.back());
         if (opener->Active && ParseInlineLink(ALexer, ANodes, opener))
             return;
         FBrackets.pop_back();
         FStack.erase(opener);
     }
     ALexer.Grab();
-    ANodes.AddText(loc, u']');
+    ANodes.AddText(u']');
 }
 
 bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANodes,
                                         TDelimiterStack::iterator AOpener)
 {
-    const TLocation loc = ALexer.Location();
     ALexer.Mark();
     auto fail = [&] {
         ALexer.Rewind();
@@ -120,6 +170,9 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         if (!endsLater({u'>'}))
             return fail();
         while (true) {
+            if (ALexer.Done())
+                return fail();
+            TakeOrdinary(ALexer, destination, u"> \t\n\\&");
             if (ALexer.Done())
                 return fail();
             const QChar c = ALexer.Peek();
@@ -149,6 +202,9 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         while (true) {
             if (ALexer.Done())
                 return fail();
+            TakeOrdinary(ALexer, destination, u"() \t\n\\&");
+            if (ALexer.Done())
+                return fail();
             const QChar c = ALexer.Peek();
             if ((c == u')' && depth == 0) || c == u' ' || c == u'\t' || c == u'\n')
                 break;
@@ -176,7 +232,11 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         const QChar close = open == u'(' ? QChar(u')') : open;
         if (!endsLater({close}))
             return fail();
+        const char16_t stops[] = {close.unicode(), u'\\', u'&', u'\n', u'"', 0};
         while (true) {
+            if (ALexer.Done())
+                return fail();
+            TakeOrdinary(ALexer, title, stops);
             if (ALexer.Done())
                 return fail();
             const QChar c = ALexer.Peek();
@@ -206,36 +266,37 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
         return fail();
     ALexer.Grab();
 
-    TCMTextNode &node = *AOpener->Node;
-    if (AOpener->Delimiter == QLatin1String("[")) {
-        node.SetName(QStringLiteral("a"));
-        node.SetOpener(true);
+    const TCMTextNodes::Iterator node = ANodes.At(AOpener->Node);
+    if (AOpener->Char == u'[') {
+        ANodes.SetElement(node, TCMElement::A);
+        node->SetOpener(true);
         // A link the preview could follow into script is written without its destination.
         if (!IsScriptUrl(destination, false))
-            node.SetAttr(QStringLiteral("href"), UrlEncode(destination, false));
+            ANodes.SetAttr(node, TCMAttr::Href, UrlEncode(destination, false));
         if (!title.isEmpty())
-            node.SetAttr(QStringLiteral("title"), title);
-        ANodes.AddCloser(loc, QStringLiteral("a"));
+            ANodes.SetAttr(node, TCMAttr::Title, title);
+        ANodes.AddCloser(TCMElement::A);
         // A link cannot contain a link. Markers below an inactive one are already inactive.
-        auto self = std::find(FBrackets.rbegin(), FBrackets.rend(), AOpener);
-        for (auto it = std::next(self); it != FBrackets.rend(); ++it) {
-            if ((*it)->Delimiter != QLatin1String("["))
+        // The opener is the top marker.
+        for (std::size_t i = FBrackets.size() - 1; i-- > 0;) {
+            TCMDelimiter &marker = *FStack.At(FBrackets[i]);
+            if (marker.Char != u'[')
                 continue;
-            if (!(*it)->Active)
+            if (!marker.Active)
                 break;
-            (*it)->Active = false;
+            marker.Active = false;
         }
     } else {
-        const QString alt = ANodes.PlainTextSince(AOpener->Node);
-        node.SetName(QStringLiteral("img"));
-        node.SetOpener(true);
-        node.SetCloser(true);
+        const QString alt = ANodes.PlainTextSince(node);
+        ANodes.SetElement(node, TCMElement::Img);
+        node->SetOpener(true);
+        node->SetCloser(true);
         if (!IsScriptUrl(destination, true))
-            node.SetAttr(QStringLiteral("src"), UrlEncode(destination, false));
-        node.SetAttr(QStringLiteral("alt"), alt);
+            ANodes.SetAttr(node, TCMAttr::Src, UrlEncode(destination, false));
+        ANodes.SetAttr(node, TCMAttr::Alt, alt);
         if (!title.isEmpty())
-            node.SetAttr(QStringLiteral("title"), title);
-        ANodes.RemoveAfter(AOpener->Node);
+            ANodes.SetAttr(node, TCMAttr::Title, title);
+        ANodes.RemoveAfter(node);
         FStack.erase(std::next(AOpener), FStack.end());
     }
     ProcessEmphasis(ANodes, AOpener);
@@ -246,11 +307,10 @@ bool TCommonMarkEngine::ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANod
 
 bool TCommonMarkEngine::CanMatchDelimiters(const TCMDelimiter &AOpener, const TCMDelimiter &ACloser)
 {
-    if (AOpener.Delimiter.isEmpty() || ACloser.Delimiter.isEmpty() ||
-        AOpener.Delimiter[0] != ACloser.Delimiter[0] || !AOpener.IsOpener())
+    if (AOpener.Length == 0 || ACloser.Length == 0 || AOpener.Char != ACloser.Char || !AOpener.IsOpener())
         return false;
     if (AOpener.Mode == TCMDelimiterMode::dmBoth || ACloser.Mode == TCMDelimiterMode::dmBoth)
-        return (AOpener.Delimiter.size() + ACloser.Delimiter.size()) % 3 != 0;
+        return (AOpener.Length + ACloser.Length) % 3 != 0;
     return true;
 }
 
@@ -258,11 +318,11 @@ void TCommonMarkEngine::ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::i
 {
     const bool hasBottom = ABottom != FStack.end();
     auto begin = [&] { return hasBottom ? std::next(ABottom) : FStack.begin(); };
-    const std::int64_t base = hasBottom ? ABottom->Seq : -1;
+    const int base = hasBottom ? ABottom->Seq : -1;
     // For each kind of closer (character, both-flanking, length mod 3) the highest delimiter below which no
     // opener can match it: a closer that found nothing does not make the next one of its kind search the
     // same stretch again. A match changes only its opener, so it lowers every floor below that opener.
-    std::array<std::int64_t, 12> floors;
+    std::array<int, 12> floors;
     floors.fill(base);
     auto cur = begin();
     while (true) {
@@ -270,8 +330,8 @@ void TCommonMarkEngine::ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::i
             ++cur;
         if (cur == FStack.end())
             break;
-        const int key = (cur->Delimiter[0] == u'*' ? 0 : 6) +
-                        (cur->Mode == TCMDelimiterMode::dmBoth ? 3 : 0) + int(cur->Delimiter.size() % 3);
+        const int key =
+            (cur->Char == u'*' ? 0 : 6) + (cur->Mode == TCMDelimiterMode::dmBoth ? 3 : 0) + cur->Length % 3;
         auto found = FStack.end();
         const auto first = begin();
         for (auto it = cur; it != first;) {
@@ -292,23 +352,24 @@ void TCommonMarkEngine::ProcessEmphasis(TCMTextNodes &ANodes, TDelimiterStack::i
             continue;
         }
         auto opener = found;
-        const int n = opener->Delimiter.size() >= 2 && cur->Delimiter.size() >= 2 ? 2 : 1;
-        const QString tag = n == 2 ? QStringLiteral("strong") : QStringLiteral("em");
-        ANodes.AddOpenerAfter(tag, opener->Node);
-        ANodes.AddCloserBefore(tag, cur->Node);
-        opener->Node->RemoveChars(n);
-        cur->Node->RemoveChars(n);
-        opener->Delimiter.remove(0, n);
-        cur->Delimiter.remove(0, n);
+        const int n = opener->Length >= 2 && cur->Length >= 2 ? 2 : 1;
+        const TCMElement tag = n == 2 ? TCMElement::Strong : TCMElement::Em;
+        const TCMTextNodes::Iterator openerNode = ANodes.At(opener->Node), closerNode = ANodes.At(cur->Node);
+        ANodes.AddOpenerAfter(tag, openerNode);
+        ANodes.AddCloserBefore(tag, closerNode);
+        openerNode->RemoveChars(n);
+        closerNode->RemoveChars(n);
+        opener->Length -= n;
+        cur->Length -= n;
         FStack.erase(std::next(opener), cur);
         for (auto &f : floors)
             f = std::min(f, opener->Seq - 1);
-        if (opener->Node->IsEmpty()) {
-            ANodes.Remove(opener->Node);
+        if (openerNode->IsEmpty()) {
+            ANodes.Remove(openerNode);
             FStack.erase(opener);
         }
-        if (cur->Node->IsEmpty()) {
-            ANodes.Remove(cur->Node);
+        if (closerNode->IsEmpty()) {
+            ANodes.Remove(closerNode);
             cur = FStack.erase(cur);
         }
     }

@@ -36,10 +36,32 @@ bool IsEmailRunChar(QChar c)
     return IsAsciiAlnum(c) || c == u'+' || c == u'-' || c == u'.' || c == u'_' || c == u'@';
 }
 
-// Characters of an e-mail run that start nothing in the inline dispatcher (no delimiter, no autolink prefix).
-bool IsBatchableRunChar(QChar c)
+// What an ASCII character is to the plain text runs of the dispatcher.
+enum : std::uint8_t {
+    AsciiStops = 1, // blanks, controls and the characters the dispatcher acts on
+    AsciiEmail = 2  // characters of an e-mail run
+};
+
+constexpr std::array<std::uint8_t, 128> MakeAsciiKinds()
 {
-    return IsAsciiAlnum(c) && c != u'w' && c != u'h' && c != u'f';
+    std::array<std::uint8_t, 128> kinds{};
+    for (int u = 0; u <= ' '; ++u)
+        kinds[std::size_t(u)] |= AsciiStops;
+    for (char c : {'!', '"', '>', '&', '*', '<', '[', '\\', ']', '_', '`', '~'})
+        kinds[std::size_t(c)] |= AsciiStops;
+    for (int u = 0; u < 128; ++u)
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '+' ||
+            u == '-' || u == '.' || u == '_' || u == '@')
+            kinds[std::size_t(u)] |= AsciiEmail;
+    return kinds;
+}
+
+constexpr std::array<std::uint8_t, 128> AsciiKinds = MakeAsciiKinds();
+
+bool StartsAutolink(QStringView AText)
+{
+    return AText.startsWith(QLatin1String("www.")) || AText.startsWith(QLatin1String("http://")) ||
+           AText.startsWith(QLatin1String("https://")) || AText.startsWith(QLatin1String("ftp://"));
 }
 
 bool IsDomainChar(QChar c)
@@ -61,6 +83,47 @@ void AppendHex(QString &AOut, unsigned char AByte)
     AOut += QLatin1Char(digits[AByte & 15]);
 }
 
+void AppendTo(TCMPodArray<char16_t> &AOut, QStringView AText)
+{
+    AOut.append(AText.utf16(), std::size_t(AText.size()));
+}
+
+void AppendTo(TCMPodArray<char16_t> &AOut, const char16_t *AText)
+{
+    AOut.append(AText, std::char_traits<char16_t>::length(AText));
+}
+
+// AText as HTML text ("&", "<", ">" and the double quote as references).
+void EscapeTo(TCMPodArray<char16_t> &AOut, QStringView AText)
+{
+    const char16_t *const data = AText.utf16();
+    const std::size_t n = std::size_t(AText.size());
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t *reference = nullptr;
+        switch (data[i]) {
+        case u'&':
+            reference = u"&amp;";
+            break;
+        case u'<':
+            reference = u"&lt;";
+            break;
+        case u'>':
+            reference = u"&gt;";
+            break;
+        case u'"':
+            reference = u"&quot;";
+            break;
+        default:
+            continue;
+        }
+        AOut.append(data + from, i - from);
+        AppendTo(AOut, reference);
+        from = i + 1;
+    }
+    AOut.append(data + from, n - from);
+}
+
 QString CharFromCode(qint64 ACode)
 {
     if (ACode <= 0 || ACode > 0xFFFF || (ACode >= 0xD800 && ACode <= 0xDFFF) ||
@@ -71,7 +134,7 @@ QString CharFromCode(qint64 ACode)
 
 } // namespace
 
-bool NumericReference(const QString &ADigits, QString &AResult)
+bool NumericReference(QStringView ADigits, QString &AResult)
 {
     int i = 0;
     const int n = int(ADigits.size());
@@ -113,145 +176,261 @@ bool NumericReference(const QString &ADigits, QString &AResult)
 // ---------------------------------------------------------------------------------------------------------
 // Nodes
 
-void TCMTextNode::SetName(const QString &AName)
-{
-    FContent.clear();
-    FName = AName;
-    FActive = false;
-}
-
 void TCMTextNode::RemoveChars(int ACount)
 {
     FActive = false;
-    FContent.remove(0, ACount);
+    const int n = std::clamp(ACount, 0, FLength);
+    FFrom += n;
+    FLength -= n;
 }
 
-QString TCMTextNode::Attr(const QString &AName) const
+int TCMTextNodes::NewNode()
 {
-    for (const auto &a : FAttrs)
-        if (a.first == AName)
-            return a.second;
-    return QString();
+    TCMTextNode node;
+    node.FFrom = int(FStore.size());
+    if (FFree >= 0) {
+        const int index = FFree;
+        FFree = FItems[std::size_t(index)].FNext;
+        FItems[std::size_t(index)] = node;
+        return index;
+    }
+    FItems.push_back(node);
+    return int(FItems.size()) - 1;
 }
 
-void TCMTextNode::SetAttr(const QString &AName, const QString &AValue)
+void TCMTextNodes::Append(int ANode)
 {
-    for (auto &a : FAttrs)
-        if (a.first == AName) {
-            a.second = AValue;
-            return;
-        }
-    FAttrs.emplace_back(AName, AValue);
+    TCMTextNode &node = FItems[std::size_t(ANode)];
+    node.FPrev = FTail;
+    node.FNext = -1;
+    if (FTail >= 0)
+        FItems[std::size_t(FTail)].FNext = ANode;
+    else
+        FHead = ANode;
+    FTail = ANode;
+}
+
+void TCMTextNodes::InsertBefore(int ANode, int ABefore)
+{
+    if (ABefore < 0) {
+        Append(ANode);
+        return;
+    }
+    TCMTextNode &node = FItems[std::size_t(ANode)];
+    TCMTextNode &before = FItems[std::size_t(ABefore)];
+    node.FNext = ABefore;
+    node.FPrev = before.FPrev;
+    if (before.FPrev >= 0)
+        FItems[std::size_t(before.FPrev)].FNext = ANode;
+    else
+        FHead = ANode;
+    before.FPrev = ANode;
+}
+
+void TCMTextNodes::Remove(Iterator ANode)
+{
+    const TCMTextNode &node = *ANode;
+    if (node.FPrev >= 0)
+        FItems[std::size_t(node.FPrev)].FNext = node.FNext;
+    else
+        FHead = node.FNext;
+    if (node.FNext >= 0)
+        FItems[std::size_t(node.FNext)].FPrev = node.FPrev;
+    else
+        FTail = node.FPrev;
+    ANode->FNext = FFree;
+    FFree = ANode.Index();
+}
+
+void TCMTextNodes::RemoveAfter(Iterator ANode)
+{
+    ANode->FNext = -1;
+    FTail = ANode.FIndex;
+}
+
+void TCMTextNodes::Clear()
+{
+    FItems.clear();
+    FUsedAttrSets = 0;
+    FHead = FTail = FFree = -1;
+    FStore.clear();
 }
 
 void TCMTextNodes::FreezeLast()
 {
-    if (!FItems.empty())
-        FItems.back().SetActive(false);
+    if (FTail >= 0)
+        FItems[std::size_t(FTail)].SetActive(false);
 }
 
 TCMTextNode *TCMTextNodes::AppendableText()
 {
-    if (FItems.empty())
+    if (FTail < 0)
         return nullptr;
-    TCMTextNode &last = FItems.back();
-    return last.Active() && !last.Opener() && !last.Closer() && last.Name().isEmpty() ? &last : nullptr;
+    TCMTextNode &last = FItems[std::size_t(FTail)];
+    return last.Active() && !last.Opener() && !last.Closer() && last.Element() == TCMElement::None ? &last
+                                                                                                   : nullptr;
 }
 
-void TCMTextNodes::AddText(TLocation ALocation, const QString &AText)
+TCMTextNode &TCMTextNodes::TextTarget()
 {
     if (TCMTextNode *last = AppendableText()) {
-        last->AddText(AText);
-        return;
+        if (std::size_t(last->FFrom + last->FLength) != FStore.size()) {
+            // Text went into the store after this node's: move the node's text to the end first.
+            const int from = int(FStore.size());
+            const std::vector<char16_t> text(FStore.data() + last->FFrom,
+                                             FStore.data() + last->FFrom + last->FLength);
+            FStore.append(text.data(), text.size());
+            last->FFrom = from;
+        }
+        return *last;
     }
-    FItems.emplace_back(ALocation);
-    FItems.back().AddText(AText);
+    const int node = NewNode();
+    Append(node);
+    return FItems[std::size_t(node)];
 }
 
-void TCMTextNodes::AddText(TLocation ALocation, QStringView AText)
+void TCMTextNodes::AddText(QStringView AText)
 {
-    if (TCMTextNode *last = AppendableText()) {
-        last->AddText(AText);
-        return;
-    }
-    FItems.emplace_back(ALocation);
-    FItems.back().StartText(AText);
+    TCMTextNode &node = TextTarget();
+    AppendTo(FStore, AText);
+    node.FLength += int(AText.size());
 }
 
-void TCMTextNodes::AddText(TLocation ALocation, QChar AChar)
+void TCMTextNodes::AddText(QLatin1String AText)
 {
-    if (TCMTextNode *last = AppendableText()) {
-        last->AddText(AChar);
-        return;
+    TCMTextNode &node = TextTarget();
+    for (char c : AText) {
+        const char16_t u = uchar(c);
+        FStore.push_back(u);
     }
-    FItems.emplace_back(ALocation);
-    FItems.back().StartText(AChar);
+    node.FLength += int(AText.size());
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddTextNode(TLocation ALocation, const QString &AText)
+void TCMTextNodes::AddText(QChar AChar)
+{
+    TCMTextNode &node = TextTarget();
+    FStore.push_back(AChar.unicode());
+    ++node.FLength;
+}
+
+void TCMTextNodes::AddEscaped(QChar AChar)
+{
+    TCMTextNode &node = TextTarget();
+    const std::size_t before = FStore.size();
+    EscapeTo(FStore, QStringView(&AChar, 1));
+    node.FLength += int(FStore.size() - before);
+}
+
+void TCMTextNodes::AddEscaped(QStringView AText)
+{
+    TCMTextNode &node = TextTarget();
+    const std::size_t before = FStore.size();
+    EscapeTo(FStore, AText);
+    node.FLength += int(FStore.size() - before);
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddTextNode(QStringView AText)
 {
     FreezeLast();
-    FItems.emplace_back(ALocation);
-    FItems.back().AddText(AText);
-    FItems.back().SetActive(false);
-    return std::prev(FItems.end());
+    const int index = NewNode();
+    Append(index);
+    TCMTextNode &node = FItems[std::size_t(index)];
+    AppendTo(FStore, AText);
+    node.FLength = int(AText.size());
+    node.SetActive(false);
+    return Iterator(this, index);
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddOpener(TLocation ALocation, const QString &AName)
+void TCMTextNodes::SetElement(Iterator ANode, TCMElement AElement)
+{
+    ANode->FLength = 0;
+    ANode->FElement = AElement;
+    ANode->FActive = false;
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddOpener(TCMElement AElement)
 {
     FreezeLast();
-    FItems.emplace_back(ALocation);
-    FItems.back().SetName(AName);
-    FItems.back().SetOpener(true);
-    return std::prev(FItems.end());
-}
-
-TCMTextNodes::Iterator TCMTextNodes::AddCloser(TLocation ALocation, const QString &AName)
-{
-    FreezeLast();
-    FItems.emplace_back(ALocation);
-    FItems.back().SetName(AName);
-    FItems.back().SetCloser(true);
-    return std::prev(FItems.end());
-}
-
-TCMTextNodes::Iterator TCMTextNodes::AddOpenerAfter(const QString &AName, Iterator ANode)
-{
-    auto it = FItems.emplace(std::next(ANode), TLocation{});
-    it->SetName(AName);
+    const Iterator it(this, NewNode());
+    Append(it.FIndex);
+    SetElement(it, AElement);
     it->SetOpener(true);
     return it;
 }
 
-TCMTextNodes::Iterator TCMTextNodes::AddCloserBefore(const QString &AName, Iterator ANode)
+TCMTextNodes::Iterator TCMTextNodes::AddCloser(TCMElement AElement)
 {
-    auto it = FItems.emplace(ANode, TLocation{});
-    it->SetName(AName);
+    FreezeLast();
+    const Iterator it(this, NewNode());
+    Append(it.FIndex);
+    SetElement(it, AElement);
     it->SetCloser(true);
     return it;
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddOpenerAfter(TCMElement AElement, Iterator ANode)
+{
+    const Iterator it(this, NewNode());
+    InsertBefore(it.FIndex, ANode->FNext);
+    SetElement(it, AElement);
+    it->SetOpener(true);
+    return it;
+}
+
+TCMTextNodes::Iterator TCMTextNodes::AddCloserBefore(TCMElement AElement, Iterator ANode)
+{
+    const Iterator it(this, NewNode());
+    InsertBefore(it.FIndex, ANode.FIndex);
+    SetElement(it, AElement);
+    it->SetCloser(true);
+    return it;
+}
+
+void TCMTextNodes::SetAttr(Iterator ANode, TCMAttr AAttr, const QString &AValue)
+{
+    if (ANode->FAttrs < 0) {
+        if (FUsedAttrSets == int(FAttrSets.size()))
+            FAttrSets.emplace_back();
+        TAttrs &attrs = FAttrSets[std::size_t(FUsedAttrSets)];
+        attrs.Set.fill(false);
+        ANode->FAttrs = FUsedAttrSets++;
+    }
+    TAttrs &attrs = FAttrSets[std::size_t(ANode->FAttrs)];
+    attrs.Values[std::size_t(AAttr)] = AValue;
+    attrs.Set[std::size_t(AAttr)] = true;
+}
+
+QString TCMTextNodes::Attr(const TCMTextNode &ANode, TCMAttr AAttr) const
+{
+    if (ANode.FAttrs < 0)
+        return QString();
+    const TAttrs &attrs = FAttrSets[std::size_t(ANode.FAttrs)];
+    return attrs.Set[std::size_t(AAttr)] ? attrs.Values[std::size_t(AAttr)] : QString();
 }
 
 QString TCMTextNodes::PlainTextSince(Iterator ANode) const
 {
     QString result;
-    for (auto it = std::next(ANode); it != FItems.end(); ++it) {
-        if (it->Opener() && it->Closer())
-            result += it->Attr(QStringLiteral("alt"));
-        else if (!it->Opener() && !it->Closer())
-            result += it->Content();
+    for (int i = ANode->FNext; i >= 0; i = FItems[std::size_t(i)].FNext) {
+        const TCMTextNode &node = FItems[std::size_t(i)];
+        if (node.Opener() && node.Closer())
+            result += Attr(node, TCMAttr::Alt);
+        else if (!node.Opener() && !node.Closer())
+            result += Content(node);
     }
     return result;
 }
 
-void TCMTextNodes::RemoveAfter(Iterator ANode)
+void TCMTextNodes::RenderHtml(QString &ABuilder) const
 {
-    FItems.erase(std::next(ANode), FItems.end());
+    for (int i = FHead; i >= 0; i = FItems[std::size_t(i)].FNext)
+        RenderNode(FItems[std::size_t(i)], ABuilder);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Lexer
 
-TCMTextLexer::TCMTextLexer(const QString &AText, int AStartLine) : FText(AText), FStartLine(AStartLine) {}
+TCMTextLexer::TCMTextLexer(const QString &AText) : FText(AText) {}
 
 QChar TCMTextLexer::PeekEndRun() const
 {
@@ -268,29 +447,19 @@ QChar TCMTextLexer::Grab()
 {
     if (Done())
         return QChar(0);
-    const QChar c = FText[FCursor++];
-    if (c == u'\n') {
-        ++FLine;
-        FCol = 1;
-    } else
-        ++FCol;
-    return c;
+    return FText[FCursor++];
 }
 
 QString TCMTextLexer::Grab(int ALength)
 {
+    return GrabView(ALength).toString();
+}
+
+QStringView TCMTextLexer::GrabView(int ALength)
+{
     const int n = std::clamp(ALength, 0, int(FText.size()) - FCursor);
-    const int end = FCursor + n;
-    const QChar *const data = FText.constData();
-    for (int i = FCursor; i < end; ++i) {
-        if (data[i] == u'\n') {
-            ++FLine;
-            FCol = 1;
-        } else
-            ++FCol;
-    }
-    QString result(data + FCursor, n);
-    FCursor = end;
+    const QStringView result(FText.constData() + FCursor, n);
+    FCursor += n;
     return result;
 }
 
@@ -344,10 +513,9 @@ bool TCMTextLexer::RunExistsAfter(int ALength)
     if (!FRunsBuilt) {
         FRunsBuilt = true;
         for (int i = 0; i < FText.size();) {
-            if (FText[i] != u'`') {
-                ++i;
-                continue;
-            }
+            i = int(FText.indexOf(u'`', i));
+            if (i < 0)
+                break;
             int j = i;
             while (j < FText.size() && FText[j] == u'`')
                 ++j;
@@ -398,15 +566,11 @@ void TCMTextLexer::SkipWS()
 void TCMTextLexer::Mark()
 {
     FMark = FCursor;
-    FMarkCol = FCol;
-    FMarkLine = FLine;
 }
 
 void TCMTextLexer::Rewind()
 {
     FCursor = FMark;
-    FCol = FMarkCol;
-    FLine = FMarkLine;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -434,22 +598,27 @@ void TCommonMarkEngine::HtmlEscapeChar(QString &AOut, QChar AChar)
 
 QString TCommonMarkEngine::HtmlEscape(const QString &AText)
 {
-    // Runs without a character to escape are copied whole.
     QString out;
     out.reserve(AText.size() + 16);
+    HtmlEscapeInto(AText, out);
+    return out;
+}
+
+void TCommonMarkEngine::HtmlEscapeInto(QStringView AText, QString &AOut)
+{
+    // Runs without a character to escape are copied whole.
     const QChar *const data = AText.constData();
     const qsizetype n = AText.size();
     qsizetype from = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = data[i].unicode();
         if (c == u'&' || c == u'<' || c == u'>' || c == u'"') {
-            out.append(data + from, i - from);
-            HtmlEscapeChar(out, data[i]);
+            AOut.append(data + from, i - from);
+            HtmlEscapeChar(AOut, data[i]);
             from = i + 1;
         }
     }
-    out.append(data + from, n - from);
-    return out;
+    AOut.append(data + from, n - from);
 }
 
 QString TCommonMarkEngine::UrlEncode(const QString &AText, bool ARaw)
@@ -496,10 +665,12 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
         work.pop_back();
         if (block->Kind() == TCMBlockKind::Text) {
             auto *text = static_cast<TCMTextBlock *>(block);
-            text->SetHtml(ParseTextBlock(text->Text(), mode, text->Line()));
-            if (!FKeepText)
-                text->SetText(QString());
-        } else if (auto *container = dynamic_cast<TCMContainerBlock *>(block)) {
+            QString html;
+            html.reserve(text->Text().size() + text->Text().size() / 4 + 16);
+            ParseTextBlock(text->Text(), mode, html);
+            text->SetHtml(std::move(html));
+        } else if (block->IsContainer()) {
+            auto *container = static_cast<TCMContainerBlock *>(block);
             const bool childMode = container->WantsInlines();
             auto &children = container->Blocks();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -508,49 +679,75 @@ void TCommonMarkEngine::ParseInlines(TCMBlock *ABlock)
     }
 }
 
-QString TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, int AStartLine)
+void TCommonMarkEngine::WriteInlines(const TCMTextBlock &ABlock, bool AMode, QString &ABuilder)
 {
-    if (!AMode) // code: every character escaped, nothing else
-        return HtmlEscape(AText);
-    TCMTextNodes nodes;
+    ParseTextBlock(ABlock.Text(), AMode, ABuilder);
+}
+
+void TCommonMarkEngine::ParseTextBlock(const QString &AText, bool AMode, QString &AHtml)
+{
+    if (!AMode) { // code: every character escaped, nothing else
+        HtmlEscapeInto(AText, AHtml);
+        return;
+    }
+    TCMTextNodes &nodes = FNodes;
+    nodes.Clear();
+    // A large block gets room for the nodes and delimiters it can make, so that its arrays do not grow step
+    // by step (each step of a large array is a copy into fresh memory): every node but plain text and
+    // blanks starts at a character the dispatcher acts on. Small blocks reuse the room of earlier ones.
+    if (AText.size() > 4096) {
+        std::size_t marks = 0, runs = 0;
+        for (const QChar c : AText) {
+            const ushort u = c.unicode();
+            if (u < 128 && (AsciiKinds[u] & AsciiStops) && u != ' ') {
+                ++marks;
+                runs += u == '*' || u == '_' || u == '[' || u == '!';
+            }
+        }
+        nodes.Reserve(2 * marks + 16, std::size_t(AText.size()) + std::size_t(AText.size()) / 8 + 16);
+        FStack.reserve(runs + 16);
+        FBrackets.reserve(runs + 16);
+    }
     {
-        TCMTextLexer lexer(AText, AStartLine);
+        TCMTextLexer lexer(AText);
         ParseInlineText(lexer, nodes, AMode);
     }
     ProcessEmphasis(nodes, FStack.end());
     FBrackets.clear();
     if (!FStack.empty())
         throw EAssertionFailed(QStringLiteral("Assertion failure (Markdown.CommonMark)"));
-    QString html;
-    html.reserve(AText.size() + AText.size() / 4 + 16);
-    for (const TCMTextNode &node : nodes.Nodes())
-        node.RenderHtml(html);
-    return html;
+    FStack.clear();
+    FNextSeq = 0;
+    nodes.RenderHtml(AHtml);
+    nodes.Clear();
 }
 
 void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode)
 {
-    QString pending; // emptied with resize(0), not clear(): its buffer is reused for every blank run
-    pending.reserve(16);
+    // The blanks after content on the current line, not yet written: always the run of the text just before
+    // the cursor, since anything else written in between ends the run.
+    const QString &text = ALexer.Text();
+    int pendingFrom = 0, pendingLength = 0;
     bool seenContent = false;
     while (!ALexer.Done()) {
         if (AMode) {
             const QChar c = ALexer.Peek();
             if (c == u' ' || c == u'\t') {
+                if (seenContent && pendingLength++ == 0)
+                    pendingFrom = ALexer.Cursor();
                 ALexer.Grab();
-                if (seenContent)
-                    pending += c;
                 continue;
             }
             if (c == u'\n') {
                 seenContent = false;
-                if (pending.endsWith(QLatin1String("  ")))
-                    ANodes.AddText(ALexer.Location(), QStringLiteral("<br />"));
-                pending.resize(0);
+                const int at = ALexer.Cursor();
+                if (pendingLength >= 2 && text[at - 1] == u' ' && text[at - 2] == u' ')
+                    ANodes.AddText(QLatin1String("<br />"));
+                pendingLength = 0;
             } else {
-                if (!pending.isEmpty()) {
-                    ANodes.AddText(ALexer.Location(), QStringView(pending));
-                    pending.resize(0);
+                if (pendingLength > 0) {
+                    ANodes.AddText(QStringView(text).mid(pendingFrom, pendingLength));
+                    pendingLength = 0;
                 }
                 seenContent = true;
             }
@@ -561,11 +758,8 @@ void TCommonMarkEngine::ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANod
 
 void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode)
 {
-    const TLocation loc = ALexer.Location();
     if (!AMode) {
-        QString s;
-        HtmlEscapeChar(s, ALexer.Grab());
-        ANodes.AddText(loc, s);
+        ANodes.AddEscaped(ALexer.Grab());
         return;
     }
     const QChar c = ALexer.Peek();
@@ -574,15 +768,15 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
         if (ALexer.PeekNext() == u'[')
             ParseDelimiterRun(ALexer, ANodes, true);
         else
-            ANodes.AddText(loc, ALexer.Grab());
+            ANodes.AddText(ALexer.Grab());
         return;
     case '"':
         ALexer.Grab();
-        ANodes.AddText(loc, QStringLiteral("&quot;"));
+        ANodes.AddText(QStringLiteral("&quot;"));
         return;
     case '>':
         ALexer.Grab();
-        ANodes.AddText(loc, QStringLiteral("&gt;"));
+        ANodes.AddText(QStringLiteral("&gt;"));
         return;
     case '&':
         ParseAmpersand(ALexer, ANodes);
@@ -609,7 +803,7 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
             return ch.isNull() || ch == u' ' || ch == u'\t' || ch == u'\n' || IsAsciiPunctuation(ch);
         };
         if (!delimitsHere(before) && !delimitsHere(after))
-            ANodes.AddText(loc, ALexer.GrabRun()); // inside a word an underscore never delimits
+            ANodes.AddText(ALexer.GrabRun()); // inside a word an underscore never delimits
         else
             ParseDelimiterRun(ALexer, ANodes, false);
         return;
@@ -640,21 +834,54 @@ void TCommonMarkEngine::ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, 
             AddEmailAutolink(ALexer, ANodes, length);
             return;
         }
-        // Inside a run of e-mail characters that holds no address, the characters up to the next one that
-        // could start something else are plain text as well: take them at once, not one call each.
-        const int at = ALexer.Cursor();
-        const TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
-        if (r.From >= 0 && at >= r.From && at < r.End && !r.TailOk) {
-            const QString &t = ALexer.Text();
-            int end = at + 1;
-            while (end < r.End && IsBatchableRunChar(t[end]))
-                ++end;
-            ANodes.AddText(loc, QStringView(t).mid(at, end - at));
-            ALexer.SkipPlain(end - at);
-            return;
-        }
     }
-    ANodes.AddText(loc, ALexer.Grab());
+    // The character is plain text, and so are those after it up to the next one that could start
+    // something: they are taken at once, not one call each.
+    // A line feed goes alone: the text loop treats the blanks after it apart.
+    if (c == u'\n') {
+        ANodes.AddText(ALexer.Grab());
+        return;
+    }
+    const int at = ALexer.Cursor();
+    const QString &t = ALexer.Text();
+    const int n = int(t.size());
+    int end = at + 1;
+    const TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
+    while (end < n) {
+        const ushort u = t[end].unicode();
+        if (u >= 128) { // beyond ASCII nothing starts a construct or belongs to an address
+            ++end;
+            continue;
+        }
+        const std::uint8_t kind = AsciiKinds[u];
+        if (kind & AsciiStops)
+            break;
+        // An address character is plain inside a run already scanned that holds no address, unless it
+        // begins an extended autolink.
+        if (FGFMExtensions && (kind & AsciiEmail)) {
+            if (r.From < 0 || end < r.From || end >= r.End || r.TailOk)
+                break;
+            if ((u == 'w' || u == 'h' || u == 'f') && StartsAutolink(QStringView(t).mid(end)))
+                break;
+        }
+        ++end;
+    }
+    ANodes.AddText(QStringView(t).mid(at, end - at));
+    ALexer.SkipPlain(end - at);
+}
+
+// The characters of a code span or strike-through from the cursor up to the next blank, line feed or
+// AMarker (at least one), passed.
+static QStringView TakeSpanText(TCMTextLexer &ALexer, char16_t AMarker)
+{
+    const QString &t = ALexer.Text();
+    const int from = ALexer.Cursor();
+    const int n = int(t.size());
+    int i = from + 1;
+    while (i < n && t[i] != u' ' && t[i] != u'\n' && t[i] != AMarker)
+        ++i;
+    ALexer.SkipPlain(i - from);
+    return QStringView(t).mid(from, i - from);
 }
 
 // The run of the character at the cursor is exactly ALength long and does not continue one before it.
@@ -671,14 +898,13 @@ static bool AtRunOf(const TCMTextLexer &ALexer, QChar AChar, int ALength)
 
 void TCommonMarkEngine::ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     const int run = ALexer.RunLength();
     if (!(FGFMExtensions && run == 2 && ALexer.RunExistsAfterBeforeChar(QStringLiteral("~~"), u'\n'))) {
-        ANodes.AddText(loc, ALexer.GrabRun());
+        ANodes.AddText(ALexer.GrabRun());
         return;
     }
-    ANodes.AddOpener(loc, QStringLiteral("del"));
-    ALexer.Grab(2);
+    ANodes.AddOpener(TCMElement::Del);
+    ALexer.GrabView(2);
     bool pendingSpace = false, added = false;
     while (!ALexer.Done() && !AtRunOf(ALexer, u'~', 2)) {
         const QChar c = ALexer.Peek();
@@ -687,28 +913,25 @@ void TCommonMarkEngine::ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &A
             pendingSpace = true;
             continue;
         }
-        QString s;
         if (pendingSpace && added)
-            s += u' ';
+            ANodes.AddText(QChar(u' '));
         pendingSpace = false;
         added = true;
-        HtmlEscapeChar(s, ALexer.Grab());
-        ANodes.AddText(loc, s);
+        ANodes.AddEscaped(TakeSpanText(ALexer, u'~'));
     }
-    ANodes.AddCloser(ALexer.Location(), QStringLiteral("del"));
-    ALexer.Grab(2);
+    ANodes.AddCloser(TCMElement::Del);
+    ALexer.GrabView(2);
 }
 
 void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     const int run = ALexer.RunLength();
     if (!ALexer.RunExistsAfter(run)) {
-        ANodes.AddText(loc, ALexer.GrabRun());
+        ANodes.AddText(ALexer.GrabRun());
         return;
     }
-    ANodes.AddOpener(loc, QStringLiteral("code"));
-    ALexer.Grab(run);
+    ANodes.AddOpener(TCMElement::Code);
+    ALexer.GrabView(run);
     bool pendingSpace = false, added = false;
     while (!ALexer.Done() && !AtRunOf(ALexer, u'`', run)) {
         const QChar c = ALexer.Peek();
@@ -717,31 +940,26 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
             pendingSpace = true;
             continue;
         }
-        QString s;
         if (pendingSpace && added)
-            s += u' ';
+            ANodes.AddText(QChar(u' '));
         pendingSpace = false;
         added = true;
-        HtmlEscapeChar(s, ALexer.Grab());
-        ANodes.AddText(loc, s);
+        ANodes.AddEscaped(TakeSpanText(ALexer, u'`'));
     }
-    ANodes.AddCloser(ALexer.Location(), QStringLiteral("code"));
-    ALexer.Grab(run);
+    ANodes.AddCloser(TCMElement::Code);
+    ALexer.GrabView(run);
 }
 
 void TCommonMarkEngine::ParseBackslash(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     ALexer.Grab();
     const QChar next = ALexer.Peek();
-    if (IsAsciiPunctuation(next)) {
-        QString s;
-        HtmlEscapeChar(s, ALexer.Grab());
-        ANodes.AddText(loc, s);
-    } else if (next == u'\n')
-        ANodes.AddText(loc, QStringLiteral("<br />"));
+    if (IsAsciiPunctuation(next))
+        ANodes.AddEscaped(ALexer.Grab());
+    else if (next == u'\n')
+        ANodes.AddText(QStringLiteral("<br />"));
     else
-        ANodes.AddText(loc, u'\\');
+        ANodes.AddText(u'\\');
 }
 
 bool TCommonMarkEngine::IsUriAutolink(const QString &AText, int AFrom, int ATo)
@@ -794,7 +1012,6 @@ bool TCommonMarkEngine::IsEmailAddress(const QString &AText, int AFrom, int ATo)
 
 void TCommonMarkEngine::ParseAngleBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
     ALexer.Mark();
     ALexer.Grab();
     const int from = ALexer.Cursor();
@@ -804,19 +1021,19 @@ void TCommonMarkEngine::ParseAngleBracket(TCMTextLexer &ALexer, TCMTextNodes &AN
         const bool uri = IsUriAutolink(text, from, to);
         if (uri || IsEmailAddress(text, from, to)) {
             const QString t = text.mid(from, to - from);
-            auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
+            auto opener = ANodes.AddOpener(TCMElement::A);
             if (!uri)
-                opener->SetAttr(QStringLiteral("href"), QLatin1String("mailto:") + UrlEncode(t, false));
+                ANodes.SetAttr(opener, TCMAttr::Href, QLatin1String("mailto:") + UrlEncode(t, false));
             else if (!IsScriptUrl(t, false))
-                opener->SetAttr(QStringLiteral("href"), UrlEncode(t, false));
-            ANodes.AddText(loc, HtmlEscape(t));
-            ANodes.AddCloser(loc, QStringLiteral("a"));
-            ALexer.Grab(to - from + 1);
+                ANodes.SetAttr(opener, TCMAttr::Href, UrlEncode(t, false));
+            ANodes.AddText(HtmlEscape(t));
+            ANodes.AddCloser(TCMElement::A);
+            ALexer.GrabView(to - from + 1);
             return;
         }
     }
     ALexer.Rewind();
-    ANodes.AddText(loc, QStringLiteral("&lt;"));
+    ANodes.AddText(QStringLiteral("&lt;"));
     ALexer.Grab();
 }
 
@@ -860,12 +1077,11 @@ int TCommonMarkEngine::IsEmailAutolink(TCMTextLexer &ALexer)
 
 void TCommonMarkEngine::AddEmailAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, int ALength)
 {
-    const TLocation loc = ALexer.Location();
     const QString t = ALexer.Grab(ALength);
-    auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
-    opener->SetAttr(QStringLiteral("href"), QLatin1String("mailto:") + UrlEncode(t, false));
-    ANodes.AddText(loc, HtmlEscape(t));
-    ANodes.AddCloser(loc, QStringLiteral("a"));
+    auto opener = ANodes.AddOpener(TCMElement::A);
+    ANodes.SetAttr(opener, TCMAttr::Href, QLatin1String("mailto:") + UrlEncode(t, false));
+    ANodes.AddText(HtmlEscape(t));
+    ANodes.AddCloser(TCMElement::A);
 }
 
 int TCommonMarkEngine::TrailingEntityLength(const QString &AText)
@@ -883,9 +1099,8 @@ int TCommonMarkEngine::TrailingEntityLength(const QString &AText)
 void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes &ANodes,
                                               QLatin1String APrefix, QLatin1String AScheme)
 {
-    const TLocation loc = ALexer.Location();
     ALexer.Mark();
-    ALexer.Grab(int(APrefix.size()));
+    ALexer.GrabView(int(APrefix.size()));
     const QString &text = ALexer.Text();
     const int start = ALexer.Cursor();
     int i = start;
@@ -896,7 +1111,7 @@ void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes
     }
     if (!dot) {
         ALexer.Rewind();
-        ANodes.AddText(loc, ALexer.Grab());
+        ANodes.AddText(ALexer.Grab());
         return;
     }
     while (i < text.size() && text[i] != u' ' && text[i] != u'\n' && text[i] != u'<')
@@ -911,19 +1126,18 @@ void TCommonMarkEngine::ParseExtendedAutolink(TCMTextLexer &ALexer, TCMTextNodes
     else if (last == u';')
         trim = TrailingEntityLength(s);
     const QString link = s.left(s.size() - trim);
-    auto opener = ANodes.AddOpener(loc, QStringLiteral("a"));
-    opener->SetAttr(QStringLiteral("href"), AScheme + APrefix + UrlEncode(link, false));
-    ANodes.AddText(loc, APrefix + HtmlEscape(link));
-    ANodes.AddCloser(loc, QStringLiteral("a"));
+    auto opener = ANodes.AddOpener(TCMElement::A);
+    ANodes.SetAttr(opener, TCMAttr::Href, AScheme + APrefix + UrlEncode(link, false));
+    ANodes.AddText(APrefix + HtmlEscape(link));
+    ANodes.AddCloser(TCMElement::A);
     if (trim > 0)
-        ANodes.AddText(loc, HtmlEscape(s.right(trim)));
-    ALexer.Grab(int(s.size()));
+        ANodes.AddText(HtmlEscape(s.right(trim)));
+    ALexer.GrabView(int(s.size()));
 }
 
 void TCommonMarkEngine::ParseAmpersand(TCMTextLexer &ALexer, TCMTextNodes &ANodes)
 {
-    const TLocation loc = ALexer.Location();
-    ANodes.AddText(loc, HtmlEscape(ParseCharacterReference(ALexer)));
+    ANodes.AddEscaped(QStringView(ParseCharacterReference(ALexer)));
 }
 
 QString TCommonMarkEngine::ParseCharacterReference(TCMTextLexer &ALexer)
@@ -937,15 +1151,19 @@ QString TCommonMarkEngine::ParseCharacterReference(TCMTextLexer &ALexer)
     const QString &text = ALexer.Text();
     // The longest name in the table has 31 characters between "&" and ";".
     if (length <= 31) {
-        const QString t = text.mid(from, length);
-        auto it = FEntities.constFind(u'&' + t + u';');
+        const QStringView t = QStringView(text).mid(from, length);
+        FEntityKey.resize(0);
+        FEntityKey += u'&';
+        FEntityKey += t;
+        FEntityKey += u';';
+        auto it = FEntities.constFind(FEntityKey);
         if (it != FEntities.constEnd()) {
-            ALexer.Grab(length + 1);
+            ALexer.GrabView(length + 1);
             return it.value();
         }
         QString result;
         if (t.startsWith(u'#') && t.size() < 10 && NumericReference(t.mid(1), result)) {
-            ALexer.Grab(length + 1);
+            ALexer.GrabView(length + 1);
             return result;
         }
     }

@@ -4,23 +4,28 @@
 
 namespace {
 
-void RenderText(const TCMBlock *ABlock, QString &AOut)
+void RenderText(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut, TCommonMarkEngine *AInlines)
 {
-    AOut += static_cast<const TCMTextBlock *>(ABlock)->Html();
+    auto *text = static_cast<const TCMTextBlock *>(ABlock);
+    if (AInlines)
+        AInlines->WriteInlines(*text, !AParent || AParent->WantsInlines(), AOut);
+    else
+        AOut += text->Html();
 }
 
-void RenderChildrenJoined(const TCMContainerBlock *ABlock, QString &AOut)
+void RenderChildrenJoined(const TCMContainerBlock *ABlock, QString &AOut, TCommonMarkEngine *AInlines)
 {
     bool first = true;
     for (const auto &child : ABlock->Blocks()) {
         if (!first)
             AOut += u'\n';
         first = false;
-        child->RenderHtml(ABlock, AOut);
+        child->RenderHtml(ABlock, AOut, AInlines);
     }
 }
 
-void RenderTableRow(const TCMTableRowBlock *ARow, const TCMTableBlock *ATable, QString &AOut)
+void RenderTableRow(const TCMTableRowBlock *ARow, const TCMTableBlock *ATable, QString &AOut,
+                    TCommonMarkEngine *AInlines)
 {
     const bool header = !ATable->Blocks().empty() && ATable->Blocks().front().get() == ARow;
     AOut += QLatin1String("<tr>\n");
@@ -39,14 +44,14 @@ void RenderTableRow(const TCMTableRowBlock *ARow, const TCMTableBlock *ATable, Q
         }
         AOut += u'>';
         if (i < cells.size())
-            RenderText(cells[i].get(), AOut);
+            RenderText(cells[i].get(), ARow, AOut, AInlines);
         AOut += header ? QLatin1String("</th>\n") : QLatin1String("</td>\n");
     }
     AOut += QLatin1String("</tr>\n");
 }
 
 // Blocks whose content nests only a fixed number of levels deep.
-void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut)
+void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut, TCommonMarkEngine *AInlines)
 {
     switch (ABlock->Kind()) {
     case TCMBlockKind::Paragraph: {
@@ -54,7 +59,7 @@ void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut)
         static const char *const tags[] = {"p", "h1", "h2"};
         const QLatin1String tag(tags[std::clamp(p->Header(), 0, 2)]);
         AOut += u'<' + tag + u'>';
-        RenderChildrenJoined(p, AOut);
+        RenderChildrenJoined(p, AOut, AInlines);
         AOut += QLatin1String("</") + tag + QLatin1String(">\n");
         break;
     }
@@ -62,7 +67,7 @@ void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut)
         auto *h = static_cast<const TCMHeadingBlock *>(ABlock);
         QString content;
         for (const auto &child : h->Blocks())
-            child->RenderHtml(h, content);
+            child->RenderHtml(h, content, AInlines);
         QString id;
         if (!content.contains(u'<')) {
             id = content;
@@ -86,7 +91,7 @@ void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut)
         else
             AOut += QLatin1String("<pre><code>");
         for (const auto &child : c->Blocks()) {
-            child->RenderHtml(c, AOut);
+            child->RenderHtml(c, AOut, AInlines);
             AOut += u'\n';
         }
         AOut += QLatin1String("</code></pre>\n");
@@ -96,19 +101,19 @@ void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut)
         AOut += QLatin1String("<hr />\n");
         break;
     case TCMBlockKind::Text:
-        RenderText(ABlock, AOut);
+        RenderText(ABlock, AParent, AOut, AInlines);
         break;
     case TCMBlockKind::Table: {
         auto *t = static_cast<const TCMTableBlock *>(ABlock);
         const auto &rows = t->Blocks();
         AOut += QLatin1String("<table>\n<thead>\n");
         if (!rows.empty())
-            RenderTableRow(static_cast<const TCMTableRowBlock *>(rows.front().get()), t, AOut);
+            RenderTableRow(static_cast<const TCMTableRowBlock *>(rows.front().get()), t, AOut, AInlines);
         AOut += QLatin1String("</thead>\n");
         if (rows.size() > 1) {
             AOut += QLatin1String("<tbody>\n");
             for (size_t i = 1; i < rows.size(); ++i)
-                RenderTableRow(static_cast<const TCMTableRowBlock *>(rows[i].get()), t, AOut);
+                RenderTableRow(static_cast<const TCMTableRowBlock *>(rows[i].get()), t, AOut, AInlines);
             AOut += QLatin1String("</tbody>\n");
         }
         AOut += QLatin1String("</table>\n");
@@ -117,7 +122,7 @@ void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut)
     case TCMBlockKind::TableRow:
         if (AParent && AParent->Kind() == TCMBlockKind::Table)
             RenderTableRow(static_cast<const TCMTableRowBlock *>(ABlock),
-                           static_cast<const TCMTableBlock *>(AParent), AOut);
+                           static_cast<const TCMTableBlock *>(AParent), AOut, AInlines);
         break;
     default:
         break;
@@ -132,10 +137,10 @@ bool IsNesting(TCMBlockKind AKind)
 
 } // namespace
 
-void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder) const
+void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder, TCommonMarkEngine *AInlines) const
 {
     if (!IsNesting(Kind())) {
-        RenderFlat(this, AParent, ABuilder);
+        RenderFlat(this, AParent, ABuilder, AInlines);
         return;
     }
     // Quotes and lists may nest without limit: walk them with a stack of our own.
@@ -172,7 +177,7 @@ void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder) const
         case TCMBlockKind::Document:
             break;
         default:
-            RenderFlat(ABlock, AParentBlock, ABuilder);
+            RenderFlat(ABlock, AParentBlock, ABuilder, AInlines);
             return;
         }
         stack.push_back({static_cast<const TCMContainerBlock *>(ABlock), AParentBlock, 0, true});
@@ -186,10 +191,11 @@ void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder) const
             const TCMBlock *parent = f.Block;
             if (f.Block->Kind() == TCMBlockKind::ListItem) {
                 auto *list = static_cast<const TCMListBlock *>(f.Parent);
-                auto *para = dynamic_cast<const TCMParagraphBlock *>(child);
+                auto *para =
+                    child->IsParagraphBlock() ? static_cast<const TCMParagraphBlock *>(child) : nullptr;
                 if (para && para->IsPlainPara() && !(list && list->Loose())) {
                     // A tight list writes its paragraphs without their p elements.
-                    RenderChildrenJoined(para, ABuilder);
+                    RenderChildrenJoined(para, ABuilder, AInlines);
                     continue;
                 }
                 if (f.First) {
@@ -218,46 +224,43 @@ void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder) const
     }
 }
 
-void TCMTextNode::RenderHtml(QString &ABuilder) const
+void TCMTextNodes::RenderNode(const TCMTextNode &ANode, QString &ABuilder) const
 {
-    if (FOpener) {
-        ABuilder += u'<';
-        ABuilder += FName;
-        if (!FAttrs.empty())
-            ABuilder += AttributesHtml();
-        ABuilder += FCloser ? QLatin1String(" />") : QLatin1String(">");
-    } else if (FCloser) {
-        ABuilder += QLatin1String("</");
-        ABuilder += FName;
-        ABuilder += u'>';
-    } else if (FContent.size() == 1 && FContent[0] == u'\n') {
+    // Per element: the opening tag without attributes, its start when attributes follow, the closing tag.
+    static const QLatin1String opens[] = {
+        QLatin1String(""),         QLatin1String("<a>"),    QLatin1String("<img>"), QLatin1String("<em>"),
+        QLatin1String("<strong>"), QLatin1String("<code>"), QLatin1String("<del>")};
+    static const QLatin1String starts[] = {
+        QLatin1String("<"),       QLatin1String("<a"),    QLatin1String("<img"), QLatin1String("<em"),
+        QLatin1String("<strong"), QLatin1String("<code"), QLatin1String("<del")};
+    static const QLatin1String closes[] = {
+        QLatin1String("</>"),       QLatin1String("</a>"),    QLatin1String("</img>"), QLatin1String("</em>"),
+        QLatin1String("</strong>"), QLatin1String("</code>"), QLatin1String("</del>")};
+    static const QLatin1String attrs[] = {QLatin1String(" src=\""), QLatin1String(" alt=\""),
+                                          QLatin1String(" href=\""), QLatin1String(" title=\"")};
+    const auto element = std::size_t(ANode.FElement);
+    if (ANode.FOpener) {
+        if (ANode.FAttrs < 0 && !ANode.FCloser) {
+            ABuilder += opens[element];
+            return;
+        }
+        ABuilder += starts[element];
+        if (ANode.FAttrs >= 0) {
+            const TAttrs &set = FAttrSets[std::size_t(ANode.FAttrs)];
+            for (std::size_t i = 0; i < set.Values.size(); ++i)
+                if (set.Set[i]) {
+                    ABuilder += attrs[i];
+                    ABuilder += set.Values[i];
+                    ABuilder += u'"';
+                }
+        }
+        ABuilder += ANode.FCloser ? QLatin1String(" />") : QLatin1String(">");
+    } else if (ANode.FCloser) {
+        ABuilder += closes[element];
+    } else if (ANode.FLength == 1 && FStore[ANode.FFrom] == u'\n') {
         ABuilder += QLatin1String("<br>");
     } else
-        ABuilder += FContent;
-}
-
-QString TCMTextNode::AttributesHtml() const
-{
-    if (FAttrs.empty())
-        return QString();
-    static const QLatin1String known[] = {QLatin1String("src"), QLatin1String("alt"), QLatin1String("href"),
-                                          QLatin1String("title")};
-    QString out;
-    auto write = [&out](const std::pair<QString, QString> &a) {
-        out += u' ';
-        out += a.first;
-        out += QLatin1String("=\"");
-        out += a.second;
-        out += u'"';
-    };
-    for (const QLatin1String name : known)
-        for (const auto &a : FAttrs)
-            if (a.first == name)
-                write(a);
-    for (const auto &a : FAttrs)
-        if (std::find(std::begin(known), std::end(known), a.first) == std::end(known))
-            write(a);
-    return out;
+        ABuilder += Content(ANode);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -269,27 +272,26 @@ TCommonMarkEngine::~TCommonMarkEngine() = default;
 
 std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::Parse(const QString &ASource, bool AGFM)
 {
-    return ParseDocument(ASource, AGFM, true);
+    TCommonMarkEngine engine;
+    std::unique_ptr<TCommonMarkDocument> document = engine.ParseBlockTree(ASource, AGFM);
+    engine.ParseInlines(document.get());
+    return document;
 }
 
-std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::ParseDocument(const QString &ASource, bool AGFM,
-                                                                      bool AKeepText)
+std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::ParseBlockTree(const QString &ASource, bool AGFM)
 {
-    TCommonMarkEngine engine;
-    engine.FKeepText = AKeepText;
     QString source = ASource;
     if (source.contains(u'\r')) { // spares a copy of the whole text when there is nothing to replace
         source.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         source.replace(u'\r', u'\n');
     }
-    engine.SplitLines(source);
-    engine.FGFMExtensions = AGFM;
+    SplitLines(source);
+    FGFMExtensions = AGFM;
     auto document = std::make_unique<TCommonMarkDocument>();
-    engine.ParseBlocks(document.get());
+    ParseBlocks(document.get());
     // The inline pass reads only the blocks: the lines' memory goes back for its nodes to reuse.
-    engine.FLines.clear();
-    engine.FLines.shrink_to_fit();
-    engine.ParseInlines(document.get());
+    FLines.clear();
+    FLines.shrink_to_fit();
     return document;
 }
 
@@ -302,11 +304,14 @@ QString TCommonMarkEngine::Render(const TCommonMarkDocument &ADocument)
 
 QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM)
 {
-    std::unique_ptr<TCommonMarkDocument> document = ParseDocument(ASource, AGFM, false);
+    // Each text block is inline-parsed as the renderer reaches it and written straight into the result:
+    // no block keeps HTML of its own.
+    TCommonMarkEngine engine;
+    std::unique_ptr<TCommonMarkDocument> document = engine.ParseBlockTree(ASource, AGFM);
     // The HTML is rarely much longer than its source: one allocation instead of a chain of copies.
     QString builder;
     builder.reserve(ASource.size() + ASource.size() / 2 + 64);
-    document->RenderHtml(nullptr, builder);
+    document->RenderHtml(nullptr, builder, &engine);
     return builder;
 }
 

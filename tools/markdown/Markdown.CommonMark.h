@@ -14,8 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <list>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,11 +42,12 @@ enum class TTextAlign { taLeft, taCenter, taRight };
 // Lines
 
 // One source line with a cursor counted in columns (tabs expanded to stops of 4). The cursor may stand
-// inside a tab; the rest of that tab is then pending.
+// inside a tab; the rest of that tab is then pending. The line is a view of the source text, which
+// outlives the block pass.
 class TCMLine
 {
 public:
-    TCMLine(bool AStyling, QString ALine, int AIndex);
+    TCMLine(bool AStyling, QStringView ALine, int AIndex);
 
     void Reset();
     void Mark();
@@ -57,16 +62,19 @@ public:
     // Spaces (only spaces) at the start of the focus, the pending rest of a tab included.
     int LeadingSpaces() const;
     QString Focus() const;
+    void AppendFocus(QString &AOut) const;
+    // The characters from the cursor on, without the pending rest of a tab.
+    QStringView Rest() const { return FLine.mid(FPos); }
     // The focus without copying it: its length and its character at AIndex (from 0), #0 beyond the end.
     int FocusLength() const { return FPending + int(FLine.size()) - FPos; }
     QChar FocusAt(int AIndex) const;
 
     int Index() const { return FIndex; }
-    const QString &Text() const { return FLine; }
+    QStringView Text() const { return FLine; }
     int Column() const { return FCol; }
 
 private:
-    QString FLine;
+    QStringView FLine;
     int FIndex;
     int FCol = 1;     // column of the cursor, from 1
     int FPos = 0;     // index of the next character not yet passed
@@ -82,96 +90,181 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // Inline nodes
 
-struct TLocation
+// A growable array of trivially copyable values that grows with realloc, so that a large array keeps its
+// pages when it grows instead of being copied into freshly mapped memory.
+template <typename T> class TCMPodArray
 {
-    int line = 0;
-    int col = 0;
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    TCMPodArray() = default;
+    TCMPodArray(const TCMPodArray &) = delete;
+    TCMPodArray &operator=(const TCMPodArray &) = delete;
+    ~TCMPodArray() { std::free(FData); }
+
+    std::size_t size() const { return FSize; }
+    T *data() { return FData; }
+    const T *data() const { return FData; }
+    T &operator[](std::size_t AIndex) { return FData[AIndex]; }
+    const T &operator[](std::size_t AIndex) const { return FData[AIndex]; }
+    bool empty() const { return FSize == 0; }
+    T &back() { return FData[FSize - 1]; }
+    void pop_back() { --FSize; }
+    void clear() { FSize = 0; }
+    // Room for ACount values; an empty array is not copied on the way.
+    void reserve(std::size_t ACount)
+    {
+        if (ACount <= FCapacity)
+            return;
+        if (FSize == 0) {
+            std::free(FData);
+            FData = nullptr;
+            FCapacity = 0;
+        }
+        Grow(ACount);
+    }
+    void push_back(const T &AValue)
+    {
+        if (FSize == FCapacity)
+            Grow(FSize + 1);
+        std::construct_at(FData + FSize, AValue);
+        ++FSize;
+    }
+    void append(const T *AValues, std::size_t ACount)
+    {
+        if (ACount > FCapacity - FSize)
+            Grow(FSize + ACount);
+        if (ACount > 0)
+            std::memcpy(static_cast<void *>(FData + FSize), AValues, ACount * sizeof(T));
+        FSize += ACount;
+    }
+
+private:
+    void Grow(std::size_t AMinimum)
+    {
+        const std::size_t capacity = std::max<std::size_t>({AMinimum, FCapacity * 2, 64 / sizeof(T) + 1});
+        void *data = std::realloc(static_cast<void *>(FData), capacity * sizeof(T));
+        if (!data)
+            throw std::bad_alloc();
+        FData = static_cast<T *>(data);
+        FCapacity = capacity;
+    }
+    T *FData = nullptr;
+    std::size_t FSize = 0, FCapacity = 0;
 };
 
-// A text node (escaped text, no name) or an element: an opener, a closer, or both (an image).
+// The elements the inline pass writes, and the attributes they carry in the order they are written.
+enum class TCMElement : std::uint8_t { None, A, Img, Em, Strong, Code, Del };
+enum class TCMAttr : std::uint8_t { Src, Alt, Href, Title };
+
+// A text node (escaped text, no element) or an element: an opener, a closer, or both (an image). The text
+// lies in the text store of its TCMTextNodes; only the last node of a text block ever grows, so its text
+// normally ends where the store ends.
 class TCMTextNode
 {
 public:
-    explicit TCMTextNode(TLocation ALocation) : FPos(ALocation) {}
-
     bool Active() const { return FActive; }
     void SetActive(bool AValue) { FActive = AValue; }
     bool Opener() const { return FOpener; }
     void SetOpener(bool AValue) { FOpener = AValue; }
     bool Closer() const { return FCloser; }
     void SetCloser(bool AValue) { FCloser = AValue; }
-    const QString &Name() const { return FName; }
-    void SetName(const QString &AName);
+    TCMElement Element() const { return FElement; }
 
-    void AddText(const QString &AText) { FContent += AText; }
-    void AddText(QChar AChar) { FContent += AChar; }
-    void AddText(QStringView AText) { FContent += AText; }
-    // The first character of a text that usually grows one character at a time: room for a word at once.
-    void StartText(QChar AChar)
-    {
-        FContent.reserve(16);
-        FContent += AChar;
-    }
-    void StartText(QStringView AText)
-    {
-        FContent.reserve(std::max<qsizetype>(AText.size() + 16, 32));
-        FContent += AText;
-    }
-    const QString &GetContent()
-    {
-        FActive = false;
-        return FContent;
-    }
-    const QString &Content() const { return FContent; }
-    bool IsEmpty() const { return FContent.isEmpty(); }
+    bool IsEmpty() const { return FLength == 0; }
     void RemoveChars(int ACount);
 
-    // Attributes keep their insertion order; the renderer writes the known ones first.
-    QString Attr(const QString &AName) const;
-    void SetAttr(const QString &AName, const QString &AValue);
-    bool HasAttrs() const { return !FAttrs.empty(); }
-
-    void RenderHtml(QString &ABuilder) const;
-    QString AttributesHtml() const;
-
 private:
+    friend class TCMTextNodes;
+    int FPrev = -1, FNext = -1; // neighbours in the list, -1 at either end
+    int FFrom = 0;              // first character in the store
+    int FLength = 0;            // characters in the store
+    int FAttrs = -1;            // attribute set of an element, -1 without one
+    TCMElement FElement = TCMElement::None;
     bool FActive = true;
-    std::vector<std::pair<QString, QString>> FAttrs;
     bool FCloser = false;
-    QString FContent;
-    QString FName;
     bool FOpener = false;
-    TLocation FPos;
 };
 
-// The nodes of one text block. A linked list, so that emphasis can insert and remove nodes in the middle
-// without moving the rest.
+// The nodes of one text block: a doubly linked list over one array, so that emphasis can insert and remove
+// nodes in the middle without moving the rest, and one block's nodes are dropped at once. The engine keeps
+// one list for all of its text blocks, so their memory is reused.
 class TCMTextNodes
 {
 public:
-    using Items = std::list<TCMTextNode>;
-    using Iterator = Items::iterator;
+    // A node by its place in the array; stays valid while the array grows.
+    class Iterator
+    {
+    public:
+        Iterator() = default;
+        TCMTextNode &operator*() const { return FOwner->FItems[std::size_t(FIndex)]; }
+        TCMTextNode *operator->() const { return &FOwner->FItems[std::size_t(FIndex)]; }
+        bool operator==(const Iterator &AOther) const { return FIndex == AOther.FIndex; }
+        int Index() const { return FIndex; }
 
-    void AddText(TLocation ALocation, const QString &AText);
-    void AddText(TLocation ALocation, QChar AChar);
-    void AddText(TLocation ALocation, QStringView AText);
-    Iterator AddTextNode(TLocation ALocation, const QString &AText);
-    Iterator AddOpener(TLocation ALocation, const QString &AName);
-    Iterator AddCloser(TLocation ALocation, const QString &AName);
-    Iterator AddOpenerAfter(const QString &AName, Iterator ANode);
-    Iterator AddCloserBefore(const QString &AName, Iterator ANode);
+    private:
+        friend class TCMTextNodes;
+        Iterator(TCMTextNodes *AOwner, int AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+        TCMTextNodes *FOwner = nullptr;
+        int FIndex = -1;
+    };
+
+    void AddText(const QString &AText) { AddText(QStringView(AText)); }
+    void AddText(QChar AChar);
+    void AddText(QStringView AText);
+    void AddText(QLatin1String AText);
+    // AChar as HTML text ("&", "<", ">" and the double quote as references).
+    void AddEscaped(QChar AChar);
+    void AddEscaped(QStringView AText);
+    Iterator AddTextNode(QStringView AText);
+    Iterator At(int AIndex) { return Iterator(this, AIndex); }
+    Iterator AddOpener(TCMElement AElement);
+    Iterator AddCloser(TCMElement AElement);
+    Iterator AddOpenerAfter(TCMElement AElement, Iterator ANode);
+    Iterator AddCloserBefore(TCMElement AElement, Iterator ANode);
+    // Makes a node the element AElement; its text is dropped.
+    void SetElement(Iterator ANode, TCMElement AElement);
+    void SetAttr(Iterator ANode, TCMAttr AAttr, const QString &AValue);
+    QString Attr(const TCMTextNode &ANode, TCMAttr AAttr) const;
     QString PlainTextSince(Iterator ANode) const;
     void RemoveAfter(Iterator ANode);
-    void Remove(Iterator ANode) { FItems.erase(ANode); }
+    void Remove(Iterator ANode);
+    // Empties the list for the next text block; the arrays and the store keep their room.
+    void Clear();
+    // Room for ANodes nodes and AChars characters of text.
+    void Reserve(std::size_t ANodes, std::size_t AChars)
+    {
+        FItems.reserve(ANodes);
+        FStore.reserve(AChars);
+    }
 
-    const Items &Nodes() const { return FItems; }
-    Items &Nodes() { return FItems; }
+    QStringView Content(const TCMTextNode &ANode) const
+    {
+        return QStringView(FStore.data() + ANode.FFrom, ANode.FLength);
+    }
+    void RenderHtml(QString &ABuilder) const;
 
 private:
+    struct TAttrs
+    {
+        std::array<QString, 4> Values;
+        std::array<bool, 4> Set{};
+    };
     // The last node when new text may be appended to it (a plain, active text node), else null.
     TCMTextNode *AppendableText();
+    // The node that takes the next text: the appendable last node, or a new one.
+    TCMTextNode &TextTarget();
+    int NewNode();
+    void Append(int ANode);
+    void InsertBefore(int ANode, int ABefore);
     void FreezeLast();
-    Items FItems;
+    void RenderNode(const TCMTextNode &ANode, QString &ABuilder) const;
+    TCMPodArray<TCMTextNode> FItems;
+    std::vector<TAttrs> FAttrSets;
+    int FUsedAttrSets = 0;
+    int FHead = -1, FTail = -1;
+    int FFree = -1;               // removed nodes, linked through FNext, taken again by new ones
+    TCMPodArray<char16_t> FStore; // appended to in small pieces: cheaper than a QString there
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -191,6 +284,8 @@ enum class TCMBlockKind {
     Text
 };
 
+class TCommonMarkEngine;
+
 class TCMBlock
 {
 public:
@@ -200,8 +295,21 @@ public:
     TCMBlock &operator=(const TCMBlock &) = delete;
 
     virtual TCMBlockKind Kind() const = 0;
-    // Writes the block as HTML; AParent is the enclosing block or null.
-    void RenderHtml(const TCMBlock *AParent, QString &ABuilder) const;
+    // Whether the block is a TCMContainerBlock, and whether a TCMParagraphBlock (the type tests of the
+    // passes, without a dynamic cast for every block).
+    bool IsContainer() const
+    {
+        const TCMBlockKind k = Kind();
+        return k != TCMBlockKind::Text && k != TCMBlockKind::ThematicBreak;
+    }
+    bool IsParagraphBlock() const
+    {
+        const TCMBlockKind k = Kind();
+        return k == TCMBlockKind::Paragraph || k == TCMBlockKind::Quote || k == TCMBlockKind::ListItem;
+    }
+    // Writes the block as HTML; AParent is the enclosing block or null. With AInlines, text blocks are
+    // inline-parsed by that engine as they are written, instead of writing the HTML stored in them.
+    void RenderHtml(const TCMBlock *AParent, QString &ABuilder, TCommonMarkEngine *AInlines = nullptr) const;
     // Whether the text blocks directly below this block are parsed for inlines.
     virtual bool WantsInlines() const { return true; }
 
@@ -360,13 +468,19 @@ public:
     const QString &Text() const { return FText; }
     void SetText(QString AText) { FText = std::move(AText); }
     // A further line of the block's text, appended in place so that long paragraphs grow in linear time.
-    void AppendLine(const QString &ALine)
+    void AppendLine(QStringView ALine)
     {
         FText += u'\n';
         FText += ALine;
     }
-    // The block's inlines as HTML, written by the inline pass. Its nodes are rendered at once and freed, so
-    // that the inline tree of a large document never lives all at the same time.
+    void AppendLine(const TCMLine &ALine)
+    {
+        FText += u'\n';
+        ALine.AppendFocus(FText);
+    }
+    // The block's inlines as HTML, written by the inline pass of Parse (a conversion writes them straight
+    // into its result instead). Its nodes are rendered at once and freed, so that the inline tree of a large
+    // document never lives all at the same time.
     const QString &Html() const { return FHtml; }
     void SetHtml(QString AHtml) { FHtml = std::move(AHtml); }
 
@@ -378,8 +492,6 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // Block processors: one per open container, each deciding whether a line still belongs to its container
 // and moving the line's cursor past the container's prefix.
-
-class TCommonMarkEngine;
 
 class TCMBlockProcessor
 {
@@ -451,26 +563,99 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // Inline pass helpers
 
-enum class TCMDelimiterMode { dmNeither, dmOpener, dmCloser, dmBoth };
+enum class TCMDelimiterMode : std::uint8_t { dmNeither, dmOpener, dmCloser, dmBoth };
 
 struct TCMDelimiter
 {
     TCMDelimiterMode Mode;
-    QString Delimiter;
     bool Active = true;
-    TCMTextNodes::Iterator Node;
-    std::int64_t Seq = 0; // order of pushing: a lower number lies lower on the stack
+    // The run's still unmatched characters: Length times Char ("*", "**", "___" ...), or a bracket marker
+    // ("[" is Char "[", "![" is Char "!").
+    QChar Char;
+    int Length = 0;
+    int Node = -1; // the text node of the run (TCMTextNodes::At)
+    int Seq = 0;   // order of pushing in the text block: a lower number lies lower on the stack
 
     bool IsOpener() const { return Mode == TCMDelimiterMode::dmOpener || Mode == TCMDelimiterMode::dmBoth; }
     bool IsCloser() const { return Mode == TCMDelimiterMode::dmCloser || Mode == TCMDelimiterMode::dmBoth; }
-    bool IsEmph() const { return !Delimiter.isEmpty() && Delimiter[0] != u'[' && Delimiter[0] != u'!'; }
+    bool IsEmph() const { return Length > 0 && Char != u'[' && Char != u'!'; }
+};
+
+// The delimiter stack, bottom first: a doubly linked list over one array, so that emphasis can remove
+// delimiters in the middle and one text block's delimiters are dropped at once, their room kept.
+class TCMDelimiterStack
+{
+public:
+    class iterator
+    {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = TCMDelimiter;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TCMDelimiter *;
+        using reference = TCMDelimiter &;
+
+        iterator() = default;
+        TCMDelimiter &operator*() const { return FOwner->FItems[std::size_t(FIndex)].Value; }
+        TCMDelimiter *operator->() const { return &**this; }
+        iterator &operator++()
+        {
+            FIndex = FOwner->FItems[std::size_t(FIndex)].Next;
+            return *this;
+        }
+        iterator &operator--()
+        {
+            FIndex = FIndex < 0 ? FOwner->FTail : FOwner->FItems[std::size_t(FIndex)].Prev;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        iterator operator--(int)
+        {
+            iterator old = *this;
+            --*this;
+            return old;
+        }
+        bool operator==(const iterator &AOther) const { return FIndex == AOther.FIndex; }
+        int Index() const { return FIndex; }
+
+    private:
+        friend class TCMDelimiterStack;
+        iterator(TCMDelimiterStack *AOwner, int AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+        TCMDelimiterStack *FOwner = nullptr;
+        int FIndex = -1; // -1: the end
+    };
+
+    iterator begin() { return iterator(this, FHead); }
+    iterator At(int AIndex) { return iterator(this, AIndex); }
+    iterator end() { return iterator(this, -1); }
+    bool empty() const { return FHead < 0; }
+    void push_back(const TCMDelimiter &AValue);
+    // Removes one delimiter, or those from AFirst up to ALast; returns the one after.
+    iterator erase(iterator AIt) { return erase(AIt, std::next(AIt)); }
+    iterator erase(iterator AFirst, iterator ALast);
+    void clear();
+    void reserve(std::size_t ACount) { FItems.reserve(ACount); }
+
+private:
+    struct TEntry
+    {
+        TCMDelimiter Value;
+        int Prev, Next;
+    };
+    TCMPodArray<TEntry> FItems;
+    int FHead = -1, FTail = -1;
 };
 
 // A cursor over the text of one text block.
 class TCMTextLexer
 {
 public:
-    TCMTextLexer(const QString &AText, int AStartLine);
+    explicit TCMTextLexer(const QString &AText);
 
     bool Done() const { return FCursor >= FText.size(); }
     QChar Peek() const { return Done() ? QChar(0) : FText[FCursor]; }
@@ -478,13 +663,11 @@ public:
     QChar PeekNext() const { return FCursor + 1 < FText.size() ? FText[FCursor + 1] : QChar(0); }
     QChar PeekEndRun() const;
     QChar Grab();
-    // Passes ALength characters known to hold no line feed.
-    void SkipPlain(int ALength)
-    {
-        FCursor += ALength;
-        FCol += ALength;
-    }
+    // Passes ALength characters.
+    void SkipPlain(int ALength) { FCursor += ALength; }
     QString Grab(int ALength);
+    // The same without a copy: a view of the text, valid as long as the lexer.
+    QStringView GrabView(int ALength);
     QString GrabRun();
     bool Has(QLatin1String AValue) const;
     QString PeekLen(int ALength) const { return FText.mid(FCursor, ALength); }
@@ -499,7 +682,6 @@ public:
     void SkipWS();
     void Mark();
     void Rewind();
-    TLocation Location() const { return {FStartLine + FLine, FCol}; }
 
     const QString &Text() const { return FText; }
     int Cursor() const { return FCursor; }
@@ -515,10 +697,7 @@ public:
 private:
     QString FText;
     int FCursor = 0;
-    int FLine = 0;
-    int FCol = 1;
-    int FMark = 0, FMarkCol = 1, FMarkLine = 0;
-    int FStartLine;
+    int FMark = 0;
     // Backtick runs by length, each a sorted list of start indices; built on first use.
     bool FRunsBuilt = false;
     std::unordered_map<int, std::vector<int>> FBacktickRuns;
@@ -544,6 +723,9 @@ public:
     static QString Render(const TCommonMarkDocument &ADocument);
     static QString Process(const QString &ASource, bool AGFM);
 
+    // Writes the inlines of a text block as HTML (AMode false: as code, every character escaped).
+    void WriteInlines(const TCMTextBlock &ABlock, bool AMode, QString &ABuilder);
+
     // Entry points the block processors use.
     bool StartsNewBlock(const TCMContainerBlock *AContainer, const TCMContainerBlock *ABlocks,
                         const TCMLine &ALine, int AIndent) const;
@@ -551,14 +733,13 @@ public:
     QString DecodeCharacterReference(const QString &AReference) const;
 
     static QString HtmlEscape(const QString &AText);
+    static void HtmlEscapeInto(QStringView AText, QString &AOut);
     static void HtmlEscapeChar(QString &AOut, QChar AChar);
     static QString UrlEncode(const QString &AText, bool ARaw);
 
 private:
-    // AKeepText false: text blocks give up their source text once their HTML is written (the conversion
-    // needs only the HTML; callers of Parse may read both).
-    static std::unique_ptr<TCommonMarkDocument> ParseDocument(const QString &ASource, bool AGFM,
-                                                              bool AKeepText);
+    // The block pass alone.
+    std::unique_ptr<TCommonMarkDocument> ParseBlockTree(const QString &ASource, bool AGFM);
 
     // Line cursor
     void SplitLines(const QString &AText);
@@ -580,18 +761,19 @@ private:
     bool ParseIndentedCode(TCMContainerBlock *ABlocks, TCMLine &ALine);
     bool ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALine);
     bool ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine);
-    static int CountTableCells(const QString &ALine);
+    static int CountTableCells(QStringView ALine);
     static bool EndsTable(const TCMLine *ALine);
     void ParseTableRow(TCMTableBlock *ATable, const TCMLine &ALine);
-    static void AddTableCell(TCMTableRowBlock *ARow, const QString &ACell, int ALine);
+    static void AddTableCell(TCMTableRowBlock *ARow, QStringView ACell, int ALine);
     static TCMListBlock *FindOpenList(const TCMContainerBlock *ABlocks, bool AOrdered, QChar AMarker,
                                       int AIndent, int ASlack);
     void AddTextLine(TCMContainerBlock *ABlocks, const QString &AText);
+    void AddTextLine(TCMContainerBlock *ABlocks, const TCMLine &ALine);
     void OpenContainer(TCMContainerBlock *AContainer, std::unique_ptr<TCMBlockProcessor> AProcessor);
 
     // Inline pass
     void ParseInlines(TCMBlock *ABlock);
-    QString ParseTextBlock(const QString &AText, bool AMode, int AStartLine);
+    void ParseTextBlock(const QString &AText, bool AMode, QString &AHtml);
     void ParseInlineText(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
     void ParseInline(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool AMode);
     void ParseStrikethrough(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
@@ -609,7 +791,7 @@ private:
     QString ParseCharacterReference(TCMTextLexer &ALexer);
 
     // Emphasis, links and images
-    using TDelimiterStack = std::list<TCMDelimiter>;
+    using TDelimiterStack = TCMDelimiterStack;
     void ParseDelimiterRun(TCMTextLexer &ALexer, TCMTextNodes &ANodes, bool ABracket);
     void ParseCloseBracket(TCMTextLexer &ALexer, TCMTextNodes &ANodes);
     bool ParseInlineLink(TCMTextLexer &ALexer, TCMTextNodes &ANodes, TDelimiterStack::iterator AOpener);
@@ -617,16 +799,17 @@ private:
     void RemoveDelimiter(TDelimiterStack::iterator ADelimiter);
     static bool CanMatchDelimiters(const TCMDelimiter &AOpener, const TCMDelimiter &ACloser);
 
+    TCMTextNodes FNodes;
     QString FBuilder;
+    QString FEntityKey; // the reference being looked up, kept for its room
     int FCurrentLine = -1;
     const TEntityTable &FEntities;
     bool FGFMExtensions = true;
-    std::vector<std::unique_ptr<TCMLine>> FLines;
+    std::vector<TCMLine> FLines;
     TDelimiterStack FStack;
-    std::vector<TDelimiterStack::iterator> FBrackets; // the bracket markers of FStack, bottom first
-    std::int64_t FNextSeq = 0;
+    TCMPodArray<int> FBrackets; // the bracket markers of FStack (TCMDelimiterStack::At), bottom first
+    int FNextSeq = 0;
     bool FStyling = false;
-    bool FKeepText = true;
     // The open containers of the block pass, outermost first.
     struct TFrame
     {
@@ -650,7 +833,7 @@ public:
 // A numeric character reference after its "#" (decimal, or hexadecimal after x, X, 0x, 0X or $, with optional
 // leading blanks and sign). True and the character when the text reads as a number; 0, values beyond
 // U+FFFF, surrogates and unassigned code points give U+FFFD.
-bool NumericReference(const QString &ADigits, QString &AResult);
+bool NumericReference(QStringView ADigits, QString &AResult);
 
 // Character classes of the emphasis rules.
 bool IsWhitespaceChar(QChar AChar);

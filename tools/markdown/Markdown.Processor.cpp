@@ -17,14 +17,17 @@ std::unique_ptr<TMarkdownProcessor> TMarkdownProcessor::CreateDialect(TMarkdownP
 bool IsScriptUrl(const QString &ADestination, bool AImage)
 {
     // Browsers ignore control characters and blanks inside a scheme, and schemes are case-insensitive.
-    QString scheme;
+    // Only the first 11 such characters matter: enough for the longest scheme looked for.
+    char16_t scheme[11];
+    int length = 0;
     for (QChar c : ADestination) {
         if (c.unicode() <= 0x20)
             continue;
-        scheme += c.toLower();
-        if (scheme.size() >= 11)
+        scheme[length++] = c.toLower().unicode();
+        if (length == 11)
             break;
     }
-    return scheme.startsWith(QLatin1String("javascript:")) || scheme.startsWith(QLatin1String("vbscript:")) ||
-           (!AImage && scheme.startsWith(QLatin1String("data:")));
+    const QStringView s(scheme, length);
+    return s.startsWith(QLatin1String("javascript:")) || s.startsWith(QLatin1String("vbscript:")) ||
+           (!AImage && s.startsWith(QLatin1String("data:")));
 }

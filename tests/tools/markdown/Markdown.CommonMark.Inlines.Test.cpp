@@ -149,4 +149,33 @@ TEST(CommonMarkEmphasisTest, ScriptDestinationsAreNotLive)
     });
 }
 
+// Plain text is taken in runs: each run must end where an autolink, an address, a delimiter or a line end
+// could begin, and links, code and strike-through take their ordinary characters in runs as well.
+TEST(CommonMarkInlinesTest, TextRunsEndWhereConstructsBegin)
+{
+    CheckCases({
+        {"www inside a word", "awww.x.com b", "<p>a<a href=\"http://www.x.com\">www.x.com</a> b</p>\n"},
+        {"schemes inside words", "ahttp://a.b/c d fhttps://e.f g",
+         "<p>a<a href=\"http://a.b/c\">http://a.b/c</a> d f<a href=\"https://e.f\">https://e.f</a> g</p>\n"},
+        {"addresses among words", "x.y@ab.com. and one@two three@four.com",
+         "<p><a href=\"mailto:x.y@ab.com\">x.y@ab.com</a>. and one@two <a "
+         "href=\"mailto:three@four.com\">three@four.com</a></p>\n"},
+        {"letters beyond ASCII", "caf\u00e9 na\u00efve-x_y \u00fcber",
+         "<p>caf\u00e9 na\u00efve-x_y \u00fcber</p>\n"},
+        {"mixed blanks before a line end", "a \t \nb", "<p>a\nb</p>\n"},
+        {"link parts with escapes and references",
+         "[a](b\\)c(d)e) [f](<g h>) [i](j \"t &amp; \\\"q\\\"\nr\")",
+         "<p><a href=\"b)c(d)e\">a</a> <a href=\"g%20h\">f</a> <a href=\"j\" title=\"t &amp; &quot;q&quot; "
+         "r\">i</a></p>\n"},
+        {"code and strike-through blanks", "`a  b\n c` ~~d  e~~",
+         "<p><code>a b c</code> <del>d e</del></p>\n"},
+        {"emphasis of every kind in one block", "*a* _b_ **c** ***d*** *e **f** g*",
+         "<p><em>a</em> <em>b</em> <strong>c</strong> <em><strong>d</strong></em> <em>e <strong>f</strong> "
+         "g</em></p>\n"},
+        {"script schemes through blanks and controls",
+         "[a](java&#9;script:x) [b](javascrip:x) ![c](\x01vbscript:y)",
+         "<p><a>a</a> <a href=\"javascrip:x\">b</a> <img alt=\"c\" /></p>\n"},
+    });
+}
+
 } // namespace
