@@ -8,52 +8,9 @@
 
 #include <algorithm>
 
+using namespace WrenpadDraw;
+
 namespace {
-
-QColor Rgb(TColor AColor)
-{
-    return ColorToQColor(ColorToRGB(AColor));
-}
-
-// A rectangle by its edges, the right and bottom ones outside it.
-QRect Area(int ALeft, int ATop, int ARight, int ABottom)
-{
-    return QRect(ALeft, ATop, ARight - ALeft, ABottom - ATop);
-}
-
-void Fill(QPainter &ACanvas, const QRect &ARect, TColor AColor)
-{
-    const QColor color = Rgb(AColor);
-    if (color.isValid() && ARect.width() > 0 && ARect.height() > 0)
-        ACanvas.fillRect(ARect, color);
-}
-
-// One pixel wide from (X, AFrom) towards ATo, which is left out.
-void DrawVLine(QPainter &ACanvas, int X, int AFrom, int ATo, TColor AColor)
-{
-    if (ATo >= AFrom)
-        Fill(ACanvas, Area(X, AFrom, X + 1, ATo), AColor);
-    else
-        Fill(ACanvas, Area(X, ATo + 1, X + 1, AFrom + 1), AColor);
-}
-
-void DrawHLine(QPainter &ACanvas, int AFrom, int ATo, int Y, TColor AColor)
-{
-    if (ATo >= AFrom)
-        Fill(ACanvas, Area(AFrom, Y, ATo, Y + 1), AColor);
-    else
-        Fill(ACanvas, Area(ATo + 1, Y, AFrom + 1, Y + 1), AColor);
-}
-
-void Frame(QPainter &ACanvas, const QRect &ARect, TColor AColor)
-{
-    const int right = ARect.x() + ARect.width();
-    const int bottom = ARect.y() + ARect.height();
-    DrawHLine(ACanvas, ARect.x(), right, ARect.y(), AColor);
-    DrawHLine(ACanvas, ARect.x(), right, bottom - 1, AColor);
-    DrawVLine(ACanvas, ARect.x(), ARect.y(), bottom, AColor);
-    DrawVLine(ACanvas, right - 1, ARect.y(), bottom, AColor);
-}
 
 // The paint helper keeps the painter's pen in its text colour; whatever sets the pen or brush
 // directly gives them back.

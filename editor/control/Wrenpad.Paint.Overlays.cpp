@@ -8,40 +8,9 @@
 #include <algorithm>
 #include <unordered_map>
 
+using namespace WrenpadDraw;
+
 namespace {
-
-QColor Rgb(TColor AColor)
-{
-    return ColorToQColor(ColorToRGB(AColor));
-}
-
-// A rectangle by its edges, the right and bottom ones outside it.
-QRect Area(int ALeft, int ATop, int ARight, int ABottom)
-{
-    return QRect(ALeft, ATop, ARight - ALeft, ABottom - ATop);
-}
-
-void Fill(QPainter &ACanvas, const QRect &ARect, TColor AColor)
-{
-    const QColor color = Rgb(AColor);
-    if (color.isValid() && ARect.width() > 0 && ARect.height() > 0)
-        ACanvas.fillRect(ARect, color);
-}
-
-void DrawVLine(QPainter &ACanvas, int X, int AFrom, int ATo, TColor AColor)
-{
-    Fill(ACanvas, Area(X, AFrom, X + 1, ATo), AColor);
-}
-
-void Frame(QPainter &ACanvas, const QRect &ARect, TColor AColor)
-{
-    const int right = ARect.x() + ARect.width();
-    const int bottom = ARect.y() + ARect.height();
-    Fill(ACanvas, Area(ARect.x(), ARect.y(), right, ARect.y() + 1), AColor);
-    Fill(ACanvas, Area(ARect.x(), bottom - 1, right, bottom), AColor);
-    Fill(ACanvas, Area(ARect.x(), ARect.y(), ARect.x() + 1, bottom), AColor);
-    Fill(ACanvas, Area(right - 1, ARect.y(), right, bottom), AColor);
-}
 
 // Every other pixel of a vertical line.
 void DottedLine(QPainter &ACanvas, int X, int AFrom, int ATo, TColor AColor)

@@ -352,3 +352,40 @@ void TWrenpadPaintHelper::TextOut(int X, int Y, QStringView AText, const QRect *
     }
     FHandle->drawText(QPointF(X, Y + FCurrentAscent), AText.toString());
 }
+
+namespace WrenpadDraw {
+
+void Fill(QPainter &ACanvas, const QRect &ARect, TColor AColor)
+{
+    const QColor color = Rgb(AColor);
+    if (color.isValid() && ARect.width() > 0 && ARect.height() > 0)
+        ACanvas.fillRect(ARect, color);
+}
+
+void DrawVLine(QPainter &ACanvas, int X, int AFrom, int ATo, TColor AColor)
+{
+    if (ATo >= AFrom)
+        Fill(ACanvas, Area(X, AFrom, X + 1, ATo), AColor);
+    else
+        Fill(ACanvas, Area(X, ATo + 1, X + 1, AFrom + 1), AColor);
+}
+
+void DrawHLine(QPainter &ACanvas, int AFrom, int ATo, int Y, TColor AColor)
+{
+    if (ATo >= AFrom)
+        Fill(ACanvas, Area(AFrom, Y, ATo, Y + 1), AColor);
+    else
+        Fill(ACanvas, Area(ATo + 1, Y, AFrom + 1, Y + 1), AColor);
+}
+
+void Frame(QPainter &ACanvas, const QRect &ARect, TColor AColor)
+{
+    const int right = ARect.x() + ARect.width();
+    const int bottom = ARect.y() + ARect.height();
+    Fill(ACanvas, Area(ARect.x(), ARect.y(), right, ARect.y() + 1), AColor);
+    Fill(ACanvas, Area(ARect.x(), bottom - 1, right, bottom), AColor);
+    Fill(ACanvas, Area(ARect.x(), ARect.y(), ARect.x() + 1, bottom), AColor);
+    Fill(ACanvas, Area(right - 1, ARect.y(), right, bottom), AColor);
+}
+
+} // namespace WrenpadDraw

@@ -197,3 +197,27 @@ private:
     QPainter *FHandle = nullptr;
     int FDrawingCount = 0;
 };
+
+// Plain drawing in system-colour-resolved colours, shared by the painters of the control's regions.
+namespace WrenpadDraw {
+
+inline QColor Rgb(TColor AColor)
+{
+    return ColorToQColor(ColorToRGB(AColor));
+}
+
+// A rectangle by its edges, the right and bottom ones outside it.
+inline QRect Area(int ALeft, int ATop, int ARight, int ABottom)
+{
+    return QRect(ALeft, ATop, ARight - ALeft, ABottom - ATop);
+}
+
+// Nothing for clNone or an empty rectangle.
+void Fill(QPainter &ACanvas, const QRect &ARect, TColor AColor);
+// One pixel wide from (X, AFrom) towards ATo, which is left out; either direction.
+void DrawVLine(QPainter &ACanvas, int X, int AFrom, int ATo, TColor AColor);
+void DrawHLine(QPainter &ACanvas, int AFrom, int ATo, int Y, TColor AColor);
+// The one-pixel outline just inside ARect.
+void Frame(QPainter &ACanvas, const QRect &ARect, TColor AColor);
+
+} // namespace WrenpadDraw
