@@ -2,10 +2,20 @@
 // Measuring helpers shared by the benchmark programs (Linux).
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <random>
 #include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <benchmark/benchmark.h>
 
 namespace benchsupport {
 
@@ -37,6 +47,64 @@ inline void ResetPeak()
 inline double Seconds(std::chrono::steady_clock::time_point AStart)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
+}
+
+// Lines of words and indentation as source text and prose mix them: 0 to 3 indents of four blanks and
+// 0 to 20 words of AWords, the same sequence for every run.
+class TLineGenerator
+{
+public:
+    explicit TLineGenerator(std::initializer_list<const char *> AWords) : FWords(AWords) {}
+    // The next line, without a line break.
+    const std::string &Next()
+    {
+        FLine.assign(std::size_t(FPickIndent(FRandom)) * 4, ' ');
+        const int n = FPickLength(FRandom);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                FLine += ' ';
+            FLine += FWords[std::size_t(FPickWord(FRandom))];
+        }
+        return FLine;
+    }
+    std::mt19937 &Random() { return FRandom; }
+
+private:
+    std::vector<const char *> FWords;
+    std::mt19937 FRandom{20261215};
+    std::uniform_int_distribution<int> FPickWord{0, int(FWords.size()) - 1};
+    std::uniform_int_distribution<int> FPickLength{0, 20};
+    std::uniform_int_distribution<int> FPickIndent{0, 3};
+    std::string FLine;
+};
+
+// ABytes of generated lines, each ended by LF, or all joined by blanks into one line.
+inline QByteArray GenerateText(TLineGenerator &AGenerator, std::int64_t ABytes, bool ALineBreaks)
+{
+    std::string text;
+    text.reserve(std::size_t(ABytes));
+    while (std::int64_t(text.size()) < ABytes) {
+        text += AGenerator.Next();
+        text += ALineBreaks ? '\n' : ' ';
+    }
+    text.resize(std::size_t(ABytes));
+    return QByteArray::fromStdString(text);
+}
+
+// The main of a benchmark program that needs widgets: the offscreen platform, the benchmarks, then
+// AFreeWidgets before the application goes.
+inline int RunOffscreenBenchmarks(int argc, char **argv, const std::function<void()> &AFreeWidgets)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (AFreeWidgets)
+        AFreeWidgets();
+    return 0;
 }
 
 } // namespace benchsupport

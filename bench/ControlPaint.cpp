@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QBuffer>
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -38,32 +40,12 @@ const char *const Definition = R"json({
 // Words and indentation as source text and prose mix them; ALineBreaks false gives one line.
 QByteArray Generate(std::int64_t ABytes, bool ALineBreaks)
 {
-    static const char *const words[] = {
+    benchsupport::TLineGenerator lines{
         "the",   "quick",  "brown",  "fox",   "jumps", "over",  "lazy",  "dog", "editor", "line",
         "store", "buffer", "return", "value", "int",   "const", "while", "for", "café",   "naïve",
         "{x}",   "\"s\"",  "();",    "=",     "+=",    "//",    "0x1F",  "42",  "\tx",    "señor",
     };
-    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> pickWord(0, wordCount - 1);
-    std::uniform_int_distribution<int> pickLength(0, 20);
-    std::uniform_int_distribution<int> pickIndent(0, 3);
-    std::string text;
-    text.reserve(std::size_t(ABytes));
-    std::string line;
-    while (std::int64_t(text.size()) < ABytes) {
-        line.assign(std::size_t(pickIndent(random)) * 4, ' ');
-        const int n = pickLength(random);
-        for (int i = 0; i < n; ++i) {
-            if (i > 0)
-                line += ' ';
-            line += words[pickWord(random)];
-        }
-        line += ALineBreaks ? '\n' : ' ';
-        text += line;
-    }
-    text.resize(std::size_t(ABytes));
-    return QByteArray::fromStdString(text);
+    return benchsupport::GenerateText(lines, ABytes, ALineBreaks);
 }
 
 enum class TDocumentKind { Lines100, File100MB, SingleLine10MB };
@@ -147,14 +129,8 @@ BENCHMARK_CAPTURE(BM_Paint, SingleLine10MBWrappedMiddle, TDocumentKind::SingleLi
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (std::unique_ptr<TWrenpad> &editor : Editors)
-        editor.reset();
-    return 0;
+    return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
+        for (std::unique_ptr<TWrenpad> &editor : Editors)
+            editor.reset();
+    });
 }

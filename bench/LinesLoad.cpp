@@ -31,29 +31,18 @@ constexpr std::int64_t DocumentBytes = 100'000'000;
 
 void Generate(const char *APath)
 {
-    static const char *const words[] = {
+    TLineGenerator lines{
         "the",   "quick",  "brown",  "fox",    "jumps",    "over",   "lazy",        "dog",        "editor",
         "line",  "store",  "buffer", "return", "value",    "int",    "const",       "while",      "for",
         "café",  "naïve",  "façade", "señor",  "déjà",     "vu",     "über",        "Ærøskøbing", "Łódź",
         "crème", "brûlée", "Größe",  "élève",  "Ångström", "piñata", "smörgåsbord", "{",          "}",
         "();",   "=",      "+=",     "//",     "0x1F",     "42",
     };
-    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> pickWord(0, wordCount - 1);
-    std::uniform_int_distribution<int> pickLength(0, 20);
-    std::uniform_int_distribution<int> pickIndent(0, 3);
     std::ofstream out(APath, std::ios::binary);
     std::string line;
     std::int64_t written = 0;
     while (written < DocumentBytes) {
-        line.assign(std::size_t(pickIndent(random)) * 4, ' ');
-        const int n = pickLength(random);
-        for (int i = 0; i < n; ++i) {
-            if (i > 0)
-                line += ' ';
-            line += words[pickWord(random)];
-        }
+        line = lines.Next();
         line += '\n';
         if (written + std::int64_t(line.size()) > DocumentBytes)
             line.resize(std::size_t(DocumentBytes - written));
