@@ -1,4 +1,5 @@
 #include "editor/control/Wrenpad.h"
+#include "tests/editor/control/PaintPixels.h"
 
 #include <QImage>
 
@@ -6,32 +7,9 @@
 
 #include <cmath>
 
+using namespace paintpixels;
+
 namespace {
-
-QRgb Rgb(TColor AColor)
-{
-    return ColorToQColor(ColorToRGB(AColor)).rgb();
-}
-
-int Distance(QRgb A, QRgb B)
-{
-    return std::abs(qRed(A) - qRed(B)) + std::abs(qGreen(A) - qGreen(B)) + std::abs(qBlue(A) - qBlue(B));
-}
-
-// Pixels of ARect closer to AInk than half way from the background: the strokes of text drawn in
-// that colour, or lines and fills of it.
-int CountInk(const QImage &AImage, const QRect &ARect, TColor AInk, TColor ABackground = clWhite)
-{
-    const QRgb ink = Rgb(AInk);
-    const int half = Distance(ink, Rgb(ABackground)) / 2;
-    int count = 0;
-    const QRect area = ARect & AImage.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (Distance(AImage.pixel(x, y), ink) < half)
-                ++count;
-    return count;
-}
 
 class WrenpadPaintMarginsTest : public ::testing::Test
 {

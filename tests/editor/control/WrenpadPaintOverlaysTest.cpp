@@ -1,4 +1,5 @@
 #include "editor/control/Wrenpad.h"
+#include "tests/editor/control/PaintPixels.h"
 
 #include <QImage>
 
@@ -6,24 +7,9 @@
 
 #include <cmath>
 
+using namespace paintpixels;
+
 namespace {
-
-QRgb Rgb(TColor AColor)
-{
-    return ColorToQColor(ColorToRGB(AColor)).rgb();
-}
-
-int CountColor(const QImage &AImage, const QRect &ARect, TColor AColor)
-{
-    const QRgb color = Rgb(AColor);
-    int count = 0;
-    const QRect area = ARect & AImage.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (AImage.pixel(x, y) == color)
-                ++count;
-    return count;
-}
 
 class WrenpadPaintOverlaysTest : public ::testing::Test
 {

@@ -3,6 +3,7 @@
 
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.SpellCheck.h"
+#include "tests/editor/control/PaintPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,9 @@
 
 #include <climits>
 
-namespace {
+using namespace paintpixels;
 
-QRgb Rgb(TColor AColor)
-{
-    return ColorToQColor(ColorToRGB(AColor)).rgb() | 0xFF000000u;
-}
+namespace {
 
 constexpr TColor SpecialColor = ColorValue(0x000080FF);
 constexpr TColor LineBreakColor = ColorValue(0x00FF00FF);
@@ -76,14 +74,7 @@ protected:
     }
     static int Count(const QImage &AImage, const QRect &ARect, TColor AColor)
     {
-        const QRgb wanted = Rgb(AColor);
-        const QRect rect = ARect & AImage.rect();
-        int count = 0;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                if ((AImage.pixel(x, y) | 0xFF000000u) == wanted)
-                    ++count;
-        return count;
+        return CountColor(AImage, ARect, AColor);
     }
     static bool Only(const QImage &AImage, const QRect &ARect, TColor AColor)
     {
