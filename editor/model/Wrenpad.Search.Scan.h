@@ -1,0 +1,391 @@
+#pragma once
+// The fast path of search-all over the lines of a line store: every window of the pattern's length
+// whose units at two probe places can be the pattern's is handed to a visitor, which compares the
+// window in full. The probe places are the pattern's rarest units in common text and code, so
+// that few windows pass; the lines are read as they are kept, many windows at a time with the
+// widest vector unit the processor has, without a call, a copy or an allocation per line.
+// Lines of any length take the same few predictable steps: a search walks millions of them, and a
+// mispredicted branch per line would cost more than reading the line.
+
+#include "editor/model/Wrenpad.Lines.h"
+#include "editor/model/Wrenpad.Search.Base.h"
+
+#include <QtGlobal>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define WRENPAD_SCAN_X86 1
+#endif
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+enum class TWrenpadVectorLevel { vlScalar, vlSSE2, vlAVX2, vlAVX512 };
+
+// The widest level this processor and build offer.
+TWrenpadVectorLevel WrenpadBestVectorLevel();
+// The level searches use: the best one unless a lower one was set.
+TWrenpadVectorLevel WrenpadVectorLevel();
+// Sets the level searches use (at most the best), so that every path can be checked and measured.
+void WrenpadSetVectorLevel(TWrenpadVectorLevel ALevel);
+
+// Two places in the window (the same one for a pattern of one unit) and the units that may stand at
+// each; unused form entries repeat the first, so that comparing with all of them changes nothing.
+struct TWrenpadProbe
+{
+    static constexpr int MaxForms = 4;
+    qsizetype Offset[2] = {0, 0};
+    char16_t Forms[2][MaxForms] = {};
+    // The larger of the two places' form counts.
+    int FormCount = 1;
+    bool Usable = false;
+};
+
+// The probe for a pattern of ALength units: AFormsAt(i, AForms) writes up to MaxForms units that
+// may stand at place i and returns how many there are (a place with more is not probed). Not
+// usable when no place qualifies.
+TWrenpadProbe WrenpadChooseProbe(qsizetype ALength,
+                                 const std::function<int(qsizetype AIndex, char16_t *AForms)> &AFormsAt);
+
+// How rare a unit is in common text and code: higher is more common.
+int WrenpadUnitFrequency(char16_t AUnit);
+
+// The visitor of WrenpadScanLines:
+//   qsizetype AVisit(int ALine, const char16_t *AText, qsizetype ALength, qsizetype ALineStart,
+//                    qsizetype AStart)
+// gets a window start AStart in line ALine (its units AText[0 .. ALength), 0-based ALineStart in the
+// joined text) and returns the first start of that line still to be handed over (above AStart; at
+// or past the last start leaves the line), or -1 to end the scan. Starts come in ascending order.
+
+namespace wrenpadscan {
+
+struct TLine
+{
+    const char16_t *Text;
+    qsizetype Length;
+};
+
+inline TLine LineOf(const TWrenpadStringRecord &ARecord)
+{
+    return {reinterpret_cast<const char16_t *>(ARecord.TextLine.constData()), ARecord.TextLine.size()};
+}
+
+inline bool IsForm(char16_t AUnit, const char16_t *AForms, int ACount)
+{
+    for (int k = 0; k < ACount; ++k)
+        if (AUnit == AForms[k])
+            return true;
+    return false;
+}
+
+// Window starts AFrom .. AStarts - 1 one at a time: lines too short for a vector block.
+template <typename TVisit>
+inline bool ScanScalar(const TWrenpadProbe &AProbe, int ALine, TLine ALineText, qsizetype ALineStart,
+                       qsizetype AFrom, qsizetype AStarts, TVisit &AVisit)
+{
+    const char16_t *text = ALineText.Text;
+    for (qsizetype s = AFrom; s < AStarts;) {
+        if (IsForm(text[s + AProbe.Offset[0]], AProbe.Forms[0], AProbe.FormCount) &&
+            IsForm(text[s + AProbe.Offset[1]], AProbe.Forms[1], AProbe.FormCount)) {
+            s = AVisit(ALine, text, ALineText.Length, ALineStart, s);
+            if (s < 0)
+                return false;
+        } else {
+            ++s;
+        }
+    }
+    return true;
+}
+
+// Hands the starts ABase + lane of the set lanes of AHits to the visitor; AStride bits per lane.
+// AFrom is the first start still to be handed over; false ends the scan.
+template <int AStride, typename THits, typename TVisit>
+inline bool VisitHits(THits AHits, qsizetype ABase, int ALine, TLine ALineText, qsizetype ALineStart,
+                      qsizetype &AFrom, TVisit &AVisit)
+{
+    while (AHits != 0) {
+        const int bit =
+            sizeof(THits) > 4 ? __builtin_ctzll(std::uint64_t(AHits)) : __builtin_ctz(unsigned(AHits));
+        AHits &= AHits - 1;
+        if constexpr (AStride == 2)
+            AHits &= AHits - 1;
+        const qsizetype start = ABase + bit / AStride;
+        if (start < AFrom)
+            continue;
+        AFrom = AVisit(ALine, ALineText.Text, ALineText.Length, ALineStart, start);
+        if (AFrom < 0)
+            return false;
+    }
+    return true;
+}
+
+template <typename TVisit>
+void ScanLinesScalar(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
+                     const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+{
+    qsizetype lineStart = 0;
+    const int count = int(AItems.size());
+    for (int i = 0; i < count; ++i) {
+        const TLine line = LineOf(AItems[std::size_t(i)]);
+        if (!ScanScalar(AProbe, i, line, lineStart, 0, line.Length - AWindow + 1, AVisit))
+            return;
+        lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
+    }
+}
+
+#ifdef WRENPAD_SCAN_X86
+
+// Eight windows at a time; a line with fewer starts than that goes unit by unit, and the last
+// starts of a longer one in one more block that overlaps those already looked at.
+template <int AForms> struct TSse2Probe
+{
+    __m128i First[AForms];
+    __m128i Second[AForms];
+    qsizetype Offset0;
+    qsizetype Offset1;
+
+    explicit TSse2Probe(const TWrenpadProbe &AProbe) : Offset0(AProbe.Offset[0]), Offset1(AProbe.Offset[1])
+    {
+        for (int k = 0; k < AForms; ++k) {
+            First[k] = _mm_set1_epi16(short(AProbe.Forms[0][k]));
+            Second[k] = _mm_set1_epi16(short(AProbe.Forms[1][k]));
+        }
+    }
+    // Two bits per window start ABlock .. ABlock + 7.
+    unsigned Hits(const char16_t *ABlock) const
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ABlock + Offset0));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ABlock + Offset1));
+        __m128i a = _mm_cmpeq_epi16(x, First[0]);
+        __m128i b = _mm_cmpeq_epi16(y, Second[0]);
+        for (int k = 1; k < AForms; ++k) {
+            a = _mm_or_si128(a, _mm_cmpeq_epi16(x, First[k]));
+            b = _mm_or_si128(b, _mm_cmpeq_epi16(y, Second[k]));
+        }
+        return unsigned(_mm_movemask_epi8(_mm_and_si128(a, b)));
+    }
+};
+
+template <int AForms, typename TVisit>
+inline bool ScanLineSse2(const TSse2Probe<AForms> &AVector, const TWrenpadProbe &AProbe, int ALine,
+                         TLine ALineText, qsizetype ALineStart, qsizetype AStarts, TVisit &AVisit)
+{
+    constexpr qsizetype width = 8;
+    if (AStarts < width)
+        return ScanScalar(AProbe, ALine, ALineText, ALineStart, 0, AStarts, AVisit);
+    qsizetype from = 0;
+    qsizetype k = 0;
+    for (; k + width <= AStarts; k += width)
+        if (const unsigned hits = AVector.Hits(ALineText.Text + k);
+            hits != 0 && !VisitHits<2>(hits, k, ALine, ALineText, ALineStart, from, AVisit))
+            return false;
+    if (k < AStarts) {
+        const qsizetype base = AStarts - width;
+        const unsigned hits = AVector.Hits(ALineText.Text + base) & ~((1u << (2 * (k - base))) - 1);
+        if (hits != 0 && !VisitHits<2>(hits, base, ALine, ALineText, ALineStart, from, AVisit))
+            return false;
+    }
+    return true;
+}
+
+template <int AForms, typename TVisit>
+void ScanLinesSse2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
+                   const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+{
+    const TSse2Probe<AForms> vector(AProbe);
+    qsizetype lineStart = 0;
+    const int count = int(AItems.size());
+    for (int i = 0; i < count; ++i) {
+        if (i + 8 < count)
+            WrenpadPrefetchLine(AItems[std::size_t(i + 8)].TextLine);
+        const TLine line = LineOf(AItems[std::size_t(i)]);
+        if (!ScanLineSse2(vector, AProbe, i, line, lineStart, line.Length - AWindow + 1, AVisit))
+            return;
+        lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
+    }
+}
+
+// Sixteen windows at a time; lines with fewer starts go the eight-window way.
+template <int AForms> struct TAvx2Probe
+{
+    __m256i First[AForms];
+    __m256i Second[AForms];
+    qsizetype Offset0;
+    qsizetype Offset1;
+
+    __attribute__((target("avx2"))) explicit TAvx2Probe(const TWrenpadProbe &AProbe)
+        : Offset0(AProbe.Offset[0]), Offset1(AProbe.Offset[1])
+    {
+        for (int k = 0; k < AForms; ++k) {
+            First[k] = _mm256_set1_epi16(short(AProbe.Forms[0][k]));
+            Second[k] = _mm256_set1_epi16(short(AProbe.Forms[1][k]));
+        }
+    }
+    // Two bits per window start ABlock .. ABlock + 15.
+    __attribute__((target("avx2"))) unsigned Hits(const char16_t *ABlock) const
+    {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(ABlock + Offset0));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(ABlock + Offset1));
+        __m256i a = _mm256_cmpeq_epi16(x, First[0]);
+        __m256i b = _mm256_cmpeq_epi16(y, Second[0]);
+        for (int k = 1; k < AForms; ++k) {
+            a = _mm256_or_si256(a, _mm256_cmpeq_epi16(x, First[k]));
+            b = _mm256_or_si256(b, _mm256_cmpeq_epi16(y, Second[k]));
+        }
+        return unsigned(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
+    }
+};
+
+template <int AForms, typename TVisit>
+__attribute__((target("avx2"))) void
+ScanLinesAvx2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
+              const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+{
+    constexpr qsizetype width = 16;
+    const TAvx2Probe<AForms> vector(AProbe);
+    const TSse2Probe<AForms> narrow(AProbe);
+    qsizetype lineStart = 0;
+    const int count = int(AItems.size());
+    for (int i = 0; i < count; ++i) {
+        if (i + 8 < count)
+            WrenpadPrefetchLine(AItems[std::size_t(i + 8)].TextLine);
+        const TLine line = LineOf(AItems[std::size_t(i)]);
+        const qsizetype starts = line.Length - AWindow + 1;
+        if (starts < width) {
+            if (!ScanLineSse2(narrow, AProbe, i, line, lineStart, starts, AVisit))
+                return;
+        } else {
+            qsizetype from = 0;
+            qsizetype k = 0;
+            for (; k + width <= starts; k += width)
+                if (const unsigned hits = vector.Hits(line.Text + k);
+                    hits != 0 && !VisitHits<2>(hits, k, i, line, lineStart, from, AVisit))
+                    return;
+            if (k < starts) {
+                const qsizetype base = starts - width;
+                const unsigned hits = vector.Hits(line.Text + base) & ~((1u << (2 * (k - base))) - 1);
+                if (hits != 0 && !VisitHits<2>(hits, base, i, line, lineStart, from, AVisit))
+                    return;
+            }
+        }
+        lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
+    }
+}
+
+// Thirty-two windows at a time with masked loads, which read nothing past a line's end: every line
+// up to 64 window starts takes the same two blocks, with no branch on its length.
+template <int AForms> struct TAvx512Probe
+{
+    __m512i First[AForms];
+    __m512i Second[AForms];
+    qsizetype Offset0;
+    qsizetype Offset1;
+
+    __attribute__((target("avx512f,avx512bw,bmi2"))) explicit TAvx512Probe(const TWrenpadProbe &AProbe)
+        : Offset0(AProbe.Offset[0]), Offset1(AProbe.Offset[1])
+    {
+        for (int k = 0; k < AForms; ++k) {
+            First[k] = _mm512_set1_epi16(short(AProbe.Forms[0][k]));
+            Second[k] = _mm512_set1_epi16(short(AProbe.Forms[1][k]));
+        }
+    }
+    // The lanes of window starts ABlock .. ABlock + 31 that lie before the line's last start + 1.
+    __attribute__((target("avx512f,avx512bw,bmi2"))) static __mmask32 Lanes(qsizetype ALeft)
+    {
+        const qsizetype lanes = ALeft < 0 ? 0 : ALeft > 32 ? 32 : ALeft;
+        return _bzhi_u32(~0u, unsigned(lanes));
+    }
+    // One bit per window start ABlock .. ABlock + 31 among ALanes.
+    __attribute__((target("avx512f,avx512bw,bmi2"))) __mmask32 Hits(const char16_t *ABlock,
+                                                                    __mmask32 ALanes) const
+    {
+        const __m512i x = _mm512_maskz_loadu_epi16(ALanes, ABlock + Offset0);
+        const __m512i y = _mm512_maskz_loadu_epi16(ALanes, ABlock + Offset1);
+        __mmask32 a = _mm512_cmpeq_epi16_mask(x, First[0]);
+        __mmask32 b = _mm512_cmpeq_epi16_mask(y, Second[0]);
+        for (int k = 1; k < AForms; ++k) {
+            a |= _mm512_cmpeq_epi16_mask(x, First[k]);
+            b |= _mm512_cmpeq_epi16_mask(y, Second[k]);
+        }
+        return a & b & ALanes;
+    }
+};
+
+template <int AForms, typename TVisit>
+__attribute__((target("avx512f,avx512bw,bmi2"))) void
+ScanLinesAvx512(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
+                const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+{
+    constexpr qsizetype width = 32;
+    const TAvx512Probe<AForms> vector(AProbe);
+    qsizetype lineStart = 0;
+    const int count = int(AItems.size());
+    for (int i = 0; i < count; ++i) {
+        if (i + 8 < count)
+            WrenpadPrefetchLine(AItems[std::size_t(i + 8)].TextLine);
+        const TLine line = LineOf(AItems[std::size_t(i)]);
+        const qsizetype starts = line.Length - AWindow + 1;
+        qsizetype from = 0;
+        for (qsizetype k = 0;; k += 2 * width) {
+            // Lanes past the line's end are neither read nor taken; addresses are formed only.
+            const __mmask32 low = vector.Hits(line.Text + k, TAvx512Probe<AForms>::Lanes(starts - k));
+            const __mmask32 high =
+                vector.Hits(line.Text + k + width, TAvx512Probe<AForms>::Lanes(starts - k - width));
+            const std::uint64_t hits = (std::uint64_t(high) << 32) | low;
+            if (hits != 0) [[unlikely]] {
+                if (!VisitHits<1>(hits, k, i, line, lineStart, from, AVisit))
+                    return;
+            }
+            if (k + 2 * width >= starts || from >= starts) [[likely]]
+                break;
+        }
+        lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
+    }
+}
+
+#endif
+
+} // namespace wrenpadscan
+
+// Every window start of a window of AWindow units in every line of AItems whose probe places hold
+// one of their forms goes to AVisit (see above); ABreaks gives each line's break length, so that
+// line starts are those of the joined text. AProbe must be usable.
+template <typename TVisit>
+void WrenpadScanLines(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
+                      const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &&AVisit)
+{
+    using namespace wrenpadscan;
+#ifdef WRENPAD_SCAN_X86
+    const int forms = AProbe.FormCount;
+    switch (WrenpadVectorLevel()) {
+    case TWrenpadVectorLevel::vlAVX512:
+        if (forms == 1)
+            ScanLinesAvx512<1>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        else if (forms == 2)
+            ScanLinesAvx512<2>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        else
+            ScanLinesAvx512<TWrenpadProbe::MaxForms>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        return;
+    case TWrenpadVectorLevel::vlAVX2:
+        if (forms == 1)
+            ScanLinesAvx2<1>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        else if (forms == 2)
+            ScanLinesAvx2<2>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        else
+            ScanLinesAvx2<TWrenpadProbe::MaxForms>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        return;
+    case TWrenpadVectorLevel::vlSSE2:
+        if (forms == 1)
+            ScanLinesSse2<1>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        else if (forms == 2)
+            ScanLinesSse2<2>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        else
+            ScanLinesSse2<TWrenpadProbe::MaxForms>(AItems, ABreaks, AProbe, AWindow, AVisit);
+        return;
+    case TWrenpadVectorLevel::vlScalar:
+        break;
+    }
+#endif
+    ScanLinesScalar(AItems, ABreaks, AProbe, AWindow, AVisit);
+}
