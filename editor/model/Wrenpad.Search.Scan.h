@@ -17,6 +17,7 @@
 #define WRENPAD_SCAN_X86 1
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -136,10 +137,15 @@ void ScanLinesScalar(std::span<const TWrenpadStringRecord> AItems, const TWrenpa
 
 #ifdef WRENPAD_SCAN_X86
 
-// Eight windows at a time; a line with fewer starts than that goes unit by unit, and the last
-// starts of a longer one in one more block that overlaps those already looked at.
+// Blocks of eight (SSE2) or sixteen (AVX2) windows. A line's starts are covered by a fixed number
+// of blocks whatever its length, each at the next multiple of the width or, past the line's last
+// block, at that last block again; the hits are looked at only when a block has any. A block that
+// overlaps an earlier one finds the same starts, which the visitor's next start passes over.
+// Lines with fewer starts than a block go a narrower way.
 template <int AForms> struct TSse2Probe
 {
+    static constexpr qsizetype Width = 8;
+    static constexpr int Blocks = 8;
     __m128i First[AForms];
     __m128i Second[AForms];
     qsizetype Offset0;
@@ -165,50 +171,63 @@ template <int AForms> struct TSse2Probe
         }
         return unsigned(_mm_movemask_epi8(_mm_and_si128(a, b)));
     }
-};
 
-template <int AForms, typename TVisit>
-inline bool ScanLineSse2(const TSse2Probe<AForms> &AVector, const TWrenpadProbe &AProbe, int ALine,
-                         TLine ALineText, qsizetype ALineStart, qsizetype AStarts, TVisit &AVisit)
-{
-    constexpr qsizetype width = 8;
-    if (AStarts < width)
-        return ScanScalar(AProbe, ALine, ALineText, ALineStart, 0, AStarts, AVisit);
-    qsizetype from = 0;
-    qsizetype k = 0;
-    for (; k + width <= AStarts; k += width)
-        if (const unsigned hits = AVector.Hits(ALineText.Text + k);
-            hits != 0 && !VisitHits<2>(hits, k, ALine, ALineText, ALineStart, from, AVisit))
-            return false;
-    if (k < AStarts) {
-        const qsizetype base = AStarts - width;
-        const unsigned hits = AVector.Hits(ALineText.Text + base) & ~((1u << (2 * (k - base))) - 1);
-        if (hits != 0 && !VisitHits<2>(hits, base, ALine, ALineText, ALineStart, from, AVisit))
-            return false;
+    // The starts 0 .. AStarts - 1 of a line with at least Width of them.
+    template <int ABlocks, typename TVisit>
+    bool ScanLine(int ALine, TLine ALineText, qsizetype ALineStart, qsizetype AStarts, TVisit &AVisit) const
+    {
+        const qsizetype last = AStarts - Width;
+        unsigned hits[ABlocks];
+        qsizetype place[ABlocks];
+        unsigned any = 0;
+#pragma GCC unroll 16
+        for (int b = 0; b < ABlocks; ++b) {
+            place[b] = std::min(qsizetype(b) * Width, last);
+            hits[b] = Hits(ALineText.Text + place[b]);
+            any |= hits[b];
+        }
+        qsizetype from = 0;
+        if (any != 0) [[unlikely]] {
+            for (int b = 0; b < ABlocks; ++b)
+                if (hits[b] != 0 &&
+                    !VisitHits<2>(hits[b], place[b], ALine, ALineText, ALineStart, from, AVisit))
+                    return false;
+        }
+        for (qsizetype k = ABlocks * Width; k < AStarts; k += Width) {
+            const qsizetype at = std::min(k, last);
+            if (const unsigned h = Hits(ALineText.Text + at);
+                h != 0 && !VisitHits<2>(h, at, ALine, ALineText, ALineStart, from, AVisit))
+                return false;
+        }
+        return true;
     }
-    return true;
-}
+};
 
 template <int AForms, typename TVisit>
 void ScanLinesSse2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
                    const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
-    const TSse2Probe<AForms> vector(AProbe);
+    using TVector = TSse2Probe<AForms>;
+    const TVector vector(AProbe);
     qsizetype lineStart = 0;
     const int count = int(AItems.size());
     for (int i = 0; i < count; ++i) {
         if (i + 8 < count)
             WrenpadPrefetchLine(AItems[std::size_t(i + 8)].TextLine);
         const TLine line = LineOf(AItems[std::size_t(i)]);
-        if (!ScanLineSse2(vector, AProbe, i, line, lineStart, line.Length - AWindow + 1, AVisit))
+        const qsizetype starts = line.Length - AWindow + 1;
+        if (!(starts >= TVector::Width
+                  ? vector.template ScanLine<TVector::Blocks>(i, line, lineStart, starts, AVisit)
+                  : ScanScalar(AProbe, i, line, lineStart, 0, starts, AVisit)))
             return;
         lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
     }
 }
 
-// Sixteen windows at a time; lines with fewer starts go the eight-window way.
 template <int AForms> struct TAvx2Probe
 {
+    static constexpr qsizetype Width = 16;
+    static constexpr int Blocks = 8;
     __m256i First[AForms];
     __m256i Second[AForms];
     qsizetype Offset0;
@@ -235,6 +254,37 @@ template <int AForms> struct TAvx2Probe
         }
         return unsigned(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
     }
+
+    // As TSse2Probe::ScanLine.
+    template <int ABlocks, typename TVisit>
+    __attribute__((target("avx2"))) bool ScanLine(int ALine, TLine ALineText, qsizetype ALineStart,
+                                                  qsizetype AStarts, TVisit &AVisit) const
+    {
+        const qsizetype last = AStarts - Width;
+        unsigned hits[ABlocks];
+        qsizetype place[ABlocks];
+        unsigned any = 0;
+#pragma GCC unroll 16
+        for (int b = 0; b < ABlocks; ++b) {
+            place[b] = std::min(qsizetype(b) * Width, last);
+            hits[b] = Hits(ALineText.Text + place[b]);
+            any |= hits[b];
+        }
+        qsizetype from = 0;
+        if (any != 0) [[unlikely]] {
+            for (int b = 0; b < ABlocks; ++b)
+                if (hits[b] != 0 &&
+                    !VisitHits<2>(hits[b], place[b], ALine, ALineText, ALineStart, from, AVisit))
+                    return false;
+        }
+        for (qsizetype k = ABlocks * Width; k < AStarts; k += Width) {
+            const qsizetype at = std::min(k, last);
+            if (const unsigned h = Hits(ALineText.Text + at);
+                h != 0 && !VisitHits<2>(h, at, ALine, ALineText, ALineStart, from, AVisit))
+                return false;
+        }
+        return true;
+    }
 };
 
 template <int AForms, typename TVisit>
@@ -242,9 +292,10 @@ __attribute__((target("avx2"))) void
 ScanLinesAvx2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
               const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
-    constexpr qsizetype width = 16;
-    const TAvx2Probe<AForms> vector(AProbe);
-    const TSse2Probe<AForms> narrow(AProbe);
+    using TVector = TAvx2Probe<AForms>;
+    using TNarrow = TSse2Probe<AForms>;
+    const TVector vector(AProbe);
+    const TNarrow narrow(AProbe);
     qsizetype lineStart = 0;
     const int count = int(AItems.size());
     for (int i = 0; i < count; ++i) {
@@ -252,29 +303,21 @@ ScanLinesAvx2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakL
             WrenpadPrefetchLine(AItems[std::size_t(i + 8)].TextLine);
         const TLine line = LineOf(AItems[std::size_t(i)]);
         const qsizetype starts = line.Length - AWindow + 1;
-        if (starts < width) {
-            if (!ScanLineSse2(narrow, AProbe, i, line, lineStart, starts, AVisit))
-                return;
-        } else {
-            qsizetype from = 0;
-            qsizetype k = 0;
-            for (; k + width <= starts; k += width)
-                if (const unsigned hits = vector.Hits(line.Text + k);
-                    hits != 0 && !VisitHits<2>(hits, k, i, line, lineStart, from, AVisit))
-                    return;
-            if (k < starts) {
-                const qsizetype base = starts - width;
-                const unsigned hits = vector.Hits(line.Text + base) & ~((1u << (2 * (k - base))) - 1);
-                if (hits != 0 && !VisitHits<2>(hits, base, i, line, lineStart, from, AVisit))
-                    return;
-            }
-        }
+        bool going;
+        if (starts >= TVector::Width)
+            going = vector.template ScanLine<TVector::Blocks>(i, line, lineStart, starts, AVisit);
+        else if (starts >= TNarrow::Width)
+            going = narrow.template ScanLine<2>(i, line, lineStart, starts, AVisit);
+        else
+            going = ScanScalar(AProbe, i, line, lineStart, 0, starts, AVisit);
+        if (!going)
+            return;
         lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
     }
 }
 
 // Thirty-two windows at a time with masked loads, which read nothing past a line's end: every line
-// up to 64 window starts takes the same two blocks, with no branch on its length.
+// up to 128 window starts takes the same four blocks, with no branch on its length.
 template <int AForms> struct TAvx512Probe
 {
     __m512i First[AForms];
@@ -318,6 +361,8 @@ ScanLinesAvx512(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBrea
                 const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
     constexpr qsizetype width = 32;
+    // Lines of up to 128 window starts, nearly all in text and code, in one pass.
+    constexpr int Blocks = 4;
     const TAvx512Probe<AForms> vector(AProbe);
     qsizetype lineStart = 0;
     const int count = int(AItems.size());
@@ -327,17 +372,26 @@ ScanLinesAvx512(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBrea
         const TLine line = LineOf(AItems[std::size_t(i)]);
         const qsizetype starts = line.Length - AWindow + 1;
         qsizetype from = 0;
-        for (qsizetype k = 0;; k += 2 * width) {
+        for (qsizetype k = 0;; k += Blocks * width) {
             // Lanes past the line's end are neither read nor taken; addresses are formed only.
-            const __mmask32 low = vector.Hits(line.Text + k, TAvx512Probe<AForms>::Lanes(starts - k));
-            const __mmask32 high =
-                vector.Hits(line.Text + k + width, TAvx512Probe<AForms>::Lanes(starts - k - width));
-            const std::uint64_t hits = (std::uint64_t(high) << 32) | low;
-            if (hits != 0) [[unlikely]] {
-                if (!VisitHits<1>(hits, k, i, line, lineStart, from, AVisit))
-                    return;
+            std::uint64_t hits[Blocks / 2];
+            std::uint64_t any = 0;
+#pragma GCC unroll 8
+            for (int b = 0; b < Blocks / 2; ++b) {
+                const qsizetype at = k + 2 * b * width;
+                const __mmask32 low = vector.Hits(line.Text + at, TAvx512Probe<AForms>::Lanes(starts - at));
+                const __mmask32 high =
+                    vector.Hits(line.Text + at + width, TAvx512Probe<AForms>::Lanes(starts - at - width));
+                hits[b] = (std::uint64_t(high) << 32) | low;
+                any |= hits[b];
             }
-            if (k + 2 * width >= starts || from >= starts) [[likely]]
+            if (any != 0) [[unlikely]] {
+                for (int b = 0; b < Blocks / 2; ++b)
+                    if (hits[b] != 0 &&
+                        !VisitHits<1>(hits[b], k + 2 * b * width, i, line, lineStart, from, AVisit))
+                        return;
+            }
+            if (k + Blocks * width >= starts || from >= starts) [[likely]]
                 break;
         }
         lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
