@@ -137,15 +137,16 @@ void ScanLinesScalar(std::span<const TWrenpadStringRecord> AItems, const TWrenpa
 
 #ifdef WRENPAD_SCAN_X86
 
-// Blocks of eight (SSE2) or sixteen (AVX2) windows. A line's starts are covered by a fixed number
-// of blocks whatever its length, each at the next multiple of the width or, past the line's last
-// block, at that last block again; the hits are looked at only when a block has any. A block that
-// overlaps an earlier one finds the same starts, which the visitor's next start passes over.
-// Lines with fewer starts than a block go a narrower way.
+// Blocks of eight (SSE2) or sixteen (AVX2) windows. The first 128 starts of a line, which hold
+// nearly every line of text and code whole, are covered by a fixed number of blocks whatever the
+// line's length, each at the next multiple of the width or, past the line's last block, at that
+// last block again; the hits are looked at only when a block has any. A block that overlaps an
+// earlier one finds the same starts, which the visitor's next start passes over. Lines with fewer
+// starts than a block go a narrower way.
 template <int AForms> struct TSse2Probe
 {
     static constexpr qsizetype Width = 8;
-    static constexpr int Blocks = 8;
+    static constexpr int Blocks = 16;
     __m128i First[AForms];
     __m128i Second[AForms];
     qsizetype Offset0;
@@ -212,8 +213,8 @@ void ScanLinesSse2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadB
     qsizetype lineStart = 0;
     const int count = int(AItems.size());
     for (int i = 0; i < count; ++i) {
-        if (i + 8 < count)
-            WrenpadPrefetchLine(AItems[std::size_t(i + 8)].TextLine);
+        if (i + 16 < count)
+            WrenpadPrefetchLine(AItems[std::size_t(i + 16)].TextLine);
         const TLine line = LineOf(AItems[std::size_t(i)]);
         const qsizetype starts = line.Length - AWindow + 1;
         if (!(starts >= TVector::Width
@@ -299,8 +300,8 @@ ScanLinesAvx2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakL
     qsizetype lineStart = 0;
     const int count = int(AItems.size());
     for (int i = 0; i < count; ++i) {
-        if (i + 8 < count)
-            WrenpadPrefetchLine(AItems[std::size_t(i + 8)].TextLine);
+        if (i + 16 < count)
+            WrenpadPrefetchLine(AItems[std::size_t(i + 16)].TextLine);
         const TLine line = LineOf(AItems[std::size_t(i)]);
         const qsizetype starts = line.Length - AWindow + 1;
         bool going;
@@ -367,8 +368,8 @@ ScanLinesAvx512(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBrea
     qsizetype lineStart = 0;
     const int count = int(AItems.size());
     for (int i = 0; i < count; ++i) {
-        if (i + 8 < count)
-            WrenpadPrefetchLine(AItems[std::size_t(i + 8)].TextLine);
+        if (i + 16 < count)
+            WrenpadPrefetchLine(AItems[std::size_t(i + 16)].TextLine);
         const TLine line = LineOf(AItems[std::size_t(i)]);
         const qsizetype starts = line.Length - AWindow + 1;
         qsizetype from = 0;
@@ -379,9 +380,12 @@ ScanLinesAvx512(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBrea
 #pragma GCC unroll 8
             for (int b = 0; b < Blocks / 2; ++b) {
                 const qsizetype at = k + 2 * b * width;
-                const __mmask32 low = vector.Hits(line.Text + at, TAvx512Probe<AForms>::Lanes(starts - at));
-                const __mmask32 high =
-                    vector.Hits(line.Text + at + width, TAvx512Probe<AForms>::Lanes(starts - at - width));
+                const __mmask32 lowLanes = TAvx512Probe<AForms>::Lanes(starts - at);
+                const __mmask32 highLanes = TAvx512Probe<AForms>::Lanes(starts - at - width);
+                // A block wholly past the line's end reads at its start instead: loads that take no
+                // lane still cost as much as their address, far past the line, costs.
+                const __mmask32 low = vector.Hits(line.Text + (lowLanes != 0 ? at : 0), lowLanes);
+                const __mmask32 high = vector.Hits(line.Text + (highLanes != 0 ? at + width : 0), highLanes);
                 hits[b] = (std::uint64_t(high) << 32) | low;
                 any |= hits[b];
             }
