@@ -378,6 +378,60 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
         searchAll(TAsIs());
 }
 
+void TWrenpadNormalSearch::SearchJoined(TWrenpadLines &ALines)
+{
+    // The joined text in pieces of whole lines, each with the end of the one before that a match
+    // may still begin in, so that a large document is not copied whole; a piece ends where a line
+    // ends, so that no surrogate pair is cut when it is lower-cased. A match within two units of a
+    // piece's end waits for the next piece, which shows what stands after it for whole words; two
+    // units before the first start still to be looked at are kept for the same reason.
+    const qsizetype m = FPatternLength;
+    const char16_t *pattern = reinterpret_cast<const char16_t *>(FTable.Pattern.utf16());
+    const auto items = ALines.Items();
+    const int count = int(items.size());
+    QString piece;
+    qsizetype pieceStart = 0; // offset of piece[0] in the joined text
+    qsizetype from = 0;       // the first window start in the piece still to be looked at
+    for (int line = 0;;) {
+        int last = line;
+        for (qsizetype units = 0; last < count && units < SearchPieceLength; ++last)
+            units += items[std::size_t(last)].TextLine.size() + ALines.LineBreakLength(last);
+        const qsizetype appended = piece.size();
+        WrenpadAppendSearchText(ALines, line, last, piece);
+        line = last;
+        char16_t *text = reinterpret_cast<char16_t *>(piece.data());
+        const qsizetype length = piece.size();
+        if (!FCaseSensitive)
+            WrenpadFoldCase(text + appended, length - appended, text + appended);
+        const bool final = line >= count;
+        qsizetype run = from - 1;
+        qsizetype resume = -1;
+        for (;;) {
+            const qsizetype start = QuickNext(pattern, m, FTable.Shift.data(), FTable.LookAt, FWholeWordsOnly,
+                                              text, length, run, TAsIs());
+            if (start < 0)
+                break;
+            if (!final && start + m + 2 > length) {
+                resume = start;
+                break;
+            }
+            if (pieceStart + start >= std::numeric_limits<int>::max())
+                return;
+            FResults.push_back(int(pieceStart + start + 1));
+            ++FCount;
+            from = start + m;
+        }
+        if (final)
+            return;
+        if (resume < 0)
+            resume = qMax(from, length - m + 1);
+        const qsizetype keep = qMax(qsizetype(0), resume - 2);
+        piece.remove(0, keep);
+        pieceStart += keep;
+        from = resume - keep;
+    }
+}
+
 int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
 {
     FStatus.clear();
@@ -389,11 +443,7 @@ int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
     InitShiftTable();
     if (HasLineBreak(FPattern)) {
         // A match may span lines: search the joined text.
-        for (int offset = FindFirst(WrenpadSearchText(ALines)); offset > 0; offset = Next())
-            FResults.push_back(offset);
-        FTextToSearch = QString();
-        FTextLength = 0;
-        FRun = -1;
+        SearchJoined(ALines);
     } else {
         SearchLines(ALines);
     }

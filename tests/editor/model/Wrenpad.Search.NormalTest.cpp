@@ -341,3 +341,68 @@ TEST(TWrenpadNormalSearchTest, FindsHitsAtEveryPlaceOfLinesOfEveryLength)
         }
     }
 }
+
+TEST(TWrenpadNormalSearchTest, PatternsWithLineBreaksFindTheHitsOfTheWholeTextInADocumentOfManyPieces)
+{
+    // The joined text is searched a piece at a time, each ending with a line. Documents whose first
+    // line fills the first piece put a hit, or what decides whether a hit is a whole word, right at
+    // its end: a hit across it, a word going on after it, a surrogate-pair letter before a hit
+    // that waits for the next piece, non-overlapping hits running through it. A random document of
+    // two pieces adds lower-casing (surrogate pairs among it).
+    const qsizetype piece = TWrenpadNormalSearch::SearchPieceLength;
+    auto firstLine = [&](const QString &AEnd) { return QString(piece - 1 - AEnd.size(), u' ') + AEnd; };
+    struct TCase
+    {
+        QString Text;
+        const char16_t *Pattern;
+    } cases[] = {
+        {firstLine(QStringLiteral("ab")) + QStringLiteral("\ncd"), u"ab\n"},
+        {firstLine(QStringLiteral("ab")) + QStringLiteral("\n cd"), u"ab\n"},
+        {firstLine(QStringLiteral("xab")) + QStringLiteral("\n cd"), u"ab\n"},
+        {firstLine(QStringLiteral("\U00010400")) + QStringLiteral("\nx "), u"\nx"},
+        {firstLine(QStringLiteral("a")) + QStringLiteral("\nb"), u"a\nb"},
+        {firstLine(QStringLiteral("\U00010400a")) + QStringLiteral("\n "), u"a\n"},
+        {firstLine(QStringLiteral(" a")) + QStringLiteral("\n\U00010400"), u"a\n"},
+        {firstLine(QStringLiteral(" a")) + QStringLiteral("\n_x"), u"\n_"},
+        {QString(piece - 6, u' ') + QString(12, u'\n'), u"\n\n"},
+        {QString(piece - 6, u' ') + QString(12, u'\n'), u"\n\n\n"},
+        {QString(piece - 6, u' ') + QString(12, u'\n'), u"\n\n\n\n"},
+        {QString(piece - 6, u' ') + QStringLiteral("\r\r\r\n\n\n\r\n\n"), u"\r\n\n"},
+    };
+    const QStringList parts{QStringLiteral("ab"), QStringLiteral("AB"),         QStringLiteral(" "),
+                            QStringLiteral("_"),  QStringLiteral("\U00010400"), QStringLiteral("\u0141"),
+                            QStringLiteral("\n"), QStringLiteral("\r\n"),       QStringLiteral("\r")};
+    std::mt19937 random(11);
+    QString text;
+    while (text.size() < piece + 1000)
+        text += parts[std::uniform_int_distribution<int>(0, int(parts.size()) - 1)(random)];
+    std::vector<TCase> all(std::begin(cases), std::end(cases));
+    for (const char16_t *pattern : {u"b\na", u"ab\nab", u"\r\n", u"\n\U00010428", u"\n_", u"\u0142\r"})
+        all.push_back({text, pattern});
+    int withHits = 0;
+    for (const TCase &c : all) {
+        TWrenpadLines lines;
+        lines.SetText(c.Text);
+        const QString joined = lines.GetText();
+        const QString pattern = QString::fromUtf16(c.Pattern);
+        // Case-sensitive on its own, and case-insensitive whole words.
+        for (const bool caseSensitive : {true, false}) {
+            const bool wholeWords = !caseSensitive;
+            SCOPED_TRACE(testing::Message() << pattern.toStdString() << " case " << caseSensitive << " words "
+                                            << wholeWords << " text of " << joined.size());
+            TWrenpadNormalSearch engine;
+            engine.SetCaseSensitive(caseSensitive);
+            engine.SetWholeWordsOnly(wholeWords);
+            engine.SetPattern(pattern);
+            // The quick search over the whole joined text at once, which agrees with the naive finder
+            // on random texts, is the rule.
+            TOffsets expected;
+            for (int offset = engine.FindFirst(joined); offset > 0; offset = engine.Next())
+                expected.push_back(offset);
+            engine.SearchAll(lines);
+            withHits += expected.empty() ? 0 : 1;
+            ASSERT_EQ(Offsets(engine), expected);
+        }
+    }
+    EXPECT_GT(withHits, int(all.size()));
+}
