@@ -44,6 +44,13 @@ constexpr unsigned char AsciiFrequency[128] = {
     // p .. z { | } ~ DEL
     135, 30, 200, 205, 230, 150, 90, 120, 60, 115, 30, 60, 30, 60, 5, 5};
 
+// How common a unit is in text and code. Beyond ASCII: letters of other scripts, each rarer
+// than the common Latin ones.
+int UnitFrequency(char16_t AUnit)
+{
+    return AUnit < 128 ? AsciiFrequency[AUnit] : 40;
+}
+
 } // namespace
 
 TWrenpadVectorLevel WrenpadBestVectorLevel()
@@ -62,12 +69,6 @@ void WrenpadSetVectorLevel(TWrenpadVectorLevel ALevel)
     LevelInUse().store(int(qMin(ALevel, WrenpadBestVectorLevel())), std::memory_order_relaxed);
 }
 
-int WrenpadUnitFrequency(char16_t AUnit)
-{
-    // Beyond ASCII: letters of other scripts, each rarer than the common Latin ones.
-    return AUnit < 128 ? AsciiFrequency[AUnit] : 40;
-}
-
 TWrenpadProbe WrenpadChooseProbe(qsizetype ALength,
                                  const std::function<int(qsizetype AIndex, char16_t *AForms)> &AFormsAt)
 {
@@ -84,7 +85,7 @@ TWrenpadProbe WrenpadChooseProbe(qsizetype ALength,
             continue;
         int score = 0;
         for (int k = 0; k < count; ++k)
-            score += WrenpadUnitFrequency(here[k]);
+            score += UnitFrequency(here[k]);
         int slot = -1;
         if (score < bestScore[0])
             slot = 0;

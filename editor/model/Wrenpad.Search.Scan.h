@@ -12,7 +12,7 @@
 
 #include <QtGlobal>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define WRENPAD_SCAN_X86 1
 #endif
@@ -48,9 +48,6 @@ struct TWrenpadProbe
 // usable when no place qualifies.
 TWrenpadProbe WrenpadChooseProbe(qsizetype ALength,
                                  const std::function<int(qsizetype AIndex, char16_t *AForms)> &AFormsAt);
-
-// How rare a unit is in common text and code: higher is more common.
-int WrenpadUnitFrequency(char16_t AUnit);
 
 // The visitor of WrenpadScanLines:
 //   qsizetype AVisit(int ALine, const char16_t *AText, qsizetype ALength, qsizetype ALineStart,
