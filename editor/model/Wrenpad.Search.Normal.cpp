@@ -319,7 +319,8 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
                 AForms[k] = unfold.Units[std::size_t(first + k)];
             return count;
         });
-        if (probe.Usable) {
+        // Without vector units the quick search's long steps beat probing every window.
+        if (probe.Usable && WrenpadVectorLevel() != TWrenpadVectorLevel::vlScalar) {
             // Each window the probe lets through is compared in full; a match moves past itself.
             auto scan = [&](auto AUnit) {
                 WrenpadScanLines(items, breakLength, probe, m,
@@ -341,8 +342,8 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
         }
     }
 
-    // The quick search line by line: for lower-cased copies, and for patterns whose every unit has
-    // too many case forms to probe.
+    // The quick search line by line: for lower-cased copies, for patterns whose every unit has too
+    // many case forms to probe, and where the processor has no vector units.
     const int *shift = lowerEachUnit ? FLineTable.UnfoldedShift.data() : FLineTable.Shift.data();
     const int lookAt = FLineTable.LookAt;
     auto searchAll = [&](auto AUnit) {
