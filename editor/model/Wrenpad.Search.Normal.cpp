@@ -390,6 +390,11 @@ void TWrenpadNormalSearch::SearchJoined(TWrenpadLines &ALines)
     const char16_t *pattern = reinterpret_cast<const char16_t *>(FTable.Pattern.utf16());
     const auto items = ALines.Items();
     const int count = int(items.size());
+    // The piece is lower-cased like the pattern, so the probe takes the pattern's units as they are.
+    const TWrenpadProbe probe = WrenpadChooseProbe(m, [&](qsizetype AIndex, char16_t *AForms) {
+        AForms[0] = pattern[AIndex];
+        return 1;
+    });
     QString piece;
     qsizetype pieceStart = 0; // offset of piece[0] in the joined text
     qsizetype from = 0;       // the first window start in the piece still to be looked at
@@ -405,24 +410,46 @@ void TWrenpadNormalSearch::SearchJoined(TWrenpadLines &ALines)
         if (!FCaseSensitive)
             WrenpadFoldCase(text + appended, length - appended, text + appended);
         const bool final = line >= count;
-        qsizetype run = from - 1;
         qsizetype resume = -1;
-        for (;;) {
-            const qsizetype start = QuickNext(pattern, m, FTable.Shift.data(), FTable.LookAt, FWholeWordsOnly,
-                                              text, length, run, TAsIs());
-            if (start < 0)
-                break;
-            if (!final && start + m + 2 > length) {
-                resume = start;
-                break;
+        bool full = false;
+        // A match found: false when it waits for the next piece or no offset is left for it.
+        auto take = [&](qsizetype AStart) {
+            if (!final && AStart + m + 2 > length) {
+                resume = AStart;
+                return false;
             }
-            if (pieceStart + start >= std::numeric_limits<int>::max())
-                return;
-            FResults.push_back(int(pieceStart + start + 1));
+            if (pieceStart + AStart >= std::numeric_limits<int>::max()) {
+                full = true;
+                return false;
+            }
+            FResults.push_back(int(pieceStart + AStart + 1));
             ++FCount;
-            from = start + m;
+            from = AStart + m;
+            return true;
+        };
+        if (probe.Usable && WrenpadVectorLevel() != TWrenpadVectorLevel::vlScalar) {
+            // The scan sees the piece from the first start still to be looked at; what stands
+            // before that is there for whole words.
+            const qsizetype base = from;
+            WrenpadScanText(text + base, length - base, probe, m,
+                            [&](int, const char16_t *, qsizetype, qsizetype, qsizetype AStart) -> qsizetype {
+                                const qsizetype start = base + AStart;
+                                for (qsizetype k = 0; k < m; ++k)
+                                    if (text[start + k] != pattern[k])
+                                        return AStart + 1;
+                                if (FWholeWordsOnly && !IsWholeWord(text, length, start, m))
+                                    return AStart + 1;
+                                return take(start) ? AStart + m : -1;
+                            });
+        } else {
+            for (qsizetype run = from - 1;;) {
+                const qsizetype start = QuickNext(pattern, m, FTable.Shift.data(), FTable.LookAt,
+                                                  FWholeWordsOnly, text, length, run, TAsIs());
+                if (start < 0 || !take(start))
+                    break;
+            }
         }
-        if (final)
+        if (final || full)
             return;
         if (resume < 0)
             resume = qMax(from, length - m + 1);

@@ -64,10 +64,32 @@ struct TLine
     qsizetype Length;
 };
 
-inline TLine LineOf(const TWrenpadStringRecord &ARecord)
+// The lines of a line store, one after the other in the joined text.
+struct TStoreLines
 {
-    return {reinterpret_cast<const char16_t *>(ARecord.TextLine.constData()), ARecord.TextLine.size()};
-}
+    std::span<const TWrenpadStringRecord> Items;
+    const TWrenpadBreakLengths &Breaks;
+
+    int Count() const { return int(Items.size()); }
+    TLine Line(int AIndex) const
+    {
+        const QString &text = Items[std::size_t(AIndex)].TextLine;
+        return {reinterpret_cast<const char16_t *>(text.constData()), text.size()};
+    }
+    qsizetype BreakLength(int AIndex) const { return Breaks(AIndex, Items[std::size_t(AIndex)].Flags); }
+    void Prefetch(int AIndex) const { WrenpadPrefetchLine(Items[std::size_t(AIndex)].TextLine); }
+};
+
+// One text as one line.
+struct TOneText
+{
+    TLine Text;
+
+    int Count() const { return 1; }
+    TLine Line(int) const { return Text; }
+    qsizetype BreakLength(int) const { return 0; }
+    void Prefetch(int) const {}
+};
 
 inline bool IsForm(char16_t AUnit, const char16_t *AForms, int ACount)
 {
@@ -118,17 +140,16 @@ inline bool VisitHits(THits AHits, qsizetype ABase, int ALine, TLine ALineText, 
     return true;
 }
 
-template <typename TVisit>
-void ScanLinesScalar(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
-                     const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+template <typename TSource, typename TVisit>
+void ScanLinesScalar(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
     qsizetype lineStart = 0;
-    const int count = int(AItems.size());
+    const int count = ASource.Count();
     for (int i = 0; i < count; ++i) {
-        const TLine line = LineOf(AItems[std::size_t(i)]);
+        const TLine line = ASource.Line(i);
         if (!ScanScalar(AProbe, i, line, lineStart, 0, line.Length - AWindow + 1, AVisit))
             return;
-        lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
+        lineStart += line.Length + ASource.BreakLength(i);
     }
 }
 
@@ -201,24 +222,23 @@ template <int AForms> struct TSse2Probe
     }
 };
 
-template <int AForms, typename TVisit>
-void ScanLinesSse2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
-                   const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+template <int AForms, typename TSource, typename TVisit>
+void ScanLinesSse2(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
     using TVector = TSse2Probe<AForms>;
     const TVector vector(AProbe);
     qsizetype lineStart = 0;
-    const int count = int(AItems.size());
+    const int count = ASource.Count();
     for (int i = 0; i < count; ++i) {
         if (i + 16 < count)
-            WrenpadPrefetchLine(AItems[std::size_t(i + 16)].TextLine);
-        const TLine line = LineOf(AItems[std::size_t(i)]);
+            ASource.Prefetch(i + 16);
+        const TLine line = ASource.Line(i);
         const qsizetype starts = line.Length - AWindow + 1;
         if (!(starts >= TVector::Width
                   ? vector.template ScanLine<TVector::Blocks>(i, line, lineStart, starts, AVisit)
                   : ScanScalar(AProbe, i, line, lineStart, 0, starts, AVisit)))
             return;
-        lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
+        lineStart += line.Length + ASource.BreakLength(i);
     }
 }
 
@@ -285,21 +305,20 @@ template <int AForms> struct TAvx2Probe
     }
 };
 
-template <int AForms, typename TVisit>
-__attribute__((target("avx2"))) void
-ScanLinesAvx2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
-              const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+template <int AForms, typename TSource, typename TVisit>
+__attribute__((target("avx2"))) void ScanLinesAvx2(const TSource &ASource, const TWrenpadProbe &AProbe,
+                                                   qsizetype AWindow, TVisit &AVisit)
 {
     using TVector = TAvx2Probe<AForms>;
     using TNarrow = TSse2Probe<AForms>;
     const TVector vector(AProbe);
     const TNarrow narrow(AProbe);
     qsizetype lineStart = 0;
-    const int count = int(AItems.size());
+    const int count = ASource.Count();
     for (int i = 0; i < count; ++i) {
         if (i + 16 < count)
-            WrenpadPrefetchLine(AItems[std::size_t(i + 16)].TextLine);
-        const TLine line = LineOf(AItems[std::size_t(i)]);
+            ASource.Prefetch(i + 16);
+        const TLine line = ASource.Line(i);
         const qsizetype starts = line.Length - AWindow + 1;
         bool going;
         if (starts >= TVector::Width)
@@ -310,7 +329,7 @@ ScanLinesAvx2(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakL
             going = ScanScalar(AProbe, i, line, lineStart, 0, starts, AVisit);
         if (!going)
             return;
-        lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
+        lineStart += line.Length + ASource.BreakLength(i);
     }
 }
 
@@ -353,21 +372,20 @@ template <int AForms> struct TAvx512Probe
     }
 };
 
-template <int AForms, typename TVisit>
+template <int AForms, typename TSource, typename TVisit>
 __attribute__((target("avx512f,avx512bw,bmi2"))) void
-ScanLinesAvx512(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
-                const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+ScanLinesAvx512(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
     constexpr qsizetype width = 32;
     // Lines of up to 128 window starts, nearly all in text and code, in one pass.
     constexpr int Blocks = 4;
     const TAvx512Probe<AForms> vector(AProbe);
     qsizetype lineStart = 0;
-    const int count = int(AItems.size());
+    const int count = ASource.Count();
     for (int i = 0; i < count; ++i) {
         if (i + 16 < count)
-            WrenpadPrefetchLine(AItems[std::size_t(i + 16)].TextLine);
-        const TLine line = LineOf(AItems[std::size_t(i)]);
+            ASource.Prefetch(i + 16);
+        const TLine line = ASource.Line(i);
         const qsizetype starts = line.Length - AWindow + 1;
         qsizetype from = 0;
         for (qsizetype k = 0;; k += Blocks * width) {
@@ -395,11 +413,52 @@ ScanLinesAvx512(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBrea
             if (k + Blocks * width >= starts || from >= starts) [[likely]]
                 break;
         }
-        lineStart += line.Length + ABreaks(i, AItems[std::size_t(i)].Flags);
+        lineStart += line.Length + ASource.BreakLength(i);
     }
 }
 
 #endif
+
+} // namespace wrenpadscan
+
+namespace wrenpadscan {
+
+template <typename TSource, typename TVisit>
+void Scan(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+{
+#ifdef WRENPAD_SCAN_X86
+    const int forms = AProbe.FormCount;
+    switch (WrenpadVectorLevel()) {
+    case TWrenpadVectorLevel::vlAVX512:
+        if (forms == 1)
+            ScanLinesAvx512<1>(ASource, AProbe, AWindow, AVisit);
+        else if (forms == 2)
+            ScanLinesAvx512<2>(ASource, AProbe, AWindow, AVisit);
+        else
+            ScanLinesAvx512<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
+        return;
+    case TWrenpadVectorLevel::vlAVX2:
+        if (forms == 1)
+            ScanLinesAvx2<1>(ASource, AProbe, AWindow, AVisit);
+        else if (forms == 2)
+            ScanLinesAvx2<2>(ASource, AProbe, AWindow, AVisit);
+        else
+            ScanLinesAvx2<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
+        return;
+    case TWrenpadVectorLevel::vlSSE2:
+        if (forms == 1)
+            ScanLinesSse2<1>(ASource, AProbe, AWindow, AVisit);
+        else if (forms == 2)
+            ScanLinesSse2<2>(ASource, AProbe, AWindow, AVisit);
+        else
+            ScanLinesSse2<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
+        return;
+    case TWrenpadVectorLevel::vlScalar:
+        break;
+    }
+#endif
+    ScanLinesScalar(ASource, AProbe, AWindow, AVisit);
+}
 
 } // namespace wrenpadscan
 
@@ -410,37 +469,13 @@ template <typename TVisit>
 void WrenpadScanLines(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
                       const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &&AVisit)
 {
-    using namespace wrenpadscan;
-#ifdef WRENPAD_SCAN_X86
-    const int forms = AProbe.FormCount;
-    switch (WrenpadVectorLevel()) {
-    case TWrenpadVectorLevel::vlAVX512:
-        if (forms == 1)
-            ScanLinesAvx512<1>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        else if (forms == 2)
-            ScanLinesAvx512<2>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        else
-            ScanLinesAvx512<TWrenpadProbe::MaxForms>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        return;
-    case TWrenpadVectorLevel::vlAVX2:
-        if (forms == 1)
-            ScanLinesAvx2<1>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        else if (forms == 2)
-            ScanLinesAvx2<2>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        else
-            ScanLinesAvx2<TWrenpadProbe::MaxForms>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        return;
-    case TWrenpadVectorLevel::vlSSE2:
-        if (forms == 1)
-            ScanLinesSse2<1>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        else if (forms == 2)
-            ScanLinesSse2<2>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        else
-            ScanLinesSse2<TWrenpadProbe::MaxForms>(AItems, ABreaks, AProbe, AWindow, AVisit);
-        return;
-    case TWrenpadVectorLevel::vlScalar:
-        break;
-    }
-#endif
-    ScanLinesScalar(AItems, ABreaks, AProbe, AWindow, AVisit);
+    wrenpadscan::Scan(wrenpadscan::TStoreLines{AItems, ABreaks}, AProbe, AWindow, AVisit);
+}
+
+// The same over one text of ALength units, handed to AVisit as line 0 at offset 0.
+template <typename TVisit>
+void WrenpadScanText(const char16_t *AText, qsizetype ALength, const TWrenpadProbe &AProbe, qsizetype AWindow,
+                     TVisit &&AVisit)
+{
+    wrenpadscan::Scan(wrenpadscan::TOneText{{AText, ALength}}, AProbe, AWindow, AVisit);
 }

@@ -380,16 +380,16 @@ TEST(TWrenpadNormalSearchTest, PatternsWithLineBreaksFindTheHitsOfTheWholeTextIn
     for (const char16_t *pattern : {u"b\na", u"ab\nab", u"\r\n", u"\n\U00010428", u"\n_", u"\u0142\r"})
         all.push_back({text, pattern});
     int withHits = 0;
+    const TVectorLevelGuard guard;
     for (const TCase &c : all) {
         TWrenpadLines lines;
         lines.SetText(c.Text);
         const QString joined = lines.GetText();
         const QString pattern = QString::fromUtf16(c.Pattern);
-        // Case-sensitive on its own, and case-insensitive whole words.
+        // Case-sensitive on its own, and case-insensitive whole words; with the widest vector unit
+        // and with none.
         for (const bool caseSensitive : {true, false}) {
             const bool wholeWords = !caseSensitive;
-            SCOPED_TRACE(testing::Message() << pattern.toStdString() << " case " << caseSensitive << " words "
-                                            << wholeWords << " text of " << joined.size());
             TWrenpadNormalSearch engine;
             engine.SetCaseSensitive(caseSensitive);
             engine.SetWholeWordsOnly(wholeWords);
@@ -399,9 +399,15 @@ TEST(TWrenpadNormalSearchTest, PatternsWithLineBreaksFindTheHitsOfTheWholeTextIn
             TOffsets expected;
             for (int offset = engine.FindFirst(joined); offset > 0; offset = engine.Next())
                 expected.push_back(offset);
-            engine.SearchAll(lines);
             withHits += expected.empty() ? 0 : 1;
-            ASSERT_EQ(Offsets(engine), expected);
+            for (const TWrenpadVectorLevel level :
+                 {WrenpadBestVectorLevel(), TWrenpadVectorLevel::vlScalar}) {
+                WrenpadSetVectorLevel(level);
+                engine.SearchAll(lines);
+                ASSERT_EQ(Offsets(engine), expected)
+                    << pattern.toStdString() << " case " << caseSensitive << " words " << wholeWords
+                    << " vector level " << int(level) << " text of " << joined.size();
+            }
         }
     }
     EXPECT_GT(withHits, int(all.size()));
