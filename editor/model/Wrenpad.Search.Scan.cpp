@@ -26,8 +26,8 @@ std::atomic<int> &LevelInUse()
     return level;
 }
 
-// Rough frequencies of the printable ASCII units in prose and source code, 0 (rare) to 255: white
-// space and the common lower-case letters first, then digits, punctuation of code and capitals.
+// Rough frequencies of the ASCII units in prose and source code, 0 (rare) to 255: highest for white
+// space and the common lower-case letters, then digits, the punctuation of code and capitals.
 constexpr unsigned char AsciiFrequency[128] = {
     // control units; TAB indents
     5, 5, 5, 5, 5, 5, 5, 5, 5, 150, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5,

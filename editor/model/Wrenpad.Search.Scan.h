@@ -99,13 +99,13 @@ inline bool IsForm(char16_t AUnit, const char16_t *AForms, int ACount)
     return false;
 }
 
-// Window starts AFrom .. AStarts - 1 one at a time: lines too short for a vector block.
+// Window starts 0 .. AStarts - 1 one at a time: lines too short for a vector block.
 template <typename TVisit>
 inline bool ScanScalar(const TWrenpadProbe &AProbe, int ALine, TLine ALineText, qsizetype ALineStart,
-                       qsizetype AFrom, qsizetype AStarts, TVisit &AVisit)
+                       qsizetype AStarts, TVisit &AVisit)
 {
     const char16_t *text = ALineText.Text;
-    for (qsizetype s = AFrom; s < AStarts;) {
+    for (qsizetype s = 0; s < AStarts;) {
         if (IsForm(text[s + AProbe.Offset[0]], AProbe.Forms[0], AProbe.FormCount) &&
             IsForm(text[s + AProbe.Offset[1]], AProbe.Forms[1], AProbe.FormCount)) {
             s = AVisit(ALine, text, ALineText.Length, ALineStart, s);
@@ -147,7 +147,7 @@ void ScanLinesScalar(const TSource &ASource, const TWrenpadProbe &AProbe, qsizet
     const int count = ASource.Count();
     for (int i = 0; i < count; ++i) {
         const TLine line = ASource.Line(i);
-        if (!ScanScalar(AProbe, i, line, lineStart, 0, line.Length - AWindow + 1, AVisit))
+        if (!ScanScalar(AProbe, i, line, lineStart, line.Length - AWindow + 1, AVisit))
             return;
         lineStart += line.Length + ASource.BreakLength(i);
     }
@@ -236,7 +236,7 @@ void ScanLinesSse2(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetyp
         const qsizetype starts = line.Length - AWindow + 1;
         if (!(starts >= TVector::Width
                   ? vector.template ScanLine<TVector::Blocks>(i, line, lineStart, starts, AVisit)
-                  : ScanScalar(AProbe, i, line, lineStart, 0, starts, AVisit)))
+                  : ScanScalar(AProbe, i, line, lineStart, starts, AVisit)))
             return;
         lineStart += line.Length + ASource.BreakLength(i);
     }
@@ -326,7 +326,7 @@ __attribute__((target("avx2"))) void ScanLinesAvx2(const TSource &ASource, const
         else if (starts >= TNarrow::Width)
             going = narrow.template ScanLine<2>(i, line, lineStart, starts, AVisit);
         else
-            going = ScanScalar(AProbe, i, line, lineStart, 0, starts, AVisit);
+            going = ScanScalar(AProbe, i, line, lineStart, starts, AVisit);
         if (!going)
             return;
         lineStart += line.Length + ASource.BreakLength(i);
@@ -397,8 +397,8 @@ ScanLinesAvx512(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype A
                 const qsizetype at = k + 2 * b * width;
                 const __mmask32 lowLanes = TAvx512Probe<AForms>::Lanes(starts - at);
                 const __mmask32 highLanes = TAvx512Probe<AForms>::Lanes(starts - at - width);
-                // A block wholly past the line's end reads at its start instead: loads that take no
-                // lane still cost as much as their address, far past the line, costs.
+                // A block wholly past the line's end loads at the line's start instead: a load that
+                // takes no lane still has its address translated, which far past the line can miss.
                 const __mmask32 low = vector.Hits(line.Text + (lowLanes != 0 ? at : 0), lowLanes);
                 const __mmask32 high = vector.Hits(line.Text + (highLanes != 0 ? at + width : 0), highLanes);
                 hits[b] = (std::uint64_t(high) << 32) | low;
@@ -418,10 +418,6 @@ ScanLinesAvx512(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype A
 }
 
 #endif
-
-} // namespace wrenpadscan
-
-namespace wrenpadscan {
 
 template <typename TSource, typename TVisit>
 void Scan(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
