@@ -2,14 +2,15 @@
 // engines.
 //
 //   bench_Search --generate FILE   writes the 100 MB test document (UTF-8, mixed ASCII and accented)
-//   bench_Search --measure FILE    loads it, then times each search once per round (best of three):
-//                                  one line per case with hits, seconds and peak extra memory
+//   bench_Search --serve FILE      loads it, then runs one search per case named on a line of input
+//                                  and prints its hits, seconds and peak extra memory
 //   bench_Search [benchmark flags] Google Benchmark runs on WRENPAD_SEARCH_FILE or a generated file
 // bench/search.sh runs them beside ripgrep and GNU grep.
 
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.Normal.h"
 #include "editor/model/Wrenpad.Search.RegularExpressions.h"
+#include "editor/model/Wrenpad.Search.Scan.h"
 
 #include <QTemporaryDir>
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -107,29 +109,49 @@ std::unique_ptr<TWrenpadSearchBase> MakeEngine(const TCase &ACase)
     return engine;
 }
 
-int Measure(const char *APath)
+const TCase *FindCase(const std::string &AName)
 {
+    for (const TCase &c : Cases)
+        if (AName == c.Name)
+            return &c;
+    return nullptr;
+}
+
+// One search of ACase on ALines: hits, seconds and the memory the search added at its peak.
+void MeasureOnce(TWrenpadLines &ALines, const TCase &ACase)
+{
+    auto engine = MakeEngine(ACase);
+    const long before = StatusKiB("VmRSS");
+    ResetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    const int hits = engine->SearchAll(ALines);
+    const double seconds = Seconds(start);
+    const long peak = StatusKiB("VmHWM") - before;
+    std::printf("case=%s hits=%d seconds=%.5f peak_extra_kib=%ld hit_kib=%lld status=%s\n", ACase.Name, hits,
+                seconds, peak, static_cast<long long>(hits) * (ACase.Regex ? 8 : 4) / 1024,
+                engine->Status().isEmpty() ? "-" : qPrintable(QString(engine->Status()).replace(u' ', u'_')));
+    std::fflush(stdout);
+}
+
+// Loads the document once, then answers one search per line of input that names a case, so that
+// a script can time the peers between our searches.
+int Serve(const char *APath)
+{
+    if (const char *level = std::getenv("QUILLMATE_SEARCH_LEVEL"); level && *level)
+        WrenpadSetVectorLevel(TWrenpadVectorLevel(std::atoi(level)));
     TWrenpadLines lines;
     lines.LoadFromFile(QString::fromLocal8Bit(APath));
-    std::printf("lines=%d utf16_units=%d\n", lines.Count(), lines.GetTextLength());
-    for (const TCase &c : Cases) {
-        double best = 1e9;
-        int hits = 0;
-        long peak = 0;
-        for (int round = 0; round < 3; ++round) {
-            auto engine = MakeEngine(c);
-            const long before = StatusKiB("VmRSS");
-            ResetPeak();
-            const auto start = std::chrono::steady_clock::now();
-            hits = engine->SearchAll(lines);
-            best = std::min(best,
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            peak = std::max(peak, StatusKiB("VmHWM") - before);
-            if (!engine->Status().isEmpty())
-                std::printf("status of %s: %s\n", c.Name, qPrintable(engine->Status()));
-        }
-        std::printf("case=%s hits=%d seconds=%.4f peak_extra_kib=%ld hit_kib=%lld\n", c.Name, hits, best,
-                    peak, static_cast<long long>(hits) * (c.Regex ? 8 : 4) / 1024);
+    static const char *const levels[] = {"scalar", "sse2", "avx2", "avx512"};
+    std::printf("lines=%d utf16_units=%d vector=%s\n", lines.Count(), lines.GetTextLength(),
+                levels[int(WrenpadVectorLevel())]);
+    std::fflush(stdout);
+    std::string name;
+    while (std::getline(std::cin, name)) {
+        if (const TCase *c = FindCase(name))
+            MeasureOnce(lines, *c);
+        else
+            std::printf("unknown case %s\n", name.c_str());
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -181,8 +203,8 @@ int main(int argc, char **argv)
         Generate(argv[2]);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return Measure(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--serve") == 0)
+        return Serve(argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

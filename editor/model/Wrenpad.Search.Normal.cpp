@@ -1,12 +1,9 @@
 #include "editor/model/Wrenpad.Search.Normal.h"
 
 #include "editor/model/Wrenpad.Lines.h"
+#include "editor/model/Wrenpad.Search.Scan.h"
 
 #include <QChar>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <limits>
@@ -133,90 +130,6 @@ inline qsizetype QuickNext(const char16_t *APattern, qsizetype ALength, const in
     ARun = run;
     return -1;
 }
-
-// Where the machine has vector units, long lines first look for windows whose first and last units
-// can match (eight windows at a time), and only those go to the comparison; the quick search serves
-// short lines and patterns whose end units have many case forms. Same hits, found faster.
-struct TEdgeFilter
-{
-    bool Usable = false;
-#ifdef __SSE2__
-    __m128i First[4];
-    __m128i Last[4];
-    int FirstCount = 0;
-    int LastCount = 0;
-
-    // Up to four forms of each end unit: the unit itself, or every unit that lowers to it.
-    static int Forms(char16_t AUnit, bool ALowered, __m128i *AForms)
-    {
-        if (!ALowered) {
-            AForms[0] = _mm_set1_epi16(short(AUnit));
-            return 1;
-        }
-        const TUnfoldTable &unfold = UnfoldTable();
-        const int count = unfold.Start[AUnit + 1] - unfold.Start[AUnit];
-        if (count < 1 || count > 4)
-            return 0;
-        for (int k = 0; k < count; ++k)
-            AForms[k] = _mm_set1_epi16(short(unfold.Units[std::size_t(unfold.Start[AUnit] + k)]));
-        return count;
-    }
-
-    TEdgeFilter(const char16_t *APattern, qsizetype ALength, bool ALowered)
-    {
-        FirstCount = Forms(APattern[0], ALowered, First);
-        LastCount = Forms(APattern[ALength - 1], ALowered, Last);
-        Usable = FirstCount > 0 && LastCount > 0;
-    }
-
-    static __m128i AnyOf(__m128i AUnits, const __m128i *AForms, int ACount)
-    {
-        __m128i result = _mm_cmpeq_epi16(AUnits, AForms[0]);
-        for (int k = 1; k < ACount; ++k)
-            result = _mm_or_si128(result, _mm_cmpeq_epi16(AUnits, AForms[k]));
-        return result;
-    }
-
-    // The first window start from AFrom on (at most ATextLength - ALength) whose end units can
-    // match, or -1.
-    template <typename TUnit>
-    qsizetype Next(const char16_t *AText, qsizetype ATextLength, qsizetype ALength, qsizetype AFrom,
-                   const char16_t *APattern, TUnit AUnit) const
-    {
-        const qsizetype lastStart = ATextLength - ALength;
-        qsizetype i = AFrom;
-        for (; i + 7 <= lastStart; i += 8) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i));
-            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i + ALength - 1));
-            const int mask = _mm_movemask_epi8(
-                _mm_and_si128(AnyOf(first, First, FirstCount), AnyOf(last, Last, LastCount)));
-            if (mask != 0)
-                return i + __builtin_ctz(unsigned(mask)) / 2;
-        }
-        if (i <= lastStart && lastStart >= 7) {
-            // The last windows in one more block that overlaps the ones already looked at.
-            const qsizetype j = lastStart - 7;
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + j));
-            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + j + ALength - 1));
-            unsigned mask = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(AnyOf(first, First, FirstCount), AnyOf(last, Last, LastCount))));
-            mask &= ~((1u << (2 * (i - j))) - 1);
-            return mask != 0 ? j + __builtin_ctz(mask) / 2 : -1;
-        }
-        for (; i <= lastStart; ++i)
-            if (AUnit(AText[i]) == APattern[0] && AUnit(AText[i + ALength - 1]) == APattern[ALength - 1])
-                return i;
-        return -1;
-    }
-#else
-    TEdgeFilter(const char16_t *, qsizetype, bool) {}
-    template <typename TUnit>
-    qsizetype Next(const char16_t *, qsizetype, qsizetype, qsizetype, const char16_t *, TUnit) const
-    {
-        return -1;
-    }
-#endif
-};
 
 bool HasLineBreak(const QString &AText)
 {
@@ -374,7 +287,6 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
 {
     const qsizetype m = FPatternLength;
     const char16_t *pattern = reinterpret_cast<const char16_t *>(FLineTable.Pattern.utf16());
-    const int lookAt = FLineTable.LookAt;
     const auto items = ALines.Items();
     // Without case sensitivity a pattern without surrogates is compared unit by unit through the
     // lower-case table, so that the lines need no lower-cased copy. A surrogate pair lowers as one
@@ -383,17 +295,61 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
         return QChar::isSurrogate(C);
     });
     const bool lowerLines = !FCaseSensitive && !lowerEachUnit;
-    const int *shift = lowerEachUnit ? FLineTable.UnfoldedShift.data() : FLineTable.Shift.data();
-    const TEdgeFilter filter(pattern, m, lowerEachUnit);
-
     const TWrenpadBreakLengths breakLength(ALines);
-    constexpr int prefetchDistance = 8;
+
+    auto add = [&](qsizetype AOffset) {
+        if (AOffset >= std::numeric_limits<int>::max())
+            return false;
+        FResults.push_back(int(AOffset + 1));
+        ++FCount;
+        return true;
+    };
+
+    if (!lowerLines) {
+        const TUnfoldTable &unfold = UnfoldTable();
+        const TWrenpadProbe probe = WrenpadChooseProbe(m, [&](qsizetype AIndex, char16_t *AForms) {
+            const char16_t unit = pattern[AIndex];
+            if (!lowerEachUnit) {
+                AForms[0] = unit;
+                return 1;
+            }
+            const int first = unfold.Start[unit];
+            const int count = unfold.Start[unit + 1] - first;
+            for (int k = 0; k < qMin(count, TWrenpadProbe::MaxForms); ++k)
+                AForms[k] = unfold.Units[std::size_t(first + k)];
+            return count;
+        });
+        // Without vector units the quick search's long steps beat probing every window.
+        if (probe.Usable && WrenpadVectorLevel() != TWrenpadVectorLevel::vlScalar) {
+            // Each window the probe lets through is compared in full; a match moves past itself.
+            auto scan = [&](auto AUnit) {
+                WrenpadScanLines(items, breakLength, probe, m,
+                                 [&](int, const char16_t *AText, qsizetype ALength, qsizetype ALineStart,
+                                     qsizetype AStart) -> qsizetype {
+                                     for (qsizetype k = 0; k < m; ++k)
+                                         if (AUnit(AText[AStart + k]) != pattern[k])
+                                             return AStart + 1;
+                                     if (FWholeWordsOnly && !IsWholeWord(AText, ALength, AStart, m))
+                                         return AStart + 1;
+                                     return add(ALineStart + AStart) ? AStart + m : -1;
+                                 });
+            };
+            if (lowerEachUnit)
+                scan(TLowered{LowerCaseTable()});
+            else
+                scan(TAsIs());
+            return;
+        }
+    }
+
+    // The quick search line by line: for lower-cased copies, for patterns whose every unit has too
+    // many case forms to probe, and where the processor has no vector units.
+    const int *shift = lowerEachUnit ? FLineTable.UnfoldedShift.data() : FLineTable.Shift.data();
+    const int lookAt = FLineTable.LookAt;
     auto searchAll = [&](auto AUnit) {
         qsizetype lineStart = 0;
         const int count = int(items.size());
         for (int i = 0; i < count; ++i) {
-            if (i + prefetchDistance < count)
-                WrenpadPrefetchLine(items[std::size_t(i + prefetchDistance)].TextLine);
             const QString &line = items[std::size_t(i)].TextLine;
             const qsizetype n = line.size();
             if (n >= m) {
@@ -404,37 +360,14 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
                     WrenpadFoldCase(text, n, FLineBuffer.data());
                     text = FLineBuffer.data();
                 }
-                if (filter.Usable && n >= m + 7) {
-                    for (qsizetype from = 0;;) {
-                        const qsizetype start = filter.Next(text, n, m, from, pattern, AUnit);
-                        if (start < 0)
-                            break;
-                        qsizetype k = 1;
-                        while (k < m - 1 && AUnit(text[start + k]) == pattern[k])
-                            ++k;
-                        if (k < m - 1 || (FWholeWordsOnly && !IsWholeWord(text, n, start, m))) {
-                            from = start + 1;
-                            continue;
-                        }
-                        if (lineStart + start >= std::numeric_limits<int>::max())
-                            return;
-                        FResults.push_back(int(lineStart + start + 1));
-                        ++FCount;
-                        from = start + m;
-                    }
-                    lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
-                    continue;
-                }
                 qsizetype run = -1;
                 for (;;) {
                     const qsizetype start =
                         QuickNext(pattern, m, shift, lookAt, FWholeWordsOnly, text, n, run, AUnit);
                     if (start < 0)
                         break;
-                    if (lineStart + start >= std::numeric_limits<int>::max())
+                    if (!add(lineStart + start))
                         return;
-                    FResults.push_back(int(lineStart + start + 1));
-                    ++FCount;
                 }
             }
             lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
@@ -444,6 +377,87 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
         searchAll(TLowered{LowerCaseTable()});
     else
         searchAll(TAsIs());
+}
+
+void TWrenpadNormalSearch::SearchJoined(TWrenpadLines &ALines)
+{
+    // The joined text in pieces of whole lines, each with the end of the one before that a match
+    // may still begin in, so that a large document is not copied whole; a piece ends where a line
+    // ends, so that no surrogate pair is cut when it is lower-cased. A match within two units of a
+    // piece's end waits for the next piece, which shows what stands after it for whole words; two
+    // units before the first start still to be looked at are kept for the same reason.
+    const qsizetype m = FPatternLength;
+    const char16_t *pattern = reinterpret_cast<const char16_t *>(FTable.Pattern.utf16());
+    const auto items = ALines.Items();
+    const int count = int(items.size());
+    // The piece is lower-cased like the pattern, so the probe takes the pattern's units as they are.
+    const TWrenpadProbe probe = WrenpadChooseProbe(m, [&](qsizetype AIndex, char16_t *AForms) {
+        AForms[0] = pattern[AIndex];
+        return 1;
+    });
+    QString piece;
+    qsizetype pieceStart = 0; // offset of piece[0] in the joined text
+    qsizetype from = 0;       // the first window start in the piece still to be looked at
+    for (int line = 0;;) {
+        int last = line;
+        for (qsizetype units = 0; last < count && units < SearchPieceLength; ++last)
+            units += items[std::size_t(last)].TextLine.size() + ALines.LineBreakLength(last);
+        const qsizetype appended = piece.size();
+        WrenpadAppendSearchText(ALines, line, last, piece);
+        line = last;
+        char16_t *text = reinterpret_cast<char16_t *>(piece.data());
+        const qsizetype length = piece.size();
+        if (!FCaseSensitive)
+            WrenpadFoldCase(text + appended, length - appended, text + appended);
+        const bool final = line >= count;
+        qsizetype resume = -1;
+        bool full = false;
+        // A match found: false when it waits for the next piece or no offset is left for it.
+        auto take = [&](qsizetype AStart) {
+            if (!final && AStart + m + 2 > length) {
+                resume = AStart;
+                return false;
+            }
+            if (pieceStart + AStart >= std::numeric_limits<int>::max()) {
+                full = true;
+                return false;
+            }
+            FResults.push_back(int(pieceStart + AStart + 1));
+            ++FCount;
+            from = AStart + m;
+            return true;
+        };
+        if (probe.Usable && WrenpadVectorLevel() != TWrenpadVectorLevel::vlScalar) {
+            // The scan sees the piece from the first start still to be looked at; what stands
+            // before that is there for whole words.
+            const qsizetype base = from;
+            WrenpadScanText(text + base, length - base, probe, m,
+                            [&](int, const char16_t *, qsizetype, qsizetype, qsizetype AStart) -> qsizetype {
+                                const qsizetype start = base + AStart;
+                                for (qsizetype k = 0; k < m; ++k)
+                                    if (text[start + k] != pattern[k])
+                                        return AStart + 1;
+                                if (FWholeWordsOnly && !IsWholeWord(text, length, start, m))
+                                    return AStart + 1;
+                                return take(start) ? AStart + m : -1;
+                            });
+        } else {
+            for (qsizetype run = from - 1;;) {
+                const qsizetype start = QuickNext(pattern, m, FTable.Shift.data(), FTable.LookAt,
+                                                  FWholeWordsOnly, text, length, run, TAsIs());
+                if (start < 0 || !take(start))
+                    break;
+            }
+        }
+        if (final || full)
+            return;
+        if (resume < 0)
+            resume = qMax(from, length - m + 1);
+        const qsizetype keep = qMax(qsizetype(0), resume - 2);
+        piece.remove(0, keep);
+        pieceStart += keep;
+        from = resume - keep;
+    }
 }
 
 int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
@@ -457,11 +471,7 @@ int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
     InitShiftTable();
     if (HasLineBreak(FPattern)) {
         // A match may span lines: search the joined text.
-        for (int offset = FindFirst(WrenpadSearchText(ALines)); offset > 0; offset = Next())
-            FResults.push_back(offset);
-        FTextToSearch = QString();
-        FTextLength = 0;
-        FRun = -1;
+        SearchJoined(ALines);
     } else {
         SearchLines(ALines);
     }

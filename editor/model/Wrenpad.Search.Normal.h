@@ -19,6 +19,8 @@ public:
     explicit TWrenpadNormalSearch(bool AExtended = false);
 
     bool Extended() const { return FExtended; }
+    // Code units of the joined text searched at a time for a pattern that holds a line break.
+    static constexpr qsizetype SearchPieceLength = 1 << 20;
     // Matches found since the pattern was last set.
     int Count() const { return FCount; }
     // True unless a search over a text longer than the pattern is still under way.
@@ -54,6 +56,8 @@ private:
     void InitShiftTable();
     // Searches each line on its own; for patterns without line breaks, which cannot span lines.
     void SearchLines(TWrenpadLines &ALines);
+    // Searches the joined text, a piece at a time; for patterns with line breaks.
+    void SearchJoined(TWrenpadLines &ALines);
 
     bool FExtended;
     QString FCasedPattern;

@@ -1,6 +1,7 @@
 #include "editor/model/Wrenpad.Search.RegularExpressions.h"
 
 #include "editor/model/Wrenpad.Lines.h"
+#include "editor/model/Wrenpad.Search.Scan.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -29,43 +30,6 @@ bool HasMemoryForms(const char16_t *AText, qsizetype ALength)
         if (AText[k] == WrenpadMemoryNul || AText[k] == WrenpadMemorySubstitute)
             return true;
     return false;
-}
-
-// The first index from which APrefix (ALength >= 1 units) may stand in AText, or -1: a window
-// whose first and last units match, eight windows at a time where the machine can, then compared.
-qsizetype FindPrefix(const char16_t *AText, qsizetype ATextLength, const char16_t *APrefix, qsizetype ALength)
-{
-    const qsizetype lastStart = ATextLength - ALength;
-    const char16_t first = APrefix[0];
-    const char16_t last = APrefix[ALength - 1];
-    auto matchesAt = [&](qsizetype AStart) {
-        for (qsizetype k = 1; k < ALength - 1; ++k)
-            if (AText[AStart + k] != APrefix[k])
-                return false;
-        return true;
-    };
-    qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i firsts = _mm_set1_epi16(short(first));
-    const __m128i lasts = _mm_set1_epi16(short(last));
-    for (; i + 7 <= lastStart; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i + ALength - 1));
-        unsigned mask =
-            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, firsts), _mm_cmpeq_epi16(b, lasts))));
-        while (mask != 0) {
-            const qsizetype start = i + __builtin_ctz(mask) / 2;
-            if (matchesAt(start))
-                return start;
-            mask &= mask - 1;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; i <= lastStart; ++i)
-        if (AText[i] == first && AText[i + ALength - 1] == last && matchesAt(i))
-            return i;
-    return -1;
 }
 
 } // namespace
@@ -168,30 +132,51 @@ void TWrenpadRegexSearch::SearchLineByLine(TWrenpadLines &ALines)
         return true;
     };
     QString converted;
+    // Matches line ALine from the 0-based AFrom on, where a match can first begin; what stands
+    // before it is still seen by the expression.
+    auto matchLine = [&](int ALine, qsizetype AFrom) {
+        const QString &line = items[std::size_t(ALine)].TextLine;
+        const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
+        if (HasMemoryForms(text, line.size())) {
+            converted = WrenpadLineTextToText(line);
+            FRegEx->ForEachMatch(converted, add, int(AFrom) + 1);
+        } else {
+            FRegEx->ForEachMatch(line, add, int(AFrom) + 1);
+        }
+    };
     const TWrenpadBreakLengths breakLength(ALines);
+    const TWrenpadProbe probe = prefixLength > 0
+                                    ? WrenpadChooseProbe(prefixLength,
+                                                         [&](qsizetype AIndex, char16_t *AForms) {
+                                                             AForms[0] = prefixUnits[AIndex];
+                                                             return 1;
+                                                         })
+                                    : TWrenpadProbe();
+    if (probe.Usable) {
+        // Only lines that hold the prefix go to the expression, from its first place on. The prefix
+        // holds no unit that the store keeps in another form, so it stands in the line as kept
+        // wherever it stands in the document's form.
+        WrenpadScanLines(items, breakLength, probe, prefixLength,
+                         [&](int ALine, const char16_t *AText, qsizetype ALength, qsizetype ALineStart,
+                             qsizetype AStart) -> qsizetype {
+                             for (qsizetype k = 0; k < prefixLength; ++k)
+                                 if (AText[AStart + k] != prefixUnits[k])
+                                     return AStart + 1;
+                             lineStart = ALineStart;
+                             matchLine(ALine, AStart);
+                             return full ? -1 : ALength;
+                         });
+        return;
+    }
     constexpr int prefetchDistance = 8;
     const int count = int(items.size());
     for (int i = 0; i < count && !full; ++i) {
         if (i + prefetchDistance < count)
             WrenpadPrefetchLine(items[std::size_t(i + prefetchDistance)].TextLine);
-        const QString &line = items[std::size_t(i)].TextLine;
-        const qsizetype n = line.size();
+        const qsizetype n = items[std::size_t(i)].TextLine.size();
         // A match takes at least one character, and one of the line's own.
-        if (n > 0) {
-            const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
-            // The prefix holds no unit that the store keeps in another form, so it stands in the
-            // line as kept wherever it stands in the document's form.
-            const qsizetype from = prefixLength > 0 ? FindPrefix(text, n, prefixUnits, prefixLength) : 0;
-            if (from >= 0) {
-                if (HasMemoryForms(text, n)) {
-                    converted = WrenpadLineTextToText(line);
-                    FRegEx->ForEachMatch(converted, add, int(from) + 1);
-                } else {
-                    // From the first place a match can begin; what stands before it is still seen.
-                    FRegEx->ForEachMatch(line, add, int(from) + 1);
-                }
-            }
-        }
+        if (n > 0)
+            matchLine(i, 0);
         lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
     }
 }

@@ -1,5 +1,6 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.Normal.h"
+#include "editor/model/Wrenpad.Search.Scan.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,20 @@ TOffsets NaiveFind(QString AText, QString APattern, bool ACaseSensitive, bool AW
     }
     return result;
 }
+
+// Every vector width this processor has, from none up; the widest is in use again afterwards.
+std::vector<TWrenpadVectorLevel> VectorLevels()
+{
+    std::vector<TWrenpadVectorLevel> levels;
+    for (int level = 0; level <= int(WrenpadBestVectorLevel()); ++level)
+        levels.push_back(TWrenpadVectorLevel(level));
+    return levels;
+}
+
+struct TVectorLevelGuard
+{
+    ~TVectorLevelGuard() { WrenpadSetVectorLevel(WrenpadBestVectorLevel()); }
+};
 
 } // namespace
 
@@ -232,6 +247,7 @@ TEST(TWrenpadNormalSearchTest, AgreesWithTheNaiveFinderOnRandomTexts)
     };
     int compared = 0;
     int withHits = 0;
+    const TVectorLevelGuard guard;
     for (int round = 0; round < 6000; ++round) {
         QString text = randomText(round % 5 == 0 ? 400 : 40);
         // Long lines as well as short ones: they take another way through the search.
@@ -261,9 +277,13 @@ TEST(TWrenpadNormalSearchTest, AgreesWithTheNaiveFinderOnRandomTexts)
         TWrenpadLines lines;
         lines.SetText(text);
         const QString joined = lines.GetText();
-        engine.SearchAll(lines);
         const TOffsets expected = NaiveFind(joined, pattern, caseSensitive, wholeWords);
-        ASSERT_EQ(Offsets(engine), expected);
+        // ... with every vector width ...
+        for (const TWrenpadVectorLevel level : VectorLevels()) {
+            WrenpadSetVectorLevel(level);
+            engine.SearchAll(lines);
+            ASSERT_EQ(Offsets(engine), expected) << "vector level " << int(level);
+        }
 
         // ... and over a plain text.
         TOffsets walked;
@@ -275,4 +295,120 @@ TEST(TWrenpadNormalSearchTest, AgreesWithTheNaiveFinderOnRandomTexts)
     }
     EXPECT_GT(compared, 5000);
     EXPECT_GT(withHits, compared / 2);
+}
+
+TEST(TWrenpadNormalSearchTest, FindsHitsAtEveryPlaceOfLinesOfEveryLength)
+{
+    // Lines read many windows at a time: hits at every place, across the edges of the blocks and
+    // in the last windows of a line, for lines shorter than one block up to several blocks long,
+    // with every vector width. Near misses keep the probe busy: the line is made of the pattern's
+    // own units without holding it, so that whole comparisons fail and hits stand beside them.
+    struct TCase
+    {
+        const char16_t *Pattern;
+        const char16_t *Hit;
+        const char16_t *Filler;
+        bool CaseSensitive;
+    } cases[] = {
+        {u"needle", u"needle", u"needl", true},
+        {u"needle", u"NeEDlE", u"nEEdL", false},
+        {u"aa", u"aa", u"a", true}, // a filler of hits: matches never overlap
+        {u"k", u"\u212A", u"x", false},
+    };
+    const TVectorLevelGuard guard;
+    for (const TWrenpadVectorLevel level : VectorLevels()) {
+        WrenpadSetVectorLevel(level);
+        for (const TCase &c : cases) {
+            const QString pattern = QString::fromUtf16(c.Pattern);
+            const QString hit = QString::fromUtf16(c.Hit);
+            const QString filler = QString::fromUtf16(c.Filler);
+            TWrenpadNormalSearch engine;
+            engine.SetCaseSensitive(c.CaseSensitive);
+            engine.SetPattern(pattern);
+            for (int length = 0; length <= 140; ++length) {
+                QString line;
+                while (line.size() < length)
+                    line += filler;
+                line.truncate(length);
+                // One line per place of the hit, so that offsets count every line before.
+                QString text;
+                for (int place = 0; place + hit.size() <= qMax(length, int(hit.size())); ++place)
+                    text += QString(line).replace(place, hit.size(), hit) + u'\n';
+                SCOPED_TRACE(testing::Message() << "vector level " << int(level) << " pattern "
+                                                << pattern.toStdString() << " length " << length);
+                ASSERT_EQ(SearchText(engine, text), NaiveFind(text, pattern, c.CaseSensitive, false));
+            }
+        }
+    }
+}
+
+TEST(TWrenpadNormalSearchTest, PatternsWithLineBreaksFindTheHitsOfTheWholeTextInADocumentOfManyPieces)
+{
+    // The joined text is searched a piece at a time, each ending with a line. Documents whose first
+    // line fills the first piece put a hit, or what decides whether a hit is a whole word, right at
+    // its end: a hit across it, a word going on after it, a surrogate-pair letter before a hit
+    // that waits for the next piece, non-overlapping hits running through it. A random document of
+    // two pieces adds lower-casing (surrogate pairs among it).
+    const qsizetype piece = TWrenpadNormalSearch::SearchPieceLength;
+    auto firstLine = [&](const QString &AEnd) { return QString(piece - 1 - AEnd.size(), u' ') + AEnd; };
+    struct TCase
+    {
+        QString Text;
+        const char16_t *Pattern;
+    } cases[] = {
+        {firstLine(QStringLiteral("ab")) + QStringLiteral("\ncd"), u"ab\n"},
+        {firstLine(QStringLiteral("ab")) + QStringLiteral("\n cd"), u"ab\n"},
+        {firstLine(QStringLiteral("xab")) + QStringLiteral("\n cd"), u"ab\n"},
+        {firstLine(QStringLiteral("\U00010400")) + QStringLiteral("\nx "), u"\nx"},
+        {firstLine(QStringLiteral("a")) + QStringLiteral("\nb"), u"a\nb"},
+        {firstLine(QStringLiteral("\U00010400a")) + QStringLiteral("\n "), u"a\n"},
+        {firstLine(QStringLiteral(" a")) + QStringLiteral("\n\U00010400"), u"a\n"},
+        {firstLine(QStringLiteral(" a")) + QStringLiteral("\n_x"), u"\n_"},
+        {QString(piece - 6, u' ') + QString(12, u'\n'), u"\n\n"},
+        {QString(piece - 6, u' ') + QString(12, u'\n'), u"\n\n\n"},
+        {QString(piece - 6, u' ') + QString(12, u'\n'), u"\n\n\n\n"},
+        {QString(piece - 6, u' ') + QStringLiteral("\r\r\r\n\n\n\r\n\n"), u"\r\n\n"},
+    };
+    const QStringList parts{QStringLiteral("ab"), QStringLiteral("AB"),         QStringLiteral(" "),
+                            QStringLiteral("_"),  QStringLiteral("\U00010400"), QStringLiteral("\u0141"),
+                            QStringLiteral("\n"), QStringLiteral("\r\n"),       QStringLiteral("\r")};
+    std::mt19937 random(11);
+    QString text;
+    while (text.size() < piece + 1000)
+        text += parts[std::uniform_int_distribution<int>(0, int(parts.size()) - 1)(random)];
+    std::vector<TCase> all(std::begin(cases), std::end(cases));
+    for (const char16_t *pattern : {u"b\na", u"ab\nab", u"\r\n", u"\n\U00010428", u"\n_", u"\u0142\r"})
+        all.push_back({text, pattern});
+    int withHits = 0;
+    const TVectorLevelGuard guard;
+    for (const TCase &c : all) {
+        TWrenpadLines lines;
+        lines.SetText(c.Text);
+        const QString joined = lines.GetText();
+        const QString pattern = QString::fromUtf16(c.Pattern);
+        // Case-sensitive on its own, and case-insensitive whole words; with the widest vector unit
+        // and with none.
+        for (const bool caseSensitive : {true, false}) {
+            const bool wholeWords = !caseSensitive;
+            TWrenpadNormalSearch engine;
+            engine.SetCaseSensitive(caseSensitive);
+            engine.SetWholeWordsOnly(wholeWords);
+            engine.SetPattern(pattern);
+            // The quick search over the whole joined text at once, which agrees with the naive finder
+            // on random texts, is the rule.
+            TOffsets expected;
+            for (int offset = engine.FindFirst(joined); offset > 0; offset = engine.Next())
+                expected.push_back(offset);
+            withHits += expected.empty() ? 0 : 1;
+            for (const TWrenpadVectorLevel level :
+                 {WrenpadBestVectorLevel(), TWrenpadVectorLevel::vlScalar}) {
+                WrenpadSetVectorLevel(level);
+                engine.SearchAll(lines);
+                ASSERT_EQ(Offsets(engine), expected)
+                    << pattern.toStdString() << " case " << caseSensitive << " words " << wholeWords
+                    << " vector level " << int(level) << " text of " << joined.size();
+            }
+        }
+    }
+    EXPECT_GT(withHits, int(all.size()));
 }

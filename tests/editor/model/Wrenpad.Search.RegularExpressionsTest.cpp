@@ -1,5 +1,6 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.RegularExpressions.h"
+#include "editor/model/Wrenpad.Search.Scan.h"
 #include "editor/model/Wrenpad.Search.Wildcard.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,9 @@ TEST(TWrenpadRegexSearchTest, LineByLineSearchGivesTheHitsOfTheJoinedText)
         QString text;
         for (int i = pick(0, 60); i > 0; --i)
             text += pieces[pick(0, int(std::size(pieces)) - 1)];
+        // Long lines as well, which the prefix scan reads in several blocks.
+        if (round % 4 == 0)
+            text.remove(u'\r').remove(u'\n');
         TWrenpadLines lines;
         lines.SetText(text);
         const QString joined = lines.GetText();
@@ -206,12 +210,17 @@ TEST(TWrenpadRegexSearchTest, LineByLineSearchGivesTheHitsOfTheJoinedText)
                 expected.emplace_back(AIndex, ALength);
                 return true;
             });
-            engine.SearchAll(lines);
-            TSpans found;
-            for (int i = 0; i < engine.ResultCount(); ++i)
-                found.emplace_back(engine.GetResult(i), engine.GetLength(i));
-            ASSERT_EQ(found, expected) << joined.toStdString();
-            ASSERT_TRUE(engine.Status().isEmpty());
+            // With every vector width this processor has.
+            for (int level = 0; level <= int(WrenpadBestVectorLevel()); ++level) {
+                WrenpadSetVectorLevel(TWrenpadVectorLevel(level));
+                engine.SearchAll(lines);
+                TSpans found;
+                for (int i = 0; i < engine.ResultCount(); ++i)
+                    found.emplace_back(engine.GetResult(i), engine.GetLength(i));
+                WrenpadSetVectorLevel(WrenpadBestVectorLevel());
+                ASSERT_EQ(found, expected) << "vector level " << level << ": " << joined.toStdString();
+                ASSERT_TRUE(engine.Status().isEmpty());
+            }
         }
     }
 }
