@@ -4,11 +4,6 @@
 
 #include "editor/control/Wrenpad.h"
 
-// The fold store keeps a record of the control's folds under the name the control gives its own;
-// only the range class (its region item and collapse-mark rectangle) is used here.
-#define TWrenpadCodeFoldings TWrenpadCodeFoldingsOfStore
-#include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
-#undef TWrenpadCodeFoldings
 #include "editor/highlighting/Wrenpad.CodeFolding.Regions.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Rules.h"
 #include "editor/model/Wrenpad.SpellCheck.h"
@@ -965,8 +960,7 @@ QString TCustomWrenpad::CollapsedTitle(IWrenpadFoldRange *ARange, const QString 
         const int count = FCodeFolding->CollapsedRowCharacterCount();
         return AText.size() > count ? AText.left(count) + QStringLiteral("...") : AText;
     }
-    const auto *range = dynamic_cast<TWrenpadCodeFoldingRange *>(ARange);
-    const TWrenpadCodeFoldingRegionItem *region = range ? range->RegionItem : nullptr;
+    const TWrenpadCodeFoldingRegionItem *region = FoldRangeRegionItem(ARange);
     const int lineCount = FLines->Count();
     const int fromLine = ARange->FromLine();
     const int toLine = ARange->ToLine();
@@ -1077,10 +1071,8 @@ void TCustomWrenpad::PaintCodeFoldingHintIndicator(IWrenpadFoldRange *ARange, co
         }
         canvas->restore();
     }
-    if (auto *range = dynamic_cast<TWrenpadCodeFoldingRange *>(ARange)) {
-        const int left = FLeftMarginWidth + rect.Left;
-        range->CollapseMarkRect = QRect(left, rect.Top, indicator.Width(), rect.Bottom - rect.Top);
-    }
+    SetFoldRangeCollapseMarkRect(
+        ARange, QRect(FLeftMarginWidth + rect.Left, rect.Top, indicator.Width(), rect.Bottom - rect.Top));
 }
 
 void TCustomWrenpad::PaintCollapsedLine(IWrenpadFoldRange *ARange, const TPaintRect &ARowRect)

@@ -272,3 +272,15 @@ void TWrenpadCodeFoldings::RestoreCollapsedFolds(const TWrenpadCodeFoldingContex
             if (TWrenpadCodeFoldingRange *range = RangeFromLine[size_t(line)]; range && OnCollapse)
                 OnCollapse(range);
 }
+
+const TWrenpadCodeFoldingRegionItem *FoldRangeRegionItem(const IWrenpadFoldRange *ARange)
+{
+    const auto *range = dynamic_cast<const TWrenpadCodeFoldingRange *>(ARange);
+    return range ? range->RegionItem : nullptr;
+}
+
+void SetFoldRangeCollapseMarkRect(IWrenpadFoldRange *ARange, const QRect &ARect)
+{
+    if (auto *range = dynamic_cast<TWrenpadCodeFoldingRange *>(ARange))
+        range->CollapseMarkRect = ARect;
+}

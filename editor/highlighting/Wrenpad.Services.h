@@ -13,6 +13,7 @@
 #include "platform/Graphics.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -203,6 +204,13 @@ public:
 protected:
     ~IWrenpadFoldRange() = default;
 };
+
+class TWrenpadCodeFoldingRegionItem;
+// What the paint pass reads of and writes on a range of the fold-range tree: the region definition
+// that opened it (null for other ranges, and for ranges of text folding) and the rectangle of its
+// collapse mark.
+const TWrenpadCodeFoldingRegionItem *FoldRangeRegionItem(const IWrenpadFoldRange *ARange);
+void SetFoldRangeCollapseMarkRect(IWrenpadFoldRange *ARange, const QRect &ARect);
 
 // The control's store of every fold range, nested ones included, in line order.
 class IWrenpadFoldStore
