@@ -2,6 +2,7 @@
 // guide lines, sync-edit frames, drawn carets and moving edges.
 
 #include "editor/control/Wrenpad.h"
+#include "editor/highlighting/Wrenpad.CodeFolding.Regions.h"
 
 #include <QPainter>
 
@@ -209,8 +210,10 @@ void TCustomWrenpad::PaintGuides(int AFirstRow, int ALastRow)
     const int caretLine = RowToLineNumber(FViewPosition.Row);
     const IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
 
-    // How deep a range sits among the others.
+    // The indent of the range's first line; ranges from elsewhere count how deep they sit instead.
     const auto indentLevel = [&ranges](const IWrenpadFoldRange *ARange) {
+        if (const int indent = FoldRangeIndentLevel(ARange); indent >= 0)
+            return indent;
         int level = 0;
         for (int i = 0; i < ranges.AllCount(); ++i) {
             const IWrenpadFoldRange *other = ranges.Items(i);
@@ -285,6 +288,9 @@ void TCustomWrenpad::PaintGuides(int AFirstRow, int ALastRow)
         for (TGuide &guide : collected) {
             const IWrenpadFoldRange &range = *guide.Range;
             if (!(range.FromLine() < line && line < range.ToLine()))
+                continue;
+            if (const TWrenpadCodeFoldingRegionItem *region = FoldRangeRegionItem(&range);
+                region && !region->ShowGuideLine)
                 continue;
             const int toIndex = range.ToLine() - 1;
             const int columns = toIndex >= 0 && toIndex < FLines->Count()

@@ -225,20 +225,6 @@ struct TWrenpadMinimapHelper
     TWrenpadShadowHelper Shadow;
 };
 
-struct TWrenpadCodeFoldings
-{
-    std::unique_ptr<IWrenpadFoldStore> AllRanges;
-    bool AnyCollapsed = false;
-    std::unique_ptr<std::vector<int>> CollapsedBackup;
-    TWrenpadTimer *DelayTimer = nullptr;
-    bool Exists = false;
-    // Indexed by 1-based line: the range that starts or ends there.
-    std::vector<IWrenpadFoldRange *> RangeFromLine;
-    std::vector<IWrenpadFoldRange *> RangeToLine;
-    bool Rescan = false;
-    std::vector<bool> TreeLine;
-};
-
 struct TWrenpadItalic
 {
     QImage Bitmap;
@@ -1239,6 +1225,20 @@ private:
     TWrenpadSpellCheck *FSpellCheck = nullptr;
     std::unique_ptr<TWrenpadCompletionProposal> FCompletionProposal;
     std::unique_ptr<TWrenpadInternalImage> FImagesBookmark;
+    // The control's fold state: the fold-range store and the per-line lookups of the visible ranges.
+    struct TWrenpadCodeFoldings
+    {
+        std::unique_ptr<IWrenpadFoldStore> AllRanges;
+        bool AnyCollapsed = false;
+        std::unique_ptr<std::vector<int>> CollapsedBackup;
+        TWrenpadTimer *DelayTimer = nullptr;
+        bool Exists = false;
+        // Indexed by 1-based line: the range that starts or ends there.
+        std::vector<IWrenpadFoldRange *> RangeFromLine;
+        std::vector<IWrenpadFoldRange *> RangeToLine;
+        bool Rescan = false;
+        std::vector<bool> TreeLine;
+    };
     TWrenpadCodeFoldings FCodeFoldings;
     TWrenpadItalic FItalic;
     TWrenpadToggleCase FToggleCase;

@@ -284,3 +284,9 @@ void SetFoldRangeCollapseMarkRect(IWrenpadFoldRange *ARange, const QRect &ARect)
     if (auto *range = dynamic_cast<TWrenpadCodeFoldingRange *>(ARange))
         range->CollapseMarkRect = ARect;
 }
+
+int FoldRangeIndentLevel(const IWrenpadFoldRange *ARange)
+{
+    const auto *range = dynamic_cast<const TWrenpadCodeFoldingRange *>(ARange);
+    return range ? range->IndentLevel : -1;
+}

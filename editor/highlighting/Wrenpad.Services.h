@@ -211,6 +211,8 @@ class TWrenpadCodeFoldingRegionItem;
 // collapse mark.
 const TWrenpadCodeFoldingRegionItem *FoldRangeRegionItem(const IWrenpadFoldRange *ARange);
 void SetFoldRangeCollapseMarkRect(IWrenpadFoldRange *ARange, const QRect &ARect);
+// The width in columns of the leading blanks of the range's first line; -1 for other ranges.
+int FoldRangeIndentLevel(const IWrenpadFoldRange *ARange);
 
 // The control's store of every fold range, nested ones included, in line order.
 class IWrenpadFoldStore

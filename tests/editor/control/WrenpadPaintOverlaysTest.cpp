@@ -1,4 +1,6 @@
 #include "editor/control/Wrenpad.h"
+#include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
+#include "editor/highlighting/Wrenpad.CodeFolding.Regions.h"
 #include "tests/editor/control/PaintPixels.h"
 
 #include <QImage>
@@ -135,6 +137,21 @@ TEST_F(WrenpadGuideTest, DashedGuideContinuesItsPatternAcrossRows)
     EXPECT_EQ(CountColor(image, QRect(x, 0, 1, height), clRed), 0) << "not on the fold's first line";
     EXPECT_EQ(CountColor(image, QRect(x - 1, 0, 1, image.height()), clRed), 0);
     EXPECT_EQ(CountColor(image, QRect(x + 1, 0, 1, image.height()), clRed), 0);
+}
+
+TEST_F(WrenpadGuideTest, OnlyRegionsThatAskForAGuideGetOne)
+{
+    for (const bool show : {true, false}) {
+        TWrenpadCodeFoldingRegionItem region;
+        region.ShowGuideLine = show;
+        auto store = std::make_unique<TWrenpadAllCodeFoldingRanges>();
+        store->Add(store.get(), 1, 0, 0, &region, 6);
+        Editor.SetFoldStore(std::move(store));
+        Editor.UpdateFoldRangeLookup();
+        EXPECT_EQ(CountColor(Painted(), QRect(GuideX(), 0, 1, 6 * Editor.LineHeight()), clRed) > 0, show)
+            << show;
+        Editor.SetFoldStore(nullptr);
+    }
 }
 
 TEST_F(WrenpadGuideTest, GuideIsLeftOutWhereSomethingCoversItsColumnOrOnTheCaretRow)
