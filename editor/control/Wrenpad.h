@@ -5,6 +5,7 @@
 // caret. Positions: a text position names a character of the line store, a view position a cell of
 // the display after tabs are expanded, long lines wrapped and collapsed folds hidden.
 
+#include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Import.JSON.h"
 #include "editor/highlighting/Wrenpad.Services.h"
 #include "editor/model/Wrenpad.ActiveLine.h"
@@ -1225,20 +1226,6 @@ private:
     TWrenpadSpellCheck *FSpellCheck = nullptr;
     std::unique_ptr<TWrenpadCompletionProposal> FCompletionProposal;
     std::unique_ptr<TWrenpadInternalImage> FImagesBookmark;
-    // The control's fold state: the fold-range store and the per-line lookups of the visible ranges.
-    struct TWrenpadCodeFoldings
-    {
-        std::unique_ptr<IWrenpadFoldStore> AllRanges;
-        bool AnyCollapsed = false;
-        std::unique_ptr<std::vector<int>> CollapsedBackup;
-        TWrenpadTimer *DelayTimer = nullptr;
-        bool Exists = false;
-        // Indexed by 1-based line: the range that starts or ends there.
-        std::vector<IWrenpadFoldRange *> RangeFromLine;
-        std::vector<IWrenpadFoldRange *> RangeToLine;
-        bool Rescan = false;
-        std::vector<bool> TreeLine;
-    };
     TWrenpadCodeFoldings FCodeFoldings;
     TWrenpadItalic FItalic;
     TWrenpadToggleCase FToggleCase;

@@ -138,20 +138,25 @@ void TWrenpadAllCodeFoldingRanges::ScanRanges(TWrenpadLines &, IWrenpadHighlight
 
 // TWrenpadCodeFoldings
 
-TWrenpadCodeFoldingRange *TWrenpadCodeFoldings::GetCollapsableFoldRange(int ALine) const
+IWrenpadFoldRange *TWrenpadCodeFoldings::GetCollapsableFoldRange(int ALine) const
 {
     if (ALine < 1 || ALine >= int(RangeFromLine.size()))
         return nullptr;
-    TWrenpadCodeFoldingRange *range = RangeFromLine[size_t(ALine)];
+    IWrenpadFoldRange *range = RangeFromLine[size_t(ALine)];
     return range && range->Collapsable() ? range : nullptr;
+}
+
+void TWrenpadCodeFoldings::ClearLookups()
+{
+    RangeFromLine.clear();
+    RangeToLine.clear();
+    TreeLine.clear();
 }
 
 void TWrenpadCodeFoldings::Clear()
 {
-    AllRanges.ClearAll();
-    RangeFromLine.clear();
-    RangeToLine.clear();
-    TreeLine.clear();
+    AllRanges->ClearAll();
+    ClearLookups();
     Exists = false;
 }
 
@@ -170,12 +175,13 @@ void TWrenpadCodeFoldings::UpdateFoldRangeLookup(const TWrenpadCodeFoldingContex
         TreeLine.clear();
 
     // Backwards, so that of two ranges on one line the one created first is entered last and wins.
-    for (int i = AllRanges.AllCount() - 1; i >= 0; --i) {
-        TWrenpadCodeFoldingRange *range = AllRanges.Items(i);
+    for (int i = AllRanges->AllCount() - 1; i >= 0; --i) {
+        IWrenpadFoldRange *range = AllRanges->Items(i);
         if (!range || range->ParentCollapsed())
             continue;
-        if (range->FromLine() == range->ToLine() &&
-            !(range->RegionItem && range->RegionItem->TokenEndIsPreviousLine))
+        // One line is a range only when its region ends its token on the previous line, which is
+        // when it is collapsable.
+        if (range->FromLine() == range->ToLine() && !range->Collapsable())
             continue;
         if (range->FromLine() < 1 || range->FromLine() > AContext.LineCount)
             continue;
@@ -189,7 +195,7 @@ void TWrenpadCodeFoldings::UpdateFoldRangeLookup(const TWrenpadCodeFoldingContex
     if (treeLine) {
         size_t line = 1;
         while (line < length) {
-            TWrenpadCodeFoldingRange *range = RangeFromLine[line++];
+            IWrenpadFoldRange *range = RangeFromLine[line++];
             if (!range)
                 continue;
             while (line < length && RangeToLine[line] != range)
@@ -198,12 +204,12 @@ void TWrenpadCodeFoldings::UpdateFoldRangeLookup(const TWrenpadCodeFoldingContex
     }
 }
 
-void TWrenpadCodeFoldings::ForgetInLookups(const TWrenpadCodeFoldingRange *ARange)
+void TWrenpadCodeFoldings::ForgetInLookups(const IWrenpadFoldRange *ARange)
 {
-    std::replace(RangeFromLine.begin(), RangeFromLine.end(), const_cast<TWrenpadCodeFoldingRange *>(ARange),
-                 static_cast<TWrenpadCodeFoldingRange *>(nullptr));
-    std::replace(RangeToLine.begin(), RangeToLine.end(), const_cast<TWrenpadCodeFoldingRange *>(ARange),
-                 static_cast<TWrenpadCodeFoldingRange *>(nullptr));
+    IWrenpadFoldRange *const range = const_cast<IWrenpadFoldRange *>(ARange);
+    std::replace(RangeFromLine.begin(), RangeFromLine.end(), range,
+                 static_cast<IWrenpadFoldRange *>(nullptr));
+    std::replace(RangeToLine.begin(), RangeToLine.end(), range, static_cast<IWrenpadFoldRange *>(nullptr));
 }
 
 void TWrenpadCodeFoldings::CodeFoldingLinesDeleted(int AFirstLine, int ACount)
@@ -213,10 +219,10 @@ void TWrenpadCodeFoldings::CodeFoldingLinesDeleted(int AFirstLine, int ACount)
     for (int line = AFirstLine + ACount - 1; line >= AFirstLine; --line) {
         if (line < 1 || line >= int(RangeFromLine.size()))
             continue;
-        if (TWrenpadCodeFoldingRange *range = RangeFromLine[size_t(line)]) {
+        if (IWrenpadFoldRange *range = RangeFromLine[size_t(line)]) {
             // The lookups must not keep the freed range until they are rebuilt.
             ForgetInLookups(range);
-            AllRanges.Delete(range);
+            AllRanges->Delete(range);
         }
     }
     MoveCodeFoldingRanges(AFirstLine, -ACount);
@@ -226,8 +232,8 @@ void TWrenpadCodeFoldings::CodeFoldingLinesDeleted(int AFirstLine, int ACount)
 
 void TWrenpadCodeFoldings::MoveCodeFoldingRanges(int ALine, int ALineCount)
 {
-    for (int i = 0; i < AllRanges.AllCount(); ++i) {
-        TWrenpadCodeFoldingRange *range = AllRanges.Items(i);
+    for (int i = 0; i < AllRanges->AllCount(); ++i) {
+        IWrenpadFoldRange *range = AllRanges->Items(i);
         if (!range || range->ParentCollapsed())
             continue;
         if (range->FromLine() >= ALine) {
@@ -246,7 +252,7 @@ void TWrenpadCodeFoldings::SaveCollapsedBackup(const TWrenpadCodeFoldingContext 
     if (!UpkeepActive(AContext))
         return;
     CollapsedBackup = std::make_unique<std::vector<int>>();
-    for (const TWrenpadCodeFoldingRange *range : RangeFromLine)
+    for (const IWrenpadFoldRange *range : RangeFromLine)
         if (range && range->Collapsed())
             CollapsedBackup->push_back(range->FromLine());
     Clear();
@@ -269,7 +275,7 @@ void TWrenpadCodeFoldings::RestoreCollapsedFolds(const TWrenpadCodeFoldingContex
     const std::unique_ptr<std::vector<int>> backup = std::move(CollapsedBackup);
     for (int line : *backup)
         if (line >= 0 && line < int(RangeFromLine.size()))
-            if (TWrenpadCodeFoldingRange *range = RangeFromLine[size_t(line)]; range && OnCollapse)
+            if (IWrenpadFoldRange *range = RangeFromLine[size_t(line)]; range && OnCollapse)
                 OnCollapse(range);
 }
 

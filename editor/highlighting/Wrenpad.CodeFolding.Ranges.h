@@ -85,7 +85,7 @@ public:
     // ACollapsedBy takes the state; one hidden by another collapsed range keeps its own.
     void SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed, int ACollapsedBy);
     // Moves every descendant, all levels, by the count.
-    void MoveDescendantsBy(int ALineCount);
+    void MoveDescendantsBy(int ALineCount) override;
 
 private:
     TWrenpadAllCodeFoldingRanges *FAllCodeFoldingRanges;
@@ -136,22 +136,25 @@ struct TWrenpadCodeFoldingContext
     TWrenpadCodeFoldingOptions Options;
 };
 
-// The control's fold state (its FCodeFoldings record) and the operations on it.
+// The control's fold state (its FCodeFoldings record) and the operations on it. The store is the
+// fold-range tree unless the control is given another.
 class TWrenpadCodeFoldings
 {
 public:
-    TWrenpadAllCodeFoldingRanges AllRanges;
+    std::unique_ptr<IWrenpadFoldStore> AllRanges = std::make_unique<TWrenpadAllCodeFoldingRanges>();
     // Some range is collapsed (kept by the fold commands).
     bool AnyCollapsed = false;
     // The FromLine of every collapsed range, saved while the line store is updating.
     std::unique_ptr<std::vector<int>> CollapsedBackup;
+    // The delay before a rescan of the fold ranges (owned by the control).
+    TWrenpadTimer *DelayTimer = nullptr;
     // At least one visible range was entered in the lookups.
     bool Exists = false;
     // Indexed by line number from 1 (entry 0 stays empty; line count + 1 entries): the visible range
     // that starts on the line, the visible collapsable range that ends on it, and whether the line
     // lies inside an outermost visible range (only with cfoShowTreeLine).
-    std::vector<TWrenpadCodeFoldingRange *> RangeFromLine;
-    std::vector<TWrenpadCodeFoldingRange *> RangeToLine;
+    std::vector<IWrenpadFoldRange *> RangeFromLine;
+    std::vector<IWrenpadFoldRange *> RangeToLine;
     std::vector<bool> TreeLine;
     // A rescan is due when the delay timer fires.
     bool Rescan = false;
@@ -159,12 +162,14 @@ public:
     // Raised after lines were deleted, so that the control lays its left margin out again.
     std::function<void()> OnLeftMarginChanged;
     // Collapses a range again after an update of the line store (the fold command's collapse).
-    std::function<void(TWrenpadCodeFoldingRange *ARange)> OnCollapse;
+    std::function<void(IWrenpadFoldRange *ARange)> OnCollapse;
 
     // RangeFromLine[ALine] when it exists and is collapsable, else null.
-    TWrenpadCodeFoldingRange *GetCollapsableFoldRange(int ALine) const;
+    IWrenpadFoldRange *GetCollapsableFoldRange(int ALine) const;
     // Frees every range and empties the lookups.
     void Clear();
+    // Empties the lookups only.
+    void ClearLookups();
     // Rebuilds the lookups from the flat list; nothing in simple mode or with folding hidden.
     void UpdateFoldRangeLookup(const TWrenpadCodeFoldingContext &AContext);
     // Lines AFirstLine .. AFirstLine + ACount - 1 (from 1) were deleted: the ranges that start on them
@@ -172,6 +177,8 @@ public:
     void CodeFoldingLinesDeleted(int AFirstLine, int ACount);
     // ALineCount lines were inserted at ALine (from 1), or removed when negative.
     void MoveCodeFoldingRanges(int ALine, int ALineCount);
+    // Takes the range out of the lookups (before it is freed).
+    void ForgetInLookups(const IWrenpadFoldRange *ARange);
 
     // When an update bracket of the line store opens: saves the first lines of the collapsed ranges
     // and clears folding.
@@ -183,7 +190,6 @@ public:
     void RestoreCollapsedFolds(const TWrenpadCodeFoldingContext &AContext);
 
 private:
-    void ForgetInLookups(const TWrenpadCodeFoldingRange *ARange);
     bool UpkeepActive(const TWrenpadCodeFoldingContext &AContext) const
     {
         return !AContext.SimpleMode && AContext.Visible && AnyCollapsed;

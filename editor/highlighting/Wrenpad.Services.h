@@ -200,6 +200,8 @@ public:
     // Moves the range by ACount lines; Widen moves only its last line.
     virtual void MoveBy(int ACount) = 0;
     virtual void Widen(int ACount) = 0;
+    // Moves the ranges nested in this one, all levels, by ACount lines; nothing for ranges without.
+    virtual void MoveDescendantsBy(int ACount) { Q_UNUSED(ACount); }
 
 protected:
     ~IWrenpadFoldRange() = default;

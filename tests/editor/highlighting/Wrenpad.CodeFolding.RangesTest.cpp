@@ -4,6 +4,12 @@
 
 namespace {
 
+// The fold-range tree the fold state holds unless it is given another store.
+TWrenpadAllCodeFoldingRanges &Tree(TWrenpadCodeFoldings &AFolds)
+{
+    return static_cast<TWrenpadAllCodeFoldingRanges &>(*AFolds.AllRanges);
+}
+
 // A document of LineCount lines with folding shown, and the control's fold state.
 class CodeFoldingRanges : public ::testing::Test
 {
@@ -14,8 +20,8 @@ protected:
     TWrenpadCodeFoldingRange *Add(int AFrom, int ATo, TWrenpadCodeFoldingRange *AParent = nullptr,
                                   TWrenpadCodeFoldingRegionItem *AItem = nullptr)
     {
-        TWrenpadCodeFoldingRanges &list = AParent ? AParent->SubCodeFoldingRanges() : Folds.AllRanges.Root();
-        return list.Add(&Folds.AllRanges, AFrom, 0, AParent ? AParent->FoldRangeLevel + 1 : 0, AItem, ATo);
+        TWrenpadCodeFoldingRanges &list = AParent ? AParent->SubCodeFoldingRanges() : Tree(Folds).Root();
+        return list.Add(&Tree(Folds), AFrom, 0, AParent ? AParent->FoldRangeLevel + 1 : 0, AItem, ATo);
     }
     void Update() { Folds.UpdateFoldRangeLookup(Context); }
     // The collapse of the fold commands, as far as the upkeep needs it.
@@ -61,7 +67,7 @@ TEST_F(CodeFoldingRanges, LookupsShowTheFirstRangeOfALineAndOnlyCollapsableOnes)
     Update();
     EXPECT_EQ(Folds.RangeFromLine[3], nullptr);
     TWrenpadCodeFoldings simple;
-    simple.AllRanges.Root().Add(&simple.AllRanges, 1, 0, 0, nullptr, 3);
+    Tree(simple).Root().Add(&Tree(simple), 1, 0, 0, nullptr, 3);
     simple.UpdateFoldRangeLookup({30, true, true, {}});
     simple.UpdateFoldRangeLookup({30, false, false, {}});
     EXPECT_TRUE(simple.RangeFromLine.empty());
@@ -119,8 +125,8 @@ TEST_F(CodeFoldingRanges, DeletingTheFirstLineDeletesTheRangeAndTheOnesBelowMove
     TWrenpadCodeFoldingRange *below = Add(12, 15);
     Update();
     Folds.CodeFoldingLinesDeleted(5, 1);
-    EXPECT_EQ(Folds.AllRanges.AllCount(), 2);
-    EXPECT_EQ(Folds.AllRanges.Root().Count(), 2);
+    EXPECT_EQ(Folds.AllRanges->AllCount(), 2);
+    EXPECT_EQ(Tree(Folds).Root().Count(), 2);
     EXPECT_EQ(Folds.RangeFromLine[5], nullptr); // nothing points at the freed range
     EXPECT_EQ(Folds.RangeToLine[10], nullptr);
     EXPECT_EQ(Lines(above), (std::pair{1, 3}));
@@ -171,16 +177,18 @@ TEST_F(CodeFoldingRanges, CollapsedStateFollowsInsertedLines)
     Folds.AnyCollapsed = true;
     Update();
     Folds.SaveCollapsedBackup(Context);
-    EXPECT_EQ(Folds.AllRanges.AllCount(), 0);
+    EXPECT_EQ(Folds.AllRanges->AllCount(), 0);
     Folds.MoveCollapsedBackup(Context, 0, 3);  // three lines typed above it
     Folds.MoveCollapsedBackup(Context, 20, 5); // below it
-    Folds.AllRanges.Root().Add(&Folds.AllRanges, 2, 0, 0, nullptr, 3);
-    TWrenpadCodeFoldingRange *rescanned = Folds.AllRanges.Root().Add(&Folds.AllRanges, 7, 0, 0, nullptr, 13);
+    Tree(Folds).Root().Add(&Tree(Folds), 2, 0, 0, nullptr, 3);
+    TWrenpadCodeFoldingRange *rescanned = Tree(Folds).Root().Add(&Tree(Folds), 7, 0, 0, nullptr, 13);
     Update();
-    Folds.OnCollapse = [](TWrenpadCodeFoldingRange *ARange) { Collapse(ARange); };
+    Folds.OnCollapse = [](IWrenpadFoldRange *ARange) {
+        Collapse(static_cast<TWrenpadCodeFoldingRange *>(ARange));
+    };
     Folds.RestoreCollapsedFolds(Context);
     EXPECT_TRUE(rescanned->Collapsed());
-    EXPECT_FALSE(Folds.AllRanges.Items(0)->Collapsed());
+    EXPECT_FALSE(Folds.AllRanges->Items(0)->Collapsed());
     EXPECT_EQ(Folds.CollapsedBackup, nullptr);
 }
 
