@@ -944,36 +944,8 @@ void TCustomWrenpad::ScanCodeFoldingRanges()
 
 void TCustomWrenpad::UpdateFoldRangeLookup()
 {
-    if (FSimpleMode || !FCodeFolding->Visible())
-        return;
-    const std::size_t size = std::size_t(FLines->Count()) + 1;
-    FCodeFoldings.RangeFromLine.assign(size, nullptr);
-    FCodeFoldings.RangeToLine.assign(size, nullptr);
-    const bool treeLine = FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoShowTreeLine);
-    if (treeLine)
-        FCodeFoldings.TreeLine.assign(size, false);
-    FCodeFoldings.Exists = false;
-    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
-    for (int i = 0; i < ranges.AllCount(); ++i) {
-        IWrenpadFoldRange *range = ranges.Items(i);
-        if (!range || range->ParentCollapsed())
-            continue;
-        if (range->FromLine() >= range->ToLine() && !range->Collapsable())
-            continue;
-        const int from = range->FromLine();
-        const int to = range->ToLine();
-        if (from < 1 || std::size_t(from) >= size)
-            continue;
-        if (!FCodeFoldings.RangeFromLine[std::size_t(from)])
-            FCodeFoldings.RangeFromLine[std::size_t(from)] = range;
-        FCodeFoldings.Exists = true;
-        if (range->Collapsable() && to >= 1 && std::size_t(to) < size) {
-            FCodeFoldings.RangeToLine[std::size_t(to)] = range;
-            if (treeLine)
-                for (int line = from; line < to; ++line)
-                    FCodeFoldings.TreeLine[std::size_t(line)] = true;
-        }
-    }
+    FCodeFoldings.UpdateFoldRangeLookup(
+        {FLines->Count(), FSimpleMode, FCodeFolding->Visible(), FCodeFolding->Options()});
 }
 
 void TCustomWrenpad::RescanCodeFoldingRanges()
@@ -1106,10 +1078,7 @@ void TCustomWrenpad::ExpandCodeFoldingRange(IWrenpadFoldRange *ARange)
 
 IWrenpadFoldRange *TCustomWrenpad::GetCollapsableFoldRange(int ALine)
 {
-    if (ALine < 0 || ALine >= int(FCodeFoldings.RangeFromLine.size()))
-        return nullptr;
-    IWrenpadFoldRange *range = FCodeFoldings.RangeFromLine[std::size_t(ALine)];
-    return range && range->Collapsable() ? range : nullptr;
+    return FCodeFoldings.GetCollapsableFoldRange(ALine);
 }
 
 void TCustomWrenpad::SaveCollapsedFolds()
@@ -1138,8 +1107,9 @@ void TCustomWrenpad::MoveCollapsedBackup(int ALine, int ACount)
 {
     if (!FCodeFoldings.CollapsedBackup)
         return;
+    // ALine is the 0-based first changed line; the saved lines count from 1.
     for (int &line : *FCodeFoldings.CollapsedBackup)
-        if (line >= ALine)
+        if (line > ALine)
             line += ACount;
 }
 

@@ -337,3 +337,39 @@ TEST(WrenpadClearingTest, FoldsStayUntilTheUpdateEnds)
 }
 
 } // namespace
+
+namespace {
+
+// Collapsed folds are remembered by their first lines while the store updates; lines inserted or
+// deleted at or below a fold's first line move it, lines above do not.
+TEST(WrenpadClearingTest, SavedCollapsedFoldsFollowTheChangedLines)
+{
+    const struct
+    {
+        int Index, Count, Line;
+    } cases[] = {
+        {4, 2, 4},  // two lines inserted after line 4 (0-based index 4): the fold on line 4 stays
+        {3, 2, 6},  // inserted before it
+        {2, -1, 3}, // line 3 deleted
+        {4, -2, 4}, // the lines after it deleted
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Index);
+        TWrenpad editor;
+        editor.CodeFolding().SetVisible(true);
+        editor.SetText(QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10"));
+        auto store = std::make_unique<TWrenpadFoldRangeList>();
+        TWrenpadFoldRangeList *ranges = store.get();
+        editor.SetFoldStore(std::move(store));
+        editor.CollapseCodeFoldingRange(ranges->Add(4, 6));
+        editor.SaveCollapsedFolds();
+        editor.MoveCollapsedBackup(c.Index, c.Count);
+        ranges->ClearAll();
+        IWrenpadFoldRange *moved = ranges->Add(c.Line, c.Line + 2);
+        editor.UpdateFoldRangeLookup();
+        editor.RestoreCollapsedFolds();
+        EXPECT_TRUE(moved->Collapsed());
+    }
+}
+
+} // namespace
