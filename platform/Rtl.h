@@ -7,6 +7,7 @@
 #include <exception>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 
 // The value of a hexadecimal digit (either case), or -1 for any other character.
 constexpr int HexDigitValue(char16_t AChar)
@@ -132,4 +133,29 @@ public:
 private:
     static constexpr Bits Bit(E AMember) { return Bits(1) << static_cast<unsigned>(AMember); }
     Bits FBits = 0;
+};
+
+// Runs AFunction when the scope ends, on every path. While an exception unwinds, an exception from
+// AFunction is swallowed (a second one would end the program); otherwise it passes on.
+template <typename F> class TCleanup
+{
+public:
+    explicit TCleanup(F AFunction) : FFunction(std::move(AFunction)) {}
+    TCleanup(const TCleanup &) = delete;
+    TCleanup &operator=(const TCleanup &) = delete;
+    ~TCleanup() noexcept(false)
+    {
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FFunction();
+            } catch (...) {
+            }
+        } else {
+            FFunction();
+        }
+    }
+
+private:
+    F FFunction;
+    int FUncaught = std::uncaught_exceptions();
 };

@@ -11,29 +11,6 @@ namespace {
 using Reason = TWrenpadChangeReason;
 using Mode = TWrenpadSelectionMode;
 
-template <typename F> class TCleanup
-{
-public:
-    explicit TCleanup(F AFunction) : FFunction(std::move(AFunction)) {}
-    TCleanup(const TCleanup &) = delete;
-    TCleanup &operator=(const TCleanup &) = delete;
-    ~TCleanup() noexcept(false)
-    {
-        if (std::uncaught_exceptions() > FUncaught) {
-            try {
-                FFunction();
-            } catch (...) {
-            }
-        } else {
-            FFunction();
-        }
-    }
-
-private:
-    F FFunction;
-    int FUncaught = std::uncaught_exceptions();
-};
-
 // The pieces of a text between its line breaks (CR, LF or CR LF), and for each break whether it
 // held CR and LF.
 struct TPieces
@@ -71,6 +48,32 @@ bool IsInsertReason(Reason AReason)
 
 // Undo and redo
 
+void TCustomWrenpad::ApplyUndoGroup(TWrenpadUndoList &AList, void (TCustomWrenpad::*AApplyItem)())
+{
+    const int firstBlock = AList.LastChangeBlockNumber();
+    Reason reason = AList.LastChangeReason();
+    const QString firstText = AList.LastChangeString();
+    bool isPaste = reason == Reason::crPaste;
+    if (!AList.CanUndo())
+        return;
+    const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
+    const bool group = FUndo->Options().Contains(TWrenpadUndoOption::uoGroupUndo);
+    bool more = false;
+    do {
+        (this->*AApplyItem)();
+        const TWrenpadUndoItem *next = AList.PeekItem();
+        more = false;
+        if (next && group)
+            more = (isPaste && AList.LastChangeString() == firstText) ||
+                   (next->ChangeReason() == reason && next->ChangeBlockNumber() == firstBlock) ||
+                   (next->ChangeBlockNumber() != 0 && next->ChangeBlockNumber() == firstBlock);
+        if (next) {
+            reason = next->ChangeReason();
+            isPaste = reason == Reason::crPaste;
+        }
+    } while (more);
+}
+
 void TCustomWrenpad::DoUndo()
 {
     if (GetReadOnly())
@@ -87,28 +90,7 @@ void TCustomWrenpad::DoUndo()
         FUndoList->PopItem();
         FRedoList->AddGroupBreak();
     }
-    const int firstBlock = FUndoList->LastChangeBlockNumber();
-    Reason reason = FUndoList->LastChangeReason();
-    const QString firstText = FUndoList->LastChangeString();
-    bool isPaste = reason == Reason::crPaste;
-    if (!FUndoList->CanUndo())
-        return;
-    const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
-    const bool group = FUndo->Options().Contains(TWrenpadUndoOption::uoGroupUndo);
-    bool more = false;
-    do {
-        UndoItem();
-        const TWrenpadUndoItem *next = FUndoList->PeekItem();
-        more = false;
-        if (next && group)
-            more = (isPaste && FUndoList->LastChangeString() == firstText) ||
-                   (next->ChangeReason() == reason && next->ChangeBlockNumber() == firstBlock) ||
-                   (next->ChangeBlockNumber() != 0 && next->ChangeBlockNumber() == firstBlock);
-        if (next) {
-            reason = next->ChangeReason();
-            isPaste = reason == Reason::crPaste;
-        }
-    } while (more);
+    ApplyUndoGroup(*FUndoList, &TCustomWrenpad::UndoItem);
 }
 
 void TCustomWrenpad::DoRedo()
@@ -123,28 +105,10 @@ void TCustomWrenpad::DoRedo()
             FOptions.Include(TWrenpadOption::eoTrimTrailingSpaces);
         EndUpdate();
     });
-    const int firstBlock = FRedoList->LastChangeBlockNumber();
-    Reason reason = FRedoList->LastChangeReason();
-    const QString firstText = FRedoList->LastChangeString();
-    bool isPaste = reason == Reason::crPaste;
+    // The group break goes back only when there was something to redo.
     if (!FRedoList->CanUndo())
         return;
-    const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
-    const bool group = FUndo->Options().Contains(TWrenpadUndoOption::uoGroupUndo);
-    bool more = false;
-    do {
-        RedoItem();
-        const TWrenpadUndoItem *next = FRedoList->PeekItem();
-        more = false;
-        if (next && group)
-            more = (isPaste && FRedoList->LastChangeString() == firstText) ||
-                   (next->ChangeReason() == reason && next->ChangeBlockNumber() == firstBlock) ||
-                   (next->ChangeBlockNumber() != 0 && next->ChangeBlockNumber() == firstBlock);
-        if (next) {
-            reason = next->ChangeReason();
-            isPaste = reason == Reason::crPaste;
-        }
-    } while (more);
+    ApplyUndoGroup(*FRedoList, &TCustomWrenpad::RedoItem);
     if (FRedoList->LastChangeReason() == Reason::crGroupBreak) {
         FRedoList->PopItem();
         FUndoList->AddGroupBreak();

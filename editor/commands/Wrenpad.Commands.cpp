@@ -17,31 +17,6 @@ namespace K = TKeyCommands;
 
 using Reason = TWrenpadChangeReason;
 
-// Closes what a step opened on every path, also when the step raises.
-template <typename F> class TCleanup
-{
-public:
-    explicit TCleanup(F AFunction) : FFunction(std::move(AFunction)) {}
-    TCleanup(const TCleanup &) = delete;
-    TCleanup &operator=(const TCleanup &) = delete;
-    ~TCleanup() noexcept(false)
-    {
-        // While an exception unwinds, a second one from the clean-up would end the program.
-        if (std::uncaught_exceptions() > FUncaught) {
-            try {
-                FFunction();
-            } catch (...) {
-            }
-        } else {
-            FFunction();
-        }
-    }
-
-private:
-    F FFunction;
-    int FUncaught = std::uncaught_exceptions();
-};
-
 // Commands after which the control reports a change of its text.
 bool IsTextChangingCommand(TWrenpadCommand ACommand)
 {

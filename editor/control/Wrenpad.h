@@ -1157,6 +1157,8 @@ private:
     // (Wrenpad.Commands.Undo.cpp).
     void UndoItem();
     void RedoItem();
+    // Applies the last item of AList and the items grouped with it.
+    void ApplyUndoGroup(TWrenpadUndoList &AList, void (TCustomWrenpad::*AApplyItem)());
     // AViewColumn, when given, is the view column a column text goes to.
     void SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
                                   bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
