@@ -179,22 +179,8 @@ void TCustomWrenpad::UndoItem()
         const int column = mode == Mode::smNormal ? 1 : qMin(begin.Char, end.Char);
         InsertBlock({column, begin.Line}, {column, end.Line}, text, false);
         FRedoList->AddChange(reason, caret, begin, end, text, mode, block);
-    } else if (reason == Reason::crCaret) {
-        SetTextPosition(caret);
-        SetSelectionStartPosition(begin);
-        SetSelectionEndPosition(end);
-        FRedoList->AddChange(reason, caret, begin, end, QString(), FSelection->ActiveMode(), block);
-    } else if (reason == Reason::crMultiCaret) {
-        if (!FMultiEdit.Carets.empty()) {
-            const TWrenpadTextPosition first = ViewToTextPosition(FMultiEdit.Carets.front().ViewPosition);
-            const int chars = caret.Char - first.Char;
-            const int lines = caret.Line - first.Line;
-            for (TWrenpadMultiCaretRecord &record : FMultiEdit.Carets) {
-                const TWrenpadTextPosition position = ViewToTextPosition(record.ViewPosition);
-                record.ViewPosition = TextToViewPosition({position.Char + chars, position.Line + lines});
-            }
-            FRedoList->AddChange(reason, first, begin, end, QString(), FSelection->ActiveMode(), block);
-        }
+    } else if (reason == Reason::crCaret || reason == Reason::crMultiCaret) {
+        ApplyCaretItem(*item, *FRedoList);
     } else if (reason == Reason::crSelection) {
         SetTextPositionAndSelection(begin, begin, begin);
         FRedoList->AddChange(reason, caret, begin, end, QString(), mode, block);
@@ -285,26 +271,39 @@ void TCustomWrenpad::RedoItem()
             SetTextPositionAndSelection(caret, begin, end);
         }
         FUndoList->AddChange(reason, caret, begin, end, text, mode, block);
-    } else if (reason == Reason::crCaret) {
-        SetTextPosition(caret);
-        SetSelectionStartPosition(begin);
-        SetSelectionEndPosition(end);
-        FUndoList->AddChange(reason, caret, begin, end, QString(), FSelection->ActiveMode(), block);
-    } else if (reason == Reason::crMultiCaret) {
-        if (!FMultiEdit.Carets.empty()) {
-            const TWrenpadTextPosition first = ViewToTextPosition(FMultiEdit.Carets.front().ViewPosition);
-            const int chars = caret.Char - first.Char;
-            const int lines = caret.Line - first.Line;
-            for (TWrenpadMultiCaretRecord &record : FMultiEdit.Carets) {
-                const TWrenpadTextPosition position = ViewToTextPosition(record.ViewPosition);
-                record.ViewPosition = TextToViewPosition({position.Char + chars, position.Line + lines});
-            }
-            FUndoList->AddChange(reason, first, begin, end, QString(), FSelection->ActiveMode(), block);
-        }
+    } else if (reason == Reason::crCaret || reason == Reason::crMultiCaret) {
+        ApplyCaretItem(*item, *FUndoList);
     } else if (reason == Reason::crSelection) {
         SetTextPositionAndSelection(caret, begin, end);
         FUndoList->AddChange(reason, caret, begin, end, QString(), mode, block);
     }
+}
+
+void TCustomWrenpad::ApplyCaretItem(const TWrenpadUndoItem &AItem, TWrenpadUndoList &AMirror)
+{
+    const TWrenpadTextPosition caret = AItem.ChangeCaretPosition();
+    const TWrenpadTextPosition begin = AItem.ChangeBeginPosition();
+    const TWrenpadTextPosition end = AItem.ChangeEndPosition();
+    const Reason reason = AItem.ChangeReason();
+    const int block = AItem.ChangeBlockNumber();
+    if (reason == Reason::crCaret) {
+        SetTextPosition(caret);
+        SetSelectionStartPosition(begin);
+        SetSelectionEndPosition(end);
+        AMirror.AddChange(reason, caret, begin, end, QString(), FSelection->ActiveMode(), block);
+        return;
+    }
+    // The extra carets move by the distance of the first one from the recorded caret.
+    if (FMultiEdit.Carets.empty())
+        return;
+    const TWrenpadTextPosition first = ViewToTextPosition(FMultiEdit.Carets.front().ViewPosition);
+    const int chars = caret.Char - first.Char;
+    const int lines = caret.Line - first.Line;
+    for (TWrenpadMultiCaretRecord &record : FMultiEdit.Carets) {
+        const TWrenpadTextPosition position = ViewToTextPosition(record.ViewPosition);
+        record.ViewPosition = TextToViewPosition({position.Char + chars, position.Line + lines});
+    }
+    AMirror.AddChange(reason, first, begin, end, QString(), FSelection->ActiveMode(), block);
 }
 
 // Primitives

@@ -1159,6 +1159,8 @@ private:
     void RedoItem();
     // Applies the last item of AList and the items grouped with it.
     void ApplyUndoGroup(TWrenpadUndoList &AList, void (TCustomWrenpad::*AApplyItem)());
+    // A caret or multi-caret item, recorded on AMirror for the other direction.
+    void ApplyCaretItem(const TWrenpadUndoItem &AItem, TWrenpadUndoList &AMirror);
     // AViewColumn, when given, is the view column a column text goes to.
     void SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
                                   bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
