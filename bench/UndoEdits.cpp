@@ -1,7 +1,8 @@
 // Editing, undo and redo on a large document against a small one: single typed characters spread
 // over the text, each moved to by GoToXY and closed by the outermost EndUpdate as a user's edit is,
 // then everything undone and redone. Goal: an edit costs the same whatever the document's size (the
-// edits of the 100 MB document no more than twice those of the 100-line one).
+// edits of the 100 MB document no more than twice those of the 100-line one), with and without a
+// highlighter loaded.
 //
 //   bench_UndoEdits [benchmark flags]   (runs on the offscreen platform)
 //   QUILLMATE_BENCH_EDITS=N sets the number of edits (100000 by default).
@@ -28,6 +29,22 @@ int EditCount()
     return edits > 0 ? edits : 100'000;
 }
 
+// Reserved words, strings and block comments: with it loaded every edit tokenizes its line again,
+// and a line whose end range changes the lines after it.
+const char *const Definition = R"json({
+  "Highlighter": {
+    "MainRules": {
+      "Attributes": {"Element": "Editor"},
+      "SubRules": {
+        "Range": [{"Type": "BlockComment", "TokenRange": {"Open": "{", "Close": "}"}, "Attributes": {"Element": "Comment"}},
+                  {"Type": "String", "TokenRange": {"Open": "\"", "Close": "\""}, "Attributes": {"Element": "String"}}],
+        "KeyList": [{"Type": "ReservedWord", "Words": ["int", "const", "while", "store", "value"],
+                     "Attributes": {"Element": "ReservedWord"}}]
+      }
+    }
+  }
+})json";
+
 // Lines of words and indentation up to ABytes.
 QByteArray Generate(std::int64_t ABytes)
 {
@@ -50,11 +67,17 @@ QByteArray Generate(std::int64_t ABytes)
     return QByteArray::fromStdString(text);
 }
 
-std::unique_ptr<TWrenpad> Load(const QByteArray &ABytes)
+std::unique_ptr<TWrenpad> Load(const QByteArray &ABytes, bool AHighlighted)
 {
     auto editor = std::make_unique<TWrenpad>();
     editor->resize(1200, 800);
     editor->show();
+    if (AHighlighted) {
+        QByteArray definition(Definition);
+        QBuffer definitionBuffer(&definition);
+        definitionBuffer.open(QIODevice::ReadOnly);
+        editor->HighlighterDefinition().LoadFromStream(&definitionBuffer, QStringLiteral("Bench"));
+    }
     QByteArray copy = ABytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -62,13 +85,18 @@ std::unique_ptr<TWrenpad> Load(const QByteArray &ABytes)
     return editor;
 }
 
-std::unique_ptr<TWrenpad> Documents[2];
+std::unique_ptr<TWrenpad> Documents[4];
 
-TWrenpad &Document(bool ALarge)
+// One document of each size, plain or with the highlighter loaded; a large one is let go when the
+// other kind is made, so that only one is held at a time.
+TWrenpad &Document(bool ALarge, bool AHighlighted)
 {
-    std::unique_ptr<TWrenpad> &editor = Documents[ALarge ? 1 : 0];
-    if (!editor)
-        editor = Load(ALarge ? Generate(100'000'000) : Generate(5'500));
+    std::unique_ptr<TWrenpad> &editor = Documents[(ALarge ? 1 : 0) + (AHighlighted ? 2 : 0)];
+    if (!editor) {
+        if (ALarge)
+            Documents[AHighlighted ? 1 : 3].reset();
+        editor = Load(ALarge ? Generate(100'000'000) : Generate(5'500), AHighlighted);
+    }
     return *editor;
 }
 
@@ -95,9 +123,9 @@ void Edit(TWrenpad &AEditor, TWrenpadTextPosition ATarget)
 }
 
 // Time per edit, per undo and per redo over the whole run.
-void BM_EditUndoRedo(benchmark::State &AState, bool ALarge)
+void BM_EditUndoRedo(benchmark::State &AState, bool ALarge, bool AHighlighted)
 {
-    TWrenpad &editor = Document(ALarge);
+    TWrenpad &editor = Document(ALarge, AHighlighted);
     const int count = EditCount();
     const std::vector<TWrenpadTextPosition> targets = Targets(editor, count);
     double editSeconds = 0, undoSeconds = 0, redoSeconds = 0;
@@ -131,8 +159,16 @@ void BM_EditUndoRedo(benchmark::State &AState, bool ALarge)
     AState.counters["us_per_redo"] = redos ? 1e6 * redoSeconds / redos : 0;
 }
 
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100Lines, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100MB, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100Lines, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100MB, true, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Highlighted100Lines, false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Highlighted100MB, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
