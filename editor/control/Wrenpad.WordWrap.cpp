@@ -618,16 +618,16 @@ void TCustomWrenpad::RowsDeleted(int AIndex, int ACount)
 
 void TCustomWrenpad::RowsPutted(int AIndex, int ACount)
 {
-    // Without word wrap a line keeps its one row whatever its text; only the compare offsets may move.
-    if (!FRowsKey.WordWrap && !FRowsKey.CompareMode)
+    // Without word wrap a line keeps its one row whatever its text; only the compare offsets may move,
+    // and the hidden lines, whose folds an update drops.
+    if (!FRowsKey.WordWrap && !FRowsKey.CompareMode && (!FRowsKey.Hidden || !FLines->Updating()))
         return;
-    if (!RowsSpliceable(FLines->Count())) {
-        FLineNumbers.ResetCache = true;
-        FRowsPending.Clear();
+    if (FRowsKey.WordWrap && RowsSpliceable(FLines->Count())) {
+        FRowsPending.Add(AIndex, AIndex + ACount - 1);
         return;
     }
-    if (FRowsKey.WordWrap)
-        FRowsPending.Add(AIndex, AIndex + ACount - 1);
+    FLineNumbers.ResetCache = true;
+    FRowsPending.Clear();
 }
 
 void TCustomWrenpad::UpdatePendingRows()

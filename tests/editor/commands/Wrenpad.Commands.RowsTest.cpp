@@ -173,7 +173,7 @@ protected:
     int Below(int ANumber) { return int(Random() % unsigned(qMax(1, ANumber))); }
     QString Text(int AMaxLength)
     {
-        static const QString alphabet = QStringLiteral("ab ab\t{}\"()");
+        static const QString alphabet = QStringLiteral("ab ab\t{}\"(())");
         QString result;
         for (int i = Below(AMaxLength) + 1; i > 0; --i)
             result += Below(6) == 0 ? QStringLiteral("\r\n") : QString(alphabet[Below(int(alphabet.size()))]);
@@ -263,11 +263,14 @@ TEST_P(KeptRowsTest, RandomEditsKeepWhatARebuildMakes)
         for (int step = 0; step < 25; ++step) {
             // Several edits in one update, as a command made of steps makes them.
             const bool update = Below(4) == 0;
+            // An update sets the collapsed folds aside until its end; the rows hide their lines until
+            // the first change.
+            const QString before = Editor.Text();
             if (update)
                 Editor.BeginUpdate();
             for (int edits = update ? Below(4) + 1 : 1; edits > 0; --edits) {
                 Edit();
-                if (update && Below(3) == 0)
+                if (update && Editor.Text() != before)
                     ExpectAsRebuilt(run, step, true);
                 if (HasFatalFailure())
                     return;
@@ -278,10 +281,16 @@ TEST_P(KeptRowsTest, RandomEditsKeepWhatARebuildMakes)
             if (HasFatalFailure())
                 return;
             // A collapsed fold hides lines from the rows; the next update opens it again.
-            if (GetParam().Folding && Below(4) == 0)
-                if (IWrenpadFoldRange *range =
-                        Editor.GetCollapsableFoldRange(Below(Editor.Lines()->Count()) + 1))
-                    Editor.CollapseCodeFoldingRange(range);
+            if (GetParam().Folding && Below(2) == 0) {
+                const int lines = Editor.Lines()->Count();
+                for (int line = Below(lines) + 1; line <= lines; ++line)
+                    if (IWrenpadFoldRange *range = Editor.GetCollapsableFoldRange(line)) {
+                        Editor.CollapseCodeFoldingRange(range);
+                        // Painted before the next edit, so that the rows hide the folded lines.
+                        Editor.CreateLineNumbersCache(false);
+                        break;
+                    }
+            }
         }
     }
 }
@@ -291,6 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KeptRowsTest,
                                            TRowsCase{"Wrapped", true, false, false},
                                            TRowsCase{"Highlighted", false, true, false},
                                            TRowsCase{"HighlightedAndWrapped", true, true, false},
+                                           TRowsCase{"Folded", false, true, true},
                                            TRowsCase{"FoldedAndWrapped", true, true, true}),
                          [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
