@@ -1,7 +1,8 @@
 // Editing, undo and redo on a large document against a small one: single typed characters spread
 // over the text, each moved to by GoToXY and closed by the outermost EndUpdate as a user's edit is,
 // then everything undone and redone. Goal: an edit costs the same whatever the document's size (the
-// edits of the 100 MB document no more than twice those of the 100-line one).
+// edits of the 100 MB document no more than twice those of the 100-line one), plain, with a highlighter
+// loaded and wrapped.
 //
 //   bench_UndoEdits [benchmark flags]   (runs on the offscreen platform)
 //   QUILLMATE_BENCH_EDITS=N sets the number of edits (100000 by default).
@@ -28,6 +29,22 @@ int EditCount()
     return edits > 0 ? edits : 100'000;
 }
 
+// Reserved words, strings and block comments: with it loaded every edit tokenizes its line again,
+// and a line whose end range changes the lines after it.
+const char *const Definition = R"json({
+  "Highlighter": {
+    "MainRules": {
+      "Attributes": {"Element": "Editor"},
+      "SubRules": {
+        "Range": [{"Type": "BlockComment", "TokenRange": {"Open": "{", "Close": "}"}, "Attributes": {"Element": "Comment"}},
+                  {"Type": "String", "TokenRange": {"Open": "\"", "Close": "\""}, "Attributes": {"Element": "String"}}],
+        "KeyList": [{"Type": "ReservedWord", "Words": ["int", "const", "while", "store", "value"],
+                     "Attributes": {"Element": "ReservedWord"}}]
+      }
+    }
+  }
+})json";
+
 // Lines of words and indentation up to ABytes.
 QByteArray Generate(std::int64_t ABytes)
 {
@@ -50,11 +67,19 @@ QByteArray Generate(std::int64_t ABytes)
     return QByteArray::fromStdString(text);
 }
 
-std::unique_ptr<TWrenpad> Load(const QByteArray &ABytes)
+enum class TKind { Plain, Highlighted, Wrapped };
+
+std::unique_ptr<TWrenpad> Load(const QByteArray &ABytes, TKind AKind)
 {
     auto editor = std::make_unique<TWrenpad>();
     editor->resize(1200, 800);
     editor->show();
+    if (AKind == TKind::Highlighted) {
+        QByteArray definition(Definition);
+        QBuffer definitionBuffer(&definition);
+        definitionBuffer.open(QIODevice::ReadOnly);
+        editor->HighlighterDefinition().LoadFromStream(&definitionBuffer, QStringLiteral("Bench"));
+    }
     QByteArray copy = ABytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -62,13 +87,22 @@ std::unique_ptr<TWrenpad> Load(const QByteArray &ABytes)
     return editor;
 }
 
-std::unique_ptr<TWrenpad> Documents[2];
+std::unique_ptr<TWrenpad> Documents[2][3];
 
-TWrenpad &Document(bool ALarge)
+// One document of each size, plain or with the highlighter loaded; a large one is let go when the
+// other kind is made, so that only one is held at a time.
+TWrenpad &Document(bool ALarge, TKind AKind)
 {
-    std::unique_ptr<TWrenpad> &editor = Documents[ALarge ? 1 : 0];
-    if (!editor)
-        editor = Load(ALarge ? Generate(100'000'000) : Generate(5'500));
+    std::unique_ptr<TWrenpad> &editor = Documents[ALarge ? 1 : 0][int(AKind)];
+    if (!editor) {
+        if (ALarge)
+            for (std::unique_ptr<TWrenpad> &other : Documents[1])
+                other.reset();
+        editor = Load(ALarge ? Generate(100'000'000) : Generate(5'500), AKind);
+        // Wrapped at the page width: a line that grows past it takes another row.
+        if (AKind == TKind::Wrapped)
+            editor->WordWrap().SetActive(true);
+    }
     return *editor;
 }
 
@@ -95,19 +129,21 @@ void Edit(TWrenpad &AEditor, TWrenpadTextPosition ATarget)
 }
 
 // Time per edit, per undo and per redo over the whole run.
-void BM_EditUndoRedo(benchmark::State &AState, bool ALarge)
+void BM_EditUndoRedo(benchmark::State &AState, bool ALarge, TKind AKind)
 {
-    TWrenpad &editor = Document(ALarge);
+    TWrenpad &editor = Document(ALarge, AKind);
     const int count = EditCount();
     const std::vector<TWrenpadTextPosition> targets = Targets(editor, count);
     double editSeconds = 0, undoSeconds = 0, redoSeconds = 0;
     int undos = 0, redos = 0;
+    int editedRows = 0;
     for (auto _ : AState) {
         editor.ClearUndo();
         auto start = std::chrono::steady_clock::now();
         for (const TWrenpadTextPosition &target : targets)
             Edit(editor, target);
         editSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        editedRows = editor.LineNumbersCount();
         start = std::chrono::steady_clock::now();
         while (editor.CanUndo()) {
             editor.CommandProcessor(K::Undo, QChar(0), nullptr);
@@ -126,13 +162,30 @@ void BM_EditUndoRedo(benchmark::State &AState, bool ALarge)
     }
     const double rounds = double(AState.iterations());
     AState.counters["lines"] = editor.Lines()->Count();
+    AState.counters["rows_edited"] = editedRows;
     AState.counters["us_per_edit"] = 1e6 * editSeconds / (rounds * count);
     AState.counters["us_per_undo"] = undos ? 1e6 * undoSeconds / undos : 0;
     AState.counters["us_per_redo"] = redos ? 1e6 * redoSeconds / redos : 0;
 }
 
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100Lines, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100MB, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100Lines, false, TKind::Plain)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100MB, true, TKind::Plain)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Highlighted100Lines, false, TKind::Highlighted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Highlighted100MB, true, TKind::Highlighted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Wrapped100Lines, false, TKind::Wrapped)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Wrapped100MB, true, TKind::Wrapped)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
@@ -145,7 +198,8 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (std::unique_ptr<TWrenpad> &document : Documents)
-        document.reset();
+    for (auto &size : Documents)
+        for (std::unique_ptr<TWrenpad> &document : size)
+            document.reset();
     return 0;
 }

@@ -281,8 +281,7 @@ bool TCustomWrenpad::ExecuteMultiCaretCommand(TWrenpadCommand ACommand, QChar AC
         TCleanup close([this, &rescan] {
             FUndoList->EndBlock();
             if (rescan) {
-                if (FHighlighter->Loaded())
-                    RescanHighlighterRanges();
+                RescanPendingHighlighterRanges();
                 InitCodeFolding();
             }
         });

@@ -265,8 +265,8 @@ void TCustomWrenpad::EndUpdate()
     DecPaintLock();
     if (FLines->Updating() || FUndoList->InsideUndoBlock())
         return;
-    if (FHighlighter->Loaded())
-        RescanHighlighterRanges();
+    // Only the lines the update changed are tokenized again: the others keep their ranges.
+    RescanPendingHighlighterRanges();
     InitCodeFolding();
     RestoreCollapsedFolds();
     EnsureCursorPositionVisible(false, false);
@@ -928,7 +928,7 @@ void TCustomWrenpad::InitCodeFolding()
         return;
     ClearCodeFolding();
     if (IsControlVisible())
-        CreateLineNumbersCache(true);
+        UpdateRows();
     if (!FSimpleMode && FCodeFolding->Visible()) {
         ScanCodeFoldingRanges();
         UpdateFoldRangeLookup();
@@ -996,6 +996,38 @@ void TCustomWrenpad::RescanHighlighterRanges()
     int line = 0;
     while (line < count)
         line = RescanHighlighterRangesFrom(line) + 1;
+    FRangesPending.Clear();
+    // Wrapped rows are measured with the ranges their lines start in.
+    if (WordWrapActive())
+        FLineNumbers.ResetCache = true;
+}
+
+void TCustomWrenpad::RescanPendingHighlighterRanges()
+{
+    if (FRangesPending.Empty())
+        return;
+    // Ranges are not kept without a definition or in simple mode; loading one or leaving simple mode
+    // scans the whole text.
+    if (FSimpleMode || !FHighlighter->Loaded()) {
+        FRangesPending.Clear();
+        return;
+    }
+    const std::vector<std::pair<int, int>> spans = FRangesPending.Take();
+    const int count = FLines->Count();
+    const bool wordWrap = WordWrapActive();
+    // Lines up to here hold their final range.
+    int done = -1;
+    for (const auto &[first, last] : spans) {
+        int line = qMax(first, done + 1);
+        while (line <= last && line < count) {
+            const int stop = RescanHighlighterRangesFrom(line);
+            // The line the run stopped at starts in a range that may have changed, so its rows may too.
+            if (wordWrap)
+                RowsPutted(line, qMin(stop, count - 1) - line + 1);
+            done = stop;
+            line = stop + 1;
+        }
+    }
 }
 
 namespace {

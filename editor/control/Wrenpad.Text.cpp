@@ -324,6 +324,8 @@ void TCustomWrenpad::LinesCleared()
         FSpellCheck->ClearItems();
     ClearUndo();
     FLineNumbers.ResetCache = true;
+    FRowsPending.Clear();
+    FRangesPending.Clear();
     SetModified(false);
     Repaint();
 }
@@ -331,7 +333,7 @@ void TCustomWrenpad::LinesCleared()
 void TCustomWrenpad::RebuildRows()
 {
     const TWrenpadTextPosition caret = FPosition.Text;
-    CreateLineNumbersCache(true);
+    UpdateRows();
     if (WordWrapActive())
         FViewPosition = TextToViewPosition(caret);
 }
@@ -391,16 +393,19 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
     }
     MarksFollowDeletion(*FBookmarkList, AIndex, ACount, FLines->Count());
     MarksFollowDeletion(*FMarkList, AIndex, ACount, FLines->Count());
+    RowsDeleted(AIndex, ACount);
+    // The line after the deleted ones now starts in the range of another line.
+    FRangesPending.Deleted(AIndex, ACount);
+    if (AIndex < FLines->Count())
+        FRangesPending.Add(AIndex, AIndex);
     if (FLines->Updating()) {
-        FLineNumbers.ResetCache = true;
         MoveCollapsedBackup(AIndex, -ACount);
         // Like the marks, the errors keep to their lines; the lines are checked after the update.
         if (SpellChecking())
             MoveSpellCheckItems(AIndex, -ACount);
         return;
     }
-    if (FHighlighter->Loaded())
-        RescanHighlighterRanges();
+    RescanPendingHighlighterRanges();
     RebuildRows();
     UpdateFoldRangeLookup();
     EnsureCursorPositionVisible(false, false);
@@ -417,8 +422,10 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
         MarksFollowInsertion(*FBookmarkList, AIndex, ACount, FLines->Count());
         MarksFollowInsertion(*FMarkList, AIndex, ACount, FLines->Count());
     }
+    RowsInserted(AIndex, ACount);
+    FRangesPending.Inserted(AIndex, ACount);
+    FRangesPending.Add(AIndex, AIndex + ACount - 1);
     if (FLines->Updating()) {
-        FLineNumbers.ResetCache = true;
         MoveCollapsedBackup(AIndex, ACount);
         if (SpellChecking())
             MoveSpellCheckItems(AIndex, ACount);
@@ -440,11 +447,7 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
         }
         SetBeforePrepareOption();
     }
-    if (!FSimpleMode && FHighlighter->Loaded() && FLines->Count() > 0) {
-        int line = AIndex;
-        while (line < AIndex + ACount && line < FLines->Count())
-            line = RescanHighlighterRangesFrom(line) + 1;
-    }
+    RescanPendingHighlighterRanges();
     RebuildRows();
     UpdateFoldRangeLookup();
     SearchAll();
@@ -455,12 +458,13 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
 
 void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
 {
-    if (FLines->Updating()) {
-        FLineNumbers.ResetCache = true;
+    // A line replaced in place keeps its rows unless it wraps; the end of an update measures and
+    // tokenizes it again.
+    RowsPutted(AIndex, ACount);
+    FRangesPending.Add(AIndex, AIndex + ACount - 1);
+    if (FLines->Updating())
         return;
-    }
-    if (!FSimpleMode && FHighlighter->Loaded() && FLines->Count() > 0)
-        RescanHighlighterRangesFrom(AIndex);
+    RescanPendingHighlighterRanges();
     // A changed line may wrap to another number of rows.
     if (WordWrapActive())
         RebuildRows();

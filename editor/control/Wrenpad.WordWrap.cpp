@@ -3,6 +3,7 @@
 
 #include "editor/control/Wrenpad.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -354,9 +355,18 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
 {
     if (FLines->Streaming() || FHighlighter->Loading())
         return;
-    if (!AReset && !FLineNumbers.ResetCache)
-        return;
+    if (!AReset && !FLineNumbers.ResetCache) {
+        // Changed lines are measured again on their own while the table was built as it would be now.
+        if (FRowsPending.Empty())
+            return;
+        if (CurrentRowsKey() == FRowsKey && RowsSpliceable(FLines->Count())) {
+            UpdatePendingRows();
+            return;
+        }
+    }
     FLineNumbers.ResetCache = false;
+    FRowsPending.Clear();
+    FRowsKey = CurrentRowsKey();
     const int lineCount = FLines->Count();
     std::vector<bool> hidden;
     const bool folding = FCodeFolding->Visible() && !FSimpleMode;
@@ -421,6 +431,267 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
         FWordWrapLine.Width.resize(std::size_t(index));
     }
     FLineNumbers.Count = int(FLineNumbers.Cache.size()) - 1;
+}
+
+// Rows kept in step with line changes
+
+namespace {
+
+// So many spans of changed lines are merged into one: a wider span costs only time, never results.
+constexpr std::size_t MaxLineSpans = 1024;
+
+// Replaces the elements AFrom..ATo - 1 by ANew.
+template <typename T> void Splice(std::vector<T> &AArray, int AFrom, int ATo, const std::vector<T> &ANew)
+{
+    const std::size_t old = std::size_t(ATo - AFrom);
+    const std::size_t count = ANew.size();
+    if (count > old)
+        AArray.insert(AArray.begin() + ATo, count - old, T{});
+    else if (count < old)
+        AArray.erase(AArray.begin() + AFrom + std::ptrdiff_t(count), AArray.begin() + ATo);
+    std::copy(ANew.begin(), ANew.end(), AArray.begin() + AFrom);
+}
+
+} // namespace
+
+void TWrenpadLineSpans::Add(int AFirst, int ALast)
+{
+    if (ALast < AFirst)
+        return;
+    // Spans that overlap or touch the new one are merged into it.
+    auto first =
+        std::lower_bound(FSpans.begin(), FSpans.end(), AFirst - 1,
+                         [](const std::pair<int, int> &ASpan, int AValue) { return ASpan.second < AValue; });
+    auto last = first;
+    while (last != FSpans.end() && last->first <= ALast + 1) {
+        AFirst = qMin(AFirst, last->first);
+        ALast = qMax(ALast, last->second);
+        ++last;
+    }
+    first = FSpans.erase(first, last);
+    FSpans.insert(first, {AFirst, ALast});
+    if (FSpans.size() > MaxLineSpans)
+        FSpans = {{FSpans.front().first, FSpans.back().second}};
+}
+
+void TWrenpadLineSpans::Inserted(int AIndex, int ACount)
+{
+    for (std::pair<int, int> &span : FSpans) {
+        if (span.first >= AIndex) {
+            span.first += ACount;
+            span.second += ACount;
+        } else if (span.second >= AIndex) {
+            span.second += ACount;
+        }
+    }
+}
+
+void TWrenpadLineSpans::Deleted(int AIndex, int ACount)
+{
+    const auto map = [AIndex, ACount](int ALine, bool AFirst) {
+        if (ALine < AIndex)
+            return ALine;
+        if (ALine < AIndex + ACount)
+            return AFirst ? AIndex : AIndex - 1;
+        return ALine - ACount;
+    };
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(FSpans.size());
+    for (const std::pair<int, int> &span : FSpans) {
+        const int first = map(span.first, true);
+        const int last = map(span.second, false);
+        if (last < first)
+            continue;
+        if (!spans.empty() && first <= spans.back().second + 1)
+            spans.back().second = qMax(spans.back().second, last);
+        else
+            spans.emplace_back(first, last);
+    }
+    FSpans = std::move(spans);
+}
+
+TWrenpadRowsKey TCustomWrenpad::CurrentRowsKey()
+{
+    TWrenpadRowsKey key;
+    key.Hidden = FCodeFolding->Visible() && !FSimpleMode && FCodeFoldings.AnyCollapsed;
+    key.WordWrap = WordWrapActive();
+    key.Rows = key.WordWrap && IsControlVisible();
+    key.CompareMode =
+        FLeftMargin->LineNumbers().Options().Contains(TWrenpadLeftMarginLineNumberOption::lnoCompareMode);
+    if (key.WordWrap) {
+        key.WrapWidth = GetWordWrapWidth();
+        key.TabWidth = FLines->TabWidth();
+        key.Columns = FLines->Columns();
+        key.CharWidth = CharWidth();
+        key.FixedSizeFont = FPaintHelper->FixedSizeFont();
+        key.Highlighter = FHighlighter;
+    }
+    return key;
+}
+
+bool TCustomWrenpad::RowsSpliceable(int ALinesBefore)
+{
+    if (FLineNumbers.ResetCache || FLines->Streaming())
+        return false;
+    const TWrenpadRowsKey &key = FRowsKey;
+    if (key.Hidden || key.CompareMode || (key.WordWrap && !key.Rows))
+        return false;
+    const int rows = FLineNumbers.Count;
+    if (int(FLineNumbers.Cache.size()) != rows + 1)
+        return false;
+    if (!key.WordWrap)
+        return rows == ALinesBefore;
+    if (int(FWordWrapLine.ViewLength.size()) != rows + 1 || int(FWordWrapLine.Length.size()) != rows + 1 ||
+        int(FWordWrapLine.Width.size()) != rows + 1)
+        return false;
+    return rows == 0 ? ALinesBefore == 0 : FLineNumbers.Cache[std::size_t(rows)] == ALinesBefore;
+}
+
+int TCustomWrenpad::FirstRowOfLine(int ALine) const
+{
+    const std::vector<int> &cache = FLineNumbers.Cache;
+    return int(std::lower_bound(cache.begin() + 1, cache.begin() + FLineNumbers.Count + 1, ALine) -
+               cache.begin());
+}
+
+void TCustomWrenpad::RowsInserted(int AIndex, int ACount)
+{
+    if (ACount <= 0)
+        return;
+    const int lines = FLines->Count();
+    if (!RowsSpliceable(lines - ACount)) {
+        FLineNumbers.ResetCache = true;
+        FRowsPending.Clear();
+        return;
+    }
+    std::vector<int> &cache = FLineNumbers.Cache;
+    if (!FRowsKey.WordWrap) {
+        // One row per line: the table stays 1..line count.
+        cache.resize(std::size_t(lines) + 1);
+        for (int row = lines - ACount + 1; row <= lines; ++row)
+            cache[std::size_t(row)] = row;
+        FLineNumbers.Count = lines;
+        return;
+    }
+    const int row = FirstRowOfLine(AIndex + 1);
+    for (int r = row; r <= FLineNumbers.Count; ++r)
+        cache[std::size_t(r)] += ACount;
+    // One empty row per new line until the line is measured.
+    cache.insert(cache.begin() + row, std::size_t(ACount), 0);
+    for (int i = 0; i < ACount; ++i)
+        cache[std::size_t(row + i)] = AIndex + 1 + i;
+    for (std::vector<int> *array : {&FWordWrapLine.ViewLength, &FWordWrapLine.Length, &FWordWrapLine.Width})
+        array->insert(array->begin() + row, std::size_t(ACount), 0);
+    FLineNumbers.Count += ACount;
+    FRowsPending.Inserted(AIndex, ACount);
+    // The line after the new ones starts in another line's range, which its rows are measured with.
+    FRowsPending.Add(AIndex, AIndex + ACount);
+}
+
+void TCustomWrenpad::RowsDeleted(int AIndex, int ACount)
+{
+    if (ACount <= 0)
+        return;
+    const int lines = FLines->Count();
+    if (!RowsSpliceable(lines + ACount)) {
+        FLineNumbers.ResetCache = true;
+        FRowsPending.Clear();
+        return;
+    }
+    std::vector<int> &cache = FLineNumbers.Cache;
+    if (!FRowsKey.WordWrap) {
+        cache.resize(std::size_t(lines) + 1);
+        FLineNumbers.Count = lines;
+        return;
+    }
+    const int from = FirstRowOfLine(AIndex + 1);
+    const int to = FirstRowOfLine(AIndex + ACount + 1);
+    for (std::vector<int> *array :
+         {&cache, &FWordWrapLine.ViewLength, &FWordWrapLine.Length, &FWordWrapLine.Width})
+        array->erase(array->begin() + from, array->begin() + to);
+    FLineNumbers.Count -= to - from;
+    for (int r = from; r <= FLineNumbers.Count; ++r)
+        cache[std::size_t(r)] -= ACount;
+    FRowsPending.Deleted(AIndex, ACount);
+    FRowsPending.Add(AIndex, AIndex);
+}
+
+void TCustomWrenpad::RowsPutted(int AIndex, int ACount)
+{
+    // Without word wrap a line keeps its one row whatever its text; only the compare offsets may move,
+    // and the hidden lines, whose folds an update drops.
+    if (!FRowsKey.WordWrap && !FRowsKey.CompareMode && (!FRowsKey.Hidden || !FLines->Updating()))
+        return;
+    if (FRowsKey.WordWrap && RowsSpliceable(FLines->Count())) {
+        FRowsPending.Add(AIndex, AIndex + ACount - 1);
+        return;
+    }
+    FLineNumbers.ResetCache = true;
+    FRowsPending.Clear();
+}
+
+void TCustomWrenpad::UpdatePendingRows()
+{
+    if (!FRowsKey.WordWrap) {
+        FRowsPending.Clear();
+        return;
+    }
+    const std::vector<std::pair<int, int>> spans = FRowsPending.Take();
+    const int lineCount = FLines->Count();
+    const bool breakOnCharset = FHighlighter->BreakTokenOnCharsetChange();
+    FHighlighter->SetBreakTokenOnCharsetChange(false);
+    std::vector<int> cache, viewLength, length, width;
+    const auto swapRows = [&] {
+        std::swap(FLineNumbers.Cache, cache);
+        std::swap(FWordWrapLine.ViewLength, viewLength);
+        std::swap(FWordWrapLine.Length, length);
+        std::swap(FWordWrapLine.Width, width);
+    };
+    // From the last span back, so that the rows of the earlier ones keep their numbers.
+    for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+        const int first = span->first + 1;
+        const int last = qMin(span->second + 1, lineCount);
+        if (first > last)
+            continue;
+        const int from = FirstRowOfLine(first);
+        const int to = FirstRowOfLine(last + 1);
+        // The lines' rows are made in arrays of their own, as the whole rebuild makes them.
+        cache.clear();
+        viewLength.clear();
+        length.clear();
+        width.clear();
+        swapRows();
+        int capacity = 0;
+        int index = 0;
+        try {
+            for (int line = first; line <= last; ++line)
+                AddWordWrapRows(line, capacity, index);
+        } catch (...) {
+            swapRows();
+            FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);
+            FLineNumbers.ResetCache = true;
+            throw;
+        }
+        swapRows();
+        for (std::vector<int> *array : {&cache, &viewLength, &length, &width})
+            array->resize(std::size_t(index));
+        Splice(FLineNumbers.Cache, from, to, cache);
+        Splice(FWordWrapLine.ViewLength, from, to, viewLength);
+        Splice(FWordWrapLine.Length, from, to, length);
+        Splice(FWordWrapLine.Width, from, to, width);
+        FLineNumbers.Count = int(FLineNumbers.Cache.size()) - 1;
+    }
+    FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);
+}
+
+void TCustomWrenpad::UpdateRows()
+{
+    if (!FLines->Streaming() && !FHighlighter->Loading() && !FLineNumbers.ResetCache &&
+        CurrentRowsKey() == FRowsKey && RowsSpliceable(FLines->Count())) {
+        UpdatePendingRows();
+        return;
+    }
+    CreateLineNumbersCache(true);
 }
 
 int TCustomWrenpad::GetCompareLineNumberOffsetCache(int ALine) const

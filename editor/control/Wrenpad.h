@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -134,6 +135,38 @@ struct TWrenpadWordWrapLine
     std::vector<int> ViewLength;
     std::vector<int> Length;
     std::vector<int> Width;
+};
+
+// Lines still to be measured (rows) or tokenized (highlighter ranges) again: sorted, disjoint, 0-based
+// closed intervals that follow inserted and deleted lines.
+class TWrenpadLineSpans
+{
+public:
+    void Add(int AFirst, int ALast);
+    void Inserted(int AIndex, int ACount);
+    void Deleted(int AIndex, int ACount);
+    void Clear() { FSpans.clear(); }
+    bool Empty() const { return FSpans.empty(); }
+    std::vector<std::pair<int, int>> Take() { return std::exchange(FSpans, {}); }
+
+private:
+    std::vector<std::pair<int, int>> FSpans;
+};
+
+// What the row table was built for: rows follow line changes one line at a time only while this stays.
+struct TWrenpadRowsKey
+{
+    bool Hidden = false;
+    bool WordWrap = false;
+    bool Rows = false;
+    bool CompareMode = false;
+    int WrapWidth = 0;
+    int TabWidth = 0;
+    bool Columns = false;
+    int CharWidth = 0;
+    bool FixedSizeFont = false;
+    const void *Highlighter = nullptr;
+    bool operator==(const TWrenpadRowsKey &) const = default;
 };
 
 struct TWrenpadLast
@@ -905,6 +938,19 @@ private:
     void LinesProgress();
     // Rows follow the text; the caret keeps its text position across the rebuild.
     void RebuildRows();
+    // The row table as a whole rebuild would make it now, from the pending lines when it can.
+    void UpdateRows();
+    TWrenpadRowsKey CurrentRowsKey();
+    // The table has one run of rows per line, in order, so that line changes can be spliced into it.
+    bool RowsSpliceable(int ALinesBefore);
+    void RowsInserted(int AIndex, int ACount);
+    void RowsDeleted(int AIndex, int ACount);
+    void RowsPutted(int AIndex, int ACount);
+    void UpdatePendingRows();
+    // The first row of a 1-based line in a table without hidden lines (row count + 1 past the end).
+    int FirstRowOfLine(int ALine) const;
+    // Tokenizes the changed lines again, each run up to the first line whose stored range stays.
+    void RescanPendingHighlighterRanges();
     void SetBeforePrepareOption();
     bool HasParentWindow() const;
     void ChangeModifiedAfterSave();
@@ -1219,6 +1265,9 @@ private:
     TWrenpadPosition FPosition;
     TWrenpadLineNumbers FLineNumbers;
     TWrenpadWordWrapLine FWordWrapLine;
+    TWrenpadRowsKey FRowsKey;
+    TWrenpadLineSpans FRowsPending;
+    TWrenpadLineSpans FRangesPending;
     TWrenpadLast FLast;
     TWrenpadCaretHelper FCaretHelper;
     TWrenpadSystemMetrics FSystemMetrics;
