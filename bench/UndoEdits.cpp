@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QBuffer>
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -48,23 +50,9 @@ const char *const Definition = R"json({
 // Lines of words and indentation up to ABytes.
 QByteArray Generate(std::int64_t ABytes)
 {
-    static const char *const words[] = {"the",   "quick", "brown", "fox",   "jumps", "over", "lazy", "dog",
-                                        "store", "value", "int",   "const", "while", "{",    "}",    "();"};
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> pickWord(0, int(std::size(words)) - 1);
-    std::uniform_int_distribution<int> pickLength(1, 20);
-    std::string text;
-    text.reserve(std::size_t(ABytes));
-    while (std::int64_t(text.size()) < ABytes) {
-        const int n = pickLength(random);
-        for (int i = 0; i < n; ++i) {
-            text += i > 0 ? " " : "    ";
-            text += words[pickWord(random)];
-        }
-        text += '\n';
-    }
-    text.resize(std::size_t(ABytes));
-    return QByteArray::fromStdString(text);
+    benchsupport::TLineGenerator lines{"the",   "quick", "brown", "fox",   "jumps", "over", "lazy", "dog",
+                                       "store", "value", "int",   "const", "while", "{",    "}",    "();"};
+    return benchsupport::GenerateText(lines, ABytes, true);
 }
 
 enum class TKind { Plain, Highlighted, Wrapped };
@@ -191,15 +179,9 @@ BENCHMARK_CAPTURE(BM_EditUndoRedo, Wrapped100MB, true, TKind::Wrapped)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto &size : Documents)
-        for (std::unique_ptr<TWrenpad> &document : size)
-            document.reset();
-    return 0;
+    return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
+        for (auto &size : Documents)
+            for (std::unique_ptr<TWrenpad> &document : size)
+                document.reset();
+    });
 }
