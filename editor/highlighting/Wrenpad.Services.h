@@ -232,8 +232,9 @@ public:
     virtual void ScanRanges(TWrenpadLines &ALines, IWrenpadHighlighter &AHighlighter, bool ATextFolding) = 0;
 };
 
-// A plain store: only the ranges added to it, kept in order of their first line; the scan finds none.
-class TWrenpadFoldRangeList final : public IWrenpadFoldStore
+// A plain store: only the ranges added to it, kept in order of their first line; the scan finds none
+// (a store with a scan of its own derives from it).
+class TWrenpadFoldRangeList : public IWrenpadFoldStore
 {
 public:
     void ClearAll() override { FItems.clear(); }

@@ -31,19 +31,9 @@ const char *const Definition = R"json({
 })json";
 
 // Fold ranges from a line with "(" to the line of its ")", found by a scan of the whole text.
-class TParenthesisFolds final : public IWrenpadFoldStore
+class TParenthesisFolds final : public TWrenpadFoldRangeList
 {
 public:
-    void ClearAll() override { FItems.clear(); }
-    int AllCount() const override { return int(FItems.size()); }
-    IWrenpadFoldRange *Items(int AIndex) const override
-    {
-        return AIndex >= 0 && AIndex < AllCount() ? FItems[std::size_t(AIndex)].get() : nullptr;
-    }
-    void Delete(IWrenpadFoldRange *ARange) override
-    {
-        std::erase_if(FItems, [ARange](const auto &AItem) { return AItem.get() == ARange; });
-    }
     void ScanRanges(TWrenpadLines &ALines, IWrenpadHighlighter &, bool) override
     {
         std::vector<int> open;
@@ -53,40 +43,11 @@ public:
                     open.push_back(line + 1);
                 } else if (c == u')' && !open.empty()) {
                     if (open.back() < line + 1)
-                        FItems.push_back(std::make_unique<TRange>(open.back(), line + 1));
+                        Add(open.back(), line + 1);
                     open.pop_back();
                 }
             }
-        std::stable_sort(FItems.begin(), FItems.end(),
-                         [](const auto &A, const auto &B) { return A->FromLine() < B->FromLine(); });
     }
-
-private:
-    class TRange final : public IWrenpadFoldRange
-    {
-    public:
-        TRange(int AFromLine, int AToLine) : FFromLine(AFromLine), FToLine(AToLine) {}
-        int FromLine() const override { return FFromLine; }
-        int ToLine() const override { return FToLine; }
-        bool Collapsed() const override { return FCollapsed; }
-        void SetCollapsed(bool AValue) override { FCollapsed = AValue; }
-        bool ParentCollapsed() const override { return FParentCollapsed; }
-        void SetParentCollapsed(bool AValue) override { FParentCollapsed = AValue; }
-        bool Collapsable() const override { return FFromLine < FToLine; }
-        void MoveBy(int ACount) override
-        {
-            FFromLine += ACount;
-            FToLine += ACount;
-        }
-        void Widen(int ACount) override { FToLine += ACount; }
-
-    private:
-        int FFromLine;
-        int FToLine;
-        bool FCollapsed = false;
-        bool FParentCollapsed = false;
-    };
-    std::vector<std::unique_ptr<TRange>> FItems;
 };
 
 struct TKept
