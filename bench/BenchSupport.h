@@ -91,20 +91,27 @@ inline QByteArray GenerateText(TLineGenerator &AGenerator, std::int64_t ABytes, 
     return QByteArray::fromStdString(text);
 }
 
-// The main of a benchmark program that needs widgets: the offscreen platform, the benchmarks, then
-// AFreeWidgets before the application goes.
-inline int RunOffscreenBenchmarks(int argc, char **argv, const std::function<void()> &AFreeWidgets)
+// The main of a benchmark program: the benchmarks the command line names.
+inline int RunBenchmarks(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    return 0;
+}
+
+// The same for a program that needs widgets: the offscreen platform, the benchmarks, then
+// AFreeWidgets before the application goes.
+inline int RunOffscreenBenchmarks(int argc, char **argv, const std::function<void()> &AFreeWidgets)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int result = RunBenchmarks(argc, argv);
     if (AFreeWidgets)
         AFreeWidgets();
-    return 0;
+    return result;
 }
 
 } // namespace benchsupport

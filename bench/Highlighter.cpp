@@ -6,8 +6,10 @@
 //                                       prints MB/s of each
 //   bench_Highlighter [benchmark flags] Google Benchmark runs over a generated 2 MB source
 // bench/highlighter.sh runs it beside the peers.
-#include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Rules.h"
+#include "editor/highlighting/Wrenpad.Highlighter.h"
+
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -215,8 +217,5 @@ int main(int argc, char **argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
         return Measure(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

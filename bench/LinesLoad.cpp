@@ -134,10 +134,5 @@ int main(int argc, char **argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
         return Measure(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -313,10 +315,5 @@ int main(int argc, char **argv)
     }
     if ((argc == 2 || argc == 3) && argv[1][0] != '-')
         return Measure(argv[1], argc == 3 ? std::max(1, std::atoi(argv[2])) : 3, argc == 3);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

@@ -36,30 +36,21 @@ constexpr std::int64_t DocumentBytes = 100'000'000;
 
 void Generate(const char *APath)
 {
-    static const char *const words[] = {
+    TLineGenerator lines{
         "the",    "quick",  "brown",  "fox",   "jumps", "over",  "lazy",  "dog",      "editor", "line",
         "store",  "buffer", "return", "value", "int",   "const", "while", "for",      "café",   "naïve",
         "façade", "señor",  "déjà",   "über",  "Łódź",  "Größe", "élève", "Ångström", "{",      "}",
         "();",    "=",      "+=",     "//",    "0x1F",  "42",    "Item7", "Size",     "Count2", "Range",
     };
-    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> pickWord(0, wordCount - 1);
+    std::mt19937 &random = lines.Random();
     std::uniform_int_distribution<int> pickLength(0, 20);
-    std::uniform_int_distribution<int> pickIndent(0, 3);
     // About one line in 200 holds a needle, in one of three spellings.
     std::uniform_int_distribution<int> pickNeedle(0, 599);
     std::ofstream out(APath, std::ios::binary);
     std::string line;
     std::int64_t written = 0;
     while (written < DocumentBytes) {
-        line.assign(std::size_t(pickIndent(random)) * 4, ' ');
-        const int n = pickLength(random);
-        for (int i = 0; i < n; ++i) {
-            if (i > 0)
-                line += ' ';
-            line += words[pickWord(random)];
-        }
+        line = lines.Next();
         switch (pickNeedle(random)) {
         case 0:
             line += " needle";
@@ -205,10 +196,5 @@ int main(int argc, char **argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--serve") == 0)
         return Serve(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

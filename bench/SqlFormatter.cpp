@@ -193,10 +193,5 @@ int main(int argc, char **argv)
         return Generate(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "--measure") == 0)
         return Measure(argv[2], argc >= 4 ? argv[3] : nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }
