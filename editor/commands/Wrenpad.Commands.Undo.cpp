@@ -117,41 +117,62 @@ void TCustomWrenpad::DoRedo()
 
 void TCustomWrenpad::UndoItem()
 {
+    ApplyItem(*FUndoList, false);
+}
+
+void TCustomWrenpad::RedoItem()
+{
+    ApplyItem(*FRedoList, true);
+}
+
+void TCustomWrenpad::ApplyItem(TWrenpadUndoList &AList, bool ARedo)
+{
     const bool pastEndOfLine = FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfLine);
-    const std::unique_ptr<TWrenpadUndoItem> item = FUndoList->PopItem();
+    const std::unique_ptr<TWrenpadUndoItem> item = AList.PopItem();
     if (!item)
         return;
     FSelection->SetActiveMode(item->ChangeSelectionMode());
     IncPaintLock();
     ++FApplyingUndoItem;
+    if (ARedo)
+        FUndoList->SetInsideRedo(true);
     if (!pastEndOfLine)
         FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, true);
-    TCleanup done([this, pastEndOfLine] {
+    TCleanup done([this, pastEndOfLine, ARedo] {
         --FApplyingUndoItem;
-        TCleanup unlock([this, pastEndOfLine] {
+        TCleanup unlock([this, pastEndOfLine, ARedo] {
             if (!pastEndOfLine)
                 FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, false);
-            if (!FFile.Saved && FUndoList->ChangeCount() == 0 && !FModifiedBeforeChanges)
+            if (ARedo)
+                FUndoList->SetInsideRedo(false);
+            else if (!FFile.Saved && FUndoList->ChangeCount() == 0 && !FModifiedBeforeChanges)
                 SetModified(false);
             DecPaintLock();
         });
         if (OnChange)
             OnChange(this);
     });
+    if (ARedo)
+        RedoChange(*item);
+    else
+        UndoChange(*item);
+}
 
-    const Reason reason = item->ChangeReason();
-    const TWrenpadTextPosition caret = item->ChangeCaretPosition();
-    TWrenpadTextPosition begin = item->ChangeBeginPosition();
-    const TWrenpadTextPosition end = item->ChangeEndPosition();
-    const Mode mode = item->ChangeSelectionMode();
-    const int block = item->ChangeBlockNumber();
-    const QString &text = item->ChangeString();
+void TCustomWrenpad::UndoChange(const TWrenpadUndoItem &AItem)
+{
+    const Reason reason = AItem.ChangeReason();
+    const TWrenpadTextPosition caret = AItem.ChangeCaretPosition();
+    TWrenpadTextPosition begin = AItem.ChangeBeginPosition();
+    const TWrenpadTextPosition end = AItem.ChangeEndPosition();
+    const Mode mode = AItem.ChangeSelectionMode();
+    const int block = AItem.ChangeBlockNumber();
+    const QString &text = AItem.ChangeString();
     if (IsInsertReason(reason)) {
         SetTextPositionAndSelection(caret, begin, end);
         const QString removed = RemovedSelectedText();
         SetSelectedTextPrimitive(mode, text, false, begin, block);
         DecCharacterCount(removed);
-        FRedoList->AddChange(reason, caret, item->ChangeBeginPosition(), end, removed, mode, block);
+        FRedoList->AddChange(reason, caret, AItem.ChangeBeginPosition(), end, removed, mode, block);
     } else if (reason == Reason::crDelete) {
         while (begin.Line > FLines->Count())
             FLines->Add(QString());
@@ -159,8 +180,8 @@ void TCustomWrenpad::UndoItem()
         FPosition.SelectionStart = FPosition.SelectionEnd = begin;
         SetSelectedTextPrimitive(mode, text, false, begin, block, column);
         IncCharacterCount(text);
-        FRedoList->AddChange(reason, caret, item->ChangeBeginPosition(), end, QString(), mode, block);
-        SetTextPositionAndSelection(caret, item->ChangeBeginPosition(), end);
+        FRedoList->AddChange(reason, caret, AItem.ChangeBeginPosition(), end, QString(), mode, block);
+        SetTextPositionAndSelection(caret, AItem.ChangeBeginPosition(), end);
         EnsureCursorPositionVisible();
     } else if (reason == Reason::crLineBreak) {
         SetTextPosition(caret);
@@ -180,44 +201,22 @@ void TCustomWrenpad::UndoItem()
         InsertBlock({column, begin.Line}, {column, end.Line}, text, false);
         FRedoList->AddChange(reason, caret, begin, end, text, mode, block);
     } else if (reason == Reason::crCaret || reason == Reason::crMultiCaret) {
-        ApplyCaretItem(*item, *FRedoList);
+        ApplyCaretItem(AItem, *FRedoList);
     } else if (reason == Reason::crSelection) {
         SetTextPositionAndSelection(begin, begin, begin);
         FRedoList->AddChange(reason, caret, begin, end, QString(), mode, block);
     }
 }
 
-void TCustomWrenpad::RedoItem()
+void TCustomWrenpad::RedoChange(const TWrenpadUndoItem &AItem)
 {
-    const bool pastEndOfLine = FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfLine);
-    const std::unique_ptr<TWrenpadUndoItem> item = FRedoList->PopItem();
-    if (!item)
-        return;
-    FSelection->SetActiveMode(item->ChangeSelectionMode());
-    IncPaintLock();
-    ++FApplyingUndoItem;
-    FUndoList->SetInsideRedo(true);
-    if (!pastEndOfLine)
-        FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, true);
-    TCleanup done([this, pastEndOfLine] {
-        --FApplyingUndoItem;
-        TCleanup unlock([this, pastEndOfLine] {
-            if (!pastEndOfLine)
-                FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, false);
-            FUndoList->SetInsideRedo(false);
-            DecPaintLock();
-        });
-        if (OnChange)
-            OnChange(this);
-    });
-
-    const Reason reason = item->ChangeReason();
-    const TWrenpadTextPosition caret = item->ChangeCaretPosition();
-    TWrenpadTextPosition begin = item->ChangeBeginPosition();
-    const TWrenpadTextPosition end = item->ChangeEndPosition();
-    const Mode mode = item->ChangeSelectionMode();
-    const int block = item->ChangeBlockNumber();
-    const QString &text = item->ChangeString();
+    const Reason reason = AItem.ChangeReason();
+    const TWrenpadTextPosition caret = AItem.ChangeCaretPosition();
+    TWrenpadTextPosition begin = AItem.ChangeBeginPosition();
+    const TWrenpadTextPosition end = AItem.ChangeEndPosition();
+    const Mode mode = AItem.ChangeSelectionMode();
+    const int block = AItem.ChangeBlockNumber();
+    const QString &text = AItem.ChangeString();
     if (IsInsertReason(reason)) {
         const TWrenpadTextPosition oldCaret = TextPosition();
         const TWrenpadTextPosition oldStart = FPosition.SelectionStart;
@@ -225,7 +224,7 @@ void TCustomWrenpad::RedoItem()
         SetTextPositionAndSelection(caret, begin, begin);
         SetSelectedTextPrimitive(mode, text, false, begin, block);
         IncCharacterCount(text);
-        FUndoList->AddChange(reason, caret, item->ChangeBeginPosition(), end, QString(), mode, block);
+        FUndoList->AddChange(reason, caret, AItem.ChangeBeginPosition(), end, QString(), mode, block);
         SetTextPosition(oldCaret);
         SetSelectionStartPosition(oldStart);
         SetSelectionEndPosition(oldEnd);
@@ -237,7 +236,7 @@ void TCustomWrenpad::RedoItem()
         SetSelectedTextPrimitive(mode, text, false, begin, block);
         FPosition.SelectionEnd = end;
         DecCharacterCount(removed);
-        FUndoList->AddChange(reason, caret, item->ChangeBeginPosition(), end, removed, mode, block);
+        FUndoList->AddChange(reason, caret, AItem.ChangeBeginPosition(), end, removed, mode, block);
         SetTextPosition(caret);
         SetSelectionStartPosition(oldStart);
         SetSelectionEndPosition(oldEnd);
@@ -272,7 +271,7 @@ void TCustomWrenpad::RedoItem()
         }
         FUndoList->AddChange(reason, caret, begin, end, text, mode, block);
     } else if (reason == Reason::crCaret || reason == Reason::crMultiCaret) {
-        ApplyCaretItem(*item, *FUndoList);
+        ApplyCaretItem(AItem, *FUndoList);
     } else if (reason == Reason::crSelection) {
         SetTextPositionAndSelection(caret, begin, end);
         FUndoList->AddChange(reason, caret, begin, end, QString(), mode, block);

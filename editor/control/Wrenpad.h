@@ -1203,6 +1203,10 @@ private:
     // (Wrenpad.Commands.Undo.cpp).
     void UndoItem();
     void RedoItem();
+    // Pops the last item of AList and applies it inside the bracket both directions share.
+    void ApplyItem(TWrenpadUndoList &AList, bool ARedo);
+    void UndoChange(const TWrenpadUndoItem &AItem);
+    void RedoChange(const TWrenpadUndoItem &AItem);
     // Applies the last item of AList and the items grouped with it.
     void ApplyUndoGroup(TWrenpadUndoList &AList, void (TCustomWrenpad::*AApplyItem)());
     // A caret or multi-caret item, recorded on AMirror for the other direction.
