@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +92,21 @@ inline QByteArray GenerateText(TLineGenerator &AGenerator, std::int64_t ABytes, 
     }
     text.resize(std::size_t(ABytes));
     return QByteArray::fromStdString(text);
+}
+
+// The benchmark document: the file AEnvironmentVariable names, or one AGenerate(path) writes once
+// into a temporary folder that lives as long as the program.
+template <typename TGenerate> QString DocumentPath(const char *AEnvironmentVariable, TGenerate AGenerate)
+{
+    if (const char *given = std::getenv(AEnvironmentVariable); given && *given)
+        return QString::fromLocal8Bit(given);
+    static QTemporaryDir dir;
+    static const QString path = [&] {
+        const QString p = dir.filePath(QStringLiteral("document.txt"));
+        AGenerate(p.toLocal8Bit().constData());
+        return p;
+    }();
+    return path;
 }
 
 // The main of a benchmark program: the benchmarks the command line names.

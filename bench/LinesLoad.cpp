@@ -90,15 +90,7 @@ int Measure(const char *APath)
 
 QString DocumentPath()
 {
-    if (const char *given = std::getenv("WRENPAD_LINES_FILE"); given && *given)
-        return QString::fromLocal8Bit(given);
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("document.txt"));
-        Generate(p.toLocal8Bit().constData());
-        return p;
-    }();
-    return path;
+    return benchsupport::DocumentPath("WRENPAD_LINES_FILE", Generate);
 }
 
 void BM_Load(benchmark::State &AState)

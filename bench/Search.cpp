@@ -149,15 +149,7 @@ int Serve(const char *APath)
 
 QString DocumentPath()
 {
-    if (const char *given = std::getenv("WRENPAD_SEARCH_FILE"); given && *given)
-        return QString::fromLocal8Bit(given);
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("document.txt"));
-        Generate(p.toLocal8Bit().constData());
-        return p;
-    }();
-    return path;
+    return benchsupport::DocumentPath("WRENPAD_SEARCH_FILE", Generate);
 }
 
 TWrenpadLines &Document()
