@@ -109,6 +109,29 @@ template <typename TGenerate> QString DocumentPath(const char *AEnvironmentVaria
     return path;
 }
 
+// A highlighter definition with block comments in braces, strings in double quotes and the given
+// reserved words, each in a colour of its own.
+inline QByteArray SampleDefinition(std::initializer_list<const char *> AReservedWords)
+{
+    std::string words;
+    for (const char *word : AReservedWords)
+        words += (words.empty() ? "\"" : ", \"") + std::string(word) + "\"";
+    return QByteArray::fromStdString(R"json({
+  "Highlighter": {
+    "MainRules": {
+      "Attributes": {"Element": "Editor"},
+      "SubRules": {
+        "Range": [{"Type": "BlockComment", "TokenRange": {"Open": "{", "Close": "}"}, "Attributes": {"Element": "Comment"}},
+                  {"Type": "String", "TokenRange": {"Open": "\"", "Close": "\""}, "Attributes": {"Element": "String"}}],
+        "KeyList": [{"Type": "ReservedWord", "Words": [)json" +
+                                     words + R"json(],
+                     "Attributes": {"Element": "ReservedWord"}}]
+      }
+    }
+  }
+})json");
+}
+
 // The main of a benchmark program: the benchmarks the command line names.
 inline int RunBenchmarks(int argc, char **argv)
 {

@@ -23,19 +23,7 @@
 namespace {
 
 // Reserved words, strings, numbers and block comments, each in a colour of its own.
-const char *const Definition = R"json({
-  "Highlighter": {
-    "MainRules": {
-      "Attributes": {"Element": "Editor"},
-      "SubRules": {
-        "Range": [{"Type": "BlockComment", "TokenRange": {"Open": "{", "Close": "}"}, "Attributes": {"Element": "Comment"}},
-                  {"Type": "String", "TokenRange": {"Open": "\"", "Close": "\""}, "Attributes": {"Element": "String"}}],
-        "KeyList": [{"Type": "ReservedWord", "Words": ["return", "int", "const", "while", "for"],
-                     "Attributes": {"Element": "ReservedWord"}}]
-      }
-    }
-  }
-})json";
+const QByteArray Definition = benchsupport::SampleDefinition({"return", "int", "const", "while", "for"});
 
 // Words and indentation as source text and prose mix them; ALineBreaks false gives one line.
 QByteArray Generate(std::int64_t ABytes, bool ALineBreaks)

@@ -33,19 +33,7 @@ int EditCount()
 
 // Reserved words, strings and block comments: with it loaded every edit tokenizes its line again,
 // and a line whose end range changes the lines after it.
-const char *const Definition = R"json({
-  "Highlighter": {
-    "MainRules": {
-      "Attributes": {"Element": "Editor"},
-      "SubRules": {
-        "Range": [{"Type": "BlockComment", "TokenRange": {"Open": "{", "Close": "}"}, "Attributes": {"Element": "Comment"}},
-                  {"Type": "String", "TokenRange": {"Open": "\"", "Close": "\""}, "Attributes": {"Element": "String"}}],
-        "KeyList": [{"Type": "ReservedWord", "Words": ["int", "const", "while", "store", "value"],
-                     "Attributes": {"Element": "ReservedWord"}}]
-      }
-    }
-  }
-})json";
+const QByteArray Definition = benchsupport::SampleDefinition({"int", "const", "while", "store", "value"});
 
 // Lines of words and indentation up to ABytes.
 QByteArray Generate(std::int64_t ABytes)
