@@ -3,6 +3,10 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
+# Worktrees and clones in other folders share the cache: paths are hashed relative to the tree.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= true
+export CCACHE_MAXSIZE ?= 20G
 
 .PHONY: all deps configure build test run bench clean
 
