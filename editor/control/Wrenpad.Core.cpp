@@ -1369,6 +1369,8 @@ void TCustomWrenpad::focusInEvent(QFocusEvent *AEvent)
 {
     QAbstractScrollArea::focusInEvent(AEvent);
     ResetCaret();
+    if (OnEnter)
+        OnEnter(this);
 }
 
 void TCustomWrenpad::focusOutEvent(QFocusEvent *AEvent)
@@ -1376,4 +1378,6 @@ void TCustomWrenpad::focusOutEvent(QFocusEvent *AEvent)
     QAbstractScrollArea::focusOutEvent(AEvent);
     if (!FCaretHelper.ShowAlways)
         HideCaret();
+    if (OnExit)
+        OnExit(this);
 }

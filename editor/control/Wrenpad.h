@@ -489,6 +489,7 @@ public:
     // The last load was cancelled or failed; saving would write only part of the file over it.
     bool FileLoadIncomplete() const { return FFile.Incomplete; }
     void SetFileLoaded(bool AValue) { FFile.Loaded = AValue; }
+    void SetFileLoadIncomplete(bool AValue) { FFile.Incomplete = AValue; }
     bool FoldingExists() const { return FCodeFoldings.Exists; }
     bool FoldingOnCurrentLine();
     int HorizontalScrollPosition() const { return FScrollHelper.HorizontalPosition; }
@@ -901,6 +902,13 @@ public:
     TWrenpadNotify OnSelectionChanged;
     TWrenpadNotify OnShowProgressDialog;
     TWrenpadNotify OnAfterDeleteMark;
+    // Raised when the control gains and loses the keyboard focus.
+    TWrenpadNotify OnEnter;
+    TWrenpadNotify OnExit;
+
+    // A number the application keeps with the control (the document kind of its text).
+    int Tag() const { return FTag; }
+    void SetTag(int AValue) { FTag = AValue; }
 
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
@@ -1298,6 +1306,7 @@ private:
     int FMaxLength = 0;
     TWrenpadOvertypeMode FOvertypeMode = TWrenpadOvertypeMode::omInsert;
     int FPaintLock = 0;
+    int FTag = 0;
     TWrenpadOptions FOptions;
     QString FSearchString;
     bool FSimpleMode = false;

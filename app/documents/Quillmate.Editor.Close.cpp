@@ -1,0 +1,271 @@
+// Closing documents.
+
+#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/documents/Quillmate.Editor.h"
+
+#include "editor/model/Wrenpad.Utils.h"
+
+#include <QCoreApplication>
+#include <QTabBar>
+
+#include <set>
+
+namespace {
+
+class TFlagGuard
+{
+public:
+    explicit TFlagGuard(bool &AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
+    ~TFlagGuard() { FFlag = FOld; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
+
+// Suspends a widget's painting for a scope.
+class TRedrawGuard
+{
+public:
+    explicit TRedrawGuard(QWidget *AControl) : FControl(AControl) { TEditor::BeginRedraw(FControl); }
+    ~TRedrawGuard() { TEditor::EndRedraw(FControl); }
+    TRedrawGuard(const TRedrawGuard &) = delete;
+    TRedrawGuard &operator=(const TRedrawGuard &) = delete;
+
+private:
+    QWidget *FControl;
+};
+
+bool TabModified(const TsTabSheet *ATab)
+{
+    return ATab && ATab->FEditor && ATab->FEditor->Modified();
+}
+
+} // namespace
+
+int TEditor::AskConfirmSaveChanges()
+{
+    if (ConfirmSaveChanges)
+        return ConfirmSaveChanges(this);
+    // Without the dialog every modified document is saved or left as one answer says.
+    const int answer = DocumentAskYesNoCancel(DocumentLanguageText(QStringLiteral("SaveChanges")));
+    if (answer == 6)
+        for (int i = 0; i < DocumentTabCount(); ++i)
+            if (TsTabSheet *tab = DocumentTab(i); TabModified(tab))
+                tab->FSaveChanges = true;
+    return answer;
+}
+
+void TEditor::FreeTab(TsTabSheet *ATabSheet)
+{
+    delete ATabSheet;
+}
+
+void TEditor::AllTabsClosed()
+{
+    SetActivePage(nullptr);
+    if (DocumentSettings().ExitWhenLastTabIsClosed) {
+        if (OnTerminateApplication)
+            OnTerminateApplication();
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+}
+
+void TEditor::ActivateAfterClose(TsTabSheet *AFormerActive, bool ALast)
+{
+    const int count = DocumentTabCount();
+    if (AFormerActive) {
+        for (int i = 0; i < count; ++i)
+            if (DocumentTab(i) == AFormerActive) {
+                FPageControl->setCurrentWidget(AFormerActive);
+                HighlightActiveTabSheet();
+                return;
+            }
+    }
+    if (count == 0) {
+        AllTabsClosed();
+        return;
+    }
+    FPageControl->setCurrentIndex(ALast ? count - 1 : 0);
+    HighlightActiveTabSheet();
+}
+
+int TEditor::Close(int ATabIndex)
+{
+    TsTabSheet *tab = ATabIndex == -1 ? GetActivePage() : DocumentTab(ATabIndex);
+    if (!tab)
+        return 0;
+    if (!tab->FCanClose)
+        return 2;
+    int result = 0;
+    if (TabModified(tab)) {
+        result = DocumentAskYesNoCancel(DocumentLanguageText(QStringLiteral("SaveChanges")));
+        if (result != 6 && result != 7)
+            return 2;
+        if (result == 6) {
+            bool saved = false;
+            SaveDocument(tab, false, QString(), saved);
+            // A cancelled name or a failed write keeps the tab with its changes.
+            if (!saved)
+                return 2;
+        }
+    }
+    {
+        const TRedrawGuard redraw(FPageControl);
+        tab->SetTabVisible(false);
+        FreeTab(tab);
+        const int count = DocumentTabCount();
+        if (count > 0 && FPageControl->currentIndex() >= count)
+            FPageControl->setCurrentIndex(count - 1);
+        HighlightActiveTabSheet();
+    }
+    if (SetTitleBarMenuCaptions)
+        SetTitleBarMenuCaptions();
+    UpdateModifiedEditors();
+    if (DocumentTabCount() == 0)
+        AllTabsClosed();
+    else if (TWrenpad *editor = GetActiveEditor())
+        editor->setFocus();
+    return result;
+}
+
+void TEditor::CloseAll()
+{
+    std::set<TsTabSheet *> keep;
+    {
+        const TFlagGuard busy(FProcessing);
+        int answer = 7;
+        if (FModifiedEditors) {
+            answer = AskConfirmSaveChanges();
+            if (answer != 6 && answer != 7)
+                return;
+            if (answer == 6) {
+                SaveAll(false);
+                // Documents whose save was cancelled or failed stay open.
+                for (int i = 0; i < DocumentTabCount(); ++i)
+                    if (TsTabSheet *tab = DocumentTab(i); TabModified(tab) && tab->FSaveChanges)
+                        keep.insert(tab);
+            }
+        }
+        const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
+        if (FProgressBar)
+            FProgressBar->show();
+        {
+            const TRedrawGuard redraw(FPageControl);
+            for (int i = DocumentTabCount() - 1; i >= 0; --i) {
+                TsTabSheet *tab = DocumentTab(i);
+                if (tab && tab->FCanClose && !keep.count(tab))
+                    FreeTab(tab);
+            }
+        }
+        if (FProgressBar)
+            FProgressBar->hide();
+    }
+    QCoreApplication::processEvents();
+    UpdateModifiedEditors();
+    ActivateAfterClose(nullptr, true);
+}
+
+void TEditor::CloseAllOtherPages()
+{
+    const TFlagGuard busy(FProcessing);
+    TsTabSheet *active = GetActivePage();
+    bool otherModified = false;
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = DocumentTab(i); tab != active && TabModified(tab))
+            otherModified = true;
+    int answer = 7;
+    if (otherModified) {
+        answer = AskConfirmSaveChanges();
+        if (answer != 6 && answer != 7)
+            return;
+    }
+    const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
+    std::set<TsTabSheet *> keep;
+    for (int i = DocumentTabCount() - 1; i >= 0; --i) {
+        TsTabSheet *tab = DocumentTab(i);
+        if (!tab || tab == active || !tab->FCanClose || !tab->FEditor)
+            continue;
+        if (answer == 6 && TabModified(tab) && tab->FSaveChanges) {
+            bool saved = false;
+            SaveDocument(tab, false, QString(), saved);
+            if (!saved) {
+                keep.insert(tab);
+                continue;
+            }
+        }
+        tab->SetTabVisible(false);
+    }
+    {
+        const TRedrawGuard redraw(FPageControl);
+        for (int i = DocumentTabCount() - 1; i >= 0; --i) {
+            TsTabSheet *tab = DocumentTab(i);
+            if (tab && tab != active && tab->FCanClose && !keep.count(tab))
+                FreeTab(tab);
+        }
+        if (active)
+            FPageControl->setCurrentWidget(active);
+    }
+    HighlightActiveTabSheet();
+    UpdateModifiedEditors();
+}
+
+void TEditor::CloseModified()
+{
+    const TFlagGuard busy(FProcessing);
+    const int answer = AskConfirmSaveChanges();
+    if (answer != 6 && answer != 7)
+        return;
+    TsTabSheet *active = GetActivePage();
+    const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = DocumentTab(i); tab && tab->FCanClose && TabModified(tab))
+            tab->SetTabVisible(false);
+    {
+        const TRedrawGuard redraw(FPageControl);
+        for (int i = DocumentTabCount() - 1; i >= 0; --i) {
+            TsTabSheet *tab = DocumentTab(i);
+            if (!tab || tab->TabVisible())
+                continue;
+            if (answer == 6 && tab->FSaveChanges && TabModified(tab)) {
+                bool saved = false;
+                SaveDocument(tab, false, QString(), saved);
+                if (!saved) {
+                    tab->SetTabVisible(true);
+                    continue;
+                }
+            }
+            if (tab == active)
+                active = nullptr;
+            FreeTab(tab);
+        }
+    }
+    UpdateModifiedEditors();
+    ActivateAfterClose(active, false);
+}
+
+void TEditor::CloseUnmodified()
+{
+    const TFlagGuard busy(FProcessing);
+    TsTabSheet *active = GetActivePage();
+    const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = DocumentTab(i); tab && tab->FCanClose && tab->FEditor && !tab->FEditor->Modified())
+            tab->SetTabVisible(false);
+    {
+        const TRedrawGuard redraw(FPageControl);
+        for (int i = DocumentTabCount() - 1; i >= 0; --i) {
+            TsTabSheet *tab = DocumentTab(i);
+            if (!tab || tab->TabVisible())
+                continue;
+            if (tab == active)
+                active = nullptr;
+            FreeTab(tab);
+        }
+    }
+    UpdateModifiedEditors();
+    ActivateAfterClose(active, false);
+}

@@ -1,0 +1,363 @@
+// Opening documents: the open road, the finders, the reopen lists, stored bookmarks and combining.
+
+#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/documents/Quillmate.Editor.h"
+
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "editor/model/Wrenpad.Lines.h"
+#include "platform/Encoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Clears a busy flag on every way out.
+class TFlagGuard
+{
+public:
+    explicit TFlagGuard(bool &AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
+    ~TFlagGuard() { FFlag = FOld; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
+
+// Two names of one file: the same canonical path when both exist, else the same cleaned absolute
+// path. Case matters, as it does to the file system.
+bool SameFile(const QString &A, const QString &B)
+{
+    if (A.isEmpty() || B.isEmpty())
+        return false;
+    const QFileInfo a(A), b(B);
+    const QString ca = a.canonicalFilePath(), cb = b.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+
+bool HasFileNamePart(const QString &AFilename)
+{
+    return !AFilename.isEmpty() && !AFilename.endsWith(QLatin1Char('/'));
+}
+
+// A file name part made of characters every file system takes: the bookmark store's section names.
+QString ValidFileName(const QString &AName)
+{
+    QString result = AName;
+    for (QChar &c : result)
+        if (QStringLiteral("\\/:*?\"<>| ").contains(c))
+            c = QLatin1Char('_');
+    return result;
+}
+
+} // namespace
+
+TsTabSheet *TEditor::New()
+{
+    const TFlagGuard busy(FProcessing);
+    TsTabSheet *tab = CreateNewDocumentTab();
+    if (tab && tab->FEditor)
+        tab->FEditor->setFocus();
+    return tab;
+}
+
+void TEditor::Open(const QString &AFilename, bool ASetActivePage, bool ACreateFileReopenList, bool ATabVisible)
+{
+    TEditorOpenParams params = TEditorOpenParams::New();
+    params.Filename = AFilename;
+    params.SetActivePage = ASetActivePage;
+    params.CreateFileReopenList = ACreateFileReopenList;
+    params.TabVisible = ATabVisible;
+    Open(params);
+}
+
+void TEditor::Open(const QString &AFilename, int ALine, int AChar, const QString &AText)
+{
+    TEditorOpenParams params = TEditorOpenParams::New();
+    params.Filename = AFilename;
+    params.Line = ALine;
+    params.Char = AChar;
+    params.Text = AText;
+    Open(params);
+}
+
+void TEditor::Open(const QString &AFilename, bool ATabVisible)
+{
+    TEditorOpenParams params = TEditorOpenParams::New();
+    if (HasFileNamePart(AFilename))
+        params.Filename = AFilename;
+    else if (!AFilename.isEmpty() && DocumentSettings().DirSelectedPathAsDefaultDirectory)
+        params.InitialDir = AFilename;
+    params.TabVisible = ATabVisible;
+    FCloseAfterCancelingLoad = false;
+    Open(params);
+}
+
+QString TEditor::OpenDialogInitialDir(const QString &AInitialDir) const
+{
+    const TDocumentSettings &settings = DocumentSettings();
+    if (!AInitialDir.isEmpty())
+        return AInitialDir;
+    if (TWrenpad *editor = GetActiveEditor(); editor && !editor->FilePath().isEmpty() &&
+                                              settings.DefaultDirectoryActiveFileFolder)
+        return editor->FilePath();
+    if (settings.DefaultDirectoryLatest)
+        return settings.DefaultLatestDirectory;
+    if (settings.DefaultDirectoryCurrentWindows)
+        return QDir::currentPath();
+    return settings.DefaultCustomDirectory;
+}
+
+void TEditor::Open(TEditorOpenParams AParams)
+{
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const TFlagGuard busy(FProcessing);
+    TDocumentSettings &settings = DocumentSettings();
+
+    if (AParams.Filename.isEmpty()) {
+        if (!FOpenDialog)
+            return;
+        FOpenDialog->setNameFilter(settings.Filters);
+        FOpenDialog->setWindowTitle(DocumentLanguageText(QStringLiteral("Open")));
+        FOpenDialog->setFileMode(QFileDialog::ExistingFiles);
+        FOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        FOpenDialog->setDirectory(OpenDialogInitialDir(AParams.InitialDir));
+        if (FOpenDialog->exec() != QDialog::Accepted)
+            return;
+        const QStringList files = FOpenDialog->selectedFiles();
+        if (!files.isEmpty() && settings.DefaultDirectoryLatest)
+            settings.DefaultLatestDirectory = QFileInfo(files.first()).absolutePath();
+        for (const QString &file : files)
+            Open(file, true);
+        return;
+    }
+
+    const QFileInfo info(AParams.Filename);
+    if (!info.exists() || info.isDir()) {
+        if (!HasFileNamePart(AParams.Filename))
+            return;
+        if (info.isDir())
+            DocumentShowError(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(info.absoluteFilePath()));
+        else
+            DocumentShowError(DocumentFormat(DocumentLanguageText(QStringLiteral("FileNotFound")),
+                                             {info.absoluteFilePath()}));
+        return;
+    }
+    // An unreadable file gets no tab: the reason is shown instead.
+    if (QFile probe(AParams.Filename); !probe.open(QIODevice::ReadOnly)) {
+        DocumentShowError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(info.absoluteFilePath(), probe.errorString()));
+        return;
+    }
+
+    TsTabSheet *created = nullptr;
+    TWrenpad *editor = nullptr;
+    bool text = false;
+    if (FPDFiumDLLFound && settings.PDFViewControlEnabled && IsPDFFile(AParams.Filename)) {
+        if (!FindPDFTab(AParams.Filename)) {
+            AParams.PDFium = true;
+            created = CreateDocumentTab(AParams);
+            if (!created)
+                return;
+        }
+    } else if (settings.ImageViewEnabled && IsImageFile(AParams.Filename)) {
+        if (!FindImageTab(AParams.Filename)) {
+            AParams.Image = true;
+            created = CreateDocumentTab(AParams);
+            if (!created)
+                return;
+        }
+    } else {
+        text = true;
+        editor = FindTextTab(AParams.Filename);
+        if (editor)
+            HighlightActiveTabSheet();
+        else {
+            created = CreateDocumentTab(AParams);
+            if (!created)
+                return;
+            editor = created->FEditor;
+        }
+    }
+    if (created) {
+        created->FCanClose = AParams.CanClose;
+        ApplyCloseButton(created);
+        created->setProperty("dimmedWhenInactive",
+                             settings.DocDimReadOnlyWhenNotActive && AParams.ReadOnly);
+        if (created->FEditor)
+            created->FEditor->SetReadOnly(AParams.ReadOnly);
+    }
+    if (text && editor) {
+        if (created && !AParams.HotFilename.isEmpty() && QFileInfo::exists(AParams.HotFilename)) {
+            if (AParams.HotFilename == AParams.Filename)
+                editor->SetFullFilename(QString());
+            SetEditorModified(editor, true);
+            QFile::remove(AParams.HotFilename);
+        }
+        if (AParams.Line >= 0) {
+            // The line that had this number when the file was loaded, when it is still there.
+            int line = AParams.Line;
+            const auto items = editor->Lines()->Items();
+            for (int i = 0; i < int(items.size()); ++i)
+                if (items[i].OriginalLineNumber == AParams.Line) {
+                    line = i;
+                    break;
+                }
+            line = qBound(0, line, qMax(editor->Lines()->Count() - 1, 0));
+            editor->SetTextPosition(TWrenpadTextPosition{qMax(AParams.Char, 1), line});
+        }
+        if (AParams.SelectionStartChar != AParams.SelectionEndChar ||
+            AParams.SelectionStartLine != AParams.SelectionEndLine) {
+            editor->SetSelectionStartPosition(TWrenpadTextPosition{AParams.SelectionStartChar, AParams.SelectionStartLine});
+            editor->SetSelectionEndPosition(TWrenpadTextPosition{AParams.SelectionEndChar, AParams.SelectionEndLine});
+        }
+        if (created)
+            LoadBookmarks(editor, AParams.HotFilename);
+        if (!AParams.SearchText.isEmpty())
+            editor->Search().SetSearchText(AParams.SearchText);
+        editor->setFocus();
+    }
+    FLoadingTime = stopwatch.elapsed();
+    if (!AParams.StartUp) {
+        AddFileToReopenList(AParams.Filename);
+        if (AParams.CreateFileReopenList && CreateFileReopenList)
+            CreateFileReopenList();
+    }
+}
+
+TWrenpad *TEditor::FindTextTab(const QString &AFilename)
+{
+    for (int i = 0; i < DocumentTabCount(); ++i) {
+        TsTabSheet *tab = DocumentTab(i);
+        if (tab && tab->FEditor && SameFile(tab->FEditor->FullFilename(), AFilename)) {
+            FPageControl->setCurrentWidget(tab);
+            HighlightActiveTabSheet();
+            return tab->FEditor;
+        }
+    }
+    return nullptr;
+}
+
+QWidget *TEditor::FindImageTab(const QString &AFilename)
+{
+    for (int i = 0; i < DocumentTabCount(); ++i) {
+        TsTabSheet *tab = DocumentTab(i);
+        if (tab && !tab->FEditor && !IsPDFFile(tab->FBitmap32Filename) && SameFile(tab->FBitmap32Filename, AFilename)) {
+            FPageControl->setCurrentWidget(tab);
+            HighlightActiveTabSheet();
+            return tab->FImage32 ? tab->FImage32 : tab;
+        }
+    }
+    return nullptr;
+}
+
+QWidget *TEditor::FindPDFTab(const QString &AFilename)
+{
+    for (int i = 0; i < DocumentTabCount(); ++i) {
+        TsTabSheet *tab = DocumentTab(i);
+        if (tab && !tab->FEditor && IsPDFFile(tab->FBitmap32Filename) && SameFile(tab->FBitmap32Filename, AFilename)) {
+            FPageControl->setCurrentWidget(tab);
+            HighlightActiveTabSheet();
+            return tab->FVosspane ? tab->FVosspane : tab;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+void AddToList(QStringList &AList, const QString &AName, int AMax)
+{
+    AList.removeAll(AName);
+    AList.prepend(AName);
+    while (AList.size() > qMax(AMax, 0))
+        AList.removeLast();
+}
+
+} // namespace
+
+void TEditor::AddFileToReopenList(const QString &AFilename)
+{
+    TDocumentSettings &settings = DocumentSettings();
+    AddToList(settings.ReopenFileStrings, AFilename, settings.ReopenMaxFileCount);
+}
+
+void TEditor::AddFileToMacroReopenList(const QString &AFilename)
+{
+    TDocumentSettings &settings = DocumentSettings();
+    AddToList(settings.MacroReopenFileStrings, AFilename, settings.MacroReopenMaxFileCount);
+}
+
+void TEditor::LoadBookmarks(TWrenpad *AEditor, const QString &AHotFilename)
+{
+    if (!AEditor || !AppParams.UseIni)
+        return;
+    TIniFile store(GetSettingsFileName(9));
+    if (store.SectionExists(QStringLiteral("Bookmarks_")))
+        store.EraseSection(QStringLiteral("Bookmarks_"));
+    const QString key = AHotFilename.isEmpty() ? AEditor->FullFilename() : AHotFilename;
+    if (key.isEmpty())
+        return;
+    const QString section = QStringLiteral("Bookmarks_") + ValidFileName(key);
+    QStringList lines;
+    store.ReadSectionValues(section, lines);
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("Filename")))
+            continue;
+        const qsizetype equal = line.indexOf(QLatin1Char('='));
+        if (equal < 0)
+            continue;
+        const QStringList parts = line.mid(equal + 1).split(QLatin1Char(';'));
+        if (parts.size() < 3)
+            continue;
+        bool okIndex = false, okLine = false, okChar = false, okImage = false;
+        const int index = parts.at(0).toInt(&okIndex);
+        const int lineNumber = parts.at(1).toInt(&okLine);
+        const int charNumber = parts.at(2).toInt(&okChar);
+        int image = parts.size() > 3 ? parts.at(3).toInt(&okImage) : 9;
+        if (!okImage)
+            image = 9;
+        // An entry whose numbers are not numbers places nothing.
+        if (okIndex && okLine && okChar)
+            AEditor->SetBookmark(index, TWrenpadTextPosition{charNumber, lineNumber}, image);
+    }
+}
+
+void TEditor::CombineFiles(const QString &AFilename, const QStringList &AFiles)
+{
+    if (AFiles.isEmpty())
+        return;
+    // Written to a temporary file and put in place only when every file was read, so that a failure
+    // leaves no partial target, nor changes one that was there.
+    QSaveFile target(AFilename);
+    if (!target.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFilename, target.errorString()));
+    TEncoding *encoding = nullptr;
+    QString text;
+    for (const QString &file : AFiles) {
+        // Each file in its own detected encoding; its byte-order mark and line breaks stay behind.
+        TWrenpadLines lines;
+        lines.LoadFromFile(file);
+        if (!encoding)
+            encoding = lines.Encoding() ? lines.Encoding() : TEncoding::UTF8();
+        text += QStringLiteral("// ") + QFileInfo(file).fileName() + QStringLiteral("\r\n\r\n");
+        for (int i = 0; i < lines.Count(); ++i)
+            text += WrenpadLineTextToText(lines.GetTextLines(i)) + QStringLiteral("\r\n");
+        text += QStringLiteral("\r\n");
+    }
+    target.write(encoding->GetPreamble());
+    target.write(encoding->GetBytes(text));
+    if (!target.commit())
+        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFilename, target.errorString()));
+    if (QFileInfo::exists(AFilename))
+        Open(AFilename, true);
+}

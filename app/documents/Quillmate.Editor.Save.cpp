@@ -1,0 +1,387 @@
+// Saving documents, backup copies and hot-exit copies.
+
+#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/documents/Quillmate.Editor.h"
+
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "editor/model/Wrenpad.Utils.h"
+#include "platform/Encoding.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+class TFlagGuard
+{
+public:
+    explicit TFlagGuard(bool &AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
+    ~TFlagGuard() { FFlag = FOld; }
+    TFlagGuard(const TFlagGuard &) = delete;
+    TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+private:
+    bool &FFlag;
+    bool FOld;
+};
+
+// The extension part of a backup name: "." and the setting, or the setting itself when blank.
+QString BackupExtensionPart()
+{
+    const QString extension = DocumentSettings().BackupFileExtension;
+    return extension.trimmed().isEmpty() ? extension : QStringLiteral(".") + extension;
+}
+
+// The separator before the number when the highest existing number is searched.
+QString BackupNumberSeparator(int AStyle)
+{
+    switch (AStyle) {
+    case 0:
+        return QStringLiteral(".bak");
+    case 2:
+        return QStringLiteral(".bak.");
+    default:
+        return QStringLiteral(".");
+    }
+}
+
+QString NumberedBackupName(const QString &AFolder, const QString &ABase, int AStyle, int ANumber)
+{
+    const QString extension = BackupExtensionPart();
+    const QString n = QString::number(ANumber);
+    QString name;
+    switch (AStyle) {
+    case 0:
+        name = ABase + extension + n;
+        break;
+    case 1:
+        name = ABase + QLatin1Char('.') + n;
+        break;
+    case 2:
+        name = ABase + extension + QLatin1Char('.') + n;
+        break;
+    default:
+        name = ABase + QLatin1Char('.') + n + extension;
+    }
+    return QDir(AFolder).filePath(name);
+}
+
+// The names the backup naming of a base name produces.
+QRegularExpression BackupNamePattern(const QString &ABase)
+{
+    const TDocumentSettings &settings = DocumentSettings();
+    const QString base = QRegularExpression::escape(ABase);
+    const QString extension = QRegularExpression::escape(BackupExtensionPart());
+    QString pattern;
+    switch (settings.BackupPostfix) {
+    case 1:
+        switch (settings.BackupExtensionStyle) {
+        case 0:
+            pattern = base + extension + QStringLiteral("\\d+");
+            break;
+        case 1:
+            pattern = base + QStringLiteral("\\.\\d+");
+            break;
+        case 2:
+            pattern = base + extension + QStringLiteral("\\.\\d+");
+            break;
+        default:
+            pattern = base + QStringLiteral("\\.\\d+") + extension;
+        }
+        break;
+    case 2:
+        pattern = base + QStringLiteral("\\.\\d{14}") + extension;
+        break;
+    default:
+        pattern = base + extension;
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
+bool SameFile(const QString &A, const QString &B)
+{
+    const QFileInfo a(A), b(B);
+    if (a.exists() && b.exists())
+        return a.canonicalFilePath() == b.canonicalFilePath();
+    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+
+} // namespace
+
+// Backups
+
+int TEditor::GetLatestBackupNumber(const QString &AFolder, const QString &ABaseName, const QString &ASeparator)
+{
+    const QDir folder(AFolder);
+    if (!folder.exists())
+        return 0;
+    // The base name is a file name, not a pattern: "report(draft" or "a+b" stand for themselves.
+    const QRegularExpression number(QStringLiteral("^") + QRegularExpression::escape(ABaseName) +
+                                    QRegularExpression::escape(ASeparator) + QStringLiteral("(\\d+)"));
+    int highest = 0;
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (!entry.startsWith(ABaseName + QLatin1Char('.')))
+            continue;
+        const QRegularExpressionMatch match = number.match(entry);
+        if (match.hasMatch())
+            highest = qMax(highest, match.captured(1).toInt());
+    }
+    return highest;
+}
+
+QString TEditor::BackupFileName(const QString &AFolder, const QString &ABaseName)
+{
+    const TDocumentSettings &settings = DocumentSettings();
+    switch (settings.BackupPostfix) {
+    case 1: {
+        const int style = settings.BackupExtensionStyle;
+        int n = GetLatestBackupNumber(AFolder, ABaseName, BackupNumberSeparator(style)) + 1;
+        QString name = NumberedBackupName(AFolder, ABaseName, style, n);
+        while (QFileInfo::exists(name))
+            name = NumberedBackupName(AFolder, ABaseName, style, ++n);
+        return name;
+    }
+    case 2:
+        return QDir(AFolder).filePath(ABaseName + QLatin1Char('.') +
+                                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
+                                      BackupExtensionPart());
+    default:
+        return QDir(AFolder).filePath(ABaseName + BackupExtensionPart());
+    }
+}
+
+void TEditor::DeleteOldFiles(const QString &AFolder, const QString &ABaseName, int AKeepCount, const QString &AOwnFile)
+{
+    const QDir folder(AFolder);
+    if (!folder.exists())
+        return;
+    const QRegularExpression pattern = BackupNamePattern(ABaseName);
+    QFileInfoList candidates;
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pattern.match(entry.fileName()).hasMatch())
+            continue;
+        if (!AOwnFile.isEmpty() && SameFile(entry.absoluteFilePath(), AOwnFile))
+            continue;
+        candidates.append(entry);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const QFileInfo &A, const QFileInfo &B) {
+        return A.lastModified() < B.lastModified();
+    });
+    // Room for the copy that follows: keep count - 1 stay.
+    const qsizetype stay = qMax(AKeepCount - 1, 0);
+    qsizetype count = candidates.size();
+    for (const QFileInfo &entry : candidates) {
+        if (count <= stay)
+            break;
+        if (QFile::remove(entry.absoluteFilePath()))
+            --count;
+    }
+}
+
+void TEditor::Backup(const QString &AFilename)
+{
+    const TDocumentSettings &settings = DocumentSettings();
+    const QFileInfo info(AFilename);
+    if (!settings.BackupActive || !info.isFile())
+        return;
+    const QString folder = settings.BackupPath == 1 ? settings.BackupPathCustom : info.absolutePath();
+    if (!QDir(folder).exists() && !QDir().mkdir(folder))
+        throw Exception(QStringLiteral("Cannot create backup folder \"%1\".").arg(folder));
+    const QString base = settings.BackupIncludeFileExtension ? info.fileName() : info.completeBaseName();
+    const QString name = BackupFileName(folder, base);
+    // A backup name that is the document itself would delete or overwrite it: no copy then.
+    if (SameFile(name, AFilename))
+        return;
+    if (QFileInfo::exists(name) && !QFile::remove(name))
+        throw Exception(QStringLiteral("Cannot replace backup file \"%1\".").arg(name));
+    if (settings.AutomaticallyDeleteOldBackups)
+        DeleteOldFiles(folder, base, settings.NumberOfRecentBackupsToKeep, AFilename);
+    if (!QFile::copy(AFilename, name))
+        throw Exception(QStringLiteral("Cannot create backup file \"%1\".").arg(name));
+}
+
+// The save road
+
+QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QString &AInitialDir)
+{
+    bool saved = false;
+    return SaveDocument(ATabSheet, AShowDialog, AInitialDir, saved);
+}
+
+QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QString &AInitialDir, bool &ASaved)
+{
+    ASaved = false;
+    QString result;
+    if (!ATabSheet || !ATabSheet->FEditor)
+        return result;
+    const TDocumentSettings &settings = DocumentSettings();
+    TWrenpad *editor = ATabSheet->FEditor;
+    bool newlyNamed = false;
+    // A document holding only part of its file is never written over it unasked: it asks for a name.
+    if (editor->FullFilename().isEmpty() || AShowDialog || editor->FileLoadIncomplete()) {
+        if (!FSaveDialog)
+            return result;
+        const QString proposed =
+            !editor->Filename().isEmpty() ? editor->Filename() : GetTabCaption(ATabSheet->Caption(), false);
+        QString folder = editor->FilePath();
+        if (folder.isEmpty()) {
+            if (settings.DirSelectedPathAsDefaultDirectory)
+                folder = AInitialDir;
+            else if (settings.DefaultDirectoryLatest)
+                folder = settings.DefaultLatestDirectory;
+            else if (settings.DefaultDirectoryCurrentWindows)
+                folder = QDir::currentPath();
+            else
+                folder = settings.DefaultCustomDirectory;
+        }
+        FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        FSaveDialog->setFileMode(QFileDialog::AnyFile);
+        FSaveDialog->setNameFilter(settings.Filters);
+        FSaveDialog->setWindowTitle(DocumentLanguageText(QStringLiteral("SaveAs")));
+        if (!folder.isEmpty())
+            FSaveDialog->setDirectory(folder);
+        FSaveDialog->selectFile(proposed);
+        if (FSaveDialog->exec() != QDialog::Accepted || FSaveDialog->selectedFiles().isEmpty()) {
+            editor->setFocus();
+            return QString();
+        }
+        result = FSaveDialog->selectedFiles().constFirst();
+        editor->SetFullFilename(result);
+        newlyNamed = true;
+    }
+    try {
+        Backup(editor->FullFilename());
+        if (!editor->SaveToFile(editor->FullFilename()))
+            return result;
+        ASaved = true;
+        // The file now holds what the editor holds.
+        editor->SetFileLoadIncomplete(false);
+        ATabSheet->FLoadedFrom = editor->FullFilename();
+        if (newlyNamed) {
+            AddFileToReopenList(editor->FullFilename());
+            if (CreateFileReopenList)
+                CreateFileReopenList();
+        }
+        if (!result.isEmpty()) {
+            DocumentSetHighlighterByFileName(editor, result);
+            if (SetTitleBarMenuCaptions)
+                SetTitleBarMenuCaptions();
+            ApplyTabOptions(ATabSheet, false);
+        }
+        if (!settings.UndoAfterSave)
+            editor->ClearUndo();
+        if (settings.DocShowImage)
+            ATabSheet->SetImageIndex(0);
+        ATabSheet->SetCaption(GetTabCaption(GetDocumentDisplayName(editor->FullFilename()), false));
+        ATabSheet->SaveBookmarks();
+        editor->SetFileDateTime(QFileInfo(editor->FullFilename()).lastModified());
+    } catch (const Exception &E) {
+        DocumentShowError(E.Message());
+    }
+    UpdateModifiedEditors();
+    if (SetTitleBarMenuCaptions)
+        SetTitleBarMenuCaptions();
+    return result;
+}
+
+void TEditor::Save()
+{
+    if (TsTabSheet *tab = GetActivePage())
+        SaveDocument(tab, false, QString());
+    if (FPageControl)
+        FPageControl->update();
+}
+
+QString TEditor::SaveAs(const QString &AInitialDirectory)
+{
+    TsTabSheet *tab = GetActivePage();
+    if (!tab)
+        return QString();
+    if (!AInitialDirectory.isEmpty() && !AInitialDirectory.endsWith(QLatin1Char('/')) && tab->FEditor) {
+        const QString previous = tab->FEditor->FullFilename();
+        tab->FEditor->SetFullFilename(AInitialDirectory);
+        // A new name is a new file: what was loaded of the old one no longer stands in its way.
+        if (!SameFile(previous, AInitialDirectory) && tab->FEditor->FileLoadIncomplete())
+            return SaveDocument(tab, true, QFileInfo(AInitialDirectory).absolutePath());
+        return SaveDocument(tab, false, QString());
+    }
+    return SaveDocument(tab, true, AInitialDirectory);
+}
+
+bool TEditor::SaveAll(bool AHotExit)
+{
+    const TFlagGuard busy(FProcessing);
+    const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
+    if (FProgressBar)
+        FProgressBar->show();
+    bool ok = true;
+    for (int i = 0; i < DocumentTabCount(); ++i) {
+        TsTabSheet *tab = DocumentTab(i);
+        if (!tab || !tab->FEditor || !tab->FEditor->Modified() || !tab->FSaveChanges)
+            continue;
+        if (AHotExit)
+            ok = tab->HotSave() && ok;
+        else if (tab->FEditor->FileLoadIncomplete())
+            ok = false; // only part of its file: never written over it in passing
+        else {
+            bool saved = false;
+            SaveDocument(tab, false, QString(), saved);
+            ok = saved && ok;
+        }
+    }
+    if (FProgressBar)
+        FProgressBar->hide();
+    if (FPageControl)
+        FPageControl->update();
+    return ok;
+}
+
+// Hot exit
+
+bool TsTabSheet::HotSave()
+{
+    TWrenpad *editor = FEditor;
+    if (!editor)
+        return false;
+    try {
+        const QString folder = GetHotSavesPath();
+        const QString name = !editor->Filename().isEmpty() ? editor->Filename() : TEditor::GetTabCaption(Caption(), false);
+        // Copies of this exit share one folder: a second document of the same name gets a number.
+        QString copy = QDir(folder).filePath(name);
+        const QFileInfo nameInfo(name);
+        const QString stem = nameInfo.completeBaseName().isEmpty() ? name : nameInfo.completeBaseName();
+        const QString suffix = nameInfo.completeBaseName().isEmpty() || nameInfo.suffix().isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(".") + nameInfo.suffix();
+        for (int n = 2; QFileInfo::exists(copy) && copy != editor->HotFilename(); ++n)
+            copy = QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
+        if (!QDir().mkpath(folder))
+            throw Exception(QStringLiteral("Cannot create folder \"%1\".").arg(folder));
+        // The document keeps its own name: the copy's path lives in the hot-exit name only.
+        editor->SetHotFilename(copy);
+        // Written unasked and losslessly: in the document's encoding when it holds every character,
+        // else as UTF-8 with a byte-order mark; the document's own encoding stays as it is.
+        TEncoding *encoding = editor->Lines()->Encoding() ? editor->Lines()->Encoding() : TEncoding::UTF8();
+        const QString text = editor->Text();
+        if (encoding->GetString(encoding->GetBytes(text)) != text)
+            encoding = TEncoding::UTF8();
+        QSaveFile file(copy);
+        if (!file.open(QIODevice::WriteOnly))
+            throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(copy, file.errorString()));
+        editor->SaveToStream(&file, encoding, false);
+        if (!file.commit())
+            throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(copy, file.errorString()));
+        return true;
+    } catch (const Exception &E) {
+        DocumentShowError(E.Message());
+        return false;
+    }
+}

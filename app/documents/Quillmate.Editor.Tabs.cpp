@@ -1,0 +1,549 @@
+// Building document tabs and the handlers of their editors' events.
+
+#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/documents/Quillmate.Editor.h"
+
+#include "platform/Encoding.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateTime FileTimeStamp(const QString &AFilename)
+{
+    const QFileInfo info(AFilename);
+    return info.exists() ? info.lastModified() : QDateTime();
+}
+
+// "%s" placeholders filled in order, as the language texts write them.
+QString FormatText(QString AFormat, const QStringList &AArguments)
+{
+    QString result;
+    int argument = 0;
+    for (qsizetype i = 0; i < AFormat.size(); ++i) {
+        if (AFormat.at(i) == QLatin1Char('%') && i + 1 < AFormat.size() && AFormat.at(i + 1) == QLatin1Char('s')) {
+            result += argument < AArguments.size() ? AArguments.at(argument) : QString();
+            ++argument;
+            ++i;
+        } else
+            result += AFormat.at(i);
+    }
+    return result;
+}
+
+bool IsNarrowEncoding(TEncoding *AEncoding)
+{
+    return AEncoding && (AEncoding->CodePage() == 1252 || AEncoding->CodePage() == 20127);
+}
+
+} // namespace
+
+QString DocumentFormat(const QString &AFormat, const QStringList &AArguments)
+{
+    return FormatText(AFormat, AArguments);
+}
+
+bool TEditor::CancelledLoadCloses() const
+{
+    return FCloseAfterCancelingLoad && DocumentSettings().CloseAfterCancelingLoad;
+}
+
+TsTabSheet *TEditor::CreateNewDocumentTab()
+{
+    return CreateDocumentTab(TEditorOpenParams::New());
+}
+
+TsTabSheet *TEditor::CreateDocumentTab(const TEditorOpenParams &AParams)
+{
+    // A cancel counts for the load of this request only: a later new document is never thrown away.
+    FCloseAfterCancelingLoad = false;
+    const bool view = AParams.PDFium || AParams.Image;
+    if (FPageControl->count() == 2 && !view) {
+        TsTabSheet *tab = GetActivePage();
+        if (tab && tab->FEditor && tab->FEditor->FullFilename().isEmpty() && tab->FEditor->HotFilename().isEmpty() &&
+            !tab->FEditor->Modified()) {
+            tab->FEditor->SetFullFilename(AParams.Filename);
+            tab->FEditor->SetFileDateTime(FileTimeStamp(AParams.Filename));
+            SetDocumentTabCaption(tab, AParams);
+            InitializeDocumentTab(tab, AParams);
+            SetDocumentDefaults(tab, AParams);
+            LoadDocumentFile(tab, AParams);
+            ApplyTabOptions(tab, false);
+            FinishDocumentTab(tab, AParams);
+            return tab;
+        }
+    }
+    auto *tab = new TsTabSheet(FPageControl);
+    tab->setVisible(false);
+    InitializeDocumentTab(tab, AParams);
+    SetDocumentTabCaption(tab, AParams);
+    if (!view)
+        CreateDocumentEditor(tab, AParams);
+    if (CancelledLoadCloses()) {
+        delete tab;
+        return nullptr;
+    }
+    ApplyTabOptions(tab, false);
+    if (AParams.PDFium)
+        CreatePDFViewTab(tab, AParams);
+    else if (AParams.Image)
+        CreateImageViewTab(tab, AParams);
+    InsertDocumentTab(tab);
+    tab->SetTabVisible(AParams.TabVisible);
+    if (AParams.TabVisible && AParams.SetActivePage)
+        SetActivePage(tab);
+    FinishDocumentTab(tab, AParams);
+    return tab;
+}
+
+void TEditor::InsertDocumentTab(TsTabSheet *ATabSheet)
+{
+    if (ATabSheet->PageIndex() >= 0)
+        return;
+    // Inserted before the new-tab sheet, which thereby stays the last page.
+    int index = FTabSheetNew ? FPageControl->indexOf(FTabSheetNew) : FPageControl->count();
+    if (index < 0)
+        index = FPageControl->count();
+    FPageControl->insertTab(index, ATabSheet, ATabSheet->windowTitle());
+    FPageControl->setTabVisible(index, false);
+    if (FTabSheetNew && FPageControl->indexOf(FTabSheetNew) != FPageControl->count() - 1) {
+        FPageControl->removeTab(FPageControl->indexOf(FTabSheetNew));
+        FPageControl->addTab(FTabSheetNew, QStringLiteral("+"));
+    }
+}
+
+void TEditor::InitializeDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
+{
+    const TDocumentSettings &settings = DocumentSettings();
+    ATabSheet->FProcessing = false;
+    ATabSheet->FCanClose = true;
+    ATabSheet->FSaveChanges = true;
+    ATabSheet->FSFTPStream = false;
+    // The file icon itself comes with the image lists; the index says that the tab shows one.
+    ATabSheet->SetImageIndex(settings.DocShowImage ? (AParams.Filename.isEmpty() ? 1 : 0) : -1);
+    if (settings.SimplePageControlFiles)
+        ATabSheet->SetSkinSection(QStringLiteral("TRANSPARENT"));
+    else if (settings.HighlightActiveTabFiles) {
+        for (int i = 0; i < DocumentTabCount(); ++i)
+            if (TsTabSheet *tab = DocumentTab(i))
+                tab->SetSkinSection(QString());
+        ATabSheet->SetSkinSection(QStringLiteral("HLTAB"));
+    }
+}
+
+void TEditor::SetDocumentTabCaption(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
+{
+    QString text;
+    if (!AParams.Caption.isEmpty())
+        text = AParams.Caption;
+    else if (!AParams.Filename.isEmpty())
+        text = GetDocumentDisplayName(AParams.Filename);
+    else if (GetNewFilename)
+        text = GetNewFilename();
+    ATabSheet->SetCaption(GetTabCaption(text, false));
+}
+
+void TEditor::WireEditorEvents(TWrenpad *AEditor)
+{
+    using namespace std::placeholders;
+    AEditor->OnAdditionalKeywords = std::bind(&TEditor::EditorAdditionalKeywords, this, _1, _2, _3);
+    AEditor->OnAfterBookmarkPlaced = std::bind(&TEditor::EditorAfterBookmarkPlaced, this, _1, _2, _3, _4);
+    AEditor->OnAfterDeleteBookmark = std::bind(&TEditor::EditorAfterDeleteBookmark, this, _1, _2);
+    AEditor->OnAfterDeleteLine = std::bind(&TEditor::EditorLinesChanged, this, _1);
+    AEditor->OnAfterDeleteSelection = std::bind(&TEditor::EditorLinesChanged, this, _1);
+    AEditor->OnAfterLineBreak = std::bind(&TEditor::EditorLinesChanged, this, _1);
+    AEditor->OnAfterLoadFromStream = std::bind(&TEditor::EditorAfterLoadFromStream, this, _1, _2, _3);
+    AEditor->OnBeforeSaveToFile = std::bind(&TEditor::EditorBeforeSaveToFile, this, _1, _2, _3, _4);
+    AEditor->OnCaretChanged = [this](TCustomWrenpad *ASender, int, int, int) { EditorCaretChanged(ASender); };
+    AEditor->OnChange = std::bind(&TEditor::EditorChange, this, _1);
+    AEditor->OnChangeScale = [this](TCustomWrenpad *ASender, int, int, bool) { EditorChangeScale(ASender); };
+    AEditor->OnCreateHighlighterStream = std::bind(&TEditor::EditorCreateHighlighterStream, this, _1, _2, _3);
+    // The handler of this moment: the status bar of the entered editor.
+    if (TEditorNotifyEvent caretChanged = FOnCaretChanged)
+        AEditor->OnEnter = [caretChanged](TCustomWrenpad *ASender) { caretChanged(ASender); };
+    else
+        AEditor->OnEnter = nullptr;
+    AEditor->OnExit = std::bind(&TEditor::EditorExit, this, _1);
+    AEditor->OnLoadingProgress = std::bind(&TEditor::EditorLoadingProgress, this, _1, _2);
+    AEditor->OnShowProgressDialog = std::bind(&TEditor::EditorShowProgressDialog, this, _1);
+    AEditor->OnHideProgressDialog = std::bind(&TEditor::EditorHideProgressDialog, this, _1);
+    AEditor->OnMultiCaretChanged = std::bind(&TEditor::EditorMultiCaretChanged, this, _1);
+    AEditor->OnReplaceSearchCount = std::bind(&TEditor::EditorReplaceSearchCount, this, _1, _2, _3);
+    AEditor->OnReplaceText = std::bind(&TEditor::EditorReplaceText, this, _1, _2, _3);
+    AEditor->OnSearchEngineChanged = std::bind(&TEditor::SearchTextChange, this, _1);
+}
+
+void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
+{
+    auto *editor = new TWrenpad(ATabSheet);
+    ATabSheet->FEditor = editor;
+    editor->resize(0, 0);
+    editor->SetFullFilename(AParams.Filename);
+    editor->SetSearchString(QString());
+    editor->SetFileDateTime(FileTimeStamp(AParams.Filename));
+    editor->Lines()->SetLineBreak(static_cast<TWrenpadLineBreak>(DocumentSettings().DefaultLineBreak));
+    WireEditorEvents(editor);
+    if (FPopupMenuEditor) {
+        editor->setContextMenuPolicy(Qt::CustomContextMenu);
+        QMenu *menu = FPopupMenuEditor;
+        QObject::connect(editor, &QWidget::customContextMenuRequested, editor,
+                         [editor, menu](const QPoint &APos) { menu->popup(editor->mapToGlobal(APos)); });
+    }
+    editor->SyncEdit().SetActive(true);
+    if (editor->Minimap().Visible() || AParams.ShowMinimap)
+        editor->Minimap().SetVisible(true);
+    const bool locked = AParams.StartUp || !AParams.TabVisible;
+    if (locked)
+        editor->IncPaintLock();
+    auto unlock = [&] {
+        if (locked)
+            editor->DecPaintLock();
+    };
+    try {
+        SetDocumentDefaults(ATabSheet, AParams);
+        ATabSheet->FPanelContent->layout()->addWidget(editor);
+        editor->SetSpellCheck(FSpellCheck);
+        InsertDocumentTab(ATabSheet);
+        LoadDocumentFile(ATabSheet, AParams);
+    } catch (...) {
+        unlock();
+        throw;
+    }
+    unlock();
+    if (!CancelledLoadCloses())
+        CreateSearchPanel(ATabSheet);
+}
+
+void TEditor::CreateSearchPanel(TsTabSheet *ATabSheet)
+{
+    // The panel the search box and its buttons are built into; shown as SearchVisible says.
+    auto *panel = new QWidget(ATabSheet->FPanelContent);
+    panel->setObjectName(QStringLiteral("PanelSearch"));
+    ATabSheet->FPanelContent->layout()->addWidget(panel);
+    panel->setVisible(DocumentSettings().SearchVisible);
+    ATabSheet->FPanelSearch = panel;
+}
+
+void TEditor::SetDocumentDefaults(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
+{
+    TWrenpad *editor = ATabSheet->FEditor;
+    if (!editor)
+        return;
+    const TDocumentSettings &settings = DocumentSettings();
+    if (!AParams.Filename.isEmpty()) {
+        if (!AParams.Highlighter.isEmpty())
+            DocumentSetHighlighter(editor, AParams.Highlighter);
+        else
+            DocumentSetHighlighterByFileName(editor, AParams.Filename);
+    } else {
+        if (EncodingAt)
+            if (TEncoding *encoding = EncodingAt(settings.DefaultEncoding))
+                editor->Lines()->SetEncoding(encoding);
+        DocumentSetHighlighter(editor, settings.DefaultHighlighter);
+    }
+    DocumentApplyEditorSettings(editor);
+}
+
+void TEditor::LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
+{
+    TWrenpad *editor = ATabSheet->FEditor;
+    if (!editor)
+        return;
+    // QFileInfo::exists follows links, so a copy reached through one counts.
+    const QString path =
+        !AParams.HotFilename.isEmpty() && QFileInfo::exists(AParams.HotFilename) ? AParams.HotFilename : AParams.Filename;
+    if (path.isEmpty())
+        return;
+    ATabSheet->FLoadedFrom = AParams.Filename;
+    FProgressType = TEditorProgressType::ptNone;
+    try {
+        editor->LoadFromFile(path);
+    } catch (const Exception &E) {
+        // A file that is there but could not be read is not replaced by the empty text.
+        if (QFileInfo::exists(path))
+            editor->SetFileLoadIncomplete(true);
+        DocumentShowError(E.Message());
+    }
+}
+
+void TEditor::FinishDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
+{
+    if (SetTitleBarMenuCaptions)
+        SetTitleBarMenuCaptions();
+    const TDocumentSettings &settings = DocumentSettings();
+    if (TWrenpad *editor = ATabSheet->FEditor) {
+        if (editor->Tag() == 2) {
+            const QString text = editor->Text();
+            const qsizetype svg = text.indexOf(QLatin1String("<svg "));
+            const qsizetype quote = text.indexOf(QLatin1Char('\''));
+            if (svg >= 0 && (quote < 0 || svg < quote))
+                editor->SetTag(7);
+        }
+        if (FOnCaretChanged && (settings.StatusBarShowCharacterCount || settings.StatusBarShowLineCount))
+            FOnCaretChanged(editor);
+    }
+    (void)AParams;
+}
+
+void TEditor::CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
+{
+    // The image view itself is built into FPanelContent by the image view.
+    ATabSheet->FBitmap32Filename = AParams.Filename;
+}
+
+void TEditor::CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
+{
+    // The PDF view itself is built into FPanelContent by the PDF view; its file is kept here.
+    ATabSheet->FBitmap32Filename = AParams.Filename;
+}
+
+// Editor event handlers
+
+void TEditor::EditorShowProgressDialog(TCustomWrenpad *)
+{
+    delete FProgressDialog;
+    FProgressDialog = new QProgressDialog(MainWindow);
+    FProgressDialog->setRange(0, 100);
+    FProgressDialog->setAutoReset(false);
+    FProgressDialog->setAutoClose(false);
+    FProgressDialog->setMinimumDuration(0);
+    FProgressDialog->setValue(0);
+    FProgressDialog->show();
+    QCoreApplication::processEvents();
+}
+
+void TEditor::EditorHideProgressDialog(TCustomWrenpad *)
+{
+    delete FProgressDialog;
+    FProgressDialog = nullptr;
+}
+
+void TEditor::EditorLoadingProgress(TCustomWrenpad *ASender, bool &ACancelled)
+{
+    if (!FProgressDialog)
+        return;
+    auto *editor = static_cast<TCustomWrenpad *>(ASender);
+    FProgressDialog->setValue(editor->Lines()->ProgressPosition());
+    ACancelled = FProgressDialog->wasCanceled();
+    if (ACancelled) {
+        FCloseAfterCancelingLoad = true;
+        return;
+    }
+    QCoreApplication::processEvents();
+    const auto kind = static_cast<TEditorProgressType>(editor->Lines()->ProgressType());
+    if (kind != FProgressType) {
+        if (kind == TEditorProgressType::ptProcessing)
+            FProgressDialog->setLabelText(DocumentLanguageText(QStringLiteral("Processing file")));
+        else if (kind == TEditorProgressType::ptLoading)
+            FProgressDialog->setLabelText(DocumentLanguageText(QStringLiteral("Loading file")));
+        else
+            FProgressDialog->setLabelText(QString());
+        FProgressType = kind;
+    }
+}
+
+void TEditor::EditorAdditionalKeywords(TCustomWrenpad *, const QString &AHighlighterName, QStringList &AKeywords)
+{
+    if (FAdditionalKeywords.empty())
+        return;
+    if (auto it = FAdditionalKeywords.find(AHighlighterName); it != FAdditionalKeywords.end())
+        AKeywords += it->second;
+    if (auto it = FAdditionalKeywords.find(DocumentLanguageText(QStringLiteral("AllHighlighters")));
+        it != FAdditionalKeywords.end())
+        AKeywords += it->second;
+}
+
+void TEditor::EditorAfterBookmarkPlaced(TCustomWrenpad *ASender, int AIndex, int AImageIndex,
+                                        const TWrenpadTextPosition &ATextPosition)
+{
+    TsTabSheet *tab = GetActivePage();
+    if (!tab || tab->FProcessing)
+        return;
+    if (tab->FSplitEditor) {
+        tab->FProcessing = true;
+        TWrenpad *other = ASender == tab->FSplitEditor ? tab->FEditor : tab->FSplitEditor;
+        try {
+            other->SetBookmark(AIndex, ATextPosition, AImageIndex);
+        } catch (...) {
+            tab->FProcessing = false;
+            throw;
+        }
+        tab->FProcessing = false;
+    }
+    if (SetBookmarks)
+        SetBookmarks();
+}
+
+void TEditor::EditorAfterDeleteBookmark(TCustomWrenpad *ASender, TWrenpadMark *ABookmark)
+{
+    TsTabSheet *tab = GetActivePage();
+    if (!tab || tab->FProcessing)
+        return;
+    if (tab->FSplitEditor && ABookmark) {
+        tab->FProcessing = true;
+        TWrenpad *other = ASender == tab->FSplitEditor ? tab->FEditor : tab->FSplitEditor;
+        try {
+            other->DeleteBookmark(ABookmark->Line(), ABookmark->Index());
+        } catch (...) {
+            tab->FProcessing = false;
+            throw;
+        }
+        tab->FProcessing = false;
+    }
+    if (SetBookmarks)
+        SetBookmarks();
+}
+
+void TEditor::EditorLinesChanged(TCustomWrenpad *ASender)
+{
+    if (FOnCaretChanged)
+        FOnCaretChanged(ASender);
+}
+
+void TEditor::EditorAfterLoadFromStream(TCustomWrenpad *ASender, QIODevice *AStream, TEncoding *)
+{
+    const TDocumentSettings &settings = DocumentSettings();
+    if (!settings.FileSimpleModeEnabled || !ASender)
+        return;
+    const bool bySize = settings.FileSimpleModeSize && AStream && AStream->size() > settings.FileMinUseSimpleModeSize;
+    const bool byLength = settings.FileSimpleModeLength &&
+                          ASender->Lines()->GetLengthOfLongestLine() > settings.FileMinUseSimpleModeLength;
+    ASender->SetSimpleMode(bySize || byLength);
+}
+
+void TEditor::EditorBeforeSaveToFile(TCustomWrenpad *ASender, const QString &AFilename, TEncoding *&AEncoding,
+                                     bool &ACancel)
+{
+    auto *editor = dynamic_cast<TWrenpad *>(ASender);
+    if (!editor)
+        return;
+    const TDocumentSettings &settings = DocumentSettings();
+    // Only part of the file is in the editor: writing it over that file would lose the rest.
+    if (editor->FileLoadIncomplete()) {
+        TsTabSheet *tab = TabSheetOf(editor);
+        const QString source = tab ? tab->FLoadedFrom : editor->FullFilename();
+        const QFileInfo target(AFilename), loaded(source);
+        const bool sameFile = !source.isEmpty() && (target.absoluteFilePath() == loaded.absoluteFilePath() ||
+                                                    (target.exists() && target.canonicalFilePath() == loaded.canonicalFilePath()));
+        if (sameFile &&
+            !DocumentConfirmYesNo(FormatText(DocumentLanguageText(QStringLiteral("LoadIncomplete")),
+                                             {AFilename, QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n\r\n")}),
+                                  false)) {
+            ACancel = true;
+            return;
+        }
+    }
+    TEncoding *encoding = editor->Lines()->Encoding();
+    if (!IsNarrowEncoding(encoding))
+        return;
+    int charIndex = 0, line = 0;
+    const bool found = (settings.CheckInternationalCharacters || settings.AutoChangeEncoding) &&
+                       editor->Lines()->InternationalCharacterFound(charIndex, line);
+    if (!found)
+        return;
+    if (settings.CheckInternationalCharacters) {
+        const QString breaks = QStringLiteral("\r\n\r\n");
+        const bool yes = DocumentConfirmYesNo(
+            FormatText(DocumentLanguageText(QStringLiteral("CheckInternationalCharacters")), {AFilename, breaks, breaks}));
+        if (!yes)
+            ACancel = true;
+        editor->SetTextPosition(TWrenpadTextPosition{charIndex, line});
+        if (ACancel)
+            return;
+    }
+    if (settings.AutoChangeEncoding && settings.AutoChangeEncodingIndex >= 0 && EncodingAt)
+        if (TEncoding *target = EncodingAt(settings.AutoChangeEncodingIndex))
+            AEncoding = target;
+}
+
+void TEditor::EditorCaretChanged(TCustomWrenpad *ASender)
+{
+    if (FOnCaretChanged)
+        FOnCaretChanged(ASender);
+}
+
+void TEditor::EditorMultiCaretChanged(TCustomWrenpad *ASender)
+{
+    if (FOnCaretChanged)
+        FOnCaretChanged(ASender);
+}
+
+void TEditor::EditorChange(TCustomWrenpad *ASender)
+{
+    auto *editor = dynamic_cast<TWrenpad *>(ASender);
+    if (!editor)
+        return;
+    const TDocumentSettings &settings = DocumentSettings();
+    if (editor->Modified())
+        FModifiedEditors = true;
+    // A document holding part of its file is never saved unasked.
+    if (settings.AutoSave && editor->Modified() && !editor->FileLoadIncomplete() && !editor->FullFilename().isEmpty()) {
+        if (TsTabSheet *tab = TabSheetOf(editor))
+            SaveDocument(tab);
+    } else if (!FProcessing) {
+        if (TsTabSheet *tab = TabSheetOf(editor))
+            tab->SetCaption(GetTabCaption(tab->Caption(), editor->Modified()));
+    }
+    if (FOnCaretChanged && (settings.StatusBarShowCharacterCount || settings.StatusBarShowLineCount))
+        FOnCaretChanged(ASender);
+}
+
+void TEditor::EditorChangeScale(TCustomWrenpad *)
+{
+    // The bookmark images follow the control's own scaling until the image lists are there.
+}
+
+void TEditor::EditorCreateHighlighterStream(TCustomWrenpad *, const QString &AName, std::unique_ptr<QIODevice> &AStream)
+{
+    // Included definitions come from the language module's built-in highlighters once it is there.
+    (void)AName;
+    (void)AStream;
+}
+
+void TEditor::EditorExit(TCustomWrenpad *ASender)
+{
+    TsTabSheet *tab = GetActivePage();
+    if (auto *editor = dynamic_cast<TWrenpad *>(ASender); tab && editor)
+        tab->FFocusedEditor = editor;
+}
+
+void TEditor::EditorReplaceSearchCount(TCustomWrenpad *, int ACount, int APageIndex)
+{
+    if (ACount >= 0 && APageIndex >= 0 && APageIndex < DocumentTabCount())
+        FPageControl->setCurrentIndex(APageIndex);
+}
+
+void TEditor::EditorReplaceText(TCustomWrenpad *, const TWrenpadReplaceTextParams &AParams,
+                                TWrenpadReplaceAction &AAction)
+{
+    if (AParams.SearchText == AParams.ReplaceText) {
+        AAction = TWrenpadReplaceAction::raSkip;
+        return;
+    }
+    const QString question = AParams.DeleteLine
+                                 ? QStringLiteral("Delete line?")
+                                 : FormatText(QStringLiteral("Replace occurence of \"%s\" with \"%s\"?"),
+                                              {AParams.SearchText, AParams.ReplaceText});
+    switch (DocumentAskYesNoCancel(question)) {
+    case 6:
+        AAction = TWrenpadReplaceAction::raReplace;
+        break;
+    case 7:
+        AAction = TWrenpadReplaceAction::raSkip;
+        break;
+    default:
+        AAction = TWrenpadReplaceAction::raCancel;
+    }
+}
+
+void TEditor::SearchTextChange(TCustomWrenpad *)
+{
+    FSearchOnTypingTimer->setInterval(300);
+    FSearchOnTypingTimer->start();
+}

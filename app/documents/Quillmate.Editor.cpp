@@ -1,0 +1,386 @@
+#include "app/documents/Quillmate.Editor.h"
+
+#include "app/documents/Quillmate.Editor.Settings.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// Open requests
+
+TEditorOpenParams TEditorOpenParams::New()
+{
+    TEditorOpenParams params;
+    params.ShowBookmarkList = DocumentSettings().BookmarkListVisible;
+    params.ShowMinimap = DocumentSettings().MinimapVisible;
+    return params;
+}
+
+// Document tabs
+
+std::function<void(TsTabSheet *ATab)> TsTabSheet::BookmarkWriter;
+
+TsTabSheet::TsTabSheet(QWidget *AOwner) : QWidget(AOwner)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FPanelTop = new QWidget(this);
+    FPanelTop->setObjectName(QStringLiteral("PanelTop"));
+    FPanelTop->setProperty("skinSection", QStringLiteral("HLPANEL"));
+    FPanelTop->setFixedHeight(2);
+    layout->addWidget(FPanelTop);
+    FPanelContent = new QWidget(this);
+    FPanelContent->setObjectName(QStringLiteral("PanelContent"));
+    FPanelContent->setProperty("skinSection", QStringLiteral("PAGECONTROL"));
+    auto *content = new QVBoxLayout(FPanelContent);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    layout->addWidget(FPanelContent, 1);
+}
+
+TsTabSheet::~TsTabSheet()
+{
+    SaveBookmarks();
+}
+
+void TsTabSheet::SaveBookmarks()
+{
+    if (BookmarkWriter && FEditor)
+        BookmarkWriter(this);
+}
+
+TEditorPageControl *TsTabSheet::PageControl() const
+{
+    // A page sits in the tab widget's stack, whose parent is the tab widget.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *pages = qobject_cast<TEditorPageControl *>(w))
+            return pages;
+    return nullptr;
+}
+
+int TsTabSheet::PageIndex() const
+{
+    TEditorPageControl *pages = PageControl();
+    return pages ? pages->indexOf(const_cast<TsTabSheet *>(this)) : -1;
+}
+
+bool TsTabSheet::TabVisible() const
+{
+    const int index = PageIndex();
+    return index >= 0 && PageControl()->isTabVisible(index);
+}
+
+void TsTabSheet::SetTabVisible(bool AValue)
+{
+    const int index = PageIndex();
+    if (index >= 0)
+        PageControl()->setTabVisible(index, AValue);
+}
+
+QString TsTabSheet::Caption() const
+{
+    const int index = PageIndex();
+    return index >= 0 ? PageControl()->tabText(index) : windowTitle();
+}
+
+void TsTabSheet::SetCaption(const QString &AValue)
+{
+    setWindowTitle(AValue);
+    const int index = PageIndex();
+    if (index >= 0)
+        PageControl()->setTabText(index, AValue);
+}
+
+void TsTabSheet::SetSkinSection(const QString &AValue)
+{
+    FSkinSection = AValue;
+    setProperty("skinSection", AValue);
+}
+
+void TsTabSheet::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    TabSheetResize();
+}
+
+void TsTabSheet::TabSheetResize()
+{
+    // The image view and the previews lay themselves out once they exist on a tab.
+}
+
+// The document manager
+
+TEditor::TEditor(TEditorPageControl *AOwner, QObject *ASkinProvider)
+    : FPageControl(AOwner), FSkinProvider(ASkinProvider)
+{
+    auto makeTimer = [] {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        return timer;
+    };
+    FSearchOnTypingTimer = makeTimer();
+    FPDFSearchOnTypingTimer = makeTimer();
+    FFilterOnTypingTimer = makeTimer();
+    FFilterOnTypingTimer->setInterval(300);
+    if (FPageControl && FPageControl->count() > 0) {
+        FTabSheetNew = FPageControl->widget(0);
+        FPageControl->setTabIcon(0, QIcon());
+    }
+}
+
+TEditor::~TEditor()
+{
+    // The tabs belong to the page control, which frees them (each writes its own bookmarks).
+    FAdditionalKeywords.clear();
+}
+
+TsTabSheet *TEditor::GetActivePage() const
+{
+    if (!FPageControl || FPageControl->currentIndex() < 0)
+        return nullptr;
+    QWidget *page = FPageControl->currentWidget();
+    if (page == FTabSheetNew)
+        return nullptr;
+    return dynamic_cast<TsTabSheet *>(page);
+}
+
+void TEditor::SetActivePage(TsTabSheet *ATabSheet)
+{
+    if (ATabSheet && FPageControl)
+        FPageControl->setCurrentWidget(ATabSheet);
+    HighlightActiveTabSheet();
+    if (!ATabSheet && OnAllTabsClosed)
+        OnAllTabsClosed(nullptr);
+}
+
+int TEditor::DocumentTabCount() const
+{
+    return FPageControl ? qMax(FPageControl->count() - 1, 0) : 0;
+}
+
+TsTabSheet *TEditor::DocumentTab(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= DocumentTabCount())
+        return nullptr;
+    return dynamic_cast<TsTabSheet *>(FPageControl->widget(AIndex));
+}
+
+TWrenpad *TEditor::GetActiveEditor() const
+{
+    TsTabSheet *tab = GetActivePage();
+    return tab ? tab->FEditor : nullptr;
+}
+
+bool TEditor::IsImageFile(const QString &AFilename)
+{
+    static const QStringList extensions = {".bmp", ".png",  ".jpg", ".jpeg",
+                                           ".tif", ".tiff", ".gif", ".webp"};
+    const QString suffix = QFileInfo(AFilename).suffix();
+    if (suffix.isEmpty())
+        return false;
+    return extensions.contains(QLatin1Char('.') + QLocale().toLower(suffix));
+}
+
+bool TEditor::IsPDFFile(const QString &AFilename)
+{
+    return QLocale().toLower(QFileInfo(AFilename).suffix()) == QLatin1String("pdf");
+}
+
+QString TEditor::GetDocumentDisplayName(const QString &AFilename) const
+{
+    const QFileInfo info(AFilename);
+    if (DocumentSettings().DocShowLastFolder) {
+        const QString parent = info.dir().dirName();
+        if (!parent.isEmpty() && parent != QLatin1String(".") && info.filePath().contains(QLatin1Char('/')))
+            return parent + QLatin1Char('/') + info.fileName();
+    }
+    return info.fileName();
+}
+
+QString TEditor::GetTabCaption(const QString &ACaption, bool AModified)
+{
+    QString caption = ACaption.trimmed();
+    if (caption.endsWith(QLatin1Char('~')))
+        caption.chop(1);
+    if (!DocumentSettings().DocShowFileExtension) {
+        // Only the extension of the last path element; a leading dot names a file, not an extension.
+        const qsizetype slash = caption.lastIndexOf(QLatin1Char('/'));
+        const qsizetype dot = caption.lastIndexOf(QLatin1Char('.'));
+        if (dot > slash + 1)
+            caption.truncate(dot);
+    }
+    if (AModified)
+        caption += QLatin1Char('~');
+    return caption;
+}
+
+QString TEditor::ActiveFilename() const
+{
+    TWrenpad *editor = GetActiveEditor();
+    return editor ? editor->Filename() : QString();
+}
+
+QString TEditor::ActiveFullFilename() const
+{
+    TWrenpad *editor = GetActiveEditor();
+    return editor ? editor->FullFilename() : QString();
+}
+
+QString TEditor::ActivePageFilename() const
+{
+    TsTabSheet *tab = GetActivePage();
+    if (!tab)
+        return QString();
+    if (tab->FEditor)
+        return tab->FEditor->FullFilename();
+    return tab->FBitmap32Filename;
+}
+
+bool TEditor::CanUndo() const
+{
+    TWrenpad *editor = GetActiveEditor();
+    if (TsTabSheet *tab = GetActivePage(); tab && tab->FSplitEditor && tab->FSplitEditor->hasFocus())
+        editor = tab->FSplitEditor;
+    return editor && editor->isVisible() && editor->CanUndo();
+}
+
+bool TEditor::CanRedo() const
+{
+    TWrenpad *editor = GetActiveEditor();
+    if (TsTabSheet *tab = GetActivePage(); tab && tab->FSplitEditor && tab->FSplitEditor->hasFocus())
+        editor = tab->FSplitEditor;
+    return editor && editor->isVisible() && editor->CanRedo();
+}
+
+bool TEditor::BookmarkListVisible() const
+{
+    TsTabSheet *tab = GetActivePage();
+    return tab && tab->FBookmarkListPanel && tab->FBookmarkListPanel->isVisible();
+}
+
+bool TEditor::XMLTreeVisible() const
+{
+    TsTabSheet *tab = GetActivePage();
+    return tab && tab->FXMLTree && tab->FXMLTree->isVisible();
+}
+
+void TEditor::BeginRedraw(QWidget *AControl)
+{
+    if (AControl)
+        AControl->setUpdatesEnabled(false);
+}
+
+void TEditor::EndRedraw(QWidget *AControl)
+{
+    if (AControl) {
+        AControl->setUpdatesEnabled(true);
+        AControl->update();
+    }
+}
+
+bool TEditor::WantsMarkdownPreview(TsTabSheet *ATabSheet) const
+{
+    return DocumentSettings().MarkdownPreviewVisible && ATabSheet && ATabSheet->FEditor &&
+           ATabSheet->FEditor->Tag() == 4;
+}
+
+bool TEditor::WantsRTFPreview(TsTabSheet *ATabSheet) const
+{
+    return DocumentSettings().RTFPreviewVisible && ATabSheet && ATabSheet->FEditor &&
+           ATabSheet->FEditor->Tag() == 6;
+}
+
+bool TEditor::WantsSVGPreview(TsTabSheet *ATabSheet) const
+{
+    return DocumentSettings().SVGPreviewVisible && ATabSheet && ATabSheet->FEditor &&
+           ATabSheet->FEditor->Tag() == 7;
+}
+
+void TEditor::HexEditorBookmarkChanged()
+{
+    if (SetBookmarks)
+        SetBookmarks();
+}
+
+void TEditor::HighlightActiveTabSheet()
+{
+    if (!DocumentSettings().HighlightActiveTabFiles || DocumentSettings().SimplePageControlFiles)
+        return;
+    TsTabSheet *active = GetActivePage();
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = DocumentTab(i))
+            tab->SetSkinSection(tab == active ? QStringLiteral("HLTAB") : QString());
+}
+
+void TEditor::SetActivePageCaptionModified(bool AModified)
+{
+    if (TsTabSheet *tab = GetActivePage())
+        tab->SetCaption(GetTabCaption(tab->Caption(), AModified));
+    if (FPageControl)
+        FPageControl->update();
+}
+
+void TEditor::SetEditorModified(TWrenpad *AEditor, bool AModified)
+{
+    if (!AEditor)
+        return;
+    AEditor->SetModified(AModified);
+    if (TsTabSheet *tab = TabSheetOf(AEditor))
+        tab->SetCaption(GetTabCaption(tab->Caption(), AModified));
+    if (AModified)
+        FModifiedEditors = true;
+}
+
+void TEditor::ApplyCloseButton(TsTabSheet *ATabSheet)
+{
+    if (!FPageControl || !ATabSheet)
+        return;
+    const bool shown = ATabSheet->FCanClose || !DocumentSettings().DocHideCloseButtonWhenCanCloseIsNotChecked;
+    const int index = ATabSheet->PageIndex();
+    if (index < 0 || !FPageControl->tabsClosable())
+        return;
+    if (QWidget *button = FPageControl->tabBar()->tabButton(index, QTabBar::RightSide))
+        button->setVisible(shown);
+}
+
+void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
+{
+    if (!ATabSheet)
+        return;
+    const TDocumentSettings &settings = DocumentSettings();
+    ATabSheet->FPanelTop->setVisible(settings.HighlightActiveTabFiles);
+    if (!settings.DocShowImage)
+        ATabSheet->SetImageIndex(-1);
+    ApplyCloseButton(ATabSheet);
+    // The side panels, the split editor's layout and the previews follow their own settings once
+    // they are built on a tab; the full form also re-applies the editor settings.
+    (void)AFull;
+}
+
+TsTabSheet *TEditor::TabSheetOf(TCustomWrenpad *AEditor) const
+{
+    for (QWidget *w = AEditor ? AEditor->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto *tab = dynamic_cast<TsTabSheet *>(w))
+            return tab;
+    return nullptr;
+}
+
+void TEditor::UpdateModifiedEditors()
+{
+    FModifiedEditors = false;
+    for (int i = 0; i < DocumentTabCount(); ++i) {
+        TsTabSheet *tab = DocumentTab(i);
+        if (tab && tab->FEditor && tab->TabVisible() && tab->FEditor->Modified()) {
+            FModifiedEditors = true;
+            return;
+        }
+    }
+}

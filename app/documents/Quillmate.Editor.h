@@ -1,0 +1,474 @@
+#pragma once
+// The document manager of one editor column: the tabs of its page control (every page but the last,
+// which is the new-tab sheet), the open request that builds them, the wiring of every editor's
+// events, and the open, save, hot-exit and close roads.
+
+#include "editor/control/Wrenpad.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+#include <QFileDialog>
+class QMenu;
+class QProgressDialog;
+class QTimer;
+class TEditor;
+class TEncoding;
+
+// TEMPORARY SEAM: the column's page control and its page base class, until the framework's page
+// control lands; its pages are plain widgets and the new-tab sheet is the last one.
+using TEditorPageControl = QTabWidget;
+
+// One open request.
+struct TEditorOpenParams
+{
+    bool CanClose = true;
+    QString Caption;
+    int Char = 0;
+    QString Color;
+    bool CreateFileReopenList = true;
+    QString Filename;
+    QString Highlighter;
+    QString HotFilename;
+    bool Image = false;
+    QString InitialDir;
+    int Line = -1;
+    bool PDFium = false;
+    bool ReadOnly = false;
+    QString SearchText;
+    int SelectionStartChar = 0;
+    int SelectionStartLine = -1;
+    int SelectionEndChar = 0;
+    int SelectionEndLine = -1;
+    bool SetActivePage = true;
+    bool ShowBookmarkList = false;
+    bool ShowMinimap = false;
+    bool StartUp = false;
+    bool TabVisible = true;
+    QString Text;
+
+    // The defaults; the bookmark list and minimap flags come from the settings at the call.
+    static TEditorOpenParams New();
+};
+
+// A document tab: a text editor (with an optional split editor), or an image view, or a PDF view,
+// with its side panels. Every control of the tab has the tab as parent.
+class TsTabSheet : public QWidget
+{
+public:
+    explicit TsTabSheet(QWidget *AOwner = nullptr);
+    ~TsTabSheet() override;
+
+    // Writes the tab's bookmarks to the bookmark store (replaceable until the store is there).
+    void SaveBookmarks();
+    // Writes the hot-exit copy of the document; false when no copy was written.
+    bool HotSave();
+
+    // The page control the tab is a page of, and its index there (-1 when none).
+    TEditorPageControl *PageControl() const;
+    int PageIndex() const;
+    bool TabVisible() const;
+    void SetTabVisible(bool AValue);
+    QString Caption() const;
+    void SetCaption(const QString &AValue);
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int AValue) { FImageIndex = AValue; }
+    // The skin section of the tab: the style-sheet class our style sheet gives it.
+    QString SkinSection() const { return FSkinSection; }
+    void SetSkinSection(const QString &AValue);
+
+    QString FBitmap32Filename;
+    QWidget *FBookmarkListBox = nullptr;
+    QList<int> FBookmarkListBoxFilter;
+    QWidget *FBookmarkListFilterPanel = nullptr;
+    int FBookmarkListMaxLineNumber = 0;
+    QWidget *FBookmarkListPanel = nullptr;
+    bool FCanClose = true;
+    QWidget *FComboBoxBookmarkListFilter = nullptr;
+    QWidget *FComboBoxSearchText = nullptr;
+    QWidget *FEasterEgg = nullptr;
+    TWrenpad *FEditor = nullptr;
+    TWrenpad *FFocusedEditor = nullptr;
+    QWidget *FHexEditor = nullptr;
+    QWidget *FImage32 = nullptr;
+    int FImageRotate = 0;
+    QWidget *FImageViewComboBoxZoom = nullptr;
+    QWidget *FImageViewControlPanel = nullptr;
+    QWidget *FImageViewScrollBox = nullptr;
+    QWidget *FImageViewSpeedButtonZoomIn = nullptr;
+    QWidget *FImageViewSpeedButtonZoomOut = nullptr;
+    QWidget *FImageViewSpeedButtonZoomToFit = nullptr;
+    QWidget *FImageViewTrackBarZoom = nullptr;
+    QWidget *FLabelSearchResult = nullptr;
+    QWidget *FMarkdownPreviewHtmlViewer = nullptr;
+    QWidget *FMarkdownPreviewPanel = nullptr;
+    QWidget *FMarkdownToolbarPanel = nullptr;
+    bool FMoveCaretAtTheEndAfterReload = false;
+    QWidget *FPDFComboBoxZoom = nullptr;
+    QWidget *FPDFControlPanel = nullptr;
+    QWidget *FPDFLabelSearchResult = nullptr;
+    QWidget *FPDFSearchEdit = nullptr;
+    QWidget *FPDFSearchPanel = nullptr;
+    QWidget *FPDFSpeedButtonZoomIn = nullptr;
+    QWidget *FPDFSpeedButtonZoomOut = nullptr;
+    QWidget *FPDFSpinEditPageNumber = nullptr;
+    QWidget *FVosspane = nullptr;
+    QWidget *FVosspaneThumbnails = nullptr;
+    QWidget *FPanelContent = nullptr;
+    QWidget *FPanelSearch = nullptr;
+    QWidget *FPanelTop = nullptr;
+    bool FProcessing = false;
+    QWidget *FRTFPreviewPanel = nullptr;
+    QWidget *FRTFPreviewRichEdit = nullptr;
+    bool FReloadAutomatically = false;
+    bool FReloadAutomaticallyOnLastLine = false;
+    QString FSFTPPath;
+    bool FSFTPStream = false;
+    QWidget *FSVGPreviewPanel = nullptr;
+    QWidget *FSVGPreviewSVGIconImage = nullptr;
+    bool FSaveChanges = true;
+    QWidget *FSpeedButtonFindAll = nullptr;
+    QWidget *FSpeedButtonInSelection = nullptr;
+    QWidget *FSpeedButtonMatchCase = nullptr;
+    QWidget *FSpeedButtonPDFHighlightAll = nullptr;
+    QWidget *FSpeedButtonPDFMatchCase = nullptr;
+    QWidget *FSpeedButtonPDFWholeWords = nullptr;
+    QWidget *FSpeedButtonSearchAllFiles = nullptr;
+    QWidget *FSpeedButtonWholeWords = nullptr;
+    bool FSplit = false;
+    QWidget *FSplitBookmarkListBox = nullptr;
+    TWrenpad *FSplitEditor = nullptr;
+    QWidget *FSplitHexEditor = nullptr;
+    QWidget *FSplitterBookmarkListBox = nullptr;
+    QWidget *FSplitterMarkdownPreview = nullptr;
+    QWidget *FSplitterRTFPreview = nullptr;
+    QWidget *FSplitterSVGPreview = nullptr;
+    QWidget *FSplitterSplitEditor = nullptr;
+    QWidget *FSplitterXMLTree = nullptr;
+    bool FTrimTrailingSpaces = false;
+    QWidget *FXMLTree = nullptr;
+
+    // The file whose content the editor was loaded from (empty for a new document): a document
+    // whose load ended early is never written over it unasked.
+    QString FLoadedFrom;
+
+    // Replaces the bookmark store's writer; tests and the store hand in theirs.
+    static std::function<void(TsTabSheet *ATab)> BookmarkWriter;
+
+protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+    void TabSheetResize();
+    int FImageIndex = -1;
+    QString FSkinSection;
+};
+
+using TEditorNotifyEvent = std::function<void(QObject *ASender)>;
+using TBookmarkListUpdateForAllBookmarkLists = std::function<void()>;
+using TEditorCreateFileReopenList = std::function<void()>;
+using TEditorGetActionList = std::function<QList<QAction *>()>;
+using TEditorNewFilename = std::function<QString()>;
+using TEditorSetBookmarks = std::function<void()>;
+using TEditorSetTitleBarMenuCaptions = std::function<void()>;
+// The encoding object of an entry of the global encoding list; nullptr outside the list.
+using TEditorEncodingAt = std::function<TEncoding *(int AIndex)>;
+// The save-changes question over the column's modified documents: sets each listed tab's
+// SaveChanges and returns 6 (Yes), 7 (No) or 2 (Cancel).
+using TEditorConfirmSaveChanges = std::function<int(TEditor *AEditor)>;
+
+enum class TEditorProgressType { ptNone, ptProcessing, ptLoading };
+
+#define QUILLMATE_EDITOR_ACTIONS(X)                                                                       \
+    X(ActionImageViewRotateClockwise)                                                                   \
+    X(ActionImageViewRotateCounterClockwise)                                                            \
+    X(ActionImageViewZoomIn)                                                                            \
+    X(ActionImageViewZoomOut)                                                                           \
+    X(ActionImageViewZoomToFit)                                                                         \
+    X(ActionMarkdownToolbarBlockquote)                                                                  \
+    X(ActionMarkdownToolbarBold)                                                                        \
+    X(ActionMarkdownToolbarBulletList)                                                                  \
+    X(ActionMarkdownToolbarCodeBlock)                                                                   \
+    X(ActionMarkdownToolbarExport)                                                                      \
+    X(ActionMarkdownToolbarHeading)                                                                     \
+    X(ActionMarkdownToolbarHorizontalRule)                                                              \
+    X(ActionMarkdownToolbarImage)                                                                       \
+    X(ActionMarkdownToolbarIndentDecrease)                                                              \
+    X(ActionMarkdownToolbarIndentIncrease)                                                              \
+    X(ActionMarkdownToolbarInlineCode)                                                                  \
+    X(ActionMarkdownToolbarItalic)                                                                      \
+    X(ActionMarkdownToolbarLink)                                                                        \
+    X(ActionMarkdownToolbarNumberList)                                                                  \
+    X(ActionMarkdownToolbarStrikethrough)                                                               \
+    X(ActionMarkdownToolbarTable)                                                                       \
+    X(ActionMarkdownToolbarTaskList)                                                                    \
+    X(ActionPDFFindNext)                                                                                \
+    X(ActionPDFFindPrevious)                                                                            \
+    X(ActionPDFNextPage)                                                                                \
+    X(ActionPDFPreviousPage)                                                                            \
+    X(ActionPDFRotatePageClockwise)                                                                     \
+    X(ActionPDFRotatePageCounterClockwise)                                                              \
+    X(ActionPDFSearchClose)                                                                             \
+    X(ActionPDFSearchHighlightAll)                                                                      \
+    X(ActionPDFSearchMatchCase)                                                                         \
+    X(ActionPDFSearchWholeWords)                                                                        \
+    X(ActionPDFZoomIn)                                                                                  \
+    X(ActionPDFZoomOut)                                                                                 \
+    X(ActionSearchClose)                                                                                \
+    X(ActionSearchEngine)                                                                               \
+    X(ActionSearchFindAll)                                                                              \
+    X(ActionSearchFindNext)                                                                             \
+    X(ActionSearchFindPrevious)                                                                         \
+    X(ActionSearchInSelection)                                                                          \
+    X(ActionSearchMatchCase)                                                                            \
+    X(ActionSearchSearchAllFiles)                                                                       \
+    X(ActionSearchTextItems)                                                                            \
+    X(ActionSearchWholeWords)
+
+class TEditor
+{
+public:
+    TEditor(TEditorPageControl *AOwner, QObject *ASkinProvider = nullptr);
+    ~TEditor();
+    TEditor(const TEditor &) = delete;
+    TEditor &operator=(const TEditor &) = delete;
+
+    // Actions the main window assigns; the buttons built into tabs run them.
+#define QUILLMATE_DECLARE_ACTION(Name) QAction *Name = nullptr;
+    QUILLMATE_EDITOR_ACTIONS(QUILLMATE_DECLARE_ACTION)
+#undef QUILLMATE_DECLARE_ACTION
+
+    // Pages
+    TsTabSheet *GetActivePage() const;
+    void SetActivePage(TsTabSheet *ATabSheet);
+    // The document tabs, in page order (the new-tab sheet excluded).
+    int DocumentTabCount() const;
+    TsTabSheet *DocumentTab(int AIndex) const;
+    TWrenpad *GetActiveEditor() const;
+    TEditorPageControl *PageControl() const { return FPageControl; }
+    QWidget *TabSheetNew() const { return FTabSheetNew; }
+
+    // Files and names
+    static bool IsImageFile(const QString &AFilename);
+    static bool IsPDFFile(const QString &AFilename);
+    QString GetDocumentDisplayName(const QString &AFilename) const;
+    // The caption rule of a tab: trimmed, one trailing "~" removed, the extension removed unless
+    // DocShowFileExtension is on; a modified document gets the "~" mark.
+    static QString GetTabCaption(const QString &ACaption, bool AModified = false);
+    QString ActiveFilename() const;
+    QString ActiveFullFilename() const;
+    QString ActivePageFilename() const;
+    bool CanUndo() const;
+    bool CanRedo() const;
+    bool BookmarkListVisible() const;
+    bool XMLTreeVisible() const;
+
+    // Redraw brackets around building or freeing side panels.
+    static void BeginRedraw(QWidget *AControl);
+    static void EndRedraw(QWidget *AControl);
+    bool WantsMarkdownPreview(TsTabSheet *ATabSheet) const;
+    bool WantsRTFPreview(TsTabSheet *ATabSheet) const;
+    bool WantsSVGPreview(TsTabSheet *ATabSheet) const;
+    void HexEditorBookmarkChanged();
+
+    // Tab creation
+    TsTabSheet *CreateDocumentTab(const TEditorOpenParams &AParams);
+    TsTabSheet *CreateNewDocumentTab();
+    void ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull);
+    void HighlightActiveTabSheet();
+    void SetActivePageCaptionModified(bool AModified);
+    void SetEditorModified(TWrenpad *AEditor, bool AModified = true);
+    // Wires an editor's events to the manager (a split editor is wired the same way).
+    void WireEditorEvents(TWrenpad *AEditor);
+
+    // Opening
+    TsTabSheet *New();
+    void Open(const QString &AFilename, bool ASetActivePage, bool ACreateFileReopenList, bool ATabVisible);
+    void Open(const QString &AFilename, int ALine, int AChar, const QString &AText);
+    void Open(const QString &AFilename, bool ATabVisible = true);
+    void Open(TEditorOpenParams AParams);
+    void CombineFiles(const QString &AFilename, const QStringList &AFiles);
+    void AddFileToReopenList(const QString &AFilename);
+    void AddFileToMacroReopenList(const QString &AFilename);
+    void LoadBookmarks(TWrenpad *AEditor, const QString &AHotFilename);
+    TWrenpad *FindTextTab(const QString &AFilename);
+    QWidget *FindImageTab(const QString &AFilename);
+    QWidget *FindPDFTab(const QString &AFilename);
+
+    // Saving
+    QString SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog = false, const QString &AInitialDir = QString());
+    // The same; ASaved tells whether the document was written.
+    QString SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QString &AInitialDir, bool &ASaved);
+    void Save();
+    QString SaveAs(const QString &AInitialDirectory = QString());
+    // False when a document could not be written (its copy, with hot exit).
+    bool SaveAll(bool AHotExit = false);
+    void Backup(const QString &AFilename);
+    // The backup copy's name for a file by the backup settings (the folder must exist).
+    static QString BackupFileName(const QString &AFolder, const QString &ABaseName);
+    static int GetLatestBackupNumber(const QString &AFolder, const QString &ABaseName, const QString &ASeparator);
+    static void DeleteOldFiles(const QString &AFolder, const QString &ABaseName, int AKeepCount,
+                               const QString &AOwnFile = QString());
+
+    // Closing; Close gives 0 (nothing asked), 6, 7, or 2 (not closed).
+    int Close(int ATabIndex = -1);
+    void CloseAll();
+    void CloseAllOtherPages();
+    void CloseModified();
+    void CloseUnmodified();
+    void UpdateModifiedEditors();
+
+    // Editor event handlers
+    void EditorAdditionalKeywords(TCustomWrenpad *ASender, const QString &AHighlighterName, QStringList &AKeywords);
+    void EditorAfterBookmarkPlaced(TCustomWrenpad *ASender, int AIndex, int AImageIndex,
+                                   const TWrenpadTextPosition &ATextPosition);
+    void EditorAfterDeleteBookmark(TCustomWrenpad *ASender, TWrenpadMark *ABookmark);
+    void EditorLinesChanged(TCustomWrenpad *ASender);
+    void EditorAfterLoadFromStream(TCustomWrenpad *ASender, QIODevice *AStream, TEncoding *AEncoding);
+    void EditorBeforeSaveToFile(TCustomWrenpad *ASender, const QString &AFilename, TEncoding *&AEncoding,
+                                bool &ACancel);
+    void EditorCaretChanged(TCustomWrenpad *ASender);
+    void EditorChange(TCustomWrenpad *ASender);
+    void EditorChangeScale(TCustomWrenpad *ASender);
+    void EditorCreateHighlighterStream(TCustomWrenpad *ASender, const QString &AName,
+                                       std::unique_ptr<QIODevice> &AStream);
+    void EditorExit(TCustomWrenpad *ASender);
+    void EditorLoadingProgress(TCustomWrenpad *ASender, bool &ACancelled);
+    void EditorShowProgressDialog(TCustomWrenpad *ASender);
+    void EditorHideProgressDialog(TCustomWrenpad *ASender);
+    void EditorMultiCaretChanged(TCustomWrenpad *ASender);
+    void EditorReplaceSearchCount(TCustomWrenpad *ASender, int ACount, int APageIndex);
+    void EditorReplaceText(TCustomWrenpad *ASender, const TWrenpadReplaceTextParams &AParams,
+                           TWrenpadReplaceAction &AAction);
+    void SearchTextChange(TCustomWrenpad *ASender);
+
+    // Properties
+    bool Processing() const { return FProcessing; }
+    bool ModifiedEditors() const { return FModifiedEditors; }
+    qint64 LoadingTime() const { return FLoadingTime; }
+    QString INIPostFix() const { return FINIPostFix; }
+    void SetINIPostFix(const QString &AValue) { FINIPostFix = AValue; }
+    bool PDFiumDLLFound() const { return FPDFiumDLLFound; }
+    void SetPDFiumDLLFound(bool AValue) { FPDFiumDLLFound = AValue; }
+    bool TidyDLLFound() const { return FTidyDLLFound; }
+    void SetTidyDLLFound(bool AValue) { FTidyDLLFound = AValue; }
+    bool Speaking() const { return FSpeaking; }
+    bool SpeakingPaused() const { return FSpeakingPaused; }
+    QFileDialog *OpenDialog() const { return FOpenDialog; }
+    void SetOpenDialog(QFileDialog *AValue) { FOpenDialog = AValue; }
+    QFileDialog *SaveDialog() const { return FSaveDialog; }
+    void SetSaveDialog(QFileDialog *AValue) { FSaveDialog = AValue; }
+    QWidget *ColorDialog() const { return FColorDialog; }
+    void SetColorDialog(QWidget *AValue) { FColorDialog = AValue; }
+    QMenu *PopupMenuEditor() const { return FPopupMenuEditor; }
+    void SetPopupMenuEditor(QMenu *AValue) { FPopupMenuEditor = AValue; }
+    QMenu *PopupMenuBookmarkList() const { return FPopupMenuBookmarkList; }
+    void SetPopupMenuBookmarkList(QMenu *AValue) { FPopupMenuBookmarkList = AValue; }
+    QMenu *PopupMenuSearch() const { return FPopupMenuSearch; }
+    void SetPopupMenuSearch(QMenu *AValue) { FPopupMenuSearch = AValue; }
+    QMenu *PopupMenuXMLTree() const { return FPopupMenuXMLTree; }
+    void SetPopupMenuXMLTree(QMenu *AValue) { FPopupMenuXMLTree = AValue; }
+    QObject *ImageList16() const { return FImageList16; }
+    void SetImageList16(QObject *AValue) { FImageList16 = AValue; }
+    QObject *ImageList32() const { return FImageList32; }
+    void SetImageList32(QObject *AValue) { FImageList32 = AValue; }
+    QObject *CharImageListMarkdownToolbar() const { return FCharImageListMarkdownToolbar; }
+    void SetCharImageListMarkdownToolbar(QObject *AValue) { FCharImageListMarkdownToolbar = AValue; }
+    QWidget *ProgressBar() const { return FProgressBar; }
+    void SetProgressBar(QWidget *AValue) { FProgressBar = AValue; }
+    TWrenpadSpellCheck *SpellCheck() const { return FSpellCheck; }
+    void SetSpellCheck(TWrenpadSpellCheck *AValue) { FSpellCheck = AValue; }
+    QObject *Voice() const { return FVoice.get(); }
+    void SetCaretStatusPanel(QObject *AValue) { FCaretStatusPanel = AValue; }
+    QProgressDialog *ProgressDialog() const { return FProgressDialog; }
+    // Extra keywords by highlighter name (the list under the "AllHighlighters" text serves every one).
+    std::map<QString, QStringList> &AdditionalKeywords() { return FAdditionalKeywords; }
+
+    // Events
+    TBookmarkListUpdateForAllBookmarkLists BookmarkListUpdateForAllBookmarkLists;
+    TEditorNotifyEvent ClearStatusPanelHint;
+    TEditorCreateFileReopenList CreateFileReopenList;
+    TEditorCreateFileReopenList CreateMacroReopenList;
+    TEditorGetActionList GetActionList;
+    TEditorNewFilename GetNewFilename;
+    TEditorNotifyEvent OnAllTabsClosed;
+    TEditorSetBookmarks SetBookmarks;
+    TEditorSetTitleBarMenuCaptions SetTitleBarMenuCaptions;
+    void SetOnCaretChanged(TEditorNotifyEvent AValue) { FOnCaretChanged = std::move(AValue); }
+    // The global encoding list, handed in by the main window.
+    TEditorEncodingAt EncodingAt;
+    // The save-changes dialog over the column; without one every modified document is asked about
+    // once with Yes, No and Cancel.
+    TEditorConfirmSaveChanges ConfirmSaveChanges;
+    // The application's end when the last tab closes with ExitWhenLastTabIsClosed on.
+    std::function<void()> OnTerminateApplication;
+    // The window the progress dialog is shown over.
+    QWidget *MainWindow = nullptr;
+
+private:
+    // Tab creation steps
+    void InitializeDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
+    void SetDocumentTabCaption(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
+    void CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
+    void SetDocumentDefaults(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
+    void LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
+    void FinishDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
+    void CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
+    void CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
+    void CreateSearchPanel(TsTabSheet *ATabSheet);
+    void InsertDocumentTab(TsTabSheet *ATabSheet);
+    TsTabSheet *TabSheetOf(TCustomWrenpad *AEditor) const;
+    bool CancelledLoadCloses() const;
+    void FreeTab(TsTabSheet *ATabSheet);
+    void AllTabsClosed();
+    void ApplyCloseButton(TsTabSheet *ATabSheet);
+    QString OpenDialogInitialDir(const QString &AInitialDir) const;
+    int AskConfirmSaveChanges();
+    void ActivateAfterClose(TsTabSheet *AFormerActive, bool ALast);
+
+    TEditorPageControl *FPageControl = nullptr;
+    QWidget *FTabSheetNew = nullptr;
+    QObject *FSkinProvider = nullptr;
+    std::map<QString, QStringList> FAdditionalKeywords;
+    QObject *FCaretStatusPanel = nullptr;
+    QWidget *FChangedFilesDialog = nullptr;
+    QObject *FCharImageListMarkdownToolbar = nullptr;
+    bool FCloseAfterCancelingLoad = false;
+    QWidget *FColorDialog = nullptr;
+    std::unique_ptr<QTimer> FFilterOnTypingTimer;
+    QString FINIPostFix;
+    QObject *FImageList16 = nullptr;
+    QObject *FImageList32 = nullptr;
+    QObject *FImages = nullptr;
+    QString FLatestSearchText;
+    qint64 FLoadingTime = 0;
+    bool FModifiedEditors = false;
+    TEditorNotifyEvent FOnCaretChanged;
+    QPointer<QFileDialog> FOpenDialog;
+    std::unique_ptr<QTimer> FPDFSearchOnTypingTimer;
+    bool FPDFiumDLLFound = false;
+    QMenu *FPopupMenuBookmarkList = nullptr;
+    QMenu *FPopupMenuEditor = nullptr;
+    QMenu *FPopupMenuSearch = nullptr;
+    QMenu *FPopupMenuXMLTree = nullptr;
+    bool FProcessing = false;
+    QWidget *FProgressBar = nullptr;
+    QProgressDialog *FProgressDialog = nullptr;
+    TEditorProgressType FProgressType = TEditorProgressType::ptNone;
+    QPointer<QFileDialog> FSaveDialog;
+    std::unique_ptr<QTimer> FSearchOnTypingTimer;
+    bool FSpeaking = false;
+    bool FSpeakingPaused = false;
+    TWrenpadSpellCheck *FSpellCheck = nullptr;
+    bool FTidyDLLFound = false;
+    std::unique_ptr<QObject> FVoice;
+};
