@@ -350,7 +350,11 @@ void TEditor::CombineFiles(const QString &AFilename, const QStringList &AFiles)
         if (!encoding)
             encoding = lines.Encoding() ? lines.Encoding() : TEncoding::UTF8();
         text += QStringLiteral("// ") + QFileInfo(file).fileName() + QStringLiteral("\r\n\r\n");
-        for (int i = 0; i < lines.Count(); ++i)
+        // A last line break ends the last line; it opens no empty one.
+        int count = lines.Count();
+        if (count > 0 && lines.GetTextLines(count - 1).isEmpty())
+            --count;
+        for (int i = 0; i < count; ++i)
             text += WrenpadLineTextToText(lines.GetTextLines(i)) + QStringLiteral("\r\n");
         text += QStringLiteral("\r\n");
     }

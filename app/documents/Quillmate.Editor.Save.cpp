@@ -376,7 +376,14 @@ bool TsTabSheet::HotSave()
         QSaveFile file(copy);
         if (!file.open(QIODevice::WriteOnly))
             throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(copy, file.errorString()));
-        editor->SaveToStream(&file, encoding, false);
+        TEncoding *own = editor->Lines()->Encoding();
+        try {
+            editor->SaveToStream(&file, encoding, false);
+        } catch (...) {
+            editor->Lines()->SetEncoding(own);
+            throw;
+        }
+        editor->Lines()->SetEncoding(own);
         if (!file.commit())
             throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(copy, file.errorString()));
         return true;

@@ -23,15 +23,15 @@ struct TDocumentSettings
     // Side panels and previews
     bool BookmarkListVisible = false;
     bool MinimapVisible = false;
-    bool MarkdownPreviewVisible = false;
+    bool MarkdownPreviewVisible = true;
     bool RTFPreviewVisible = false;
-    bool SVGPreviewVisible = false;
+    bool SVGPreviewVisible = true;
     bool XMLTreeVisible = false;
     bool SearchVisible = false;
     bool StatusBarShowCharacterCount = false;
     bool StatusBarShowLineCount = false;
     // New documents
-    int DefaultEncoding = 3;
+    int DefaultEncoding = 0;
     int DefaultLineBreak = 0;
     QString DefaultColor;
     QString DefaultHighlighter;

@@ -7,6 +7,7 @@
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/model/Wrenpad.Encoding.h"
+#include "editor/model/Wrenpad.KeyCommands.h"
 #include "platform/Encoding.h"
 #include "platform/MessageDialog.h"
 
@@ -20,6 +21,13 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
+
+// Readable texts in the tests' messages.
+inline void PrintTo(const QString &AText, std::ostream *AStream)
+{
+    *AStream << '"' << AText.toStdString() << '"';
+}
 
 namespace documents {
 
@@ -81,6 +89,8 @@ protected:
         });
         Pages = std::make_unique<QTabWidget>();
         Pages->addTab(new QWidget, QStringLiteral("+"));
+        Pages->resize(640, 480);
+        Pages->show();
         MakeEditor();
     }
 
@@ -155,6 +165,14 @@ protected:
         tab->FEditor->SetText(AText);
         Editor->SetEditorModified(tab->FEditor, true);
         return tab;
+    }
+
+    // Types a text at a position as the user would.
+    static void Type(TWrenpad *AEditor, const TWrenpadTextPosition &APosition, const QString &AText)
+    {
+        AEditor->SetTextPosition(APosition);
+        for (QChar c : AText)
+            AEditor->CommandProcessor(TKeyCommands::Char, c, nullptr);
     }
 
     QTemporaryDir Dir;

@@ -45,14 +45,18 @@ TEST_F(DocumentTabs, OnlyTheNewTabSheet)
     EXPECT_TRUE(Editor->SaveAll());
     EXPECT_EQ(Editor->ActiveFullFilename(), QString());
     // New tabs go before the new-tab sheet.
+    // A second new document does not take over the first once that is modified.
     TsTabSheet *first = Editor->CreateNewDocumentTab();
+    EXPECT_EQ(Editor->CreateNewDocumentTab(), first);
+    Editor->SetEditorModified(first->FEditor);
     TsTabSheet *second = Editor->CreateNewDocumentTab();
     ASSERT_EQ(Pages->count(), 3);
     EXPECT_EQ(Pages->widget(0), first);
     EXPECT_EQ(Pages->widget(1), second);
     EXPECT_EQ(Pages->widget(2), Editor->TabSheetNew());
     EXPECT_EQ(Editor->GetActivePage(), second);
-    EXPECT_EQ(first->Caption(), QStringLiteral("Untitled1"));
+    EXPECT_EQ(first->Caption(), QStringLiteral("Untitled2~"));
+    EXPECT_EQ(second->Caption(), QStringLiteral("Untitled3"));
 }
 
 TEST_F(DocumentTabs, OpenParamsDefaultsAndCaptions)
@@ -160,7 +164,7 @@ TEST_F(DocumentTabs, InternationalCharactersBeforeSave)
         TsTabSheet *tab = OpenText(name);
         TWrenpad *editor = tab->FEditor;
         ASSERT_EQ(editor->Lines()->Encoding(), TEncoding::ANSI());
-        editor->SetTextBetween({3, 1}, {3, 1}, QString(QChar(0x012C)));
+        Type(editor, {3, 1}, QString(QChar(0x012C)));
         editor->SetTextPosition({1, 0});
         Log.Messages.clear();
         Log.Answers = {c.Answer};
@@ -193,7 +197,7 @@ TEST_F(DocumentTabs, InternationalCharactersBeforeSave)
     DocumentSettings().AutoChangeEncodingIndex = 99;
     const QString name = Write(QStringLiteral("kept.txt"), original);
     TWrenpad *editor = OpenText(name)->FEditor;
-    editor->SetTextBetween({1, 0}, {1, 0}, QString(QChar(0x012C)));
+    Type(editor, {1, 0}, QString(QChar(0x012C)));
     EXPECT_TRUE(editor->SaveToFile(name));
     EXPECT_EQ(Read(name), QByteArray("?first\r\nsecond \xE9\r\n"));
 }
@@ -237,18 +241,18 @@ TEST_F(DocumentTabs, CancelledLoad)
     EXPECT_TRUE(editor->FileLoadIncomplete());
     EXPECT_LT(editor->Lines()->Count(), text.count('\n'));
     // The part is never written over the whole unasked: the question defaults to No.
-    editor->SetTextBetween({1, 0}, {1, 0}, QStringLiteral("x"));
+    Type(editor, {1, 0}, QStringLiteral("x"));
     Log.Messages.clear();
     EXPECT_FALSE(editor->SaveToFile(name));
     EXPECT_EQ(Log.Messages.size(), 1);
     EXPECT_EQ(Read(name), text);
     DocumentSettings().AutoSave = true;
-    editor->SetTextBetween({1, 0}, {1, 0}, QStringLiteral("y"));
+    Type(editor, {1, 0}, QStringLiteral("y"));
     EXPECT_EQ(Read(name), text);
     // Another name takes the part.
     const QString other = Path(QStringLiteral("part.txt"));
     EXPECT_TRUE(editor->SaveToFile(other));
-    EXPECT_TRUE(Read(other).startsWith("yxline 0\n"));
+    EXPECT_EQ(QString::fromLatin1(Read(other).left(10)), QStringLiteral("yxline 0\nl"));
 }
 
 TEST_F(DocumentTabs, HotExitCopyLoadsInsteadOfTheFile)
@@ -324,6 +328,7 @@ TEST_F(DocumentTabs, EventWiring)
     int bookmarkMenus = 0;
     Editor->SetBookmarks = [&] { ++bookmarkMenus; };
     editor->SetBookmark(1, {1, 2});
+    ASSERT_EQ(split->Lines()->Count(), 3);
     EXPECT_EQ(bookmarkMenus, 1);
     EXPECT_EQ(split->Bookmarks().Count(), 1);
     EXPECT_EQ(editor->Bookmarks().Count(), 1);
@@ -341,7 +346,7 @@ TEST_F(DocumentTabs, EventWiring)
     EXPECT_EQ(keywords, (QStringList{QStringLiteral("merge"), QStringLiteral("todo")}));
 
     // The modified mark follows the editor.
-    editor->SetTextBetween({1, 0}, {1, 0}, QStringLiteral("x"));
+    Type(editor, {1, 0}, QStringLiteral("x"));
     EXPECT_TRUE(tab->Caption().endsWith(QLatin1Char('~')));
     EXPECT_TRUE(Editor->ModifiedEditors());
 }
