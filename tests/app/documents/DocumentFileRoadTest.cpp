@@ -1,10 +1,15 @@
 #include "tests/app/documents/DocumentFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -433,6 +438,57 @@ TEST_F(DocumentClose, OtherPagesAndTheLastTab)
     EXPECT_EQ(Editor->DocumentTabCount(), 0);
     EXPECT_EQ(AllTabsClosed, 1);
     EXPECT_EQ(ended, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Run by the test below in a child process of this program, which it kills at a random moment.
+TEST(DocumentSaveChild, SavesTheNamedFile)
+{
+    const QString name = qEnvironmentVariable("QUILLMATE_SAVE_CHILD");
+    if (name.isEmpty())
+        GTEST_SKIP() << "only in the child of DocumentSave.KilledSaveLeavesTheOldOrTheNewFile";
+    QTabWidget pages;
+    pages.addTab(new QWidget, QStringLiteral("+"));
+    TEditor editor(&pages);
+    editor.Open(name);
+    TWrenpad *document = editor.GetActiveEditor();
+    ASSERT_NE(document, nullptr);
+    document->SetText(QString(document->Text()).replace(QLatin1Char('a'), QLatin1Char('b')));
+    editor.SetEditorModified(document);
+    editor.Save();
+}
+
+TEST_F(DocumentSave, KilledSaveLeavesTheOldOrTheNewFile)
+{
+    QByteArray line(99, 'a');
+    line += '\n';
+    QByteArray old;
+    old.reserve(40 * 1024 * 1024);
+    while (old.size() < 40 * 1024 * 1024)
+        old += line;
+    QByteArray updated = old;
+    updated.replace('a', 'b');
+    const QString name = Write(QStringLiteral("big.txt"), old);
+    QRandomGenerator random(37);
+    for (int round = 0; round < 4; ++round) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLMATE_SAVE_CHILD"), name);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DocumentSaveChild.SavesTheNamedFile")});
+        ASSERT_TRUE(child.waitForStarted());
+        // From the load to past the write.
+        QThread::msleep(500 + random.bounded(3000));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished();
+        const QByteArray now = Read(name);
+        EXPECT_TRUE(now == old || now == updated) << "round " << round << ": " << now.size() << " bytes";
+    }
 }
 
 } // namespace
