@@ -456,7 +456,7 @@ TEST(DocumentSaveChild, SavesTheNamedFile)
     editor.Open(name);
     TWrenpad *document = editor.GetActiveEditor();
     ASSERT_NE(document, nullptr);
-    document->SetText(QString(document->Text()).replace(QLatin1Char('a'), QLatin1Char('b')));
+    document->SetTextBetween({1, 0}, {100, 0}, QString(99, QLatin1Char('b')));
     editor.SetEditorModified(document);
     editor.Save();
 }
@@ -470,7 +470,7 @@ TEST_F(DocumentSave, KilledSaveLeavesTheOldOrTheNewFile)
     while (old.size() < 40 * 1024 * 1024)
         old += line;
     QByteArray updated = old;
-    updated.replace('a', 'b');
+    updated.replace(0, 99, QByteArray(99, 'b'));
     const QString name = Write(QStringLiteral("big.txt"), old);
     QRandomGenerator random(37);
     for (int round = 0; round < 4; ++round) {
