@@ -1,7 +1,108 @@
-#include <cstdio>
+// The program's entry: the command-list mode, a first instance that runs the window, or a second
+// instance that hands its parameters to the running one and ends without showing anything.
 
-int main(int, char **)
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "app/mainwindow/Quillmate.Form.Main.h"
+#include "platform/Rtl.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// How long a second instance keeps trying while the first one holds the lock but is still starting.
+constexpr int ForwardWaitMs = 15000;
+
+QStringList ProgramParameters(int argc, char **argv)
 {
-    std::fprintf(stderr, "quillmate: the main window is not built yet.\n");
-    return 1;
+    QStringList params;
+    for (int i = 1; i < argc; ++i)
+        params << QString::fromLocal8Bit(argv[i]);
+    return params;
+}
+
+QList<singleinstance::TFrame> ForwardFrames(const QStringList &AParams)
+{
+    using namespace singleinstance;
+    QList<TFrame> frames{{TFrameKind::Restore, QString()}};
+    for (const char *name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+    {
+        const QByteArray token = qgetenv(name);
+        if (!token.isEmpty())
+        {
+            frames << TFrame{TFrameKind::ActivationToken, QString::fromUtf8(token)};
+            break;
+        }
+    }
+    for (const QString &payload : ForwardPayloads(AParams, QDir::currentPath()))
+        frames << TFrame{TFrameKind::Parameter, payload};
+    return frames;
+}
+
+int RunFirstInstance(int &argc, char **argv, const QStringList &AParams, const QString &ARuntimeFolder)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmate"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillmate"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    auto form = std::make_unique<TMainForm>(AParams);
+    singleinstance::TInstanceServer server;
+    if (!ARuntimeFolder.isEmpty())
+    {
+        server.OnFrame = [&form](const singleinstance::TFrame &AFrame) { form->HandleInstanceFrame(AFrame); };
+        server.Listen(ARuntimeFolder);
+    }
+    form->show();
+    app.exec();
+    form.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QStringList params = ProgramParameters(argc, argv);
+    try
+    {
+        {
+            // The settings file's path needs the program's own path; a second instance must not need a
+            // display, so this part runs under a plain core application.
+            QCoreApplication core(argc, argv);
+            ReadAppParams(params);
+            if (AppParams.UseIni && !AppParams.AllowMultipleInstances)
+            {
+                TIniFile ini(GetSettingsFileName(2));
+                AppParams.AllowMultipleInstances = ini.ReadBoolean(
+                    QStringLiteral("Options"), QStringLiteral("AllowMultipleInstances"), false);
+            }
+        }
+        if (AppParams.AllowMultipleInstances)
+            return RunFirstInstance(argc, argv, params, QString());
+
+        const QString folder = singleinstance::RuntimeFolder();
+        singleinstance::TInstanceLock lock;
+        if (!lock.TryAcquire(folder))
+        {
+            bool acquired = false;
+            if (singleinstance::ForwardToRunningInstance(folder, lock, ForwardFrames(params), ForwardWaitMs,
+                                                         acquired) ||
+                !acquired)
+                return 0;
+        }
+        return RunFirstInstance(argc, argv, params, folder);
+    }
+    catch (const Exception &e)
+    {
+        std::fprintf(stderr, "quillmate: %s\n", e.what());
+        return 0;
+    }
 }

@@ -1,0 +1,351 @@
+#include "app/mainwindow/Quillmate.Form.Main.h"
+
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QWindow>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int TerminatePipe[2] = {-1, -1};
+
+void TerminateSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(TerminatePipe[1], &byte, 1);
+}
+
+QFrame *Panel(QWidget *AParent, const char *AName)
+{
+    auto *panel = new QFrame(AParent);
+    panel->setObjectName(QString::fromLatin1(AName));
+    return panel;
+}
+
+} // namespace
+
+QString AddFontParameterFileName(const QString &AParameter)
+{
+    const qsizetype at = AParameter.indexOf(QLatin1String("='"));
+    if (at < 0)
+        return AParameter.mid(1, AParameter.size() - 2);
+    return AParameter.mid(at + 2, AParameter.size() - 1 - (at + 2));
+}
+
+TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow(AParent), FParams(AParams)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Quillmate"));
+    // Creation, step 1.
+    FProgramStarted = false;
+    FDefaultMenuFontName = QApplication::font("QMenu").family();
+    FDefaultMenuFontSize = QApplication::font("QMenu").pointSize();
+    FStatusBarShowHints = true;
+    FProcessingEventHandler = true;
+
+    BuildWindowStructure();
+    AddFontsFromParameters();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(1000);
+
+    FTrayIcon = new QSystemTrayIcon(this);
+    FTrayIcon->setToolTip(QStringLiteral("Quillmate"));
+    connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason AReason) {
+        if (AReason == QSystemTrayIcon::Trigger || AReason == QSystemTrayIcon::DoubleClick)
+            TrayIconClick();
+    });
+
+    // Window size, step 24: the designed client area under "-noini", 80 % of the screen otherwise.
+    QSize size(1199, 748);
+    if (AppParams.UseIni)
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+        {
+            const QRect available = screen->availableGeometry();
+            size = QSize(qRound(available.width() * 0.8), qRound(available.height() * 0.8));
+        }
+    resize(size);
+
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    {
+        connect(app, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitData);
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState AState) {
+            if (AState == Qt::ApplicationActive)
+                {
+                if (FProgramStarted && Timer->property("PollFileChanges").toBool())
+                    Timer->start();
+            }
+            else
+                Timer->stop();
+        });
+    }
+
+    // A terminate request (log-out, kill) closes as a hot exit: the documents are kept as copies.
+    if (TerminatePipe[0] < 0 && ::pipe2(TerminatePipe, O_CLOEXEC | O_NONBLOCK) == 0)
+    {
+        struct sigaction action {};
+        action.sa_handler = TerminateSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+    }
+    if (TerminatePipe[0] >= 0)
+    {
+        FTerminateNotifier = new QSocketNotifier(TerminatePipe[0], QSocketNotifier::Read, this);
+        connect(FTerminateNotifier, &QSocketNotifier::activated, this, &TMainForm::TerminateRequested);
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    for (int id : FAddedFontIds)
+        QFontDatabase::removeApplicationFont(id);
+}
+
+void TMainForm::BuildWindowStructure()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("PanelClient"));
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    PanelMenuBar = Panel(central, "PanelMenuBar");
+    PanelMenuBar->setFixedHeight(87);
+    PanelToolbar = Panel(central, "PanelToolbar");
+    PanelToolbar->setFixedHeight(28);
+    PanelToolbar->hide();
+    outer->addWidget(PanelMenuBar);
+    outer->addWidget(PanelToolbar);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    PanelSideBarMenu = Panel(central, "PanelSideBarMenu");
+    PanelSideBarMenu->setFixedWidth(38);
+    PanelSideBarMenu->hide();
+    PanelRollOutMenu = Panel(central, "PanelRollOutMenu");
+    PanelRollOutMenu->setFixedWidth(150);
+    PanelRollOutMenu->hide();
+    PanelContent = Panel(central, "PanelContent");
+    body->addWidget(PanelSideBarMenu);
+    body->addWidget(PanelRollOutMenu);
+    body->addWidget(PanelContent, 1);
+    outer->addLayout(body, 1);
+
+    auto *contentLayout = new QVBoxLayout(PanelContent);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    PanelContentInner = Panel(PanelContent, "PanelContentInner");
+    contentLayout->addWidget(PanelContentInner);
+    auto *inner = new QVBoxLayout(PanelContentInner);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    PanelMiddle = Panel(PanelContentInner, "PanelMiddle");
+    auto *middle = new QHBoxLayout(PanelMiddle);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    SplitterHorizontal = Panel(PanelContentInner, "SplitterHorizontal");
+    SplitterHorizontal->setFixedHeight(7);
+    SplitterHorizontal->hide();
+    PanelOutput = Panel(PanelContentInner, "PanelOutput");
+    PanelOutput->setFixedHeight(121);
+    PanelOutput->hide();
+    inner->addWidget(PanelMiddle, 1);
+    inner->addWidget(SplitterHorizontal);
+    inner->addWidget(PanelOutput);
+
+    PanelStatusBar = Panel(central, "PanelStatusBar");
+    PanelStatusBar->setFixedHeight(24);
+    auto *status = new QHBoxLayout(PanelStatusBar);
+    status->setContentsMargins(0, 0, 0, 0);
+    PanelStatusBarHint = Panel(PanelStatusBar, "PanelStatusBarHint");
+    status->addWidget(PanelStatusBarHint, 1);
+    outer->addWidget(PanelStatusBar);
+
+    setCentralWidget(central);
+}
+
+void TMainForm::AddFontsFromParameters()
+{
+    for (const QString &param : FParams)
+    {
+        if (!param.startsWith(QLatin1String("-addfont="), Qt::CaseInsensitive) &&
+            !param.startsWith(QLatin1String("-af="), Qt::CaseInsensitive))
+            continue;
+        const QString file = AddFontParameterFileName(param);
+        FAddedFonts << file;
+        // A font that cannot be added is silently left out, as the start-up does with missing files.
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id >= 0)
+            FAddedFontIds << id;
+    }
+}
+
+bool TMainForm::OpenFilesFromParameters()
+{
+    if (!OnOpenFile)
+        return false;
+    bool opened = false;
+    for (const QString &param : FParams)
+        if (!param.isEmpty() && !param.startsWith(QLatin1Char('-')))
+            opened = OnOpenFile(param, true) || opened;
+    AppParams.SearchText.clear();
+    return opened;
+}
+
+void TMainForm::showEvent(QShowEvent *AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (FProgramStarted)
+        return;
+    OpenFilesFromParameters();
+    FProcessingEventHandler = false;
+    FProgramStarted = true;
+    // Parameters forwarded while the window was being built run now, in the order they came.
+    QTimer::singleShot(0, this, &TMainForm::RunPendingParameters);
+}
+
+void TMainForm::RunPendingParameters()
+{
+    const QStringList pending = std::exchange(FPendingParameters, {});
+    for (const QString &param : pending)
+        HandleInstanceParameter(param);
+}
+
+void TMainForm::closeEvent(QCloseEvent *AEvent)
+{
+    bool canClose = true;
+    FormClose(canClose);
+    if (canClose)
+    {
+        hide();
+        AEvent->accept();
+    }
+    else
+        AEvent->ignore();
+}
+
+void TMainForm::FormClose(bool &ACanClose)
+{
+    ACanClose = CanCloseAll();
+}
+
+bool TMainForm::CanCloseAll()
+{
+    return true;
+}
+
+void TMainForm::CommitData(QSessionManager &AManager)
+{
+    if (!CanCloseAll())
+        AManager.cancel();
+}
+
+void TMainForm::TerminateRequested()
+{
+    char buffer[64];
+    while (::read(TerminatePipe[0], buffer, sizeof(buffer)) > 0)
+    {
+    }
+    FHotExitRequested = true;
+    close();
+    FHotExitRequested = false;
+}
+
+void TMainForm::changeEvent(QEvent *AEvent)
+{
+    QMainWindow::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && FProgramStarted)
+        MinimizeToTray();
+}
+
+void TMainForm::MinimizeToTray()
+{
+    if (!property("MinimizeToSystemTray").toBool() || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    hide();
+    setWindowState(windowState() | Qt::WindowMinimized);
+    FTrayIcon->show();
+}
+
+void TMainForm::TrayIconClick()
+{
+    if (!FTrayIcon->isVisible())
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    BringToFront();
+    FTrayIcon->hide();
+}
+
+void TMainForm::BringToFront()
+{
+    if (!FActivationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", std::exchange(FActivationToken, {}));
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
+void TMainForm::HandleInstanceFrame(const singleinstance::TFrame &AFrame)
+{
+    switch (AFrame.Kind)
+    {
+    case singleinstance::TFrameKind::Restore:
+        TrayIconClick();
+        break;
+    case singleinstance::TFrameKind::ActivationToken:
+        FActivationToken = AFrame.Payload.toUtf8();
+        break;
+    case singleinstance::TFrameKind::Parameter:
+        HandleInstanceParameter(AFrame.Payload);
+        break;
+    }
+}
+
+void TMainForm::HandleInstanceParameter(const QString &AParameter)
+{
+    if (AParameter.isEmpty())
+        return;
+    if (!FProgramStarted)
+    {
+        FPendingParameters << AParameter;
+        return;
+    }
+    if (AParameter.startsWith(QLatin1Char(':')))
+    {
+        if (OnRunCommand)
+            OnRunCommand(AParameter.mid(1));
+    }
+    else if (AParameter.startsWith(QLatin1Char('~')))
+    {
+        if (OnRunCommandFile)
+            OnRunCommandFile(AParameter.mid(1));
+    }
+    else if (OnOpenFile)
+        OnOpenFile(AParameter, !FProgramStarted);
+    BringToFront();
+}
