@@ -209,6 +209,13 @@ int TCustomImageList::Add(const QImage &AImage)
     return int(FImages.size()) - 1;
 }
 
+void TCustomImageList::SetSize(int AWidth, int AHeight)
+{
+    FWidth = AWidth;
+    FHeight = AHeight;
+    FImages.clear();
+}
+
 QImage TCustomImageList::Image(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= int(FImages.size()))

@@ -184,6 +184,8 @@ public:
     int Add(const QImage &AImage);
     QImage Image(int AIndex) const;
     void Clear() { FImages.clear(); }
+    // A new image size; the list is emptied, as its images no longer fit.
+    void SetSize(int AWidth, int AHeight);
 
 private:
     int FWidth;

@@ -1,0 +1,3 @@
+#include "app/framework/Vimbrel.Types.h"
+
+TMyForm::TMyForm(QWidget *AParent, Qt::WindowFlags AFlags) : QDialog(AParent, AFlags) {}

@@ -1,0 +1,133 @@
+#include "app/framework/Vimbrel.Dialog.Progress.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ProgressDialog, EqualBoundsRunToAndFroAndIgnoreTheValue)
+{
+    TProgressDialog dialog(nullptr, QStringLiteral("Loading"), false, true);
+    EXPECT_TRUE(dialog.IsMarquee());
+    EXPECT_EQ(dialog.windowTitle(), "Please wait");
+    dialog.SetValue(5);
+    EXPECT_TRUE(dialog.IsMarquee());
+    EXPECT_FALSE(dialog.Gauge->isVisibleTo(&dialog));
+
+    dialog.SetMax(10);
+    EXPECT_FALSE(dialog.IsMarquee());
+    dialog.SetProgress(7, QString());
+    EXPECT_EQ(dialog.ProgressBar->value(), 7);
+    EXPECT_EQ(dialog.LabelProgress->text(), "Loading"); // an empty message keeps the message
+    dialog.SetProgress(8, QStringLiteral("File 2"));
+    EXPECT_EQ(dialog.LabelProgress->text(), "File 2");
+    dialog.SetMin(10);
+    EXPECT_TRUE(dialog.IsMarquee());
+    dialog.Maximized();
+    EXPECT_FALSE(dialog.IsMarquee());
+    EXPECT_EQ(dialog.ProgressBar->value(), dialog.ProgressBar->maximum());
+}
+
+TEST(ProgressDialog, CancelTurnsIntoOKUnlessTold)
+{
+    TProgressDialog dialog(nullptr, 0, 10, QStringLiteral("x"), true, true);
+    EXPECT_EQ(dialog.ButtonCancel->text(), "Cancel");
+    dialog.ButtonCancel->click();
+    EXPECT_TRUE(dialog.Cancelled());
+    EXPECT_FALSE(dialog.Closed());
+    EXPECT_EQ(dialog.ButtonCancel->text(), "OK");
+    dialog.ButtonCancel->click();
+    EXPECT_TRUE(dialog.Closed());
+
+    TProgressDialog keeps(nullptr, 0, 10, QStringLiteral("x"), false, true);
+    keeps.SetChangeCancelToOK(false);
+    keeps.ButtonCancel->click();
+    EXPECT_TRUE(keeps.Cancelled());
+    EXPECT_EQ(keeps.ButtonCancel->text(), "Cancel");
+    keeps.Completed();
+    EXPECT_EQ(keeps.ButtonCancel->text(), "OK");
+}
+
+TEST(ProgressDialog, WaitUntilClosedEndsWithOKOrWhenTheApplicationQuits)
+{
+    {
+        TProgressDialog dialog(nullptr, 0, 10, QStringLiteral("x"), true, true);
+        dialog.Completed();
+        QTimer::singleShot(20, &dialog, [&] { dialog.ButtonCancel->click(); });
+        dialog.WaitUntilClosed();
+        EXPECT_TRUE(dialog.Closed());
+    }
+    {
+        TProgressDialog dialog(nullptr, 0, 10, QStringLiteral("x"), true, true);
+        bool returned = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.WaitUntilClosed();
+            returned = true;
+        });
+        QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+        QTimer failsafe;
+        failsafe.setSingleShot(true);
+        QObject::connect(&failsafe, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        failsafe.start(5000);
+        QApplication::exec();
+        EXPECT_TRUE(returned);
+        EXPECT_FALSE(dialog.Closed());
+    }
+}
+
+TEST(ProgressDialog, ThePreviousWindowAndTheCursorComeBack)
+{
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    const int before = QApplication::overrideCursor() ? 1 : 0;
+    {
+        TProgressDialog dialog(&window, QStringLiteral("x"), false, true);
+        EXPECT_FALSE(window.isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(dialog.ButtonCancel, &enter);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(dialog.ButtonCancel, &leave);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor() ? 1 : 0, before);
+}
+
+TEST(ProgressDialog, GaugeProcessesEventsAtMostOnceASecond)
+{
+    TProgressDialog dialog(nullptr, 0, 10000, QStringLiteral("x"), false, false);
+    std::uint32_t now = 0xFFFFFF00u; // the counter wraps during the run
+    int pumps = 0;
+    dialog.TickCount = [&] { return now; };
+    dialog.ProcessMessages = [&] { ++pumps; };
+    // Built before the clock was replaced: start the count from the fake clock.
+    dialog.GaugeAddProgress(0);
+    for (int i = 0; i < 10000; ++i)
+    {
+        now = 0xFFFFFF00u + std::uint32_t(i / 10);
+        dialog.GaugeAddProgress(1);
+    }
+    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(dialog.GaugePercentDone(), 100);
+
+    now += 1000;
+    dialog.SetGaugeTextToPrint(QStringLiteral("3 of 4"));
+    EXPECT_EQ(dialog.Gauge->text(), "3 of 4");
+    dialog.SetGaugeTextToPrint(QString());
+    EXPECT_EQ(dialog.Gauge->text(), "100%");
+}
+
+} // namespace
