@@ -499,6 +499,8 @@ void TCustomWrenpad::DoBlockComment()
         if (IWrenpadFoldRange *range = GetCollapsableFoldRange(i + 1); range && range->Collapsed())
             ExpandCodeFoldingRange(range);
     const int pairCount = int(pairs.size()) / 2 * 2;
+    const int firstIndent = LeadingBlanks(FLines->GetTextLines(first));
+    int shift = 0;
     {
         FUndoList->BeginBlock();
         TCleanup close([this] { FUndoList->EndBlock(); });
@@ -522,10 +524,11 @@ void TCustomWrenpad::DoBlockComment()
             rest.remove(0, length);
             oldClose = pairs[found + 1];
         }
-        const int next = found + 2;
+        const int next = found >= 0 ? found + 2 : 0;
         const QString open = next < pairCount ? pairs[next] : QString();
         const QString nextClose = next + 1 < pairCount ? pairs[next + 1] : QString();
         FLines->SetStrings(first, line.left(indent) + open + rest);
+        shift = int(open.size()) - (found >= 0 ? int(pairs[found].size()) : 0);
         if (!open.isEmpty())
             AddInsertUndoChange(pos, {indent + 1, first}, {indent + int(open.size()) + 1, first}, QString(),
                                 Mode::smNormal);
@@ -544,7 +547,15 @@ void TCustomWrenpad::DoBlockComment()
             AddInsertUndoChange(pos, {int(closed.size()) - int(nextClose.size()) + 1, last}, {int(closed.size()) + 1, last},
                                 QString(), Mode::smNormal);
     }
-    SetTextPositionAndSelection(pos, selection ? selectionStart : pos, selection ? selectionEnd : pos);
+    // Positions after the first line's indent follow the text the open token changed there.
+    auto follow = [first, firstIndent, shift](TWrenpadTextPosition APosition) {
+        if (APosition.Line == first && APosition.Char > firstIndent)
+            APosition.Char = qMax(firstIndent + 1, APosition.Char + shift);
+        return APosition;
+    };
+    const TWrenpadTextPosition caret = follow(pos);
+    SetTextPositionAndSelection(caret, selection ? follow(selectionStart) : caret,
+                                selection ? follow(selectionEnd) : caret);
 }
 
 // Case

@@ -306,6 +306,13 @@ void TCustomWrenpad::DoWordRight(TWrenpadCommand ACommand)
     TCleanup close([this] { FUndoList->EndBlock(); });
     FUndoList->AddChange(Reason::crCaret, caret, caret, caret, QString(), FSelection->ActiveMode());
     TWrenpadTextPosition target = WordEnd(caret);
+    // Right after a word the word at the caret ends at the caret, not at the end of the next one.
+    if (caret.Line >= 0 && caret.Line < FLines->Count()) {
+        const QString &line = FLines->GetTextLines(caret.Line);
+        if (caret.Char > 1 && caret.Char - 1 <= line.size() && !IsWordBreakChar(line[caret.Char - 2]) &&
+            (caret.Char > line.size() || IsWordBreakChar(line[caret.Char - 1])))
+            target = caret;
+    }
     if (ACommand == K::WordRight || target == caret)
         target = NextWordPosition(caret);
     MoveCaretAndSelection(caret, target, ACommand == K::SelectionWordRight);
