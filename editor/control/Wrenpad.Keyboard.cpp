@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace {
 
@@ -330,4 +331,25 @@ void TCustomWrenpad::inputMethodEvent(QInputMethodEvent *AEvent)
         FPreeditText = AEvent->preeditString();
         Repaint();
     }
+}
+
+void TCustomWrenpad::PaintPreedit(QPainter &APainter)
+{
+    // The composition is drawn over the text at the caret, underlined, and is never part of the
+    // lines until the input method commits it.
+    if (FPreeditText.isEmpty() || FCaretRect.isNull())
+        return;
+    APainter.save();
+    const QFont font = FPaintHelper->CurrentFont();
+    APainter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QRect area(FCaretRect.left(), FCaretRect.top(), metrics.horizontalAdvance(FPreeditText) + 2,
+                     qMax(FCaretRect.height(), metrics.height()));
+    QColor background = ColorToQColor(FColors->EditorBackground());
+    QColor foreground = ColorToQColor(FColors->EditorForeground());
+    APainter.fillRect(area, background.isValid() ? background : QColor(Qt::white));
+    APainter.setPen(foreground.isValid() ? foreground : QColor(Qt::black));
+    APainter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, FPreeditText);
+    APainter.drawLine(area.bottomLeft(), area.bottomRight());
+    APainter.restore();
 }

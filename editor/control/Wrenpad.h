@@ -1305,6 +1305,7 @@ private:
     bool FSaveScrollOption = false;
     // The input method's composition, drawn at the caret and never part of the text.
     QString FPreeditText;
+    void PaintPreedit(QPainter &APainter);
     void RestartFoldDelayTimer();
 
     // Caret moves: private steps (Wrenpad.Commands.Caret.cpp)
