@@ -503,6 +503,8 @@ void TCustomWrenpad::ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void 
             DoRedo();
         break;
     default:
+        if (!ExecuteCaretCommand(ACommand, AData))
+            ExecuteBlockCommand(ACommand, writable);
         break;
     }
     Repaint();

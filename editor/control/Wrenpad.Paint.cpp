@@ -156,4 +156,5 @@ void TCustomWrenpad::paintEvent(QPaintEvent *)
             caret = Qt::black;
         painter.fillRect(FCaretRect, caret);
     }
+    PaintPreedit(painter);
 }

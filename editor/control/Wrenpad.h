@@ -56,6 +56,7 @@
 #include <vector>
 
 class QIODevice;
+class QInputMethodEvent;
 class QPainter;
 class TCustomWrenpad;
 class TWrenpadSpellCheck;
@@ -851,6 +852,52 @@ public:
     // one moves the errors at or below ALine down and checks the new lines.
     void UpdateSpellCheckItems(int ALine, int ACount);
 
+    // Keyboard and input method (Wrenpad.Keyboard.cpp). A key event runs KeyDown with its virtual key,
+    // then the character step for each character it types.
+    virtual void KeyDown(std::uint16_t &AKey, TShiftState AShift);
+    virtual void KeyUp(std::uint16_t &AKey, TShiftState AShift);
+    // The command of a keystroke: the second stroke of a chord after the pending first one, else a
+    // one-stroke binding; an unbound key from 30 to 145 becomes the pending first stroke.
+    TWrenpadCommand TranslateKeyCode(std::uint16_t ACode, TShiftState AShift);
+    // One typed character: the completion trigger, the form's key preview, OnKeyPressW, KeyPressW.
+    void DoKeyPressW(QChar AKey);
+    // Drops the character after a consumed key; otherwise the key-press chain, then command 514.
+    void KeyPressW(QChar &AKey);
+    // The form's key preview: true when the form handled the character.
+    std::function<bool(QChar &AKey)> OnFormKeyPreview;
+    // Opens the completion popup (ATriggered when the trigger timer started it).
+    virtual void DoExecuteCompletionProposal(bool ATriggered);
+    void FreeCompletionProposalPopupWindow();
+
+    // Caret moves, bookmarks and links (Wrenpad.Commands.Caret.cpp)
+    TWrenpadTextPosition NextWordPosition(const TWrenpadTextPosition &ATextPosition);
+    TWrenpadTextPosition NextWordPosition() { return NextWordPosition(TextPosition()); }
+    TWrenpadTextPosition PreviousWordPosition(const TWrenpadTextPosition &ATextPosition);
+    TWrenpadTextPosition PreviousWordPosition() { return PreviousWordPosition(TextPosition()); }
+    void GoToNextBookmark();
+    void GoToPreviousBookmark();
+    void GoToMatchingPair();
+    // Caret to the bookmark with that number, its row in the middle; nothing when none has it.
+    void GoToBookmark(int AIndex);
+    // Caret to (AChar, ALine), the line unfolded and its row scrolled to the top, middle or bottom.
+    void GoToLineAndSetPosition(int ALine, int AChar,
+                                TWrenpadResultPosition AResultPosition = TWrenpadResultPosition::rpMiddle);
+    // Opens an http, https or mailto link with the desktop's handler; anything else is refused (false).
+    bool OpenLink(const QString &ALink);
+    void GetMinimapLeftRight(int &ALeft, int &ARight);
+    // A bookmark numbered from 10 up with an image of its own (-1: the default), or none on the line.
+    void DoToggleBookmark(int AImageIndex);
+    void DoToggleMark();
+
+    // Indentation, comments, case, line moves and codings (Wrenpad.Commands.Block.cpp)
+    // Replaces the selection, or the whole text, by its encoded or decoded form; a failing decode
+    // raises the coding's error and changes nothing.
+    void Encode(TWrenpadCoding ACoding);
+    void Decode(TWrenpadCoding ACoding);
+    // The text one Tab inserts at APosition (which moves to the line end when the caret stands two or
+    // more columns beyond it).
+    QString GetTabText(TWrenpadTextPosition &APosition);
+
     // Marks
     void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
     void DoAfterMarkPlaced() override;
@@ -916,6 +963,13 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
     void focusInEvent(QFocusEvent *AEvent) override;
     void focusOutEvent(QFocusEvent *AEvent) override;
+    // Keyboard, input method and pointer leaving (Wrenpad.Keyboard.cpp, Wrenpad.Commands.Caret.cpp)
+    bool event(QEvent *AEvent) override;
+    bool focusNextPrevChild(bool ANext) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void keyReleaseEvent(QKeyEvent *AEvent) override;
+    void inputMethodEvent(QInputMethodEvent *AEvent) override;
+    void leaveEvent(QEvent *AEvent) override;
 
 private:
     // Handlers of the owned objects
@@ -1253,6 +1307,53 @@ private:
     int FApplyingUndoItem = 0;
     // Lets the tests of the primitives reach them.
     friend struct TWrenpadPrimitiveAccess;
+
+    // Keyboard and input method: private state and steps (Wrenpad.Keyboard.cpp)
+    TWrenpadSelectionMode FSaveSelectionMode = TWrenpadSelectionMode::smNormal;
+    bool FSaveScrollOption = false;
+    // The input method's composition, drawn at the caret and never part of the text.
+    QString FPreeditText;
+    void PaintPreedit(QPainter &APainter);
+    void RestartFoldDelayTimer();
+
+    // Caret moves: private steps (Wrenpad.Commands.Caret.cpp)
+    // Runs the caret, scroll, bookmark and matching-pair commands; false for any other command.
+    bool ExecuteCaretCommand(TWrenpadCommand ACommand, void *AData);
+    void MoveCaretHorizontally(int X, bool ASelect);
+    void MoveCaretVertically(int Y, bool ASelect);
+    bool IsInvisibleCaretStop(QChar AChar) const;
+    void DoWordLeft(TWrenpadCommand ACommand);
+    void DoWordRight(TWrenpadCommand ACommand);
+    void DoLineBegin(bool ASelect);
+    void DoLineEnd(bool ASelect);
+    void DoPageUpDown(TWrenpadCommand ACommand);
+    void DoPageLeftRight(TWrenpadCommand ACommand);
+    void DoPageTopBottom(TWrenpadCommand ACommand);
+    void DoEditorTop(TWrenpadCommand ACommand);
+    void DoEditorBottom(TWrenpadCommand ACommand);
+    void DoScroll(TWrenpadCommand ACommand);
+    // The view column a run of vertical moves keeps, and where the last of them left the caret.
+    struct TWrenpadVerticalGoal
+    {
+        int Column = 0;
+        TWrenpadViewPosition After{0, -1};
+    };
+    TWrenpadVerticalGoal FVerticalGoal;
+
+    // Blocks: private steps (Wrenpad.Commands.Block.cpp)
+    // Runs the indentation, comment, case and line-move commands; false for any other command.
+    bool ExecuteBlockCommand(TWrenpadCommand ACommand, bool AWritable);
+    void DoTab();
+    void DoShiftTab();
+    void DoBlockIndent();
+    void DoBlockUnindent();
+    void DoLineComment();
+    void DoBlockComment();
+    void DoChangeCase(TWrenpadCommand ACommand);
+    void DoKeywordCase(TWrenpadCommand ACommand);
+    void DoMoveLinesUp();
+    void DoMoveLinesDown();
+    void ConvertSelection(TWrenpadCoding ACoding, bool AEncode);
 
     // Text interface extras: private state and steps (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
     // The resolution a zoom starts from: the screen's.

@@ -1,0 +1,74 @@
+// Caret moves at the end of a 1 MiB line against the same moves on an 80-character line, with and
+// without word wrap: Left, Right, LineEnd, WordRight and Down.
+// Goal: each move on the long line costs at most twice the move on the short one.
+//
+//   bench_CaretMoves [benchmark flags]   (runs on the offscreen platform)
+
+#include "editor/control/Wrenpad.h"
+
+#include "bench/BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+namespace K = TKeyCommands;
+
+std::unique_ptr<TWrenpad> Editors[4];
+
+// A line of words of ALength characters, followed by one short line so that Down has somewhere to go.
+TWrenpad &Editor(bool ALong, bool AWrap)
+{
+    std::unique_ptr<TWrenpad> &editor = Editors[(ALong ? 2 : 0) + (AWrap ? 1 : 0)];
+    if (!editor) {
+        const int length = ALong ? 1 << 20 : 80;
+        QString line;
+        line.reserve(length);
+        while (line.size() < length)
+            line += QStringLiteral("word ");
+        line.truncate(length);
+        editor = std::make_unique<TWrenpad>();
+        editor->resize(1200, 800);
+        editor->show();
+        editor->SetText(line + QStringLiteral("\r\nend"));
+        editor->WordWrap().SetActive(AWrap);
+    }
+    return *editor;
+}
+
+void BM_Move(benchmark::State &AState, TWrenpadCommand ACommand, bool ALong, bool AWrap)
+{
+    TWrenpad &editor = Editor(ALong, AWrap);
+    const int length = editor.Lines()->StringLength(0);
+    // Left from the end, Right to it, the others from a little before it.
+    const TWrenpadTextPosition start{ACommand == K::Left ? length + 1 : length - 3, 0};
+    for (auto _ : AState) {
+        editor.SetTextPosition(start);
+        editor.CommandProcessor(ACommand, QChar(0), nullptr);
+        benchmark::DoNotOptimize(editor.TextPosition());
+    }
+}
+
+#define CARET_MOVE(NAME, COMMAND)                                                                           \
+    BENCHMARK_CAPTURE(BM_Move, NAME##Short, COMMAND, false, false)->Unit(benchmark::kMicrosecond);          \
+    BENCHMARK_CAPTURE(BM_Move, NAME##Long, COMMAND, true, false)->Unit(benchmark::kMicrosecond);            \
+    BENCHMARK_CAPTURE(BM_Move, NAME##ShortWrapped, COMMAND, false, true)->Unit(benchmark::kMicrosecond);    \
+    BENCHMARK_CAPTURE(BM_Move, NAME##LongWrapped, COMMAND, true, true)->Unit(benchmark::kMicrosecond)
+
+CARET_MOVE(Left, K::Left);
+CARET_MOVE(Right, K::Right);
+CARET_MOVE(LineEnd, K::LineEnd);
+CARET_MOVE(WordRight, K::WordRight);
+CARET_MOVE(Down, K::Down);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
+        for (auto &editor : Editors)
+            editor.reset();
+    });
+}
