@@ -585,9 +585,10 @@ int TCustomWrenpad::GetSelectionBlockCorners(TWrenpadSelectionMode AMode, TWrenp
     return left;
 }
 
-void TCustomWrenpad::TrimTrailingSpacesOfLine(int ALine)
+void TCustomWrenpad::TrimTrailingSpacesOfLine(int ALine, bool AForce)
 {
-    if (ALine < 0 || ALine >= FLines->Count())
+    if (ALine < 0 || ALine >= FLines->Count() ||
+        (!AForce && !FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces)))
         return;
     const QString line = FLines->GetTextLines(ALine);
     const QString trimmed = TextTrimRight(line);
