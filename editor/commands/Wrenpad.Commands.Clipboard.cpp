@@ -28,18 +28,15 @@ QClipboard *SystemClipboard()
 
 QClipboard *TCustomWrenpad::TryOpenClipboard()
 {
-    // A clipboard without its data object (the session has none, or it is being replaced) may
-    // come back: wait 200, 400, 600 and 800 ms before giving up.
+    // The application's clipboard may be missing for a moment (no session yet): wait 200, 400, 600
+    // and 800 ms before giving up. A clipboard without data is no failure: it holds no text.
     int pause = 200;
     for (int attempt = 1;; ++attempt) {
-        QClipboard *clipboard = SystemClipboard();
-        if (clipboard && clipboard->mimeData())
+        if (QClipboard *clipboard = SystemClipboard())
             return clipboard;
         if (attempt == 5)
-            throw EWrenpadOpenClipboardException(
-                QStringLiteral("Cannot open clipboard:\r\n\r\n") +
-                (clipboard ? QStringLiteral("The clipboard holds no data object.")
-                           : QStringLiteral("No clipboard is available in this session.")));
+            throw EWrenpadOpenClipboardException(QStringLiteral("Cannot open clipboard:\r\n\r\n") +
+                                                 QStringLiteral("No clipboard is available in this session."));
         QThread::msleep(unsigned(pause));
         pause += 200;
     }
