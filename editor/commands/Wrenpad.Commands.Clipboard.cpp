@@ -194,5 +194,6 @@ void TCustomWrenpad::DoPasteFromClipboard()
     if (GetReadOnly())
         return;
     const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
-    DoInsertText(GetClipboardText());
+    // Back into the line store's form: a NUL is held as 26, a real 26 as the substitute.
+    DoInsertText(WrenpadTextToLineText(GetClipboardText()));
 }

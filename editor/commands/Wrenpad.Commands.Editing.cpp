@@ -477,6 +477,10 @@ void TCustomWrenpad::DoDeleteChar()
     if (length >= caret.Char) {
         FUndoList->BeginBlock();
         TCleanup close([this] { FUndoList->EndBlock(); });
+        // Undo puts the caret back without selecting the character it restores.
+        NoteUnchangedState();
+        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
+                             FSelection->ActiveMode());
         // A surrogate pair goes as a whole: half of one is no character.
         int n = 1;
         if (line[caret.Char - 1].isHighSurrogate() && caret.Char < length && line[caret.Char].isLowSurrogate())
@@ -609,6 +613,7 @@ void TCustomWrenpad::DoDeleteLine()
     // The line goes with a line break: its own, or on the last line the one before it. The
     // recorded break is the stored one, so that undo gives back a mixed text as it was.
     if (count == 1) {
+        // Only the text goes.
     } else if (line < count - 1) {
         end = {1, line + 1};
         text += FLines->GetLineBreak(line);
@@ -620,7 +625,11 @@ void TCustomWrenpad::DoDeleteLine()
         // The line before becomes the last one and ends as the deleted one did.
         CopyLineBreak(*FLines, line, line - 1);
     }
-    FLines->Delete(line);
+    // The only line is emptied, not removed, so that undo finds the line to put its text back in.
+    if (count == 1)
+        FLines->SetStrings(0, QString());
+    else
+        FLines->Delete(line);
     const int now = qMin(line, FLines->Count() - 1);
     const TWrenpadTextPosition position{now >= 0 ? FLines->StringLength(now) + 1 : 1, qMax(0, now)};
     AddDeleteUndoChange(position, begin, end, text, Mode::smNormal);
@@ -667,9 +676,11 @@ void TCustomWrenpad::DoInsertText(const QString &AText)
     FTrimmedBlanks.clear();
     SetSelectedTextPrimitive(mode, AText, false, at, 0);
     const TWrenpadTextPosition after = TextPosition();
+    // A fill of virtual space before the text is recorded apart; the text begins after it.
+    const TWrenpadTextPosition begin = mode == Mode::smNormal && !AText.isEmpty() ? FPosition.SelectionStart : from;
     FPosition.SelectionStart = FPosition.SelectionEnd = after;
     if (!AText.isEmpty())
-        AddPasteUndoChange(pos, from, after, QString(), mode);
+        AddPasteUndoChange(pos, begin, after, QString(), mode);
     IncCharacterCount(AText);
     RecordTrimmedBlanks(after);
     FUndoList->AddChange(Reason::crSelection, after, after, after, QString(), Mode::smNormal);
