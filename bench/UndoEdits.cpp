@@ -152,7 +152,8 @@ void BM_CommandEdits(benchmark::State &AState, bool ALarge)
     TWrenpad &editor = Document(ALarge, TKind::Wrapped);
     editor.Search().SetSearchText(QStringLiteral("lazy dog"));
     editor.SetClipboardText(QStringLiteral("pasted\r\ntext"));
-    static const TWrenpadCommand commands[] = {K::LineBreak, K::Backspace, K::DeleteChar, K::DeleteLine, K::Paste};
+    static const TWrenpadCommand commands[] = {K::LineBreak, K::Backspace, K::DeleteChar, K::DeleteLine,
+                                               K::Paste};
     const int count = EditCount() / 10;
     const std::vector<TWrenpadTextPosition> targets = Targets(editor, count);
     double seconds[5] = {};

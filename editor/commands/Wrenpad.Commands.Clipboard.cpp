@@ -21,7 +21,7 @@ namespace K = TKeyCommands;
 QClipboard *SystemClipboard()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 } // namespace
@@ -35,8 +35,9 @@ QClipboard *TCustomWrenpad::TryOpenClipboard()
         if (QClipboard *clipboard = SystemClipboard())
             return clipboard;
         if (attempt == 5)
-            throw EWrenpadOpenClipboardException(QStringLiteral("Cannot open clipboard:\r\n\r\n") +
-                                                 QStringLiteral("No clipboard is available in this session."));
+            throw EWrenpadOpenClipboardException(
+                QStringLiteral("Cannot open clipboard:\r\n\r\n") +
+                QStringLiteral("No clipboard is available in this session."));
         QThread::msleep(unsigned(pause));
         pause += 200;
     }
@@ -153,7 +154,8 @@ void TCustomWrenpad::CopyToClipboard(bool AWithLineNumbers)
             const QString lineBreak = FLines->DefaultLineBreak();
             QString numbered;
             for (qsizetype i = 0; i < lines.size(); ++i) {
-                numbered += QString::number(number).rightJustified(width, u' ') + QStringLiteral(": ") + lines[i];
+                numbered +=
+                    QString::number(number).rightJustified(width, u' ') + QStringLiteral(": ") + lines[i];
                 if (i + 1 < lines.size() || end.Char == 1)
                     numbered += lineBreak;
                 ++number;

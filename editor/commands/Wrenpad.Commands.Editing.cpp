@@ -35,9 +35,9 @@ void CopyLineBreak(TWrenpadLines &ALines, int AFrom, int ATo)
 
 // Recording and upkeep
 
-void TCustomWrenpad::AddPasteUndoChange(const TWrenpadTextPosition &ACaret, const TWrenpadTextPosition &ABegin,
-                                        const TWrenpadTextPosition &AEnd, const QString &AText,
-                                        TWrenpadSelectionMode AMode, int ABlockNumber)
+void TCustomWrenpad::AddPasteUndoChange(const TWrenpadTextPosition &ACaret,
+                                        const TWrenpadTextPosition &ABegin, const TWrenpadTextPosition &AEnd,
+                                        const QString &AText, TWrenpadSelectionMode AMode, int ABlockNumber)
 {
     NoteUnchangedState();
     IncCharacterCount(AText);
@@ -63,8 +63,8 @@ void TCustomWrenpad::DoSyncEdit()
     if (editLine < 0 || editLine >= FLines->Count())
         return;
     TWrenpadTextPosition pos = TextPosition();
-    const QString word = FLines->GetTextLines(editLine).mid(sync.EditBeginPosition.Char - 1,
-                                                            sync.EditEndPosition.Char - sync.EditBeginPosition.Char);
+    const QString word = FLines->GetTextLines(editLine).mid(
+        sync.EditBeginPosition.Char - 1, sync.EditEndPosition.Char - sync.EditBeginPosition.Char);
     const int delta = int(word.size()) - sync.EditWidth;
     FLines->BeginUpdate();
     TCleanup update([this] { FLines->EndUpdate(); });
@@ -191,7 +191,9 @@ void TCustomWrenpad::DoChar(QChar AChar)
         AddDeleteUndoChange(old, old, pos, overwritten, TWrenpadSelectionMode::smNormal);
         AddInsertUndoChange(pos, old, pos, QString(), TWrenpadSelectionMode::smNormal);
     } else {
-        const QString closing = AutoCloseText(AChar, pos, line);
+        // Overwriting past the end of the line closes no pair.
+        const QString closing =
+            FOvertypeMode == TWrenpadOvertypeMode::omInsert ? AutoCloseText(AChar, pos, line) : QString();
         const int closingLength = int(closing.size());
         IncCharacterCount(closing);
         if (fill.isEmpty()) {
@@ -203,7 +205,8 @@ void TCustomWrenpad::DoChar(QChar AChar)
             FLines->SetStrings(pos.Line, line + fill + AChar + closing);
             pos.Char = length + int(fill.size()) + 2;
             AddInsertUndoChange({length + 1, pos.Line}, {length + 1, pos.Line},
-                                {pos.Char + closingLength, pos.Line}, QString(), TWrenpadSelectionMode::smNormal);
+                                {pos.Char + closingLength, pos.Line}, QString(),
+                                TWrenpadSelectionMode::smNormal);
         }
     }
     FUndoList->AddChange(Reason::crSelection, pos, old, old, QString(), TWrenpadSelectionMode::smNormal);
@@ -338,7 +341,8 @@ void TCustomWrenpad::DoInsertLine()
     FLines->InsertLines(line + 1, 1, true);
     // Both lines end as the caret line did, so that undo joins them to what it was.
     CopyLineBreak(*FLines, line, line + 1);
-    AddInsertUndoChange(caret, {FLines->StringLength(line) + 1, line}, {1, line + 1}, QString(), Mode::smNormal);
+    AddInsertUndoChange(caret, {FLines->StringLength(line) + 1, line}, {1, line + 1}, QString(),
+                        Mode::smNormal);
     Repaint();
 }
 
@@ -479,11 +483,12 @@ void TCustomWrenpad::DoDeleteChar()
         TCleanup close([this] { FUndoList->EndBlock(); });
         // Undo puts the caret back without selecting the character it restores.
         NoteUnchangedState();
-        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                             FSelection->ActiveMode());
+        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd,
+                             QString(), FSelection->ActiveMode());
         // A surrogate pair goes as a whole: half of one is no character.
         int n = 1;
-        if (line[caret.Char - 1].isHighSurrogate() && caret.Char < length && line[caret.Char].isLowSurrogate())
+        if (line[caret.Char - 1].isHighSurrogate() && caret.Char < length &&
+            line[caret.Char].isLowSurrogate())
             n = 2;
         AddDeleteUndoChange(caret, caret, {caret.Char + n, caret.Line}, line.mid(caret.Char - 1, n),
                             Mode::smNormal);
@@ -495,14 +500,14 @@ void TCustomWrenpad::DoDeleteChar()
         FUndoList->BeginBlock();
         TCleanup close([this] { FUndoList->EndBlock(); });
         NoteUnchangedState();
-        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                             FSelection->ActiveMode());
+        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd,
+                             QString(), FSelection->ActiveMode());
         const int gap = caret.Char - length - 1;
         if (gap > 0)
             AddInsertUndoChange(caret, {caret.Char - gap, caret.Line}, caret, QString(), Mode::smNormal);
         const int next = caret.Line + 1;
-        AddDeleteUndoChange({1, next}, {length + gap + 1, caret.Line}, {1, next}, FLines->GetLineBreak(caret.Line),
-                            Mode::smNormal);
+        AddDeleteUndoChange({1, next}, {length + gap + 1, caret.Line}, {1, next},
+                            FLines->GetLineBreak(caret.Line), Mode::smNormal);
         const QString joined = line + QString(gap, u' ') + FLines->GetTextLines(next);
         CopyLineBreak(*FLines, next, caret.Line);
         FLines->SetStrings(caret.Line, joined);
@@ -677,7 +682,8 @@ void TCustomWrenpad::DoInsertText(const QString &AText)
     SetSelectedTextPrimitive(mode, AText, false, at, 0);
     const TWrenpadTextPosition after = TextPosition();
     // A fill of virtual space before the text is recorded apart; the text begins after it.
-    const TWrenpadTextPosition begin = mode == Mode::smNormal && !AText.isEmpty() ? FPosition.SelectionStart : from;
+    const TWrenpadTextPosition begin =
+        mode == Mode::smNormal && !AText.isEmpty() ? FPosition.SelectionStart : from;
     FPosition.SelectionStart = FPosition.SelectionEnd = after;
     if (!AText.isEmpty())
         AddPasteUndoChange(pos, begin, after, QString(), mode);
@@ -713,8 +719,9 @@ void TCustomWrenpad::DeleteLines(int ALineNumber, int ACount)
         start = {1, ALineNumber - 1};
         end = {1, ALineNumber - 1 + ACount};
     } else {
-        start = ALineNumber == 1 ? TWrenpadTextPosition{1, 0}
-                                 : TWrenpadTextPosition{FLines->StringLength(ALineNumber - 2) + 1, ALineNumber - 2};
+        start = ALineNumber == 1
+                    ? TWrenpadTextPosition{1, 0}
+                    : TWrenpadTextPosition{FLines->StringLength(ALineNumber - 2) + 1, ALineNumber - 2};
         end = {FLines->StringLength(count - 1) + 1, count - 1};
     }
     BeginUpdate();
@@ -783,9 +790,9 @@ bool TCustomWrenpad::AutoInsertSnippet(std::uint8_t AExecuteWith, const TWrenpad
     return false;
 }
 
-TCustomWrenpad::TWrenpadSnippetText TCustomWrenpad::SnippetText(const TWrenpadCompletionProposalSnippetItem &AItem,
-                                                                const QString &AText,
-                                                                const TWrenpadTextPosition &ASelectionStart)
+TCustomWrenpad::TWrenpadSnippetText
+TCustomWrenpad::SnippetText(const TWrenpadCompletionProposalSnippetItem &AItem, const QString &AText,
+                            const TWrenpadTextPosition &ASelectionStart)
 {
     // The indent is the display column of the start: a tab counts a whole tab width, a position
     // beyond the end of the line one column.
@@ -846,13 +853,15 @@ void TCustomWrenpad::InsertSnippet(const TWrenpadCompletionProposalSnippetItem &
     TCleanup restore([this, pastEnd] { FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, pastEnd); });
     EnsureCursorPositionVisible();
     const TWrenpadTextPosition end = TextPosition();
-    const TWrenpadTextPosition caret = snippet.Caret ? *snippet.Caret : snippet.SelectionTo ? *snippet.SelectionTo : end;
+    const TWrenpadTextPosition caret = snippet.Caret         ? *snippet.Caret
+                                       : snippet.SelectionTo ? *snippet.SelectionTo
+                                                             : end;
     if (snippet.SelectionFrom && snippet.SelectionTo)
         SetTextPositionAndSelection(caret, *snippet.SelectionFrom, *snippet.SelectionTo);
     else
         SetTextPositionAndSelection(caret, caret, caret);
-    FUndoList->AddChange(Reason::crSelection, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                         Mode::smNormal);
+    FUndoList->AddChange(Reason::crSelection, caret, FPosition.SelectionStart, FPosition.SelectionEnd,
+                         QString(), Mode::smNormal);
 }
 
 // Dropping dragged text
@@ -888,8 +897,9 @@ void TCustomWrenpad::DragDrop(TCustomWrenpad *ASource, int X, int Y, bool AMove)
         end = SelectionEndPosition();
         after = drop.Line > end.Line ||
                 (drop.Line == end.Line && (drop.Char > end.Char || (drop.Char == end.Char && !AMove)));
-        const bool before = drop.Line < start.Line ||
-                            (drop.Line == start.Line && (drop.Char < start.Char || (drop.Char == start.Char && !AMove)));
+        const bool before =
+            drop.Line < start.Line ||
+            (drop.Line == start.Line && (drop.Char < start.Char || (drop.Char == start.Char && !AMove)));
         // A move into its own selection changes nothing.
         if (!after && !before)
             return;
@@ -954,8 +964,8 @@ void TCustomWrenpad::dropEvent(QDropEvent *AEvent)
     // Within one control a drag moves unless Ctrl is held; from another control it copies unless
     // Shift is held.
     const Qt::KeyboardModifiers modifiers = AEvent->modifiers();
-    const bool move = source == this ? !modifiers.testFlag(Qt::ControlModifier)
-                                     : modifiers.testFlag(Qt::ShiftModifier);
+    const bool move =
+        source == this ? !modifiers.testFlag(Qt::ControlModifier) : modifiers.testFlag(Qt::ShiftModifier);
     const QPoint point = viewport()->mapFrom(this, AEvent->position().toPoint());
     DragDrop(source, point.x(), point.y(), move);
     AEvent->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);

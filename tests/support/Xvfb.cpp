@@ -61,8 +61,8 @@ bool TXvfb::Start(QString *AError)
             dup2(null, STDERR_FILENO);
         }
         const QByteArray fd = QByteArray::number(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
-               "-nolock", static_cast<char *>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp", "-screen", "0",
+               "1280x1024x24", "-nolock", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);

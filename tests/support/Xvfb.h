@@ -40,5 +40,5 @@ const QString &XvfbUnavailableReason();
 #define QUILLMATE_REQUIRE_XVFB()                                                                             \
     do {                                                                                                     \
         if (::testsupport::XvfbDisplay().isEmpty())                                                          \
-            GTEST_SKIP() << "no Xvfb display: " << ::testsupport::XvfbUnavailableReason().toStdString();    \
+            GTEST_SKIP() << "no Xvfb display: " << ::testsupport::XvfbUnavailableReason().toStdString();     \
     } while (false)

@@ -2,8 +2,8 @@
 // own line breaks, folded lines, multi-caret pieces, line numbers, the HTML form), NULs and
 // character 26, and random selections copied and pasted back.
 
-#include "tests/editor/commands/EditingCase.h"
 #include "editor/model/Wrenpad.Utils.h"
+#include "tests/editor/commands/EditingCase.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,9 @@ TEST_F(ClipboardTest, LineNumbersArePaddedToTheDigitsOfTheLastIndex)
         const char *Expected;
     } cases[] = {
         {{1, 8}, {4, 10}, " 9: L8\r\n10: L9\r\n11: L10"},
-        {{1, 0}, {2, 9}, "1: L0\r\n2: L1\r\n3: L2\r\n4: L3\r\n5: L4\r\n6: L5\r\n7: L6\r\n8: L7\r\n9: L8\r\n10: L"},
+        {{1, 0},
+         {2, 9},
+         "1: L0\r\n2: L1\r\n3: L2\r\n4: L3\r\n5: L4\r\n6: L5\r\n7: L6\r\n8: L7\r\n9: L8\r\n10: L"},
         // An end at Char 1 ends with a line break.
         {{1, 2}, {1, 4}, "3: L2\r\n4: L3\r\n5: \r\n"},
     };
@@ -147,7 +149,8 @@ TEST_F(ClipboardTest, NulAndCharacter26RoundTrip)
         const char *Hex;
         QString Copied;
     } cases[] = {
-        {"61 1A 62", QStringLiteral("a\x1A" "b")},
+        {"61 1A 62", QStringLiteral("a\x1A"
+                                    "b")},
         {"61 00 62", QStringLiteral("ab")},
     };
     for (const auto &c : cases) {
@@ -212,9 +215,9 @@ TEST_F(ClipboardTest, RandomCommandsUndoRedoAndCopyBack)
 {
     std::mt19937 random(20261216);
     auto below = [&random](int ANumber) { return int(random() % unsigned(qMax(1, ANumber))); };
-    static const QString pieces[] = {QStringLiteral("a"),  QStringLiteral("b"),  QStringLiteral(" "),
-                                     QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral("\n"),
-                                     QStringLiteral("\U0001D11E"), QStringLiteral("(")};
+    static const QString pieces[] = {
+        QStringLiteral("a"),    QStringLiteral("b"),  QStringLiteral(" "),          QStringLiteral("\t"),
+        QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\U0001D11E"), QStringLiteral("(")};
     auto text = [&](int AMax) {
         QString result;
         for (int i = below(AMax) + 1; i > 0; --i)
@@ -230,8 +233,8 @@ TEST_F(ClipboardTest, RandomCommandsUndoRedoAndCopyBack)
             --p.Char;
         return p;
     };
-    static const TWrenpadCommand commands[] = {K::Char,       K::LineBreak,  K::Backspace, K::DeleteChar,
-                                               K::DeleteLine, K::DeleteWord, K::InsertLine, K::Paste,
+    static const TWrenpadCommand commands[] = {K::Char,       K::LineBreak,      K::Backspace,  K::DeleteChar,
+                                               K::DeleteLine, K::DeleteWord,     K::InsertLine, K::Paste,
                                                K::Cut,        K::DeleteEndOfLine};
     Editor.Scroll().SetOption(TWrenpadScrollOption::soPastEndOfLine, true);
     Editor.MatchingPairs().SetAutoComplete(true);
@@ -256,7 +259,9 @@ TEST_F(ClipboardTest, RandomCommandsUndoRedoAndCopyBack)
             const QChar typed = u"ab (\t"[below(5)];
             if (command == K::Paste)
                 Editor.SetClipboardText(text(4));
-            done << QStringLiteral("%1 '%2' at ").arg(command).arg(command == K::Char ? QString(typed) : QString()) +
+            done << QStringLiteral("%1 '%2' at ")
+                            .arg(command)
+                            .arg(command == K::Char ? QString(typed) : QString()) +
                         MarkedText(Editor).replace(u'\n', u'~');
             const int items = Editor.UndoList()->ItemCount();
             Editor.CommandProcessor(command, command == K::Char ? typed : QChar(0), nullptr);
@@ -271,7 +276,8 @@ TEST_F(ClipboardTest, RandomCommandsUndoRedoAndCopyBack)
         ASSERT_TRUE(HasMarkedText(Editor, start)) << "run " << run << ":\n" << done.join(u'\n').toStdString();
         for (int guard = 0; Editor.CanRedo() && guard < 1000; ++guard)
             Editor.DoRedo();
-        ASSERT_TRUE(HasMarkedText(Editor, end)) << "run " << run << " redone:\n" << done.join(u'\n').toStdString();
+        ASSERT_TRUE(HasMarkedText(Editor, end)) << "run " << run << " redone:\n"
+                                                << done.join(u'\n').toStdString();
 
         Editor.SetOption(TWrenpadOption::eoTrimTrailingSpaces, false);
         const TWrenpadTextPosition a = position();
@@ -283,9 +289,9 @@ TEST_F(ClipboardTest, RandomCommandsUndoRedoAndCopyBack)
         Editor.CopyToClipboard();
         target.SetText(QString());
         target.PasteFromClipboard();
-        target.SetTextPositionAndSelection({1, 0}, {1, 0},
-                                           {target.Lines()->StringLength(target.Lines()->Count() - 1) + 1,
-                                            target.Lines()->Count() - 1});
+        target.SetTextPositionAndSelection(
+            {1, 0}, {1, 0},
+            {target.Lines()->StringLength(target.Lines()->Count() - 1) + 1, target.Lines()->Count() - 1});
         ASSERT_EQ(target.SelectedText(), selected) << "run " << run;
         ASSERT_FALSE(target.SelectedText().contains(QChar(0)));
     }

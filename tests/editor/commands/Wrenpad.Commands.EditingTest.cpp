@@ -30,18 +30,19 @@ using namespace editing;
     for (int i = 0; i < editor.Lines()->Count(); ++i)
         lines << editor.Lines()->GetTextLines(i);
     if (lines.join(u'\n') != before)
-        return ::testing::AssertionFailure() << "undo gave " << lines.join(u'\n').toStdString() << " for "
-                                             << ACase.Before.toStdString();
+        return ::testing::AssertionFailure()
+               << "undo gave " << lines.join(u'\n').toStdString() << " for " << ACase.Before.toStdString();
     if (editor.TextPosition() != ParseMarkedText(ACase.Before, ACase.Marks).Caret)
-        return ::testing::AssertionFailure() << "undo left the caret elsewhere for " << ACase.Before.toStdString();
+        return ::testing::AssertionFailure()
+               << "undo left the caret elsewhere for " << ACase.Before.toStdString();
     for (int guard = 0; editor.CanRedo() && guard < 100; ++guard)
         editor.DoRedo();
     QStringList redone;
     for (int i = 0; i < editor.Lines()->Count(); ++i)
         redone << editor.Lines()->GetTextLines(i);
     if (redone.join(u'\n') != ParseMarkedText(ACase.After, ACase.Marks).Lines.join(u'\n'))
-        return ::testing::AssertionFailure() << "redo gave " << redone.join(u'\n').toStdString() << " for "
-                                             << ACase.Before.toStdString();
+        return ::testing::AssertionFailure()
+               << "redo gave " << redone.join(u'\n').toStdString() << " for " << ACase.Before.toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -73,7 +74,8 @@ TEST(EditingCommands, Typing)
 {
     auto autoBreak = [](TCustomWrenpad &AEditor) {
         AEditor.RightMargin().SetPosition(3);
-        AEditor.RightMargin().SetOptions(TWrenpadRightMarginOptions{TWrenpadRightMarginOption::rmoAutoLineBreak});
+        AEditor.RightMargin().SetOptions(
+            TWrenpadRightMarginOptions{TWrenpadRightMarginOption::rmoAutoLineBreak});
     };
     auto pastEnd = [](TCustomWrenpad &AEditor) {
         AEditor.Scroll().SetOption(TWrenpadScrollOption::soPastEndOfLine, true);
@@ -101,7 +103,9 @@ TEST(EditingCommands, Typing)
 
 TEST(EditingCommands, OverwriteReplacesOneCharacter)
 {
-    auto overwrite = [](TCustomWrenpad &AEditor) { AEditor.SetOvertypeMode(TWrenpadOvertypeMode::omOverwrite); };
+    auto overwrite = [](TCustomWrenpad &AEditor) {
+        AEditor.SetOvertypeMode(TWrenpadOvertypeMode::omOverwrite);
+    };
     const TEditingCase cases[] = {
         {"a|bc", {Char('X')}, "aX|c", overwrite},
         {"a|bc", Typed("XYZ"), "aXYZ|", overwrite},
@@ -120,7 +124,8 @@ TEST(EditingCommands, SnippetsByKeyword)
         item.Position.Active = true;
         item.Position.Row = 1;
         item.Position.Column = 10;
-        TWrenpadCompletionProposalSnippetItem &onBreak = AEditor.CompletionProposal().Snippets().Items().Add();
+        TWrenpadCompletionProposalSnippetItem &onBreak =
+            AEditor.CompletionProposal().Snippets().Items().Add();
         onBreak.Keyword = QStringLiteral("if");
         onBreak.ExecuteWith = TWrenpadCompletionProposalSnippetItem::ExecuteWithLineBreak;
         onBreak.Snippet = QStringList{QStringLiteral("if {SelectedText} then"), QStringLiteral("end")};

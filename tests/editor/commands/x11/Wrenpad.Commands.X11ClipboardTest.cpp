@@ -1,9 +1,9 @@
 // The editor's clipboard as other programs on the X display see it, read and written by xclip while
 // the control's event loop answers the selection requests.
 
+#include "editor/model/Wrenpad.Utils.h"
 #include "tests/editor/commands/EditingCase.h"
 #include "tests/support/Xvfb.h"
-#include "editor/model/Wrenpad.Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ using namespace editing;
 QByteArray Xclip(const QStringList &AArguments, const QByteArray &AInput = QByteArray())
 {
     QProcess process;
-    process.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} +
-                                               AArguments);
+    process.start(QStringLiteral("xclip"),
+                  QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + AArguments);
     EXPECT_TRUE(process.waitForStarted(5000)) << "xclip does not start";
     if (!AInput.isEmpty())
         process.write(AInput);
