@@ -2,7 +2,8 @@
 // over the text, each moved to by GoToXY and closed by the outermost EndUpdate as a user's edit is,
 // then everything undone and redone. Goal: an edit costs the same whatever the document's size (the
 // edits of the 100 MB document no more than twice those of the 100-line one), plain, with a highlighter
-// loaded and wrapped.
+// loaded and wrapped. The line-break, deleting and paste commands are timed the same way, wrapped
+// and with a search text set.
 //
 //   bench_UndoEdits [benchmark flags]   (runs on the offscreen platform)
 //   QUILLMATE_BENCH_EDITS=N sets the number of edits (100000 by default).
@@ -143,6 +144,47 @@ void BM_EditUndoRedo(benchmark::State &AState, bool ALarge, TKind AKind)
     AState.counters["us_per_undo"] = undos ? 1e6 * undoSeconds / undos : 0;
     AState.counters["us_per_redo"] = redos ? 1e6 * redoSeconds / redos : 0;
 }
+
+// Time per line break, backspace, delete, line deletion and paste, each at its own place, with a
+// search text set (each edit looks for it in its line) and the lines wrapped.
+void BM_CommandEdits(benchmark::State &AState, bool ALarge)
+{
+    TWrenpad &editor = Document(ALarge, TKind::Wrapped);
+    editor.Search().SetSearchText(QStringLiteral("lazy dog"));
+    editor.SetClipboardText(QStringLiteral("pasted\r\ntext"));
+    static const TWrenpadCommand commands[] = {K::LineBreak, K::Backspace, K::DeleteChar, K::DeleteLine,
+                                               K::Paste};
+    const int count = EditCount() / 10;
+    const std::vector<TWrenpadTextPosition> targets = Targets(editor, count);
+    double seconds[5] = {};
+    int done[5] = {};
+    for (auto _ : AState) {
+        editor.ClearUndo();
+        for (int i = 0; i < count; ++i) {
+            TWrenpadTextPosition target = targets[std::size_t(i)];
+            target.Line = qMin(target.Line, editor.Lines()->Count() - 1);
+            target.Char = qMin(target.Char, editor.Lines()->StringLength(target.Line) + 1);
+            const int kind = i % 5;
+            const auto start = std::chrono::steady_clock::now();
+            editor.BeginUpdate();
+            editor.CommandProcessor(K::GoToXY, QChar(0), &target);
+            editor.CommandProcessor(commands[kind], QChar(0), nullptr);
+            editor.EndUpdate();
+            seconds[kind] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++done[kind];
+        }
+        while (editor.CanUndo())
+            editor.DoUndo();
+    }
+    static const char *const names[] = {"us_per_line_break", "us_per_backspace", "us_per_delete_char",
+                                        "us_per_delete_line", "us_per_paste"};
+    for (int kind = 0; kind < 5; ++kind)
+        AState.counters[names[kind]] = done[kind] ? 1e6 * seconds[kind] / done[kind] : 0;
+    editor.Search().SetSearchText(QString());
+}
+
+BENCHMARK_CAPTURE(BM_CommandEdits, Wrapped100Lines, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CommandEdits, Wrapped100MB, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100Lines, false, TKind::Plain)
     ->Unit(benchmark::kMillisecond)

@@ -394,9 +394,12 @@ int TCustomWrenpad::InsertNormalText(const QString &AText, TWrenpadTextPosition 
             fill = QString(gap, u' ');
         else
             fill = GetIndentText(gap);
+        // A tab fill takes fewer characters than the columns it fills: the fill is recorded where
+        // it stands, and the text goes in after it.
+        const TWrenpadTextPosition from{int(left.size()) + 1, AInsert.Line};
         left += fill;
-        AddInsertUndoChange(AInsert, {AInsert.Char - int(fill.size()), AInsert.Line}, AInsert, QString(),
-                            Mode::smNormal, 0);
+        AInsert.Char = int(left.size()) + 1;
+        AddInsertUndoChange(AInsert, from, AInsert, QString(), Mode::smNormal, 0);
     }
     const QString right = line.mid(AInsert.Char - 1);
     const TPieces pieces = SplitPieces(AText);
@@ -585,9 +588,10 @@ int TCustomWrenpad::GetSelectionBlockCorners(TWrenpadSelectionMode AMode, TWrenp
     return left;
 }
 
-void TCustomWrenpad::TrimTrailingSpacesOfLine(int ALine)
+void TCustomWrenpad::TrimTrailingSpacesOfLine(int ALine, bool AForce)
 {
-    if (ALine < 0 || ALine >= FLines->Count())
+    if (ALine < 0 || ALine >= FLines->Count() ||
+        (!AForce && !FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces)))
         return;
     const QString line = FLines->GetTextLines(ALine);
     const QString trimmed = TextTrimRight(line);

@@ -1,12 +1,9 @@
 // The command processor: the command events, the hooked command handlers, the fold preparation, the
 // execution once or at every extra caret, the after-notifications, and the dispatch from command
-// number to handler. Also the undo-block brackets and the typing and line-break handlers that undo
-// and redo rely on.
+// number to handler. Also the undo-block brackets, caret moves and the recording helpers.
 
 #include "editor/control/Wrenpad.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -302,7 +299,7 @@ bool TCustomWrenpad::ExecuteMultiCaretCommand(TWrenpadCommand ACommand, QChar AC
             int advance = FMultiEdit.SelectionAvailable ? 0 : 1;
             int lineBreaks = 0;
             if (ACommand == K::Paste && CanPaste()) {
-                const QString text = QApplication::clipboard()->text();
+                const QString text = GetClipboardText();
                 const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
                 if (!text.trimmed().isEmpty()) {
                     lineBreaks = int(lines.size()) - 1;
@@ -486,13 +483,52 @@ void TCustomWrenpad::ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void 
         if (writable)
             Clear();
         break;
+    case K::Backspace:
+        if (writable)
+            DoBackspace();
+        break;
+    case K::DeleteBeginningOfLine:
+    case K::DeleteEndOfLine:
+    case K::DeleteWhitespaceBackward:
+    case K::DeleteWhitespaceForward:
+    case K::DeleteWord:
+    case K::DeleteWordBackward:
+    case K::DeleteWordForward:
+        if (writable)
+            DoDeleteText(ACommand);
+        break;
+    case K::DeleteChar:
+        if (writable)
+            DoDeleteChar();
+        break;
+    case K::DeleteLine:
+        if (writable && FLines->Count() > 0)
+            DoDeleteLine();
+        break;
     case K::LineBreak:
         if (writable)
             DoLineBreak(true);
         break;
+    case K::InsertLine:
+        if (writable)
+            DoInsertLine();
+        break;
     case K::Char:
         if (writable && AChar.unicode() >= 32 && AChar.unicode() != 127)
             DoChar(AChar);
+        break;
+    case K::ImeStr:
+        if (writable)
+            DoImeStr(AData);
+        break;
+    case K::Copy:
+        CopyToClipboard(false);
+        break;
+    case K::Cut:
+        DoCutToClipboard();
+        break;
+    case K::Paste:
+        DoPasteFromClipboard();
         break;
     case K::Undo:
         if (writable)
@@ -520,11 +556,6 @@ void TCustomWrenpad::BeginUndoBlock()
 void TCustomWrenpad::EndUndoBlock()
 {
     FUndoList->EndBlock();
-}
-
-void TCustomWrenpad::CutToClipboard()
-{
-    CommandProcessor(K::Cut, QChar(0), nullptr);
 }
 
 // Caret moves
@@ -612,174 +643,4 @@ QString TCustomWrenpad::GetIndentText(int AWidth)
         return QString(AWidth, u' ');
     const int tabWidth = qMax(1, FTabs->Width());
     return QString(AWidth / tabWidth, u'\t') + QString(AWidth % tabWidth, u' ');
-}
-
-// Typing
-
-void TCustomWrenpad::DoChar(QChar AChar)
-{
-    TWrenpadTextPosition pos = TextPosition();
-    if (AChar.unicode() > 32)
-        ++FCharacterCount.Value;
-    const bool hasSelection = SelectionAvailable() || FMultiEdit.SelectionAvailable;
-    if (hasSelection)
-        BeginUpdate();
-    TCleanup update([this, hasSelection] {
-        if (hasSelection)
-            EndUpdate();
-    });
-    FUndoList->BeginBlock(3);
-    TCleanup close([this] { FUndoList->EndBlock(); });
-    if (hasSelection) {
-        SetSelectedTextEmpty(QString(AChar));
-        return;
-    }
-    if (FLines->Count() == 0)
-        FLines->Add(QString());
-    pos.Line = qBound(0, pos.Line, FLines->Count() - 1);
-    const QString line = FLines->GetTextLines(pos.Line);
-    const int length = int(line.size());
-    QString fill;
-    if (length < pos.Char - 1) {
-        const int gap = pos.Char - length - 1;
-        if (FTabs->Options().Contains(TWrenpadTabOption::toTabsToSpaces) ||
-            !IsOnlyWhitespaceBeforeChar(pos, line, length))
-            fill = QString(gap, u' ');
-        else
-            fill = GetIndentText(gap);
-    }
-    const TWrenpadTextPosition old = pos;
-    NoteUnchangedState();
-    // Undo brings the caret back beyond the line end, where the character was typed.
-    if (!fill.isEmpty())
-        FUndoList->AddChange(Reason::crCaret, old, old, old, QString(), TWrenpadSelectionMode::smNormal);
-    if (FOvertypeMode == TWrenpadOvertypeMode::omOverwrite && length >= pos.Char) {
-        // The overwritten character is recorded as deleted, so that redo puts back exactly the typed one.
-        const QString overwritten = line.mid(pos.Char - 1, 1);
-        FLines->SetStrings(pos.Line, line.left(pos.Char - 1) + AChar + line.mid(pos.Char));
-        ++pos.Char;
-        AddDeleteUndoChange(old, old, pos, overwritten, TWrenpadSelectionMode::smNormal);
-        AddInsertUndoChange(pos, old, pos, QString(), TWrenpadSelectionMode::smNormal);
-    } else if (fill.isEmpty()) {
-        FLines->SetStrings(pos.Line, line.left(pos.Char - 1) + AChar + line.mid(pos.Char - 1));
-        ++pos.Char;
-        AddInsertUndoChange(old, old, pos, QString(), TWrenpadSelectionMode::smNormal);
-    } else {
-        FLines->SetStrings(pos.Line, line + fill + AChar);
-        pos.Char = length + int(fill.size()) + 2;
-        AddInsertUndoChange({length + 1, pos.Line}, {length + 1, pos.Line}, pos, QString(),
-                            TWrenpadSelectionMode::smNormal);
-    }
-    FUndoList->AddChange(Reason::crSelection, pos, old, old, QString(), TWrenpadSelectionMode::smNormal);
-    SetTextPosition(pos);
-    FPosition.SelectionStart = FPosition.SelectionEnd = pos;
-    if (FSearch->Enabled() && !FSearch->SearchText().isEmpty() &&
-        FLines->GetTextLines(pos.Line).contains(FSearch->SearchText(), Qt::CaseInsensitive))
-        SearchAll();
-}
-
-void TCustomWrenpad::DoLineBreak(bool AAddIndent)
-{
-    TWrenpadTextPosition pos = TextPosition();
-    FUndoList->BeginBlock(4);
-    TCleanup close([this] { FUndoList->EndBlock(); });
-    if (SelectionAvailable()) {
-        SetSelectedTextEmpty();
-        pos = TextPosition();
-    }
-    NoteUnchangedState();
-    FUndoList->AddChange(Reason::crCaret, pos, pos, pos, QString(), TWrenpadSelectionMode::smNormal);
-    if (FLines->Count() == 0)
-        FLines->Add(QString());
-    pos.Line = qBound(0, pos.Line, FLines->Count() - 1);
-    const QString line = FLines->GetTextLines(pos.Line);
-    const int length = int(line.size());
-    // The blanks trimmed from the line are recorded after its break, so that undo puts them back
-    // before it joins the lines. Split inside the text, the line is written again from its
-    // untrimmed text, so trimming it would change nothing.
-    const bool trim = FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
-    FTrimmedBlanks.clear();
-    const bool autoIndent = FOptions.Contains(TWrenpadOption::eoAutoIndent);
-    auto indentText = [this, autoIndent, AAddIndent](int AWidth) {
-        return autoIndent && AAddIndent ? GetIndentText(AWidth) : QString();
-    };
-    if (length == 0) {
-        FLines->InsertLines(pos.Line, 1, true);
-        pos = {1, pos.Line + 1};
-        FUndoList->AddChange(Reason::crLineBreak, pos, pos, {1, pos.Line}, QString(),
-                             TWrenpadSelectionMode::smNormal);
-        FUndoList->AddChange(Reason::crCaret, pos, pos, pos, QString(), TWrenpadSelectionMode::smNormal);
-    } else {
-        const TWrenpadLineBreak lineBreak = FLines->LineBreak();
-        const TWrenpadStringFlags flags = FLines->GetFlags(pos.Line);
-        FLines->ExcludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakCR);
-        FLines->ExcludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakLF);
-        if (lineBreak != TWrenpadLineBreak::lbLF)
-            FLines->IncludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakCR);
-        if (lineBreak != TWrenpadLineBreak::lbCR)
-            FLines->IncludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakLF);
-        // The new line below ends as the split line did.
-        auto keepBreak = [this, flags](int ALine) {
-            FLines->ExcludeFlag(ALine, TWrenpadStringFlag::sfLineBreakCR);
-            FLines->ExcludeFlag(ALine, TWrenpadStringFlag::sfLineBreakLF);
-            if (flags.Contains(TWrenpadStringFlag::sfLineBreakCR))
-                FLines->IncludeFlag(ALine, TWrenpadStringFlag::sfLineBreakCR);
-            if (flags.Contains(TWrenpadStringFlag::sfLineBreakLF))
-                FLines->IncludeFlag(ALine, TWrenpadStringFlag::sfLineBreakLF);
-        };
-        if (length < pos.Char) {
-            const QString indent = indentText(autoIndent ? GetLeadingExpandedLength(line) : 0);
-            const QStringList added{indent};
-            FLines->InsertLines(pos.Line + 1, 1, true, &added);
-            keepBreak(pos.Line + 1);
-            pos.Char = qMin(pos.Char, length + 1);
-            if (trim)
-                TrimTrailingSpacesOfLine(pos.Line);
-            FUndoList->AddChange(Reason::crLineBreak, pos, pos, {1, pos.Line + 1}, QString(),
-                                 TWrenpadSelectionMode::smNormal);
-            RecordTrimmedBlanks(pos);
-            pos = {int(indent.size()) + 1, pos.Line + 1};
-            AddInsertUndoChange(pos, {1, pos.Line}, {int(indent.size()) + 1, pos.Line}, indent,
-                                TWrenpadSelectionMode::smNormal);
-            FUndoList->AddChange(Reason::crCaret, pos, pos, pos, QString(), TWrenpadSelectionMode::smNormal);
-        } else if (pos.Char < 2) {
-            FLines->InsertLines(pos.Line, 1, true);
-            FLines->ExcludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakCR);
-            FLines->ExcludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakLF);
-            if (lineBreak != TWrenpadLineBreak::lbLF)
-                FLines->IncludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakCR);
-            if (lineBreak != TWrenpadLineBreak::lbCR)
-                FLines->IncludeFlag(pos.Line, TWrenpadStringFlag::sfLineBreakLF);
-            keepBreak(pos.Line + 1);
-            if (trim)
-                TrimTrailingSpacesOfLine(pos.Line + 1);
-            FUndoList->AddChange(Reason::crLineBreak, pos, pos, pos, QString(),
-                                 TWrenpadSelectionMode::smNormal);
-            ++pos.Line;
-            RecordTrimmedBlanks(pos);
-        } else {
-            const int width = GetLeadingExpandedLength(line);
-            FLines->SetStrings(pos.Line, line.left(pos.Char - 1));
-            QString rest = line.mid(pos.Char - 1);
-            AddDeleteUndoChange(pos, pos, {pos.Char + int(rest.size()), pos.Line}, rest,
-                                TWrenpadSelectionMode::smNormal);
-            const QString indent = width > 0 ? indentText(width) : QString();
-            rest.prepend(indent);
-            const QStringList added{rest};
-            FLines->InsertLines(pos.Line + 1, 1, true, &added);
-            keepBreak(pos.Line + 1);
-            const int next = pos.Line + 1;
-            FUndoList->AddChange(Reason::crLineBreak, {1, next}, pos, {1, next}, QString(),
-                                 TWrenpadSelectionMode::smNormal);
-            AddInsertUndoChange({int(indent.size()) + 1, next}, {1, next}, {int(rest.size()) + 1, next}, rest,
-                                TWrenpadSelectionMode::smNormal);
-            pos = {int(indent.size()) + 1, next};
-            FUndoList->AddChange(Reason::crCaret, pos, pos, pos, QString(), TWrenpadSelectionMode::smNormal);
-        }
-    }
-    FPosition.SelectionStart = FPosition.SelectionEnd = pos;
-    SetTextPosition(pos);
-    EnsureCursorPositionVisible();
-    if (OnAfterLineBreak)
-        OnAfterLineBreak(this);
 }

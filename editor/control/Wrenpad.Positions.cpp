@@ -3,8 +3,6 @@
 
 #include "editor/control/Wrenpad.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 
 #include <algorithm>
@@ -290,7 +288,7 @@ void TCustomWrenpad::SetSelectionEndPosition(TWrenpadTextPosition AValue)
         const TWrenpadTextPosition end = FPosition.SelectionEnd;
         const QString text = SelectedText();
         if (!text.isEmpty())
-            QApplication::clipboard()->setText(WrenpadLineTextToText(text));
+            SetClipboardText(WrenpadLineTextToText(text));
         FPosition.SelectionStart = start;
         FPosition.SelectionEnd = end;
     }

@@ -52,14 +52,27 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QClipboard;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QIODevice;
 class QInputMethodEvent;
+class QMimeData;
 class QPainter;
 class TCustomWrenpad;
 class TWrenpadSpellCheck;
+
+// The clipboard could not be reached.
+class EWrenpadOpenClipboardException : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 enum class TBorderStyle { bsNone, bsSingle };
 
@@ -788,6 +801,52 @@ public:
     void SetSelectedTextEmpty(const QString &AChangeString = QString());
     void IncCharacterCount(const QString &AText);
 
+    // Editing and the clipboard (Wrenpad.Commands.Editing.cpp, Wrenpad.Commands.Clipboard.cpp).
+    // The clipboard's text (empty when it holds none); raises EWrenpadOpenClipboardException when no
+    // clipboard can be reached.
+    QString GetClipboardText();
+    // Replaces the clipboard's contents by AText and, when AHTML is not empty, that HTML fragment;
+    // an empty AText leaves the clipboard as it is.
+    void SetClipboardText(const QString &AText, const QString &AHTML = QString());
+    // Copies the selection (or the multi-caret selections), with line numbers when asked.
+    void CopyToClipboard(bool AWithLineNumbers = false);
+    void PasteFromClipboard();
+    // Inserts a text at the caret as a paste does.
+    void InsertText(const QString &AText);
+    // Deletes ACount whole lines from the 1-based ALineNumber.
+    void DeleteLines(int ALineNumber, int ACount);
+    // Removes every white-space character from the selection, or from the whole text.
+    void DeleteWhitespace();
+    // Trims the trailing blanks of every line, without undo.
+    void TrimTrailingSpaces();
+    // Trims one line when forced or when eoTrimTrailingSpaces is set; what it takes is kept in
+    // FTrimmedBlanks until RecordTrimmedBlanks records it.
+    void TrimTrailingSpacesOfLine(int ALine, bool AForce = true);
+    // Drops the selection of ASource (this control or another) at the client point; AMove moves the
+    // text, else it is copied. Nothing on a read-only control or without a selection in ASource.
+    void DragDrop(TCustomWrenpad *ASource, int X, int Y, bool AMove);
+    // The drag data of this control's selection: its text and the private type that marks an
+    // editor's drag (the drop takes the source from the drag itself).
+    QMimeData *CreateDragData();
+    static QString DragDataFormat();
+    // Expands the snippet whose keyword stands before the position and whose ExecuteWith equals
+    // AExecuteWith; false when there is none.
+    bool AutoInsertSnippet(std::uint8_t AExecuteWith, const TWrenpadTextPosition &ATextPosition);
+    // Replaces the word at the position by the snippet, indented and with caret and selection placed.
+    void InsertSnippet(const TWrenpadCompletionProposalSnippetItem &AItem,
+                       const TWrenpadTextPosition &ATextPosition);
+    // The snippet's text indented for a start at ASelectionStart, and its caret and selection targets
+    // (the completion list inserts snippets through the same routine).
+    struct TWrenpadSnippetText
+    {
+        QString Text;
+        std::optional<TWrenpadTextPosition> Caret;
+        std::optional<TWrenpadTextPosition> SelectionFrom;
+        std::optional<TWrenpadTextPosition> SelectionTo;
+    };
+    TWrenpadSnippetText SnippetText(const TWrenpadCompletionProposalSnippetItem &AItem, const QString &AText,
+                                    const TWrenpadTextPosition &ASelectionStart);
+
     // Text interface extras (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
     // Scales fonts, margins, indicators and maps to APercentage of the screen's resolution; each zoom
     // first undoes the last one, so zooming back to 100 gives the sizes from before. Values below 1
@@ -1284,8 +1343,6 @@ private:
     void InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition,
                      const TWrenpadTextPosition &ABlockEndPosition, const QString &AText,
                      bool AAddToUndoList);
-    // Trims one line; what it takes is kept in FTrimmedBlanks until RecordTrimmedBlanks records it.
-    void TrimTrailingSpacesOfLine(int ALine);
     struct TWrenpadTrimmedBlanks
     {
         int Line = 0;
@@ -1354,6 +1411,32 @@ private:
     void DoMoveLinesUp();
     void DoMoveLinesDown();
     void ConvertSelection(TWrenpadCoding ACoding, bool AEncode);
+    // Editing and clipboard steps (Wrenpad.Commands.Editing.cpp, Wrenpad.Commands.Clipboard.cpp)
+    void DoInsertLine();
+    void DoBackspace();
+    void DoDeleteChar();
+    void DoDeleteLine();
+    void DoDeleteText(TWrenpadCommand ACommand);
+    void DoInsertText(const QString &AText);
+    void DoCutToClipboard();
+    void DoPasteFromClipboard();
+    void DoImeStr(const void *AData);
+    // Copies the edited word of a sync edit to its other occurrences.
+    void DoSyncEdit();
+    // Recomputes the search hits when the search text occurs in the line.
+    void SearchUpkeep(int ALine, const QString &ABefore);
+    void AddPasteUndoChange(const TWrenpadTextPosition &ACaret, const TWrenpadTextPosition &ABegin,
+                            const TWrenpadTextPosition &AEnd, const QString &AText, TWrenpadSelectionMode AMode,
+                            int ABlockNumber = 0);
+    // The closing text typed with AChar at APos (matching pairs with AutoComplete).
+    QString AutoCloseText(QChar AChar, const TWrenpadTextPosition &APos, const QString &ALine);
+    // The clipboard after up to five tries; raises EWrenpadOpenClipboardException.
+    QClipboard *TryOpenClipboard();
+    void CopyTextToClipboard(const QString &AText);
+    QString GetMultiCaretSelectedText();
+    void dragEnterEvent(QDragEnterEvent *AEvent) override;
+    void dragMoveEvent(QDragMoveEvent *AEvent) override;
+    void dropEvent(QDropEvent *AEvent) override;
 
     // Text interface extras: private state and steps (Wrenpad.Text.cpp, Wrenpad.Events.cpp)
     // The resolution a zoom starts from: the screen's.

@@ -150,7 +150,24 @@ protected:
     void Edit()
     {
         TWrenpadLines &lines = *Editor.Lines();
-        switch (Below(9)) {
+        switch (Below(10)) {
+        case 9: {
+            // The deleting, inserting and clipboard commands at a random caret.
+            static const TWrenpadCommand commands[] = {K::Backspace,  K::DeleteChar, K::DeleteLine,
+                                                       K::DeleteWord, K::InsertLine, K::DeleteWordBackward,
+                                                       K::Paste,      K::Cut};
+            const TWrenpadCommand command = commands[Below(8)];
+            TWrenpadTextPosition at = Position();
+            Editor.CommandProcessor(K::GoToXY, QChar(0), &at);
+            if (command == K::Cut) {
+                at = Position();
+                Editor.CommandProcessor(K::SelectionGoToXY, QChar(0), &at);
+            } else if (command == K::Paste) {
+                Editor.SetClipboardText(Text(6));
+            }
+            Editor.CommandProcessor(command, QChar(0), nullptr);
+            break;
+        }
         case 0:
         case 1: {
             TWrenpadTextPosition at = Position();
