@@ -293,6 +293,7 @@ public:
         return std::make_unique<TUtf16Decoder>(FBigEndian);
     }
     bool IsSingleByte() const override { return false; }
+    bool IsReversible() const override { return true; }
 
 private:
     bool FBigEndian;
@@ -387,6 +388,7 @@ public:
         return std::make_unique<TUtf32Decoder>(FBigEndian);
     }
     bool IsSingleByte() const override { return false; }
+    bool IsReversible() const override { return true; }
 
 private:
     bool FBigEndian;
@@ -399,6 +401,9 @@ struct TSingleByteTables
 {
     std::array<char16_t, 256> ToUnicode{};
     std::array<bool, 256> Undefined{};
+    // Bytes that do not come back from their character: undefined ones, and those whose character
+    // another byte of the table stands for.
+    std::array<bool, 256> OneWay{};
     std::vector<unsigned char> FromUnicode = std::vector<unsigned char>(0x10000, 0);
     std::vector<unsigned char> Mapped = std::vector<unsigned char>(0x10000, 0);
 
@@ -416,6 +421,13 @@ struct TSingleByteTables
         ToUnicode[AByte] = ReplacementChar;
         Undefined[AByte] = true;
     }
+    void FindOneWayBytes()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = ToUnicode[b];
+            OneWay[b] = Undefined[b] || !Mapped[c] || FromUnicode[c] != b;
+        }
+    }
 };
 
 class TSingleByteDecoder : public TEncodingDecoder
@@ -430,7 +442,7 @@ public:
         bool error = false;
         for (qsizetype i = 0; i < ACount; ++i) {
             o[i] = FTables.ToUnicode[p[i]];
-            error |= FTables.Undefined[p[i]];
+            error |= FTables.OneWay[p[i]];
         }
         out.Pos() += ACount;
         FError |= error;
@@ -447,7 +459,9 @@ class TSingleByteEncoding : public TEncoding
 public:
     TSingleByteEncoding(int ACodePage, QString AName, std::unique_ptr<TSingleByteTables> ATables)
         : FCodePage(ACodePage), FName(std::move(AName)), FTables(std::move(ATables))
-    {}
+    {
+        FTables->FindOneWayBytes();
+    }
     int CodePage() const override { return FCodePage; }
     QString EncodingName() const override { return FName; }
     QByteArray GetPreamble() const override { return {}; }
@@ -484,6 +498,8 @@ public:
         return std::make_unique<TSingleByteDecoder>(*FTables);
     }
     bool IsSingleByte() const override { return true; }
+    // A byte read through a one-way mapping counts as a decoding error.
+    bool IsReversible() const override { return true; }
 
 private:
     int FCodePage;
@@ -582,6 +598,47 @@ private:
     bool FError = false;
 };
 
+// One converter for the whole text, so that a stateful code page designates its character sets and
+// shifts once, not again at the start of every piece.
+class TIcuEncoder : public TEncodingEncoder
+{
+public:
+    explicit TIcuEncoder(TConverterPtr AConverter) : FConverter(std::move(AConverter))
+    {
+        if (!FConverter)
+            return;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_setSubstChars(FConverter.get(), "?", 1, &err);
+    }
+    QByteArray Encode(const QString &AText, bool AFlush) override
+    {
+        QByteArray result;
+        if (!FConverter)
+            return result;
+        auto source = reinterpret_cast<const UChar *>(AText.utf16());
+        const auto sourceEnd = source + AText.size();
+        for (;;) {
+            const qsizetype start = result.size();
+            const qsizetype room =
+                (sourceEnd - source) * qsizetype(ucnv_getMaxCharSize(FConverter.get())) + 16;
+            result.resize(start + room);
+            char *target = result.data() + start;
+            char *const targetBegin = target;
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_fromUnicode(FConverter.get(), &target, targetBegin + room, &source, sourceEnd, nullptr,
+                             AFlush, &err);
+            result.resize(start + (target - targetBegin));
+            if (err == U_BUFFER_OVERFLOW_ERROR)
+                continue;
+            break;
+        }
+        return result;
+    }
+
+private:
+    TConverterPtr FConverter;
+};
+
 class TIcuEncoding : public TEncoding
 {
 public:
@@ -626,6 +683,10 @@ public:
     std::unique_ptr<TEncodingDecoder> CreateDecoder() const override
     {
         return std::make_unique<TIcuDecoder>(OpenConverter(FConverterName.constData()));
+    }
+    std::unique_ptr<TEncodingEncoder> CreateEncoder() const override
+    {
+        return std::make_unique<TIcuEncoder>(OpenConverter(FConverterName.constData()));
     }
     bool IsSingleByte() const override { return false; }
 
@@ -851,6 +912,28 @@ bool StartsWith(const QByteArray &ABytes, const QByteArray &AMark)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+class TPieceEncoder : public TEncodingEncoder
+{
+public:
+    explicit TPieceEncoder(const TEncoding &AEncoding) : FEncoding(AEncoding) {}
+    QByteArray Encode(const QString &AText, bool) override
+    {
+        return AText.isEmpty() ? QByteArray() : FEncoding.GetBytes(AText);
+    }
+
+private:
+    const TEncoding &FEncoding;
+};
+
+} // namespace
+
+std::unique_ptr<TEncodingEncoder> TEncoding::CreateEncoder() const
+{
+    return std::make_unique<TPieceEncoder>(*this);
+}
 
 QByteArray TUTF8Encoding::GetPreamble() const
 {

@@ -19,6 +19,17 @@ public:
     virtual bool HasError() const = 0;
 };
 
+// An incremental encoder: the text may come in pieces, and a stateful code page keeps its shift
+// state and designations from one piece to the next, as if the whole text were converted at once.
+class TEncodingEncoder
+{
+public:
+    virtual ~TEncodingEncoder() = default;
+    // Converts the characters; with AFlush the text ends here and the encoder returns to its initial
+    // state (a stateful code page writes its closing shift).
+    virtual QByteArray Encode(const QString &AText, bool AFlush) = 0;
+};
+
 class TEncoding
 {
 public:
@@ -35,8 +46,15 @@ public:
     virtual QByteArray GetBytes(const QString &AText) const = 0;
     virtual QString GetString(const QByteArray &ABytes) const = 0;
     virtual std::unique_ptr<TEncodingDecoder> CreateDecoder() const = 0;
+    // An encoder for a text written in pieces. The default converts each piece through GetBytes,
+    // which suits the encodings that keep no state between characters.
+    virtual std::unique_ptr<TEncodingEncoder> CreateEncoder() const;
     // True for code pages where every byte is one character.
     virtual bool IsSingleByte() const = 0;
+    // True when bytes that decode without error always encode back to themselves. False for code
+    // pages where other bytes can give the same text (shift sequences, one-way mappings): a text
+    // read in them must be encoded again to know whether it gives the same bytes.
+    virtual bool IsReversible() const { return false; }
 
     // The shared standard encodings.
     static TEncoding *UTF8();             // preamble EF BB BF
@@ -72,6 +90,7 @@ public:
     QString GetString(const QByteArray &ABytes) const override;
     std::unique_ptr<TEncodingDecoder> CreateDecoder() const override;
     bool IsSingleByte() const override { return false; }
+    bool IsReversible() const override { return true; }
 };
 
 // A coding that turns a text into another text and back (Base64, URL, HTML and the editor's own

@@ -88,6 +88,9 @@ void TCustomWrenpad::CommandProcessor(TWrenpadCommand ACommand, QChar AChar, voi
 {
     TWrenpadCommand command = ACommand;
     QChar character = AChar;
+    // Views sharing the lines leave this one's positions to it while the command runs.
+    ++FCommandDepth;
+    TCleanup depth([this] { --FCommandDepth; });
     DoOnProcessCommand(command, character, AData);
     if (command != K::None) {
         NotifyHookedCommandHandlers(false, command, character, AData);

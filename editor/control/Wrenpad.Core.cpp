@@ -689,7 +689,9 @@ void TCustomWrenpad::AddedUndo(TWrenpadUndoList *ASender)
         SetModified(true);
     if (ASender == FUndoList && !FUndoList->InsideRedo()) {
         const TWrenpadUndoItem *item = FUndoList->PeekItem();
+        // Moving the caret or the selection changes no text, so what was undone can still be redone.
         if (item && item->ChangeReason() != TWrenpadChangeReason::crCaret &&
+            item->ChangeReason() != TWrenpadChangeReason::crSelection &&
             item->ChangeReason() != TWrenpadChangeReason::crGroupBreak)
             FRedoList->Clear();
     }

@@ -393,7 +393,10 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
     }
     MarksFollowDeletion(*FBookmarkList, AIndex, ACount, FLines->Count());
     MarksFollowDeletion(*FMarkList, AIndex, ACount, FLines->Count());
+    std::optional<TWrenpadViewPositions> follow = PositionsToFollow();
     RowsDeleted(AIndex, ACount);
+    if (follow)
+        FollowLinesChange(*follow, AIndex, -ACount);
     // The line after the deleted ones now starts in the range of another line.
     FRangesPending.Deleted(AIndex, ACount);
     if (AIndex < FLines->Count())
@@ -422,7 +425,12 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
         MarksFollowInsertion(*FBookmarkList, AIndex, ACount, FLines->Count());
         MarksFollowInsertion(*FMarkList, AIndex, ACount, FLines->Count());
     }
+    std::optional<TWrenpadViewPositions> follow;
+    if (!streaming)
+        follow = PositionsToFollow();
     RowsInserted(AIndex, ACount);
+    if (follow)
+        FollowLinesChange(*follow, AIndex, ACount);
     FRangesPending.Inserted(AIndex, ACount);
     FRangesPending.Add(AIndex, AIndex + ACount - 1);
     if (FLines->Updating()) {
@@ -460,7 +468,10 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
 {
     // A line replaced in place keeps its rows unless it wraps; the end of an update measures and
     // tokenizes it again.
+    std::optional<TWrenpadViewPositions> follow = PositionsToFollow();
     RowsPutted(AIndex, ACount);
+    if (follow)
+        FollowLinesChange(*follow, AIndex, 0);
     FRangesPending.Add(AIndex, AIndex + ACount - 1);
     if (FLines->Updating())
         return;
@@ -474,6 +485,63 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
     if (SpellChecking())
         UpdateSpellCheckItems(AIndex, 0);
     Repaint();
+}
+
+// Views sharing a line store
+
+std::optional<TCustomWrenpad::TWrenpadViewPositions> TCustomWrenpad::PositionsToFollow()
+{
+    // The view that makes the change sets its own positions; the others hold positions of the text
+    // before it. Taken before the rows follow the change, while the view positions still name them.
+    if (FPaintLock > 0 || FCommandDepth > 0 || FLines->Streaming())
+        return std::nullopt;
+    TCustomWrenpad *lender = FChainedEditor ? FChainedEditor : this;
+    bool otherEditing = lender != this && (lender->FPaintLock > 0 || lender->FCommandDepth > 0);
+    for (const TCustomWrenpad *other : lender->FChainedBy)
+        otherEditing |= other != this && (other->FPaintLock > 0 || other->FCommandDepth > 0);
+    if (!otherEditing)
+        return std::nullopt;
+    TWrenpadViewPositions positions;
+    positions.Caret = ViewToTextPosition(FViewPosition);
+    for (const TWrenpadMultiCaretRecord &caret : FMultiEdit.Carets)
+        positions.MultiCarets.push_back(ViewToTextPosition(caret.ViewPosition));
+    return positions;
+}
+
+void TCustomWrenpad::FollowLinesChange(TWrenpadViewPositions &APositions, int AIndex, int ADelta)
+{
+    const int count = FLines->Count();
+    const bool pastEnd = FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfLine);
+    auto follow = [&](TWrenpadTextPosition &APosition) {
+        if (ADelta < 0) {
+            if (APosition.Line >= AIndex - ADelta) {
+                APosition.Line += ADelta;
+            } else if (APosition.Line >= AIndex) {
+                // The text it stood on went: the start of the line that took its place, or the
+                // end of the text.
+                if (AIndex < count)
+                    APosition = {1, AIndex};
+                else
+                    APosition = {count > 0 ? FLines->StringLength(count - 1) + 1 : 1, qMax(0, count - 1)};
+            }
+        } else if (ADelta > 0 && APosition.Line >= AIndex) {
+            APosition.Line += ADelta;
+        }
+        APosition.Line = std::clamp(APosition.Line, 0, qMax(0, count - 1));
+        const int length = APosition.Line < count ? FLines->StringLength(APosition.Line) : 0;
+        APosition.Char = qMax(1, pastEnd ? APosition.Char : qMin(APosition.Char, length + 1));
+    };
+    follow(APositions.Caret);
+    follow(FPosition.SelectionStart);
+    follow(FPosition.SelectionEnd);
+    FPosition.Text = APositions.Caret;
+    FViewPosition = TextToViewPosition(APositions.Caret);
+    for (std::size_t i = 0; i < FMultiEdit.Carets.size() && i < APositions.MultiCarets.size(); ++i) {
+        TWrenpadMultiCaretRecord &caret = FMultiEdit.Carets[i];
+        follow(APositions.MultiCarets[i]);
+        follow(caret.SelectionStart);
+        caret.ViewPosition = TextToViewPosition(APositions.MultiCarets[i]);
+    }
 }
 
 // Spelling errors

@@ -1056,6 +1056,15 @@ private:
     void LinesDeleted(int AIndex, int ACount);
     void LinesInserted(int AIndex, int ACount);
     void LinesPutted(int AIndex, int ACount);
+    // Views that share a line store: the carets and selections of a view that is not making the
+    // change follow it line by line, as marks do, and are kept inside the text.
+    struct TWrenpadViewPositions
+    {
+        TWrenpadTextPosition Caret;
+        std::vector<TWrenpadTextPosition> MultiCarets;
+    };
+    std::optional<TWrenpadViewPositions> PositionsToFollow();
+    void FollowLinesChange(TWrenpadViewPositions &APositions, int AIndex, int ADelta);
     void LinesProgress();
     // Rows follow the text; the caret keeps its text position across the rebuild.
     void RebuildRows();
@@ -1491,6 +1500,7 @@ private:
     TWrenpadOvertypeMode FOvertypeMode = TWrenpadOvertypeMode::omInsert;
     int FPaintLock = 0;
     int FTag = 0;
+    int FCommandDepth = 0; // commands of this view that are running
     TWrenpadOptions FOptions;
     QString FSearchString;
     bool FSimpleMode = false;

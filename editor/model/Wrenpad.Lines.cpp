@@ -107,6 +107,45 @@ qsizetype SkipPlainCharacters(const char16_t *AText, qsizetype AFrom, qsizetype 
     return i;
 }
 
+// The longest byte-order mark.
+constexpr int MaxMarkLength = 4;
+
+// The encodings a load takes from a byte-order mark: UTF-8 and UTF-16 in both byte orders (a UTF-32
+// mark reads as UTF-16 or ANSI text, which saves back unchanged).
+TEncoding *DetectMark(const QByteArray &AHead)
+{
+    for (TEncoding *candidate : {TEncoding::UTF8(), TEncoding::Unicode(), TEncoding::BigEndianUnicode()})
+        if (AHead.startsWith(candidate->GetPreamble()))
+            return candidate;
+    return nullptr;
+}
+
+// A write-only device that compares what is written with the rest of another stream.
+class TCompareDevice : public QIODevice
+{
+public:
+    explicit TCompareDevice(QIODevice *ASource) : FSource(ASource) {}
+    // True when everything written matched and the source has nothing more.
+    bool Same() { return FSame && FSource->atEnd() && FSource->read(1).isEmpty(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *AData, qint64 ALength) override
+    {
+        if (FSame) {
+            FBuffer.resize(qsizetype(ALength));
+            const qint64 got = FSource->read(FBuffer.data(), ALength);
+            FSame = got == ALength && std::memcmp(FBuffer.constData(), AData, size_t(ALength)) == 0;
+        }
+        return ALength;
+    }
+
+private:
+    QIODevice *FSource;
+    QByteArray FBuffer;
+    bool FSame = true;
+};
+
 bool IsAnsi(const TEncoding *AEncoding)
 {
     return AEncoding && AEncoding->CodePage() == 1252;
@@ -1042,14 +1081,32 @@ void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
 
     const qint64 size = AStream->size() - AStream->pos();
     const int blockSize = int(std::clamp<qint64>(std::min<qint64>(FBufferSize, size), 1, FBufferSize));
+    // A byte-order mark is seen whole whatever the block size; the UTF-8 test looks at one block.
+    const QByteArray head = AStream->read(std::max(blockSize, MaxMarkLength));
     TEncoding *encoding = AEncoding;
+    int markLength = 0;
+    bool markMissing = false;
     if (!encoding) {
-        const QByteArray head = AStream->read(blockSize);
         bool withBom = false;
-        if (IsUTF8(head, withBom))
-            encoding = withBom ? TEncoding::UTF8() : UTF8WithoutBOMEncoding();
-        else if (TEncoding::GetBufferEncoding(head, encoding) == 0 || !encoding)
-            encoding = TEncoding::ANSI();
+        TEncoding *marked = DetectMark(head);
+        if (marked == TEncoding::UTF8() || IsUTF8(head.left(blockSize), withBom))
+            encoding = marked == TEncoding::UTF8() ? TEncoding::UTF8() : UTF8WithoutBOMEncoding();
+        else
+            encoding = marked ? marked : TEncoding::ANSI();
+        markLength = int(encoding->GetPreamble().size());
+    } else {
+        // A given encoding decodes the whole file, a mark of another encoding included, because the
+        // save writes in it. Only its own mark is taken as a mark; UTF-8 is told with and without one.
+        const QByteArray mark = encoding->GetPreamble();
+        if (!mark.isEmpty() && head.startsWith(mark))
+            markLength = int(mark.size());
+        else if (encoding == TEncoding::UTF8())
+            encoding = UTF8WithoutBOMEncoding();
+        else if (encoding == UTF8WithoutBOMEncoding() && DetectMark(head) == TEncoding::UTF8()) {
+            encoding = TEncoding::UTF8();
+            markLength = int(encoding->GetPreamble().size());
+        } else
+            markMissing = !mark.isEmpty();
     }
     SetEncoding(encoding);
 
@@ -1060,13 +1117,26 @@ void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
         // A detected encoding must decode the whole stream; otherwise the bytes are read in the ANSI
         // code page, where every byte is a character and saving writes it back unchanged.
         const bool strict = !AEncoding && !IsAnsi(encoding);
-        if (!ReadStream(AStream, encoding, blockSize, strict, true)) {
+        bool complete = ReadStream(AStream, encoding, blockSize, strict, markLength);
+        // A code page where several byte sequences read as the same text is checked by encoding the
+        // text again: a load whose save would write other bytes cannot hold the file.
+        if (complete && !FLoadingCancelled && !FDecodingErrors && !encoding->IsReversible() &&
+            !SavesAs(AStream, encoding)) {
+            if (strict)
+                complete = false;
+            else
+                FDecodingErrors = true;
+        }
+        if (!complete) {
             ReleaseAll();
             ForgetLongestLine();
             FProgressPosition = progressStart;
             SetEncoding(TEncoding::ANSI());
-            ReadStream(AStream, TEncoding::ANSI(), blockSize, false, false);
+            ReadStream(AStream, TEncoding::ANSI(), blockSize, false, 0);
         }
+        // The save would write the mark that the file lacks.
+        if (markMissing)
+            FDecodingErrors = true;
     } catch (const Exception &e) {
         EndUpdate();
         throw EWrenpadLinesException(e.Message());
@@ -1092,18 +1162,18 @@ void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
     EndUpdate();
 }
 
-// Reads the stream from its start into the (empty) store. With AStrict, returns false as soon as the
-// encoding cannot decode the bytes, or they hold the character that stands for a real character 26.
+// Reads the stream from its start, after a mark of AMarkLength bytes, into the (empty) store. With
+// AStrict, returns false as soon as the encoding cannot decode the bytes, or they hold the character
+// that stands for a real character 26.
 bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict,
-                               bool ADetectMark)
+                               int AMarkLength)
 {
-    if (!AStream->seek(0))
+    if (!AStream->seek(AMarkLength))
         throw EWrenpadLinesException(
             QStringLiteral("The text cannot be read: %1").arg(AStream->errorString()));
 
     std::unique_ptr<TEncodingDecoder> decoder = AEncoding->CreateDecoder();
-    QByteArray bytes(std::max(ABlockSize, 4), Qt::Uninitialized);
-    bool firstBlock = true;
+    QByteArray bytes(ABlockSize, Qt::Uninitialized);
     bool decodeErrors = false;
     bool substituteFound = false;
 
@@ -1220,32 +1290,14 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
     };
 
     while (!FLoadingCancelled) {
-        const qint64 got = AStream->read(bytes.data(), firstBlock ? bytes.size() : ABlockSize);
+        const qint64 got = AStream->read(bytes.data(), ABlockSize);
         if (got < 0)
             throw EWrenpadLinesException(
                 QStringLiteral("The text cannot be read: %1").arg(AStream->errorString()));
         if (got == 0)
             break;
         const char *p = bytes.constData();
-        qsizetype count = got;
-        if (firstBlock && ADetectMark) {
-            // A byte-order mark at the start is skipped and decides the decoding.
-            const QByteArray head = QByteArray::fromRawData(p, count);
-            TEncoding *marked = nullptr;
-            const QByteArray own = AEncoding->GetPreamble();
-            int skip = 0;
-            if (!own.isEmpty() && head.startsWith(own))
-                skip = int(own.size());
-            else if ((skip = TEncoding::GetBufferEncoding(head, marked)) > 0 && marked &&
-                     (marked == TEncoding::UTF8() || marked == TEncoding::Unicode() ||
-                      marked == TEncoding::BigEndianUnicode()))
-                decoder = marked->CreateDecoder();
-            else
-                skip = 0;
-            p += skip;
-            count -= skip;
-        }
-        firstBlock = false;
+        const qsizetype count = got;
         QString block;
         block.reserve(count + 8);
         decoder->Decode(p, count, block, false);
@@ -1296,19 +1348,22 @@ void TWrenpadLines::SaveToStream(QIODevice *AStream, TEncoding *AEncoding)
         WriteText(AStream, encoding);
 }
 
-// Converts and writes the text piece by piece; the pieces end at line breaks, where no encoding keeps
-// a state, so the bytes are those of the whole text converted at once.
+// Converts and writes the text piece by piece through one encoder, so that the bytes are those of the
+// whole text converted at once, also in code pages that keep a shift state.
 void TWrenpadLines::WriteText(QIODevice *AStream, TEncoding *AEncoding)
 {
+    const std::unique_ptr<TEncodingEncoder> encoder = AEncoding->CreateEncoder();
     QString buffer;
     buffer.reserve(WriteChunkChars + 64);
+    auto write = [&](const QByteArray &ABytes) {
+        if (!ABytes.isEmpty() && AStream->write(ABytes) != ABytes.size())
+            throw EWrenpadLinesException(
+                QStringLiteral("The text cannot be written: %1").arg(AStream->errorString()));
+    };
     auto flush = [&] {
         if (buffer.isEmpty())
             return;
-        const QByteArray bytes = AEncoding->GetBytes(buffer);
-        if (AStream->write(bytes) != bytes.size())
-            throw EWrenpadLinesException(
-                QStringLiteral("The text cannot be written: %1").arg(AStream->errorString()));
+        write(encoder->Encode(buffer, false));
         buffer.resize(0);
     };
     auto append = [&](const char16_t *AText, qsizetype ALength) {
@@ -1340,4 +1395,27 @@ void TWrenpadLines::WriteText(QIODevice *AStream, TEncoding *AEncoding)
             flush();
     }
     flush();
+    write(encoder->Encode(QString(), true));
+}
+
+// True when saving the loaded lines in AEncoding writes exactly the bytes of AStream.
+bool TWrenpadLines::SavesAs(QIODevice *AStream, TEncoding *AEncoding)
+{
+    if (!AStream->seek(0))
+        return false;
+    TCompareDevice compare(AStream);
+    compare.open(QIODevice::WriteOnly);
+    compare.write(AEncoding->GetPreamble());
+    // A load ends a final line break with an empty line, so the break is written back without the
+    // trailing one.
+    const bool trailing = FTrailingLineBreak;
+    FTrailingLineBreak = false;
+    try {
+        WriteText(&compare, AEncoding);
+    } catch (...) {
+        FTrailingLineBreak = trailing;
+        throw;
+    }
+    FTrailingLineBreak = trailing;
+    return compare.Same();
 }

@@ -145,6 +145,9 @@ public:
     // Loads the stream from its start. Without AEncoding the encoding is detected (byte-order mark,
     // UTF-8 test, else the ANSI code page); a detected encoding that meets undecodable input anywhere
     // in the stream gives way to the ANSI code page, so that a save writes the same bytes again.
+    // A given AEncoding decodes the whole stream: only its own byte-order mark is skipped (given
+    // UTF-8 becomes UTF-8 with or without a mark as the file has it), and whatever it cannot give
+    // back as it was counts among the DecodingErrors.
     // Failures raise EWrenpadLinesException; LoadResult tells how the load ended.
     void LoadFromStream(QIODevice *AStream, TEncoding *AEncoding = nullptr);
     // A file that cannot be opened (also a missing one) raises EWrenpadLinesException.
@@ -152,8 +155,9 @@ public:
     // Writes the byte-order mark, then the text; a failed write raises EWrenpadLinesException.
     void SaveToStream(QIODevice *AStream, TEncoding *AEncoding = nullptr);
     TWrenpadLoadResult LoadResult() const { return FLoadResult; }
-    // True when the last load used a given encoding that could not decode part of the stream (the
-    // undecodable bytes were replaced, so a save would not write them back).
+    // True when the last load used a given encoding that could not hold the stream as it was: bytes
+    // it cannot decode (replaced), bytes that would be written back otherwise, or a byte-order mark
+    // the stream lacks. A save would not write the same bytes again.
     bool DecodingErrors() const { return FDecodingErrors; }
 
     // Properties
@@ -211,8 +215,9 @@ private:
     void SetUpdateState(bool AUpdating);
     void UpdateUnknownCharHigh();
     void ForgetLongestLine() { FIndexOfLongestLine = -1; }
-    bool ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict, bool ADetectMark);
+    bool ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict, int AMarkLength);
     void WriteText(QIODevice *AStream, TEncoding *AEncoding);
+    bool SavesAs(QIODevice *AStream, TEncoding *AEncoding);
     int CompareLines(int AIndex1, int AIndex2);
     void Shuffle(int ABeginLine, int AEndLine);
     void QuickSort(int ALeft, int ARight, const TWrenpadStringListSortCompare &ACompare);

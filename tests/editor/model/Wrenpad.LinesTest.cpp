@@ -259,14 +259,14 @@ TEST(LinesEncoding, GivenEncodingReportsUndecodableBytes)
 {
     TWrenpadLines lines;
     Load(lines, Hex("61 FF 62"), TEncoding::UTF8());
-    EXPECT_EQ(lines.Encoding(), TEncoding::UTF8());
+    EXPECT_EQ(lines.Encoding(), UTF8WithoutBOMEncoding());
     EXPECT_TRUE(lines.DecodingErrors());
     EXPECT_EQ(lines.GetStrings(0), u"a\uFFFDb"_qs);
     Load(lines, Hex("61 C3 A9"), TEncoding::UTF8());
     EXPECT_FALSE(lines.DecodingErrors());
-    // A byte-order mark decides the decoding even against a given encoding.
+    // A given encoding also reads another encoding's byte-order mark as text.
     Load(lines, Hex("FF FE 41 00"), TEncoding::ANSI());
-    EXPECT_EQ(lines.GetStrings(0), u"A"_qs);
+    EXPECT_EQ(lines.GetStrings(0), u"\u00FF\u00FEA"_qs + QChar(WrenpadMemoryNul));
 }
 
 TEST(LinesEncoding, Utf8WithoutMarkSavesWithoutMark)
