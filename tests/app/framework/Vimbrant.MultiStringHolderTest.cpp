@@ -1,0 +1,158 @@
+#include "app/framework/Vimbrant.MultiStringHolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TMyMultiStringHolderCollectionItem *AddNamed(TMyMultiStringHolder &AHolder, const QString &AName,
+                                             const QStringList &ALines = {})
+{
+    auto *item = AHolder.MultipleStrings().Add();
+    item->SetName(AName);
+    item->Strings() = ALines;
+    return item;
+}
+
+TEST(MultiStringHolder, NameRulesOnSetting)
+{
+    struct Case
+    {
+        const char *Existing;
+        const char *Given;
+        bool Raises;
+        const char *Stored; // the second item's name afterwards
+    };
+    const Case cases[] = {
+        {"Search", "sEaRcH", true, ""},       // another item's name in other ASCII case
+        {"Search", "  Search\t", true, ""},   // trimmed before the check
+        {"Search", "Searches", false, "Searches"},
+        {"Search", " \t\r\n ", false, ""},    // blanks only clear the name
+        {"Straße", "STRASSE", false, "STRASSE"}, // only ASCII letters fold
+        {"Ärger", "ärger", false, "ärger"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Given);
+        TMyMultiStringHolder holder;
+        AddNamed(holder, QString::fromUtf8(c.Existing));
+        auto *item = holder.MultipleStrings().Add();
+        if (c.Raises) {
+            try {
+                item->SetName(QString::fromUtf8(c.Given));
+                ADD_FAILURE() << "no exception";
+            } catch (const EKRMultiStringHolderException &e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("String list does not allow duplicates"));
+            }
+        } else {
+            item->SetName(QString::fromUtf8(c.Given));
+        }
+        EXPECT_EQ(item->Name(), QString::fromUtf8(c.Stored));
+        EXPECT_EQ(holder.MultipleStrings().Count(), 2);
+    }
+}
+
+TEST(MultiStringHolder, OwnNameIsADuplicateAndKeepsTheName)
+{
+    TMyMultiStringHolder holder;
+    auto *item = AddNamed(holder, QStringLiteral("Yes"));
+    EXPECT_THROW(item->SetName(QStringLiteral("YES")), EKRMultiStringHolderException);
+    EXPECT_EQ(item->Name(), QStringLiteral("Yes"));
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("yes")), item);
+}
+
+TEST(MultiStringHolder, TwoUnnamedItemsAndTheDisplayName)
+{
+    TMyMultiStringHolder holder;
+    auto *a = AddNamed(holder, QStringLiteral("   "));
+    auto *b = AddNamed(holder, QString());
+    EXPECT_EQ(a->DisplayName(), QStringLiteral("(unnamed)"));
+    EXPECT_EQ(b->DisplayName(), QStringLiteral("(unnamed)"));
+    b->SetName(QStringLiteral("B"));
+    EXPECT_EQ(b->DisplayName(), QStringLiteral("B"));
+}
+
+TEST(MultiStringHolder, TextsByName)
+{
+    TMyMultiStringHolder holder;
+    AddNamed(holder, QStringLiteral("Two"), {QStringLiteral("A"), QStringLiteral("B")});
+    AddNamed(holder, QStringLiteral("None"));
+    AddNamed(holder, QStringLiteral("Blank"), {QString()});
+    EXPECT_EQ(holder.GetStringByName(QStringLiteral("two")), QStringLiteral("A\r\nB"));
+    EXPECT_EQ(holder.GetStringByName(QStringLiteral("None")), QString());
+    EXPECT_EQ(holder.GetStringByName(QStringLiteral("Blank")), QString());
+    EXPECT_EQ(holder.GetStringByName(QStringLiteral("Missing")), QString());
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("Missing")), nullptr);
+    EXPECT_EQ(holder.GetStringsByName(QStringLiteral("Missing")), nullptr);
+    ASSERT_NE(holder.GetStringsByName(QStringLiteral("TWO")), nullptr);
+    EXPECT_EQ(holder.GetStringsByName(QStringLiteral("TWO"))->size(), 2);
+}
+
+TEST(MultiStringHolder, AssignMayMakeCaseTwinsAndTheFirstWins)
+{
+    TMyMultiStringHolder holder;
+    auto *first = AddNamed(holder, QStringLiteral("Name"), {QStringLiteral("first")});
+    auto *second = AddNamed(holder, QStringLiteral("Other"), {QStringLiteral("second")});
+    TMyMultiStringHolder source;
+    AddNamed(source, QStringLiteral("NAME"), {QStringLiteral("second")});
+    second->Assign(*source.MultipleStrings().GetItem(0));
+    EXPECT_EQ(second->Name(), QStringLiteral("NAME"));
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("name")), first);
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("NAME")), first);
+    // Renaming the first item away lets the lookup find the twin.
+    first->SetName(QStringLiteral("Renamed"));
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("name")), second);
+}
+
+TEST(MultiStringHolder, InsertKeepsOrderAndLookupsFollowChanges)
+{
+    TMyMultiStringHolder holder;
+    AddNamed(holder, QStringLiteral("A"));
+    AddNamed(holder, QStringLiteral("C"));
+    auto *b = holder.MultipleStrings().Insert(1);
+    b->SetName(QStringLiteral("B"));
+    QStringList order;
+    for (int i = 0; i < holder.MultipleStrings().Count(); ++i)
+        order << holder.MultipleStrings().GetItem(i)->Name();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(b->Index(), 1);
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("b")), b);
+    b->SetName(QStringLiteral("D"));
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("B")), nullptr);
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("d")), b);
+}
+
+TEST(MultiStringHolder, PositionsOutsideRaiseListError)
+{
+    TMyMultiStringHolder holder;
+    AddNamed(holder, QStringLiteral("A"));
+    auto &items = holder.MultipleStrings();
+    EXPECT_THROW(items.GetItem(1), EListError);
+    EXPECT_THROW(items.GetItem(-1), EListError);
+    EXPECT_THROW(items.Insert(3), EListError);
+    EXPECT_THROW(items.SetItem(1, *items.GetItem(0)), EListError);
+}
+
+TEST(MultiStringHolder, CopyingAHolder)
+{
+    TMyMultiStringHolder source;
+    AddNamed(source, QStringLiteral("A"), {QStringLiteral("1")});
+    AddNamed(source, QStringLiteral("B"), {QStringLiteral("2"), QStringLiteral("3")});
+    TMyMultiStringHolder copy;
+    AddNamed(copy, QStringLiteral("Old"));
+    copy.SetMultipleStrings(source.MultipleStrings());
+    copy.SetMultipleStrings(copy.MultipleStrings()); // its own collection: nothing happens
+    EXPECT_EQ(copy.MultipleStrings().Count(), 2);
+    EXPECT_EQ(copy.GetStringByName(QStringLiteral("b")), QStringLiteral("2\r\n3"));
+    EXPECT_EQ(copy.GetItemByName(QStringLiteral("Old")), nullptr);
+    // The copy is its own: changing it leaves the source.
+    copy.GetItemByName(QStringLiteral("A"))->Strings() = QStringList{QStringLiteral("x")};
+    EXPECT_EQ(source.GetStringByName(QStringLiteral("A")), QStringLiteral("1"));
+}
+
+TEST(MultiStringHolder, TrimRemovesBlanksAndControlsOnly)
+{
+    EXPECT_EQ(TrimBlanksAndControls(QStringLiteral(" \t\r\n\x01 Page: %d \x1f")), QStringLiteral("Page: %d"));
+    EXPECT_EQ(TrimBlanksAndControls(QStringLiteral("\u00a0x\u00a0")), QStringLiteral("\u00a0x\u00a0"));
+    EXPECT_EQ(TrimBlanksAndControls(QStringLiteral("   ")), QString());
+}
+
+} // namespace
