@@ -15,23 +15,36 @@ function(_quillmate_unity target)
   endif()
 endfunction()
 
-# _quillmate_pch(<target> <key> <headers>...)
-# Test programs compiled with the same flags share one precompiled header: the first program of a
-# key compiles it, the later ones reuse it (and so are built after the first).
-function(_quillmate_pch target key)
-  get_property(owner GLOBAL PROPERTY quillmate_pch_${key})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${ARGN})
-    set_property(GLOBAL PROPERTY quillmate_pch_${key} ${target})
+# _quillmate_shared_pch(<target> <key> LIBS <targets> [ASAN] HEADERS <headers>)
+# Targets compiled with the same flags share one precompiled header, compiled by a target of its
+# own: two libraries may link each other (the control and the command processor), and a target that
+# reuses a header is built after the one that owns it. The owner defines only what every user
+# defines (a macro with another value, such as a test folder's data path, would void the header).
+function(_quillmate_shared_pch target key)
+  cmake_parse_arguments(ARG "ASAN" "" "LIBS;HEADERS" ${ARGN})
+  if(ARG_ASAN)
+    string(PREPEND key asan_)
   endif()
+  set(owner qm_pch_${key})
+  if(NOT TARGET ${owner})
+    set(source ${CMAKE_BINARY_DIR}/pch/${key}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// Compiles the precompiled header that several targets share.\n")
+    endif()
+    add_library(${owner} OBJECT ${source})
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
+    target_compile_definitions(${owner} PRIVATE QT_NO_KEYWORDS)
+    if(ARG_ASAN)
+      target_compile_options(${owner} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${ARG_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
 # _quillmate_library_pch(<target> [ASAN] QT <Qt components>)
-# The libraries share one precompiled header per set of Qt modules (and per sanitizer flags). It is
-# compiled by a target of its own, since two libraries may link each other (the control and the
-# command processor), and a target that reuses a header must be built after the one that owns it.
+# The libraries share one precompiled header per set of Qt modules (and per sanitizer flags).
 function(_quillmate_library_pch target)
   cmake_parse_arguments(ARG "ASAN" "" "QT" ${ARGN})
   set(headers <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList> <vector> <memory>
@@ -46,27 +59,18 @@ function(_quillmate_library_pch target)
     set(qt Core)
   endif()
   list(JOIN qt "_" key)
+  list(TRANSFORM qt PREPEND Qt6::)
+  set(asan)
   if(ARG_ASAN)
-    string(PREPEND key asan_)
+    set(asan ASAN)
   endif()
-  set(owner qm_pch_${key})
-  if(NOT TARGET ${owner})
-    set(source ${CMAKE_BINARY_DIR}/pch/${key}.cpp)
-    if(NOT EXISTS ${source})
-      file(WRITE ${source} "// Compiles the precompiled header that the libraries share.\n")
-    endif()
-    add_library(${owner} OBJECT ${source})
-    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
-    foreach(c IN LISTS qt)
-      target_link_libraries(${owner} PRIVATE Qt6::${c})
-    endforeach()
-    target_compile_definitions(${owner} PRIVATE QT_NO_KEYWORDS)
-    if(ARG_ASAN)
-      target_compile_options(${owner} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
-    endif()
-    target_precompile_headers(${owner} PRIVATE ${headers})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${owner})
+  _quillmate_shared_pch(${target} ${key} ${asan} LIBS ${qt} HEADERS ${headers})
+endfunction()
+
+# _quillmate_tests_pch(<target> [ASAN]): the test programs' shared precompiled header.
+function(_quillmate_tests_pch target)
+  _quillmate_shared_pch(${target} tests ${ARGN} LIBS Qt6::Core GTest::gtest
+                        HEADERS <gtest/gtest.h> <QtCore/QString> <QtCore/QByteArray>)
 endfunction()
 
 # quillmate_library(<target> [QT <Qt components>] [LIBS <targets>])
@@ -114,7 +118,7 @@ function(quillmate_tests name)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  _quillmate_pch(${target} tests <gtest/gtest.h> <QtCore/QString> <QtCore/QByteArray>)
+  _quillmate_tests_pch(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -183,7 +187,7 @@ function(quillmate_asan_tests name)
   target_compile_definitions(${target} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_link_options(${target} PRIVATE -fsanitize=address)
-  _quillmate_pch(${target} asan_tests <gtest/gtest.h> <QtCore/QString> <QtCore/QByteArray>)
+  _quillmate_tests_pch(${target} ASAN)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
