@@ -1,4 +1,5 @@
 # The two commands of the README: `make run` and `make test`; `make bench` for the benchmarks.
+SHELL   := /bin/bash
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
@@ -18,10 +19,11 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev >/dev/null
 
+# The CPU time (of the compilers and linkers, summed over the jobs) beside the wall time shows what
+# the build costs on a machine with fewer cores.
 build: configure
-	@start=$$(date +%s); \
-	cmake --build $(BUILD) -j $(JOBS) || exit 1; \
-	echo "build wall time: $$(( $$(date +%s) - start )) s"
+	@TIMEFORMAT='build wall time: %0R s, CPU time: %0U s user + %0S s system'; \
+	time cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600

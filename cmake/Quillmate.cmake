@@ -1,6 +1,78 @@
 # One static library per source folder and one GoogleTest executable per test folder.
 # Sources are picked up by glob so that adding a unit needs no edit here.
 
+# Unity builds: a library's units are compiled in batches of a few files, one compiler run per batch,
+# so that the headers are parsed once per batch rather than once per unit. A batch is one translation
+# unit: file-scope names (static functions, anonymous namespaces, using-declarations) of one folder's
+# units must not clash. QUILLMATE_UNITY=OFF builds unit by unit, to tell such a clash from a real fault.
+option(QUILLMATE_UNITY "Compile each library's units in batches" ON)
+set(QUILLMATE_UNITY_BATCH 8 CACHE STRING "Units per batch of a unity build")
+
+function(_quillmate_unity target)
+  if(QUILLMATE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${QUILLMATE_UNITY_BATCH})
+  endif()
+endfunction()
+
+# _quillmate_shared_pch(<target> <key> LIBS <targets> [ASAN] HEADERS <headers>)
+# Targets compiled with the same flags share one precompiled header, compiled by a target of its
+# own: two libraries may link each other (the control and the command processor), and a target that
+# reuses a header is built after the one that owns it. The owner defines only what every user
+# defines (a macro with another value, such as a test folder's data path, would void the header).
+function(_quillmate_shared_pch target key)
+  cmake_parse_arguments(ARG "ASAN" "" "LIBS;HEADERS" ${ARGN})
+  if(ARG_ASAN)
+    string(PREPEND key asan_)
+  endif()
+  set(owner qm_pch_${key})
+  if(NOT TARGET ${owner})
+    set(source ${CMAKE_BINARY_DIR}/pch/${key}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// Compiles the precompiled header that several targets share.\n")
+    endif()
+    add_library(${owner} OBJECT ${source})
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
+    target_compile_definitions(${owner} PRIVATE QT_NO_KEYWORDS)
+    if(ARG_ASAN)
+      target_compile_options(${owner} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${ARG_HEADERS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# _quillmate_library_pch(<target> [ASAN] QT <Qt components>)
+# The libraries share one precompiled header per set of Qt modules (and per sanitizer flags).
+function(_quillmate_library_pch target)
+  cmake_parse_arguments(ARG "ASAN" "" "QT" ${ARGN})
+  set(headers <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList> <vector> <memory>
+              <functional>)
+  if("Widgets" IN_LIST ARG_QT)
+    set(qt Core Gui Widgets)
+    list(APPEND headers <QtWidgets/QWidget> <QtGui/QPainter>)
+  elseif("Gui" IN_LIST ARG_QT)
+    set(qt Core Gui)
+    list(APPEND headers <QtGui/QColor> <QtGui/QFont>)
+  else()
+    set(qt Core)
+  endif()
+  list(JOIN qt "_" key)
+  list(TRANSFORM qt PREPEND Qt6::)
+  set(asan)
+  if(ARG_ASAN)
+    set(asan ASAN)
+  endif()
+  _quillmate_shared_pch(${target} ${key} ${asan} LIBS ${qt} HEADERS ${headers})
+endfunction()
+
+# _quillmate_tests_pch(<target> [ASAN]): the test programs' shared precompiled header.
+function(_quillmate_tests_pch target)
+  _quillmate_shared_pch(${target} tests ${ARGN} LIBS Qt6::Core GTest::gtest
+                        HEADERS <gtest/gtest.h> <QtCore/QString> <QtCore/QByteArray>)
+endfunction()
+
 # quillmate_library(<target> [QT <Qt components>] [LIBS <targets>])
 function(quillmate_library target)
   cmake_parse_arguments(ARG "" "" "QT;LIBS" ${ARGN})
@@ -15,13 +87,11 @@ function(quillmate_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${qt_targets} ${ARG_LIBS})
     target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
-    set(pch <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList> <vector> <memory> <functional>)
-    if("Widgets" IN_LIST ARG_QT)
-      list(APPEND pch <QtWidgets/QWidget> <QtGui/QPainter>)
-    elseif("Gui" IN_LIST ARG_QT)
-      list(APPEND pch <QtGui/QColor> <QtGui/QFont>)
-    endif()
-    target_precompile_headers(${target} PRIVATE ${pch})
+    _quillmate_library_pch(${target} QT ${ARG_QT})
+    _quillmate_unity(${target})
+    # The Qt modules of the folder, for the precompiled header of its sanitizer build.
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL PROPERTY quillmate_folder_qt_${folder} ${ARG_QT})
   else()
     # A folder whose units have not been written yet.
     add_library(${target} INTERFACE)
@@ -51,13 +121,13 @@ function(quillmate_tests name)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QtCore/QString> <QtCore/QByteArray>)
+  _quillmate_tests_pch(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# Sanitizer and fuzz builds compile the units of the named source folders again, instrumented, into
-# one program; the lower libraries they need are linked as they are.
+# Fuzz builds compile the units of the named source folders again, instrumented, into one program;
+# the lower libraries they need are linked as they are.
 function(_quillmate_folder_sources out)
   set(all)
   foreach(folder IN LISTS ARGN)
@@ -67,29 +137,60 @@ function(_quillmate_folder_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# _quillmate_asan_units(<out> <folder> LIBS <targets>)
+# The units of one source folder compiled once under AddressSanitizer, as an object library that
+# every sanitizer twin naming the folder links; LIBS give what compiling them needs (the first twin
+# naming the folder decides).
+function(_quillmate_asan_units out folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  string(MAKE_C_IDENTIFIER "asan_${folder}" target)
+  set(${out} ${target} PARENT_SCOPE)
+  if(TARGET ${target})
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.qrc)
+  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  if(NOT sources)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  add_library(${target} OBJECT ${sources} ${headers})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
+  target_compile_options(${target} PUBLIC -fsanitize=address -fno-omit-frame-pointer)
+  get_property(qt GLOBAL PROPERTY quillmate_folder_qt_${folder})
+  _quillmate_library_pch(${target} ASAN QT ${qt})
+  _quillmate_unity(${target})
+endfunction()
+
 # quillmate_asan_tests(<name> [GUI] FOLDERS <source folders> LIBS <targets>)
 # The test folder's tests once more, with the units of FOLDERS under AddressSanitizer: a use after
-# free or an overflow in them fails the test run.
+# free or an overflow in them fails the test run. The instrumented units are compiled once per
+# folder and shared by the twins; the lower libraries they need are linked as they are.
 function(quillmate_asan_tests name)
   cmake_parse_arguments(ARG "GUI" "" "FOLDERS;LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  _quillmate_folder_sources(units ${ARG_FOLDERS})
+  set(units)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    _quillmate_asan_units(u ${folder} LIBS ${ARG_LIBS})
+    list(APPEND units ${u})
+  endforeach()
   if(NOT tests OR NOT units)
     return()
   endif()
   set(target test_${name}_asan)
-  add_executable(${target} ${tests} ${units})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_executable(${target} ${tests})
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE test_main_gui)
   else()
     target_link_libraries(${target} PRIVATE test_main_core)
   endif()
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  target_link_libraries(${target} PRIVATE ${units} ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  target_compile_options(${target} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
   target_link_options(${target} PRIVATE -fsanitize=address)
+  _quillmate_tests_pch(${target} ASAN)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 endfunction()

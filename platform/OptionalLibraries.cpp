@@ -2,6 +2,32 @@
 
 #include <QStringList>
 
+namespace {
+
+// The build defines QUILLMATE_LINKS_<NAME> for each optional library it links.
+#ifdef QUILLMATE_LINKS_HUNSPELL
+constexpr bool HunspellLinked = true;
+#else
+constexpr bool HunspellLinked = false;
+#endif
+#ifdef QUILLMATE_LINKS_SFTP
+constexpr bool SftpLinked = true;
+#else
+constexpr bool SftpLinked = false;
+#endif
+#ifdef QUILLMATE_LINKS_PDF
+constexpr bool PdfLinked = true;
+#else
+constexpr bool PdfLinked = false;
+#endif
+#ifdef QUILLMATE_LINKS_TIDY
+constexpr bool TidyLinked = true;
+#else
+constexpr bool TidyLinked = false;
+#endif
+
+} // namespace
+
 bool OptionalLibraryPresent(const QString &AName)
 {
     // Read at every call, so that a test can change it between cases.
@@ -15,20 +41,20 @@ bool OptionalLibraryPresent(const QString &AName)
 
 bool HunspellLibraryPresent()
 {
-    return OptionalLibraryPresent(QStringLiteral("hunspell"));
+    return HunspellLinked && OptionalLibraryPresent(QStringLiteral("hunspell"));
 }
 
 bool SftpLibraryPresent()
 {
-    return OptionalLibraryPresent(QStringLiteral("sftp"));
+    return SftpLinked && OptionalLibraryPresent(QStringLiteral("sftp"));
 }
 
 bool PdfLibraryPresent()
 {
-    return OptionalLibraryPresent(QStringLiteral("pdf"));
+    return PdfLinked && OptionalLibraryPresent(QStringLiteral("pdf"));
 }
 
 bool TidyLibraryPresent()
 {
-    return OptionalLibraryPresent(QStringLiteral("tidy"));
+    return TidyLinked && OptionalLibraryPresent(QStringLiteral("tidy"));
 }

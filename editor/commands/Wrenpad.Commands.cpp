@@ -72,6 +72,13 @@ bool ExecutesAtEveryCaret(TWrenpadCommand ACommand)
     }
 }
 
+// Commands that the multi-caret path runs through ExecuteCommand once per caret.
+bool ExecutedPerCaret(TWrenpadCommand ACommand)
+{
+    return ACommand == K::Backspace || ACommand == K::Char || ACommand == K::Cut || ACommand == K::Paste ||
+           ACommand == K::Tab;
+}
+
 bool EndsWithAny(QStringView AText, const QStringList &ATokens)
 {
     for (const QString &token : ATokens)
@@ -107,7 +114,7 @@ void TCustomWrenpad::CommandProcessor(TWrenpadCommand ACommand, QChar AChar, voi
         NotifyHookedCommandHandlers(true, command, character, AData);
     }
     DoOnCommandProcessed(command, character, AData);
-    if (IsTextChangingCommand(command))
+    if (IsTextChangingCommand(command) && CommandHasHandler(command))
         DoChange();
 }
 
@@ -275,6 +282,11 @@ void TCustomWrenpad::PrepareFoldsForCommand(TWrenpadCommand ACommand)
 
 bool TCustomWrenpad::ExecuteMultiCaretCommand(TWrenpadCommand ACommand, QChar AChar, void *AData)
 {
+    if (ExecutedPerCaret(ACommand) && !CommandHasHandler(ACommand)) {
+        // Nothing to run at the carets: they stay, and nothing is recorded for undo. Tab over
+        // selections still ends the processing at once.
+        return !(FMultiEdit.SelectionAvailable && ACommand == K::Tab);
+    }
     bool rescan = false;
     FUndoList->BeginBlock(8);
     {
@@ -428,6 +440,39 @@ void TCustomWrenpad::FreeMultiCarets()
 }
 
 // Dispatch
+
+bool TCustomWrenpad::CommandHasHandler(TWrenpadCommand ACommand) const
+{
+    // The cases of ExecuteCommand below: a command added there is added here.
+    switch (ACommand) {
+    case K::GoToXY:
+    case K::SelectionGoToXY:
+    case K::SelectionWord:
+    case K::ScrollLeft:
+    case K::ScrollRight:
+    case K::InsertMode:
+    case K::OverwriteMode:
+    case K::ToggleMode:
+    case K::ToggleBookmark:
+    case K::SetBookmark1:
+    case K::SetBookmark2:
+    case K::SetBookmark3:
+    case K::SetBookmark4:
+    case K::SetBookmark5:
+    case K::SetBookmark6:
+    case K::SetBookmark7:
+    case K::SetBookmark8:
+    case K::SetBookmark9:
+    case K::Clear:
+    case K::LineBreak:
+    case K::Char:
+    case K::Undo:
+    case K::Redo:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void TCustomWrenpad::ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void *AData)
 {

@@ -783,6 +783,9 @@ public:
     void CommandProcessor(TWrenpadCommand ACommand, QChar AChar, void *AData);
     // Executes one command at the current caret; a descendant may add commands.
     virtual void ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void *AData);
+    // Whether ExecuteCommand runs ACommand. A command without a handler changes nothing: no caret
+    // moves and no change is reported. A descendant that adds commands adds them here too.
+    virtual bool CommandHasHandler(TWrenpadCommand ACommand) const;
     // OnProcessUserCommand above 1000, OnProcessCommand below; either may change the command.
     virtual void DoOnProcessCommand(TWrenpadCommand &ACommand, QChar &AChar, void *AData);
     void DoOnCommandProcessed(TWrenpadCommand ACommand, QChar AChar, void *AData);

@@ -40,6 +40,7 @@ struct TPresenceCase
     bool Tidy;
 };
 
+// What OptionalLibraryPresent answers for each name.
 const TPresenceCase PresenceCases[] = {
     {nullptr, true, true, true, true},
     {"", true, true, true, true},
@@ -59,9 +60,25 @@ TEST(OptionalLibrariesTest, PresentUnlessListedInQuillmateWithout)
     for (const TPresenceCase &c : PresenceCases) {
         const TWithout without(c.Without);
         const char *label = c.Without ? c.Without : "(unset)";
-        EXPECT_EQ(HunspellLibraryPresent(), c.Hunspell) << label;
-        EXPECT_EQ(SftpLibraryPresent(), c.Sftp) << label;
-        EXPECT_EQ(PdfLibraryPresent(), c.Pdf) << label;
-        EXPECT_EQ(TidyLibraryPresent(), c.Tidy) << label;
+        EXPECT_EQ(OptionalLibraryPresent(QStringLiteral("hunspell")), c.Hunspell) << label;
+        EXPECT_EQ(OptionalLibraryPresent(QStringLiteral("sftp")), c.Sftp) << label;
+        EXPECT_EQ(OptionalLibraryPresent(QStringLiteral("pdf")), c.Pdf) << label;
+        EXPECT_EQ(OptionalLibraryPresent(QStringLiteral("tidy")), c.Tidy) << label;
     }
+}
+
+// The build links the spell-check library and none of the SFTP, PDF and HTML cleaning libraries
+// yet: those are absent whatever the environment says, so that the program hides what needs them.
+TEST(OptionalLibrariesTest, OnlyALinkedLibraryIsPresent)
+{
+    for (const char *value : {static_cast<const char *>(nullptr), "", "tidy", "hunspell"}) {
+        const TWithout without(value);
+        const char *label = value ? value : "(unset)";
+        EXPECT_EQ(HunspellLibraryPresent(), OptionalLibraryPresent(QStringLiteral("hunspell"))) << label;
+        EXPECT_FALSE(SftpLibraryPresent()) << label;
+        EXPECT_FALSE(PdfLibraryPresent()) << label;
+        EXPECT_FALSE(TidyLibraryPresent()) << label;
+    }
+    const TWithout without(nullptr);
+    EXPECT_TRUE(HunspellLibraryPresent());
 }

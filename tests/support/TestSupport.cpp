@@ -1,6 +1,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -21,6 +23,40 @@ QString TempDir()
 {
     static QTemporaryDir dir;
     return dir.path();
+}
+
+::testing::AssertionResult RunPeer(const QString &AProgram, const QStringList &AArguments,
+                                   const QByteArray &AInput, const char *APackage, QByteArray &AOutput,
+                                   int AExitCode, int ATimeoutMs)
+{
+    AOutput.clear();
+    const QString path = QStandardPaths::findExecutable(AProgram);
+    if (path.isEmpty())
+        return ::testing::AssertionFailure() << AProgram.toStdString() << " is not installed: install the "
+                                             << "Debian package \"" << APackage << "\" (scripts/install-deps)";
+    QProcess process;
+    process.start(path, AArguments);
+    if (!process.waitForStarted())
+        return ::testing::AssertionFailure() << AProgram.toStdString() << " did not start: "
+                                             << process.errorString().toStdString();
+    if (!AInput.isEmpty())
+        process.write(AInput);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(ATimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return ::testing::AssertionFailure() << AProgram.toStdString() << " did not end within " << ATimeoutMs
+                                             << " ms";
+    }
+    AOutput = process.readAllStandardOutput();
+    const QByteArray errors = process.readAllStandardError();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != AExitCode)
+        return ::testing::AssertionFailure() << AProgram.toStdString() << " ended with exit code "
+                                             << process.exitCode() << ": " << errors.toStdString();
+    if (AOutput.isEmpty())
+        return ::testing::AssertionFailure() << AProgram.toStdString() << " printed nothing: "
+                                             << errors.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 bool MakeUnwritable(const QString &AName)

@@ -5,9 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -111,30 +109,21 @@ TEST(HexEditorUtils, RadixConversions)
 // Our hex text of random data equals `xxd -p -u`, and `xxd -r -p` of it gives the data back.
 TEST(HexEditorUtils, MegabyteOfRandomDataMatchesXxd)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xxd")).isEmpty())
-        GTEST_SKIP() << "xxd not installed";
     QByteArray data(1 << 20, Qt::Uninitialized);
     QRandomGenerator gen(15);
     gen.fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
 
     const QString ours = BinToHex(data);
-    QProcess xxd;
-    xxd.start(QStringLiteral("xxd"), {QStringLiteral("-p"), QStringLiteral("-u")});
-    ASSERT_TRUE(xxd.waitForStarted());
-    xxd.write(data);
-    xxd.closeWriteChannel();
-    ASSERT_TRUE(xxd.waitForFinished(60000));
-    QByteArray theirs = xxd.readAllStandardOutput();
+    QByteArray theirs;
+    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("xxd"), {QStringLiteral("-p"), QStringLiteral("-u")}, data,
+                                     "xxd", theirs));
     theirs.replace('\n', "");
     EXPECT_TRUE(ours.toLatin1() == theirs);
 
-    QProcess back;
-    back.start(QStringLiteral("xxd"), {QStringLiteral("-r"), QStringLiteral("-p")});
-    ASSERT_TRUE(back.waitForStarted());
-    back.write(ours.toLatin1());
-    back.closeWriteChannel();
-    ASSERT_TRUE(back.waitForFinished(60000));
-    EXPECT_TRUE(back.readAllStandardOutput() == data);
+    QByteArray back;
+    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("xxd"), {QStringLiteral("-r"), QStringLiteral("-p")},
+                                     ours.toLatin1(), "xxd", back));
+    EXPECT_TRUE(back == data);
     EXPECT_TRUE(HexToBin(QString::fromLatin1(theirs)) == data);
 }
 

@@ -2,9 +2,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -239,8 +237,6 @@ TEST(Diff, ReentryFromTheMessagePumpIsRefused)
 // Against GNU diff on two generated files: the same number of changed lines as `diff --minimal`.
 TEST(Diff, SameEditCountAsGnuDiffMinimal)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("diff")).isEmpty())
-        GTEST_SKIP() << "GNU diff not installed";
     QRandomGenerator gen(5000);
     for (int trial = 0; trial < 3; ++trial) {
         QStringList first;
@@ -270,11 +266,12 @@ TEST(Diff, SameEditCountAsGnuDiffMinimal)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         }
-        QProcess gnu;
-        gnu.start(QStringLiteral("diff"), {QStringLiteral("--minimal"), p1, p2});
-        ASSERT_TRUE(gnu.waitForFinished(60000));
+        // diff ends with 1 when the files differ, as they do here.
+        QByteArray output;
+        ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("diff"), {QStringLiteral("--minimal"), p1, p2}, {},
+                                         "diffutils", output, 1));
         int theirs = 0;
-        for (const QByteArray &l : gnu.readAllStandardOutput().split('\n'))
+        for (const QByteArray &l : output.split('\n'))
             theirs += l.startsWith("< ") || l.startsWith("> ");
 
         std::vector<std::intptr_t> h1, h2;

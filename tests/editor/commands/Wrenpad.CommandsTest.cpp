@@ -3,6 +3,9 @@
 
 #include "tests/editor/commands/EditingCase.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -297,6 +300,46 @@ TEST_F(CommandProcessorTest, TabOverMultiCaretSelectionsEndsAtOnce)
     EXPECT_TRUE(Processed.empty());
     EXPECT_EQ(Editor.Text(), QStringLiteral("abc\r\ndef"));
     EXPECT_EQ(Editor.MultiCarets().size(), 2u);
+}
+
+// A command the dispatch has no handler for changes nothing: not the text, the caret, the undo list,
+// and it raises no change notice.
+TEST_F(CommandProcessorTest, CommandsWithoutAHandlerChangeNothing)
+{
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    for (TWrenpadCommand command = K::None + 1; command < K::UserFirst; ++command) {
+        if (Editor.CommandHasHandler(command))
+            continue;
+        SetMarkedText(Editor, "ab|c\ndef");
+        const int undoItems = Editor.UndoList()->ItemCount();
+        Changes = 0;
+        Run(command, u'x');
+        EXPECT_TRUE(HasMarkedText(Editor, "ab|c\ndef")) << "command " << command;
+        EXPECT_EQ(Changes, 0) << "command " << command;
+        EXPECT_EQ(Editor.UndoList()->ItemCount(), undoItems) << "command " << command;
+    }
+}
+
+// The same at several carets: an edit without a handler moves none of them.
+TEST_F(CommandProcessorTest, CommandsWithoutAHandlerLeaveTheCarets)
+{
+    QApplication::clipboard()->setText(QStringLiteral("two\nlines"));
+    for (TWrenpadCommand command : {K::Paste, K::Cut, K::Backspace, K::Tab}) {
+        if (Editor.CommandHasHandler(command))
+            continue;
+        SetMarkedText(Editor, "|ab\ncd\nef");
+        for (int row = 1; row <= 3; ++row)
+            Editor.AddCaret({2, row});
+        const std::vector<TWrenpadMultiCaretRecord> carets = Editor.MultiCarets();
+        ASSERT_EQ(carets.size(), 3u);
+        const int undoItems = Editor.UndoList()->ItemCount();
+        Changes = 0;
+        Run(command);
+        EXPECT_EQ(Editor.MultiCarets(), carets) << "command " << command;
+        EXPECT_EQ(Editor.Text(), QStringLiteral("ab\r\ncd\r\nef")) << "command " << command;
+        EXPECT_EQ(Changes, 0) << "command " << command;
+        EXPECT_EQ(Editor.UndoList()->ItemCount(), undoItems) << "command " << command;
+    }
 }
 
 } // namespace

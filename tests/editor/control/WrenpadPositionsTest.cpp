@@ -341,8 +341,8 @@ private:
 // measured walk breaks, for words longer than a row, tabs in both modes and Latin-1 letters.
 TEST_F(WrenpadPositionsTest, CountedRowsOfPlainLinesMatchMeasuredRows)
 {
-    if (!Editor.PaintHelper().FixedSizeFont())
-        GTEST_SKIP() << "no fixed-size font";
+    // The default font is fixed-size when the test fonts are installed (scripts/install-deps).
+    ASSERT_TRUE(Editor.PaintHelper().FixedSizeFont());
     TWrenpad measured;
     measured.resize(600, 400);
     measured.show();

@@ -1,11 +1,10 @@
 #include "editor/highlighting/Wrenpad.Highlighter.Export.JSON.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -104,13 +103,8 @@ TEST(ThemeExport, DefaultThemeIsWrittenByteForByte)
     EXPECT_EQ(ThemeImportedColors().size(), 105u);
 
     // A standard JSON tool accepts the file as it stands.
-    const QString jq = QStandardPaths::findExecutable(QStringLiteral("jq"));
-    if (jq.isEmpty())
-        GTEST_SKIP() << "jq is not installed";
-    QProcess process;
-    process.start(jq, {QStringLiteral("."), name});
-    ASSERT_TRUE(process.waitForFinished());
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QByteArray parsed;
+    EXPECT_TRUE(testsupport::RunPeer(QStringLiteral("jq"), {QStringLiteral("."), name}, {}, "jq", parsed));
 }
 
 TEST(ThemeExport, AFileThatCannotBeWrittenRaises)

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
@@ -65,8 +64,8 @@ protected:
     }
     void SetUp() override
     {
-        if (!FChecker)
-            GTEST_SKIP() << "the en_US dictionary is not installed in /usr/share/hunspell";
+        ASSERT_TRUE(FChecker) << "the en_US dictionary is not in /usr/share/hunspell: install the Debian "
+                                 "package \"hunspell-en-us\" (scripts/install-deps)";
     }
 
     static TWrenpadSpellCheck *FChecker;
@@ -123,19 +122,14 @@ TEST_F(WrenpadSpellCheckEnUSTest, SpellsAndSuggests)
 
 TEST_F(WrenpadSpellCheckEnUSTest, MisspeltWordsAreThoseTheHunspellToolReports)
 {
-    if (!QFileInfo::exists(QStringLiteral("/usr/bin/hunspell")))
-        GTEST_SKIP() << "/usr/bin/hunspell is missing (Debian package \"hunspell\"); the comparison needs it";
     const QStringList words = WordList();
     ASSERT_EQ(words.size(), 2000);
 
-    QProcess tool;
-    tool.start(QStringLiteral("/usr/bin/hunspell"), {QStringLiteral("-l"), QStringLiteral("-d"), SystemEnUS});
-    ASSERT_TRUE(tool.waitForStarted());
-    tool.write(words.join(QLatin1Char('\n')).toUtf8() + '\n');
-    tool.closeWriteChannel();
-    ASSERT_TRUE(tool.waitForFinished(60000));
+    QByteArray output;
+    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("hunspell"), {QStringLiteral("-l"), QStringLiteral("-d"), SystemEnUS},
+                                     words.join(QLatin1Char('\n')).toUtf8() + '\n', "hunspell", output));
     QSet<QString> expected;
-    for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
+    for (const QString &line : QString::fromUtf8(output).split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty())
             expected.insert(line.trimmed());
 

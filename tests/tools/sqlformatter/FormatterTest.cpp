@@ -1,9 +1,8 @@
 #include "SqlTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -226,9 +225,6 @@ TEST_F(SQLFormat, LogNamesEveryVisitedNode)
 // Running the original and the formatted script in sqlite3 gives the same results.
 TEST_F(SQLFormat, MeaningIsKeptForSQLite)
 {
-    const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite.isEmpty())
-        GTEST_SKIP() << "sqlite3 not installed";
     const char *const scripts[] = {
         "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL, city TEXT DEFAULT 'x  y');\n"
         "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers (id), amount "
@@ -254,21 +250,20 @@ TEST_F(SQLFormat, MeaningIsKeptForSQLite)
         "SELECT (SELECT max(x) FROM p) - (SELECT min(x) FROM p), coalesce(NULL, 'z');\n"
         "WITH r (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5) SELECT sum(n) FROM r;\n",
     };
-    auto run = [&sqlite](const QString &AScript) {
-        QProcess p;
-        p.start(sqlite, {QStringLiteral(":memory:")});
-        p.write(AScript.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(20000);
-        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    // A script that sqlite3 rejects ends with a non-zero exit code, which fails the run.
+    auto run = [](const QString &AScript, QByteArray &AOutput) {
+        return testsupport::RunPeer(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral(":memory:")},
+                                    AScript.toUtf8(), "sqlite3", AOutput, 0, 20000);
     };
     for (const char *s : scripts) {
         const QString original = QString::fromUtf8(s);
         const QString formatted = Format(original, db::dbSQLite);
         EXPECT_FALSE(formatted.startsWith(QStringLiteral("--  ERRORS")));
-        const QString expected = run(original);
-        EXPECT_FALSE(expected.contains(QStringLiteral("Error"))) << expected.toStdString();
-        EXPECT_EQ(run(formatted).toStdString(), expected.toStdString()) << formatted.toStdString();
+        QByteArray expected;
+        QByteArray actual;
+        ASSERT_TRUE(run(original, expected));
+        ASSERT_TRUE(run(formatted, actual)) << formatted.toStdString();
+        EXPECT_EQ(actual.toStdString(), expected.toStdString()) << formatted.toStdString();
     }
 }
 } // namespace
