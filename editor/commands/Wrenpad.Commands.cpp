@@ -443,7 +443,8 @@ void TCustomWrenpad::FreeMultiCarets()
 
 bool TCustomWrenpad::CommandHasHandler(TWrenpadCommand ACommand) const
 {
-    // The cases of ExecuteCommand below: a command added there is added here.
+    // The cases of ExecuteCommand, ExecuteCaretCommand and ExecuteBlockCommand: a command added there is
+    // added here (the test of commands without a handler finds one that is missing).
     switch (ACommand) {
     case K::GoToXY:
     case K::SelectionGoToXY:
@@ -464,10 +465,79 @@ bool TCustomWrenpad::CommandHasHandler(TWrenpadCommand ACommand) const
     case K::SetBookmark8:
     case K::SetBookmark9:
     case K::Clear:
+    case K::Backspace:
+    case K::DeleteBeginningOfLine:
+    case K::DeleteEndOfLine:
+    case K::DeleteWhitespaceBackward:
+    case K::DeleteWhitespaceForward:
+    case K::DeleteWord:
+    case K::DeleteWordBackward:
+    case K::DeleteWordForward:
+    case K::DeleteChar:
+    case K::DeleteLine:
     case K::LineBreak:
+    case K::InsertLine:
     case K::Char:
+    case K::ImeStr:
+    case K::Copy:
+    case K::Cut:
+    case K::Paste:
     case K::Undo:
     case K::Redo:
+    case K::Left:
+    case K::SelectionLeft:
+    case K::Right:
+    case K::SelectionRight:
+    case K::Up:
+    case K::SelectionUp:
+    case K::Down:
+    case K::SelectionDown:
+    case K::WordLeft:
+    case K::SelectionWordLeft:
+    case K::WordRight:
+    case K::SelectionWordRight:
+    case K::LineBegin:
+    case K::SelectionLineBegin:
+    case K::LineEnd:
+    case K::SelectionLineEnd:
+    case K::PageUp:
+    case K::PageDown:
+    case K::SelectionPageUp:
+    case K::SelectionPageDown:
+    case K::PageLeft:
+    case K::PageRight:
+    case K::SelectionPageLeft:
+    case K::SelectionPageRight:
+    case K::PageTop:
+    case K::PageBottom:
+    case K::SelectionPageTop:
+    case K::SelectionPageBottom:
+    case K::EditorTop:
+    case K::SelectionEditorTop:
+    case K::EditorBottom:
+    case K::SelectionEditorBottom:
+    case K::ScrollUp:
+    case K::ScrollDown:
+    case K::GoToBookmark1:
+    case K::GoToBookmark2:
+    case K::GoToBookmark3:
+    case K::GoToBookmark4:
+    case K::GoToBookmark5:
+    case K::GoToBookmark6:
+    case K::GoToBookmark7:
+    case K::GoToBookmark8:
+    case K::GoToBookmark9:
+    case K::GoToMatchingPair:
+    case K::GoToNextBookmark:
+    case K::GoToPreviousBookmark:
+    case K::BlockIndent:
+    case K::BlockUnindent:
+    case K::Tab:
+    case K::ShiftTab:
+    case K::MoveLinesUp:
+    case K::MoveLinesDown:
+    case K::LineComment:
+    case K::BlockComment:
         return true;
     default:
         return false;

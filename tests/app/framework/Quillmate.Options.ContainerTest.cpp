@@ -508,3 +508,28 @@ TEST(OptionsContainerGlobal, FreeingClearsTheGlobal)
 }
 
 } // namespace
+
+// The dialog filters over the real file types of the language module.
+TEST_F(OptionsContainerTest, DialogFiltersOfTheRealFileTypes)
+{
+    TOptionsContainer options;
+    options.NoIni();
+    EXPECT_EQ(options.FilterCount(), 105);
+    struct Case
+    {
+        const char *Ext;
+        const char *Highlighter;
+        int Index;
+    };
+    const Case cases[] = {{".H", "", 16}, {".xyz", "", 1}, {"", "SQL - MySQL", 89}, {"", "Python", 80}};
+    for (const Case &c : cases)
+        EXPECT_EQ(options.GetFilterIndex(QString::fromUtf8(c.Ext), QString::fromUtf8(c.Highlighter)), c.Index)
+            << c.Ext << c.Highlighter;
+    EXPECT_EQ(options.GetFilterExt(1), QString());
+    EXPECT_EQ(options.GetFilterExt(16), QStringLiteral("c"));
+    EXPECT_EQ(options.GetFilterExt(106), QStringLiteral("mcr"));
+    const QString filters = options.Filters();
+    EXPECT_TRUE(filters.startsWith(QStringLiteral("All files|*.*|"))) << filters.left(40).toStdString();
+    EXPECT_FALSE(filters.endsWith(QLatin1Char('|')));
+    EXPECT_EQ(filters.count(QLatin1Char('|')), 2 * 106 - 1);
+}
