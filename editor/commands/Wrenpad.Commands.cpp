@@ -98,6 +98,7 @@ void TCustomWrenpad::CommandProcessor(TWrenpadCommand ACommand, QChar AChar, voi
     // Views sharing the lines leave this one's positions to it while the command runs.
     ++FCommandDepth;
     TCleanup depth([this] { --FCommandDepth; });
+    ForgetFollowedLines();
     DoOnProcessCommand(command, character, AData);
     if (command != K::None) {
         NotifyHookedCommandHandlers(false, command, character, AData);

@@ -161,6 +161,7 @@ TCustomWrenpad::~TCustomWrenpad()
     FLines->OnInserted = nullptr;
     FLines->OnDeleted = nullptr;
     FLines->OnPutted = nullptr;
+    FLines->OnBeforePutted = nullptr;
     FLines->OnBeforeSetText = nullptr;
     FLines->OnAfterSetText = nullptr;
     FLines->PaintProgress = nullptr;
@@ -177,6 +178,7 @@ void TCustomWrenpad::WireLines()
     FLines->OnInserted = [this](TWrenpadLines *, int AIndex, int ACount) { LinesInserted(AIndex, ACount); };
     FLines->OnDeleted = [this](TWrenpadLines *, int AIndex, int ACount) { LinesDeleted(AIndex, ACount); };
     FLines->OnPutted = [this](TWrenpadLines *, int AIndex, int ACount) { LinesPutted(AIndex, ACount); };
+    FLines->OnBeforePutted = [this](TWrenpadLines *, int AIndex, int) { LinesBeforePutted(AIndex); };
     FLines->OnBeforeSetText = [this](TWrenpadLines *) { ClearCodeFolding(); };
     FLines->OnAfterSetText = [this](TWrenpadLines *) { InitCodeFolding(); };
     FLines->PaintProgress = [this](TWrenpadLines *) { LinesProgress(); };

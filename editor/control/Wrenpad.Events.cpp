@@ -150,6 +150,7 @@ void TCustomWrenpad::HookEditorLines(TWrenpadLines *ALines, TWrenpadUndoList *AU
     FChainLinesDeleted = ALines->OnDeleted;
     FChainLinesInserted = ALines->OnInserted;
     FChainLinesPutted = ALines->OnPutted;
+    FChainLinesBeforePutted = ALines->OnBeforePutted;
     FChainLinesChanging = ALines->OnChanging;
     FChainLinesChanged = ALines->OnChange;
     FChainUndoAdded = AUndo->OnAddedUndo;
@@ -174,6 +175,11 @@ void TCustomWrenpad::HookEditorLines(TWrenpadLines *ALines, TWrenpadUndoList *AU
         if (FChainLinesPutted)
             FChainLinesPutted(ASender, AIndex, ACount);
         LinesPutted(AIndex, ACount);
+    };
+    ALines->OnBeforePutted = [this](TWrenpadLines *ASender, int AIndex, int ACount) {
+        if (FChainLinesBeforePutted)
+            FChainLinesBeforePutted(ASender, AIndex, ACount);
+        LinesBeforePutted(AIndex);
     };
     ALines->OnChanging = [this](TWrenpadLines *ASender) {
         if (FChainLinesChanging)
@@ -231,6 +237,7 @@ void TCustomWrenpad::UnhookEditorLines()
     FLines->OnDeleted = std::move(FChainLinesDeleted);
     FLines->OnInserted = std::move(FChainLinesInserted);
     FLines->OnPutted = std::move(FChainLinesPutted);
+    FLines->OnBeforePutted = std::move(FChainLinesBeforePutted);
     FLines->OnChanging = std::move(FChainLinesChanging);
     FLines->OnChange = std::move(FChainLinesChanged);
     FUndoList->OnAddedUndo = std::move(FChainUndoAdded);
@@ -239,6 +246,7 @@ void TCustomWrenpad::UnhookEditorLines()
     FChainLinesDeleted = nullptr;
     FChainLinesInserted = nullptr;
     FChainLinesPutted = nullptr;
+    FChainLinesBeforePutted = nullptr;
     FChainLinesChanging = nullptr;
     FChainLinesChanged = nullptr;
     FChainUndoAdded = nullptr;

@@ -489,59 +489,151 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
 
 // Views sharing a line store
 
-std::optional<TCustomWrenpad::TWrenpadViewPositions> TCustomWrenpad::PositionsToFollow()
+bool TCustomWrenpad::AnotherViewEditing() const
 {
     // The view that makes the change sets its own positions; the others hold positions of the text
-    // before it. Taken before the rows follow the change, while the view positions still name them.
+    // before it.
     if (FPaintLock > 0 || FCommandDepth > 0 || FLines->Streaming())
-        return std::nullopt;
-    TCustomWrenpad *lender = FChainedEditor ? FChainedEditor : this;
+        return false;
+    const TCustomWrenpad *lender = FChainedEditor ? FChainedEditor : this;
     bool otherEditing = lender != this && (lender->FPaintLock > 0 || lender->FCommandDepth > 0);
     for (const TCustomWrenpad *other : lender->FChainedBy)
         otherEditing |= other != this && (other->FPaintLock > 0 || other->FCommandDepth > 0);
-    if (!otherEditing)
+    return otherEditing;
+}
+
+void TCustomWrenpad::LinesBeforePutted(int AIndex)
+{
+    // What the line held, so that positions on it can follow the characters that stay.
+    FFollowed.Line = -1;
+    if (AIndex < FLines->Count() && AnotherViewEditing()) {
+        FFollowed.Line = AIndex;
+        FFollowed.Before = FLines->GetTextLines(AIndex);
+    }
+}
+
+std::optional<TCustomWrenpad::TWrenpadViewPositions> TCustomWrenpad::PositionsToFollow()
+{
+    // Taken before the rows follow the change, while the view positions still name them.
+    if (!AnotherViewEditing()) {
+        FFollowed = {};
         return std::nullopt;
+    }
     TWrenpadViewPositions positions;
-    positions.Caret = ViewToTextPosition(FViewPosition);
-    for (const TWrenpadMultiCaretRecord &caret : FMultiEdit.Carets)
-        positions.MultiCarets.push_back(ViewToTextPosition(caret.ViewPosition));
+    positions.Items.push_back(ViewToTextPosition(FViewPosition));
+    positions.Items.push_back(FPosition.SelectionStart);
+    positions.Items.push_back(FPosition.SelectionEnd);
+    for (const TWrenpadMultiCaretRecord &caret : FMultiEdit.Carets) {
+        positions.Items.push_back(ViewToTextPosition(caret.ViewPosition));
+        positions.Items.push_back(caret.SelectionStart);
+    }
     return positions;
 }
 
 void TCustomWrenpad::FollowLinesChange(TWrenpadViewPositions &APositions, int AIndex, int ADelta)
 {
+    std::vector<TWrenpadTextPosition> &items = APositions.Items;
     const int count = FLines->Count();
-    const bool pastEnd = FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfLine);
-    auto follow = [&](TWrenpadTextPosition &APosition) {
-        if (ADelta < 0) {
-            if (APosition.Line >= AIndex - ADelta) {
-                APosition.Line += ADelta;
-            } else if (APosition.Line >= AIndex) {
-                // The text it stood on went: the start of the line that took its place, or the
-                // end of the text.
-                if (AIndex < count)
-                    APosition = {1, AIndex};
-                else
-                    APosition = {count > 0 ? FLines->StringLength(count - 1) + 1 : 1, qMax(0, count - 1)};
-            }
-        } else if (ADelta > 0 && APosition.Line >= AIndex) {
-            APosition.Line += ADelta;
-        }
-        APosition.Line = std::clamp(APosition.Line, 0, qMax(0, count - 1));
-        const int length = APosition.Line < count ? FLines->StringLength(APosition.Line) : 0;
-        APosition.Char = qMax(1, pastEnd ? APosition.Char : qMin(APosition.Char, length + 1));
+    const auto endOfText = [&] {
+        return TWrenpadTextPosition{count > 0 ? FLines->StringLength(count - 1) + 1 : 1, qMax(0, count - 1)};
     };
-    follow(APositions.Caret);
-    follow(FPosition.SelectionStart);
-    follow(FPosition.SelectionEnd);
-    FPosition.Text = APositions.Caret;
-    FViewPosition = TextToViewPosition(APositions.Caret);
-    for (std::size_t i = 0; i < FMultiEdit.Carets.size() && i < APositions.MultiCarets.size(); ++i) {
-        TWrenpadMultiCaretRecord &caret = FMultiEdit.Carets[i];
-        follow(APositions.MultiCarets[i]);
-        follow(caret.SelectionStart);
-        caret.ViewPosition = TextToViewPosition(APositions.MultiCarets[i]);
+    // Positions that stood on deleted lines wait for the line that takes their place: when it is
+    // the joined rest of a deleted range, they go to where the range was.
+    std::vector<TWrenpadFollowedLines::TWaiting> waiting;
+    const bool joined = ADelta == 0 && FFollowed.JoinLine == AIndex;
+    if (joined)
+        waiting = std::move(FFollowed.Waiting);
+    FFollowed.JoinLine = -1;
+    FFollowed.Waiting.clear();
+    // A line extended by the text of the line after it, which then goes: positions on that line
+    // move to the text's new place.
+    const int appendedLine = std::exchange(FFollowed.AppendedLine, -1);
+    if (ADelta < 0) {
+        for (std::size_t slot = 0; slot < items.size(); ++slot) {
+            TWrenpadTextPosition &position = items[slot];
+            if (position.Line >= AIndex - ADelta) {
+                position.Line += ADelta;
+            } else if (position.Line >= AIndex) {
+                if (ADelta == -1 && appendedLine >= 0 && appendedLine == AIndex - 1) {
+                    position = {FFollowed.AppendedAt + position.Char, AIndex - 1};
+                } else if (AIndex < count) {
+                    FFollowed.Waiting.push_back({slot, position.Char, position.Line == AIndex});
+                    position = {1, AIndex};
+                } else {
+                    position = endOfText();
+                }
+            }
+        }
+        if (AIndex < count)
+            FFollowed.JoinLine = AIndex;
+    } else if (ADelta > 0) {
+        for (TWrenpadTextPosition &position : items)
+            if (position.Line >= AIndex)
+                position.Line += ADelta;
+    } else if (FFollowed.Line == AIndex && AIndex < count) {
+        // The characters before and after the replaced part stay: positions on them keep to them,
+        // positions inside it go to its start.
+        const QString &before = FFollowed.Before;
+        const QString after = FLines->GetTextLines(AIndex);
+        const qsizetype shorter = qMin(before.size(), after.size());
+        qsizetype prefix = 0;
+        while (prefix < shorter && before[prefix] == after[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+            ++suffix;
+        // A position where text went in stays before it, except on the kept rest of a joined
+        // line, where the text came in front of it.
+        for (TWrenpadTextPosition &position : items) {
+            if (position.Line != AIndex)
+                continue;
+            const qsizetype k = position.Char - 1;
+            if (!joined && k <= prefix)
+                continue;
+            if (k >= before.size() - suffix)
+                position.Char = int(k + after.size() - before.size()) + 1;
+            else if (k > prefix)
+                position.Char = int(prefix) + 1;
+        }
+        if (prefix == before.size() && after.size() > before.size()) {
+            FFollowed.AppendedLine = AIndex;
+            FFollowed.AppendedAt = int(before.size());
+        }
+        // The joined line ends with the kept line's rest; what stands before it came from the first
+        // deleted line.
+        qsizetype kept = 0;
+        while (kept < shorter && before[before.size() - 1 - kept] == after[after.size() - 1 - kept])
+            ++kept;
+        const int head = int(after.size() - kept);
+        for (const TWrenpadFollowedLines::TWaiting &wait : waiting)
+            if (wait.Slot < items.size())
+                items[wait.Slot] = {wait.First ? qMin(wait.Char, head + 1) : head + 1, AIndex};
     }
+    FFollowed.Line = -1;
+
+    const bool pastEnd = FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfLine);
+    for (TWrenpadTextPosition &position : items) {
+        position.Line = std::clamp(position.Line, 0, qMax(0, count - 1));
+        const int length = position.Line < count ? FLines->StringLength(position.Line) : 0;
+        position.Char = qMax(1, pastEnd ? position.Char : qMin(position.Char, length + 1));
+    }
+    FPosition.Text = items[0];
+    FViewPosition = TextToViewPosition(items[0]);
+    FPosition.SelectionStart = items[1];
+    FPosition.SelectionEnd = items[2];
+    for (std::size_t i = 0; i < FMultiEdit.Carets.size() && 4 + 2 * i < items.size(); ++i) {
+        TWrenpadMultiCaretRecord &caret = FMultiEdit.Carets[i];
+        caret.ViewPosition = TextToViewPosition(items[3 + 2 * i]);
+        caret.SelectionStart = items[4 + 2 * i];
+    }
+}
+
+void TCustomWrenpad::ForgetFollowedLines()
+{
+    TCustomWrenpad *lender = FChainedEditor ? FChainedEditor : this;
+    lender->FFollowed = {};
+    for (TCustomWrenpad *other : lender->FChainedBy)
+        other->FFollowed = {};
 }
 
 // Spelling errors

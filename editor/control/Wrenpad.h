@@ -1066,11 +1066,32 @@ private:
     // change follow it line by line, as marks do, and are kept inside the text.
     struct TWrenpadViewPositions
     {
-        TWrenpadTextPosition Caret;
-        std::vector<TWrenpadTextPosition> MultiCarets;
+        // The caret, the selection's start and end, then each multi-caret and its selection's start.
+        std::vector<TWrenpadTextPosition> Items;
     };
+    // What a change in progress left to finish: the line about to be replaced, positions from
+    // deleted lines waiting for the line that takes their place, a line that was just extended.
+    struct TWrenpadFollowedLines
+    {
+        struct TWaiting
+        {
+            std::size_t Slot;
+            int Char;
+            bool First; // stood on the first deleted line
+        };
+        int Line = -1;
+        QString Before;
+        int JoinLine = -1;
+        std::vector<TWaiting> Waiting;
+        int AppendedLine = -1;
+        int AppendedAt = 0;
+    };
+    bool AnotherViewEditing() const;
+    void LinesBeforePutted(int AIndex);
     std::optional<TWrenpadViewPositions> PositionsToFollow();
     void FollowLinesChange(TWrenpadViewPositions &APositions, int AIndex, int ADelta);
+    // A new command starts: what the views sharing the lines kept of the last change is done with.
+    void ForgetFollowedLines();
     void LinesProgress();
     // Rows follow the text; the caret keeps its text position across the rebuild.
     void RebuildRows();
@@ -1508,6 +1529,7 @@ private:
     TWrenpadOvertypeMode FOvertypeMode = TWrenpadOvertypeMode::omInsert;
     int FPaintLock = 0;
     int FCommandDepth = 0; // commands of this view that are running
+    TWrenpadFollowedLines FFollowed;
     TWrenpadOptions FOptions;
     QString FSearchString;
     bool FSimpleMode = false;
@@ -1571,6 +1593,7 @@ private:
     TStringListChangeEvent FChainLinesDeleted;
     TStringListChangeEvent FChainLinesInserted;
     TStringListChangeEvent FChainLinesPutted;
+    TStringListChangeEvent FChainLinesBeforePutted;
     TWrenpadLinesNotifyEvent FChainLinesChanging;
     TWrenpadLinesNotifyEvent FChainLinesChanged;
     std::function<void(TWrenpadUndoList *)> FChainUndoAdded;

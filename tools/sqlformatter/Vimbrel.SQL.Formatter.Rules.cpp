@@ -559,10 +559,13 @@ void TSQLFormatter::FormatNode(TNode *ANode, TSQLFormattingState &AState)
         s.SetWordSeparatorExpected(true);
         break;
     case nt::ntSetTermKeyword:
-        s.SetWordSeparatorExpected(text.toUpper() == QLatin1String("TERM"));
+        // A word due before it and a word written as the new terminator after it stay apart:
+        // joined, they would make other words of the text.
+        s.SetWordSeparatorExpected(s.WordSeparatorExpected() || text.toUpper() == QLatin1String("TERM"));
         EmitPendingWhiteSpace(s);
         s.SetRecentKeyword(text);
         s.AddOutputContent(KeywordCase(text));
+        s.SetWordSeparatorExpected(true);
         break;
     case nt::ntExecuteBlockKeyword:
         EmitPendingWhiteSpace(s);

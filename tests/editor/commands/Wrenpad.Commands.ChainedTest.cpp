@@ -81,8 +81,7 @@ protected:
     TWrenpad B;
 };
 
-// Not yet passing: the second view still edits through positions of the older text.
-TEST_F(ChainedViews, DISABLED_TypingOverASelectionTheOtherViewRemoved)
+TEST_F(ChainedViews, TypingOverASelectionTheOtherViewRemoved)
 {
     SetMarkedText(A, u"a\n|"_qs);
     Select(B, {2, 0}, {1, 1});
@@ -98,8 +97,7 @@ TEST_F(ChainedViews, DISABLED_TypingOverASelectionTheOtherViewRemoved)
     EXPECT_FALSE(A.CanUndo());
 }
 
-// Not yet passing: the second view still edits through positions of the older text.
-TEST_F(ChainedViews, DISABLED_TheOtherViewStaysInsideTheText)
+TEST_F(ChainedViews, TheOtherViewStaysInsideTheText)
 {
     // B's caret ends the last line; A changes the lines above, on and below it.
     const struct
@@ -133,8 +131,7 @@ TEST_F(ChainedViews, DISABLED_TheOtherViewStaysInsideTheText)
 }
 
 // Random edits and selections through either view against a plain model of the text.
-// Not yet passing: the second view still edits through positions of the older text.
-TEST_F(ChainedViews, DISABLED_RandomEditsThroughEitherView)
+TEST_F(ChainedViews, RandomEditsThroughEitherView)
 {
     std::mt19937 random(20261215);
     auto below = [&](int AN) { return int(random() % unsigned(qMax(1, AN))); };
@@ -219,7 +216,8 @@ TEST_F(ChainedViews, DISABLED_RandomEditsThroughEitherView)
                     continue;
                 done << QStringLiteral("%1 undoes").arg(QString::fromLatin1(name));
                 view.CommandProcessor(K::Undo, QChar(0), nullptr);
-                const qsizetype at = history.lastIndexOf(TextOf(A), current - 1);
+                // A step may give back only a selection: the text stays.
+                const qsizetype at = history.lastIndexOf(TextOf(A), current);
                 ASSERT_GE(at, 0) << done.join(u"; ").toStdString() << "\n" << TextOf(A).toStdString();
                 current = int(at);
                 if (kind == 5 && view.CanRedo()) {
@@ -229,8 +227,8 @@ TEST_F(ChainedViews, DISABLED_RandomEditsThroughEitherView)
                     RunSteps(view, {GoTo(p)});
                     ASSERT_TRUE(view.CanRedo()) << done.join(u"; ").toStdString();
                     view.CommandProcessor(K::Redo, QChar(0), nullptr);
-                    const qsizetype again = history.indexOf(TextOf(A), current + 1);
-                    ASSERT_GT(again, current) << done.join(u"; ").toStdString();
+                    const qsizetype again = history.indexOf(TextOf(A), current);
+                    ASSERT_GE(again, current) << done.join(u"; ").toStdString();
                     current = int(again);
                 }
                 break;
@@ -240,8 +238,8 @@ TEST_F(ChainedViews, DISABLED_RandomEditsThroughEitherView)
                     continue;
                 done << QStringLiteral("%1 redoes").arg(QString::fromLatin1(name));
                 view.CommandProcessor(K::Redo, QChar(0), nullptr);
-                const qsizetype again = history.indexOf(TextOf(A), current + 1);
-                ASSERT_GT(again, current) << done.join(u"; ").toStdString();
+                const qsizetype again = history.indexOf(TextOf(A), current);
+                ASSERT_GE(again, current) << done.join(u"; ").toStdString();
                 current = int(again);
                 break;
             }

@@ -17,6 +17,7 @@ TEST(CommonMarkRobustnessTest, DeepNestingAndLongLists)
     TCommonMarkProcessor processor;
     const QString quotes = processor.Process(Repeat(">", 10000) + QStringLiteral(" deep"));
     EXPECT_EQ(quotes.count(QStringLiteral("<Blockquote>")), 10000);
+    EXPECT_EQ(mdtest::UnbalancedHtml(quotes).toStdString(), "");
     EXPECT_TRUE(quotes.contains(QStringLiteral("<p>deep</p>")));
 
     const QString list = processor.Process(Repeat("- item\n", 200000));
@@ -25,7 +26,9 @@ TEST(CommonMarkRobustnessTest, DeepNestingAndLongLists)
     QString nested;
     for (int i = 0; i < 2000; ++i)
         nested += QString(2 * i, u' ') + QStringLiteral("- a\n");
-    EXPECT_EQ(processor.Process(nested).count(QStringLiteral("<ul>")), 2000);
+    const QString nestedHtml = processor.Process(nested);
+    EXPECT_EQ(nestedHtml.count(QStringLiteral("<ul>")), 2000);
+    EXPECT_EQ(mdtest::UnbalancedHtml(nestedHtml).toStdString(), "");
 
     EXPECT_EQ(processor.Process(Repeat("* ", 5000) + QStringLiteral("x")).count(QStringLiteral("<li>")),
               5000);
@@ -78,9 +81,14 @@ TEST(CommonMarkRobustnessTest, RandomInputConverts)
         std::string s(rng() % 200, ' ');
         for (char &c : s)
             c = alphabet[rng() % (sizeof(alphabet) - 1)];
+        QString html;
         EXPECT_NO_THROW(
-            mdtest::RunMarkdownFuzzInput(reinterpret_cast<const std::uint8_t *>(s.data()), s.size()))
+            html = mdtest::RunMarkdownFuzzInput(reinterpret_cast<const std::uint8_t *>(s.data()), s.size()))
             << s;
+        const QString unbalanced = mdtest::UnbalancedHtml(html);
+        EXPECT_TRUE(unbalanced.isEmpty()) << unbalanced.toStdString() << "\ninput: " << s;
+        if (!unbalanced.isEmpty())
+            break;
     }
 }
 

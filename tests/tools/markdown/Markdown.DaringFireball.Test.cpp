@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <random>
 
 namespace {
@@ -257,6 +259,7 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
     const QString nestedLinks = processor.Process(QStringLiteral("[").repeated(20000) + u'a' +
                                                   QStringLiteral("](u)").repeated(20000));
     EXPECT_TRUE(nestedLinks.startsWith(QStringLiteral("<p><a href=\"u\">")));
+    EXPECT_EQ(mdtest::UnbalancedHtml(nestedLinks).toStdString(), "");
 
     static const char alphabet[] = "*_[]()!<>`~#-+=|\\&;:.\"'^ \t\n\r1aZ@/{}";
     std::mt19937 rng(777);
@@ -265,9 +268,18 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
         for (char &c : s)
             c = alphabet[rng() % (sizeof(alphabet) - 1)];
         s[0] = char(round % 2);
+        QString html;
         EXPECT_NO_THROW(
-            mdtest::RunClassicFuzzInput(reinterpret_cast<const std::uint8_t *>(s.data()), s.size()))
+            html = mdtest::RunClassicFuzzInput(reinterpret_cast<const std::uint8_t *>(s.data()), s.size()))
             << s;
+        // Tags written in the text go to the output as they stand: only texts without any are
+        // held to balanced output.
+        static const QRegularExpression rawTag(QStringLiteral("<[/A-Za-z]"));
+        const QString unbalanced =
+            QString::fromUtf8(s.data(), qsizetype(s.size())).contains(rawTag) ? QString() : mdtest::UnbalancedHtml(html);
+        EXPECT_TRUE(unbalanced.isEmpty()) << unbalanced.toStdString() << "\ninput: " << s;
+        if (!unbalanced.isEmpty())
+            break;
     }
 }
 

@@ -1,31 +1,98 @@
 #pragma once
 // One fuzz input through both Markdown engines. Shared by the libFuzzer target (fuzz/) and the bounded
-// random runs of the unit tests: every text must convert without an exception.
+// random runs of the unit tests: every text must convert without an exception, into balanced HTML.
 
 #include "tools/markdown/Markdown.CommonMark.h"
 #include "tools/markdown/Markdown.DaringFireball.h"
+
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace mdtest {
-inline void RunMarkdownFuzzInput(const std::uint8_t *AData, std::size_t ASize)
+// Empty when every element AHtml opens is closed, in order (names without regard to case; void
+// elements and "/>" need no end tag; comments are skipped), and no "<" stands unescaped outside a tag;
+// otherwise what is wrong and where. The classic engine leaves a "<" that starts no tag name ("<!",
+// "<?", "<:", "< ") as it is: an HTML reader takes that as text, and so does this one.
+inline QString UnbalancedHtml(const QString &AHtml)
+{
+    static const QStringList voidElements = {QStringLiteral("br"),    QStringLiteral("hr"),
+                                             QStringLiteral("img"),   QStringLiteral("input"),
+                                             QStringLiteral("meta"),  QStringLiteral("link"),
+                                             QStringLiteral("col"),   QStringLiteral("area"),
+                                             QStringLiteral("base"),  QStringLiteral("wbr"),
+                                             QStringLiteral("embed"), QStringLiteral("source")};
+    QStringList open;
+    qsizetype i = 0;
+    const qsizetype n = AHtml.size();
+    const auto at = [&AHtml](qsizetype AIndex) {
+        return QStringLiteral(" at %1: ").arg(AIndex) + AHtml.mid(qMax<qsizetype>(0, AIndex - 20), 60);
+    };
+    while ((i = AHtml.indexOf(u'<', i)) >= 0) {
+        if (AHtml.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype end = AHtml.indexOf(QLatin1String("-->"), i + 4);
+            if (end < 0)
+                return QStringLiteral("unclosed comment") + at(i);
+            i = end + 3;
+            continue;
+        }
+        if (i + 1 < n && AHtml[i + 1] != u'/' && !(AHtml[i + 1].isLetter() && AHtml[i + 1].unicode() < 128)) {
+            ++i;
+            continue;
+        }
+        const bool closing = i + 1 < n && AHtml[i + 1] == u'/';
+        qsizetype j = i + (closing ? 2 : 1);
+        const qsizetype nameStart = j;
+        while (j < n && (AHtml[j].isLetterOrNumber()) && AHtml[j].unicode() < 128)
+            ++j;
+        if (j == nameStart || !AHtml[nameStart].isLetter())
+            return QStringLiteral("unescaped <") + at(i);
+        const QString name = AHtml.mid(nameStart, j - nameStart).toLower();
+        QChar quote;
+        while (j < n && (AHtml[j] != u'>' || !quote.isNull())) {
+            if (quote.isNull() && (AHtml[j] == u'"' || AHtml[j] == u'\''))
+                quote = AHtml[j];
+            else if (AHtml[j] == quote)
+                quote = QChar();
+            ++j;
+        }
+        if (j >= n)
+            return QStringLiteral("unended tag") + at(i);
+        const bool selfClosing = AHtml[j - 1] == u'/';
+        if (closing) {
+            if (open.isEmpty() || open.last() != name)
+                return QStringLiteral("</%1> closes %2").arg(name, open.isEmpty() ? QStringLiteral("nothing")
+                                                                                  : u'<' + open.last() + u'>') +
+                       at(i);
+            open.removeLast();
+        } else if (!selfClosing && !voidElements.contains(name)) {
+            open << name;
+        }
+        i = j + 1;
+    }
+    if (!open.isEmpty())
+        return QStringLiteral("<%1> never closed").arg(open.last());
+    return QString();
+}
+
+inline QString RunMarkdownFuzzInput(const std::uint8_t *AData, std::size_t ASize)
 {
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(AData), static_cast<qsizetype>(ASize));
     TCommonMarkProcessor processor;
-    (void)processor.Process(text);
+    return processor.Process(text);
 }
 
 // The classic engine, with the extended profile forced when the first byte is odd.
-inline void RunClassicFuzzInput(const std::uint8_t *AData, std::size_t ASize)
+inline QString RunClassicFuzzInput(const std::uint8_t *AData, std::size_t ASize)
 {
     if (ASize == 0)
-        return;
+        return QString();
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(AData + 1), static_cast<qsizetype>(ASize - 1));
     TMarkdownDaringFireball processor;
     processor.Config().FForceExtendedProfile = (AData[0] & 1) != 0;
-    (void)processor.Process(text);
+    return processor.Process(text);
 }
 } // namespace mdtest

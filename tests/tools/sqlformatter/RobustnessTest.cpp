@@ -36,6 +36,27 @@ std::string RandomSql(std::mt19937 &ARandom)
     return s;
 }
 
+// Shows where two token lists part, for a failure message.
+std::string FirstDifference(const QStringList &AExpected, const QStringList &AActual)
+{
+    qsizetype i = 0;
+    while (i < AExpected.size() && i < AActual.size() && AExpected[i] == AActual[i])
+        ++i;
+    const auto at = [i](const QStringList &AList) {
+        return i < AList.size() ? "\"" + AList[i].toStdString() + "\"" : std::string("(end)");
+    };
+    return "token " + std::to_string(i) + ": input " + at(AExpected) + ", formatted " + at(AActual);
+}
+
+void ExpectTokensKept(const sqltest::TSqlFuzzRun &ARun, const std::string &ALabel)
+{
+    const QStringList input = sqltest::ExpectedTokens(ARun.Input, ARun.Dialect);
+    const QStringList output = sqltest::SignificantTokens(ARun.Output, ARun.Dialect);
+    EXPECT_TRUE(input == output) << ALabel << ": " << FirstDifference(input, output) << "\ninput:\n"
+                                 << ARun.Input.left(400).toStdString() << "\nformatted:\n"
+                                 << ARun.Output.left(400).toStdString();
+}
+
 TEST(SQLRobustness, RandomTextsNeverThrow)
 {
     std::mt19937 random(20261215);
@@ -51,16 +72,21 @@ TEST(SQLRobustness, RandomTextsNeverThrow)
     }
 }
 
-TEST(SQLRobustness, DeepNestingAndLongLists)
+TEST(SQLRobustness, DeepNestingAndLongListsKeepTheirTokens)
 {
     const std::string deep = "\x08" + std::string(5000, '(') + "1" + std::string(5000, ')');
-    EXPECT_NO_THROW(
-        sqltest::RunSqlFuzzInput(reinterpret_cast<const std::uint8_t *>(deep.data()), deep.size()));
     std::string list = "\x08SELECT a FROM t WHERE a IN (1";
     for (int i = 0; i < 20000; ++i)
         list += ",1";
     list += ")";
-    EXPECT_NO_THROW(
-        sqltest::RunSqlFuzzInput(reinterpret_cast<const std::uint8_t *>(list.data()), list.size()));
+    // A word set as the statement terminator, and the word before SET TERM, stay apart from it.
+    const std::string term = "\x08SELECT a FROM t WHERE b = 1 ORDER BY c TO SET TERM CATCH ON x";
+    for (const std::string &input : {deep, list, term}) {
+        sqltest::TSqlFuzzRun run;
+        ASSERT_NO_THROW(
+            run = sqltest::RunSqlFuzzInput(reinterpret_cast<const std::uint8_t *>(input.data()), input.size()));
+        ASSERT_FALSE(run.Output.isEmpty());
+        ExpectTokensKept(run, input.substr(1, 40));
+    }
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASize)
 {
-    sqltest::RunSqlFuzzInput(AData, ASize);
+    if (!sqltest::KeepsTokens(sqltest::RunSqlFuzzInput(AData, ASize)))
+        __builtin_trap();
     return 0;
 }
