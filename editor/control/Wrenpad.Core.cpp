@@ -1372,6 +1372,7 @@ void TCustomWrenpad::focusOutEvent(QFocusEvent *AEvent)
 {
     QAbstractScrollArea::focusOutEvent(AEvent);
     FreeCompletionProposalPopupWindow();
+    FKeysDown.clear();
     FMultiEdit.Position.Row = -1;
     if (!hasFocus() && !FCaretHelper.ShowAlways)
         HideCaret();

@@ -105,6 +105,8 @@ void TCustomWrenpad::mouseMoveEvent(QMouseEvent *AEvent)
 {
     const QPoint point = AEvent->position().toPoint();
     MouseMove(ShiftStateOf(AEvent->modifiers(), AEvent->buttons()), point.x(), point.y());
+    if (!FState.Flags.Contains(MouseFlag::sfDragging))
+        UpdateMouseCursor();
 }
 
 void TCustomWrenpad::mouseReleaseEvent(QMouseEvent *AEvent)
@@ -199,6 +201,21 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
         FRightMargin->Moving = true;
         FRightMarginMovePosition = FRightMargin->Position() * charWidth + FLeftMarginWidth;
         return;
+    }
+
+    // The mark of a collapsed fold at the end of its row expands it.
+    if (!FSimpleMode && FCodeFolding->Visible() && FCodeFolding->Hint().Indicator().Visible() && left &&
+        FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoExpandByHintClick) && FLines->Count() > 0) {
+        const auto *range =
+            dynamic_cast<TWrenpadCodeFoldingRange *>(GetCollapsableFoldRange(RowToLineNumber(row)));
+        if (range && range->Collapsed() && range->CollapseMarkRect.translated(-FLeftMarginWidth, 0).contains(X, Y)) {
+            ExpandCodeFoldingRange(GetCollapsableFoldRange(RowToLineNumber(row)));
+            FState.Flags.Include(MouseFlag::sfCodeFoldingCollapseMarkClicked);
+            FCodeFolding->MouseOverHint = false;
+            UpdateMouseCursor();
+            Repaint();
+            return;
+        }
     }
 
     if (focusPolicy() != Qt::NoFocus)
@@ -769,14 +786,10 @@ void TCustomWrenpad::ScrollTimerHandler()
 
 bool TCustomWrenpad::IsKeyCommandShortcutDown()
 {
-    // Qt reports the modifiers held, not other keys; a binding of Ctrl or Ctrl+Shift is down when
-    // its key is the one last pressed and not yet released.
-    if (FLast.Key == 0)
-        return false;
     for (int i = 0; i < FKeyCommands->Count(); ++i) {
         const TWrenpadKeyCommand &command = *FKeyCommands->GetItem(i);
         if ((command.ShiftState() == ssCtrlOnly || command.ShiftState() == ssCtrlShift) &&
-            command.Key() == FLast.Key)
+            FKeysDown.count(command.Key()) > 0)
             return true;
     }
     return false;

@@ -53,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -1408,6 +1409,8 @@ private:
     TWrenpadScrollBarValues FHorizontalBarValues;
     QString FHintText;
     bool FScrollBarsConnected = false;
+    // The virtual keys held down now, as the key events report them.
+    std::set<std::uint16_t> FKeysDown;
 
     // Commands: private state and steps (editor/commands)
     std::unique_ptr<TWrenpadHookedCommandHandlers> FHookedCommandHandlers;

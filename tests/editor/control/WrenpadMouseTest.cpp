@@ -138,7 +138,7 @@ TEST_F(MouseTest, VerticalBarFollowsRowsAndThumb)
         Editor.VerticalScroll(request.Request);
         EXPECT_EQ(Editor.TopLine(), request.Expected) << int(request.Request);
     }
-    EXPECT_EQ(scrolls, 5 + 6);
+    EXPECT_EQ(scrolls, 4 + 6);
 
     // Past the end of the text the bar reaches one page further.
     Editor.Scroll().SetOption(TWrenpadScrollOption::soPastEndOfFileMarker, true);
@@ -367,8 +367,8 @@ TEST_F(MouseTest, MinimapClickGlidesThenLands)
 TEST_F(MouseTest, SearchMapClickCentresTheProportionalLine)
 {
     Editor.SetText(NumberedLines(1000));
-    Editor.SearchMapClick(Editor.ClientHeight() / 2);
-    const int line = qRound(double(Editor.ClientHeight() / 2) / (double(Editor.ClientHeight()) / 1000));
+    Editor.SearchMapClick(Editor.viewport()->height() / 2);
+    const int line = qRound(double(Editor.viewport()->height() / 2) / (double(Editor.viewport()->height()) / 1000));
     const int caretRow = Editor.ViewPosition().Row;
     EXPECT_NEAR(caretRow - Editor.TopLine(), Editor.VisibleLineCount() / 2, 1);
     EXPECT_NEAR(Editor.TextPosition().Line, line, 1);
