@@ -970,7 +970,8 @@ void TCustomWrenpad::dragMoveEvent(QDragMoveEvent *AEvent)
     auto *source = dynamic_cast<TCustomWrenpad *>(AEvent->source());
     if (!GetReadOnly() && source && AEvent->mimeData()->hasFormat(DragDataFormat())) {
         AEvent->acceptProposedAction();
-        const QPoint point = viewport()->mapFrom(this, AEvent->position().toPoint());
+        // Drops reach the viewport: the point is in its coordinates.
+    const QPoint point = AEvent->position().toPoint();
         SetTextPosition(PixelsToTextPosition(point.x(), point.y()));
         if (source == this)
             ComputeScrollDelta(point);
@@ -1009,7 +1010,8 @@ void TCustomWrenpad::dropEvent(QDropEvent *AEvent)
     const Qt::KeyboardModifiers modifiers = AEvent->modifiers();
     const bool move =
         source == this ? !modifiers.testFlag(Qt::ControlModifier) : modifiers.testFlag(Qt::ShiftModifier);
-    const QPoint point = viewport()->mapFrom(this, AEvent->position().toPoint());
+    // Drops reach the viewport: the point is in its coordinates.
+    const QPoint point = AEvent->position().toPoint();
     DragDrop(source, point.x(), point.y(), move);
     AEvent->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
     AEvent->accept();

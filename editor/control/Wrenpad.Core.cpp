@@ -100,8 +100,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FPosition.SelectionStart = {1, 0};
     FPosition.SelectionEnd = {1, 0};
     FOptions = TWrenpadOptions::FromBits(2550);
-    setAcceptDrops(FOptions.Contains(TWrenpadOption::eoDropFiles) ||
-                   FOptions.Contains(TWrenpadOption::eoDragDropEditing));
+    UpdateAcceptDrops();
     FScrollHelper.HorizontalPosition = 0;
     FScrollHelper.LastHorizontalPosition = -1;
     FScrollHelper.LastVerticalPosition = -1;
@@ -418,10 +417,8 @@ void TCustomWrenpad::SetOptions(TWrenpadOptions AValue)
     const bool dropFilesChanged =
         FOptions.Contains(TWrenpadOption::eoDropFiles) != AValue.Contains(TWrenpadOption::eoDropFiles);
     FOptions = AValue;
-    // Files from other programs and text dragged from an editor both come as drops.
     (void)dropFilesChanged;
-    setAcceptDrops(FOptions.Contains(TWrenpadOption::eoDropFiles) ||
-                   FOptions.Contains(TWrenpadOption::eoDragDropEditing));
+    UpdateAcceptDrops();
     Repaint();
 }
 
@@ -430,6 +427,7 @@ void TCustomWrenpad::SetOption(TWrenpadOption AOption, bool AEnabled)
     if (static_cast<int>(AOption) > 15)
         return;
     FOptions.Set(AOption, AEnabled);
+    UpdateAcceptDrops();
 }
 
 void TCustomWrenpad::SetOvertypeMode(TWrenpadOvertypeMode AValue)

@@ -352,8 +352,18 @@ bool TCustomWrenpad::DropFiles(QDropEvent *AEvent)
     if (files.isEmpty())
         return false;
     if (OnDropFiles)
-        OnDropFiles(this, viewport()->mapFrom(this, AEvent->position().toPoint()), files);
+        OnDropFiles(this, AEvent->position().toPoint(), files);
     return true;
+}
+
+void TCustomWrenpad::UpdateAcceptDrops()
+{
+    // Files from other programs and text dragged from an editor both come as drops, and drops go to
+    // the viewport, the widget under the pointer.
+    const bool accept = FOptions.Contains(TWrenpadOption::eoDropFiles) ||
+                        FOptions.Contains(TWrenpadOption::eoDragDropEditing);
+    setAcceptDrops(accept);
+    viewport()->setAcceptDrops(accept);
 }
 
 // Scaling and messages

@@ -616,8 +616,13 @@ void TCustomWrenpad::DblClick()
     Q_UNUSED(point);
     if (x < left || x > right)
         return;
-    if (FSelection->Visible() && FMouse.DownInText)
+    if (FSelection->Visible() && FMouse.DownInText) {
+        // The word selection only runs for a selection command: a double click is one.
+        const bool executing = FState.ExecutingSelectionCommand;
+        FState.ExecutingSelectionCommand = true;
         SelectWordAtTextPosition(TextPosition());
+        FState.ExecutingSelectionCommand = executing;
+    }
     FState.Flags.Include(MouseFlag::sfDblClicked);
 }
 

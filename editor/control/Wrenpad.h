@@ -1396,6 +1396,7 @@ private:
     void HideHint();
     // Drops of local files from other programs; false when the drop holds none.
     bool DropFiles(QDropEvent *AEvent);
+    void UpdateAcceptDrops();
     void LeftMarginClick(TMouseButton AButton, TShiftState AShift, int X, int Y);
     void ShowBookmarkColorsPopup(int X, int Y);
     void AddMultipleCarets(const TWrenpadViewPosition &AViewPosition);

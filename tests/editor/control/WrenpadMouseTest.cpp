@@ -4,6 +4,7 @@
 #include "editor/control/Wrenpad.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -193,6 +194,9 @@ TEST_F(MouseTest, DroppedFilesComeWholeInDropOrder)
     const QStringList files{QStringLiteral("/tmp/b.txt"), longName, QStringLiteral("/tmp/a.txt")};
 
     const auto drop = [this](QMimeData *AData) {
+        // As the window system delivers it: the drag enters the viewport, then drops there.
+        QDragEnterEvent enter(QPoint(60, 20), Qt::CopyAction, AData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Editor.viewport(), &enter);
         QDropEvent event(QPointF(60, 20), Qt::CopyAction, AData, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Editor.viewport(), &event);
     };
