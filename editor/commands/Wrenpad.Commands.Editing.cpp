@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -937,27 +938,70 @@ void TCustomWrenpad::DragDrop(TCustomWrenpad *ASource, int X, int Y, bool AMove)
     DoChange();
 }
 
+namespace {
+
+bool DropHasLocalFiles(const QMimeData *AData)
+{
+    if (!AData || !AData->hasUrls())
+        return false;
+    for (const QUrl &url : AData->urls())
+        if (url.isLocalFile())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void TCustomWrenpad::dragEnterEvent(QDragEnterEvent *AEvent)
 {
     if (!GetReadOnly() && AEvent->mimeData()->hasFormat(DragDataFormat()) &&
         dynamic_cast<TCustomWrenpad *>(AEvent->source()))
         AEvent->acceptProposedAction();
+    else if (FOptions.Contains(TWrenpadOption::eoDropFiles) && DropHasLocalFiles(AEvent->mimeData()))
+        AEvent->acceptProposedAction();
     else
         QAbstractScrollArea::dragEnterEvent(AEvent);
 }
 
+// The caret follows the pointer over an editor's drag; the source scrolls while it is dragged to
+// its edges.
 void TCustomWrenpad::dragMoveEvent(QDragMoveEvent *AEvent)
 {
-    if (!GetReadOnly() && AEvent->mimeData()->hasFormat(DragDataFormat()))
+    auto *source = dynamic_cast<TCustomWrenpad *>(AEvent->source());
+    if (!GetReadOnly() && source && AEvent->mimeData()->hasFormat(DragDataFormat())) {
         AEvent->acceptProposedAction();
-    else
+        // Drops reach the viewport: the point is in its coordinates.
+    const QPoint point = AEvent->position().toPoint();
+        SetTextPosition(PixelsToTextPosition(point.x(), point.y()));
+        if (source == this)
+            ComputeScrollDelta(point);
+        Repaint();
+    } else if (FOptions.Contains(TWrenpadOption::eoDropFiles) && DropHasLocalFiles(AEvent->mimeData())) {
+        AEvent->acceptProposedAction();
+    } else {
         QAbstractScrollArea::dragMoveEvent(AEvent);
+    }
+}
+
+void TCustomWrenpad::dragLeaveEvent(QDragLeaveEvent *AEvent)
+{
+    QAbstractScrollArea::dragLeaveEvent(AEvent);
+    // The own drag leaves: the caret goes back to where the drag began.
+    if (FState.Flags.Contains(TWrenpadStateFlag::sfDragging)) {
+        FScrollHelper.Timer->SetEnabled(false);
+        SetTextPosition(PixelsToTextPosition(FMouse.Down.x(), FMouse.Down.y()));
+        Repaint();
+    }
 }
 
 void TCustomWrenpad::dropEvent(QDropEvent *AEvent)
 {
     auto *source = dynamic_cast<TCustomWrenpad *>(AEvent->source());
     if (!source || !AEvent->mimeData()->hasFormat(DragDataFormat())) {
+        if (FOptions.Contains(TWrenpadOption::eoDropFiles) && DropFiles(AEvent)) {
+            AEvent->acceptProposedAction();
+            return;
+        }
         QAbstractScrollArea::dropEvent(AEvent);
         return;
     }
@@ -966,7 +1010,8 @@ void TCustomWrenpad::dropEvent(QDropEvent *AEvent)
     const Qt::KeyboardModifiers modifiers = AEvent->modifiers();
     const bool move =
         source == this ? !modifiers.testFlag(Qt::ControlModifier) : modifiers.testFlag(Qt::ShiftModifier);
-    const QPoint point = viewport()->mapFrom(this, AEvent->position().toPoint());
+    // Drops reach the viewport: the point is in its coordinates.
+    const QPoint point = AEvent->position().toPoint();
     DragDrop(source, point.x(), point.y(), move);
     AEvent->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
     AEvent->accept();

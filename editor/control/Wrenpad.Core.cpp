@@ -100,6 +100,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FPosition.SelectionStart = {1, 0};
     FPosition.SelectionEnd = {1, 0};
     FOptions = TWrenpadOptions::FromBits(2550);
+    UpdateAcceptDrops();
     FScrollHelper.HorizontalPosition = 0;
     FScrollHelper.LastHorizontalPosition = -1;
     FScrollHelper.LastVerticalPosition = -1;
@@ -108,6 +109,8 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FScrollHelper.Timer->SetInterval(100);
     FMouse.ScrollTimer = new TWrenpadTimer(this);
     FMouse.ScrollTimer->SetInterval(100);
+    connect(FScrollHelper.Timer, &QTimer::timeout, this, [this] { ScrollTimerHandler(); });
+    connect(FMouse.ScrollTimer, &QTimer::timeout, this, [this] { MouseScrollTimerHandler(); });
     FCompletionProposal = std::make_unique<TWrenpadCompletionProposal>();
     FCompletionProposalTimer = new TWrenpadTimer(this);
     FSearch = std::make_unique<TWrenpadSearch>();
@@ -425,8 +428,8 @@ void TCustomWrenpad::SetOptions(TWrenpadOptions AValue)
     const bool dropFilesChanged =
         FOptions.Contains(TWrenpadOption::eoDropFiles) != AValue.Contains(TWrenpadOption::eoDropFiles);
     FOptions = AValue;
-    if (dropFilesChanged)
-        setAcceptDrops(FOptions.Contains(TWrenpadOption::eoDropFiles));
+    (void)dropFilesChanged;
+    UpdateAcceptDrops();
     Repaint();
 }
 
@@ -435,6 +438,7 @@ void TCustomWrenpad::SetOption(TWrenpadOption AOption, bool AEnabled)
     if (static_cast<int>(AOption) > 15)
         return;
     FOptions.Set(AOption, AEnabled);
+    UpdateAcceptDrops();
 }
 
 void TCustomWrenpad::SetOvertypeMode(TWrenpadOvertypeMode AValue)
@@ -640,21 +644,6 @@ void TCustomWrenpad::CreateSearchEngine(TWrenpadSearchEngine AEngine)
         return;
     FSearchEngine.reset();
     FSearchEngine = CreateSearchEngineOfKind(AEngine);
-}
-
-void TCustomWrenpad::UpdateScrollBars()
-{
-    if (FPaintLock > 0)
-        return;
-    const int rows = qMax(1, LineNumbersCount());
-    int maximum = rows - FLineNumbers.VisibleCount + 1;
-    if (FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfFileMarker))
-        maximum = rows;
-    verticalScrollBar()->setRange(1, qMax(1, maximum));
-    verticalScrollBar()->setPageStep(qMax(1, FLineNumbers.VisibleCount));
-    verticalScrollBar()->setValue(FLineNumbers.TopLine);
-    FScrollHelper.LastVerticalPosition = FLineNumbers.TopLine;
-    FScrollHelper.LastVerticalMax = maximum;
 }
 
 // Change handlers
@@ -1382,6 +1371,8 @@ void TCustomWrenpad::focusInEvent(QFocusEvent *AEvent)
 {
     QAbstractScrollArea::focusInEvent(AEvent);
     ResetCaret();
+    if (SelectionAvailable() && !FSelection->Visible())
+        Repaint();
     if (OnEnter)
         OnEnter(this);
 }
@@ -1389,8 +1380,12 @@ void TCustomWrenpad::focusInEvent(QFocusEvent *AEvent)
 void TCustomWrenpad::focusOutEvent(QFocusEvent *AEvent)
 {
     QAbstractScrollArea::focusOutEvent(AEvent);
-    if (!FCaretHelper.ShowAlways)
+    FreeCompletionProposalPopupWindow();
+    FKeysDown.clear();
+    FMultiEdit.Position.Row = -1;
+    if (!hasFocus() && !FCaretHelper.ShowAlways)
         HideCaret();
+    Repaint();
     if (OnExit)
         OnExit(this);
 }

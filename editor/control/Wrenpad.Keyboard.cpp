@@ -67,6 +67,8 @@ void TCustomWrenpad::keyPressEvent(QKeyEvent *AEvent)
     const TVirtualKeyStroke stroke = KeyEventToVirtualKey(*AEvent);
     std::uint16_t key = stroke.Key;
     if (key != 0)
+        FKeysDown.insert(key);
+    if (key != 0)
         KeyDown(key, stroke.Shift);
     else
         // A key without a virtual key (a character of a layout the table does not know) only types.
@@ -92,6 +94,7 @@ void TCustomWrenpad::keyReleaseEvent(QKeyEvent *AEvent)
         return;
     const TVirtualKeyStroke stroke = KeyEventToVirtualKey(*AEvent);
     std::uint16_t key = stroke.Key;
+    FKeysDown.erase(stroke.Key);
     KeyUp(key, stroke.Shift);
 }
 

@@ -145,6 +145,9 @@ void TCustomWrenpad::Paint()
 
 void TCustomWrenpad::paintEvent(QPaintEvent *)
 {
+    // Batched changes paint once, when the last lock goes; a loading highlighter has no colours yet.
+    if (FPaintLock > 0 || FHighlighter->Loading())
+        return;
     Paint();
     if (FBackBuffer.isNull())
         return;

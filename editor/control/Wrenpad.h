@@ -53,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,9 @@ class QClipboard;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QDragLeaveEvent;
+class QMouseEvent;
+class QWheelEvent;
 class QIODevice;
 class QInputMethodEvent;
 class QMimeData;
@@ -966,6 +970,77 @@ public:
     // more columns beyond it).
     QString GetTabText(TWrenpadTextPosition &APosition);
 
+    // Window messages and scroll bars (Wrenpad.Messages.cpp). A bar's range is scaled down to
+    // 16 bits once it passes 32767: maximum 32767 with the page and the position multiplied by
+    // 32767 / the full range, rounded.
+    struct TWrenpadScrollBarValues
+    {
+        int Maximum = 0;
+        int Page = 0;
+        int Position = 0;
+        bool operator==(const TWrenpadScrollBarValues &) const = default;
+    };
+    // ARows rows with AVisible of them shown from ATopLine (1-based).
+    static TWrenpadScrollBarValues VerticalScrollBarValues(int ARows, int AVisible, int ATopLine);
+    // AMaximum pixels with APageWidth of them shown from APosition.
+    static TWrenpadScrollBarValues HorizontalScrollBarValues(int AMaximum, int APageWidth, int APosition);
+    // The top line a thumb at AThumb (a signed 16-bit value) stands for, with ARows rows in all.
+    static int ThumbToTopLine(int AThumb, int ARows);
+    // What the bars were last given, and whether they are needed.
+    const TWrenpadScrollBarValues &VerticalBarValues() const { return FVerticalBarValues; }
+    const TWrenpadScrollBarValues &HorizontalBarValues() const { return FHorizontalBarValues; }
+    bool VerticalScrollBarNeeded() const { return FScrollHelper.VerticalVisible; }
+    bool HorizontalScrollBarNeeded() const { return FScrollHelper.HorizontalVisible; }
+    // A scroll request of either bar: line, page, ends, the thumb (dragged or released) and the end of
+    // a scroll; OnScroll is raised for every request.
+    enum class TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scThumbPosition, scThumbTrack,
+                             scTop, scBottom, scEndScroll };
+    void VerticalScroll(TScrollCode ACode, int AThumb = 0);
+    void HorizontalScroll(TScrollCode ACode, int AThumb = 0);
+    // The text the shared hint window shows now; empty while it is hidden.
+    const QString &HintText() const { return FHintText; }
+    // What the control answers other programs: its text (at most ABufferSize - 1 characters), its
+    // length, a new text, and the clipboard, clear and undo requests (nothing of them on a read-only
+    // control).
+    QString GetTextMessage(int ABufferSize);
+    int GetTextLengthMessage();
+    bool SetTextMessage(const QString &AText);
+    void CutMessage();
+    void CopyMessage();
+    void PasteMessage();
+    void ClearMessage();
+    void UndoMessage();
+    void ChangeScale(int AMultiplier, int ADivider, bool AIsDpiChange);
+    virtual void ShowSearchStringNotFound();
+    virtual bool ConfirmSearchWrapAround();
+    TWrenpadReplaceAction DoOnReplaceText(const TWrenpadReplaceTextParams &AParams);
+    void UpdateWordWrap(bool AActive);
+    // Mouse input (Wrenpad.Mouse.cpp): the steps the Qt mouse events run, in the buttons and shift
+    // states of the window system.
+    virtual void MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y);
+    virtual void MouseMove(TShiftState AShift, int X, int Y);
+    virtual void MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y);
+    virtual void DblClick();
+    // True when the wheel was used.
+    virtual bool DoMouseWheel(TShiftState AShift, int AWheelDelta, const QPoint &AMousePos);
+    void MinimapClick(int Y);
+    void SearchMapClick(int Y);
+    // The index (0..7, clockwise from up) of the middle-button scroll direction at the client point.
+    int GetMouseScrollCursorIndex(const QPoint &APoint);
+    void ComputeScrollDelta(const QPoint &APoint);
+    const QPoint &ScrollDelta() const { return FScrollHelper.Delta; }
+    bool MouseScrolling() const { return FMouse.IsScrolling; }
+    void MouseScrollTimerHandler();
+    void ScrollTimerHandler();
+    void UpdateMouseCursor();
+    bool IsKeyCommandShortcutDown();
+    // The ghost caret of multi-caret clicks (row -1: none).
+    TWrenpadViewPosition MultiEditGhostPosition() const { return FMultiEdit.Position; }
+    void ShowCodeFoldingHint(int X, int Y);
+    void FreeCodeFoldingHintForm();
+    // The bookmark colour popup: its item with tag 9..13 toggles a bookmark of that image.
+    void BookmarkColorsPopupClick(QObject *ASender);
+
     // Marks
     void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
     void DoAfterMarkPlaced() override;
@@ -1035,6 +1110,14 @@ protected:
     void keyReleaseEvent(QKeyEvent *AEvent) override;
     void inputMethodEvent(QInputMethodEvent *AEvent) override;
     void leaveEvent(QEvent *AEvent) override;
+    // Window and mouse events (Wrenpad.Messages.cpp, Wrenpad.Mouse.cpp)
+    void scrollContentsBy(int ADx, int ADy) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseMoveEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
+    void wheelEvent(QWheelEvent *AEvent) override;
+    void dragLeaveEvent(QDragLeaveEvent *AEvent) override;
 
 private:
     // Handlers of the owned objects
@@ -1330,6 +1413,29 @@ private:
     // The x of the dragged right margin and of the dragged ruler edge, kept by the mouse code.
     int FRightMarginMovePosition = 0;
     int FRulerMovePosition = 0;
+
+    // Window messages and mouse: private state and steps (Wrenpad.Messages.cpp, Wrenpad.Mouse.cpp)
+    void ConnectScrollBars();
+    void ShowHint(const QString &AText, int ATop);
+    void HideHint();
+    // Drops of local files from other programs; false when the drop holds none.
+    bool DropFiles(QDropEvent *AEvent);
+    void UpdateAcceptDrops();
+    void LeftMarginClick(TMouseButton AButton, TShiftState AShift, int X, int Y);
+    void ShowBookmarkColorsPopup(int X, int Y);
+    void AddMultipleCarets(const TWrenpadViewPosition &AViewPosition);
+    void ExcludeMinimapAndSearchMap(QRect &ARect);
+    void StartTextDrag();
+    void DragCanceled();
+    void ShowRulerMovingHint(int X, int Y);
+    void ShowRightMarginMovingHint();
+    static TShiftState ShiftStateOf(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons);
+    TWrenpadScrollBarValues FVerticalBarValues;
+    TWrenpadScrollBarValues FHorizontalBarValues;
+    QString FHintText;
+    bool FScrollBarsConnected = false;
+    // The virtual keys held down now, as the key events report them.
+    std::set<std::uint16_t> FKeysDown;
 
     // Commands: private state and steps (editor/commands)
     std::unique_ptr<TWrenpadHookedCommandHandlers> FHookedCommandHandlers;
