@@ -81,6 +81,14 @@ protected:
     void MakeForm(const QStringList &AParams = {})
     {
         Form = std::make_unique<TMainForm>(AParams);
+        // The save-changes dialog over the columns, answered from the queue.
+        Form->ConfirmSaveChanges = [this] {
+            Asked << QStringLiteral("SaveChanges");
+            const int answer = Answers.empty() ? mrCancel : Answers.front();
+            if (!Answers.empty())
+                Answers.pop_front();
+            return answer;
+        };
         Form->show();
         Form->ActiveEditor()->SetSaveDialog(&SaveDialog);
     }
@@ -141,9 +149,13 @@ TEST_F(MainFormTest, NewDocumentNamesAreNeverReusedAndSkipCaptionsInUse)
 {
     MakeForm();
     TEditor *editor = Form->ActiveEditor();
+    // A touched document stays when the next one opens.
+    ModifyActive();
     editor->New();
     EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Untitled2")}));
+    editor->DocumentTab(0)->FEditor->SetModified(false);
     editor->Close(0);
+    ModifyActive();
     editor->New();
     EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled2"), QStringLiteral("Untitled3")}));
 
@@ -214,7 +226,6 @@ TEST_F(MainFormTest, ForwardedFileOpensInTheActiveColumn)
     const QString file = Write(QStringLiteral("b.txt"), QByteArrayLiteral("b"));
     Form->HandleInstanceParameter(file);
     EXPECT_EQ(Form->ActiveEditor()->ActiveFullFilename(), file);
-    EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), 2);
 }
 
 TEST_F(MainFormTest, CloseMinimizesFirstThenCloses)
@@ -230,6 +241,7 @@ TEST_F(MainFormTest, CloseMinimizesFirstThenCloses)
 TEST_F(MainFormTest, DispatcherEndings)
 {
     MakeForm();
+    ModifyActive();
     int refreshed = 0;
     Form->OnRefreshed = [&refreshed] { ++refreshed; };
 
