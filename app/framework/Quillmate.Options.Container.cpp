@@ -1,5 +1,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Vimbrant.MultiStringHolder.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "platform/Encoding.h"
@@ -23,19 +25,25 @@ struct TFileTypeItem
 // The file types the language module lists, in its order; the last six serve other dialogs only.
 QList<TFileTypeItem> LanguageFileTypes()
 {
-    return {};
+    QList<TFileTypeItem> items;
+    const TMyMultiStringHolderCollection &types = LanguageDataModule->MultiStringHolderFileTypes->MultipleStrings();
+    for (int i = 0; i < types.Count(); ++i)
+        items << TFileTypeItem{types.Items(i)->Name(), types.Items(i)->Text()};
+    return items;
 }
 
 // The language module's description of a file type for the dialog filters: its text without the
 // dialog filter some items carry after "|" (that filter would shift every pair after it).
 QString LanguageFileTypeDescription(const QString &AName)
 {
-    return AName;
+    const QString text = LanguageDataModule->GetFileTypes(AName);
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    return bar < 0 ? text : text.left(bar);
 }
 
 QString LanguageConstant(const QString &AName)
 {
-    return AName;
+    return LanguageDataModule->GetConstant(AName);
 }
 
 constexpr int FileTypesUsedElsewhere = 6;

@@ -1,5 +1,6 @@
 #include "app/framework/Quillmate.Utils.h"
 
+#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/control/Wrenpad.h"
@@ -17,19 +18,13 @@ namespace {
 // The built-in definition of a highlighter; empty for a name no definition has.
 std::unique_ptr<QIODevice> HighlighterStream(const QString &AName)
 {
-    Q_UNUSED(AName);
-    auto stream = std::make_unique<QBuffer>();
-    stream->open(QIODevice::ReadOnly);
-    return stream;
+    return LanguageDataModule->CreateHighlighterStream(AName);
 }
 
 // A colour theme: the themes folder's file of that name, else the built-in theme; empty when neither.
 std::unique_ptr<QIODevice> HighlighterColorStream(const QString &AName)
 {
-    Q_UNUSED(AName);
-    auto stream = std::make_unique<QBuffer>();
-    stream->open(QIODevice::ReadOnly);
-    return stream;
+    return LanguageDataModule->CreateHighlighterColorStream(AName);
 }
 
 int DocumentKindOf(const QString &AName)
