@@ -53,9 +53,9 @@ TEncoding *EncodingListEntry(int AIndex)
     }
 }
 
-TEditorPageControl *TMainForm::CreateEditorPageControl(QWidget *APanel, bool AVisible)
+TMyPageControl *TMainForm::CreateEditorPageControl(QWidget *APanel, bool AVisible)
 {
-    auto *pageControl = new TEditorPageControl(APanel);
+    auto *pageControl = new TMyPageControl(APanel);
     if (APanel->layout())
         APanel->layout()->addWidget(pageControl);
     pageControl->setVisible(AVisible);
@@ -71,7 +71,10 @@ TEditorPageControl *TMainForm::CreateEditorPageControl(QWidget *APanel, bool AVi
                                    .arg(margin)
                                    .arg(spacing));
     // The new-tab sheet, always the last page: choosing it makes a new document in its column.
-    pageControl->addTab(new QWidget, QStringLiteral("+"));
+    auto *plus = new TMyTabSheet(pageControl);
+    plus->SetTabType(TTabType::ttButton);
+    plus->SetCaption(QStringLiteral("+"));
+    plus->SetPageControl(pageControl);
     return pageControl;
 }
 
@@ -88,7 +91,7 @@ void TMainForm::CreateDocumentManagers()
     FPageControlEditor = FPageControlEditor1;
 }
 
-std::unique_ptr<TEditor> TMainForm::CreateEditor(TEditorPageControl *APageControl, const QString &AINIPostFix)
+std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, const QString &AINIPostFix)
 {
     auto editor = std::make_unique<TEditor>(APageControl, this);
     TEditor *manager = editor.get();
@@ -186,7 +189,7 @@ void TMainForm::SetActiveEditorColumn(int AColumn)
     if (IsBusy())
         return;
     TEditor *editors[] = {FEditor1.get(), FEditor2.get(), FEditor3.get()};
-    TEditorPageControl *pageControls[] = {FPageControlEditor1, FPageControlEditor2, FPageControlEditor3};
+    TMyPageControl *pageControls[] = {FPageControlEditor1, FPageControlEditor2, FPageControlEditor3};
     if (AColumn < 1 || AColumn > 3 || !editors[AColumn - 1])
         return;
     FEditor = editors[AColumn - 1];
@@ -195,7 +198,7 @@ void TMainForm::SetActiveEditorColumn(int AColumn)
 
 void TMainForm::FocusChanged(QWidget *, QWidget *ANew)
 {
-    TEditorPageControl *pageControls[] = {FPageControlEditor1, FPageControlEditor2, FPageControlEditor3};
+    TMyPageControl *pageControls[] = {FPageControlEditor1, FPageControlEditor2, FPageControlEditor3};
     for (int column = 0; column < 3; ++column)
         if (pageControls[column] && ANew && pageControls[column]->isAncestorOf(ANew))
         {

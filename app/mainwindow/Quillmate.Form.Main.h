@@ -71,10 +71,10 @@ public:
     bool OpenFilesFromParameters();
 
     // Columns and document managers
-    TEditorPageControl *CreateEditorPageControl(QWidget *APanel, bool AVisible);
+    TMyPageControl *CreateEditorPageControl(QWidget *APanel, bool AVisible);
     void CreateColumnControls();
     void CreateDocumentManagers();
-    std::unique_ptr<TEditor> CreateEditor(TEditorPageControl *APageControl, const QString &AINIPostFix);
+    std::unique_ptr<TEditor> CreateEditor(TMyPageControl *APageControl, const QString &AINIPostFix);
     // The caption of a new unnamed document: "Untitled" and a counter no existing tab uses.
     QString GetNewFilename();
     // The window's actions that have an image, as copies for the options dialog's item editors.
@@ -86,7 +86,7 @@ public:
     // The existing columns' managers, in column order.
     QList<TEditor *> Editors() const;
     TEditor *ActiveEditor() const { return FEditor; }
-    TEditorPageControl *ActivePageControl() const { return FPageControlEditor; }
+    TMyPageControl *ActivePageControl() const { return FPageControlEditor; }
 
     // The command dispatcher: runs one command on its target, then ends as the command's entry says.
     void ProcessCommand(TEditorCommand ACommand, const TCommandData &AData = TCommandData());
@@ -136,10 +136,10 @@ public:
 
     std::unique_ptr<TEditor> FEditor1, FEditor2, FEditor3;
     TEditor *FEditor = nullptr;
-    TEditorPageControl *FPageControlEditor1 = nullptr;
-    TEditorPageControl *FPageControlEditor2 = nullptr;
-    TEditorPageControl *FPageControlEditor3 = nullptr;
-    TEditorPageControl *FPageControlEditor = nullptr;
+    TMyPageControl *FPageControlEditor1 = nullptr;
+    TMyPageControl *FPageControlEditor2 = nullptr;
+    TMyPageControl *FPageControlEditor3 = nullptr;
+    TMyPageControl *FPageControlEditor = nullptr;
     TMyProgressBar *FProgressBar = nullptr;
     int FNumberOfNewEditor = 0;
 
