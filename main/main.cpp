@@ -4,6 +4,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "platform/MessageDialog.h"
 #include "platform/Rtl.h"
 #include "platform/SingleInstance.h"
 
@@ -52,6 +53,7 @@ int RunFirstInstance(int &argc, char **argv, const QStringList &AParams, const Q
     QApplication::setApplicationName(QStringLiteral("Quillmate"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillmate"));
     QApplication::setQuitOnLastWindowClosed(true);
+    InstallMessageBoxes();
 
     auto form = std::make_unique<TMainForm>(AParams);
     singleinstance::TInstanceServer server;

@@ -10,20 +10,12 @@
 
 #include <set>
 
+#include "app/documents/Quillmate.Editor.Helpers.h"
+
+using documents_detail::SameFile;
+using documents_detail::TFlagGuard;
+
 namespace {
-
-class TFlagGuard
-{
-public:
-    explicit TFlagGuard(bool &AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
-    ~TFlagGuard() { FFlag = FOld; }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
 
 // Suspends a widget's painting for a scope.
 class TRedrawGuard
@@ -80,7 +72,7 @@ void TEditor::ActivateAfterClose(TsTabSheet *AFormerActive, bool ALast)
     if (AFormerActive) {
         for (int i = 0; i < count; ++i)
             if (DocumentTab(i) == AFormerActive) {
-                FPageControl->setCurrentWidget(AFormerActive);
+                FPageControl->SetActivePage(AFormerActive);
                 HighlightActiveTabSheet();
                 return;
             }
@@ -89,7 +81,7 @@ void TEditor::ActivateAfterClose(TsTabSheet *AFormerActive, bool ALast)
         AllTabsClosed();
         return;
     }
-    FPageControl->setCurrentIndex(ALast ? count - 1 : 0);
+    FPageControl->SetActivePageIndex(ALast ? count - 1 : 0);
     HighlightActiveTabSheet();
 }
 
@@ -118,8 +110,10 @@ int TEditor::Close(int ATabIndex)
         tab->SetTabVisible(false);
         FreeTab(tab);
         const int count = DocumentTabCount();
-        if (count > 0 && FPageControl->currentIndex() >= count)
-            FPageControl->setCurrentIndex(count - 1);
+        // The control hands activity to the next page, which may be the new-tab sheet.
+        const int active = FPageControl->ActivePageIndex();
+        if (count > 0 && (active < 0 || active >= count))
+            FPageControl->SetActivePageIndex(count - 1);
         HighlightActiveTabSheet();
     }
     if (SetTitleBarMenuCaptions)
@@ -207,7 +201,7 @@ void TEditor::CloseAllOtherPages()
                 FreeTab(tab);
         }
         if (active)
-            FPageControl->setCurrentWidget(active);
+            FPageControl->SetActivePage(active);
     }
     HighlightActiveTabSheet();
     UpdateModifiedEditors();

@@ -14,34 +14,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "app/documents/Quillmate.Editor.Helpers.h"
+
+using documents_detail::SameFile;
+using documents_detail::TFlagGuard;
+
 namespace {
-
-// Clears a busy flag on every way out.
-class TFlagGuard
-{
-public:
-    explicit TFlagGuard(bool &AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
-    ~TFlagGuard() { FFlag = FOld; }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
-
-// Two names of one file: the same canonical path when both exist, else the same cleaned absolute
-// path. Case matters, as it does to the file system.
-bool SameFile(const QString &A, const QString &B)
-{
-    if (A.isEmpty() || B.isEmpty())
-        return false;
-    const QFileInfo a(A), b(B);
-    const QString ca = a.canonicalFilePath(), cb = b.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
-}
 
 bool HasFileNamePart(const QString &AFilename)
 {
@@ -239,7 +217,7 @@ TWrenpad *TEditor::FindTextTab(const QString &AFilename)
     for (int i = 0; i < DocumentTabCount(); ++i) {
         TsTabSheet *tab = DocumentTab(i);
         if (tab && tab->FEditor && SameFile(tab->FEditor->FullFilename(), AFilename)) {
-            FPageControl->setCurrentWidget(tab);
+            FPageControl->SetActivePage(tab);
             HighlightActiveTabSheet();
             return tab->FEditor;
         }
@@ -252,7 +230,7 @@ QWidget *TEditor::FindImageTab(const QString &AFilename)
     for (int i = 0; i < DocumentTabCount(); ++i) {
         TsTabSheet *tab = DocumentTab(i);
         if (tab && !tab->FEditor && !IsPDFFile(tab->FBitmap32Filename) && SameFile(tab->FBitmap32Filename, AFilename)) {
-            FPageControl->setCurrentWidget(tab);
+            FPageControl->SetActivePage(tab);
             HighlightActiveTabSheet();
             return tab->FImage32 ? tab->FImage32 : tab;
         }
@@ -265,7 +243,7 @@ QWidget *TEditor::FindPDFTab(const QString &AFilename)
     for (int i = 0; i < DocumentTabCount(); ++i) {
         TsTabSheet *tab = DocumentTab(i);
         if (tab && !tab->FEditor && IsPDFFile(tab->FBitmap32Filename) && SameFile(tab->FBitmap32Filename, AFilename)) {
-            FPageControl->setCurrentWidget(tab);
+            FPageControl->SetActivePage(tab);
             HighlightActiveTabSheet();
             return tab->FVosspane ? tab->FVosspane : tab;
         }

@@ -17,20 +17,12 @@
 
 #include <algorithm>
 
+#include "app/documents/Quillmate.Editor.Helpers.h"
+
+using documents_detail::SameFile;
+using documents_detail::TFlagGuard;
+
 namespace {
-
-class TFlagGuard
-{
-public:
-    explicit TFlagGuard(bool &AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
-    ~TFlagGuard() { FFlag = FOld; }
-    TFlagGuard(const TFlagGuard &) = delete;
-    TFlagGuard &operator=(const TFlagGuard &) = delete;
-
-private:
-    bool &FFlag;
-    bool FOld;
-};
 
 // The extension part of a backup name: "." and the setting, or the setting itself when blank.
 QString BackupExtensionPart()
@@ -103,14 +95,6 @@ QRegularExpression BackupNamePattern(const QString &ABase)
         pattern = base + extension;
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
-}
-
-bool SameFile(const QString &A, const QString &B)
-{
-    const QFileInfo a(A), b(B);
-    if (a.exists() && b.exists())
-        return a.canonicalFilePath() == b.canonicalFilePath();
-    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
 }
 
 } // namespace

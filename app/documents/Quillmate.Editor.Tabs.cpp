@@ -64,7 +64,7 @@ TsTabSheet *TEditor::CreateDocumentTab(const TEditorOpenParams &AParams)
     // A cancel counts for the load of this request only: a later new document is never thrown away.
     FCloseAfterCancelingLoad = false;
     const bool view = AParams.PDFium || AParams.Image;
-    if (FPageControl->count() == 2 && !view) {
+    if (FPageControl->PageCount() == 2 && !view) {
         TsTabSheet *tab = GetActivePage();
         if (tab && tab->FEditor && tab->FEditor->FullFilename().isEmpty() && tab->FEditor->HotFilename().isEmpty() &&
             !tab->FEditor->Modified()) {
@@ -107,15 +107,10 @@ void TEditor::InsertDocumentTab(TsTabSheet *ATabSheet)
     if (ATabSheet->PageIndex() >= 0)
         return;
     // Inserted before the new-tab sheet, which thereby stays the last page.
-    int index = FTabSheetNew ? FPageControl->indexOf(FTabSheetNew) : FPageControl->count();
-    if (index < 0)
-        index = FPageControl->count();
-    FPageControl->insertTab(index, ATabSheet, ATabSheet->windowTitle());
-    FPageControl->setTabVisible(index, false);
-    if (FTabSheetNew && FPageControl->indexOf(FTabSheetNew) != FPageControl->count() - 1) {
-        FPageControl->removeTab(FPageControl->indexOf(FTabSheetNew));
-        FPageControl->addTab(FTabSheetNew, QStringLiteral("+"));
-    }
+    ATabSheet->SetTabVisible(false);
+    ATabSheet->SetPageControl(FPageControl);
+    if (FTabSheetNew && FTabSheetNew->PageIndex() >= 0)
+        ATabSheet->SetPageIndex(FTabSheetNew->PageIndex());
 }
 
 void TEditor::InitializeDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
@@ -516,7 +511,7 @@ void TEditor::EditorExit(TCustomWrenpad *ASender)
 void TEditor::EditorReplaceSearchCount(TCustomWrenpad *, int ACount, int APageIndex)
 {
     if (ACount >= 0 && APageIndex >= 0 && APageIndex < DocumentTabCount())
-        FPageControl->setCurrentIndex(APageIndex);
+        FPageControl->SetActivePageIndex(APageIndex);
 }
 
 void TEditor::EditorReplaceText(TCustomWrenpad *, const TWrenpadReplaceTextParams &AParams,

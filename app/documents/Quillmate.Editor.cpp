@@ -27,7 +27,7 @@ TEditorOpenParams TEditorOpenParams::New()
 
 std::function<void(TsTabSheet *ATab)> TsTabSheet::BookmarkWriter;
 
-TsTabSheet::TsTabSheet(QWidget *AOwner) : QWidget(AOwner)
+TsTabSheet::TsTabSheet(QWidget *AOwner) : TMyTabSheet(AOwner)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -57,48 +57,6 @@ void TsTabSheet::SaveBookmarks()
         BookmarkWriter(this);
 }
 
-TEditorPageControl *TsTabSheet::PageControl() const
-{
-    // A page sits in the tab widget's stack, whose parent is the tab widget.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *pages = qobject_cast<TEditorPageControl *>(w))
-            return pages;
-    return nullptr;
-}
-
-int TsTabSheet::PageIndex() const
-{
-    TEditorPageControl *pages = PageControl();
-    return pages ? pages->indexOf(const_cast<TsTabSheet *>(this)) : -1;
-}
-
-bool TsTabSheet::TabVisible() const
-{
-    const int index = PageIndex();
-    return index >= 0 && PageControl()->isTabVisible(index);
-}
-
-void TsTabSheet::SetTabVisible(bool AValue)
-{
-    const int index = PageIndex();
-    if (index >= 0)
-        PageControl()->setTabVisible(index, AValue);
-}
-
-QString TsTabSheet::Caption() const
-{
-    const int index = PageIndex();
-    return index >= 0 ? PageControl()->tabText(index) : windowTitle();
-}
-
-void TsTabSheet::SetCaption(const QString &AValue)
-{
-    setWindowTitle(AValue);
-    const int index = PageIndex();
-    if (index >= 0)
-        PageControl()->setTabText(index, AValue);
-}
-
 void TsTabSheet::SetSkinSection(const QString &AValue)
 {
     FSkinSection = AValue;
@@ -118,7 +76,7 @@ void TsTabSheet::TabSheetResize()
 
 // The document manager
 
-TEditor::TEditor(TEditorPageControl *AOwner, QObject *ASkinProvider)
+TEditor::TEditor(TMyPageControl *AOwner, QObject *ASkinProvider)
     : FPageControl(AOwner), FSkinProvider(ASkinProvider)
 {
     auto makeTimer = [] {
@@ -130,9 +88,13 @@ TEditor::TEditor(TEditorPageControl *AOwner, QObject *ASkinProvider)
     FPDFSearchOnTypingTimer = makeTimer();
     FFilterOnTypingTimer = makeTimer();
     FFilterOnTypingTimer->setInterval(300);
-    if (FPageControl && FPageControl->count() > 0) {
-        FTabSheetNew = FPageControl->widget(0);
-        FPageControl->setTabIcon(0, QIcon());
+    // The column comes with its new-tab sheet as the only page.
+    if (FPageControl && FPageControl->PageCount() > 0) {
+        FTabSheetNew = FPageControl->Pages(0);
+        if (FTabSheetNew) {
+            FTabSheetNew->SetTabType(TTabType::ttButton);
+            FTabSheetNew->SetImageIndex(-1);
+        }
     }
 }
 
@@ -144,18 +106,18 @@ TEditor::~TEditor()
 
 TsTabSheet *TEditor::GetActivePage() const
 {
-    if (!FPageControl || FPageControl->currentIndex() < 0)
+    if (!FPageControl)
         return nullptr;
-    QWidget *page = FPageControl->currentWidget();
-    if (page == FTabSheetNew)
+    TMyTabSheet *page = FPageControl->ActivePage();
+    if (!page || page == FTabSheetNew)
         return nullptr;
-    return dynamic_cast<TsTabSheet *>(page);
+    return qobject_cast<TsTabSheet *>(page);
 }
 
 void TEditor::SetActivePage(TsTabSheet *ATabSheet)
 {
     if (ATabSheet && FPageControl)
-        FPageControl->setCurrentWidget(ATabSheet);
+        FPageControl->SetActivePage(ATabSheet);
     HighlightActiveTabSheet();
     if (!ATabSheet && OnAllTabsClosed)
         OnAllTabsClosed(nullptr);
@@ -163,14 +125,14 @@ void TEditor::SetActivePage(TsTabSheet *ATabSheet)
 
 int TEditor::DocumentTabCount() const
 {
-    return FPageControl ? qMax(FPageControl->count() - 1, 0) : 0;
+    return FPageControl ? qMax(FPageControl->PageCount() - 1, 0) : 0;
 }
 
 TsTabSheet *TEditor::DocumentTab(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= DocumentTabCount())
         return nullptr;
-    return dynamic_cast<TsTabSheet *>(FPageControl->widget(AIndex));
+    return qobject_cast<TsTabSheet *>(FPageControl->Pages(AIndex));
 }
 
 TWrenpad *TEditor::GetActiveEditor() const
@@ -345,7 +307,7 @@ void TEditor::ApplyCloseButton(TsTabSheet *ATabSheet)
         return;
     const bool shown = ATabSheet->FCanClose || !DocumentSettings().DocHideCloseButtonWhenCanCloseIsNotChecked;
     const int index = ATabSheet->PageIndex();
-    if (index < 0 || !FPageControl->tabsClosable())
+    if (index < 0 || !FPageControl->ShowCloseButtons())
         return;
     if (QWidget *button = FPageControl->tabBar()->tabButton(index, QTabBar::RightSide))
         button->setVisible(shown);
@@ -368,7 +330,7 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
 TsTabSheet *TEditor::TabSheetOf(TCustomWrenpad *AEditor) const
 {
     for (QWidget *w = AEditor ? AEditor->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto *tab = dynamic_cast<TsTabSheet *>(w))
+        if (auto *tab = qobject_cast<TsTabSheet *>(w))
             return tab;
     return nullptr;
 }

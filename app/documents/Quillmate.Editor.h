@@ -3,13 +3,13 @@
 // which is the new-tab sheet), the open request that builds them, the wiring of every editor's
 // events, and the open, save, hot-exit and close roads.
 
+#include "app/framework/Vimbrix.PageControl.h"
 #include "editor/control/Wrenpad.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTabWidget>
 #include <QWidget>
 
 #include <functional>
@@ -23,10 +23,6 @@ class QProgressDialog;
 class QTimer;
 class TEditor;
 class TEncoding;
-
-// TEMPORARY SEAM: the column's page control and its page base class, until the framework's page
-// control lands; its pages are plain widgets and the new-tab sheet is the last one.
-using TEditorPageControl = QTabWidget;
 
 // One open request.
 struct TEditorOpenParams
@@ -62,8 +58,10 @@ struct TEditorOpenParams
 
 // A document tab: a text editor (with an optional split editor), or an image view, or a PDF view,
 // with its side panels. Every control of the tab has the tab as parent.
-class TsTabSheet : public QWidget
+class TsTabSheet : public TMyTabSheet
 {
+    Q_OBJECT
+
 public:
     explicit TsTabSheet(QWidget *AOwner = nullptr);
     ~TsTabSheet() override;
@@ -73,15 +71,6 @@ public:
     // Writes the hot-exit copy of the document; false when no copy was written.
     bool HotSave();
 
-    // The page control the tab is a page of, and its index there (-1 when none).
-    TEditorPageControl *PageControl() const;
-    int PageIndex() const;
-    bool TabVisible() const;
-    void SetTabVisible(bool AValue);
-    QString Caption() const;
-    void SetCaption(const QString &AValue);
-    int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int AValue) { FImageIndex = AValue; }
     // The skin section of the tab: the style-sheet class our style sheet gives it.
     QString SkinSection() const { return FSkinSection; }
     void SetSkinSection(const QString &AValue);
@@ -169,7 +158,6 @@ protected:
 
 private:
     void TabSheetResize();
-    int FImageIndex = -1;
     QString FSkinSection;
 };
 
@@ -237,7 +225,7 @@ enum class TEditorProgressType { ptNone, ptProcessing, ptLoading };
 class TEditor
 {
 public:
-    TEditor(TEditorPageControl *AOwner, QObject *ASkinProvider = nullptr);
+    TEditor(TMyPageControl *AOwner, QObject *ASkinProvider = nullptr);
     ~TEditor();
     TEditor(const TEditor &) = delete;
     TEditor &operator=(const TEditor &) = delete;
@@ -254,8 +242,8 @@ public:
     int DocumentTabCount() const;
     TsTabSheet *DocumentTab(int AIndex) const;
     TWrenpad *GetActiveEditor() const;
-    TEditorPageControl *PageControl() const { return FPageControl; }
-    QWidget *TabSheetNew() const { return FTabSheetNew; }
+    TMyPageControl *PageControl() const { return FPageControl; }
+    TMyTabSheet *TabSheetNew() const { return FTabSheetNew; }
 
     // Files and names
     static bool IsImageFile(const QString &AFilename);
@@ -435,8 +423,8 @@ private:
     int AskConfirmSaveChanges();
     void ActivateAfterClose(TsTabSheet *AFormerActive, bool ALast);
 
-    TEditorPageControl *FPageControl = nullptr;
-    QWidget *FTabSheetNew = nullptr;
+    TMyPageControl *FPageControl = nullptr;
+    TMyTabSheet *FTabSheetNew = nullptr;
     QObject *FSkinProvider = nullptr;
     std::map<QString, QStringList> FAdditionalKeywords;
     QObject *FCaretStatusPanel = nullptr;

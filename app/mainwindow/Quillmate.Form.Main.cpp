@@ -2,6 +2,14 @@
 
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "platform/MessageDialog.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <csignal>
 #include <fcntl.h>
@@ -63,9 +73,39 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     BuildWindowStructure();
     AddFontsFromParameters();
 
+    // The shared progress gauge lies in the status bar's hint panel, hidden until a long task runs.
+    FProgressBar = new TMyProgressBar(PanelStatusBarHint);
+    FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    FProgressBar->hide();
+    PanelStatusBarHint->layout()->addWidget(FProgressBar);
+
+    CreateColumnControls();
+
+    // The settings: read from the settings file, or the defaults alone under "-noini".
+    if (AppParams.UseIni)
+        OptionsContainer()->ReadIniFile();
+    else
+        OptionsContainer()->NoIni();
+
+    OpenDialog = new QFileDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    CreateActions();
+    CreateMenuBar();
+    CreateDocumentManagers();
+
+    OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
+        OpenFileInActiveColumn(AFilename, AStartUp);
+        return true;
+    };
+
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(1000);
+    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, &TMainForm::FocusChanged);
 
     FTrayIcon = new QSystemTrayIcon(this);
     FTrayIcon->setToolTip(QStringLiteral("Quillmate"));
@@ -90,7 +130,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState AState) {
             if (AState == Qt::ApplicationActive)
                 {
-                if (FProgramStarted && Timer->property("PollFileChanges").toBool())
+                if (FProgramStarted && OptionsContainer()->PollFileChanges())
                     Timer->start();
             }
             else
@@ -116,6 +156,22 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
 
 TMainForm::~TMainForm()
 {
+    if (AppParams.UseIni)
+    {
+        // A settings file that cannot be written must not keep the program from ending.
+        try
+        {
+            OptionsContainer()->WriteIniFile();
+        }
+        catch (const std::exception &)
+        {
+        }
+    }
+    // The managers go before their page controls, which the window's children free afterwards.
+    FEditor = nullptr;
+    FEditor3.reset();
+    FEditor2.reset();
+    FEditor1.reset();
     for (int id : FAddedFontIds)
         QFontDatabase::removeApplicationFont(id);
 }
@@ -178,6 +234,11 @@ void TMainForm::BuildWindowStructure()
     status->setContentsMargins(0, 0, 0, 0);
     PanelStatusBarHint = Panel(PanelStatusBar, "PanelStatusBarHint");
     status->addWidget(PanelStatusBarHint, 1);
+    auto *hint = new QHBoxLayout(PanelStatusBarHint);
+    hint->setContentsMargins(4, 0, 4, 2);
+    LabelStatusBarHint = new QLabel(PanelStatusBarHint);
+    LabelStatusBarHint->setObjectName(QStringLiteral("LabelStatusBarHint"));
+    hint->addWidget(LabelStatusBarHint, 1);
     outer->addWidget(PanelStatusBar);
 
     setCentralWidget(central);
@@ -199,8 +260,40 @@ void TMainForm::AddFontsFromParameters()
     }
 }
 
+void TMainForm::OpenFileInActiveColumn(const QString &AFilename, bool AStartUp)
+{
+    if (!FEditor)
+        return;
+    TEditorOpenParams params = TEditorOpenParams::New();
+    params.Filename = AFilename;
+    params.StartUp = AStartUp;
+    if (AStartUp)
+        params.SearchText = AppParams.SearchText;
+    FEditor->Open(params);
+}
+
 bool TMainForm::OpenFilesFromParameters()
 {
+    if (AppParams.Combine && FParams.size() > 3 && FEditor)
+    {
+        QString target;
+        QStringList files;
+        for (qsizetype i = 0; i < FParams.size(); ++i)
+        {
+            const QString &param = FParams[i];
+            if (param.compare(QLatin1String("-combine"), Qt::CaseInsensitive) == 0 ||
+                param.compare(QLatin1String("-c"), Qt::CaseInsensitive) == 0)
+            {
+                if (i + 1 < FParams.size())
+                    target = FParams[i + 1];
+                files = FParams.mid(i + 2);
+                break;
+            }
+        }
+        if (!target.isEmpty())
+            FEditor->CombineFiles(target, files);
+        return false;
+    }
     if (!OnOpenFile)
         return false;
     bool opened = false;
@@ -221,8 +314,18 @@ void TMainForm::FormShow()
 {
     if (FProgramStarted)
         return;
-    OpenFilesFromParameters();
+    const bool opened = OpenFilesFromParameters();
+    // A file that could not be opened leaves no tab: the column still gets its empty document.
+    if (FEditor1 && (!opened || FEditor1->DocumentTabCount() == 0) && FEditor1->DocumentTabCount() == 0)
+        FEditor1->New();
     FProcessingEventHandler = false;
+    FEditor = FEditor1.get();
+    FPageControlEditor = FPageControlEditor1;
+    Timer->setInterval(std::max(1, OptionsContainer()->FilePollingInterval()));
+    if (OptionsContainer()->PollFileChanges())
+        Timer->start();
+    if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
+        editor->setFocus();
     FProgramStarted = true;
     // Parameters forwarded while the window was being built run now, in the order they came.
     QTimer::singleShot(0, this, &TMainForm::RunPendingParameters);
@@ -250,12 +353,53 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 
 void TMainForm::FormClose(bool &ACanClose)
 {
+    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested)
+    {
+        showMinimized();
+        MinimizeToTray();
+        ACanClose = false;
+        return;
+    }
     ACanClose = CanCloseAll();
 }
 
 bool TMainForm::CanCloseAll()
 {
-    return true;
+    const QList<TEditor *> editors = Editors();
+    bool modified = false;
+    for (TEditor *editor : editors)
+    {
+        editor->UpdateModifiedEditors();
+        modified = modified || editor->ModifiedEditors();
+    }
+    if (!modified)
+        return true;
+    // Without a settings file no session is written, so hot-exit copies could never come back: ask.
+    // A terminate request keeps copies unasked.
+    const bool hotExit = FHotExitRequested || (OptionsContainer()->HotExit() && AppParams.UseIni);
+    int answer = 6;
+    if (!hotExit)
+    {
+        if (ConfirmSaveChanges)
+            answer = ConfirmSaveChanges();
+        else
+            answer = AskSaveChanges(true);
+    }
+    if (answer == 7)
+        return true;
+    if (answer != 6)
+        return false;
+    // The window closes only when every document was written or copied: a failed save keeps it open.
+    bool saved = true;
+    for (TEditor *editor : editors)
+        saved = editor->SaveAll(hotExit) && saved;
+    if (!hotExit)
+        for (TEditor *editor : editors)
+        {
+            editor->UpdateModifiedEditors();
+            saved = saved && !editor->ModifiedEditors();
+        }
+    return saved;
 }
 
 void TMainForm::CommitData(QSessionManager &AManager)
@@ -284,7 +428,7 @@ void TMainForm::changeEvent(QEvent *AEvent)
 
 void TMainForm::MinimizeToTray()
 {
-    if (!property("MinimizeToSystemTray").toBool() || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!OptionsContainer()->MinimizeToSystemTray() || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
     hide();
     setWindowState(windowState() | Qt::WindowMinimized);

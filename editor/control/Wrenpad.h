@@ -1096,7 +1096,6 @@ public:
     TWrenpadNotify OnEnter;
     TWrenpadNotify OnExit;
 
-
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;

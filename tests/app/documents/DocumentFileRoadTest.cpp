@@ -450,9 +450,8 @@ TEST(DocumentSaveChild, SavesTheNamedFile)
     const QString name = qEnvironmentVariable("QUILLMATE_SAVE_CHILD");
     if (name.isEmpty())
         GTEST_SKIP() << "only in the child of DocumentSave.KilledSaveLeavesTheOldOrTheNewFile";
-    QTabWidget pages;
-    pages.addTab(new QWidget, QStringLiteral("+"));
-    TEditor editor(&pages);
+    std::unique_ptr<TMyPageControl> pages = MakeColumnPages();
+    TEditor editor(pages.get());
     editor.Open(name);
     TWrenpad *document = editor.GetActiveEditor();
     ASSERT_NE(document, nullptr);

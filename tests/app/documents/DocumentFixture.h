@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,6 +60,17 @@ public:
     QString StartFolder;
 };
 
+// An editor column's page control as the main window builds it: only the "+" sheet.
+inline std::unique_ptr<TMyPageControl> MakeColumnPages()
+{
+    auto pages = std::make_unique<TMyPageControl>();
+    auto *plus = new TMyTabSheet(pages.get());
+    plus->SetTabType(TTabType::ttButton);
+    plus->SetCaption(QStringLiteral("+"));
+    plus->SetPageControl(pages.get());
+    return pages;
+}
+
 struct TMessageLog
 {
     QStringList Messages;
@@ -87,8 +97,7 @@ protected:
             }
             return std::make_unique<TAnswer>(answer);
         });
-        Pages = std::make_unique<QTabWidget>();
-        Pages->addTab(new QWidget, QStringLiteral("+"));
+        Pages = MakeColumnPages();
         Pages->resize(640, 480);
         Pages->show();
         MakeEditor();
@@ -179,7 +188,7 @@ protected:
     TMessageLog Log;
     TFakeFileDialog OpenDialog;
     TFakeFileDialog SaveDialog;
-    std::unique_ptr<QTabWidget> Pages;
+    std::unique_ptr<TMyPageControl> Pages;
     std::unique_ptr<TEditor> Editor;
     int NewNumber = 0;
     int AllTabsClosed = 0;

@@ -102,8 +102,7 @@ TEST_F(DocumentTabs, TakeOverOfTheOnlyEmptyTab)
                  {"modified unnamed", true, false, false, false}};
     for (const Case &c : cases) {
         Editor.reset();
-        Pages = std::make_unique<QTabWidget>();
-        Pages->addTab(new QWidget, QStringLiteral("+"));
+        Pages = MakeColumnPages();
         MakeEditor();
         TsTabSheet *empty = Editor->CreateNewDocumentTab();
         if (c.Modify)

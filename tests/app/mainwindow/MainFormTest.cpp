@@ -1,0 +1,307 @@
+// The main window's lifecycle and its columns: the first document, new-document names, the close
+// query over the columns, forwarded files and the command dispatcher's endings.
+
+#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/mainwindow/Quillmate.Form.Main.h"
+#include "platform/MessageDialog.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+class TAnswer : public TMessageDialogForm
+{
+public:
+    explicit TAnswer(int AResult) : FResult(AResult) {}
+    void SetHelpContext(int) override {}
+    void SetHelpFile(const QString &) override {}
+    void CentreOnMainForm() override {}
+    TModalResult ShowModal() override { return FResult; }
+
+private:
+    int FResult;
+};
+
+// A save dialog that is cancelled without showing itself.
+class TCancelledDialog : public QFileDialog
+{
+public:
+    int exec() override
+    {
+        ++Shown;
+        return Rejected;
+    }
+    int Shown = 0;
+};
+
+class MainFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        DocumentSettings() = TDocumentSettings();
+        AppParams = TAppParams();
+        AppParams.UseIni = false;
+        AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
+        QDir().mkpath(AppParams.IniPath);
+        OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
+                                                    TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
+            Asked << AMessage;
+            int answer = ModalResultOfButton(ADefault);
+            if (!Answers.empty())
+            {
+                answer = Answers.front();
+                Answers.pop_front();
+            }
+            return std::make_unique<TAnswer>(answer);
+        });
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        SetMessageDialogFactory(OldFactory);
+        AppParams = TAppParams();
+    }
+
+    void MakeForm(const QStringList &AParams = {})
+    {
+        Form = std::make_unique<TMainForm>(AParams);
+        // The save-changes dialog over the columns, answered from the queue.
+        Form->ConfirmSaveChanges = [this] {
+            Asked << QStringLiteral("SaveChanges");
+            const int answer = Answers.empty() ? mrCancel : Answers.front();
+            if (!Answers.empty())
+                Answers.pop_front();
+            return answer;
+        };
+        Form->show();
+        Form->ActiveEditor()->SetSaveDialog(&SaveDialog);
+    }
+
+    QString Write(const QString &AName, const QByteArray &ABytes)
+    {
+        const QString path = Dir.filePath(AName);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ABytes);
+        return path;
+    }
+
+    QStringList Captions() const
+    {
+        QStringList captions;
+        for (int i = 0; i < Form->ActiveEditor()->DocumentTabCount(); ++i)
+            captions << Form->ActiveEditor()->DocumentTab(i)->Caption();
+        return captions;
+    }
+
+    void ModifyActive(const QString &AText = QStringLiteral("changed"))
+    {
+        TWrenpad *editor = Form->ActiveEditor()->GetActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->SetText(AText);
+        editor->SetModified(true);
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TMainForm> Form;
+    TMessageDialogFactory OldFactory;
+    QStringList Asked;
+    std::deque<int> Answers;
+    TCancelledDialog SaveDialog;
+};
+
+TEST_F(MainFormTest, FirstShowingOpensTheParametersOrOneEmptyDocument)
+{
+    MakeForm();
+    EXPECT_EQ(Captions(), QStringList{QStringLiteral("Untitled1")});
+    EXPECT_TRUE(Form->ProgramStarted());
+    Form.reset();
+
+    const QString file = Write(QStringLiteral("notes.txt"), QByteArrayLiteral("abc"));
+    MakeForm({file});
+    ASSERT_EQ(Form->ActiveEditor()->DocumentTabCount(), 1);
+    EXPECT_EQ(Form->ActiveEditor()->ActiveFullFilename(), file);
+    Form.reset();
+
+    // A file that cannot be opened still leaves the user a document to type into.
+    MakeForm({Dir.filePath(QStringLiteral("missing.txt"))});
+    EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), 1);
+    EXPECT_TRUE(Form->ActiveEditor()->ActiveFullFilename().isEmpty());
+}
+
+TEST_F(MainFormTest, NewDocumentNamesAreNeverReusedAndSkipCaptionsInUse)
+{
+    MakeForm();
+    TEditor *editor = Form->ActiveEditor();
+    // A touched document stays when the next one opens.
+    ModifyActive();
+    editor->New();
+    EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled1"), QStringLiteral("Untitled2")}));
+    editor->DocumentTab(0)->FEditor->SetModified(false);
+    editor->Close(0);
+    ModifyActive();
+    editor->New();
+    EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Untitled2"), QStringLiteral("Untitled3")}));
+
+    // With extensions hidden a caption "Untitled4.txt" reads as Untitled4 and blocks the name.
+    editor->DocumentTab(0)->SetCaption(QStringLiteral("Untitled4.txt"));
+    DocumentSettings().DocShowFileExtension = false;
+    editor->New();
+    EXPECT_EQ(Captions().last(), QStringLiteral("Untitled5"));
+    editor->DocumentTab(0)->SetCaption(QStringLiteral("Untitled6.txt"));
+    DocumentSettings().DocShowFileExtension = true;
+    editor->New();
+    EXPECT_EQ(Captions().last(), QStringLiteral("Untitled6"));
+}
+
+TEST_F(MainFormTest, CloseQueryOverTheColumns)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool Modify;
+        bool HotExit;
+        bool UseIni;
+        std::deque<int> Answers;
+        bool Expected;
+        bool AskedExpected;
+    };
+    const TCase cases[] = {
+        {"nothing modified", false, false, false, {}, true, false},
+        {"hot exit with a settings file copies unasked", true, true, true, {}, true, false},
+        {"hot exit without a settings file asks", true, true, false, {mrCancel}, false, true},
+        {"No closes unsaved", true, false, false, {mrNo}, true, true},
+        {"Cancel keeps the window", true, false, false, {mrCancel}, false, true},
+        // An unnamed document whose save dialog is cancelled is not saved: the window stays.
+        {"Yes with a cancelled save keeps the window", true, false, false, {mrYes}, false, true},
+    };
+    for (const TCase &c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AppParams.UseIni = c.UseIni;
+        MakeForm();
+        OptionsContainer()->SetHotExit(c.HotExit);
+        if (c.Modify)
+            ModifyActive();
+        Asked.clear();
+        Answers = c.Answers;
+        EXPECT_EQ(Form->CanCloseAll(), c.Expected);
+        EXPECT_EQ(!Asked.isEmpty(), c.AskedExpected) << Asked.join(QLatin1Char('|')).toStdString();
+        Form.reset();
+    }
+}
+
+TEST_F(MainFormTest, CloseQueryYesWritesTheNamedDocument)
+{
+    const QString file = Write(QStringLiteral("a.txt"), QByteArrayLiteral("old"));
+    MakeForm({file});
+    OptionsContainer()->SetHotExit(false);
+    ModifyActive(QStringLiteral("new"));
+    Answers = {mrYes};
+    EXPECT_TRUE(Form->CanCloseAll());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("new"));
+}
+
+TEST_F(MainFormTest, ForwardedFileOpensInTheActiveColumn)
+{
+    MakeForm();
+    const QString file = Write(QStringLiteral("b.txt"), QByteArrayLiteral("b"));
+    Form->HandleInstanceParameter(file);
+    EXPECT_EQ(Form->ActiveEditor()->ActiveFullFilename(), file);
+}
+
+TEST_F(MainFormTest, CloseMinimizesFirstThenCloses)
+{
+    MakeForm();
+    OptionsContainer()->SetCloseMinimizes(true);
+    OptionsContainer()->SetMinimizeToSystemTray(false);
+    EXPECT_FALSE(Form->close());
+    EXPECT_TRUE(Form->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(Form->close());
+}
+
+TEST_F(MainFormTest, DispatcherEndings)
+{
+    MakeForm();
+    ModifyActive();
+    int refreshed = 0;
+    Form->OnRefreshed = [&refreshed] { ++refreshed; };
+
+    struct TCase
+    {
+        TEditorCommand Command;
+        bool Refreshes;
+    };
+    // Commands without a case, and a value outside the enumeration, only empty the hint.
+    const TCase cases[] = {
+        {TEditorCommand::ecFavourite, false},
+        {TEditorCommand::ecPDFPrint, false},
+        {TEditorCommand::ecPDFSaveAs, false},
+        {static_cast<TEditorCommand>(EditorCommandCount), false},
+        {static_cast<TEditorCommand>(-1), false},
+        {TEditorCommand::ecFileNew, true},
+    };
+    for (const TCase &c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.Command));
+        refreshed = 0;
+        Form->LabelStatusBarHint->setText(QStringLiteral("hint"));
+        Form->ProcessCommand(c.Command);
+        EXPECT_EQ(refreshed, c.Refreshes ? 1 : 0);
+        if (!c.Refreshes)
+            EXPECT_TRUE(Form->LabelStatusBarHint->text().isEmpty());
+    }
+    EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), 2);
+
+    // A datum of the wrong kind counts as none.
+    Form->ProcessCommand(TEditorCommand::ecFileSaveAs, TCommandData::OfInteger(5));
+    EXPECT_EQ(SaveDialog.Shown, 1);
+}
+
+// The browser gets the document's own file, whatever its tab caption shows.
+TEST_F(MainFormTest, OpenInBrowserPassesTheRawFileName)
+{
+    const QString record = Dir.filePath(QStringLiteral("browser-arguments"));
+    const QString browser = Write(QStringLiteral("browser.sh"),
+                                  "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.toUtf8() + "'\n");
+    QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char *name : {"notes.txt~", "a.txt"})
+    {
+        SCOPED_TRACE(name);
+        QFile::remove(record);
+        const QString file = Write(QString::fromLatin1(name), QByteArrayLiteral("x"));
+        MakeForm({file});
+        DocumentSettings().DocShowFileExtension = false;
+        OptionsContainer()->SetDefaultBrowser(browser);
+        Form->ProcessCommand(TEditorCommand::ecFileOpenInBrowser);
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(record) && timer.elapsed() < 10000)
+            QThread::msleep(20);
+        QThread::msleep(50);
+        QFile written(record);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(written.readAll()), file);
+        Form.reset();
+    }
+}
+
+} // namespace
