@@ -1021,10 +1021,6 @@ public:
     TWrenpadNotify OnEnter;
     TWrenpadNotify OnExit;
 
-    // A number the application keeps with the control (the document kind of its text).
-    int Tag() const { return FTag; }
-    void SetTag(int AValue) { FTag = AValue; }
-
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -1510,7 +1506,6 @@ private:
     int FMaxLength = 0;
     TWrenpadOvertypeMode FOvertypeMode = TWrenpadOvertypeMode::omInsert;
     int FPaintLock = 0;
-    int FTag = 0;
     int FCommandDepth = 0; // commands of this view that are running
     TWrenpadOptions FOptions;
     QString FSearchString;
