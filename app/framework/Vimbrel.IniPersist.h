@@ -15,8 +15,10 @@
 //     TIniPersist::Load(fileName, settings);
 
 #include "app/framework/Vimbrel.IniFile.h"
+#include "platform/Encoding.h"
 #include "platform/Rtl.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -103,7 +105,7 @@ template <typename T> TIniMemberType TypeOf(const QStringList &ANames)
         t.Names = ANames;
     } else if constexpr (std::is_same_v<T, QChar>) {
         t.Kind = TIniTypeKind::tkChar;
-    } else if constexpr (std::is_same_v<T, QString>) {
+    } else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QByteArray>) {
         t.Kind = TIniTypeKind::tkString;
     } else if constexpr (std::is_floating_point_v<T>) {
         t.Kind = TIniTypeKind::tkFloat;
@@ -126,6 +128,8 @@ template <typename T> TIniValue ToValue(const T &AValue)
         v.Text = QString(AValue);
     else if constexpr (std::is_same_v<T, QString>)
         v.Text = AValue;
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        v.Text = TEncoding::ANSI()->GetString(AValue); // single-byte text in the ANSI code page
     else if constexpr (std::is_floating_point_v<T>)
         v.Float = static_cast<double>(AValue);
     return v;
@@ -143,6 +147,8 @@ template <typename T> T FromValue(const TIniValue &AValue)
         return AValue.Text.isEmpty() ? QChar() : AValue.Text.front();
     else if constexpr (std::is_same_v<T, QString>)
         return AValue.Text;
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        return TEncoding::ANSI()->GetBytes(AValue.Text);
     else if constexpr (std::is_floating_point_v<T>)
         return static_cast<T>(AValue.Float);
     else
@@ -192,6 +198,22 @@ public:
                             [AField](const C &AObj) { return iniPersistDetail::ToValue<T>(AObj.*AField); },
                             [AField](C &AObj, const TIniValue &AValue) {
                                 AObj.*AField = iniPersistDetail::FromValue<T>(AValue);
+                            }});
+        return *this;
+    }
+
+    // A property read and written through functions of their own (a value that is transformed on its
+    // way to and from the file).
+    template <typename T>
+    TIniDeclarations &Accessors(const QString &ASection, const QString &AName, const QString &ADefault,
+                                std::function<T(const C &)> AGet, std::function<void(C &, const T &)> ASet,
+                                const QStringList &ANames = {})
+    {
+        FMembers.push_back({TIniValueAttribute(ASection, AName, ADefault), true,
+                            iniPersistDetail::TypeOf<T>(ANames),
+                            [AGet](const C &AObj) { return iniPersistDetail::ToValue<T>(AGet(AObj)); },
+                            [ASet](C &AObj, const TIniValue &AValue) {
+                                ASet(AObj, iniPersistDetail::FromValue<T>(AValue));
                             }});
         return *this;
     }

@@ -19,6 +19,7 @@ void TCustomWrenpad::Assign(const TCustomWrenpad &ASource)
         return;
     FActiveLine->Assign(*ASource.FActiveLine);
     SetBorderStyle(ASource.FBorderStyle);
+    SetBorderWidth(ASource.FBorderWidth);
     FCaret->Assign(*ASource.FCaret);
     SetCodeFolding(*ASource.FCodeFolding);
     FColors->Assign(*ASource.FColors);

@@ -346,6 +346,15 @@ void TCustomWrenpad::SetBorderStyle(TBorderStyle AValue)
     setFrameShape(AValue == TBorderStyle::bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
+void TCustomWrenpad::SetBorderWidth(int AValue)
+{
+    AValue = qMax(AValue, 0);
+    if (FBorderWidth == AValue)
+        return;
+    FBorderWidth = AValue;
+    setViewportMargins(AValue, AValue, AValue, AValue);
+}
+
 bool TCustomWrenpad::CanPaste() const
 {
     if (GetReadOnly())

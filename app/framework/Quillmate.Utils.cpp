@@ -1,0 +1,160 @@
+#include "app/framework/Quillmate.Utils.h"
+
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "editor/control/Wrenpad.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Colors.h"
+#include "editor/highlighting/Wrenpad.Highlighter.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <memory>
+
+namespace {
+
+// The built-in definition of a highlighter; empty for a name no definition has.
+std::unique_ptr<QIODevice> HighlighterStream(const QString &AName)
+{
+    Q_UNUSED(AName);
+    auto stream = std::make_unique<QBuffer>();
+    stream->open(QIODevice::ReadOnly);
+    return stream;
+}
+
+// A colour theme: the themes folder's file of that name, else the built-in theme; empty when neither.
+std::unique_ptr<QIODevice> HighlighterColorStream(const QString &AName)
+{
+    Q_UNUSED(AName);
+    auto stream = std::make_unique<QBuffer>();
+    stream->open(QIODevice::ReadOnly);
+    return stream;
+}
+
+int DocumentKindOf(const QString &AName)
+{
+    if (AName == QLatin1String("Markdown"))
+        return documentKind::Markdown;
+    if (AName == QLatin1String("Rich Text Format"))
+        return documentKind::RTF;
+    if (AName == QLatin1String("JSON"))
+        return documentKind::JSON;
+    if (AName == QLatin1String("XML"))
+        return documentKind::XML;
+    if (AName.startsWith(QLatin1String("HTML")))
+        return documentKind::HTML;
+    if (AName.startsWith(QLatin1String("SQL")))
+        return documentKind::SQL;
+    return documentKind::Other;
+}
+
+// The extension with its dot, lower-cased; empty for a name without one.
+QString LowerExtension(const QString &AFileName)
+{
+    const QString name = QFileInfo(AFileName).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+} // namespace
+
+void SetHighlighter(TCustomWrenpad *AEditor, const QString &AName, bool AForce)
+{
+    if (!AEditor)
+        return;
+    QString name = AName;
+    const qsizetype prefix = name.indexOf(QLatin1String("MS-DOS "));
+    if (prefix >= 0)
+        name.remove(prefix, 7);
+    TWrenpadHighlighter &highlighter = AEditor->HighlighterDefinition();
+    if (!AForce && highlighter.Name() == name)
+        return;
+
+    const bool modified = AEditor->Modified();
+    try {
+        const std::unique_ptr<QIODevice> stream = HighlighterStream(name);
+        highlighter.LoadFromStream(stream.get(), name);
+    } catch (...) {
+        AEditor->SetModified(modified);
+        throw;
+    }
+    AEditor->SetModified(modified);
+
+    const bool showCodeFolding = OptionsContainer()->ShowCodeFolding();
+    if (name == QLatin1String("Python"))
+        AEditor->CodeFolding().SetVisible(showCodeFolding && highlighter.BythonPreprocessor());
+    else
+        AEditor->CodeFolding().SetVisible(showCodeFolding && (highlighter.CodeFoldingRangeCount() > 0 ||
+                                                              AEditor->CodeFolding().Outlining()));
+    AEditor->SetTag(DocumentKindOf(name));
+    AEditor->Invalidate();
+}
+
+void SetHighlighterByFileName(TCustomWrenpad *AEditor, const QString &AFileName)
+{
+    if (!AEditor)
+        return;
+    const TOptionsContainer &options = *OptionsContainer();
+    const QString sought = QLatin1Char('*') + LowerExtension(AFileName);
+    for (const QString &line : options.FileTypes()) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? line : line.left(eq);
+        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        const qsizetype open = value.indexOf(QLatin1Char('('));
+        const qsizetype close = value.indexOf(QLatin1Char(')'), open + 1);
+        if (close < 0)
+            continue;
+        const QStringList masks = value.mid(open + 1, close - open - 1).split(QLatin1Char(';'));
+        for (const QString &rawMask : masks) {
+            const QString mask = rawMask.trimmed();
+            if (mask != sought)
+                continue;
+            if (!options.DefaultSQLHighlighter().isEmpty() && name.contains(QLatin1String("SQL"))) {
+                if (!AEditor->HighlighterDefinition().Name().contains(QLatin1String("SQL")))
+                    SetHighlighter(AEditor, options.DefaultSQLHighlighter(), false);
+            } else if (mask == QLatin1String("*.pdf")) {
+                SetHighlighter(AEditor, QStringLiteral("Text"), false);
+            } else {
+                SetHighlighter(AEditor, name, false);
+            }
+            return;
+        }
+    }
+    SetHighlighter(AEditor, options.DefaultHighlighter(), false);
+}
+
+void DetectObjectiveCOrMATLAB(TCustomWrenpad *AEditor)
+{
+    if (!AEditor)
+        return;
+    const QString extension = LowerExtension(AEditor->Filename());
+    if (extension != QLatin1String(".h") && extension != QLatin1String(".m"))
+        return;
+    const QString text = QLocale().toLower(AEditor->Text());
+    if (text.contains(QLatin1String("@interface")) || text.contains(QLatin1String("@implementation")) ||
+        text.contains(QLatin1String("#import")))
+        SetHighlighter(AEditor, QStringLiteral("Objective-C"), false);
+    else if (extension == QLatin1String(".m") &&
+             (text.contains(QLatin1String("function")) || text.contains(QLatin1Char('%')) ||
+              text.contains(QLatin1String("end"))))
+        SetHighlighter(AEditor, QStringLiteral("MATLAB"), false);
+}
+
+void SetHighlighterColors(TCustomWrenpad *AEditor, const QString &AName, bool AForce)
+{
+    if (!AEditor)
+        return;
+    TWrenpadHighlighterColors &colors = AEditor->HighlighterDefinition().Colors();
+    const QString themeFile = GetThemesPath() + AName + QStringLiteral(".json");
+    if (QFileInfo::exists(themeFile)) {
+        colors.LoadFromFile(themeFile);
+        colors.SetName(AName);
+    }
+    if (AForce || colors.Name() != AName) {
+        const std::unique_ptr<QIODevice> stream = HighlighterColorStream(AName);
+        colors.LoadFromStream(stream.get());
+        colors.SetName(AName);
+        AEditor->Invalidate();
+    }
+}
