@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <unordered_map>
+
 namespace {
 
 constexpr TShortCut ModifierMask = scShift | scCtrl | scAlt;
@@ -499,4 +501,39 @@ TVirtualKeyStroke KeyEventToVirtualKey(const QKeyEvent &AEvent)
     result.Key = QtKeyToVirtualKey(AEvent.key(), AEvent.modifiers(), scanCode);
     result.Shift = ShiftStateFromQt(AEvent.modifiers());
     return result;
+}
+
+QKeySequence ShortCutToKeySequence(TShortCut AShortCut)
+{
+    // The inverse of the key mapping, built once: the keypad keys, the keys of fixed code, then the
+    // unshifted printable keys of a US layout.
+    static const std::unordered_map<std::uint16_t, QKeyCombination> keys = [] {
+        std::unordered_map<std::uint16_t, QKeyCombination> result;
+        for (int key = Qt::Key_Space; key <= Qt::Key_AsciiTilde; ++key)
+            if (const std::uint16_t vk = KeypadVirtualKey(key))
+                result.emplace(vk, QKeyCombination(Qt::KeypadModifier, Qt::Key(key)));
+        for (int key = Qt::Key_Escape; key <= Qt::Key_F35; ++key)
+            if (const std::uint16_t vk = FixedVirtualKey(key))
+                result.emplace(vk, QKeyCombination(Qt::Key(key)));
+        for (int key = Qt::Key_Space; key <= Qt::Key_AsciiTilde; ++key) {
+            const bool alphanumeric = (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z);
+            if (const std::uint16_t vk = alphanumeric ? SymbolVirtualKey(key) : UnshiftedSymbolVirtualKey(key))
+                result.emplace(vk, QKeyCombination(Qt::Key(key)));
+        }
+        return result;
+    }();
+    std::uint16_t key = 0;
+    TShiftState shift;
+    ShortCutToKey(AShortCut, key, shift);
+    const auto found = keys.find(key);
+    if (AShortCut == scNone || found == keys.end())
+        return QKeySequence();
+    Qt::KeyboardModifiers modifiers = found->second.keyboardModifiers();
+    if (shift.Contains(TShiftStateItem::ssShift))
+        modifiers |= Qt::ShiftModifier;
+    if (shift.Contains(TShiftStateItem::ssCtrl))
+        modifiers |= Qt::ControlModifier;
+    if (shift.Contains(TShiftStateItem::ssAlt))
+        modifiers |= Qt::AltModifier;
+    return QKeySequence(QKeyCombination(modifiers, found->second.key()));
 }

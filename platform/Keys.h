@@ -6,6 +6,7 @@
 
 #include "platform/Rtl.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <Qt>
 
@@ -165,6 +166,9 @@ QString ShortCutToText(TShortCut AShortCut);
 // The shortcut of a text in that form; the modifier words may come in any order and letter case does
 // not matter. 0 when the text names no key.
 TShortCut TextToShortCut(const QString &AText);
+// The Qt key sequence of a shortcut, for actions and key-sequence widgets; empty for 0 and for keys Qt
+// has no key for.
+QKeySequence ShortCutToKeySequence(TShortCut AShortCut);
 
 // A Qt key with its modifiers as a virtual-key code. AScanCode is the XKB key code of the physical key
 // (0 when unknown): digit and letter keys then map by their position, whatever the layout or Shift

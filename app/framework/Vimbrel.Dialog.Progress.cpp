@@ -1,5 +1,7 @@
 #include "app/framework/Vimbrel.Dialog.Progress.h"
 
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Vimbrel.Utils.h"
 
 #include <QAction>
@@ -129,7 +131,10 @@ void TProgressDialog::Init(QWidget *, int AMin, int AMax, const QString &AProgre
     setWindowModality(Qt::ApplicationModal);
     PushCursor(Qt::WaitCursor);
 
-    SetFormCaption(this, QStringLiteral("Please wait"));
+    SetFormCaption(this, LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
+    TranslateComponent(this, QString(), QStringLiteral(".lng"));
+    // The button shows the action it stands for, translated or not.
+    UseAction(FButtonAction);
 
     FMin = AMin;
     FValue = AMin;

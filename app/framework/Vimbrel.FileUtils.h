@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct TAppParams
 {
     bool ApplicationIniPath = false; // the settings files lie beside the executable
@@ -45,3 +47,49 @@ QString GetLocalAppDataSubfolder(const QString &AName, bool ACreate);
 QString GetApplicationPath();
 // GetApplicationPath followed by "Themes/".
 QString GetThemesPath();
+
+// Listing files. The entries of a folder come in the order the file system gives them, hidden ones
+// included; links to folders are listed but never entered, so that a link cycle cannot make the walk
+// endless. A folder that cannot be listed adds nothing.
+struct TDirectoryEntry
+{
+    QString Name;
+    bool IsDirectory = false; // a folder or a link to one
+    bool IsLink = false;
+};
+// The visitor's answer false stops the walk of that folder after the entry (not of the folders above).
+using TFileVisitor = std::function<bool(const QString &AFolder, const TDirectoryEntry &AEntry)>;
+using TFilePredicate = std::function<bool(const QString &AFolder, const TDirectoryEntry &AEntry)>;
+// Calls AVisitor for each entry whose name matches AMask ("*.*" matches every name; case does not
+// matter); with ARecursive enters each subfolder at once after its entry (depth first).
+void FindFilesRecursive(const QString &APath, const QString &AMask, const TFileVisitor &AVisitor, bool ARecursive);
+// The full paths of the files under APath that APredicate accepts (every file when it is empty).
+QStringList GetFilesInternal(const QString &APath, bool ARecursive, const TFilePredicate &APredicate);
+// The full paths of the files whose names match one of the ";"-separated masks ("*", "?" and
+// bracketed sets, any case); an empty AMasks lists every file.
+QStringList GetFiles(const QString &APath, const QString &AMasks, bool ARecursive);
+// The files GetFiles finds recursively with AMasks in each folder of the ";"-separated list; empty
+// entries of the list are skipped.
+int CountFiles(const QString &AFolders, const QString &AMasks);
+// Whether a file name matches a file mask, without regard to case.
+bool MatchesFileMask(const QString &AName, const QString &AMask);
+
+// The fundamental block size of the file system holding APath; 0 when it cannot be queried.
+qint64 GetDiskClusterSize(const QString &APath);
+// "major.minor.release": of the program itself when AFileName is blank; other files carry no version
+// here, so they give the language constant "VersionInfoNotFound".
+QString GetFileVersionText(const QString &AFileName);
+
+// The desktop's file manager shows the file selected in its folder, or its properties (an empty name
+// does nothing). The request goes over the session bus to org.freedesktop.FileManager1 as a file:// URI,
+// so no name is ever parsed as a command; without a file manager on the bus the folder is opened with
+// the desktop's default application.
+void OpenInExplorer(const QString &AFileName);
+void ShowFileProperties(const QString &AFileName);
+
+// Downloads AURL into AFileName (its folder made when missing). The body goes to a temporary file
+// beside the target, which replaces the target only after a complete response of status 200; any
+// failure leaves an existing target as it was, shows the error and answers false. AOnReceiveData gets
+// the total (0 when unknown) and received byte counts and may stop the download by answering false.
+bool DownloadFile(const QString &AURL, const QString &AFileName,
+                  const std::function<bool(qint64 ATotal, qint64 AReceived)> &AOnReceiveData = {});

@@ -15,3 +15,12 @@ public:
     virtual void ScaleForCurrentDpiBefore() {}
     virtual void ScaleForCurrentDpiAfter() {}
 };
+
+// A reusable part of a window with a section of its own in the language files.
+class TFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFrame(QWidget *AParent = nullptr) : QWidget(AParent) {}
+};

@@ -1,0 +1,405 @@
+#include "app/framework/Quillmate.Language.Utils.h"
+
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Types.h"
+#include "app/framework/Vimbrel.Utils.h"
+#include "app/framework/Vimbrix.ComboBox.h"
+#include "app/framework/Vimbrix.Edit.h"
+#include "app/framework/Vimbrix.PageControl.h"
+#include "app/framework/Vimbrix.Panel.h"
+#include "platform/Encoding.h"
+#include "platform/Keys.h"
+#include "platform/Rtl.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString KeyNotFoundMarker = QStringLiteral("%!#NF");
+
+// The open language file, or nothing when the language, the folder or the file is missing. Read
+// errors are collected and raised once the file is closed.
+class TLanguageFile
+{
+public:
+    TLanguageFile(const QString &ALanguage, const QString &AExtension)
+    {
+        QString language = ALanguage;
+        if (language.isEmpty())
+            language = OptionsContainer()->Language();
+        if (language.isEmpty())
+            return;
+        const QString folder = GetApplicationPath() + QStringLiteral("Languages/");
+        if (!QFileInfo(folder).isDir())
+            return;
+        const QString fileName = folder + language + AExtension;
+        if (!QFileInfo(fileName).isFile())
+            return;
+        FPrevious = std::exchange(TIniFile::OnError, [this](const QString &AMessage) {
+            if (FError.isEmpty())
+                FError = AMessage;
+        });
+        FHooked = true;
+        FIni = std::make_unique<TIniFile>(fileName, TEncoding::Unicode());
+    }
+    ~TLanguageFile()
+    {
+        if (FHooked)
+            TIniFile::OnError = std::move(FPrevious);
+    }
+    TLanguageFile(const TLanguageFile &) = delete;
+    TLanguageFile &operator=(const TLanguageFile &) = delete;
+
+    bool IsOpen() const { return FIni != nullptr; }
+    QString Read(const QString &ASection, const QString &AKey, const QString &ADefault = QString())
+    {
+        return FIni->ReadString(ASection, AKey, ADefault);
+    }
+    // Closes the file and raises the first read error.
+    void Finish()
+    {
+        FIni.reset();
+        if (FHooked)
+        {
+            TIniFile::OnError = std::move(FPrevious);
+            FHooked = false;
+        }
+        if (!FError.isEmpty())
+            throw EIniFileError(FError);
+    }
+
+private:
+    std::unique_ptr<TIniFile> FIni;
+    std::function<void(const QString &)> FPrevious;
+    bool FHooked = false;
+    QString FError;
+};
+
+// The objects a form or frame owns, in creation order: its descendants, without looking into frames
+// (they own their children) or menus (their entries stay as they are).
+void CollectOwned(QObject *AObject, QList<QObject *> &AOwned)
+{
+    for (QObject *child : AObject->children())
+    {
+        AOwned.append(child);
+        if (qobject_cast<TFrame *>(child) || qobject_cast<QMenu *>(child))
+            continue;
+        CollectOwned(child, AOwned);
+    }
+}
+
+QList<QObject *> OwnedObjects(QWidget *AComponent)
+{
+    QList<QObject *> result;
+    CollectOwned(AComponent, result);
+    return result;
+}
+
+bool IsMenuEntry(QObject *AObject)
+{
+    return qobject_cast<QMenu *>(AObject) || qobject_cast<QMenu *>(AObject->parent());
+}
+
+void SetBoundLabelText(QLabel *ALabel, const QString &AValue)
+{
+    ALabel->setText(AValue);
+    ALabel->adjustSize();
+}
+
+// The tab of a page inside a tab widget (a page's parent is the widget's stack).
+void SetTabText(QWidget *APage, const QString &AValue)
+{
+    for (QWidget *parent = APage->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(parent))
+        {
+            const int index = tabs->indexOf(APage);
+            if (index >= 0)
+                tabs->setTabText(index, AValue);
+            return;
+        }
+}
+
+void SetColumnHeader(QTreeView *ATree, int AColumn, const QString &AValue)
+{
+    if (auto *tree = qobject_cast<QTreeWidget *>(ATree))
+        tree->headerItem()->setText(AColumn, AValue);
+    else if (ATree->model())
+        ATree->model()->setHeaderData(AColumn, Qt::Horizontal, AValue);
+}
+
+int ColumnCount(QTreeView *ATree)
+{
+    if (auto *tree = qobject_cast<QTreeWidget *>(ATree))
+        return tree->columnCount();
+    return ATree->model() ? ATree->model()->columnCount() : 0;
+}
+
+void TranslateOne(TLanguageFile &AFile, const QString &ASection, QObject *AObject, const QString &ALanguage,
+                  const QString &AExtension, const TSkinInfo *ASkinData)
+{
+    const QString name = AObject->objectName();
+    if (IsMenuEntry(AObject))
+        return;
+    if (auto *frame = qobject_cast<TFrame *>(AObject))
+    {
+        TranslateComponent(frame, ALanguage, AExtension, ASkinData);
+        return;
+    }
+    if (name.isEmpty())
+        return;
+    const auto value = [&](const QString &ASuffix = QString()) { return AFile.Read(ASection, name + ASuffix); };
+
+    if (auto *action = qobject_cast<QAction *>(AObject))
+    {
+        if (!action->text().isEmpty())
+            if (const QString text = value(); !text.isEmpty())
+                action->setText(text);
+        return;
+    }
+    if (auto *button = qobject_cast<QPushButton *>(AObject))
+    {
+        if (const QString text = AFile.Read(QStringLiteral("Buttons"), name); !text.isEmpty())
+            button->setText(text);
+        return;
+    }
+    if (auto *label = qobject_cast<QLabel *>(AObject))
+    {
+        if (const QString text = value(); !text.isEmpty())
+            label->setText(text);
+        return;
+    }
+    if (auto *radio = qobject_cast<QRadioButton *>(AObject))
+    {
+        if (const QString text = value(); !text.isEmpty())
+            radio->setText(QLatin1Char(' ') + text);
+        return;
+    }
+    if (auto *check = qobject_cast<QCheckBox *>(AObject))
+    {
+        // The blank keeps the caption off the box: after the text when the text stands left of it.
+        if (const QString text = value(); !text.isEmpty())
+            check->setText(check->layoutDirection() == Qt::RightToLeft ? text + QLatin1Char(' ')
+                                                                        : QLatin1Char(' ') + text);
+        if (const QString hint = value(QStringLiteral(":h")); !hint.isEmpty())
+            check->setToolTip(hint);
+        return;
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(AObject))
+    {
+        if (const QString text = value(); !text.isEmpty())
+            group->setTitle(QLatin1Char(' ') + text.trimmed() + QLatin1Char(' '));
+        if (const QString hint = value(QStringLiteral(":h")); !hint.isEmpty())
+            group->setToolTip(hint);
+        return;
+    }
+    if (auto *panel = qobject_cast<TMyPanel *>(AObject))
+    {
+        if (const QString text = value(); !text.isEmpty())
+            panel->SetCaption(text.trimmed());
+        return;
+    }
+    if (auto *combo = qobject_cast<TMyComboBox *>(AObject))
+    {
+        if (const QString text = value(); !text.isEmpty())
+            SetBoundLabelText(combo->BoundLabel(), text);
+        if (const QString hint = value(QStringLiteral(":h")); !hint.isEmpty())
+            combo->setToolTip(hint);
+        if (const QString textHint = value(QStringLiteral(":th")); !textHint.isEmpty())
+        {
+            combo->setPlaceholderText(textHint);
+            if (combo->lineEdit())
+                combo->lineEdit()->setPlaceholderText(textHint);
+        }
+        return;
+    }
+    if (auto *fontCombo = qobject_cast<TMyFontComboBox *>(AObject))
+    {
+        if (const QString text = value(); !text.isEmpty())
+            SetBoundLabelText(fontCombo->BoundLabel(), text);
+        return;
+    }
+    if (auto *edit = qobject_cast<TMyEdit *>(AObject))
+    {
+        if (const QString text = value(); !text.isEmpty())
+            SetBoundLabelText(edit->BoundLabel(), text);
+        return;
+    }
+    if (auto *sheet = qobject_cast<TMyTabSheet *>(AObject))
+    {
+        if (const QString text = value(); !text.isEmpty())
+            sheet->SetCaption(text);
+        return;
+    }
+    if (auto *tree = qobject_cast<QTreeView *>(AObject))
+    {
+        if (const QString hint = value(QStringLiteral(":h")); !hint.isEmpty())
+            tree->setToolTip(hint);
+        const int columns = ColumnCount(tree);
+        for (int column = 0; column < columns; ++column)
+            if (const QString text = AFile.Read(ASection, QStringLiteral("%1:%2").arg(name).arg(column));
+                !text.isEmpty())
+                SetColumnHeader(tree, column, text);
+        return;
+    }
+    if (auto *widget = qobject_cast<QWidget *>(AObject))
+    {
+        // A page of a plain tab widget shows its caption on its tab.
+        if (widget->parentWidget() && qobject_cast<QTabWidget *>(widget->parentWidget()->parentWidget()))
+            if (const QString text = value(); !text.isEmpty())
+                SetTabText(widget, text);
+    }
+}
+
+// Buttons grow to their translated caption, never shrink; a Tag of 666 keeps the designed width.
+void WidenButtons(const QList<QObject *> &AOwned)
+{
+    for (QObject *object : AOwned)
+    {
+        auto *button = qobject_cast<QPushButton *>(object);
+        if (!button || button->property("Tag").toInt() == 666)
+            continue;
+        QString text = button->text();
+        if (const int amp = text.indexOf(QLatin1Char('&')); amp >= 0)
+            text.remove(amp, 1);
+        if (const int blank = text.indexOf(QLatin1Char(' ')); blank >= 0)
+            text[blank] = QLatin1Char('_');
+        int needed = QFontMetrics(button->font()).horizontalAdvance(text) + 12;
+        if (!button->icon().isNull())
+            needed += 20;
+        const int width = button->width();
+        if (width >= needed)
+            continue;
+        if (button->minimumWidth() == button->maximumWidth())
+            button->setFixedWidth(needed);
+        else
+        {
+            button->setMinimumWidth(needed);
+            button->resize(needed, button->height());
+        }
+    }
+}
+
+void SetExitShortcut(QAction *AAction)
+{
+    if (OptionsContainer()->AllowExitWithEsc())
+        AAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    else
+        AAction->setShortcuts({});
+}
+
+} // namespace
+
+void TranslateComponent(QWidget *AComponent, const QString &ALanguage, const QString &AExtension,
+                        const TSkinInfo *ASkinData)
+{
+    if (!AComponent)
+        return;
+    TLanguageFile file(ALanguage, AExtension);
+    if (!file.IsOpen())
+        return;
+    const QString section = AComponent->objectName();
+    if (const QString caption = file.Read(section, QStringLiteral("Caption")); !caption.isEmpty())
+        AComponent->setWindowTitle(caption);
+    const QList<QObject *> owned = OwnedObjects(AComponent);
+    for (QObject *object : owned)
+        TranslateOne(file, section, object, ALanguage, AExtension, ASkinData);
+    WidenButtons(owned);
+    file.Finish();
+}
+
+void TranslateActions(QWidget *AComponent, const QString &AExtension, const QString &ALanguage,
+                      bool AAddShortcutsToHints)
+{
+    if (!AComponent)
+        return;
+    TLanguageFile file(ALanguage, AExtension);
+    if (!file.IsOpen())
+        return;
+    const QString section = AComponent->objectName();
+    for (QObject *object : OwnedObjects(AComponent))
+    {
+        auto *action = qobject_cast<QAction *>(object);
+        if (!action || IsMenuEntry(action) || action->objectName().isEmpty())
+            continue;
+        const QString name = action->objectName();
+        const bool isExit = name == QLatin1String("ActionFileExit");
+        // The hint shows in the status bar and as the tool tip.
+        const auto setHint = [action](const QString &AText) {
+            action->setStatusTip(AText);
+            action->setToolTip(AText);
+        };
+
+        const QString hint = file.Read(section, name + QStringLiteral(":h"), KeyNotFoundMarker);
+        if (hint != KeyNotFoundMarker)
+        {
+            QString text = hint;
+            text.remove(QLatin1Char('&'));
+            setHint(text);
+        }
+
+        const QString shortcut = file.Read(section, name + QStringLiteral(":s"), KeyNotFoundMarker);
+        if (shortcut == QLatin1String("ESC") && isExit)
+        {
+            SetExitShortcut(action);
+            continue;
+        }
+        bool appended = false;
+        if (shortcut != KeyNotFoundMarker)
+        {
+            action->setShortcut(ShortCutToKeySequence(TextToShortCut(shortcut)));
+            if (AAddShortcutsToHints && !action->statusTip().trimmed().isEmpty())
+            {
+                setHint(action->statusTip() + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
+                appended = true;
+            }
+        }
+
+        const QString secondary = file.Read(section, name + QStringLiteral(":s2"));
+        if (secondary == QLatin1String("ESC") && isExit)
+        {
+            SetExitShortcut(action);
+            continue;
+        }
+        if (secondary.isEmpty())
+            continue;
+        QList<QKeySequence> shortcuts = action->shortcuts();
+        if (shortcuts.isEmpty())
+            shortcuts.append(QKeySequence()); // the primary place stays free
+        const QKeySequence parsed = ShortCutToKeySequence(TextToShortCut(secondary));
+        if (!parsed.isEmpty())
+            shortcuts.append(parsed);
+        action->setShortcuts(shortcuts);
+        QStringList texts = action->property("SecondaryShortCuts").toStringList();
+        texts.append(secondary);
+        action->setProperty("SecondaryShortCuts", texts);
+        if (AAddShortcutsToHints)
+        {
+            QString tip = action->statusTip();
+            if (appended)
+                setHint(tip.left(tip.size() - 1) + QStringLiteral(", ") + secondary + QLatin1Char(')'));
+            else if (!tip.trimmed().isEmpty())
+                setHint(tip + QStringLiteral(" (") + secondary + QLatin1Char(')'));
+        }
+    }
+    file.Finish();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The one HTTP client of the program (downloads, the update check, the translation and chat services),
+// over libcurl: http and https only, TLS 1.2 or newer with the peer's certificate and host name
+// verified, a bounded number of redirects and never from https down to http.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+struct THttpClientOptions
+{
+    int ConnectTimeoutMs = 60000;
+    // The longest wait for data of a response before the transfer is given up.
+    int ResponseTimeoutMs = 60000;
+    int MaxRedirects = 10;
+    // Certificates to trust besides the system's (a PEM file); empty for the system's only.
+    QString CaFile;
+};
+
+struct THttpResult
+{
+    bool Completed = false; // the transfer ended without an error of its own (any status)
+    bool Aborted = false;   // the progress callback asked to stop
+    int StatusCode = 0;
+    QString StatusText;     // the reason phrase of the final response ("Not Found")
+    QString Error;          // the transfer's error message when not Completed
+};
+
+class THttpClient
+{
+public:
+    // Received data: false from it stops the transfer.
+    using TWriteData = std::function<bool(const char *AData, std::size_t ASize)>;
+    // Total bytes (0 when unknown) and bytes received so far; false stops the transfer.
+    using TReceiveData = std::function<bool(qint64 ATotal, qint64 AReceived)>;
+
+    explicit THttpClient(THttpClientOptions AOptions = {});
+    THttpResult Get(const QString &AURL, const TWriteData &AWrite, const TReceiveData &AOnReceiveData = {}) const;
+
+private:
+    THttpClientOptions FOptions;
+};
