@@ -482,6 +482,9 @@ public:
     // Blank pixels between the frame and the painted area on every side.
     int BorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(int AValue);
+    // A number the application keeps with the control (the document kind of its text).
+    int Tag() const { return FTag; }
+    void SetTag(int AValue) { FTag = AValue; }
     bool CanChangeSize() const { return FState.CanChangeSize; }
     void SetCanChangeSize(bool AValue) { FState.CanChangeSize = AValue; }
     bool CanPaste() const;
@@ -1622,6 +1625,7 @@ private:
 
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
     int FBorderWidth = 0;
+    int FTag = 0;
     int FDoubleClickTime = 0;
     int FLeftMarginCharWidth = 0;
     int FLeftMarginWidth = 0;
