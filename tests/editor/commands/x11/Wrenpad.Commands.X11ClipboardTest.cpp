@@ -5,6 +5,8 @@
 #include "tests/editor/commands/EditingCase.h"
 #include "tests/support/Xvfb.h"
 
+#include <QGuiApplication>
+#include <QClipboard>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -95,6 +97,11 @@ TEST_F(X11ClipboardTest, TextFromAnotherProgramPastesAsOneStep)
     QUILLMATE_REQUIRE_XVFB();
     SetMarkedText(Editor, "a|b");
     Xclip({QStringLiteral("-i")}, QByteArray("one\ntwo"));
+    // The X clipboard changes hands asynchronously: wait until this program has heard of the new owner.
+    QElapsedTimer waited;
+    waited.start();
+    while (QGuiApplication::clipboard()->text() != QStringLiteral("one\ntwo") && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Editor.PasteFromClipboard();
     EXPECT_TRUE(HasMarkedText(Editor, "aone\ntwo|b"));
     Editor.DoUndo();
