@@ -333,6 +333,8 @@ void TMainForm::FormShow()
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();
     FProgramStarted = true;
+    ActivePageChanged();
+    SetTitleBarMenuCaptions();
     // Parameters forwarded while the window was being built run now, in the order they came.
     QTimer::singleShot(0, this, &TMainForm::RunPendingParameters);
 }
