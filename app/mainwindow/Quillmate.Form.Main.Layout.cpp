@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,7 @@ void TMainForm::SetLayout(int ALayout, bool ANoNewDocument)
             ASplitter->setFrameShape(QFrame::VLine);
             ASplitter->setFixedWidth(TOptionsContainer::ScaleInt(4, this));
             ASplitter->setCursor(Qt::SplitHCursor);
+            ASplitter->installEventFilter(this);
             layout->addWidget(ASplitter);
         }
         if (!APageControl)
@@ -171,4 +173,32 @@ void TMainForm::resizeEvent(QResizeEvent *AEvent)
     // The columns keep their proportions when the window is resized.
     if (FProgramStarted && FSplitterEditor1)
         SetEditorColumnWidths(OptionsContainer()->Layout(), true);
+}
+
+bool TMainForm::ColumnSplitterEvent(QObject *AWatched, QEvent *AEvent)
+{
+    QFrame *splitter = AWatched == FSplitterEditor1 ? FSplitterEditor1
+                       : AWatched == FSplitterEditor2 ? FSplitterEditor2
+                                                      : nullptr;
+    if (!splitter)
+        return false;
+    // The column left of the splitter takes the width the splitter is dragged to.
+    QWidget *left = splitter == FSplitterEditor1 ? FPageControlEditor1 : FPageControlEditor2;
+    auto *mouse = static_cast<QMouseEvent *>(AEvent);
+    switch (AEvent->type())
+    {
+    case QEvent::MouseMove:
+        if (left && (mouse->buttons() & Qt::LeftButton))
+        {
+            const int x = splitter->mapTo(PanelMiddle, mouse->position().toPoint()).x();
+            left->setFixedWidth(std::clamp(x - left->x(), 20, std::max(20, PanelMiddle->width() - left->x() - 40)));
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        StoreEditorColumnSizeFactors(OptionsContainer()->Layout(),
+                                     PanelMiddle->width() - (FSplitterEditor2 ? FSplitterEditor2->width() : 0));
+        return true;
+    default:
+        return false;
+    }
 }

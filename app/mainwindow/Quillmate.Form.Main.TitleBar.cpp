@@ -291,6 +291,8 @@ void TMainForm::EndSkinUpdate()
 
 bool TMainForm::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    if (ColumnSplitterEvent(AWatched, AEvent))
+        return true;
     if (AWatched == FTitleBarItemFavourite)
     {
         if (AEvent->type() == QEvent::Enter)

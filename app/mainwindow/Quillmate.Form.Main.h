@@ -313,6 +313,8 @@ private:
     void WireColumnEvents(TMyPageControl *APageControl, int AColumn);
     int ColumnOf(const TMyPageControl *APageControl) const;
     void ClipboardDataChanged();
+    // A drag of a column splitter; true when AWatched is one.
+    bool ColumnSplitterEvent(QObject *AWatched, QEvent *AEvent);
     void SetCaretPositionText(const QString &AText);
     QStringList FClipboardHistory;
     bool FClipboardMonitorEnabled = false;

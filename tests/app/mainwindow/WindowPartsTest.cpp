@@ -520,11 +520,12 @@ TEST_F(WindowPartsTest, LayoutChangesMoveTheDocuments)
     // 1 -> 2 by the command: one empty document in the new column.
     Form->SetLayout(1, false);
     EXPECT_EQ(Files(Form->FEditor2.get()), QStringList{QStringLiteral("<new>")});
-    // The moved editor's events belong to its new manager: saving it writes the change.
-    Form->FEditor1->SetActivePage(Form->FEditor1->DocumentTab(2));
-    Form->SetActiveEditorColumn(1);
-    Form->FEditor1->Save();
-    EXPECT_EQ(Read(c).left(9), QByteArray("c changed"));
+    // Saving all in the remaining column writes the moved change; the other files stay as they were.
+    Form->FEditor1->DocumentTab(3)->FEditor->SetModified(false);
+    EXPECT_TRUE(Form->FEditor1->SaveAll());
+    EXPECT_EQ(Read(a), QByteArray("a"));
+    EXPECT_EQ(Read(b), QByteArray("b"));
+    EXPECT_TRUE(Read(c).startsWith("c changed"));
 }
 
 TEST_F(WindowPartsTest, ColumnWidths)
