@@ -119,7 +119,6 @@ void TMainForm::ApplyWindowSettings()
 void TMainForm::SetSkinOptions()
 {
     TOptionsContainer *options = OptionsContainer();
-    AppParams.SkinActive = AppParams.SkinActive && options->EnableSkinEngine();
     // Out-of-range values in the settings file are held to the valid range.
     const int alpha = std::clamp(options->AlphaBlendValue(), 0, 255);
     setWindowOpacity(alpha == 255 ? 1.0 : alpha / 255.0);

@@ -23,6 +23,12 @@
 
 namespace {
 
+// The styled look is on unless "-noskin" was given or the settings switch it off.
+bool SkinActive()
+{
+    return AppParams.SkinActive && OptionsContainer()->EnableSkinEngine();
+}
+
 QToolButton *TitleBarItem(QFrame *AStrip, const char *AName)
 {
     auto *item = new QToolButton(AStrip);
@@ -100,7 +106,7 @@ void TMainForm::CreateTitleBar()
     PopupMenuToolbar->setObjectName(QStringLiteral("PopupMenuToolbar"));
     TitleBar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TitleBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &) {
-        if (!AppParams.SkinActive && !PopupMenuToolbar->isEmpty())
+        if (!SkinActive() && !PopupMenuToolbar->isEmpty())
             PopupMenuToolbar->popup(QCursor::pos());
     });
 
@@ -140,7 +146,7 @@ void TMainForm::SetTitleBarMenuCaptions()
     if (!PanelCombo)
         return;
     const TOptionsContainer *options = OptionsContainer();
-    const bool combos = !AppParams.SkinActive || IsFullScreen();
+    const bool combos = !SkinActive() || IsFullScreen();
     SelectorComboBoxEncoding->setVisible(combos && options->ShowEncodingSelection());
     SelectorComboBoxHighlighter->setVisible(combos && options->ShowHighlighterSelection());
     SelectorComboBoxHighlighterColor->setVisible(combos && options->ShowHighlighterColorSelection());
@@ -266,7 +272,7 @@ QPoint TMainForm::GetTitleBarItemPopupPoint(QToolButton *AItem) const
 
 void TMainForm::TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool ASkipMenuShowing)
 {
-    QWidget *anchor = !ACombo || !ACombo->isVisible() || (AppParams.SkinActive && !IsFullScreen())
+    QWidget *anchor = !ACombo || !ACombo->isVisible() || (SkinActive() && !IsFullScreen())
                           ? static_cast<QWidget *>(AItem)
                           : static_cast<QWidget *>(ACombo);
     if (!anchor)
