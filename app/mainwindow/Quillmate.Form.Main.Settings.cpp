@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -182,6 +183,16 @@ void TMainForm::SetStatusBarOptions()
             button->setPopupMode(options->StatusBarShowArrows() ? QToolButton::MenuButtonPopup
                                                                 : QToolButton::DelayedPopup);
         }
+    // Under the editors the bar lies at the foot of the content panel, else at the window's foot.
+    auto *windowLayout = qobject_cast<QVBoxLayout *>(centralWidget()->layout());
+    auto *contentLayout = qobject_cast<QVBoxLayout *>(PanelContentInner->layout());
+    QWidget *owner = options->StatusBarShowUnderEditor() ? PanelContentInner : centralWidget();
+    if (PanelStatusBar->parentWidget() != owner && windowLayout && contentLayout)
+    {
+        (owner == PanelContentInner ? windowLayout : contentLayout)->removeWidget(PanelStatusBar);
+        PanelStatusBar->setParent(owner);
+        (owner == PanelContentInner ? contentLayout : windowLayout)->addWidget(PanelStatusBar);
+    }
     PanelStatusBar->setVisible(options->StatusBarVisible());
     PanelStatusBar->setUpdatesEnabled(true);
     if (FEditor)

@@ -468,6 +468,15 @@ TEST_F(WindowPartsTest, WindowSettingsAreApplied)
     Form->ApplyWindowSettings();
     EXPECT_FALSE(Form->acceptDrops());
 
+    // Under the editors the status bar belongs to the content panel; back at the window's foot after.
+    OptionsContainer()->SetStatusBarShowUnderEditor(true);
+    Form->ApplyWindowSettings();
+    EXPECT_EQ(Form->PanelStatusBar->parentWidget(), Form->PanelContentInner);
+    OptionsContainer()->SetStatusBarShowUnderEditor(false);
+    Form->ApplyWindowSettings();
+    EXPECT_EQ(Form->PanelStatusBar->parentWidget(), Form->centralWidget());
+    EXPECT_TRUE(Form->PanelStatusBar->isVisibleTo(Form.get()));
+
     // Applying twice leaves every pane as the first run left it.
     auto snapshot = [this] {
         QStringList state;
