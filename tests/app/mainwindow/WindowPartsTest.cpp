@@ -354,10 +354,23 @@ TEST_F(WindowPartsTest, ColumnStripEvents)
     ASSERT_NE(Form->FPageControlEditor2, nullptr);
     QTabBar *bar2 = Form->FPageControlEditor2->tabBar();
     const QPoint onFirstTab = bar2->tabRect(0).center();
-    QMouseEvent press(QEvent::MouseButtonPress, onFirstTab, bar2->mapToGlobal(onFirstTab), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar2, &press);
-    EXPECT_EQ(Form->ActiveEditor(), Form->FEditor2.get());
+    // A press, a double click or a tab change on column 2's strip makes column 2 the active one first.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::None})
+    {
+        SCOPED_TRACE(int(type));
+        Form->SetActiveEditorColumn(1);
+        ASSERT_EQ(Form->ActiveEditor(), Form->FEditor1.get());
+        if (type == QEvent::None)
+            Form->FPageControlEditor2->Change();
+        else
+        {
+            QMouseEvent event(type, onFirstTab, bar2->mapToGlobal(onFirstTab), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(bar2, &event);
+        }
+        EXPECT_EQ(Form->ActiveEditor(), Form->FEditor2.get());
+        EXPECT_EQ(Form->FEditor2->DocumentTabCount(), 1);
+    }
 
     // A middle click on "+" closes nothing and makes nothing new; on a real tab it closes it when asked to.
     OptionsContainer()->SetDocCloseTabByMiddleClick(true);
