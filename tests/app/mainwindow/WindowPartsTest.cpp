@@ -233,7 +233,6 @@ TEST_F(WindowPartsTest, EncodingChosenInTheComboIsKeptAndSaved)
     AppParams.SkinActive = false;
     MakeForm({file});
     ASSERT_TRUE(Form->SelectorComboBoxEncoding->isVisibleTo(Form.get()));
-    Answers = {mrNo}; // do not reopen the file
     Form->SelectorComboBoxEncoding->setCurrentIndex(24);
     Q_EMIT Form->SelectorComboBoxEncoding->activated(24);
     Form->SetTitleBarMenuCaptions();
@@ -244,6 +243,20 @@ TEST_F(WindowPartsTest, EncodingChosenInTheComboIsKeptAndSaved)
     Form->ActiveEditor()->Save();
     EXPECT_EQ(Read(file).left(8), EncodingListEntry(24)->GetBytes(QStringLiteral("Καλημέρα")));
     EXPECT_EQ(Read(file).left(2), QByteArray("\xCA\xE1"));
+}
+
+// Choosing an encoding for a file and answering Yes reads the file again in that encoding.
+TEST_F(WindowPartsTest, ChosenEncodingReopensTheFile)
+{
+    // Questions without installed message boxes take their first button: Yes, reopen.
+    const QString file = Write(QStringLiteral("bytes.txt"), QByteArrayLiteral("\xCA\xE1"));
+    MakeForm({file});
+    ASSERT_FALSE(Form->ActiveEditor()->ActiveFullFilename().isEmpty());
+    Form->SelectedEncodingClick(24);
+    EXPECT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(24));
+    EXPECT_EQ(Active()->Text().left(2), QStringLiteral("Κα"));
+    // Marked modified, so the new encoding can be saved.
+    EXPECT_TRUE(Active()->Modified());
 }
 
 // ---- Status bar ----
