@@ -647,6 +647,8 @@ public:
     bool CollapseMarkClick(const QPoint &APoint);
     void UpdateHighlightedFoldRange();
     IWrenpadFoldRange *HighlightedFoldRange() const { return FHighlightedFoldRange; }
+    // The fold state: ranges, lookups, the collapsed flag and the rescan flag.
+    TWrenpadCodeFoldings &CodeFoldings() { return FCodeFoldings; }
     bool IsKeywordAtCaretPosition(bool *AOpenKeyword = nullptr);
     bool IsKeywordAtCaretPositionOrAfter(const TWrenpadTextPosition &ATextPosition);
     bool IsCommentAtCaretPosition();
