@@ -120,6 +120,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FReplace->OnChange = [this](TWrenpadReplaceChanges AEvent) { ReplaceChanged(AEvent); };
     FScroll = std::make_unique<TWrenpadScroll>();
     FScroll->SetOnChange([this](TWrenpadPersistent *) { ScrollChanged(); });
+    UpdateGestures();
     CreateScrollShadow();
     FMinimap = std::make_unique<TWrenpadMinimap>();
     FMinimap->SetOnChange([this](TWrenpadPersistent *) { MinimapChanged(); });
@@ -765,6 +766,7 @@ void TCustomWrenpad::ReplaceChanged(TWrenpadReplaceChanges AEvent)
 
 void TCustomWrenpad::ScrollChanged()
 {
+    UpdateGestures();
     if (FScroll->Shadow().Visible())
         CreateScrollShadow();
     else

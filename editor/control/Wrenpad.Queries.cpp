@@ -222,3 +222,34 @@ bool TCustomWrenpad::IsCommentAtCaretPosition()
             return true;
     return false;
 }
+
+// Small queries and handlers
+
+bool TCustomWrenpad::IsMultiEditCaretFound(int ALine)
+{
+    if (!FCaret->MultiEdit().Options().Contains(TWrenpadCaretMultiEditOption::meoShowActiveLine))
+        return false;
+    return std::any_of(FMultiEdit.Carets.begin(), FMultiEdit.Carets.end(),
+                       [ALine](const TWrenpadMultiCaretRecord &ACaret) { return ACaret.ViewPosition.Row == ALine; });
+}
+
+bool TCustomWrenpad::GetBookmark(int AIndex, TWrenpadTextPosition &ATextPosition)
+{
+    for (int i = 0; i < FBookmarkList->Count(); ++i) {
+        const TWrenpadMark *mark = FBookmarkList->Items(i);
+        if (mark && mark->Index() == AIndex) {
+            ATextPosition = {mark->Char(), mark->Line()};
+            return true;
+        }
+    }
+    return false;
+}
+
+void TCustomWrenpad::UpdateGestures()
+{
+    const TScrollStyle bars = FScroll->Bars();
+    if (bars == TScrollStyle::ssVertical || bars == TScrollStyle::ssBoth)
+        grabGesture(Qt::PanGesture);
+    else
+        ungrabGesture(Qt::PanGesture);
+}

@@ -652,6 +652,9 @@ public:
     bool IsKeywordAtCaretPosition(bool *AOpenKeyword = nullptr);
     bool IsKeywordAtCaretPositionOrAfter(const TWrenpadTextPosition &ATextPosition);
     bool IsCommentAtCaretPosition();
+    // Small queries: a multi-edit caret shown as active on the display row; a bookmark by its index.
+    bool IsMultiEditCaretFound(int ALine);
+    bool GetBookmark(int AIndex, TWrenpadTextPosition &ATextPosition);
 
     // Search
     bool SearchAll(const QString &AText = QString());
@@ -1641,6 +1644,8 @@ private:
     void FoldingGoTo(int AStep);
     // The last range rescan stopped because the progress handler cancelled it.
     bool FRangeRescanCancelled = false;
+    // Panning scrolls only where a vertical scroll bar can follow it.
+    void UpdateGestures();
     std::vector<int> FCompareLineNumberOffsetCache;
 
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
