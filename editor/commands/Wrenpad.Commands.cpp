@@ -79,14 +79,6 @@ bool ExecutedPerCaret(TWrenpadCommand ACommand)
            ACommand == K::Tab;
 }
 
-bool EndsWithAny(QStringView AText, const QStringList &ATokens)
-{
-    for (const QString &token : ATokens)
-        if (!token.isEmpty() && AText.endsWith(token, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 // The processor
@@ -181,49 +173,6 @@ void TCustomWrenpad::NotifyHookedCommandHandlers(bool AAfterProcessing, TWrenpad
 }
 
 // Fold preparation
-
-bool TCustomWrenpad::IsKeywordAtCaretPosition(bool *AOpenKeyword)
-{
-    if (AOpenKeyword)
-        *AOpenKeyword = false;
-    if (FSimpleMode || !FCodeFolding->Visible() || FCodeFolding->TextFolding().Active() ||
-        FHighlighter != FOwnHighlighter.get() || !FHighlighter->Loaded())
-        return false;
-    const TWrenpadCodeFoldingRegions &regions = FOwnHighlighter->Definition().CodeFoldingRegions();
-    if (regions.empty())
-        return false;
-    const QString word = WordAtCursor().toUpper();
-    if (word.isEmpty())
-        return false;
-    for (const auto &region : regions) {
-        if (!region)
-            continue;
-        for (int i = 0; i < region->Count(); ++i) {
-            const TWrenpadCodeFoldingRegionItem &item = region->Items(i);
-            if (item.OpenToken.toUpper() == word) {
-                if (AOpenKeyword)
-                    *AOpenKeyword = true;
-                return true;
-            }
-            if (item.CloseToken.toUpper() == word)
-                return true;
-        }
-    }
-    return false;
-}
-
-bool TCustomWrenpad::IsCommentAtCaretPosition()
-{
-    if (FSimpleMode || !FCodeFolding->Visible() || FCodeFolding->TextFolding().Active() ||
-        FHighlighter != FOwnHighlighter.get() || !FHighlighter->Loaded() || !FHighlighter->HasComments())
-        return false;
-    const TWrenpadTextPosition caret = TextPosition();
-    if (caret.Line < 0 || caret.Line >= FLines->Count())
-        return false;
-    const QStringView before = QStringView(FLines->GetTextLines(caret.Line)).left(qMax(0, caret.Char - 1));
-    const TWrenpadHighlighterComments &comments = FOwnHighlighter->Definition().Comments();
-    return EndsWithAny(before, comments.BlockComments()) || EndsWithAny(before, comments.LineComments());
-}
 
 bool TCustomWrenpad::FoldRescanNeeded(TWrenpadCommand ACommand, QChar AChar)
 {
@@ -539,6 +488,10 @@ bool TCustomWrenpad::CommandHasHandler(TWrenpadCommand ACommand) const
     case K::MoveLinesDown:
     case K::LineComment:
     case K::BlockComment:
+    case K::FoldingCollapseLine:
+    case K::FoldingExpandLine:
+    case K::FoldingGoToNext:
+    case K::FoldingGoToPrevious:
         return true;
     default:
         return false;
@@ -656,6 +609,18 @@ void TCustomWrenpad::ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void 
     case K::Redo:
         if (writable)
             DoRedo();
+        break;
+    case K::FoldingCollapseLine:
+        FoldingCollapseLine();
+        break;
+    case K::FoldingExpandLine:
+        FoldingExpandLine();
+        break;
+    case K::FoldingGoToNext:
+        FoldingGoToNext();
+        break;
+    case K::FoldingGoToPrevious:
+        FoldingGoToPrevious();
         break;
     default:
         if (!ExecuteCaretCommand(ACommand, AData))

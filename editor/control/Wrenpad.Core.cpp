@@ -38,7 +38,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
 
     FCodeFolding = std::make_unique<TWrenpadCodeFolding>();
     FCodeFolding->OnChange = [this](TWrenpadCodeFoldingChanges AEvent) { CodeFoldingChanged(AEvent); };
-    FCodeFoldings.AllRanges = std::make_unique<TWrenpadFoldRangeList>();
+    FCodeFoldings.AllRanges = std::make_unique<TWrenpadAllCodeFoldingRanges>();
     FCodeFoldings.DelayTimer = new TWrenpadTimer(this);
     FCodeFoldings.DelayTimer->SetInterval(int(FCodeFolding->DelayInterval()));
     connect(FCodeFoldings.DelayTimer, &QTimer::timeout, this, [this] {
@@ -120,6 +120,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FReplace->OnChange = [this](TWrenpadReplaceChanges AEvent) { ReplaceChanged(AEvent); };
     FScroll = std::make_unique<TWrenpadScroll>();
     FScroll->SetOnChange([this](TWrenpadPersistent *) { ScrollChanged(); });
+    UpdateGestures();
     CreateScrollShadow();
     FMinimap = std::make_unique<TWrenpadMinimap>();
     FMinimap->SetOnChange([this](TWrenpadPersistent *) { MinimapChanged(); });
@@ -243,7 +244,7 @@ void TCustomWrenpad::SetFoldStore(std::unique_ptr<IWrenpadFoldStore> AValue)
 {
     // The lookups point into the old store, which goes now, update or not.
     DropCodeFolding();
-    FCodeFoldings.AllRanges = AValue ? std::move(AValue) : std::make_unique<TWrenpadFoldRangeList>();
+    FCodeFoldings.AllRanges = AValue ? std::move(AValue) : std::make_unique<TWrenpadAllCodeFoldingRanges>();
     FLineNumbers.ResetCache = true;
 }
 
@@ -765,6 +766,7 @@ void TCustomWrenpad::ReplaceChanged(TWrenpadReplaceChanges AEvent)
 
 void TCustomWrenpad::ScrollChanged()
 {
+    UpdateGestures();
     if (FScroll->Shadow().Visible())
         CreateScrollShadow();
     else
@@ -924,86 +926,6 @@ void TCustomWrenpad::DropCodeFolding()
     FHighlightedFoldRange = nullptr;
 }
 
-void TCustomWrenpad::InitCodeFolding()
-{
-    if (FLines->Updating())
-        return;
-    ClearCodeFolding();
-    if (IsControlVisible())
-        UpdateRows();
-    if (!FSimpleMode && FCodeFolding->Visible()) {
-        ScanCodeFoldingRanges();
-        UpdateFoldRangeLookup();
-    }
-}
-
-void TCustomWrenpad::ScanCodeFoldingRanges()
-{
-    if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() <= 1 || FHighlighter->Loading())
-        return;
-    FCodeFoldings.AllRanges->ScanRanges(*FLines, *FHighlighter, FCodeFolding->TextFolding().Active());
-}
-
-void TCustomWrenpad::UpdateFoldRangeLookup()
-{
-    FCodeFoldings.UpdateFoldRangeLookup(
-        {FLines->Count(), FSimpleMode, FCodeFolding->Visible(), FCodeFolding->Options()});
-}
-
-void TCustomWrenpad::RescanCodeFoldingRanges()
-{
-    if (FSimpleMode || !FCodeFolding->Visible())
-        return;
-    FCodeFoldings.Rescan = false;
-    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
-    for (int i = ranges.AllCount() - 1; i >= 0; --i) {
-        IWrenpadFoldRange *range = ranges.Items(i);
-        if (range && !range->Collapsed() && !range->ParentCollapsed())
-            ranges.Delete(range);
-    }
-    FCodeFoldings.RangeFromLine.clear();
-    FCodeFoldings.RangeToLine.clear();
-    ScanCodeFoldingRanges();
-    UpdateFoldRangeLookup();
-    Repaint();
-}
-
-int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
-{
-    const int count = FLines->Count();
-    if (ALine >= count)
-        return ALine;
-    if (ALine <= 0)
-        FHighlighter->ResetRange();
-    else
-        FHighlighter->SetRange(FLines->GetRanges(ALine - 1));
-    int line = ALine;
-    while (line < count) {
-        FHighlighter->SetLine(FLines->GetTextLines(line));
-        FHighlighter->NextToEndOfLine();
-        TWrenpadRange *range = FHighlighter->Range();
-        if (line > ALine && FLines->GetRanges(line) == range)
-            return line;
-        FLines->SetRanges(line, range);
-        ++line;
-    }
-    return count - 1;
-}
-
-void TCustomWrenpad::RescanHighlighterRanges()
-{
-    if (FSimpleMode)
-        return;
-    const int count = FLines->Count();
-    int line = 0;
-    while (line < count)
-        line = RescanHighlighterRangesFrom(line) + 1;
-    FRangesPending.Clear();
-    // Wrapped rows are measured with the ranges their lines start in.
-    if (WordWrapActive())
-        FLineNumbers.ResetCache = true;
-}
-
 void TCustomWrenpad::RescanPendingHighlighterRanges()
 {
     if (FRangesPending.Empty())
@@ -1030,84 +952,6 @@ void TCustomWrenpad::RescanPendingHighlighterRanges()
             line = stop + 1;
         }
     }
-}
-
-namespace {
-
-// The ranges nested in ARange (by their lines) from the flat store.
-template <typename F> void ForEachSubRange(IWrenpadFoldStore &ARanges, IWrenpadFoldRange *ARange, F AFunction)
-{
-    for (int i = 0; i < ARanges.AllCount(); ++i) {
-        IWrenpadFoldRange *range = ARanges.Items(i);
-        if (range && range != ARange && range->FromLine() >= ARange->FromLine() &&
-            range->ToLine() <= ARange->ToLine() &&
-            (range->FromLine() > ARange->FromLine() || range->ToLine() < ARange->ToLine()))
-            AFunction(range);
-    }
-}
-
-} // namespace
-
-void TCustomWrenpad::ExpandAll(int AFromLine, int AToLine)
-{
-    FMatchingPair = {};
-    FLineNumbers.ResetCache = true;
-    if (AFromLine == -1)
-        AFromLine = 1;
-    if (AToLine == -1)
-        AToLine = FLines->Count();
-    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
-    for (int i = 0; i < ranges.AllCount(); ++i) {
-        IWrenpadFoldRange *range = ranges.Items(i);
-        if (range && range->Collapsed() && range->Collapsable() && range->FromLine() >= AFromLine &&
-            range->FromLine() <= AToLine) {
-            range->SetCollapsed(false);
-            ForEachSubRange(ranges, range, [](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(false); });
-        }
-    }
-    FCodeFoldings.AnyCollapsed = false;
-    CreateLineNumbersCache(true);
-    UpdateFoldRangeLookup();
-    UpdateScrollBars();
-    Repaint();
-}
-
-void TCustomWrenpad::CollapseCodeFoldingRange(IWrenpadFoldRange *ARange)
-{
-    if (!ARange || ARange->Collapsed())
-        return;
-    ARange->SetCollapsed(true);
-    ForEachSubRange(*FCodeFoldings.AllRanges, ARange,
-                    [](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(true); });
-    FCodeFoldings.AnyCollapsed = true;
-    FLineNumbers.ResetCache = true;
-    UpdateFoldRangeLookup();
-    UpdateScrollBars();
-    Repaint();
-}
-
-void TCustomWrenpad::ExpandCodeFoldingRange(IWrenpadFoldRange *ARange)
-{
-    if (!ARange || !ARange->Collapsed())
-        return;
-    FMatchingPair = {};
-    ARange->SetCollapsed(false);
-    IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
-    ForEachSubRange(ranges, ARange, [](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(false); });
-    // Ranges inside sub-ranges that stay collapsed stay hidden.
-    ForEachSubRange(ranges, ARange, [&ranges](IWrenpadFoldRange *ASub) {
-        if (ASub->Collapsed())
-            ForEachSubRange(ranges, ASub,
-                            [](IWrenpadFoldRange *AInner) { AInner->SetParentCollapsed(true); });
-    });
-    FCodeFoldings.AnyCollapsed = false;
-    for (int i = 0; i < ranges.AllCount(); ++i)
-        if (IWrenpadFoldRange *range = ranges.Items(i); range && range->Collapsed())
-            FCodeFoldings.AnyCollapsed = true;
-    FLineNumbers.ResetCache = true;
-    UpdateFoldRangeLookup();
-    UpdateScrollBars();
-    Repaint();
 }
 
 IWrenpadFoldRange *TCustomWrenpad::GetCollapsableFoldRange(int ALine)

@@ -256,6 +256,7 @@ void TCustomWrenpad::KeyUp(std::uint16_t &AKey, TShiftState AShift)
         Repaint();
     }
     RestartFoldDelayTimer();
+    UpdateHighlightedFoldRange();
 }
 
 void TCustomWrenpad::RestartFoldDelayTimer()

@@ -601,6 +601,7 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
         FState.Flags.Exclude(MouseFlag::sfWaitForDragging);
     }
     FState.Flags.Exclude(MouseFlag::sfDblClicked);
+    UpdateHighlightedFoldRange();
 }
 
 void TCustomWrenpad::DblClick()

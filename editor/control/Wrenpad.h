@@ -635,6 +635,26 @@ public:
     void SaveCollapsedFolds();
     void RestoreCollapsedFolds();
     void MoveCollapsedBackup(int ALine, int ACount);
+    // Fold commands and the caret tests they use
+    void CollapseAll(int AFromLineNumber = -1, int AToLineNumber = -1);
+    void CollapseAllByLevel(int AFromLevel, int AToLevel);
+    void ExpandAllByLevel(int AFromLevel, int AToLevel);
+    void FoldingCollapseLine();
+    void FoldingExpandLine();
+    void FoldingGoToNext();
+    void FoldingGoToPrevious();
+    // A click on the mark of a collapsed line expands it; true when it did.
+    bool CollapseMarkClick(const QPoint &APoint);
+    void UpdateHighlightedFoldRange();
+    IWrenpadFoldRange *HighlightedFoldRange() const { return FHighlightedFoldRange; }
+    // The fold state: ranges, lookups, the collapsed flag and the rescan flag.
+    TWrenpadCodeFoldings &CodeFoldings() { return FCodeFoldings; }
+    bool IsKeywordAtCaretPosition(bool *AOpenKeyword = nullptr);
+    bool IsKeywordAtCaretPositionOrAfter(const TWrenpadTextPosition &ATextPosition);
+    bool IsCommentAtCaretPosition();
+    // Small queries: a multi-edit caret shown as active on the display row; a bookmark by its index.
+    bool IsMultiEditCaretFound(int ALine);
+    bool GetBookmark(int AIndex, TWrenpadTextPosition &ATextPosition);
 
     // Search
     bool SearchAll(const QString &AText = QString());
@@ -1447,8 +1467,6 @@ private:
                                      void *AData);
     bool FoldRescanNeeded(TWrenpadCommand ACommand, QChar AChar);
     void PrepareFoldsForCommand(TWrenpadCommand ACommand);
-    bool IsKeywordAtCaretPosition(bool *AOpenKeyword = nullptr);
-    bool IsCommentAtCaretPosition();
     // Returns false when the processor must stop at once (multi-caret selections with Copy or Tab).
     bool ExecuteMultiCaretCommand(TWrenpadCommand ACommand, QChar AChar, void *AData);
     void RemoveDuplicateMultiCarets();
@@ -1625,6 +1643,13 @@ private:
     TWrenpadToggleCase FToggleCase;
     TWrenpadMatchingPair FMatchingPair;
     IWrenpadFoldRange *FHighlightedFoldRange = nullptr;
+    // Fold commands: private steps (Wrenpad.Folding.cpp)
+    void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);
+    void FoldingGoTo(int AStep);
+    // The last range rescan stopped because the progress handler cancelled it.
+    bool FRangeRescanCancelled = false;
+    // Panning scrolls only where a vertical scroll bar can follow it.
+    void UpdateGestures();
     std::vector<int> FCompareLineNumberOffsetCache;
 
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;

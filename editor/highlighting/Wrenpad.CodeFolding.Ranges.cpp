@@ -56,24 +56,41 @@ void TWrenpadCodeFoldingRange::MoveBy(int ALineCount)
     FToLine += ALineCount;
 }
 
+namespace {
+
+// Every descendant of ARange, all levels, through a stack of our own: nesting may be as deep as the
+// text is long.
+template <typename F> void ForEachDescendant(TWrenpadCodeFoldingRange &ARange, F AFunction)
+{
+    const auto &first = ARange.SubCodeFoldingRanges().List();
+    std::vector<TWrenpadCodeFoldingRange *> stack(first.rbegin(), first.rend());
+    while (!stack.empty()) {
+        TWrenpadCodeFoldingRange *range = stack.back();
+        stack.pop_back();
+        AFunction(*range);
+        const auto &children = range->SubCodeFoldingRanges().List();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+}
+
+} // namespace
+
 void TWrenpadCodeFoldingRange::SetParentCollapsedOfSubCodeFoldingRanges(bool AParentCollapsed,
                                                                         int ACollapsedBy)
 {
-    for (TWrenpadCodeFoldingRange *child : FSubCodeFoldingRanges.FList) {
-        child->SetParentCollapsedOfSubCodeFoldingRanges(AParentCollapsed, ACollapsedBy);
-        if (child->CollapsedBy == -1 || child->CollapsedBy == ACollapsedBy) {
-            child->FParentCollapsed = AParentCollapsed;
-            child->CollapsedBy = AParentCollapsed ? ACollapsedBy : -1;
+    // Whether a descendant takes the state depends on its own CollapsedBy only, so the order of the
+    // walk does not change the outcome.
+    ForEachDescendant(*this, [AParentCollapsed, ACollapsedBy](TWrenpadCodeFoldingRange &AChild) {
+        if (AChild.CollapsedBy == -1 || AChild.CollapsedBy == ACollapsedBy) {
+            AChild.FParentCollapsed = AParentCollapsed;
+            AChild.CollapsedBy = AParentCollapsed ? ACollapsedBy : -1;
         }
-    }
+    });
 }
 
 void TWrenpadCodeFoldingRange::MoveDescendantsBy(int ALineCount)
 {
-    for (TWrenpadCodeFoldingRange *child : FSubCodeFoldingRanges.FList) {
-        child->MoveBy(ALineCount);
-        child->MoveDescendantsBy(ALineCount);
-    }
+    ForEachDescendant(*this, [ALineCount](TWrenpadCodeFoldingRange &AChild) { AChild.MoveBy(ALineCount); });
 }
 
 // TWrenpadAllCodeFoldingRanges
@@ -135,6 +152,56 @@ TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::Items(int AIndex) const
 }
 
 void TWrenpadAllCodeFoldingRanges::ScanRanges(TWrenpadLines &, IWrenpadHighlighter &, bool) {}
+
+void TWrenpadAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const TWrenpadCodeFoldingRange &)> &ADrop)
+{
+    // Rebuild every child list from the old tree: a kept range goes into the list of its nearest
+    // kept ancestor (the new root when none), in the order of a depth-first walk.
+    struct TEntry
+    {
+        TWrenpadCodeFoldingRange *Range;
+        TWrenpadCodeFoldingRanges *Target;
+    };
+    std::vector<TWrenpadCodeFoldingRange *> top = FList;
+    FList.clear();
+    std::vector<TEntry> stack;
+    for (auto it = top.rbegin(); it != top.rend(); ++it)
+        stack.push_back({*it, this});
+    while (!stack.empty()) {
+        const TEntry entry = stack.back();
+        stack.pop_back();
+        const std::vector<TWrenpadCodeFoldingRange *> children = entry.Range->SubCodeFoldingRanges().FList;
+        TWrenpadCodeFoldingRanges *target = entry.Target;
+        if (!ADrop(*entry.Range)) {
+            entry.Range->SubCodeFoldingRanges().FList.clear();
+            target->FList.push_back(entry.Range);
+            target = &entry.Range->SubCodeFoldingRanges();
+        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({*it, target});
+    }
+    // Ranges in no list of the tree (none are made that way) go with the dropped ones.
+    std::erase_if(FAllRanges, [&ADrop](const std::unique_ptr<TWrenpadCodeFoldingRange> &ARange) {
+        return ADrop(*ARange);
+    });
+}
+
+void TWrenpadAllCodeFoldingRanges::Relink(TWrenpadCodeFoldingRange *ARange, TWrenpadCodeFoldingRange *AParent,
+                                          int ALevel)
+{
+    const int delta = ALevel - ARange->FoldRangeLevel;
+    if (AParent && Remove(ARange))
+        AParent->SubCodeFoldingRanges().FList.push_back(ARange);
+    if (delta == 0)
+        return;
+    ARange->FoldRangeLevel = ALevel;
+    // The levels a collapsed range gave its hidden descendants move with it.
+    ForEachDescendant(*ARange, [delta](TWrenpadCodeFoldingRange &AChild) {
+        AChild.FoldRangeLevel += delta;
+        if (AChild.CollapsedBy != -1)
+            AChild.CollapsedBy += delta;
+    });
+}
 
 // TWrenpadCodeFoldings
 

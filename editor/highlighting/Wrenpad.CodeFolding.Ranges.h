@@ -37,6 +37,7 @@ public:
     TWrenpadCodeFoldingRange *Items(int AIndex) const;
     // Takes the range out of this list (and of no other); false when it was not in it.
     bool Remove(const TWrenpadCodeFoldingRange *ARange);
+    const std::vector<TWrenpadCodeFoldingRange *> &List() const { return FList; }
 
 protected:
     friend class TWrenpadAllCodeFoldingRanges;
@@ -117,6 +118,13 @@ public:
     TWrenpadCodeFoldingRange *Items(int AIndex) const override;
     // The scan belongs to the control's fold scan; the store keeps the ranges it is given.
     void ScanRanges(TWrenpadLines &ALines, IWrenpadHighlighter &AHighlighter, bool ATextFolding) override;
+    // Frees every range for which ADrop holds, in one pass: a kept range whose ancestors went moves
+    // up to the nearest kept ancestor's list (or the root), in its old order, so that no list holds
+    // a freed range.
+    void DeleteWhere(const std::function<bool(const TWrenpadCodeFoldingRange &)> &ADrop);
+    // Moves the range (a top-level one) into AParent's child list, or leaves it at the root when
+    // AParent is null, and shifts its level and its subtree's levels to sit below AParent.
+    void Relink(TWrenpadCodeFoldingRange *ARange, TWrenpadCodeFoldingRange *AParent, int ALevel);
 
 private:
     friend class TWrenpadCodeFoldingRanges;

@@ -90,6 +90,30 @@ using TWrenpadCodeFoldingRegions = std::vector<std::unique_ptr<TWrenpadCodeFoldi
 // Ordinal comparison with a-z taken as A-Z, as the region items are sorted.
 int CodeFoldingCompareText(const QString &A, const QString &B);
 
+// A text character as fold tokens are written: a-z as A-Z, and the Turkish C, G, I and S letters
+// with marks as the plain capitals; every other character as it is.
+constexpr char16_t CodeFoldingFoldCase(char16_t AChar)
+{
+    if (AChar >= u'a' && AChar <= u'z')
+        return char16_t(AChar - 32);
+    switch (AChar) {
+    case 199:
+    case 231:
+        return u'C';
+    case 286:
+    case 287:
+        return u'G';
+    case 304:
+    case 305:
+        return u'I';
+    case 350:
+    case 351:
+        return u'S';
+    default:
+        return AChar;
+    }
+}
+
 // The fold and skip definitions a loaded highlighter definition brings: one fold region per language
 // block and the skip regions of completion proposals.
 class TWrenpadHighlighterFolding

@@ -117,6 +117,7 @@ TEST_F(WrenpadDefinitionTest, IncludedDefinitionsComeFromTheControlsEvent)
 TEST_F(WrenpadDefinitionTest, LoadDropsTheFoldRangesAndTheirLookups)
 {
     Editor.CodeFolding().SetVisible(true);
+    Editor.SetFoldStore(std::make_unique<TWrenpadFoldRangeList>());
     auto &ranges = dynamic_cast<TWrenpadFoldRangeList &>(Editor.AllCodeFoldingRanges());
     ranges.Add(1, 3);
     Editor.UpdateFoldRangeLookup();

@@ -595,6 +595,7 @@ TEST_F(WrenpadPaintTextTest, CollapsedRangeShowsItsFirstLineWithAMarkAndALine)
     Editor.CodeFolding().SetOption(TWrenpadCodeFoldingOption::cfoShowCollapsedLine, true);
     Editor.SetText(QStringLiteral("head\r\ninner\r\ninner\r\ntail\r\nafter"));
     Editor.SetTextPosition({1, 4});
+    Editor.SetFoldStore(std::make_unique<TWrenpadFoldRangeList>());
     auto &ranges = dynamic_cast<TWrenpadFoldRangeList &>(Editor.AllCodeFoldingRanges());
     IWrenpadFoldRange *range = ranges.Add(1, 4);
     Editor.UpdateFoldRangeLookup();

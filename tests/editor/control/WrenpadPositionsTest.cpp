@@ -97,6 +97,7 @@ TEST_F(WrenpadPositionsTest, CollapsedFoldHidesItsLines)
         lines << QStringLiteral("line %1").arg(i);
     SetText(lines.join(QLatin1Char('\n')));
     Editor.CodeFolding().SetVisible(true);
+    Editor.SetFoldStore(std::make_unique<TWrenpadFoldRangeList>());
     auto &store = static_cast<TWrenpadFoldRangeList &>(Editor.AllCodeFoldingRanges());
     IWrenpadFoldRange *range = store.Add(2, 10);
     IWrenpadFoldRange *inner = store.Add(4, 6);

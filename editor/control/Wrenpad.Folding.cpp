@@ -1,0 +1,1015 @@
+// Code folding of the control: the scan that finds the fold ranges of the text (by the fold and
+// skip regions of the highlighter, or by indentation), the full and the delayed rescans, and the
+// commands that collapse, expand and walk the ranges.
+
+#include "editor/control/Wrenpad.h"
+
+#include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using TRange = TWrenpadCodeFoldingRange;
+using TItem = TWrenpadCodeFoldingRegionItem;
+
+constexpr char16_t Blank26 = 26;
+
+bool IsBlank(char16_t AChar)
+{
+    return AChar == u' ' || AChar == u'\t' || AChar == Blank26;
+}
+
+// Digits, the at sign, capital letters, backslash, underscore and small letters: a fold token that
+// must stand alone does not count next to one of them.
+bool IsFoldWordChar(char16_t AChar)
+{
+    return (AChar >= u'0' && AChar <= u'9') || (AChar >= 64 && AChar <= 90) || AChar == 92 || AChar == 95 ||
+           (AChar >= u'a' && AChar <= u'z');
+}
+
+bool InSet(const TWrenpadCharSet &ASet, char16_t AChar)
+{
+    return AChar < 256 && ASet.test(AChar);
+}
+
+// The text at APosition, folded, starts with AToken; the token is written as fold tokens are.
+bool FoldTokenAt(const QString &AText, int APosition, const QString &AToken)
+{
+    if (AToken.isEmpty() || APosition < 0 || APosition + AToken.size() > AText.size())
+        return false;
+    const char16_t *text = reinterpret_cast<const char16_t *>(AText.utf16()) + APosition;
+    const char16_t *token = reinterpret_cast<const char16_t *>(AToken.utf16());
+    for (qsizetype i = 0; i < AToken.size(); ++i)
+        if (CodeFoldingFoldCase(text[i]) != token[i])
+            return false;
+    return true;
+}
+
+// Width in columns of the leading spaces, tabs and characters 26 of a line.
+int LeadingWidth(const QString &AText, int ATabWidth, bool AColumns)
+{
+    int width = 0;
+    for (const QChar c : AText) {
+        if (c == u'\t')
+            width += AColumns && ATabWidth > 0 ? ATabWidth - width % ATabWidth : ATabWidth;
+        else if (c == u' ' || c.unicode() == Blank26)
+            ++width;
+        else
+            break;
+    }
+    return width;
+}
+
+// Reports progress; true when the scan must stop.
+using TProgress = std::function<bool()>;
+
+// The lines a scan visits: one per line on the rows of the row-to-line cache (a wrapped line once),
+// without the first lines of collapsed ranges (their other lines are no rows).
+struct TScanLines
+{
+    std::vector<int> Lines; // 1-based
+    int Rows = 0;
+};
+
+class TTokenFoldScanner
+{
+public:
+    TTokenFoldScanner(TWrenpadLines &ALines, TWrenpadHighlighter &AHighlighter, TWrenpadAllCodeFoldingRanges &ARanges,
+                      int ATabWidth, bool AColumns)
+        : FLines(ALines), FHighlighter(AHighlighter), FAll(ARanges), FTabWidth(ATabWidth), FColumns(AColumns)
+    {}
+
+    // Kept collapsed ranges by their first line: the scan puts them under the range open there.
+    std::function<TRange *(int ALine)> KeptAt;
+    TProgress Progress;
+    int ReportEvery = 1;
+
+    void Run(const std::vector<int> &ALines)
+    {
+        const TWrenpadCodeFoldingRegions &regions = FHighlighter.CodeFoldingRegions();
+        if (regions.empty() || !regions[0])
+            return;
+        FCurrent = regions[0].get();
+        FRegionStack.assign(1, 0);
+        FMulti = FHighlighter.Options().Contains(TWrenpadHighlighterOption::hoMultiHighlighter);
+        int sinceReport = 0;
+        for (const int line : ALines) {
+            if (TRange *kept = KeptAt ? KeptAt(line) : nullptr) {
+                FAll.Relink(kept, FOpen.empty() ? nullptr : FOpen.back(), FLevel);
+                continue;
+            }
+            ScanLine(line);
+            if (Progress && ++sinceReport >= ReportEvery) {
+                sinceReport = 0;
+                if (Progress())
+                    return;
+            }
+        }
+        Finish();
+    }
+
+private:
+    // A skip token at APosition is escaped by an odd run of the region's string escape character.
+    bool SkipEscaped(int APosition) const
+    {
+        const QChar escape = FCurrent->StringEscapeChar;
+        if (escape.isNull())
+            return false;
+        int run = 0;
+        for (int i = APosition - 1; i >= 0 && FText->at(i) == escape; --i)
+            ++run;
+        return run % 2 == 1;
+    }
+
+    // The open comparison of a skip token; the position after it, or -1.
+    int SkipOpenMatch(int APosition, const TWrenpadSkipRegionItem &AItem) const
+    {
+        const QString &text = *FText;
+        const QString &token = AItem.OpenToken;
+        int i = APosition;
+        qsizetype t = 0;
+        while (t < token.size()) {
+            if (i >= text.size())
+                return -1;
+            const char16_t c = text[i].unicode();
+            if (c == token[t].unicode() || (AItem.SkipEmptyChars && c <= 32)) {
+                ++i;
+                if (!(AItem.SkipEmptyChars && IsBlank(c)))
+                    ++t;
+            } else
+                return -1;
+        }
+        return i;
+    }
+
+    // The close comparison of a skip token; the position after it, or -1.
+    int SkipCloseMatch(int APosition, const TWrenpadSkipRegionItem &AItem) const
+    {
+        const QString &text = *FText;
+        const QString &token = AItem.CloseToken;
+        int i = APosition;
+        qsizetype t = 0;
+        while (t < token.size()) {
+            if (i >= text.size())
+                return -1;
+            const char16_t c = text[i].unicode();
+            if (c != token[t].unicode() && !(AItem.SkipEmptyChars && c <= 32))
+                return -1;
+            // A blank of the text is passed over; a blank the token itself holds is matched.
+            if (IsBlank(c) && c != token[t].unicode())
+                ++i;
+            else {
+                ++i;
+                ++t;
+            }
+        }
+        return i;
+    }
+
+    bool BreakCharsAround(int AStart, int AEnd) const
+    {
+        const QString &text = *FText;
+        return (AStart <= 0 || !IsFoldWordChar(text[AStart - 1].unicode())) &&
+               (AEnd >= text.size() || !IsFoldWordChar(text[AEnd].unicode()));
+    }
+
+    int NonEmptyLineAbove(int ALine) const
+    {
+        for (int line = ALine - 1; line >= 1; --line)
+            if (!FLines.GetTextLines(line - 1).isEmpty())
+                return line;
+        return 0;
+    }
+
+    void SetCloseLine(TRange *ARange)
+    {
+        ARange->SetToLine(ARange->RegionItem->TokenEndIsPreviousLine ? NonEmptyLineAbove(FLine) : FLine);
+    }
+
+    void RemoveOpen(size_t AIndex)
+    {
+        FOpen.erase(FOpen.begin() + std::ptrdiff_t(AIndex));
+        --FLevel;
+    }
+
+    void RegionSwitch()
+    {
+        const TWrenpadCodeFoldingRegions &regions = FHighlighter.CodeFoldingRegions();
+        for (size_t i = 1; i < regions.size(); ++i)
+            if (regions[i] && FoldTokenAt(*FText, FPosition, regions[i]->OpenToken)) {
+                FRegionStack.push_back(int(i));
+                FCurrent = regions[i].get();
+                return;
+            }
+        for (size_t i = 1; i < regions.size(); ++i)
+            if (regions[i] && FoldTokenAt(*FText, FPosition, regions[i]->CloseToken)) {
+                if (!FRegionStack.empty())
+                    FRegionStack.pop_back();
+                const int top = FRegionStack.empty() ? 0 : FRegionStack.back();
+                FCurrent = regions[size_t(top)] ? regions[size_t(top)].get() : regions[0].get();
+                return;
+            }
+    }
+
+    void CloseStep()
+    {
+        if (FOpen.empty() || !InSet(FHighlighter.FoldCloseKeyChars(), CodeFoldingFoldCase(FText->at(FPosition).unicode())))
+            return;
+        const int start = FPosition;
+        size_t index = FOpen.size();
+        while (index > 0) {
+            --index;
+            TRange *range = FOpen[index];
+            const TItem *item = range->RegionItem;
+            if (item->CloseTokenBeginningOfLine && !FBeginningOfLine)
+                return;
+            const int end = start + int(item->CloseToken.size());
+            if (FoldTokenAt(*FText, start, item->CloseToken) && (!item->BreakCharFollows || BreakCharsAround(start, end))) {
+                RemoveOpen(index);
+                if (!range->IsExtraTokenFound && !item->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
+                    FPosition = start;
+                    return;
+                }
+                SetCloseLine(range);
+                if (FHighlighter.IsSharedCloseFound())
+                    for (size_t other = FOpen.size(); other > 0;) {
+                        --other;
+                        TRange *shared = FOpen[other];
+                        if (shared->RegionItem->SharedClose && FoldTokenAt(*FText, start, shared->RegionItem->CloseToken)) {
+                            SetCloseLine(shared);
+                            RemoveOpen(other);
+                        }
+                    }
+                // The open step looks at the same place; a close that may not be read twice is
+                // stepped over.
+                FPosition = item->NoDuplicateClose ? std::max(start, end - 1) : start;
+                if (item->BreakIfNotFoundBeforeNextRegion.isEmpty())
+                    return;
+            } else if (item->BreakIfNotFoundBeforeNextRegion.isEmpty())
+                return;
+        }
+    }
+
+    // The extra token at APosition (blanks on both sides passed over); the position after it, or -1.
+    int ExtraTokenMatch(int APosition, const QString &AToken) const
+    {
+        const QString &text = *FText;
+        int i = APosition;
+        qsizetype t = 0;
+        while (t < AToken.size()) {
+            if (IsBlank(AToken[t].unicode())) {
+                ++t;
+                continue;
+            }
+            if (i >= text.size())
+                return -1;
+            const char16_t c = text[i].unicode();
+            if (IsBlank(c)) {
+                ++i;
+                continue;
+            }
+            if (CodeFoldingFoldCase(c) != AToken[t].unicode())
+                return -1;
+            ++i;
+            ++t;
+        }
+        return i;
+    }
+
+    bool SelfClosingTag(int AStart) const
+    {
+        const QString &text = *FText;
+        for (int j = AStart; j < text.size(); ++j) {
+            if (text[j] == u'>')
+                return false;
+            if (text[j] == u'/' && j + 1 < text.size() && text[j + 1] == u'>')
+                return true;
+        }
+        return false;
+    }
+
+    bool FoundAfterOpenToken(const TItem &AItem, int AEnd) const
+    {
+        const QString &text = *FText;
+        for (int p = AEnd; p < text.size(); ++p) {
+            if (text[p].unicode() <= 32)
+                continue;
+            for (const QString &skip : AItem.SkipIfFoundAfterOpenTokenArray)
+                if (FoldTokenAt(text, p, skip))
+                    return true;
+        }
+        return false;
+    }
+
+    static bool IfThenOneLiner(const QString &ARest)
+    {
+        const QString rest = ARest.trimmed().toUpper();
+        const qsizetype p = rest.indexOf(QLatin1String("THEN")) + 1;
+        return p > 0 && p + 4 < rest.size();
+    }
+
+    // True when the created range's item breaks the line.
+    bool OpenStep()
+    {
+        if (!InSet(FHighlighter.FoldOpenKeyChars(), CodeFoldingFoldCase(FText->at(FPosition).unicode())))
+            return false;
+        TRange *parent = FOpen.empty() ? nullptr : FOpen.back();
+        if (parent && parent->RegionItem->NoSubs)
+            return false;
+        const QString &text = *FText;
+        int start = FPosition;
+        const TItem *winner = nullptr;
+        int winnerEnd = start;
+        for (int i = FCurrent->Count() - 1; i >= 0 && start < text.size(); --i) {
+            const TItem &item = FCurrent->Items(i);
+            if (item.OpenTokenBeginningOfLine && !FBeginningOfLine)
+                continue;
+            const char16_t c = CodeFoldingFoldCase(text[start].unicode());
+            if (parent && !parent->RegionItem->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
+                const QString &extra = parent->RegionItem->BreakIfNotFoundBeforeNextRegion;
+                if (c == extra[0].unicode()) {
+                    const int after = ExtraTokenMatch(start, extra);
+                    if (after >= 0) {
+                        parent->IsExtraTokenFound = true;
+                        start = after;
+                        continue;
+                    }
+                }
+            }
+            if (item.OpenToken.isEmpty() || c != item.OpenToken[0].unicode() || !FoldTokenAt(text, start, item.OpenToken))
+                continue;
+            int end = start + int(item.OpenToken.size());
+            if (!item.OpenTokenCanBeFollowedBy.isEmpty() && end < text.size() &&
+                CodeFoldingFoldCase(text[end].unicode()) == item.OpenTokenCanBeFollowedBy[0].unicode() &&
+                FoldTokenAt(text, end, item.OpenTokenCanBeFollowedBy))
+                end += int(item.OpenTokenCanBeFollowedBy.size());
+            if (item.BreakCharFollows && !BreakCharsAround(start, end))
+                continue;
+            if (!FCurrent->EscapeChar.isNull() && start > 0 && text[start - 1] == FCurrent->EscapeChar)
+                continue;
+            if (FHighlighter.FoldTags() && SelfClosingTag(start))
+                continue;
+            if (!item.SkipIfFoundAfterOpenTokenArray.isEmpty() && FoundAfterOpenToken(item, end))
+                continue;
+            if (item.CheckIfThenOneLiner && IfThenOneLiner(text.mid(end)))
+                continue;
+            winner = &item;
+            winnerEnd = end;
+            break;
+        }
+        FPosition = std::min<int>(start, std::max<int>(0, int(text.size()) - 1));
+        if (!winner)
+            return false;
+        if (parent && !parent->RegionItem->BreakIfNotFoundBeforeNextRegion.isEmpty() && !parent->IsExtraTokenFound &&
+            !winner->RemoveRange) {
+            FOpen.pop_back();
+            --FLevel;
+        }
+        TWrenpadCodeFoldingRanges &list = FOpen.empty() ? FAll.Root() : FOpen.back()->SubCodeFoldingRanges();
+        TRange *range = list.Add(&FAll, FLine, LeadingWidth(text, FTabWidth, FColumns), FLevel,
+                                 const_cast<TItem *>(winner), FLine);
+        FOpen.push_back(range);
+        ++FLevel;
+        FPosition = winnerEnd - 1;
+        if (winner->OpenTokenBreaksLine && winner->RemoveRange) {
+            FOpen.pop_back();
+            --FLevel;
+        }
+        return winner->OpenTokenBreaksLine;
+    }
+
+    // Step d: a skip region opening here; false when the line ends (a line comment).
+    bool SkipOpen()
+    {
+        const QString &text = *FText;
+        const char16_t c = text[FPosition].unicode();
+        const TWrenpadSkipRegions &skips = FCurrent->SkipRegions();
+        for (int i = 0; i < skips.Count(); ++i) {
+            const TWrenpadSkipRegionItem &item = skips.SkipRegionItems(i);
+            if (item.OpenToken.isEmpty() || c != item.OpenToken[0].unicode() || SkipEscaped(FPosition))
+                continue;
+            const int next = FPosition + int(item.OpenToken.size());
+            if (!item.SkipIfNextCharIsNot.isNull() && next < text.size() && text[next] == item.SkipIfNextCharIsNot)
+                continue;
+            const int after = SkipOpenMatch(FPosition, item);
+            if (after < 0)
+                continue;
+            switch (item.RegionType) {
+            case TWrenpadSkipRegionItemType::ritSingleLineString: {
+                // To the string's close on this line; the line scan steps past it.
+                const char16_t close = item.CloseToken.isEmpty() ? 0 : item.CloseToken[0].unicode();
+                int p = after;
+                while (p < text.size() && !(text[p].unicode() == close && !SkipEscaped(p)))
+                    ++p;
+                FPosition = p < text.size() ? p : int(text.size());
+                return true;
+            }
+            case TWrenpadSkipRegionItemType::ritSingleLineComment:
+                return false;
+            default:
+                FOpenSkips.push_back(&item);
+                FPosition = after - 1;
+                return true;
+            }
+        }
+        return true;
+    }
+
+    void ScanLine(int ALine)
+    {
+        FLine = ALine;
+        const QString &text = FLines.GetTextLines(ALine - 1);
+        FText = &text;
+        const int length = int(text.size());
+        FPosition = 0;
+        FBeginningOfLine = true;
+        while (FPosition < length) {
+            while (FPosition < length && text[FPosition].unicode() <= 32)
+                ++FPosition;
+            if (FPosition >= length)
+                break;
+            if (FMulti && FOpenSkips.empty())
+                RegionSwitch();
+            if (!FOpenSkips.empty() && InSet(FHighlighter.SkipCloseKeyChars(), text[FPosition].unicode()) &&
+                !SkipEscaped(FPosition)) {
+                const int after = SkipCloseMatch(FPosition, *FOpenSkips.back());
+                if (after >= 0) {
+                    FOpenSkips.pop_back();
+                    FPosition = after;
+                    continue;
+                }
+            }
+            if (FOpenSkips.empty() && InSet(FHighlighter.SkipOpenKeyChars(), text[FPosition].unicode()))
+                if (!SkipOpen())
+                    break;
+            while (FPosition < length && text[FPosition].unicode() <= 32)
+                ++FPosition;
+            if (FPosition >= length)
+                break;
+            if (FOpenSkips.empty()) {
+                CloseStep();
+                if (OpenStep())
+                    break;
+            }
+            if (FPosition < length)
+                ++FPosition;
+            FBeginningOfLine = false;
+        }
+    }
+
+    // Ranges still open at the end of the text.
+    void Finish()
+    {
+        const int count = FLines.Count();
+        int last = count - 1;
+        while (last >= 0 && FLines.GetTextLines(last).trimmed().isEmpty())
+            --last;
+        if (last < 0)
+            return;
+        int line = last;
+        while (!FOpen.empty()) {
+            TRange *range = FOpen.back();
+            line = std::min(line + 1, count);
+            FOpen.pop_back();
+            --FLevel;
+            // Only a range that its own open token closes ends with the text: the others were never
+            // closed and stay out of the lookups.
+            if (range->RegionItem->OpenIsClose)
+                range->SetToLine(line);
+        }
+    }
+
+    TWrenpadLines &FLines;
+    TWrenpadHighlighter &FHighlighter;
+    TWrenpadAllCodeFoldingRanges &FAll;
+    int FTabWidth;
+    bool FColumns;
+
+    const QString *FText = nullptr;
+    int FLine = 0;
+    int FPosition = 0;
+    bool FBeginningOfLine = true;
+    int FLevel = 0;
+    bool FMulti = false;
+    std::vector<TRange *> FOpen;
+    std::vector<const TWrenpadSkipRegionItem *> FOpenSkips;
+    std::vector<int> FRegionStack;
+    const TWrenpadCodeFoldingRegion *FCurrent = nullptr;
+};
+
+// Adds to region 0 an item for every element of the text that has an opening tag and is neither
+// void nor written as self-closing.
+void AddTagRegions(TWrenpadLines &ALines, TWrenpadHighlighter &AHighlighter, bool AGuideLines)
+{
+    TWrenpadCodeFoldingRegions &regions = AHighlighter.CodeFoldingRegions();
+    if (regions.empty() || !regions[0])
+        return;
+    TWrenpadCodeFoldingRegion &region = *regions[0];
+    bool added = false;
+    for (int index = 0; index < ALines.Count(); ++index) {
+        const QString &text = ALines.GetTextLines(index);
+        const int length = int(text.size());
+        for (int i = 0; i < length; ++i) {
+            if (text[i] != u'<' || (i + 1 < length && (text[i + 1] == u'!' || text[i + 1] == u'/' || text[i + 1] == u'?')))
+                continue;
+            int j = i + 1;
+            while (j < length && !text[j].isNull() && text[j] != u' ' && text[j] != u'>' && text[j] != u'\r' &&
+                   text[j] != u'\n')
+                ++j;
+            QString name = text.mid(i + 1, j - i - 1);
+            for (QChar &c : name)
+                c = QChar(CodeFoldingFoldCase(c.unicode()));
+            if (AHighlighter.InCodeFoldingVoidElements(name)) {
+                i = j - 1;
+                continue;
+            }
+            if (j < length && text[j] == u' ') {
+                while (j < length && text[j] != u'/' && text[j] != u'>') {
+                    if (text[j] == u'"' || text[j] == u'\'') {
+                        ++j;
+                        while (j < length && text[j] != u'"' && text[j] != u'\'')
+                            ++j;
+                    }
+                    if (j < length)
+                        ++j;
+                }
+            }
+            if (!name.isEmpty() && j < length && text[j] == u'>' && text[j - 1] != u'/') {
+                const QString open = QStringLiteral("<") + name.trimmed();
+                if (!region.Contains(open)) {
+                    TItem &item = region.Add(open, QStringLiteral("</") + name + QStringLiteral(">"));
+                    item.BreakCharFollows = false;
+                    item.ShowGuideLine = AGuideLines;
+                    added = true;
+                }
+            }
+            i = std::max(i, j - 1);
+        }
+    }
+    if (added) {
+        AHighlighter.AddKeyChar(TWrenpadKeyCharType::ctFoldOpen, u'<');
+        AHighlighter.AddKeyChar(TWrenpadKeyCharType::ctFoldClose, u'<');
+    }
+}
+
+void TextFoldScan(TWrenpadLines &ALines, const TWrenpadTextFolding &AFolding, TWrenpadAllCodeFoldingRanges &AAll,
+                  const std::vector<int> &AScanLines, int ATabWidth, bool AColumns, const TProgress &AProgress,
+                  int AReportEvery, const std::function<TRange *(int)> &AKeptAt)
+{
+    std::vector<TRange *> open;
+    int previous = -1;
+    int sinceReport = 0;
+    const auto create = [&](int ALine, int ALevel) {
+        TWrenpadCodeFoldingRanges &list = open.empty() ? AAll.Root() : open.back()->SubCodeFoldingRanges();
+        open.push_back(list.Add(&AAll, ALine, 0, ALevel, nullptr, ALine));
+    };
+    for (const int line : AScanLines) {
+        if (TRange *kept = AKeptAt ? AKeptAt(line) : nullptr) {
+            AAll.Relink(kept, open.empty() ? nullptr : open.back(), kept->FoldRangeLevel);
+            continue;
+        }
+        const QString &text = ALines.GetTextLines(line - 1);
+        const bool empty = text.trimmed().isEmpty();
+        int level = 0;
+        if (AFolding.OutlinedBySpacesAndTabs()) {
+            for (const QChar c : text) {
+                if (c.unicode() > 32)
+                    break;
+                level += c == u'\t' ? (AColumns && ATabWidth > 0 ? ATabWidth - level % ATabWidth : ATabWidth) : 1;
+            }
+        } else
+            while (level < text.size() && text[level] == AFolding.OutlineCharacter())
+                ++level;
+        if (!empty) {
+            if (level > previous)
+                create(line, level);
+            else if (level < previous && !open.empty()) {
+                while (!open.empty() && level < open.back()->FoldRangeLevel) {
+                    open.back()->SetToLine(line - 1);
+                    open.pop_back();
+                }
+                const bool same = std::any_of(open.begin(), open.end(),
+                                              [level](const TRange *ARange) { return ARange->FoldRangeLevel == level; });
+                if (!same)
+                    create(line, level);
+            } else if (open.empty())
+                create(line, level);
+        } else {
+            for (TRange *range : open)
+                range->SetToLine(line - 1);
+            open.clear();
+        }
+        previous = level;
+        if (AProgress && ++sinceReport >= AReportEvery) {
+            sinceReport = 0;
+            if (AProgress())
+                return;
+        }
+    }
+    const int count = ALines.Count();
+    int last = count - 1;
+    while (last >= 0 && ALines.GetTextLines(last).trimmed().isEmpty())
+        --last;
+    if (last < 0)
+        return;
+    int line = last;
+    for (TRange *range : open) {
+        line = std::min(line + 1, count);
+        range->SetToLine(line);
+    }
+}
+
+} // namespace
+
+// Scan
+
+void TCustomWrenpad::ScanCodeFoldingRanges()
+{
+    if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() <= 1 || FHighlighter->Loading())
+        return;
+    auto *all = dynamic_cast<TWrenpadAllCodeFoldingRanges *>(FCodeFoldings.AllRanges.get());
+    if (!all) {
+        // A store of another kind brings its own scan.
+        FCodeFoldings.AllRanges->ScanRanges(*FLines, *FHighlighter, FCodeFolding->TextFolding().Active());
+        return;
+    }
+    CreateLineNumbersCache(false);
+    const int rows = FLineNumbers.Count;
+    if (rows <= 0)
+        return;
+
+    std::vector<int> lines;
+    lines.reserve(std::size_t(rows));
+    int previous = 0;
+    for (int row = 1; row <= rows; ++row) {
+        const int line = FLineNumbers.Cache[std::size_t(row)];
+        if (line == previous || line < 1 || line > FLines->Count())
+            continue;
+        previous = line;
+        lines.push_back(line);
+    }
+    // The first line of a kept collapsed range is not scanned: the range stands for its lines.
+    const std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
+    const auto keptAt = [&fromLine](int ALine) -> TWrenpadCodeFoldingRange * {
+        if (ALine < 1 || std::size_t(ALine) >= fromLine.size() || !fromLine[std::size_t(ALine)] ||
+            !fromLine[std::size_t(ALine)]->Collapsed())
+            return nullptr;
+        return dynamic_cast<TWrenpadCodeFoldingRange *>(fromLine[std::size_t(ALine)]);
+    };
+
+    const bool textFolding = FCodeFolding->TextFolding().Active();
+    TProgress progress;
+    int reportEvery = 1;
+    if (FLines->ShowProgress()) {
+        FLines->SetProgressPosition(0);
+        FLines->SetProgressType(TWrenpadProgressType::ptProcessing);
+        const int increment = textFolding ? 1 : std::max(1, int(std::lround(100.0 / rows)));
+        reportEvery = textFolding ? (rows / 100 == 0 ? 1 : rows / 100) : std::max(1, rows / 100);
+        progress = [this, increment] {
+            // The position is a percentage: short texts add more than one per step and stop at 100.
+            FLines->SetProgressPosition(std::uint8_t(std::min(100, int(FLines->ProgressPosition()) + increment)));
+            bool cancel = false;
+            if (OnLoadingProgress)
+                OnLoadingProgress(this, cancel);
+            else
+                Repaint();
+            return cancel;
+        };
+    }
+
+    const bool columns = FTabs->Options().Contains(TWrenpadTabOption::toColumns);
+    if (textFolding) {
+        TextFoldScan(*FLines, FCodeFolding->TextFolding(), *all, lines, FTabs->Width(), columns, progress,
+                     reportEvery, keptAt);
+        return;
+    }
+    if (FHighlighter != FOwnHighlighter.get() || !HighlighterDefinition().Loaded())
+        return;
+    TWrenpadHighlighter &definition = HighlighterDefinition();
+    if (definition.FoldTags())
+        AddTagRegions(*FLines, definition, FCodeFolding->GuideLines().Visible());
+    TTokenFoldScanner scanner(*FLines, definition, *all, FTabs->Width(), columns);
+    scanner.KeptAt = keptAt;
+    scanner.Progress = progress;
+    scanner.ReportEvery = reportEvery;
+    scanner.Run(lines);
+}
+
+void TCustomWrenpad::InitCodeFolding()
+{
+    if (FLines->Updating())
+        return;
+    ClearCodeFolding();
+    if (IsControlVisible())
+        UpdateRows();
+    if (!FSimpleMode && FCodeFolding->Visible()) {
+        ScanCodeFoldingRanges();
+        UpdateFoldRangeLookup();
+    }
+}
+
+void TCustomWrenpad::UpdateFoldRangeLookup()
+{
+    FCodeFoldings.UpdateFoldRangeLookup(
+        {FLines->Count(), FSimpleMode, FCodeFolding->Visible(), FCodeFolding->Options()});
+}
+
+void TCustomWrenpad::RescanCodeFoldingRanges()
+{
+    if (FSimpleMode || !FCodeFolding->Visible())
+        return;
+    FCodeFoldings.Rescan = false;
+    FHighlightedFoldRange = nullptr;
+    std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
+    std::vector<IWrenpadFoldRange *> &toLine = FCodeFoldings.RangeToLine;
+    const auto forget = [&fromLine, &toLine](const IWrenpadFoldRange &ARange) {
+        if (ARange.FromLine() >= 0 && std::size_t(ARange.FromLine()) < fromLine.size() &&
+            fromLine[std::size_t(ARange.FromLine())] == &ARange)
+            fromLine[std::size_t(ARange.FromLine())] = nullptr;
+        if (ARange.ToLine() >= 0 && std::size_t(ARange.ToLine()) < toLine.size() &&
+            toLine[std::size_t(ARange.ToLine())] == &ARange)
+            toLine[std::size_t(ARange.ToLine())] = nullptr;
+    };
+    if (auto *all = dynamic_cast<TWrenpadAllCodeFoldingRanges *>(FCodeFoldings.AllRanges.get())) {
+        // In one pass: the kept collapsed ranges whose parents go move up the tree, and the scan puts
+        // them under the range that encloses them now.
+        all->DeleteWhere([&forget](const TWrenpadCodeFoldingRange &ARange) {
+            if (ARange.Collapsed() || ARange.ParentCollapsed())
+                return false;
+            forget(ARange);
+            return true;
+        });
+    } else {
+        IWrenpadFoldStore &ranges = *FCodeFoldings.AllRanges;
+        for (int i = ranges.AllCount() - 1; i >= 0; --i) {
+            IWrenpadFoldRange *range = ranges.Items(i);
+            if (range && !range->Collapsed() && !range->ParentCollapsed()) {
+                forget(*range);
+                ranges.Delete(range);
+            }
+        }
+    }
+    ScanCodeFoldingRanges();
+    UpdateFoldRangeLookup();
+    Repaint();
+}
+
+// Fold commands
+
+namespace {
+
+// The ranges nested in ARange by their lines, for stores without a tree.
+template <typename F> void ForEachSubRangeByLines(IWrenpadFoldStore &ARanges, IWrenpadFoldRange *ARange, F AFunction)
+{
+    for (int i = 0; i < ARanges.AllCount(); ++i) {
+        IWrenpadFoldRange *range = ARanges.Items(i);
+        if (range && range != ARange && range->FromLine() >= ARange->FromLine() &&
+            range->ToLine() <= ARange->ToLine() &&
+            (range->FromLine() > ARange->FromLine() || range->ToLine() < ARange->ToLine()))
+            AFunction(range);
+    }
+}
+
+void SetSubRangesParentCollapsed(IWrenpadFoldStore &ARanges, IWrenpadFoldRange *ARange, bool ACollapsed)
+{
+    if (auto *range = dynamic_cast<TWrenpadCodeFoldingRange *>(ARange)) {
+        range->SetParentCollapsedOfSubCodeFoldingRanges(ACollapsed, range->FoldRangeLevel);
+        return;
+    }
+    ForEachSubRangeByLines(ARanges, ARange, [ACollapsed](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(ACollapsed); });
+    if (!ACollapsed)
+        // Ranges inside sub-ranges that stay collapsed stay hidden.
+        ForEachSubRangeByLines(ARanges, ARange, [&ARanges](IWrenpadFoldRange *ASub) {
+            if (ASub->Collapsed())
+                ForEachSubRangeByLines(ARanges, ASub, [](IWrenpadFoldRange *AInner) { AInner->SetParentCollapsed(true); });
+        });
+}
+
+int RangeLevel(const IWrenpadFoldRange *ARange)
+{
+    const auto *range = dynamic_cast<const TWrenpadCodeFoldingRange *>(ARange);
+    return range ? range->FoldRangeLevel : 0;
+}
+
+} // namespace
+
+void TCustomWrenpad::CollapseCodeFoldingRange(IWrenpadFoldRange *ARange)
+{
+    if (!ARange)
+        return;
+    FMatchingPair = {};
+    FLineNumbers.ResetCache = true;
+    ARange->SetCollapsed(true);
+    SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, ARange, true);
+    FCodeFoldings.AnyCollapsed = true;
+    UpdateFoldRangeLookup();
+    UpdateHighlightedFoldRange();
+    UpdateScrollBars();
+    Repaint();
+}
+
+void TCustomWrenpad::ExpandCodeFoldingRange(IWrenpadFoldRange *ARange)
+{
+    if (!ARange)
+        return;
+    FMatchingPair = {};
+    FLineNumbers.ResetCache = true;
+    ARange->SetCollapsed(false);
+    SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, ARange, false);
+    UpdateFoldRangeLookup();
+    FCodeFoldings.AnyCollapsed = std::any_of(FCodeFoldings.RangeFromLine.begin(), FCodeFoldings.RangeFromLine.end(),
+                                             [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
+    UpdateHighlightedFoldRange();
+    UpdateScrollBars();
+    Repaint();
+}
+
+void TCustomWrenpad::CollapseAll(int AFromLineNumber, int AToLineNumber)
+{
+    const int from = AFromLineNumber == -1 ? 1 : AFromLineNumber;
+    const int to = AToLineNumber == -1 ? FLines->Count() : AToLineNumber;
+    const TWrenpadTextPosition caret = TextPosition();
+    FMatchingPair = {};
+    FLineNumbers.ResetCache = true;
+    // Ascending, so that an outer range is collapsed before the ones inside it, which then keep the
+    // outer range as the one that hid them.
+    const std::vector<IWrenpadFoldRange *> lookup = FCodeFoldings.RangeFromLine;
+    for (int line = std::max(from, 1); line <= to && std::size_t(line) < lookup.size(); ++line) {
+        IWrenpadFoldRange *range = lookup[std::size_t(line)];
+        if (range && !range->Collapsed() && range->Collapsable()) {
+            range->SetCollapsed(true);
+            SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, range, true);
+            FCodeFoldings.AnyCollapsed = true;
+        }
+    }
+    UpdateFoldRangeLookup();
+    UpdateHighlightedFoldRange();
+    UpdateScrollBars();
+    SetTextPosition({caret.Char, std::min(caret.Line, std::max(0, FLines->Count() - 1))});
+    Repaint();
+}
+
+void TCustomWrenpad::ExpandAll(int AFromLineNumber, int AToLineNumber)
+{
+    const int from = AFromLineNumber == -1 ? 0 : AFromLineNumber;
+    const int to = AToLineNumber == -1 ? FLines->Count() : AToLineNumber;
+    FMatchingPair = {};
+    FLineNumbers.ResetCache = true;
+    const std::vector<IWrenpadFoldRange *> lookup = FCodeFoldings.RangeFromLine;
+    for (int line = std::max(from, 0); line <= to && std::size_t(line) < lookup.size(); ++line) {
+        IWrenpadFoldRange *range = lookup[std::size_t(line)];
+        if (range && range->Collapsed() && range->Collapsable()) {
+            range->SetCollapsed(false);
+            SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, range, false);
+        }
+    }
+    UpdateFoldRangeLookup();
+    FCodeFoldings.AnyCollapsed = std::any_of(FCodeFoldings.RangeFromLine.begin(), FCodeFoldings.RangeFromLine.end(),
+                                             [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
+    CreateLineNumbersCache(true);
+    UpdateScrollBars();
+    Repaint();
+}
+
+void TCustomWrenpad::CollapseAllByLevel(int AFromLevel, int AToLevel)
+{
+    FoldAllByLevel(AFromLevel, AToLevel, true);
+}
+
+void TCustomWrenpad::ExpandAllByLevel(int AFromLevel, int AToLevel)
+{
+    FoldAllByLevel(AFromLevel, AToLevel, false);
+}
+
+void TCustomWrenpad::FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse)
+{
+    int from = 1;
+    int to = FLines->Count();
+    if (SelectionAvailable()) {
+        from = SelectionStartPosition().Line + 1;
+        to = SelectionEndPosition().Line + 1;
+    }
+    const TWrenpadTextPosition caret = TextPosition();
+    FMatchingPair = {};
+    FLineNumbers.ResetCache = true;
+    const std::vector<IWrenpadFoldRange *> lookup = FCodeFoldings.RangeFromLine;
+    bool based = false;
+    int base = 0;
+    for (int line = std::max(from, 1); line <= to && std::size_t(line) < lookup.size(); ++line) {
+        IWrenpadFoldRange *range = lookup[std::size_t(line)];
+        if (!range)
+            continue;
+        if (!based) {
+            based = true;
+            base = RangeLevel(range);
+        }
+        const int level = RangeLevel(range) - base;
+        if (level < AFromLevel || level > AToLevel || !range->Collapsable())
+            continue;
+        if (ACollapse && !range->Collapsed()) {
+            range->SetCollapsed(true);
+            SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, range, true);
+            FCodeFoldings.AnyCollapsed = true;
+        } else if (!ACollapse && range->Collapsed()) {
+            range->SetCollapsed(false);
+            SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, range, false);
+        }
+    }
+    UpdateFoldRangeLookup();
+    if (ACollapse) {
+        UpdateHighlightedFoldRange();
+        UpdateScrollBars();
+        SetTextPosition({caret.Char, std::min(caret.Line, std::max(0, FLines->Count() - 1))});
+    } else {
+        FCodeFoldings.AnyCollapsed = std::any_of(FCodeFoldings.RangeFromLine.begin(),
+                                                 FCodeFoldings.RangeFromLine.end(),
+                                                 [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
+        CreateLineNumbersCache(true);
+        UpdateScrollBars();
+    }
+    Repaint();
+}
+
+void TCustomWrenpad::FoldingCollapseLine()
+{
+    if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() == 0)
+        return;
+    if (IWrenpadFoldRange *range = GetCollapsableFoldRange(TextPosition().Line + 1); range && !range->Collapsed())
+        CollapseCodeFoldingRange(range);
+    Repaint();
+}
+
+void TCustomWrenpad::FoldingExpandLine()
+{
+    if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() == 0)
+        return;
+    if (IWrenpadFoldRange *range = GetCollapsableFoldRange(TextPosition().Line + 1); range && range->Collapsed())
+        ExpandCodeFoldingRange(range);
+    Repaint();
+}
+
+void TCustomWrenpad::FoldingGoTo(int AStep)
+{
+    if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() == 0)
+        return;
+    const TWrenpadTextPosition caret = TextPosition();
+    const std::vector<IWrenpadFoldRange *> &lookup = FCodeFoldings.RangeFromLine;
+    // 1-based; the walk ends on the first or the last line when no range starts on the way.
+    int line = caret.Line + 1;
+    const int last = FLines->Count();
+    do
+        line += AStep;
+    while (line > 1 && line < last &&
+           !(std::size_t(line) < lookup.size() && lookup[std::size_t(line)]));
+    line = std::clamp(line, 1, last);
+    SetTextPosition({caret.Char, line - 1});
+    Repaint();
+}
+
+void TCustomWrenpad::FoldingGoToNext()
+{
+    FoldingGoTo(1);
+}
+
+void TCustomWrenpad::FoldingGoToPrevious()
+{
+    FoldingGoTo(-1);
+}
+
+bool TCustomWrenpad::CollapseMarkClick(const QPoint &APoint)
+{
+    const int line = RowToLineNumber(GetRowAtY(APoint.y()));
+    IWrenpadFoldRange *range = GetCollapsableFoldRange(line);
+    const auto *stored = dynamic_cast<const TWrenpadCodeFoldingRange *>(range);
+    if (!stored || !range->Collapsed())
+        return false;
+    const QRect mark = stored->CollapseMarkRect.translated(-FLeftMarginWidth, 0);
+    // A mark scrolled under the left margin is not there to click.
+    if (mark.right() <= FLeftMarginWidth || !mark.contains(APoint))
+        return false;
+    FreeCodeFoldingHintForm();
+    ExpandCodeFoldingRange(range);
+    return true;
+}
+
+void TCustomWrenpad::UpdateHighlightedFoldRange()
+{
+    FHighlightedFoldRange = nullptr;
+    bool open = false;
+    if (!IsKeywordAtCaretPosition(&open))
+        return;
+    const int line = TextPosition().Line + 1;
+    if (line < 1)
+        return;
+    if (open) {
+        if (std::size_t(line) < FCodeFoldings.RangeFromLine.size())
+            FHighlightedFoldRange = FCodeFoldings.RangeFromLine[std::size_t(line)];
+    } else if (std::size_t(line) < FCodeFoldings.RangeToLine.size()) {
+        IWrenpadFoldRange *range = FCodeFoldings.RangeToLine[std::size_t(line)];
+        if (range && range->ToLine() == line && !range->ParentCollapsed())
+            FHighlightedFoldRange = range;
+    }
+}

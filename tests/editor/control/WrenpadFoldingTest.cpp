@@ -1,0 +1,373 @@
+// Fold ranges found in real controls with loaded definitions, the fold commands on them, and the
+// delayed rescan that keeps collapsed blocks.
+
+#include "editor/control/Wrenpad.h"
+#include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+
+namespace {
+
+// Braces and BEGIN/END blocks, IF blocks that a one-line IF ... THEN does not open, line and block
+// comments and strings with a backslash escape.
+const char *const Braces = R"json({
+  "Highlighter": {"MainRules": {"SubRules": {"KeyList": [{"Type": "ReservedWord", "Words": ["begin"]}]}}},
+  "CodeFolding": {"Ranges": [{
+    "Options": {"StringEscapeChar": "\\"},
+    "SkipRegion": [
+      {"OpenToken": "//", "CloseToken": "", "RegionType": "SingleLine"},
+      {"OpenToken": "/*", "CloseToken": "*/", "RegionType": "MultiLine"},
+      {"OpenToken": "\"", "CloseToken": "\"", "RegionType": "SingleLineString"}],
+    "FoldRegion": [
+      {"OpenToken": "{", "CloseToken": "}"},
+      {"OpenToken": "BEGIN", "CloseToken": "END"},
+      {"OpenToken": "IF", "CloseToken": "ENDIF", "Properties": {"CheckIfThenOneLiner": true}},
+      {"OpenToken": "REGION", "CloseToken": "ENDREGION", "Properties": {"OpenIsClose": true}}]
+  }]}
+})json";
+
+// An IF range that only stands when "):" follows before the next range opens.
+const char *const Colon = R"json({
+  "Highlighter": {"MainRules": {"SubRules": {"KeyList": [{"Type": "ReservedWord", "Words": ["if"]}]}}},
+  "CodeFolding": {"Ranges": [{
+    "FoldRegion": [
+      {"OpenToken": "IF", "CloseToken": "END", "Properties": {"BreakIfNotFoundBeforeNextRegion": "):"}},
+      {"OpenToken": "DO", "CloseToken": "DONE"}]
+  }]}
+})json";
+
+// Markup: ranges come from the tags of the text.
+const char *const Tags = R"json({
+  "Highlighter": {"MainRules": {"SubRules": {"KeyList": [{"Type": "ReservedWord", "Words": ["div"]}]}}},
+  "CodeFolding": {"Ranges": [{
+    "Options": {"FoldTags": true},
+    "VoidElements": ["BR"],
+    "SkipRegion": [{"OpenToken": "<!--", "CloseToken": "-->", "RegionType": "MultiLine"}]
+  }]}
+})json";
+
+class WrenpadFoldingTest : public ::testing::Test
+{
+protected:
+    void Load(TWrenpad &AEditor, const char *ADefinition)
+    {
+        QByteArray bytes(ADefinition);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        AEditor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Test"));
+        AEditor.CodeFolding().SetVisible(true);
+    }
+
+    void Open(const char *ADefinition, const QString &AText)
+    {
+        Load(Editor, ADefinition);
+        Editor.Lines()->SetText(AText);
+    }
+
+    // "from-to" of every collapsable range, in line order.
+    static QString Folds(TWrenpad &AEditor)
+    {
+        QStringList result;
+        std::vector<std::pair<int, int>> ranges;
+        IWrenpadFoldStore &store = AEditor.AllCodeFoldingRanges();
+        for (int i = 0; i < store.AllCount(); ++i)
+            if (const IWrenpadFoldRange *range = store.Items(i); range && range->Collapsable())
+                ranges.emplace_back(range->FromLine(), range->ToLine());
+        std::sort(ranges.begin(), ranges.end());
+        for (const auto &[from, to] : ranges)
+            result << QStringLiteral("%1-%2").arg(from).arg(to);
+        return result.join(u' ');
+    }
+
+    TWrenpadCodeFoldingRange *RangeAt(int ALine)
+    {
+        return dynamic_cast<TWrenpadCodeFoldingRange *>(Editor.GetCollapsableFoldRange(ALine));
+    }
+
+    TWrenpad Editor;
+};
+
+struct TFoldCase
+{
+    const char *Definition;
+    const char *Text;
+    const char *Folds;
+};
+
+TEST_F(WrenpadFoldingTest, TokenFoldingFindsTheBlocksOfTheText)
+{
+    const TFoldCase cases[] = {
+        {Braces, "a {\n  b {\n  }\n}", "1-4 2-3"},
+        {Braces, "x = \"{\";\n}\n", ""},
+        {Braces, "// {\n{\n}", "2-3"},
+        {Braces, "{ // }\n}", "1-2"},
+        {Braces, "/* {\n}\n{\n}", ""},
+        {Braces, "/* {\n*/\n{\n}", "3-4"},
+        {Braces, "x = \"a\\\"{\";\n{\n}", "2-3"},
+        {Braces, "x = \"a\\\\\" {\n}", "1-2"},
+        {Braces, "IF a THEN b;\nx\nENDIF", ""},
+        {Braces, "IF a THEN\nx\nENDIF", "1-3"},
+        {Braces, "if a then;\nx\nendif", "1-3"},
+        {Braces, "BEGINNING\nx\nEND", ""},
+        {Braces, "BEGIN\nx @END\ny \\END\nEND", "1-4"},
+        {Braces, "{\n{\n}\n", "2-3"},
+        {Braces, "REGION\na\nb\n\n", "1-3"},
+        {Colon, "IF (a):\nx\nEND", "1-3"},
+        {Colon, "IF (a)\nDO\nDONE\nEND", "2-3"},
+        {Tags, "<div>\n<br>\n<br/>\n<p class=\"a>b\">\nx\n</p>\n</div>", "1-7 4-6"},
+        {Tags, "<div/>\n<span>\n</span>", "2-3"},
+    };
+    for (const TFoldCase &c : cases) {
+        TWrenpad editor;
+        Load(editor, c.Definition);
+        editor.Lines()->SetText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(Folds(editor), QString::fromUtf8(c.Folds)) << c.Text;
+    }
+}
+
+TEST_F(WrenpadFoldingTest, TextFoldingFollowsIndentationAndOutlineCharacters)
+{
+    struct TTextCase
+    {
+        bool Spaces;
+        const char *Text;
+        const char *Folds;
+    };
+    const TTextCase cases[] = {
+        {true, "a\n  b\n  c\nd", "1-4 2-3"},
+        {true, "a\n  b\n\n  c\n  d", "1-2 4-5"},
+        {false, "a\n.b\n..c\n.d\ne", "1-5 2-4"},
+    };
+    for (const TTextCase &c : cases) {
+        TWrenpad editor;
+        Load(editor, Braces);
+        editor.CodeFolding().TextFolding().SetActive(true);
+        editor.CodeFolding().TextFolding().SetOutlinedBySpacesAndTabs(c.Spaces);
+        editor.CodeFolding().TextFolding().SetOutlineCharacter(u'.');
+        editor.Lines()->SetText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(Folds(editor), QString::fromUtf8(c.Folds)) << c.Text;
+    }
+}
+
+// a { b { } d { } } e { }
+const char *const Nested = "a {\n  b {\n    c\n  }\n  d {\n  }\n}\ne {\n}";
+
+TEST_F(WrenpadFoldingTest, ExpandingTheOuterRangeLeavesTheInnerOnesCollapsed)
+{
+    Open(Braces, QString::fromUtf8(Nested));
+    Editor.CollapseAll();
+    TWrenpadCodeFoldingRange *outer = RangeAt(1);
+    ASSERT_NE(outer, nullptr);
+    TWrenpadCodeFoldingRange *inner = outer->SubCodeFoldingRanges().Items(0);
+    Editor.ExpandCodeFoldingRange(outer);
+    EXPECT_TRUE(inner->Collapsed());
+    EXPECT_FALSE(inner->ParentCollapsed());
+    EXPECT_TRUE(Editor.CodeFoldings().AnyCollapsed);
+    // Line 3 lies inside the collapsed inner block: the row after line 2 shows line 5.
+    EXPECT_EQ(Editor.RowToLineNumber(3), 5);
+}
+
+TEST_F(WrenpadFoldingTest, ExpandingFromTheCaretDownKeepsTheFoldAbove)
+{
+    Open(Braces, QString::fromUtf8(Nested));
+    Editor.CollapseAll();
+    Editor.ExpandAll(8, -1);
+    EXPECT_TRUE(Editor.CodeFoldings().AnyCollapsed);
+    EXPECT_TRUE(RangeAt(1)->Collapsed());
+    EXPECT_FALSE(RangeAt(8)->Collapsed());
+    // An update bracket that changes the text above keeps the block collapsed at its new place.
+    Editor.BeginUpdate();
+    Editor.Lines()->Insert(0, QStringLiteral("top"));
+    Editor.EndUpdate();
+    ASSERT_NE(RangeAt(2), nullptr);
+    EXPECT_TRUE(RangeAt(2)->Collapsed());
+}
+
+TEST_F(WrenpadFoldingTest, CollapseByLevelTakesTheLevelBelowTheFirstRange)
+{
+    Open(Braces, QString::fromUtf8(Nested));
+    Editor.CollapseAllByLevel(1, 1);
+    EXPECT_FALSE(RangeAt(1)->Collapsed());
+    EXPECT_TRUE(RangeAt(2)->Collapsed());
+    EXPECT_TRUE(RangeAt(5)->Collapsed());
+    EXPECT_FALSE(RangeAt(8)->Collapsed());
+    Editor.ExpandAllByLevel(0, 5);
+    EXPECT_FALSE(Editor.CodeFoldings().AnyCollapsed);
+}
+
+TEST_F(WrenpadFoldingTest, CaretCommandsWalkAndFoldTheCaretLine)
+{
+    Open(Braces, QStringLiteral("x\na {\n}\ny\nb {\n}\nz"));
+    Editor.SetTextPosition({1, 1});
+    Editor.CommandProcessor(TKeyCommands::FoldingGoToPrevious, QChar(), nullptr);
+    EXPECT_EQ(Editor.TextPosition().Line, 0);
+    Editor.CommandProcessor(TKeyCommands::FoldingGoToNext, QChar(), nullptr);
+    EXPECT_EQ(Editor.TextPosition().Line, 1);
+    Editor.CommandProcessor(TKeyCommands::FoldingGoToNext, QChar(), nullptr);
+    EXPECT_EQ(Editor.TextPosition().Line, 4);
+    Editor.CommandProcessor(TKeyCommands::FoldingGoToNext, QChar(), nullptr);
+    EXPECT_EQ(Editor.TextPosition().Line, 6);
+    Editor.SetTextPosition({1, 4});
+    Editor.CommandProcessor(TKeyCommands::FoldingCollapseLine, QChar(), nullptr);
+    EXPECT_TRUE(RangeAt(5)->Collapsed());
+    Editor.CommandProcessor(TKeyCommands::FoldingExpandLine, QChar(), nullptr);
+    EXPECT_FALSE(RangeAt(5)->Collapsed());
+}
+
+TEST_F(WrenpadFoldingTest, CollapseMarkClickExpandsOnlyAVisibleMark)
+{
+    Open(Braces, QStringLiteral("a {\n}\nb"));
+    TWrenpadCodeFoldingRange *range = RangeAt(1);
+    Editor.CollapseCodeFoldingRange(range);
+    const int margin = Editor.LeftMarginWidth();
+    // Scrolled under the left margin: the mark's right edge stays inside it.
+    range->CollapseMarkRect = QRect(margin, 0, margin / 2, 5);
+    EXPECT_FALSE(Editor.CollapseMarkClick(QPoint(margin / 2, 2)));
+    EXPECT_TRUE(range->Collapsed());
+    range->CollapseMarkRect = QRect(2 * margin + 10, 0, 10, 5);
+    EXPECT_TRUE(Editor.CollapseMarkClick(QPoint(margin + 15, 2)));
+    EXPECT_FALSE(range->Collapsed());
+}
+
+TEST_F(WrenpadFoldingTest, HighlightedRangeFollowsTheKeywordAtTheCaret)
+{
+    Open(Braces, QStringLiteral("BEGIN\nx\nEND\n"));
+    Editor.SetTextPosition({6, 0});
+    Editor.UpdateHighlightedFoldRange();
+    EXPECT_EQ(Editor.HighlightedFoldRange(), RangeAt(1));
+    Editor.SetTextPosition({4, 2});
+    Editor.UpdateHighlightedFoldRange();
+    EXPECT_EQ(Editor.HighlightedFoldRange(), RangeAt(1));
+    Editor.SetTextPosition({2, 1});
+    Editor.UpdateHighlightedFoldRange();
+    EXPECT_EQ(Editor.HighlightedFoldRange(), nullptr);
+}
+
+TEST_F(WrenpadFoldingTest, DeepNestingScansCollapsesAndExpands)
+{
+    QStringList lines;
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i)
+        lines << QStringLiteral("{");
+    for (int i = 0; i < depth; ++i)
+        lines << QStringLiteral("}");
+    // One long line in one pass: a string that never closes hides its braces.
+    lines << QString(1000000, u'a') + QStringLiteral(" \"{") + QString(1000000, u'{');
+    Open(Braces, lines.join(u'\n'));
+    TWrenpadCodeFoldingRange *outer = RangeAt(1);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->ToLine(), 2 * depth);
+    Editor.CollapseCodeFoldingRange(outer);
+    EXPECT_TRUE(RangeAt(depth) == nullptr);
+    Editor.ExpandCodeFoldingRange(outer);
+    EXPECT_NE(RangeAt(depth), nullptr);
+}
+
+// One range as the comparison sees it.
+using TRangeFacts = std::tuple<int, int, int, bool, bool>;
+
+std::vector<TRangeFacts> Facts(TWrenpad &AEditor)
+{
+    std::vector<TRangeFacts> result;
+    IWrenpadFoldStore &store = AEditor.AllCodeFoldingRanges();
+    for (int i = 0; i < store.AllCount(); ++i)
+        if (const auto *range = dynamic_cast<const TWrenpadCodeFoldingRange *>(store.Items(i)))
+            result.emplace_back(range->FromLine(), range->ToLine(), range->FoldRangeLevel, range->Collapsed(),
+                                range->ParentCollapsed());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+// Every range sits in the child list of the nearest range that encloses it, at the level below it.
+void ExpectTreeShape(TWrenpad &AEditor)
+{
+    auto &all = dynamic_cast<TWrenpadAllCodeFoldingRanges &>(AEditor.AllCodeFoldingRanges());
+    int listed = 0;
+    std::vector<std::pair<const TWrenpadCodeFoldingRange *, const TWrenpadCodeFoldingRanges *>> stack;
+    stack.emplace_back(nullptr, &all.Root());
+    while (!stack.empty()) {
+        const auto [parent, list] = stack.back();
+        stack.pop_back();
+        for (const TWrenpadCodeFoldingRange *child : list->List()) {
+            ++listed;
+            if (parent) {
+                EXPECT_EQ(child->FoldRangeLevel, parent->FoldRangeLevel + 1);
+            }
+            stack.emplace_back(child, &child->SubCodeFoldingRanges());
+        }
+    }
+    EXPECT_EQ(listed, all.AllCount());
+}
+
+TEST_F(WrenpadFoldingTest, DelayedRescanEqualsAFreshScanWithTheSameBlocksCollapsed)
+{
+    std::mt19937 random(20261215);
+    const QStringList pieces{QStringLiteral("x {"), QStringLiteral("}"), QStringLiteral("BEGIN"),
+                             QStringLiteral("END"), QStringLiteral("y"), QString()};
+    const auto pick = [&](int ACount) { return int(random() % unsigned(ACount)); };
+    Load(Editor, Braces);
+    for (int round = 0; round < 40; ++round) {
+        QStringList lines;
+        const int count = 5 + pick(40);
+        for (int i = 0; i < count; ++i)
+            lines << pieces[pick(int(pieces.size()))];
+        Editor.Lines()->SetText(lines.join(u'\n'));
+        for (int step = 0; step < 25; ++step) {
+            // Collapse a few visible ranges.
+            for (int k = pick(3); k > 0; --k)
+                if (IWrenpadFoldRange *range = Editor.GetCollapsableFoldRange(1 + pick(Editor.Lines()->Count())))
+                    Editor.CollapseCodeFoldingRange(range);
+            // Edit a line that no collapsed block covers.
+            std::vector<bool> covered(std::size_t(Editor.Lines()->Count()) + 2, false);
+            IWrenpadFoldStore &store = Editor.AllCodeFoldingRanges();
+            for (int i = 0; i < store.AllCount(); ++i)
+                if (const IWrenpadFoldRange *range = store.Items(i); range && range->Collapsed())
+                    for (int line = range->FromLine(); line <= range->ToLine() && line < int(covered.size()); ++line)
+                        covered[std::size_t(line)] = true;
+            const int line = pick(Editor.Lines()->Count());
+            if (!covered[std::size_t(line + 1)] && !covered[std::size_t(line + 2)]) {
+                const QString piece = pieces[pick(int(pieces.size()))];
+                switch (pick(3)) {
+                case 0:
+                    Editor.Lines()->Insert(line, piece);
+                    break;
+                case 1:
+                    if (Editor.Lines()->Count() > 2)
+                        Editor.Lines()->Delete(line);
+                    break;
+                default:
+                    Editor.Lines()->SetStrings(line, piece);
+                    break;
+                }
+            }
+            Editor.CodeFoldings().Rescan = true;
+            Editor.RescanCodeFoldingRanges();
+
+            TWrenpad fresh;
+            Load(fresh, Braces);
+            fresh.Lines()->SetText(Editor.Lines()->Text());
+            std::vector<int> collapsed;
+            for (const TRangeFacts &facts : Facts(Editor))
+                if (std::get<3>(facts))
+                    collapsed.push_back(std::get<0>(facts));
+            for (const int from : collapsed) {
+                IWrenpadFoldStore &ranges = fresh.AllCodeFoldingRanges();
+                for (int i = 0; i < ranges.AllCount(); ++i)
+                    if (IWrenpadFoldRange *range = ranges.Items(i); range && range->FromLine() == from && range->Collapsable())
+                        fresh.CollapseCodeFoldingRange(range);
+            }
+            ASSERT_EQ(Facts(Editor), Facts(fresh)) << Editor.Lines()->Text().toStdString();
+            ExpectTreeShape(Editor);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+} // namespace
