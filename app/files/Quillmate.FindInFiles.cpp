@@ -248,3 +248,16 @@ void TFindInFilesThread::Drain()
     if (more)
         PostDrain();
 }
+
+QString FindInFilesElapsedText(qint64 AMilliseconds)
+{
+    const qint64 minutes = AMilliseconds / 60000;
+    const qint64 rest = AMilliseconds % 60000;
+    const QString seconds = QStringLiteral("%1.%2").arg(rest / 1000).arg(rest % 1000, 3, 10, QLatin1Char('0'));
+    const QString second = LanguageDataModule->GetConstant(QStringLiteral("Second"));
+    if (minutes > 0)
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(minutes)
+            .arg(LanguageDataModule->GetConstant(QStringLiteral("Minute")), seconds, second);
+    return seconds + QLatin1Char(' ') + second;
+}

@@ -111,3 +111,7 @@ private:
     std::map<int, TFileResult> FReady;
     bool FFinished = false;
 };
+
+// The elapsed time of a run as the end report shows it: "75.5 s" is "1 min 15.500 s", "2 s" "2.000 s"
+// (with the language's words for minute and second).
+QString FindInFilesElapsedText(qint64 AMilliseconds);

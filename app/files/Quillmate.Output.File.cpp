@@ -180,7 +180,7 @@ void TOutput::WriteOutputFile()
         return;
     std::vector<TOutputFileTab> tabs;
     for (int i = 0; i < FPageControl->PageCount() - 1; ++i) {
-        TsTabSheet *tab = Tab(i);
+        TOutputTabSheet *tab = Tab(i);
         if (!tab || !tab->IsResultTab() || !tab->FVirtualDrawTree)
             continue;
         TOutputFileTab stored;

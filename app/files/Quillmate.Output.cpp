@@ -361,18 +361,18 @@ void TVirtualDrawTree::mouseDoubleClickEvent(QMouseEvent *AEvent)
         OnDblClick(this);
 }
 
-// TsTabSheet
+// TOutputTabSheet
 
-std::function<void(TWrenpad *)> TsTabSheet::OnRemoveWrenpad;
+std::function<void(TWrenpad *)> TOutputTabSheet::OnRemoveWrenpad;
 
-TsTabSheet::TsTabSheet(QWidget *AParent) : TMyTabSheet(AParent)
+TOutputTabSheet::TOutputTabSheet(QWidget *AParent) : TMyTabSheet(AParent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 }
 
-TsTabSheet::~TsTabSheet()
+TOutputTabSheet::~TOutputTabSheet()
 {
     if (FWrenpad) {
         if (OnRemoveWrenpad)
@@ -398,21 +398,21 @@ TOutput::TOutput(TMyPageControl *AOwner, TsSkinProvider *ASkinProvider)
 
 TOutput::~TOutput() = default;
 
-TsTabSheet *TOutput::Tab(int AIndex) const
+TOutputTabSheet *TOutput::Tab(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FPageControl->PageCount())
         return nullptr;
-    return qobject_cast<TsTabSheet *>(FPageControl->Pages(AIndex));
+    return qobject_cast<TOutputTabSheet *>(FPageControl->Pages(AIndex));
 }
 
-TsTabSheet *TOutput::ActiveTab() const
+TOutputTabSheet *TOutput::ActiveTab() const
 {
-    return qobject_cast<TsTabSheet *>(FPageControl->ActivePage());
+    return qobject_cast<TOutputTabSheet *>(FPageControl->ActivePage());
 }
 
 TVirtualDrawTree *TOutput::ActiveTree() const
 {
-    TsTabSheet *tab = ActiveTab();
+    TOutputTabSheet *tab = ActiveTab();
     return tab ? tab->FVirtualDrawTree : nullptr;
 }
 
@@ -423,9 +423,9 @@ QString TOutput::CaptionOf(const QString &AFindWhat) const
     return Format(LanguageDataModule->GetConstant(QStringLiteral("SearchFor")), {text});
 }
 
-TsTabSheet *TOutput::NewTab(const QString &ACaption)
+TOutputTabSheet *TOutput::NewTab(const QString &ACaption)
 {
-    auto *tab = new TsTabSheet;
+    auto *tab = new TOutputTabSheet;
     tab->SetCaption(ACaption);
     tab->SetPageControl(FPageControl);
     if (FTabSheetFindInFiles)
@@ -439,7 +439,7 @@ TsTabSheet *TOutput::NewTab(const QString &ACaption)
     return tab;
 }
 
-TVirtualDrawTree *TOutput::CreateTree(TsTabSheet *ATab, bool AResultTree)
+TVirtualDrawTree *TOutput::CreateTree(TOutputTabSheet *ATab, bool AResultTree)
 {
     auto *tree = new TVirtualDrawTree(ATab);
     tree->Model()->SetGrouped(Options().OutputGroupResultsByFile());
@@ -462,7 +462,7 @@ TVirtualDrawTree *TOutput::CreateTree(TsTabSheet *ATab, bool AResultTree)
     return tree;
 }
 
-void TOutput::StoreSearchParameters(TsTabSheet *ATab, const QString &AFindWhat, const QString &AFileType,
+void TOutput::StoreSearchParameters(TOutputTabSheet *ATab, const QString &AFindWhat, const QString &AFileType,
                                     const QString &ADirectories, bool ASearchIgnoreComments,
                                     bool ASearchCaseSensitive, bool AWholeWordsOnly, bool AIncludeSubdirectories,
                                     bool AShowOnlyResult, const QString &ASearchEngineName,
@@ -490,7 +490,7 @@ TVirtualDrawTree *TOutput::AddTreeView(const QString &AFindWhat, const QString &
     const QString caption = CaptionOf(AFindWhat);
     if (!Options().OutputDisplayResultsInSeparateTab()) {
         for (int i = 0; i < FPageControl->PageCount() - 1; ++i) {
-            TsTabSheet *tab = Tab(i);
+            TOutputTabSheet *tab = Tab(i);
             // A tab that a search is still filling is not taken over by another.
             if (!tab || !tab->IsResultTab() || !tab->FVirtualDrawTree ||
                 (FProcessingTabSheet && tab == FProcessingPage))
@@ -507,7 +507,7 @@ TVirtualDrawTree *TOutput::AddTreeView(const QString &AFindWhat, const QString &
             return tree;
         }
     }
-    TsTabSheet *tab = NewTab(caption);
+    TOutputTabSheet *tab = NewTab(caption);
     StoreSearchParameters(tab, AFindWhat, AFileType, ADirectories, ASearchIgnoreComments, ASearchCaseSensitive,
                           AWholeWordsOnly, AIncludeSubdirectories, AShowOnlyResult, ASearchEngineName, AFiles,
                           ASearchInCurrentFile);
@@ -569,7 +569,7 @@ void TOutput::AddLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALi
 void TOutput::AddOutput(const QString &ACaption, TWrenpad *&AEditor)
 {
     for (int i = 0; i < FPageControl->PageCount() - 1; ++i) {
-        TsTabSheet *tab = Tab(i);
+        TOutputTabSheet *tab = Tab(i);
         if (tab && tab->FTextOutput && tab->Caption().trimmed() == ACaption) {
             FPageControl->SetActivePage(tab);
             AEditor = tab->FWrenpad;
@@ -577,7 +577,7 @@ void TOutput::AddOutput(const QString &ACaption, TWrenpad *&AEditor)
             return;
         }
     }
-    TsTabSheet *tab = NewTab(ACaption);
+    TOutputTabSheet *tab = NewTab(ACaption);
     tab->FTextOutput = true;
     auto *editor = new TWrenpad(tab);
     editor->SetReadOnly(true);
@@ -593,9 +593,9 @@ void TOutput::AddOutput(const QString &ACaption, TWrenpad *&AEditor)
 
 void TOutput::ShowBookmarks()
 {
-    TsTabSheet *tab = nullptr;
+    TOutputTabSheet *tab = nullptr;
     for (int i = 0; i < FPageControl->PageCount() - 1; ++i)
-        if (TsTabSheet *t = Tab(i); t && t->FBookmarks) {
+        if (TOutputTabSheet *t = Tab(i); t && t->FBookmarks) {
             tab = t;
             break;
         }
@@ -683,13 +683,13 @@ bool TOutput::SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QStr
 
 bool TOutput::IsActiveTextOutput() const
 {
-    TsTabSheet *tab = ActiveTab();
+    TOutputTabSheet *tab = ActiveTab();
     return tab && tab->FTextOutput;
 }
 
 void TOutput::CopyToClipboard(bool AOnlySelected)
 {
-    TsTabSheet *tab = ActiveTab();
+    TOutputTabSheet *tab = ActiveTab();
     if (!tab)
         return;
     if (tab->FTextOutput && tab->FWrenpad) {
@@ -765,7 +765,7 @@ void TOutput::OpenFiles(bool AOnlySelected)
     OnOpenAll(files);
 }
 
-bool TOutput::MayCloseTab(TsTabSheet *ATab)
+bool TOutput::MayCloseTab(TOutputTabSheet *ATab)
 {
     QCoreApplication::processEvents();
     if (FProcessingTabSheet && ATab && ATab == FProcessingPage) {
@@ -778,7 +778,7 @@ bool TOutput::MayCloseTab(TsTabSheet *ATab)
     return true;
 }
 
-void TOutput::FreeTab(TsTabSheet *ATab)
+void TOutput::FreeTab(TOutputTabSheet *ATab)
 {
     const int index = ATab->PageIndex();
     if (index > 0 && ATab == FPageControl->ActivePage())
@@ -788,7 +788,7 @@ void TOutput::FreeTab(TsTabSheet *ATab)
 
 bool TOutput::Close(int ATabIndex)
 {
-    TsTabSheet *tab = ATabIndex < 0 ? ActiveTab() : Tab(ATabIndex);
+    TOutputTabSheet *tab = ATabIndex < 0 ? ActiveTab() : Tab(ATabIndex);
     if (!tab || !MayCloseTab(tab))
         return false;
     FreeTab(tab);
@@ -802,7 +802,7 @@ void TOutput::CloseAll()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int i = FPageControl->PageCount() - 2; i >= 0; --i)
-        if (TsTabSheet *tab = Tab(i); tab && tab->TabType() == TTabType::ttTab)
+        if (TOutputTabSheet *tab = Tab(i); tab && tab->TabType() == TTabType::ttTab)
             Close(i);
     FPageControl->SetActivePage(nullptr);
     QApplication::restoreOverrideCursor();
@@ -810,7 +810,7 @@ void TOutput::CloseAll()
 
 void TOutput::CloseAllOther()
 {
-    TsTabSheet *active = ActiveTab();
+    TOutputTabSheet *active = ActiveTab();
     if (!active)
         return;
     if (FProcessingTabSheet && FProcessingPage && FProcessingPage != active && !MayCloseTab(FProcessingPage))
@@ -818,7 +818,7 @@ void TOutput::CloseAllOther()
     active->SetPageIndex(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int i = FPageControl->PageCount() - 2; i >= 1; --i)
-        if (TsTabSheet *tab = Tab(i))
+        if (TOutputTabSheet *tab = Tab(i))
             delete tab;
     QApplication::restoreOverrideCursor();
     FPageControl->SetActivePage(active);
@@ -829,9 +829,9 @@ void TOutput::CloseSelected()
 {
     QStringList texts;
     QList<bool> checked;
-    QList<QPointer<TsTabSheet>> tabs;
+    QList<QPointer<TOutputTabSheet>> tabs;
     for (int i = 0; i < FPageControl->PageCount() - 1; ++i)
-        if (TsTabSheet *tab = Tab(i)) {
+        if (TOutputTabSheet *tab = Tab(i)) {
             texts.append(tab->IsResultTab() ? tab->FFindWhat : tab->Caption());
             checked.append(false);
             tabs.append(tab);
@@ -890,7 +890,7 @@ void TOutput::SetCheckedState(Qt::CheckState AValue)
 
 void TOutput::Refresh()
 {
-    TsTabSheet *tab = ActiveTab();
+    TOutputTabSheet *tab = ActiveTab();
     if (!OnOutputRefresh || !tab || !tab->FVirtualDrawTree || tab->FBookmarks)
         return;
     tab->FVirtualDrawTree->Clear();
@@ -900,7 +900,7 @@ void TOutput::Refresh()
                     tab->FSearchEngine, tab->FSearchFiles);
 }
 
-void TOutput::ApplyTabOptions(TsTabSheet *ATab)
+void TOutput::ApplyTabOptions(TOutputTabSheet *ATab)
 {
     TOptionsContainer &options = Options();
     if (ATab->FPanelHighlight)
@@ -935,7 +935,7 @@ void TOutput::SetOptions()
     if (!options.OutputUseSystemFontSize() && options.OutputFontSize() > 0)
         font.setPointSize(options.OutputFontSize());
     for (int i = 0; i < FPageControl->PageCount() - 1; ++i)
-        if (TsTabSheet *tab = Tab(i)) {
+        if (TOutputTabSheet *tab = Tab(i)) {
             tab->setFont(font);
             ApplyTabOptions(tab);
         }
@@ -952,7 +952,7 @@ void TOutput::HighlightActiveTabSheet()
         active = nullptr;
     }
     for (int i = 0; i < FPageControl->PageCount() - 1; ++i)
-        if (TsTabSheet *tab = Tab(i); tab && tab->FPanelHighlight)
+        if (TOutputTabSheet *tab = Tab(i); tab && tab->FPanelHighlight)
             tab->FPanelHighlight->setProperty("HLTAB", highlight && tab == active);
 }
 

@@ -118,12 +118,12 @@ private:
 };
 
 // A tab of the pane. It owns its file list, its editor, its tree and its highlight strip.
-class TsTabSheet : public TMyTabSheet
+class TOutputTabSheet : public TMyTabSheet
 {
     Q_OBJECT
 public:
-    explicit TsTabSheet(QWidget *AParent = nullptr);
-    ~TsTabSheet() override;
+    explicit TOutputTabSheet(QWidget *AParent = nullptr);
+    ~TOutputTabSheet() override;
 
     bool FBookmarks = false;
     QString FDirectories;
@@ -194,14 +194,14 @@ public:
     bool ProcessingTabSheet() const { return FProcessingTabSheet; }
     // Marks the active tab as the one a search fills (or ends that), and clears CancelSearch.
     void SetProcessingTabSheet(bool AValue);
-    TsTabSheet *ProcessingPage() const { return FProcessingPage; }
+    TOutputTabSheet *ProcessingPage() const { return FProcessingPage; }
 
     TMyPageControl *PageControl() const { return FPageControl; }
     TMyTabSheet *TabSheetFindInFiles() const { return FTabSheetFindInFiles; }
     TCustomImageList *ImageList16() const { return FImageList16; }
     void SetImageList16(TCustomImageList *AValue) { FImageList16 = AValue; }
-    TsTabSheet *ActiveTab() const;
-    TsTabSheet *Tab(int AIndex) const;
+    TOutputTabSheet *ActiveTab() const;
+    TOutputTabSheet *Tab(int AIndex) const;
     TVirtualDrawTree *ActiveTree() const;
 
     std::function<void(QStringList &AFilenames)> OnOpenAll;
@@ -214,24 +214,24 @@ public:
     std::function<bool(const QStringList &ATexts, QList<bool> &AChecked)> OnSelectTabs;
 
 private:
-    TsTabSheet *NewTab(const QString &ACaption);
-    TVirtualDrawTree *CreateTree(TsTabSheet *ATab, bool AResultTree);
-    void StoreSearchParameters(TsTabSheet *ATab, const QString &AFindWhat, const QString &AFileType,
+    TOutputTabSheet *NewTab(const QString &ACaption);
+    TVirtualDrawTree *CreateTree(TOutputTabSheet *ATab, bool AResultTree);
+    void StoreSearchParameters(TOutputTabSheet *ATab, const QString &AFindWhat, const QString &AFileType,
                                const QString &ADirectories, bool ASearchIgnoreComments, bool ASearchCaseSensitive,
                                bool AWholeWordsOnly, bool AIncludeSubdirectories, bool AShowOnlyResult,
                                const QString &ASearchEngineName, const QStringList *AFiles,
                                bool ASearchInCurrentFile);
     void AddLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALine, int ACharacter, const QString &AText,
                  const QString &ASearchString, int ALength);
-    void ApplyTabOptions(TsTabSheet *ATab);
-    bool MayCloseTab(TsTabSheet *ATab);
-    void FreeTab(TsTabSheet *ATab);
+    void ApplyTabOptions(TOutputTabSheet *ATab);
+    bool MayCloseTab(TOutputTabSheet *ATab);
+    void FreeTab(TOutputTabSheet *ATab);
     QString CaptionOf(const QString &AFindWhat) const;
 
     bool FCancelSearch = false;
     TCustomImageList *FImageList16 = nullptr;
     TMyPageControl *FPageControl;
-    QPointer<TsTabSheet> FProcessingPage;
+    QPointer<TOutputTabSheet> FProcessingPage;
     bool FProcessingTabSheet = false;
     // The tree the pane fills on its own (bookmarks, results file); never the search's.
     QPointer<TVirtualDrawTree> FOwnFillTree;
