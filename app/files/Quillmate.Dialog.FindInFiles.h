@@ -67,7 +67,7 @@ public:
     // Shows the error of a missing folder; the message box unless replaced.
     std::function<void(const QString &AText)> OnError;
 
-protected:
+    // OK runs the folder check and stores the choices; a failed check keeps the dialog open.
     void done(int AResult) override;
 
 private:

@@ -131,18 +131,18 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
     result.Filename = AFilename;
     try {
         TWrenpadLines lines;
-        try {
-            if (OnLoadFile)
-                OnLoadFile(lines, AFilename);
-            else
+        if (OnLoadFile)
+            OnLoadFile(lines, AFilename);
+        else
+            try {
                 lines.LoadFromFile(AFilename);
-        } catch (const std::bad_alloc &) {
-            throw;
-        } catch (...) {
-            // What cannot be read with encoding detection is read as ANSI text.
-            lines.Clear();
-            lines.LoadFromFile(AFilename, TEncoding::ANSI());
-        }
+            } catch (const std::bad_alloc &) {
+                throw;
+            } catch (...) {
+                // What cannot be read with encoding detection is read as ANSI text.
+                lines.Clear();
+                lines.LoadFromFile(AFilename, TEncoding::ANSI());
+            }
         std::unique_ptr<TWrenpadSearchBase> engine = CreateSearchEngineOfKind(FEngine);
         TWrenpadSearchAllRequest request;
         request.Lines = &lines;

@@ -57,8 +57,9 @@ public:
     std::function<void(QObject *ASender)> OnProgressBarStep;
     // The run has ended (completed, cancelled or stopped); raised once, on the user-interface thread.
     std::function<void(QObject *ASender)> OnTerminate;
-    // Loads a file into a line store; the store's own detecting load unless replaced. Called on the
-    // worker threads; an exception makes the file one "access error" message.
+    // Loads a file into a line store; unless replaced, the store's detecting load and, when that
+    // fails, an ANSI load. Called on the worker threads; an exception makes the file one "access
+    // error" message.
     std::function<void(TWrenpadLines &ALines, const QString &AFilename)> OnLoadFile;
 
 private:
