@@ -293,7 +293,7 @@ TEST_F(FindInFilesDialogTest, OkStoresChoicesAndHistoriesInTheUnicodeSettings)
     EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFiles"), QStringLiteral("Engine"), QString()), QStringLiteral("2"));
     const std::pair<const char *, const char *> booleans[] = {
         {"SearchInDirectories", "True"}, {"SearchInCurrentFile", "False"}, {"IgnoreComments", "False"},
-        {"CaseSensitive", "True"},       {"WholeWords", "False"},          {"IncludeSubDirectories", "False"},
+        {"CaseSensitive", "True"},       {"WholeWords", "False"},          {"IncludeSubDirectories", "True"},
         {"ShowOnlyResult", "False"}};
     for (const auto &[key, value] : booleans)
         EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFilesOptions"), QString::fromLatin1(key), QString()),
