@@ -233,6 +233,22 @@ TEST(FindInFilesTest, ScopeAndShowOnlyResult)
     EXPECT_EQ(only.Texts, QStringList{QStringLiteral("fooo/4")});
 }
 
+TEST(FindInFilesTest, WalksDoNotFollowFolderLinks)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    WriteFile(dir.path() + QStringLiteral("/sub/a.txt"), "foo\n");
+    WriteFile(outside.path() + QStringLiteral("/b.txt"), "foo\n");
+    // A loop back to the root and a link into another folder.
+    ASSERT_TRUE(QFile::link(dir.path(), dir.path() + QStringLiteral("/sub/loop")));
+    ASSERT_TRUE(QFile::link(outside.path(), dir.path() + QStringLiteral("/away")));
+    TFindInFilesThread worker(QStringLiteral("*.txt"), dir.path(), true, false, nullptr, false);
+    worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+    const TRun run = RunToEnd(worker);
+    EXPECT_EQ(run.Terminated, 1);
+    EXPECT_EQ(run.Hits, QStringList{dir.path() + QStringLiteral("/sub/a.txt:1:1")});
+}
+
 TEST(FindInFilesTest, CancellingStopsTheRemainingHitsAtOnce)
 {
     QTemporaryDir dir;
