@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -37,23 +38,39 @@ QString WriteBoolean(bool AValue)
     return AValue ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-// The fields of a line: each the text before the next separator, the last one everything that remains.
-QStringList TakeFields(const QString &ALine, int ACount)
+// The place of the next separator in ALine from AFrom, -1 when there is none. The separator's first
+// character is rare in text, so a vector search for it does most of the work.
+qsizetype FindSeparator(QStringView ALine, qsizetype AFrom)
 {
-    QStringList fields;
-    qsizetype from = 0;
-    for (int i = 0; i < ACount - 1; ++i) {
-        const qsizetype at = ALine.indexOf(Separator, from);
-        if (at < 0)
-            break;
-        fields.append(ALine.mid(from, at - from));
-        from = at + Separator.size();
+    const QStringView separator(OutputFileSeparator);
+    for (;;) {
+        const qsizetype at = ALine.indexOf(separator.front(), AFrom);
+        if (at < 0 || at + separator.size() > ALine.size())
+            return -1;
+        if (ALine.sliced(at, separator.size()) == separator)
+            return at;
+        AFrom = at + 1;
     }
-    fields.append(ALine.mid(from));
-    return fields;
 }
 
-std::optional<int> StrictInteger(const QString &AText)
+// The fields of a line: each the text before the next separator, the last one everything that remains.
+int TakeFields(QStringView ALine, int ACount, QStringView *AFields)
+{
+    const qsizetype separatorSize = QStringView(OutputFileSeparator).size();
+    qsizetype from = 0;
+    int count = 0;
+    while (count < ACount - 1) {
+        const qsizetype at = FindSeparator(ALine, from);
+        if (at < 0)
+            break;
+        AFields[count++] = ALine.sliced(from, at - from);
+        from = at + separatorSize;
+    }
+    AFields[count++] = ALine.sliced(from);
+    return count;
+}
+
+std::optional<int> StrictInteger(QStringView AText)
 {
     bool ok = false;
     const int value = AText.toInt(&ok);
@@ -73,33 +90,49 @@ std::vector<TOutputFileTab> ParseOutputFile(const QByteArray &ABytes)
     // A trailing odd byte is no character.
     const qsizetype units = (ABytes.size() - start) / 2;
     QString text(units, Qt::Uninitialized);
-    const auto *bytes = reinterpret_cast<const uchar *>(ABytes.constData()) + start;
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = 0; i < units; ++i)
-        out[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        std::memcpy(out, ABytes.constData() + start, std::size_t(units) * 2);
+    else {
+        const auto *bytes = reinterpret_cast<const uchar *>(ABytes.constData()) + start;
+        for (qsizetype i = 0; i < units; ++i)
+            out[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    const QStringView all(text);
+    const qsizetype size = all.size();
     qsizetype from = 0;
-    const qsizetype size = text.size();
+    QString lastFilename;
+    QStringView fields[9];
+    qsizetype nextCR = all.indexOf(QLatin1Char('\r'));
+    qsizetype nextLF = all.indexOf(QLatin1Char('\n'));
     while (from < size) {
-        qsizetype end = from;
-        while (end < size && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-            ++end;
-        const QString line = text.mid(from, end - from);
+        // The next CR and LF, each searched again only once passed.
+        if (nextCR >= 0 && nextCR < from)
+            nextCR = all.indexOf(QLatin1Char('\r'), from);
+        if (nextLF >= 0 && nextLF < from)
+            nextLF = all.indexOf(QLatin1Char('\n'), from);
+        qsizetype end = size;
+        if (nextCR >= 0)
+            end = nextCR;
+        if (nextLF >= 0 && nextLF < end)
+            end = nextLF;
+        const QStringView line = all.sliced(from, end - from);
         from = end;
-        if (from < size && text[from] == QLatin1Char('\r'))
+        if (from < size && all[from] == QLatin1Char('\r'))
             ++from;
-        if (from < size && text[from] == QLatin1Char('\n'))
+        if (from < size && all[from] == QLatin1Char('\n'))
             ++from;
         if (line.startsWith(QLatin1String("s:"))) {
             TOutputFileTab tab;
-            tab.FindWhat = line.mid(2);
+            tab.FindWhat = line.sliced(2).toString();
             tabs.push_back(std::move(tab));
             continue;
         }
-        if (!line.contains(Separator))
+        if (FindSeparator(line, 0) < 0)
             continue;
         if (line.startsWith(QLatin1String("x:"))) {
-            const QStringList fields = TakeFields(line.mid(2), 9);
-            const auto field = [&](int AIndex) { return AIndex < fields.size() ? fields[AIndex] : QString(); };
+            const int count = TakeFields(line.sliced(2), 9, fields);
+            const auto field = [&](int AIndex) { return AIndex < count ? fields[AIndex].toString() : QString(); };
             TOutputFileTab tab;
             tab.FindWhat = field(0);
             tab.FileType = field(1);
@@ -115,24 +148,32 @@ std::vector<TOutputFileTab> ParseOutputFile(const QByteArray &ABytes)
         }
         if (tabs.empty())
             continue;
-        const QStringList fields = TakeFields(line, 6);
-        if (fields.size() < 5)
+        const int count = TakeFields(line, 6, fields);
+        if (count < 5)
             continue;
         const std::optional<int> lineNumber = StrictInteger(fields[1]);
         const std::optional<int> character = StrictInteger(fields[2]);
         if (!lineNumber || !character || *lineNumber < 0)
             continue;
         TOutputFileHit hit;
-        hit.Filename = fields[0];
+        // Hits of one file share its name.
+        if (fields[0] != lastFilename)
+            lastFilename = fields[0].toString();
+        hit.Filename = lastFilename;
         hit.Line = *lineNumber;
         hit.Character = *character;
-        hit.Text = fields[3];
-        hit.SearchString = fields[4];
+        hit.Text = fields[3].toString();
+        std::vector<TOutputFileHit> &hits = tabs.back().Hits;
+        // So do the hits of one search.
+        if (!hits.empty() && fields[4] == hits.back().SearchString)
+            hit.SearchString = hits.back().SearchString;
+        else
+            hit.SearchString = fields[4].toString();
         hit.Length = int(hit.SearchString.size());
-        if (fields.size() > 5)
+        if (count > 5)
             if (const std::optional<int> length = StrictInteger(fields[5]))
                 hit.Length = *length;
-        tabs.back().Hits.push_back(std::move(hit));
+        hits.push_back(std::move(hit));
     }
     return tabs;
 }
