@@ -90,10 +90,13 @@ int main(int argc, char **argv)
     const bool fillMet = perHitRatio <= 1.5;
     const bool readMet = readRatio <= 3.0 && hits == 100000;
     std::printf("fill 10,000 hits              %8.3f s\n", small);
-    std::printf("fill 100,000 hits             %8.3f s   per hit %.2fx (goal <= 1.50x: %s)\n", large, perHitRatio,
-                fillMet ? "met" : "MISSED");
+    std::printf("fill 100,000 hits             %8.3f s\n", large);
     std::printf("iconv -f UTF-16LE -t UTF-8    %8.3f s\n", peer);
-    std::printf("read results file (%zu hits) %8.3f s   %.2fx iconv (goal <= 3.00x: %s)\n", hits, ours, readRatio,
-                readMet ? "met" : "MISSED");
+    std::printf("read results file (%zu hits) %8.3f s\n", hits, ours);
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.2fx", perHitRatio);
+    benchsupport::PrintGoal("output pane: cost per hit, 100,000 against 10,000 hits", "<= 1.50x", figure, fillMet);
+    std::snprintf(figure, sizeof figure, "%.2fx", readRatio);
+    benchsupport::PrintGoal("results file: read 100,000 hit lines against iconv", "<= 3.00x", figure, readMet);
     return fillMet && readMet ? 0 : 1;
 }
