@@ -23,16 +23,17 @@ double FillSeconds(int AHits)
 {
     TMyPageControl pages;
     TOutput output(&pages, nullptr);
-    TVirtualDrawTree *tree = output.AddTreeView(QStringLiteral("foo"), QStringLiteral("*.*"), QStringLiteral("/t"),
-                                                false, false, false, true, false, QStringLiteral("Normal"), nullptr,
-                                                false);
+    TVirtualDrawTree *tree =
+        output.AddTreeView(QStringLiteral("foo"), QStringLiteral("*.*"), QStringLiteral("/t"), false, false,
+                           false, true, false, QStringLiteral("Normal"), nullptr, false);
     output.SetProcessingTabSheet(true);
     const QString text = QStringLiteral("    result = foo(value, other) + 42; // a line of source text");
     const QString search = QStringLiteral("foo");
     const auto start = Clock::now();
     tree->BeginUpdate();
     for (int i = 0; i < AHits; ++i)
-        output.AddTreeViewLine(tree, QStringLiteral("/t/folder/file%1.cpp").arg(i / 10), i, 14, text, search, 3);
+        output.AddTreeViewLine(tree, QStringLiteral("/t/folder/file%1.cpp").arg(i / 10), i, 14, text, search,
+                               3);
     tree->EndUpdate();
     return benchsupport::Seconds(start);
 }
@@ -41,7 +42,8 @@ double FillSeconds(int AHits)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
     AppParams.UseIni = true;
@@ -81,8 +83,8 @@ int main(int argc, char **argv)
         start = Clock::now();
         QProcess iconv;
         iconv.setStandardOutputFile(QProcess::nullDevice());
-        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-16LE"), QStringLiteral("-t"),
-                                              QStringLiteral("UTF-8"), filename});
+        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-16LE"),
+                                              QStringLiteral("-t"), QStringLiteral("UTF-8"), filename});
         iconv.waitForFinished(-1);
         peer = std::min(peer, benchsupport::Seconds(start));
     }
@@ -95,8 +97,10 @@ int main(int argc, char **argv)
     std::printf("read results file (%zu hits) %8.3f s\n", hits, ours);
     char figure[32];
     std::snprintf(figure, sizeof figure, "%.2fx", perHitRatio);
-    benchsupport::PrintGoal("output pane: cost per hit, 100,000 against 10,000 hits", "<= 1.50x", figure, fillMet);
+    benchsupport::PrintGoal("output pane: cost per hit, 100,000 against 10,000 hits", "<= 1.50x", figure,
+                            fillMet);
     std::snprintf(figure, sizeof figure, "%.2fx", readRatio);
-    benchsupport::PrintGoal("results file: read 100,000 hit lines against iconv", "<= 3.00x", figure, readMet);
+    benchsupport::PrintGoal("results file: read 100,000 hit lines against iconv", "<= 3.00x", figure,
+                            readMet);
     return fillMet && readMet ? 0 : 1;
 }

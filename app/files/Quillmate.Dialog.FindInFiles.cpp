@@ -100,12 +100,13 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     row->addWidget(options);
     auto *output = new QGroupBox(QStringLiteral(" Output "), this);
     auto *outputLayout = new QVBoxLayout(output);
-    CheckBoxDisplayResultsInSeparateTab = new QCheckBox(QStringLiteral(" Display results in separate tab"), output);
+    CheckBoxDisplayResultsInSeparateTab =
+        new QCheckBox(QStringLiteral(" Display results in separate tab"), output);
     CheckBoxGroupResultsByFile = new QCheckBox(QStringLiteral(" Group results by file"), output);
     CheckBoxShowOnlyResult = new QCheckBox(QStringLiteral(" Show only result"), output);
     CheckBoxShowResultCount = new QCheckBox(QStringLiteral(" Show result count"), output);
-    for (QCheckBox *box : {CheckBoxDisplayResultsInSeparateTab, CheckBoxGroupResultsByFile, CheckBoxShowOnlyResult,
-                           CheckBoxShowResultCount})
+    for (QCheckBox *box : {CheckBoxDisplayResultsInSeparateTab, CheckBoxGroupResultsByFile,
+                           CheckBoxShowOnlyResult, CheckBoxShowResultCount})
         outputLayout->addWidget(box);
     row->addWidget(output);
     layout->addLayout(row);
@@ -167,7 +168,8 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     };
     itemsMenu(ComboBoxTextToFind, QStringLiteral("TextToFindItems"), SectionTexts,
               QStringLiteral("Text to find items..."));
-    itemsMenu(ComboBoxFileMask, QStringLiteral("FileMaskItems"), SectionMasks, QStringLiteral("File mask items..."));
+    itemsMenu(ComboBoxFileMask, QStringLiteral("FileMaskItems"), SectionMasks,
+              QStringLiteral("File mask items..."));
     itemsMenu(ComboBoxDirectories, QStringLiteral("DirectoryItems"), SectionFolders,
               QStringLiteral("Directory items..."));
     Loaded();
@@ -263,8 +265,8 @@ void TFindInFilesDialog::UpdateState()
     if (inFolders)
         ok = ok && !Directories().isEmpty();
     ButtonOK->setEnabled(ok);
-    for (QWidget *control : std::initializer_list<QWidget *>{ComboBoxFileMask, ComboBoxDirectories,
-                                                             CheckBoxIncludeSubdirectories, SpeedButtonDirectory})
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             ComboBoxFileMask, ComboBoxDirectories, CheckBoxIncludeSubdirectories, SpeedButtonDirectory})
         control->setEnabled(inFolders);
 }
 
@@ -278,7 +280,8 @@ void TFindInFilesDialog::ReadIniFile()
     CheckBoxShowResultCount->setChecked(options.OutputShowResultCount());
     TIniFile ini(GetSettingsFileName(4), TEncoding::Unicode());
     const int engine = ini.ReadInteger(SectionFindInFiles, QStringLiteral("Engine"), 0);
-    FSearchEngine = engine >= 0 && engine <= 3 ? TWrenpadSearchEngine(engine) : TWrenpadSearchEngine::seNormal;
+    FSearchEngine =
+        engine >= 0 && engine <= 3 ? TWrenpadSearchEngine(engine) : TWrenpadSearchEngine::seNormal;
     const bool inFolders = ini.ReadBool(SectionOptions, QStringLiteral("SearchInDirectories"), true);
     const bool inCurrent = ini.ReadBool(SectionOptions, QStringLiteral("SearchInCurrentFile"), false);
     if (inCurrent)

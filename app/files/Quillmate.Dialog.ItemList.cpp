@@ -35,7 +35,8 @@ TItemListDialog::TItemListDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const auto action = [&](const QString &ACaption, const QString &AHint, void (TItemListDialog::*AMethod)()) {
+    const auto action = [&](const QString &ACaption, const QString &AHint,
+                            void (TItemListDialog::*AMethod)()) {
         auto *result = bar->addAction(ACaption);
         result->setToolTip(AHint.isEmpty() ? ACaption : AHint);
         connect(result, &QAction::triggered, this, [this, AMethod] {
@@ -50,9 +51,10 @@ TItemListDialog::TItemListDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     bar->addSeparator();
     ActionClearAll = action(QStringLiteral("Clear all"), QString(), &TItemListDialog::ClearAll);
     bar->addSeparator();
-    ActionMoveUp = action(QStringLiteral("Move up"), QStringLiteral("Move selected item up"), &TItemListDialog::MoveUp);
-    ActionMoveDown =
-        action(QStringLiteral("Move down"), QStringLiteral("Move selected item down"), &TItemListDialog::MoveDown);
+    ActionMoveUp =
+        action(QStringLiteral("Move up"), QStringLiteral("Move selected item up"), &TItemListDialog::MoveUp);
+    ActionMoveDown = action(QStringLiteral("Move down"), QStringLiteral("Move selected item down"),
+                            &TItemListDialog::MoveDown);
     ActionSort = action(QStringLiteral("Sort"), QString(), &TItemListDialog::Sort);
     layout->addWidget(bar);
     ListBox = new QListWidget(this);
@@ -185,10 +187,11 @@ void TItemListDialog::Insert()
     if (OnPickFiles)
         files = OnPickFiles();
     else {
-        QString folder = options.DefaultDirectoryLatest()          ? options.DefaultLatestDirectory()
+        QString folder = options.DefaultDirectoryLatest()           ? options.DefaultLatestDirectory()
                          : options.DefaultDirectoryCurrentWindows() ? QDir::currentPath()
                                                                     : options.DefaultCustomDirectory();
-        files = QFileDialog::getOpenFileNames(this, LanguageDataModule->GetConstant(QStringLiteral("AddFile")), folder);
+        files = QFileDialog::getOpenFileNames(
+            this, LanguageDataModule->GetConstant(QStringLiteral("AddFile")), folder);
     }
     if (files.isEmpty())
         return;
@@ -243,7 +246,8 @@ void TItemListDialog::MoveDown()
 void TItemListDialog::Sort()
 {
     QStringList items = Items();
-    std::stable_sort(items.begin(), items.end(),
-                     [](const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(items.begin(), items.end(), [](const QString &A, const QString &B) {
+        return A.compare(B, Qt::CaseInsensitive) < 0;
+    });
     SetItems(items);
 }

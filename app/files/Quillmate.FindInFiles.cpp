@@ -23,14 +23,13 @@ constexpr qint64 DeliverySliceMs = 15;
 } // namespace
 
 TFindInFilesThread::TFindInFilesThread(const QString &AFileType, const QString &ADirectories,
-                                       bool AIncludeSubdirectories, bool AShowOnlyResult, const QStringList *AFiles,
-                                       bool ALoadHighlighter, QObject *AParent)
+                                       bool AIncludeSubdirectories, bool AShowOnlyResult,
+                                       const QStringList *AFiles, bool ALoadHighlighter, QObject *AParent)
     : QObject(AParent), FFileType(AFileType), FDirectories(ADirectories),
       FIncludeSubdirectories(AIncludeSubdirectories), FShowOnlyResult(AShowOnlyResult),
       FFiles(AFiles ? *AFiles : QStringList()), FLoadHighlighter(ALoadHighlighter),
       FThreadCount(std::max(1, QThread::idealThreadCount()))
-{
-}
+{}
 
 TFindInFilesThread::~TFindInFilesThread()
 {
@@ -39,8 +38,8 @@ TFindInFilesThread::~TFindInFilesThread()
         FDriver.join();
 }
 
-void TFindInFilesThread::SetSearch(const QString &ASearchText, TWrenpadSearchEngine AEngine, bool ACaseSensitive,
-                                   bool AWholeWordsOnly)
+void TFindInFilesThread::SetSearch(const QString &ASearchText, TWrenpadSearchEngine AEngine,
+                                   bool ACaseSensitive, bool AWholeWordsOnly)
 {
     FSearchText = ASearchText;
     FEngine = AEngine;
@@ -179,7 +178,8 @@ void TFindInFilesThread::PostDrain()
 {
     if (FDrainPosted.exchange(true))
         return;
-    QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Drain(); }, Qt::QueuedConnection);
 }
 
 void TFindInFilesThread::Drain()
@@ -253,7 +253,8 @@ QString FindInFilesElapsedText(qint64 AMilliseconds)
 {
     const qint64 minutes = AMilliseconds / 60000;
     const qint64 rest = AMilliseconds % 60000;
-    const QString seconds = QStringLiteral("%1.%2").arg(rest / 1000).arg(rest % 1000, 3, 10, QLatin1Char('0'));
+    const QString seconds =
+        QStringLiteral("%1.%2").arg(rest / 1000).arg(rest % 1000, 3, 10, QLatin1Char('0'));
     const QString second = LanguageDataModule->GetConstant(QStringLiteral("Second"));
     if (minutes > 0)
         return QStringLiteral("%1 %2 %3 %4")

@@ -21,8 +21,9 @@
 class TWrenpadLines;
 
 // One hit or message for the output pane: ALine -1 marks a message whose text is AText.
-using TOnAddTreeViewLine = std::function<void(QObject *ASender, const QString &AFilename, int ALine, int ACharacter,
-                                              const QString &AText, const QString &ASearchString, int ALength)>;
+using TOnAddTreeViewLine =
+    std::function<void(QObject *ASender, const QString &AFilename, int ALine, int ACharacter,
+                       const QString &AText, const QString &ASearchString, int ALength)>;
 using TOnCancelSearch = std::function<bool()>;
 
 class TFindInFilesThread : public QObject

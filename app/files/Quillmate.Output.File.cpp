@@ -132,7 +132,9 @@ std::vector<TOutputFileTab> ParseOutputFile(const QByteArray &ABytes)
             continue;
         if (line.startsWith(QLatin1String("x:"))) {
             const int count = TakeFields(line.sliced(2), 9, fields);
-            const auto field = [&](int AIndex) { return AIndex < count ? fields[AIndex].toString() : QString(); };
+            const auto field = [&](int AIndex) {
+                return AIndex < count ? fields[AIndex].toString() : QString();
+            };
             TOutputFileTab tab;
             tab.FindWhat = field(0);
             tab.FileType = field(1);
@@ -196,8 +198,8 @@ QByteArray FormatOutputFile(const std::vector<TOutputFileTab> &ATabs)
                     .join(Separator) +
                 crlf;
         for (const TOutputFileHit &hit : tab.Hits)
-            text += QStringList{hit.Filename,    QString::number(hit.Line), QString::number(hit.Character),
-                                hit.Text,        hit.SearchString,          QString::number(hit.Length)}
+            text += QStringList{hit.Filename, QString::number(hit.Line), QString::number(hit.Character),
+                                hit.Text,     hit.SearchString,          QString::number(hit.Length)}
                         .join(Separator) +
                     crlf;
     }
@@ -237,8 +239,8 @@ void TOutput::WriteOutputFile()
         const auto add = [&](const TOutputTreeModel::TNode &ANode) {
             if (ANode.Data.SearchString.isEmpty())
                 return;
-            stored.Hits.push_back({ANode.Data.Filename, ANode.Data.Line, ANode.Data.Character, ANode.Data.Text,
-                                   ANode.Data.SearchString, ANode.Data.Length});
+            stored.Hits.push_back({ANode.Data.Filename, ANode.Data.Line, ANode.Data.Character,
+                                   ANode.Data.Text, ANode.Data.SearchString, ANode.Data.Length});
         };
         for (const auto &node : tab->FVirtualDrawTree->Model()->Root()->Children) {
             add(*node);
@@ -284,8 +286,8 @@ void TOutput::ReadOutputFile()
         if (tree)
             tree->EndUpdate();
         tree = AddTreeView(tab.FindWhat, tab.FileType, tab.Directories, tab.IgnoreComments, tab.CaseSensitive,
-                           tab.WholeWords, tab.IncludeSubdirectories, tab.ShowOnlyResult, tab.EngineName, nullptr,
-                           false);
+                           tab.WholeWords, tab.IncludeSubdirectories, tab.ShowOnlyResult, tab.EngineName,
+                           nullptr, false);
         tree->BeginUpdate();
         FOwnFillTree = tree;
         int count = 0;

@@ -53,7 +53,8 @@ class TOutputDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+               const QModelIndex &AIndex) const override
     {
         auto *model = qobject_cast<const TOutputTreeModel *>(AIndex.model());
         if (!model) {
@@ -101,7 +102,8 @@ public:
 
 } // namespace
 
-QString OutputHitText(const QString &AText, int ACharacter, const QString &ASearchString, quint32 &ATextCharacter)
+QString OutputHitText(const QString &AText, int ACharacter, const QString &ASearchString,
+                      quint32 &ATextCharacter)
 {
     if (ASearchString.isEmpty()) {
         ATextCharacter = 0;
@@ -183,7 +185,8 @@ TOutputTreeModel::TCaption TOutputTreeModel::Caption(const TNode *ANode) const
     default:
         if (rec.SearchString.isEmpty()) {
             if (Options().OutputShowOnlyLineNumbers())
-                caption.Prefix = rec.Filename + QStringLiteral(" (") + line + QStringLiteral("): ") + rec.Text;
+                caption.Prefix =
+                    rec.Filename + QStringLiteral(" (") + line + QStringLiteral("): ") + rec.Text;
             else
                 caption.Prefix = NameOnly(rec.Filename) + QStringLiteral(" (") + line + QStringLiteral(", ") +
                                  QString::number(rec.Character) + QStringLiteral("): ") + rec.Text;
@@ -464,9 +467,10 @@ TVirtualDrawTree *TOutput::CreateTree(TOutputTabSheet *ATab, bool AResultTree)
 
 void TOutput::StoreSearchParameters(TOutputTabSheet *ATab, const QString &AFindWhat, const QString &AFileType,
                                     const QString &ADirectories, bool ASearchIgnoreComments,
-                                    bool ASearchCaseSensitive, bool AWholeWordsOnly, bool AIncludeSubdirectories,
-                                    bool AShowOnlyResult, const QString &ASearchEngineName,
-                                    const QStringList *AFiles, bool ASearchInCurrentFile)
+                                    bool ASearchCaseSensitive, bool AWholeWordsOnly,
+                                    bool AIncludeSubdirectories, bool AShowOnlyResult,
+                                    const QString &ASearchEngineName, const QStringList *AFiles,
+                                    bool ASearchInCurrentFile)
 {
     ATab->FFindWhat = AFindWhat;
     ATab->FFileType = AFileType;
@@ -483,9 +487,10 @@ void TOutput::StoreSearchParameters(TOutputTabSheet *ATab, const QString &AFindW
 
 TVirtualDrawTree *TOutput::AddTreeView(const QString &AFindWhat, const QString &AFileType,
                                        const QString &ADirectories, bool ASearchIgnoreComments,
-                                       bool ASearchCaseSensitive, bool AWholeWordsOnly, bool AIncludeSubdirectories,
-                                       bool AShowOnlyResult, const QString &ASearchEngineName,
-                                       const QStringList *AFiles, bool ASearchInCurrentFile)
+                                       bool ASearchCaseSensitive, bool AWholeWordsOnly,
+                                       bool AIncludeSubdirectories, bool AShowOnlyResult,
+                                       const QString &ASearchEngineName, const QStringList *AFiles,
+                                       bool ASearchInCurrentFile)
 {
     const QString caption = CaptionOf(AFindWhat);
     if (!Options().OutputDisplayResultsInSeparateTab()) {
@@ -498,8 +503,8 @@ TVirtualDrawTree *TOutput::AddTreeView(const QString &AFindWhat, const QString &
             FPageControl->SetActivePage(tab);
             tab->SetCaption(caption);
             StoreSearchParameters(tab, AFindWhat, AFileType, ADirectories, ASearchIgnoreComments,
-                                  ASearchCaseSensitive, AWholeWordsOnly, AIncludeSubdirectories, AShowOnlyResult,
-                                  ASearchEngineName, AFiles, ASearchInCurrentFile);
+                                  ASearchCaseSensitive, AWholeWordsOnly, AIncludeSubdirectories,
+                                  AShowOnlyResult, ASearchEngineName, AFiles, ASearchInCurrentFile);
             TVirtualDrawTree *tree = tab->FVirtualDrawTree;
             tree->setIndentation(Options().OutputGroupResultsByFile() ? Options().OutputIndent() : 0);
             tree->Model()->SetGrouped(Options().OutputGroupResultsByFile());
@@ -508,9 +513,9 @@ TVirtualDrawTree *TOutput::AddTreeView(const QString &AFindWhat, const QString &
         }
     }
     TOutputTabSheet *tab = NewTab(caption);
-    StoreSearchParameters(tab, AFindWhat, AFileType, ADirectories, ASearchIgnoreComments, ASearchCaseSensitive,
-                          AWholeWordsOnly, AIncludeSubdirectories, AShowOnlyResult, ASearchEngineName, AFiles,
-                          ASearchInCurrentFile);
+    StoreSearchParameters(tab, AFindWhat, AFileType, ADirectories, ASearchIgnoreComments,
+                          ASearchCaseSensitive, AWholeWordsOnly, AIncludeSubdirectories, AShowOnlyResult,
+                          ASearchEngineName, AFiles, ASearchInCurrentFile);
     TVirtualDrawTree *tree = CreateTree(tab, true);
     ApplyTabOptions(tab);
     HighlightActiveTabSheet();
@@ -905,7 +910,10 @@ void TOutput::ApplyTabOptions(TOutputTabSheet *ATab)
     TOptionsContainer &options = Options();
     if (ATab->FPanelHighlight)
         ATab->FPanelHighlight->setVisible(AppParams.SkinActive && options.HighlightActiveTabOutput());
-    ATab->SetImageIndex(options.OutputShowImage() ? (ATab->FTextOutput ? 186 : ATab->FBookmarks ? 42 : 36) : -1);
+    ATab->SetImageIndex(options.OutputShowImage() ? (ATab->FTextOutput  ? 186
+                                                     : ATab->FBookmarks ? 42
+                                                                        : 36)
+                                                  : -1);
     const int margin = options.OutputMargin();
     ATab->layout()->setContentsMargins(margin, margin, margin, margin);
     if (TVirtualDrawTree *tree = ATab->FVirtualDrawTree) {

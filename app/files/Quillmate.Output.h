@@ -25,11 +25,11 @@ class TMyPanel;
 class TWrenpad;
 class TsSkinProvider;
 
-
 // The shown text of a hit: with a search string and a hit at character 256 or more, the line from ten
 // characters before the hit (the match then at 11); any text of 256 characters or more is cut to 251
 // and "...". A bookmark (no search string) keeps its text and gets TextCharacter 0.
-QString OutputHitText(const QString &AText, int ACharacter, const QString &ASearchString, quint32 &ATextCharacter);
+QString OutputHitText(const QString &AText, int ACharacter, const QString &ASearchString,
+                      quint32 &ATextCharacter);
 
 // The nodes of one tree: top-level file nodes, hits and message lines, hits of grouped trees under
 // their file node. Top-level nodes other than message lines may carry a check box.
@@ -162,15 +162,16 @@ public:
     TOutput(const TOutput &) = delete;
     TOutput &operator=(const TOutput &) = delete;
 
-    TVirtualDrawTree *AddTreeView(const QString &AFindWhat, const QString &AFileType, const QString &ADirectories,
-                                  bool ASearchIgnoreComments, bool ASearchCaseSensitive, bool AWholeWordsOnly,
+    TVirtualDrawTree *AddTreeView(const QString &AFindWhat, const QString &AFileType,
+                                  const QString &ADirectories, bool ASearchIgnoreComments,
+                                  bool ASearchCaseSensitive, bool AWholeWordsOnly,
                                   bool AIncludeSubdirectories, bool AShowOnlyResult,
                                   const QString &ASearchEngineName, const QStringList *AFiles,
                                   bool ASearchInCurrentFile);
     // One hit, or with ALine -1 one message line of text AText. Taken only for the tree of the running
     // search (while it is not cancelled) or the tree the pane itself is filling.
-    void AddTreeViewLine(TVirtualDrawTree *AOutputTreeView, const QString &AFilename, int ALine, int ACharacter,
-                         const QString &AText, const QString &ASearchString, int ALength);
+    void AddTreeViewLine(TVirtualDrawTree *AOutputTreeView, const QString &AFilename, int ALine,
+                         int ACharacter, const QString &AText, const QString &ASearchString, int ALength);
     void AddOutput(const QString &ACaption, TWrenpad *&AEditor);
     void ShowBookmarks();
     bool SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QString &AText);
@@ -217,12 +218,12 @@ private:
     TOutputTabSheet *NewTab(const QString &ACaption);
     TVirtualDrawTree *CreateTree(TOutputTabSheet *ATab, bool AResultTree);
     void StoreSearchParameters(TOutputTabSheet *ATab, const QString &AFindWhat, const QString &AFileType,
-                               const QString &ADirectories, bool ASearchIgnoreComments, bool ASearchCaseSensitive,
-                               bool AWholeWordsOnly, bool AIncludeSubdirectories, bool AShowOnlyResult,
-                               const QString &ASearchEngineName, const QStringList *AFiles,
-                               bool ASearchInCurrentFile);
-    void AddLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALine, int ACharacter, const QString &AText,
-                 const QString &ASearchString, int ALength);
+                               const QString &ADirectories, bool ASearchIgnoreComments,
+                               bool ASearchCaseSensitive, bool AWholeWordsOnly, bool AIncludeSubdirectories,
+                               bool AShowOnlyResult, const QString &ASearchEngineName,
+                               const QStringList *AFiles, bool ASearchInCurrentFile);
+    void AddLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALine, int ACharacter,
+                 const QString &AText, const QString &ASearchString, int ALength);
     void ApplyTabOptions(TOutputTabSheet *ATab);
     bool MayCloseTab(TOutputTabSheet *ATab);
     void FreeTab(TOutputTabSheet *ATab);

@@ -28,7 +28,10 @@
 class TMainForm::TFindInFilesGlue : public QObject
 {
 public:
-    explicit TFindInFilesGlue(TMainForm *AForm) : QObject(AForm), FForm(AForm) { AForm->installEventFilter(this); }
+    explicit TFindInFilesGlue(TMainForm *AForm) : QObject(AForm), FForm(AForm)
+    {
+        AForm->installEventFilter(this);
+    }
 
     ~TFindInFilesGlue() override
     {
@@ -57,20 +60,20 @@ public:
         FOutput = std::make_unique<TOutput>(FPageControl, nullptr);
         FOutput->OnTabsheetDblClick = [this](QObject *) { FForm->OutputDblClickActionExecute(); };
         FOutput->OnOpenAll = [this](QStringList &AFiles) { OpenAllFiles(AFiles); };
-        FOutput->OnOutputRefresh = [this](TVirtualDrawTree *ATree, const QString &AFindWhat, const QString &AFileType,
-                                          const QString &ADirectories, bool AIgnoreComments, bool ACaseSensitive,
-                                          bool AWholeWords, bool AIncludeSubdirectories, bool AShowOnlyResult,
-                                          bool ASearchInCurrentFile, TWrenpadSearchEngine AEngine,
-                                          const QStringList &AFiles) {
-            if (Running())
-                return;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            FOutput->SetProcessingTabSheet(true);
-            QApplication::restoreOverrideCursor();
-            StartRun(ATree, AFindWhat, AFileType, ADirectories, AIgnoreComments, ACaseSensitive, AWholeWords,
-                     AIncludeSubdirectories, AShowOnlyResult, ASearchInCurrentFile, AEngine,
-                     AFiles.isEmpty() ? std::nullopt : std::optional<QStringList>(AFiles));
-        };
+        FOutput->OnOutputRefresh =
+            [this](TVirtualDrawTree *ATree, const QString &AFindWhat, const QString &AFileType,
+                   const QString &ADirectories, bool AIgnoreComments, bool ACaseSensitive, bool AWholeWords,
+                   bool AIncludeSubdirectories, bool AShowOnlyResult, bool ASearchInCurrentFile,
+                   TWrenpadSearchEngine AEngine, const QStringList &AFiles) {
+                if (Running())
+                    return;
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                FOutput->SetProcessingTabSheet(true);
+                QApplication::restoreOverrideCursor();
+                StartRun(ATree, AFindWhat, AFileType, ADirectories, AIgnoreComments, ACaseSensitive,
+                         AWholeWords, AIncludeSubdirectories, AShowOnlyResult, ASearchInCurrentFile, AEngine,
+                         AFiles.isEmpty() ? std::nullopt : std::optional<QStringList>(AFiles));
+            };
         FPageControl->OnChange = [this](QObject *) {
             if (FPageControl->ActivePage() == FOutput->TabSheetFindInFiles()) {
                 FPageControl->SetActivePage(nullptr);
@@ -172,8 +175,9 @@ public:
             FForm->FProgressBar->setValue(0);
             FForm->FProgressBar->show();
         }
-        auto *worker = new TFindInFilesThread(AFileType, ADirectories, AIncludeSubdirectories, AShowOnlyResult,
-                                              files.isEmpty() ? nullptr : &files, AIgnoreComments, this);
+        auto *worker =
+            new TFindInFilesThread(AFileType, ADirectories, AIncludeSubdirectories, AShowOnlyResult,
+                                   files.isEmpty() ? nullptr : &files, AIgnoreComments, this);
         worker->SetSearch(AFindWhat, AEngine, ACaseSensitive, AWholeWords);
         if (ASearchInCurrentFile)
             worker->SetThreadCount(1);
@@ -181,8 +185,8 @@ public:
             worker->OnLoadFile = loader;
         worker->OnAddTreeViewLine = [this](QObject *, const QString &AFilename, int ALine, int ACharacter,
                                            const QString &AText, const QString &ASearchString, int ALength) {
-            FOutput->AddTreeViewLine(FOutputTreeView.data(), AFilename, ALine, ACharacter, AText, ASearchString,
-                                     ALength);
+            FOutput->AddTreeViewLine(FOutputTreeView.data(), AFilename, ALine, ACharacter, AText,
+                                     ASearchString, ALength);
         };
         worker->OnProgressBarStep = [this](QObject *) {
             if (FForm->FProgressBar && FForm->FProgressBar->isVisible())
@@ -208,16 +212,18 @@ public:
         if (!stopped && FOutputTreeView) {
             const int count = worker ? worker->Count() : 0;
             if (count == 0) {
-                FOutput->AddTreeViewLine(FOutputTreeView, QString(), -1, 0,
-                                         Format(LanguageDataModule->GetMessage(QStringLiteral("CannotFindString")),
-                                                {FFindInFilesSearchText}),
-                                         QString(), 0);
+                FOutput->AddTreeViewLine(
+                    FOutputTreeView, QString(), -1, 0,
+                    Format(LanguageDataModule->GetMessage(QStringLiteral("CannotFindString")),
+                           {FFindInFilesSearchText}),
+                    QString(), 0);
                 SetHint(QString());
             }
             const QString text = Format(LanguageDataModule->GetConstant(QStringLiteral("OccurencesFound")),
                                         {count, FindInFilesElapsedText(elapsed)});
             if (OptionsContainer()->OutputShowResultCount()) {
-                FOutput->AddTreeViewLine(FOutputTreeView, QString(), -1, 0, QStringLiteral(" "), QString(), 0);
+                FOutput->AddTreeViewLine(FOutputTreeView, QString(), -1, 0, QStringLiteral(" "), QString(),
+                                         0);
                 FOutput->AddTreeViewLine(FOutputTreeView, QString(), -1, 0, text, QString(), 0);
             } else
                 SetHint(text);
@@ -318,8 +324,9 @@ void TMainForm::StartFindInFiles(const QString &AFolder)
     }
     TVirtualDrawTree *tree = output->AddTreeView(
         dialog->FindWhat(), dialog->FileType(), dialog->Directories(), dialog->SearchIgnoreComments(),
-        dialog->SearchMatchCase(), dialog->WholeWords(), dialog->IncludeSubdirectories(), dialog->ShowOnlyResult(),
-        SearchEngineToString(dialog->SearchEngine()), files ? &*files : nullptr, dialog->SearchInCurrentFile());
+        dialog->SearchMatchCase(), dialog->WholeWords(), dialog->IncludeSubdirectories(),
+        dialog->ShowOnlyResult(), SearchEngineToString(dialog->SearchEngine()), files ? &*files : nullptr,
+        dialog->SearchInCurrentFile());
     output->SetProcessingTabSheet(true);
     glue.StartRun(tree, dialog->FindWhat(), dialog->FileType(), dialog->Directories(),
                   dialog->SearchIgnoreComments(), dialog->SearchMatchCase(), dialog->WholeWords(),

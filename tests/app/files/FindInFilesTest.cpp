@@ -73,8 +73,8 @@ protected:
     {
         FRoot = new QTemporaryDir;
         QRandomGenerator random(42);
-        const char *const words[] = {"foo", "Foo", "FOO", "foobar", "xfoo", "foo_bar", "(foo)", "fooo", "bar",
-                                     "baz", "f.o", "qux"};
+        const char *const words[] = {"foo",   "Foo",  "FOO", "foobar", "xfoo", "foo_bar",
+                                     "(foo)", "fooo", "bar", "baz",    "f.o",  "qux"};
         for (int i = 0; i < 200; ++i) {
             QString folder = FRoot->path();
             if (i % 4 != 0)
@@ -111,11 +111,12 @@ protected:
     static QStringList Peer(const QStringList &AArguments, const QString &APattern)
     {
         QByteArray output;
-        EXPECT_TRUE(testsupport::RunPeer(QStringLiteral("rg"),
-                                         QStringList{QStringLiteral("--vimgrep"), QStringLiteral("--no-heading"),
-                                                     QStringLiteral("-g"), QStringLiteral("*.txt")} +
-                                             AArguments + QStringList{APattern, FRoot->path()},
-                                         {}, "ripgrep", output));
+        EXPECT_TRUE(
+            testsupport::RunPeer(QStringLiteral("rg"),
+                                 QStringList{QStringLiteral("--vimgrep"), QStringLiteral("--no-heading"),
+                                             QStringLiteral("-g"), QStringLiteral("*.txt")} +
+                                     AArguments + QStringList{APattern, FRoot->path()},
+                                 {}, "ripgrep", output));
         QStringList hits;
         for (const QByteArray &line : output.split('\n')) {
             if (line.isEmpty())
@@ -146,9 +147,21 @@ TEST_F(FindInFilesTreeTest, HitsEqualThePeers)
     };
     const Case cases[] = {
         {TWrenpadSearchEngine::seNormal, QStringLiteral("foo"), true, false, {QStringLiteral("-F")}},
-        {TWrenpadSearchEngine::seNormal, QStringLiteral("FOO"), false, false, {QStringLiteral("-F"), QStringLiteral("-i")}},
-        {TWrenpadSearchEngine::seNormal, QStringLiteral("foo"), true, true, {QStringLiteral("-F"), QStringLiteral("-w")}},
-        {TWrenpadSearchEngine::seRegularExpression, QStringLiteral("fo+\\w*"), true, false, {QStringLiteral("-P")}},
+        {TWrenpadSearchEngine::seNormal,
+         QStringLiteral("FOO"),
+         false,
+         false,
+         {QStringLiteral("-F"), QStringLiteral("-i")}},
+        {TWrenpadSearchEngine::seNormal,
+         QStringLiteral("foo"),
+         true,
+         true,
+         {QStringLiteral("-F"), QStringLiteral("-w")}},
+        {TWrenpadSearchEngine::seRegularExpression,
+         QStringLiteral("fo+\\w*"),
+         true,
+         false,
+         {QStringLiteral("-P")}},
     };
     for (const Case &c : cases) {
         TFindInFilesThread worker(QStringLiteral("*.txt"), FRoot->path(), true, false, nullptr, false);
@@ -196,9 +209,10 @@ TEST(FindInFilesTest, AFileThatCannotBeReadGivesOneMessageAndTheRunGoesOn)
             ALines.LoadFromFile(AFilename);
         };
         const TRun run = RunToEnd(worker);
-        EXPECT_EQ(run.Hits, (QStringList{a + QStringLiteral(":1:1"), QStringLiteral("message:File ") + b +
-                                                                         QStringLiteral(" access error."),
-                                         c + QStringLiteral(":1:3")}));
+        EXPECT_EQ(run.Hits,
+                  (QStringList{a + QStringLiteral(":1:1"),
+                               QStringLiteral("message:File ") + b + QStringLiteral(" access error."),
+                               c + QStringLiteral(":1:3")}));
     }
     if (geteuid() != 0) {
         ASSERT_TRUE(QFile::setPermissions(b, QFileDevice::Permissions()));
@@ -306,7 +320,8 @@ TEST_F(FindInFilesDialogTest, OkStoresChoicesAndHistoriesInTheUnicodeSettings)
     EXPECT_EQ(raw.read(2), testsupport::Hex("FF FE"));
     raw.close();
     TIniFile ini(GetSettingsFileName(4), TEncoding::Unicode());
-    EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFiles"), QStringLiteral("Engine"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFiles"), QStringLiteral("Engine"), QString()),
+              QStringLiteral("2"));
     const std::pair<const char *, const char *> booleans[] = {
         {"SearchInDirectories", "True"}, {"SearchInCurrentFile", "False"}, {"IgnoreComments", "False"},
         {"CaseSensitive", "True"},       {"WholeWords", "False"},          {"IncludeSubDirectories", "True"},
@@ -317,8 +332,10 @@ TEST_F(FindInFilesDialogTest, OkStoresChoicesAndHistoriesInTheUnicodeSettings)
             << key;
     EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFilesOptions"), QStringLiteral("Directory"), QString()),
               FDir.path());
-    EXPECT_EQ(ini.ReadString(QStringLiteral("TextToFindItems"), QStringLiteral("0"), QString()), QStringLiteral("foo"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("TextToFindItems"), QStringLiteral("1"), QString()), QStringLiteral("old"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("TextToFindItems"), QStringLiteral("0"), QString()),
+              QStringLiteral("foo"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("TextToFindItems"), QStringLiteral("1"), QString()),
+              QStringLiteral("old"));
     EXPECT_FALSE(ini.ValueExist(QStringLiteral("TextToFindItems"), QStringLiteral("2")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFilesFileMasks"), QStringLiteral("0"), QString()),
               QStringLiteral("*.txt"));
@@ -334,7 +351,8 @@ TEST_F(FindInFilesDialogTest, OkStoresChoicesAndHistoriesInTheUnicodeSettings)
 
 TEST_F(FindInFilesDialogTest, AnEmptyFolderPieceKeepsTheDialogOpen)
 {
-    for (const QString &folders : {FDir.path() + QStringLiteral(";;") + FDir.path(), FDir.path() + QLatin1Char(';')}) {
+    for (const QString &folders :
+         {FDir.path() + QStringLiteral(";;") + FDir.path(), FDir.path() + QLatin1Char(';')}) {
         TFindInFilesDialog dialog;
         dialog.SetFindWhat(QStringLiteral("foo"));
         dialog.SetDirectories(folders);

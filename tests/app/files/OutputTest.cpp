@@ -36,9 +36,9 @@ protected:
 
     TVirtualDrawTree *NewSearch(const QString &AFindWhat)
     {
-        TVirtualDrawTree *tree = FOutput->AddTreeView(AFindWhat, QStringLiteral("*.txt"), QStringLiteral("/t"),
-                                                      false, true, false, true, false,
-                                                      QStringLiteral("RegularExpression"), nullptr, false);
+        TVirtualDrawTree *tree =
+            FOutput->AddTreeView(AFindWhat, QStringLiteral("*.txt"), QStringLiteral("/t"), false, true, false,
+                                 true, false, QStringLiteral("RegularExpression"), nullptr, false);
         FOutput->SetProcessingTabSheet(true);
         return tree;
     }
@@ -104,9 +104,12 @@ TEST_F(OutputTest, GroupedHitsArrivingApartMakeSeparateFileNodes)
 {
     TVirtualDrawTree *tree = NewSearch(QStringLiteral("foo"));
     tree->BeginUpdate();
-    FOutput->AddTreeViewLine(tree, QStringLiteral("/t/a.txt"), 4, 2, QStringLiteral("xfoo"), QStringLiteral("foo"), 3);
-    FOutput->AddTreeViewLine(tree, QStringLiteral("/t/b.txt"), 0, 1, QStringLiteral("foo"), QStringLiteral("foo"), 3);
-    FOutput->AddTreeViewLine(tree, QStringLiteral("/t/a.txt"), 7, 1, QStringLiteral("foo"), QStringLiteral("foo"), 3);
+    FOutput->AddTreeViewLine(tree, QStringLiteral("/t/a.txt"), 4, 2, QStringLiteral("xfoo"),
+                             QStringLiteral("foo"), 3);
+    FOutput->AddTreeViewLine(tree, QStringLiteral("/t/b.txt"), 0, 1, QStringLiteral("foo"),
+                             QStringLiteral("foo"), 3);
+    FOutput->AddTreeViewLine(tree, QStringLiteral("/t/a.txt"), 7, 1, QStringLiteral("foo"),
+                             QStringLiteral("foo"), 3);
     FOutput->AddTreeViewLine(tree, QString(), -1, 0, QStringLiteral("done"), QString(), 0);
     tree->EndUpdate();
     EXPECT_EQ(TopLevel(tree), (QStringList{QStringLiteral("0:/t/a.txt"), QStringLiteral("0:/t/b.txt"),
@@ -135,7 +138,8 @@ TEST_F(OutputTest, SecondSearchReusesTheFirstResultTabBehindOtherTabs)
     ASSERT_NE(editor, nullptr);
     FOutput->ShowBookmarks();
     TVirtualDrawTree *first = NewSearch(QStringLiteral("foo"));
-    FOutput->AddTreeViewLine(first, QStringLiteral("/t/a.txt"), 0, 1, QStringLiteral("foo"), QStringLiteral("foo"), 3);
+    FOutput->AddTreeViewLine(first, QStringLiteral("/t/a.txt"), 0, 1, QStringLiteral("foo"),
+                             QStringLiteral("foo"), 3);
     FOutput->SetProcessingTabSheet(false);
     TVirtualDrawTree *second = NewSearch(QStringLiteral("bar"));
     EXPECT_EQ(first, second);
@@ -188,10 +192,12 @@ TEST_F(OutputTest, ResultsFileRoundTrip)
     const QString long2000 = Line(2000);
     TVirtualDrawTree *first = NewSearch(QStringLiteral("foo"));
     FOutput->AddTreeViewLine(first, QStringLiteral("/t/a.txt"), 3, 300, long2000, QStringLiteral("foo"), 3);
-    FOutput->AddTreeViewLine(first, QStringLiteral("/t/a.txt"), 5, 2, QStringLiteral("xfoo"), QStringLiteral("foo"), 3);
+    FOutput->AddTreeViewLine(first, QStringLiteral("/t/a.txt"), 5, 2, QStringLiteral("xfoo"),
+                             QStringLiteral("foo"), 3);
     FOutput->SetProcessingTabSheet(false);
     TVirtualDrawTree *second = NewSearch(QStringLiteral("bar"));
-    FOutput->AddTreeViewLine(second, QStringLiteral("/t/b.txt"), 0, 1, QStringLiteral("bar"), QStringLiteral("bar"), 3);
+    FOutput->AddTreeViewLine(second, QStringLiteral("/t/b.txt"), 0, 1, QStringLiteral("bar"),
+                             QStringLiteral("bar"), 3);
     FOutput->SetProcessingTabSheet(false);
     const TOutputRec before = Hit(first, 0, 0);
     FOutput->WriteOutputFile();
@@ -204,16 +210,17 @@ TEST_F(OutputTest, ResultsFileRoundTrip)
     ASSERT_GE(bytes.size(), 2);
     EXPECT_EQ(bytes.left(2), testsupport::Hex("FF FE"));
     QByteArray decoded;
-    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-16LE"),
-                                                              QStringLiteral("-t"), QStringLiteral("UTF-8")},
-                                     bytes.mid(2), "libc-bin", decoded));
+    ASSERT_TRUE(testsupport::RunPeer(
+        QStringLiteral("iconv"),
+        {QStringLiteral("-f"), QStringLiteral("UTF-16LE"), QStringLiteral("-t"), QStringLiteral("UTF-8")},
+        bytes.mid(2), "libc-bin", decoded));
     const QStringList lines = QString::fromUtf8(decoded).split(QStringLiteral("\r\n"));
     const QString sep = QStringLiteral("@#/%&");
     ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[0], QStringLiteral("x:foo") + sep + QStringLiteral("*.txt") + sep + QStringLiteral("/t") + sep +
-                            QStringLiteral("-1") + sep + QStringLiteral("0") + sep + QStringLiteral("-1") + sep +
-                            QStringLiteral("RegularExpression") + sep + QStringLiteral("0") + sep +
-                            QStringLiteral("0"));
+    EXPECT_EQ(lines[0], QStringLiteral("x:foo") + sep + QStringLiteral("*.txt") + sep + QStringLiteral("/t") +
+                            sep + QStringLiteral("-1") + sep + QStringLiteral("0") + sep +
+                            QStringLiteral("-1") + sep + QStringLiteral("RegularExpression") + sep +
+                            QStringLiteral("0") + sep + QStringLiteral("0"));
     EXPECT_EQ(lines[1].split(sep).size(), 6);
     EXPECT_EQ(lines[1].split(sep)[2], QStringLiteral("300"));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("x:bar")));
@@ -247,11 +254,11 @@ TEST(OutputFileParseTest, ReadsOldLinesMissingLengthsAndSurvivesDamage)
         return bytes;
     };
     const QString sep = QStringLiteral("@#/%&");
-    std::vector<TOutputFileTab> tabs =
-        ParseOutputFile(utf16(QStringLiteral("s:foo\n/t/a.txt") + sep + QStringLiteral("2") + sep +
-                              QStringLiteral("4") + sep + QStringLiteral("a foo") + sep + QStringLiteral("foo\r") +
-                              QStringLiteral("/t/a.txt") + sep + QStringLiteral("x") + sep + QStringLiteral("4") +
-                              sep + QStringLiteral("t") + sep + QStringLiteral("foo") + sep + QStringLiteral("3")));
+    std::vector<TOutputFileTab> tabs = ParseOutputFile(
+        utf16(QStringLiteral("s:foo\n/t/a.txt") + sep + QStringLiteral("2") + sep + QStringLiteral("4") +
+              sep + QStringLiteral("a foo") + sep + QStringLiteral("foo\r") + QStringLiteral("/t/a.txt") +
+              sep + QStringLiteral("x") + sep + QStringLiteral("4") + sep + QStringLiteral("t") + sep +
+              QStringLiteral("foo") + sep + QStringLiteral("3")));
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(tabs[0].FindWhat, QStringLiteral("foo"));
     EXPECT_TRUE(tabs[0].IncludeSubdirectories);
@@ -264,9 +271,10 @@ TEST(OutputFileParseTest, ReadsOldLinesMissingLengthsAndSurvivesDamage)
     tab.FindWhat = QStringLiteral("a");
     tab.Hits.push_back({QStringLiteral("/f"), 1, 2, QStringLiteral("t"), QStringLiteral("a"), 1});
     const QByteArray good = FormatOutputFile({tab});
-    const QByteArray damaged[] = {good.left(good.size() - 7), good.left(3), testsupport::Hex("FE FF 00 78"),
-                                  utf16(QStringLiteral("x:") + sep, false), QByteArray("\xFF\xFE\x00", 3),
-                                  utf16(QStringLiteral("/t") + sep + QStringLiteral("1") + sep)};
+    const QByteArray damaged[] = {
+        good.left(good.size() - 7),      good.left(3),
+        testsupport::Hex("FE FF 00 78"), utf16(QStringLiteral("x:") + sep, false),
+        QByteArray("\xFF\xFE\x00", 3),   utf16(QStringLiteral("/t") + sep + QStringLiteral("1") + sep)};
     for (const QByteArray &bytes : damaged)
         (void)ParseOutputFile(bytes);
     EXPECT_EQ(ParseOutputFile(good).at(0).Hits.size(), 1u);
@@ -307,11 +315,13 @@ TEST_F(OutputTest, BookmarksTabFromTheStore)
 TEST_F(OutputTest, OwnFillsLeaveARunningSearchAlone)
 {
     TVirtualDrawTree *search = NewSearch(QStringLiteral("foo"));
-    FOutput->AddTreeViewLine(search, QStringLiteral("/t/a.txt"), 0, 1, QStringLiteral("foo"), QStringLiteral("foo"), 3);
+    FOutput->AddTreeViewLine(search, QStringLiteral("/t/a.txt"), 0, 1, QStringLiteral("foo"),
+                             QStringLiteral("foo"), 3);
     FOutput->ShowBookmarks();
     FOutput->ReadOutputFile();
     EXPECT_TRUE(FOutput->ProcessingTabSheet());
-    FOutput->AddTreeViewLine(search, QStringLiteral("/t/b.txt"), 0, 1, QStringLiteral("foo"), QStringLiteral("foo"), 3);
+    FOutput->AddTreeViewLine(search, QStringLiteral("/t/b.txt"), 0, 1, QStringLiteral("foo"),
+                             QStringLiteral("foo"), 3);
     EXPECT_EQ(search->TopLevelCount(), 2);
     // Hits for a tree the run does not fill are dropped.
     FOutput->AddTreeViewLine(FOutput->ActiveTree(), QStringLiteral("/t/c.txt"), 0, 1, QStringLiteral("foo"),
@@ -336,7 +346,8 @@ TEST_F(OutputTest, ClosingTheTabOfARunningSearchAsks)
     EXPECT_FALSE(FOutput->Close(index));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(FOutput->CancelSearch());
-    FOutput->AddTreeViewLine(tree, QStringLiteral("/t/a.txt"), 0, 1, QStringLiteral("foo"), QStringLiteral("foo"), 3);
+    FOutput->AddTreeViewLine(tree, QStringLiteral("/t/a.txt"), 0, 1, QStringLiteral("foo"),
+                             QStringLiteral("foo"), 3);
     EXPECT_EQ(tree->TopLevelCount(), 1);
 
     // CloseAll keeps the find-in-files tab and the running tab the user keeps.

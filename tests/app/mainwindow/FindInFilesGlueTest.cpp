@@ -40,15 +40,16 @@ TEST(FindInFilesGlueTest, RunReportsAndOpensTheHit)
     form->show();
     TOutput *output = form->Output();
     TVirtualDrawTree *tree =
-        output->AddTreeView(QStringLiteral("foo"), QStringLiteral("*.txt"), folder, false, false, false, true, false,
-                            QStringLiteral("Normal"), nullptr, false);
+        output->AddTreeView(QStringLiteral("foo"), QStringLiteral("*.txt"), folder, false, false, false, true,
+                            false, QStringLiteral("Normal"), nullptr, false);
     output->Refresh();
     const QDeadlineTimer deadline(60000);
     while (form->FindInFilesRunning() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_FALSE(form->FindInFilesRunning());
     EXPECT_FALSE(output->ProcessingTabSheet());
-    EXPECT_TRUE(form->LabelStatusBarHint->text().startsWith(QStringLiteral("1 occurence(s) have been found in ")))
+    EXPECT_TRUE(
+        form->LabelStatusBarHint->text().startsWith(QStringLiteral("1 occurence(s) have been found in ")))
         << form->LabelStatusBarHint->text().toStdString();
     ASSERT_EQ(tree->TopLevelCount(), 1);
     const TOutputTreeModel::TNode *hit = tree->Model()->Root()->Children[0]->Children[0].get();
