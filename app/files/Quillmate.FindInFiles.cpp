@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -19,6 +20,8 @@ namespace {
 constexpr int LeadPerThread = 8;
 // One delivery hands over results for at most this long before it lets the window breathe.
 constexpr qint64 DeliverySliceMs = 15;
+// How long the delivery waits before it looks for results again when none were waiting.
+constexpr int DeliveryPauseMs = 5;
 
 } // namespace
 
@@ -57,6 +60,12 @@ void TFindInFilesThread::Start()
 {
     if (FDriver.joinable() || FFinished)
         return;
+    // The user-interface thread collects the results itself: the threads share nothing but the state
+    // under FLock, and no call of theirs reaches the event loop.
+    FTimer = new QTimer(this);
+    FTimer->setInterval(DeliveryPauseMs);
+    connect(FTimer, &QTimer::timeout, this, [this] { Drain(); });
+    FTimer->start();
     FDriver = std::thread([this] { Drive(); });
 }
 
@@ -97,8 +106,6 @@ void TFindInFilesThread::Drive()
         std::lock_guard lock(FLock);
         FDriverDone = true;
     }
-    FDrainPosted.store(false);
-    PostDrain();
 }
 
 void TFindInFilesThread::Work()
@@ -120,7 +127,6 @@ void TFindInFilesThread::Work()
             std::lock_guard lock(FLock);
             FReady.emplace(index, std::move(result));
         }
-        PostDrain();
     }
 }
 
@@ -174,17 +180,8 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
     return result;
 }
 
-void TFindInFilesThread::PostDrain()
-{
-    if (FDrainPosted.exchange(true))
-        return;
-    QMetaObject::invokeMethod(
-        this, [this] { Drain(); }, Qt::QueuedConnection);
-}
-
 void TFindInFilesThread::Drain()
 {
-    FDrainPosted.store(false);
     if (FFinished)
         return;
     QElapsedTimer slice;
@@ -241,12 +238,13 @@ void TFindInFilesThread::Drain()
         if (FDriver.joinable())
             FDriver.join();
         FFinished = true;
+        FTimer->stop();
         if (OnTerminate)
             OnTerminate(this);
         return;
     }
-    if (more)
-        PostDrain();
+    // Waiting results are taken at the next turn of the event loop, else after a short pause.
+    FTimer->setInterval(more ? 0 : DeliveryPauseMs);
 }
 
 QString FindInFilesElapsedText(qint64 AMilliseconds)

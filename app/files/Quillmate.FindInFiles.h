@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+class QTimer;
 class TWrenpadLines;
 
 // One hit or message for the output pane: ALine -1 marks a message whose text is AText.
@@ -81,7 +82,6 @@ private:
     void Drive();
     void Work();
     TFileResult SearchFile(const QString &AFilename);
-    void PostDrain();
     void Drain();
 
     QString FFileType;
@@ -100,18 +100,18 @@ private:
     int FCount = 0;
 
     std::atomic<bool> FStop{false};
-    std::atomic<bool> FDrainPosted{false};
     std::thread FDriver;
     // Shared between the driver, the workers and the delivery, under FLock.
     std::mutex FLock;
     std::condition_variable FWake;
     QStringList FList;
     bool FListed = false;
-    int FNextToTake = 0;
-    int FNextToDeliver = 0;
+    std::atomic<int> FNextToTake{0};
+    std::atomic<int> FNextToDeliver{0};
     bool FDriverDone = false;
     std::map<int, TFileResult> FReady;
     bool FFinished = false;
+    QTimer *FTimer = nullptr;
 };
 
 // The elapsed time of a run as the end report shows it: "75.5 s" is "1 min 15.500 s", "2 s" "2.000 s"

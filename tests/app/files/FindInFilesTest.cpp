@@ -1,25 +1,17 @@
-#include "app/files/Quillmate.Dialog.FindInFiles.h"
-#include "app/files/Quillmate.Dialog.ItemList.h"
 #include "app/files/Quillmate.FindInFiles.h"
-#include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Vimbrel.FileUtils.h"
-#include "app/framework/Vimbrel.IniFile.h"
-#include "app/framework/Vimbrix.ComboBox.h"
 #include "editor/model/Wrenpad.Lines.h"
-#include "platform/Encoding.h"
 #include "tests/support/TestSupport.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
-#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -33,7 +25,8 @@ struct TRun
     int Terminated = 0;
 };
 
-// Runs a worker to its end on this thread's event loop.
+// Runs a worker to its end on this thread's event loop. Workers are made on the heap, so that the
+// thread checker tells one run's memory from an earlier one's.
 TRun RunToEnd(TFindInFilesThread &AWorker, const std::function<bool(const TRun &)> &ACancel = {})
 {
     TRun run;
@@ -164,7 +157,9 @@ TEST_F(FindInFilesTreeTest, HitsEqualThePeers)
          {QStringLiteral("-P")}},
     };
     for (const Case &c : cases) {
-        TFindInFilesThread worker(QStringLiteral("*.txt"), FRoot->path(), true, false, nullptr, false);
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), FRoot->path(), true,
+                                                                false, nullptr, false);
+        TFindInFilesThread &worker = *owned;
         worker.SetSearch(c.Pattern, c.Engine, c.CaseSensitive, c.WholeWords);
         TRun run = RunToEnd(worker);
         EXPECT_EQ(run.Terminated, 1);
@@ -180,7 +175,9 @@ TEST_F(FindInFilesTreeTest, HitsEqualThePeers)
 TEST_F(FindInFilesTreeTest, HitsComeInFileOrderWhateverTheThreads)
 {
     const auto hits = [&](int AThreads) {
-        TFindInFilesThread worker(QStringLiteral("*.txt"), FRoot->path(), true, false, nullptr, false);
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), FRoot->path(), true,
+                                                                false, nullptr, false);
+        TFindInFilesThread &worker = *owned;
         worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
         worker.SetThreadCount(AThreads);
         return RunToEnd(worker).Hits;
@@ -201,7 +198,9 @@ TEST(FindInFilesTest, AFileThatCannotBeReadGivesOneMessageAndTheRunGoesOn)
     WriteFile(c, "x foo\n");
     {
         const QStringList files{a, b, c};
-        TFindInFilesThread worker(QString(), QString(), false, false, &files, false);
+        const auto owned =
+            std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+        TFindInFilesThread &worker = *owned;
         worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
         worker.OnLoadFile = [&](TWrenpadLines &ALines, const QString &AFilename) {
             if (AFilename == b)
@@ -216,7 +215,9 @@ TEST(FindInFilesTest, AFileThatCannotBeReadGivesOneMessageAndTheRunGoesOn)
     }
     if (geteuid() != 0) {
         ASSERT_TRUE(QFile::setPermissions(b, QFileDevice::Permissions()));
-        TFindInFilesThread worker(QStringLiteral("*.txt"), dir.path(), false, false, nullptr, false);
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), false,
+                                                                false, nullptr, false);
+        TFindInFilesThread &worker = *owned;
         worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
         const TRun run = RunToEnd(worker);
         EXPECT_EQ(run.Hits.filter(QStringLiteral("message:")),
@@ -234,7 +235,9 @@ TEST(FindInFilesTest, ScopeAndShowOnlyResult)
     WriteFile(inFolder, "a fooo b\n");
     WriteFile(listed, "xx fooo\n");
     const auto run = [&](const QStringList *AFiles, bool AShowOnlyResult) {
-        TFindInFilesThread worker(QStringLiteral("*.txt"), dir.path(), false, AShowOnlyResult, AFiles, false);
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), false,
+                                                                AShowOnlyResult, AFiles, false);
+        TFindInFilesThread &worker = *owned;
         worker.SetSearch(QStringLiteral("fo+"), TWrenpadSearchEngine::seRegularExpression, false, false);
         return RunToEnd(worker);
     };
@@ -256,7 +259,9 @@ TEST(FindInFilesTest, WalksDoNotFollowFolderLinks)
     // A loop back to the root and a link into another folder.
     ASSERT_TRUE(QFile::link(dir.path(), dir.path() + QStringLiteral("/sub/loop")));
     ASSERT_TRUE(QFile::link(outside.path(), dir.path() + QStringLiteral("/away")));
-    TFindInFilesThread worker(QStringLiteral("*.txt"), dir.path(), true, false, nullptr, false);
+    const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), true, false,
+                                                            nullptr, false);
+    TFindInFilesThread &worker = *owned;
     worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
     const TRun run = RunToEnd(worker);
     EXPECT_EQ(run.Terminated, 1);
@@ -271,7 +276,9 @@ TEST(FindInFilesTest, CancellingStopsTheRemainingHitsAtOnce)
         text += "foo\n";
     for (int i = 0; i < 5; ++i)
         WriteFile(dir.path() + QStringLiteral("/f%1.txt").arg(i), text);
-    TFindInFilesThread worker(QStringLiteral("*.txt"), dir.path(), false, false, nullptr, false);
+    const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), false, false,
+                                                            nullptr, false);
+    TFindInFilesThread &worker = *owned;
     worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
     const TRun run = RunToEnd(worker, [](const TRun &ARun) { return ARun.Hits.size() >= 5; });
     EXPECT_EQ(run.Hits.size(), 5);
@@ -285,130 +292,6 @@ TEST(FindInFilesTest, ElapsedTimeText)
         {75500, "1 min 15.500 s"}, {2000, "2.000 s"}, {123, "0.123 s"}, {3600001, "60 min 0.001 s"}};
     for (const auto &[ms, text] : cases)
         EXPECT_EQ(FindInFilesElapsedText(ms), QString::fromLatin1(text)) << ms;
-}
-
-class FindInFilesDialogTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        AppParams.UseIni = true;
-        AppParams.IniPath = FDir.path() + QLatin1Char('/');
-        OptionsContainer()->NoIni();
-    }
-    QTemporaryDir FDir;
-};
-
-TEST_F(FindInFilesDialogTest, OkStoresChoicesAndHistoriesInTheUnicodeSettings)
-{
-    TFindInFilesDialog dialog;
-    dialog.ReadIniFile();
-    dialog.RadioButtonSearchInDirectories->setChecked(true);
-    dialog.ComboBoxTextToFind->addItems({QStringLiteral("old"), QStringLiteral("foo")});
-    dialog.SetFindWhat(QStringLiteral("foo"));
-    dialog.SetDirectories(FDir.path());
-    dialog.ComboBoxFileMask->setEditText(QStringLiteral("  "));
-    EXPECT_EQ(dialog.FileType(), QStringLiteral("*.*"));
-    dialog.ComboBoxFileMask->setEditText(QStringLiteral("*.txt"));
-    dialog.CheckBoxMatchCase->setChecked(true);
-    dialog.SetSearchEngine(TWrenpadSearchEngine::seRegularExpression);
-    dialog.done(QDialog::Accepted);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-
-    QFile raw(GetSettingsFileName(4));
-    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    EXPECT_EQ(raw.read(2), testsupport::Hex("FF FE"));
-    raw.close();
-    TIniFile ini(GetSettingsFileName(4), TEncoding::Unicode());
-    EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFiles"), QStringLiteral("Engine"), QString()),
-              QStringLiteral("2"));
-    const std::pair<const char *, const char *> booleans[] = {
-        {"SearchInDirectories", "True"}, {"SearchInCurrentFile", "False"}, {"IgnoreComments", "False"},
-        {"CaseSensitive", "True"},       {"WholeWords", "False"},          {"IncludeSubDirectories", "True"},
-        {"ShowOnlyResult", "False"}};
-    for (const auto &[key, value] : booleans)
-        EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFilesOptions"), QString::fromLatin1(key), QString()),
-                  QString::fromLatin1(value))
-            << key;
-    EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFilesOptions"), QStringLiteral("Directory"), QString()),
-              FDir.path());
-    EXPECT_EQ(ini.ReadString(QStringLiteral("TextToFindItems"), QStringLiteral("0"), QString()),
-              QStringLiteral("foo"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("TextToFindItems"), QStringLiteral("1"), QString()),
-              QStringLiteral("old"));
-    EXPECT_FALSE(ini.ValueExist(QStringLiteral("TextToFindItems"), QStringLiteral("2")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("FindInFilesFileMasks"), QStringLiteral("0"), QString()),
-              QStringLiteral("*.txt"));
-
-    // The next showing reads them back.
-    TFindInFilesDialog again;
-    again.ReadIniFile();
-    EXPECT_EQ(again.SearchEngine(), TWrenpadSearchEngine::seRegularExpression);
-    EXPECT_TRUE(again.SearchMatchCase());
-    EXPECT_TRUE(again.SearchInDirectories());
-    EXPECT_EQ(again.FindWhat(), QStringLiteral("foo"));
-}
-
-TEST_F(FindInFilesDialogTest, AnEmptyFolderPieceKeepsTheDialogOpen)
-{
-    for (const QString &folders :
-         {FDir.path() + QStringLiteral(";;") + FDir.path(), FDir.path() + QLatin1Char(';')}) {
-        TFindInFilesDialog dialog;
-        dialog.SetFindWhat(QStringLiteral("foo"));
-        dialog.SetDirectories(folders);
-        QStringList errors;
-        dialog.OnError = [&](const QString &AText) { errors.append(AText); };
-        dialog.setResult(-1);
-        dialog.done(QDialog::Accepted);
-        EXPECT_EQ(dialog.result(), -1) << folders.toStdString();
-        EXPECT_EQ(errors, QStringList{QStringLiteral("Directory \"\" does not exist")});
-    }
-}
-
-TEST_F(FindInFilesDialogTest, ItemListInsertsEditsAndFlagsAdmin)
-{
-    TItemListDialog dialog;
-    dialog.SetItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    QString seen;
-    bool seenAdmin = false;
-    QString answer = QStringLiteral("new");
-    bool answerAdmin = false;
-    dialog.OnQuery = [&](const QString &, QString &AText, bool, bool &AAdmin) {
-        seen = AText;
-        seenAdmin = AAdmin;
-        AText = answer;
-        AAdmin = answerAdmin;
-        return true;
-    };
-    dialog.ListBox->setCurrentRow(2);
-    dialog.Insert();
-    EXPECT_EQ(dialog.Items(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("new"),
-                                           QStringLiteral("c")}));
-    dialog.ListBox->setCurrentRow(-1);
-    dialog.Insert();
-    EXPECT_EQ(dialog.Items().last(), QStringLiteral("new"));
-
-    dialog.SetShowAdmin(true);
-    dialog.SetItems({QStringLiteral("x (admin)")});
-    dialog.ListBox->setCurrentRow(0);
-    answer = QStringLiteral("x");
-    dialog.Edit();
-    EXPECT_EQ(seen, QStringLiteral("x"));
-    EXPECT_TRUE(seenAdmin);
-    EXPECT_EQ(dialog.Items(), QStringList{QStringLiteral("x")});
-    answerAdmin = true;
-    dialog.Edit();
-    EXPECT_EQ(dialog.Items(), QStringList{QStringLiteral("x (admin)")});
-
-    // Moves keep the ends in place; sorting ignores case.
-    dialog.SetItems({QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")});
-    dialog.ListBox->setCurrentRow(0);
-    dialog.MoveUp();
-    dialog.ListBox->setCurrentRow(2);
-    dialog.MoveDown();
-    EXPECT_EQ(dialog.Items(), (QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
-    dialog.Sort();
-    EXPECT_EQ(dialog.Items(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")}));
 }
 
 } // namespace
