@@ -32,6 +32,7 @@ class QResizeEvent;
 class QSlider;
 class QToolButton;
 class TEncoding;
+class TOutput;
 
 // The datum of a command: nothing, an integer (a code is its low byte), a text, or an object (a tab
 // sheet, a menu item). Nothing differs from 0: a bookmark command without a number acts on the caret line.
@@ -322,6 +323,24 @@ private:
     QObject *FSelectionInfoEditor = nullptr;
     std::int64_t FSelectionInfoKey[4] = {-1, -1, -1, -1};
     QString FSelectionInfoText;
+    // Find in files and the output pane (Quillmate.Form.Main.FindInFiles.cpp).
+public:
+    // ecFindInFiles: the dialog, then a run over the chosen files.
+    void FindInFiles() { StartFindInFiles(QString()); }
+    // ecDirectoryFindInFiles passes the directory pane's selected folder.
+    void StartFindInFiles(const QString &AFolder);
+    // The output pane, made in PanelOutput at its first use.
+    TOutput *Output();
+    // Opens the file of the output pane's selected hit at the hit.
+    void OutputDblClickActionExecute();
+    // Whether a find-in-files run is in progress (the find-in-files command is disabled then).
+    bool FindInFilesRunning() const;
+
+private:
+    class TFindInFilesGlue;
+    friend class TFindInFilesGlue;
+    TFindInFilesGlue *CreateFindInFilesGlue();
+    TFindInFilesGlue *FFindInFilesGlue = CreateFindInFilesGlue();
 };
 
 // The encoding list: the one process-wide, fixed-order table of the encodings a user can pick. Its

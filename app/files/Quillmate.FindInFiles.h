@@ -1,0 +1,119 @@
+#pragma once
+// Find in files: one run lists the files (the explicit list, or the folders with their masks), and a
+// pool of worker threads loads and searches them, each file on its own line store with its own
+// engine. Results come back to the owner on the user-interface thread in file order, in batches, so
+// that the hits, their order and the messages are those of searching the files one after the other,
+// while the window stays responsive.
+
+#include "editor/model/Wrenpad.Types.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QTimer;
+class TWrenpadLines;
+
+// One hit or message for the output pane: ALine -1 marks a message whose text is AText.
+using TOnAddTreeViewLine =
+    std::function<void(QObject *ASender, const QString &AFilename, int ALine, int ACharacter,
+                       const QString &AText, const QString &ASearchString, int ALength)>;
+using TOnCancelSearch = std::function<bool()>;
+
+class TFindInFilesThread : public QObject
+{
+    Q_OBJECT
+public:
+    TFindInFilesThread(const QString &AFileType, const QString &ADirectories, bool AIncludeSubdirectories,
+                       bool AShowOnlyResult, const QStringList *AFiles, bool ALoadHighlighter,
+                       QObject *AParent = nullptr);
+    // Stops the run and waits for its threads.
+    ~TFindInFilesThread() override;
+
+    // What every file is searched for (the hidden editor's search settings).
+    void SetSearch(const QString &ASearchText, TWrenpadSearchEngine AEngine, bool ACaseSensitive,
+                   bool AWholeWordsOnly);
+    const QString &SearchText() const { return FSearchText; }
+    // The threads that load and search; the machine's cores unless set before Start.
+    void SetThreadCount(int AValue) { FThreadCount = AValue < 1 ? 1 : AValue; }
+
+    void Start();
+    // Stops the run: no further file is begun and no further hit is handed over.
+    void Terminate();
+    bool Terminated() const { return FStop.load(); }
+    // True once OnTerminate has been raised.
+    bool Finished() const { return FFinished; }
+    // The hits of every searched file.
+    int Count() const;
+
+    TOnAddTreeViewLine OnAddTreeViewLine;
+    // Asked on the user-interface thread before each file's results and each hit are handed over.
+    TOnCancelSearch OnCancelSearch;
+    std::function<void(QObject *ASender)> OnProgressBarStep;
+    // The run has ended (completed, cancelled or stopped); raised once, on the user-interface thread.
+    std::function<void(QObject *ASender)> OnTerminate;
+    // Loads a file into a line store; unless replaced, the store's detecting load and, when that
+    // fails, an ANSI load. Called on the worker threads; an exception makes the file one "access
+    // error" message.
+    std::function<void(TWrenpadLines &ALines, const QString &AFilename)> OnLoadFile;
+
+private:
+    struct THit
+    {
+        int Line;
+        int Character;
+        QString Text;
+        int Length;
+    };
+    struct TFileResult
+    {
+        QString Filename;
+        bool Failed = false;
+        std::vector<THit> Hits;
+    };
+
+    void Drive();
+    void Work();
+    TFileResult SearchFile(const QString &AFilename);
+    void Drain();
+
+    QString FFileType;
+    QString FDirectories;
+    bool FIncludeSubdirectories;
+    bool FShowOnlyResult;
+    QStringList FFiles;
+    bool FLoadHighlighter;
+    QString FSearchText;
+    TWrenpadSearchEngine FEngine = TWrenpadSearchEngine::seNormal;
+    bool FCaseSensitive = false;
+    bool FWholeWordsOnly = false;
+    int FThreadCount;
+
+    mutable std::mutex FCriticalSection; // guards FCount
+    int FCount = 0;
+
+    std::atomic<bool> FStop{false};
+    std::thread FDriver;
+    // Shared between the driver, the workers and the delivery, under FLock.
+    std::mutex FLock;
+    std::condition_variable FWake;
+    QStringList FList;
+    bool FListed = false;
+    std::atomic<int> FNextToTake{0};
+    std::atomic<int> FNextToDeliver{0};
+    bool FDriverDone = false;
+    std::map<int, TFileResult> FReady;
+    bool FFinished = false;
+    QTimer *FTimer = nullptr;
+};
+
+// The elapsed time of a run as the end report shows it: "75.5 s" is "1 min 15.500 s", "2 s" "2.000 s"
+// (with the language's words for minute and second).
+QString FindInFilesElapsedText(qint64 AMilliseconds);

@@ -1,0 +1,357 @@
+// The main window's side of find in files and of the output pane: starting a run from the dialog (in
+// folders, in the open documents or in the active document), the worker's events, the end report,
+// the re-run of a result tab, opening all listed files and opening the file of a chosen hit.
+
+#include "app/files/Quillmate.Dialog.FindInFiles.h"
+#include "app/files/Quillmate.FindInFiles.h"
+#include "app/files/Quillmate.Output.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
+#include "app/mainwindow/Quillmate.Form.Main.h"
+#include "editor/control/Wrenpad.h"
+#include "platform/Format.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+class TMainForm::TFindInFilesGlue : public QObject
+{
+public:
+    explicit TFindInFilesGlue(TMainForm *AForm) : QObject(AForm), FForm(AForm)
+    {
+        AForm->installEventFilter(this);
+    }
+
+    ~TFindInFilesGlue() override
+    {
+        // Closing the window stops a run; its threads end before the pane goes.
+        delete FFindInFilesThread.data();
+        if (FOutput) {
+            try {
+                FOutput->WriteOutputFile();
+            } catch (const std::exception &) {
+            }
+        }
+    }
+
+    TOutput *Output()
+    {
+        if (FOutput)
+            return FOutput.get();
+        QWidget *panel = FForm->PanelOutput ? static_cast<QWidget *>(FForm->PanelOutput) : FForm;
+        if (!panel->layout()) {
+            auto *layout = new QVBoxLayout(panel);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        FPageControl = new TMyPageControl(panel);
+        FPageControl->setObjectName(QStringLiteral("PageControlOutput"));
+        panel->layout()->addWidget(FPageControl);
+        FOutput = std::make_unique<TOutput>(FPageControl, nullptr);
+        FOutput->OnTabsheetDblClick = [this](QObject *) { FForm->OutputDblClickActionExecute(); };
+        FOutput->OnOpenAll = [this](QStringList &AFiles) { OpenAllFiles(AFiles); };
+        FOutput->OnOutputRefresh =
+            [this](TVirtualDrawTree *ATree, const QString &AFindWhat, const QString &AFileType,
+                   const QString &ADirectories, bool AIgnoreComments, bool ACaseSensitive, bool AWholeWords,
+                   bool AIncludeSubdirectories, bool AShowOnlyResult, bool ASearchInCurrentFile,
+                   TWrenpadSearchEngine AEngine, const QStringList &AFiles) {
+                if (Running())
+                    return;
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                FOutput->SetProcessingTabSheet(true);
+                QApplication::restoreOverrideCursor();
+                StartRun(ATree, AFindWhat, AFileType, ADirectories, AIgnoreComments, ACaseSensitive,
+                         AWholeWords, AIncludeSubdirectories, AShowOnlyResult, ASearchInCurrentFile, AEngine,
+                         AFiles.isEmpty() ? std::nullopt : std::optional<QStringList>(AFiles));
+            };
+        FPageControl->OnChange = [this](QObject *) {
+            if (FPageControl->ActivePage() == FOutput->TabSheetFindInFiles()) {
+                FPageControl->SetActivePage(nullptr);
+                FForm->FindInFiles();
+                return;
+            }
+            FOutput->HighlightActiveTabSheet();
+        };
+        FPageControl->OnCloseButtonClick = [this](QObject *, TMyTabSheet *APage) {
+            const int index = APage->PageIndex();
+            if (APage == FOutput->TabSheetFindInFiles() || !FOutput->Close(index))
+                return;
+            // Only the answer Yes for the tab being filled stops the run.
+            if (FOutput->CancelSearch() && FFindInFilesThread)
+                FFindInFilesThread->Terminate();
+            if (FPageControl->PageCount() <= 1)
+                HidePane();
+        };
+        FOutput->SetOptions();
+        return FOutput.get();
+    }
+
+    bool Running() const { return FStopWatchRunning; }
+
+    void ShowPane()
+    {
+        if (FForm->PanelOutput && !FForm->PanelOutput->isVisible()) {
+            FForm->PanelOutput->show();
+            if (FForm->SplitterHorizontal)
+                FForm->SplitterHorizontal->show();
+        }
+    }
+
+    void HidePane()
+    {
+        if (FForm->PanelOutput)
+            FForm->PanelOutput->hide();
+        if (FForm->SplitterHorizontal)
+            FForm->SplitterHorizontal->hide();
+    }
+
+    void SetHint(const QString &AText)
+    {
+        if (FForm->LabelStatusBarHint)
+            FForm->LabelStatusBarHint->setText(AText);
+    }
+
+    // A run into ATree, which the pane already marks as the one being filled.
+    void StartRun(TVirtualDrawTree *ATree, const QString &AFindWhat, const QString &AFileType,
+                  const QString &ADirectories, bool AIgnoreComments, bool ACaseSensitive, bool AWholeWords,
+                  bool AIncludeSubdirectories, bool AShowOnlyResult, bool ASearchInCurrentFile,
+                  TWrenpadSearchEngine AEngine, std::optional<QStringList> AFiles)
+    {
+        FOutputTreeView = ATree;
+        FFindInFilesSearchText = AFindWhat;
+        FStopWatch.start();
+        FStopWatchRunning = true;
+        ShowPane();
+        QCoreApplication::processEvents();
+        if (FOutputTreeView)
+            FOutputTreeView->BeginUpdate();
+        QStringList files;
+        std::function<void(TWrenpadLines &, const QString &)> loader;
+        int count = 0;
+        if (ASearchInCurrentFile) {
+            // The active document is searched as it stands in the editor, saved or not.
+            TWrenpad *editor = FForm->FEditor ? FForm->FEditor->GetActiveEditor() : nullptr;
+            QByteArray bytes;
+            TEncoding *encoding = nullptr;
+            if (editor) {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                encoding = editor->Lines()->Encoding();
+                editor->Lines()->SaveToStream(&buffer, encoding);
+            }
+            files = {editor ? FForm->FEditor->ActiveFullFilename() : QString()};
+            loader = [bytes, encoding, found = editor != nullptr](TWrenpadLines &ALines, const QString &) {
+                if (!found)
+                    throw std::runtime_error("no text editor");
+                QBuffer buffer;
+                buffer.setData(bytes);
+                buffer.open(QIODevice::ReadOnly);
+                ALines.LoadFromStream(&buffer, encoding);
+            };
+            count = 1;
+        } else if (AFiles) {
+            files = *AFiles;
+            count = int(files.size());
+        } else {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            SetHint(LanguageDataModule->GetConstant(QStringLiteral("CountingFiles")));
+            QCoreApplication::processEvents();
+            count = CountFiles(ADirectories, AFileType);
+            SetHint(QString());
+            QApplication::restoreOverrideCursor();
+        }
+        if (FForm->FProgressBar && !ASearchInCurrentFile) {
+            FForm->FProgressBar->setRange(0, std::max(count, 1));
+            FForm->FProgressBar->setValue(0);
+            FForm->FProgressBar->show();
+        }
+        auto *worker =
+            new TFindInFilesThread(AFileType, ADirectories, AIncludeSubdirectories, AShowOnlyResult,
+                                   files.isEmpty() ? nullptr : &files, AIgnoreComments, this);
+        worker->SetSearch(AFindWhat, AEngine, ACaseSensitive, AWholeWords);
+        if (ASearchInCurrentFile)
+            worker->SetThreadCount(1);
+        if (loader)
+            worker->OnLoadFile = loader;
+        worker->OnAddTreeViewLine = [this](QObject *, const QString &AFilename, int ALine, int ACharacter,
+                                           const QString &AText, const QString &ASearchString, int ALength) {
+            FOutput->AddTreeViewLine(FOutputTreeView.data(), AFilename, ALine, ACharacter, AText,
+                                     ASearchString, ALength);
+        };
+        worker->OnProgressBarStep = [this](QObject *) {
+            if (FForm->FProgressBar && FForm->FProgressBar->isVisible())
+                FForm->FProgressBar->setValue(FForm->FProgressBar->value() + 1);
+        };
+        worker->OnCancelSearch = [this] { return FOutput->CancelSearch(); };
+        worker->OnTerminate = [this](QObject *ASender) { OnTerminateFindInFiles(ASender); };
+        FFindInFilesThread = worker;
+        worker->Start();
+    }
+
+    void OnTerminateFindInFiles(QObject *ASender)
+    {
+        if (!FStopWatchRunning)
+            return;
+        auto *worker = qobject_cast<TFindInFilesThread *>(ASender);
+        if (FForm->FProgressBar)
+            FForm->FProgressBar->hide();
+        FStopWatchRunning = false;
+        const qint64 elapsed = FStopWatch.elapsed();
+        // A cancelled or stopped run reports no count: its hits are not all there.
+        const bool stopped = FOutput->CancelSearch() || (worker && worker->Terminated());
+        if (!stopped && FOutputTreeView) {
+            const int count = worker ? worker->Count() : 0;
+            if (count == 0) {
+                FOutput->AddTreeViewLine(
+                    FOutputTreeView, QString(), -1, 0,
+                    Format(LanguageDataModule->GetMessage(QStringLiteral("CannotFindString")),
+                           {FFindInFilesSearchText}),
+                    QString(), 0);
+                SetHint(QString());
+            }
+            const QString text = Format(LanguageDataModule->GetConstant(QStringLiteral("OccurencesFound")),
+                                        {count, FindInFilesElapsedText(elapsed)});
+            if (OptionsContainer()->OutputShowResultCount()) {
+                FOutput->AddTreeViewLine(FOutputTreeView, QString(), -1, 0, QStringLiteral(" "), QString(),
+                                         0);
+                FOutput->AddTreeViewLine(FOutputTreeView, QString(), -1, 0, text, QString(), 0);
+            } else
+                SetHint(text);
+        }
+        // The tree leaves its update whatever the end, so that it never stays frozen.
+        if (FOutputTreeView) {
+            FOutputTreeView->EndUpdate();
+            if (!stopped)
+                FOutput->AutoExpand();
+        }
+        FOutput->SetProcessingTabSheet(false);
+        if (worker)
+            worker->deleteLater();
+        FFindInFilesThread = nullptr;
+    }
+
+    void OpenAllFiles(const QStringList &AFiles)
+    {
+        if (!FForm->FEditor)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        for (qsizetype i = 0; i < AFiles.size(); ++i)
+            FForm->FEditor->Open(AFiles[i], false, i == AFiles.size() - 1, true);
+        QApplication::restoreOverrideCursor();
+    }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FForm && AEvent->type() == QEvent::Show && !FOutputRead) {
+            FOutputRead = true;
+            // After the window's own first showing has reopened its documents.
+            QTimer::singleShot(0, this, [this] {
+                if (!FOutput) {
+                    Output();
+                    FOutput->ReadOutputFile();
+                    if (FPageControl->PageCount() > 1)
+                        ShowPane();
+                } else
+                    FOutput->ReadOutputFile();
+            });
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+public:
+    TMainForm *FForm;
+    TMyPageControl *FPageControl = nullptr;
+    std::unique_ptr<TOutput> FOutput;
+    QPointer<TFindInFilesThread> FFindInFilesThread;
+    QPointer<TVirtualDrawTree> FOutputTreeView;
+    QString FFindInFilesSearchText;
+    QElapsedTimer FStopWatch;
+    bool FStopWatchRunning = false;
+    bool FOutputRead = false;
+};
+
+TMainForm::TFindInFilesGlue *TMainForm::CreateFindInFilesGlue()
+{
+    return new TFindInFilesGlue(this);
+}
+
+TOutput *TMainForm::Output()
+{
+    return FFindInFilesGlue->Output();
+}
+
+bool TMainForm::FindInFilesRunning() const
+{
+    return FFindInFilesGlue->Running();
+}
+
+void TMainForm::StartFindInFiles(const QString &AFolder)
+{
+    TFindInFilesGlue &glue = *FFindInFilesGlue;
+    if (glue.Running())
+        return;
+    TOutput *output = Output();
+    TFindInFilesDialog *dialog = FindInFilesDialog();
+    if (!AFolder.isEmpty())
+        dialog->SetDirectories(AFolder);
+    if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
+        if (editor->SelectionAvailable())
+            dialog->SetFindWhat(editor->SelectedText());
+    if (dialog->ShowModal() != mrOk)
+        return;
+    std::optional<QStringList> files;
+    if (!dialog->SearchInDirectories() && !dialog->SearchInCurrentFile()) {
+        QStringList list;
+        // The named text documents of every column, in tab order.
+        for (TEditor *editor : Editors())
+            if (TMyPageControl *pages = editor->PageControl())
+                for (int i = 0; i < pages->PageCount(); ++i)
+                    if (auto *sheet = qobject_cast<TsTabSheet *>(pages->Pages(i)))
+                        if (sheet->FEditor && !sheet->FEditor->FullFilename().isEmpty())
+                            list.append(sheet->FEditor->FullFilename());
+        files = list;
+    }
+    TVirtualDrawTree *tree = output->AddTreeView(
+        dialog->FindWhat(), dialog->FileType(), dialog->Directories(), dialog->SearchIgnoreComments(),
+        dialog->SearchMatchCase(), dialog->WholeWords(), dialog->IncludeSubdirectories(),
+        dialog->ShowOnlyResult(), SearchEngineToString(dialog->SearchEngine()), files ? &*files : nullptr,
+        dialog->SearchInCurrentFile());
+    output->SetProcessingTabSheet(true);
+    glue.StartRun(tree, dialog->FindWhat(), dialog->FileType(), dialog->Directories(),
+                  dialog->SearchIgnoreComments(), dialog->SearchMatchCase(), dialog->WholeWords(),
+                  dialog->IncludeSubdirectories(), dialog->ShowOnlyResult(), dialog->SearchInCurrentFile(),
+                  dialog->SearchEngine(), files);
+}
+
+void TMainForm::OutputDblClickActionExecute()
+{
+    QString filename;
+    int line = 0;
+    int character = 0;
+    QString text;
+    if (!Output()->SelectedLine(filename, line, character, text) || !FEditor)
+        return;
+    if (!QFileInfo::exists(filename)) {
+        // A hit whose file has gone away opens nothing, and says so.
+        if (LabelStatusBarHint)
+            LabelStatusBarHint->setText(
+                Format(LanguageDataModule->GetWarningMessage(QStringLiteral("FileAccessError")), {filename}));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FEditor->Open(filename, line, character, text);
+    QApplication::restoreOverrideCursor();
+    ActivePageChanged();
+    UpdateFavouriteItemHint();
+}

@@ -1,0 +1,297 @@
+#include "app/files/Quillmate.FindInFiles.h"
+#include "editor/model/Wrenpad.Lines.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+struct TRun
+{
+    QStringList Hits; // "file:line:character" with the 1-based line, or "message:<text>"
+    QStringList Texts;
+    int Count = 0;
+    int Terminated = 0;
+};
+
+// Runs a worker to its end on this thread's event loop. Workers are made on the heap, so that the
+// thread checker tells one run's memory from an earlier one's.
+TRun RunToEnd(TFindInFilesThread &AWorker, const std::function<bool(const TRun &)> &ACancel = {})
+{
+    TRun run;
+    AWorker.OnAddTreeViewLine = [&](QObject *, const QString &AFilename, int ALine, int ACharacter,
+                                    const QString &AText, const QString &, int ALength) {
+        if (ALine == -1)
+            run.Hits.append(QStringLiteral("message:") + AText);
+        else {
+            run.Hits.append(QStringLiteral("%1:%2:%3").arg(AFilename).arg(ALine + 1).arg(ACharacter));
+            run.Texts.append(AText + QLatin1Char('/') + QString::number(ALength));
+        }
+    };
+    if (ACancel)
+        AWorker.OnCancelSearch = [&] { return ACancel(run); };
+    AWorker.OnTerminate = [&](QObject *) { ++run.Terminated; };
+    AWorker.Start();
+    // A guard against a run that never ends, not a measure of speed.
+    const QDeadlineTimer deadline(120000);
+    while (!AWorker.Finished() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    run.Count = AWorker.Count();
+    return run;
+}
+
+void WriteFile(const QString &AName, const QByteArray &ABytes)
+{
+    QDir().mkpath(QFileInfo(AName).absolutePath());
+    QFile file(AName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ABytes);
+}
+
+class FindInFilesTreeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FRoot = new QTemporaryDir;
+        QRandomGenerator random(42);
+        const char *const words[] = {"foo",   "Foo",  "FOO", "foobar", "xfoo", "foo_bar",
+                                     "(foo)", "fooo", "bar", "baz",    "f.o",  "qux"};
+        for (int i = 0; i < 200; ++i) {
+            QString folder = FRoot->path();
+            if (i % 4 != 0)
+                folder += QStringLiteral("/d%1").arg(i % 4);
+            if (i % 3 == 0)
+                folder += QStringLiteral("/e%1/f%2").arg(i % 2).arg(i % 5);
+            QByteArray text;
+            const int lines = 1 + int(random.bounded(30));
+            for (int l = 0; l < lines; ++l) {
+                const int count = int(random.bounded(8));
+                for (int w = 0; w < count; ++w)
+                    text += QByteArray(words[random.bounded(12)]) + (w + 1 < count ? " " : "");
+                text += i % 2 ? "\r\n" : "\n";
+                if (i % 7 == 0 && l == 0)
+                    text += "caf\xC3\xA9 na\xC3\xAFve\n";
+            }
+            WriteFile(folder + QStringLiteral("/n%1.txt").arg(i), text);
+            if (i % 10 == 0)
+                WriteFile(folder + QStringLiteral("/other%1.dat").arg(i), "foo foo\n");
+        }
+        QByteArray utf16 = testsupport::Hex("FF FE");
+        for (char c : QByteArray("one foo\r\ntwo Foo foo\r\n")) {
+            utf16.append(c);
+            utf16.append('\0');
+        }
+        WriteFile(FRoot->path() + QStringLiteral("/d1/wide.txt"), utf16);
+    }
+    static void TearDownTestSuite()
+    {
+        delete FRoot;
+        FRoot = nullptr;
+    }
+
+    static QStringList Peer(const QStringList &AArguments, const QString &APattern)
+    {
+        QByteArray output;
+        EXPECT_TRUE(
+            testsupport::RunPeer(QStringLiteral("rg"),
+                                 QStringList{QStringLiteral("--vimgrep"), QStringLiteral("--no-heading"),
+                                             QStringLiteral("-g"), QStringLiteral("*.txt")} +
+                                     AArguments + QStringList{APattern, FRoot->path()},
+                                 {}, "ripgrep", output));
+        QStringList hits;
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QList<QByteArray> fields = line.split(':');
+            hits.append(QStringLiteral("%1:%2:%3")
+                            .arg(QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]),
+                                 QString::fromUtf8(fields[2])));
+        }
+        hits.sort();
+        return hits;
+    }
+
+    static QTemporaryDir *FRoot;
+};
+
+QTemporaryDir *FindInFilesTreeTest::FRoot = nullptr;
+
+TEST_F(FindInFilesTreeTest, HitsEqualThePeers)
+{
+    struct Case
+    {
+        TWrenpadSearchEngine Engine;
+        QString Pattern;
+        bool CaseSensitive;
+        bool WholeWords;
+        QStringList PeerArguments;
+    };
+    const Case cases[] = {
+        {TWrenpadSearchEngine::seNormal, QStringLiteral("foo"), true, false, {QStringLiteral("-F")}},
+        {TWrenpadSearchEngine::seNormal,
+         QStringLiteral("FOO"),
+         false,
+         false,
+         {QStringLiteral("-F"), QStringLiteral("-i")}},
+        {TWrenpadSearchEngine::seNormal,
+         QStringLiteral("foo"),
+         true,
+         true,
+         {QStringLiteral("-F"), QStringLiteral("-w")}},
+        {TWrenpadSearchEngine::seRegularExpression,
+         QStringLiteral("fo+\\w*"),
+         true,
+         false,
+         {QStringLiteral("-P")}},
+    };
+    for (const Case &c : cases) {
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), FRoot->path(), true,
+                                                                false, nullptr, false);
+        TFindInFilesThread &worker = *owned;
+        worker.SetSearch(c.Pattern, c.Engine, c.CaseSensitive, c.WholeWords);
+        TRun run = RunToEnd(worker);
+        EXPECT_EQ(run.Terminated, 1);
+        QStringList ours = run.Hits;
+        ours.sort();
+        const QStringList peer = Peer(c.PeerArguments, c.Pattern);
+        EXPECT_FALSE(peer.isEmpty());
+        EXPECT_EQ(ours, peer) << c.Pattern.toStdString() << " " << c.PeerArguments.join(' ').toStdString();
+        EXPECT_EQ(run.Count, peer.size());
+    }
+}
+
+TEST_F(FindInFilesTreeTest, HitsComeInFileOrderWhateverTheThreads)
+{
+    const auto hits = [&](int AThreads) {
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), FRoot->path(), true,
+                                                                false, nullptr, false);
+        TFindInFilesThread &worker = *owned;
+        worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+        worker.SetThreadCount(AThreads);
+        return RunToEnd(worker).Hits;
+    };
+    const QStringList sequential = hits(1);
+    EXPECT_FALSE(sequential.isEmpty());
+    EXPECT_EQ(hits(8), sequential);
+}
+
+TEST(FindInFilesTest, AFileThatCannotBeReadGivesOneMessageAndTheRunGoesOn)
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.txt");
+    const QString b = dir.path() + QStringLiteral("/b.txt");
+    const QString c = dir.path() + QStringLiteral("/c.txt");
+    WriteFile(a, "foo\n");
+    WriteFile(b, "foo\n");
+    WriteFile(c, "x foo\n");
+    {
+        const QStringList files{a, b, c};
+        const auto owned =
+            std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+        TFindInFilesThread &worker = *owned;
+        worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+        worker.OnLoadFile = [&](TWrenpadLines &ALines, const QString &AFilename) {
+            if (AFilename == b)
+                throw std::runtime_error("unreadable");
+            ALines.LoadFromFile(AFilename);
+        };
+        const TRun run = RunToEnd(worker);
+        EXPECT_EQ(run.Hits,
+                  (QStringList{a + QStringLiteral(":1:1"),
+                               QStringLiteral("message:File ") + b + QStringLiteral(" access error."),
+                               c + QStringLiteral(":1:3")}));
+    }
+    if (geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(b, QFileDevice::Permissions()));
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), false,
+                                                                false, nullptr, false);
+        TFindInFilesThread &worker = *owned;
+        worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+        const TRun run = RunToEnd(worker);
+        EXPECT_EQ(run.Hits.filter(QStringLiteral("message:")),
+                  QStringList{QStringLiteral("message:File ") + b + QStringLiteral(" access error.")});
+        EXPECT_EQ(run.Hits.size(), 3);
+        QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+TEST(FindInFilesTest, ScopeAndShowOnlyResult)
+{
+    QTemporaryDir dir;
+    const QString inFolder = dir.path() + QStringLiteral("/in.txt");
+    const QString listed = dir.path() + QStringLiteral("/sub/listed.txt");
+    WriteFile(inFolder, "a fooo b\n");
+    WriteFile(listed, "xx fooo\n");
+    const auto run = [&](const QStringList *AFiles, bool AShowOnlyResult) {
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), false,
+                                                                AShowOnlyResult, AFiles, false);
+        TFindInFilesThread &worker = *owned;
+        worker.SetSearch(QStringLiteral("fo+"), TWrenpadSearchEngine::seRegularExpression, false, false);
+        return RunToEnd(worker);
+    };
+    const QStringList files{listed};
+    EXPECT_EQ(run(&files, false).Hits, QStringList{listed + QStringLiteral(":1:4")});
+    const QStringList empty;
+    EXPECT_EQ(run(&empty, false).Hits, QStringList{inFolder + QStringLiteral(":1:3")});
+    const TRun only = run(&files, true);
+    EXPECT_EQ(only.Hits, QStringList{listed + QStringLiteral(":1:1")});
+    EXPECT_EQ(only.Texts, QStringList{QStringLiteral("fooo/4")});
+}
+
+TEST(FindInFilesTest, WalksDoNotFollowFolderLinks)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    WriteFile(dir.path() + QStringLiteral("/sub/a.txt"), "foo\n");
+    WriteFile(outside.path() + QStringLiteral("/b.txt"), "foo\n");
+    // A loop back to the root and a link into another folder.
+    ASSERT_TRUE(QFile::link(dir.path(), dir.path() + QStringLiteral("/sub/loop")));
+    ASSERT_TRUE(QFile::link(outside.path(), dir.path() + QStringLiteral("/away")));
+    const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), true, false,
+                                                            nullptr, false);
+    TFindInFilesThread &worker = *owned;
+    worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+    const TRun run = RunToEnd(worker);
+    EXPECT_EQ(run.Terminated, 1);
+    EXPECT_EQ(run.Hits, QStringList{dir.path() + QStringLiteral("/sub/a.txt:1:1")});
+}
+
+TEST(FindInFilesTest, CancellingStopsTheRemainingHitsAtOnce)
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; i < 100; ++i)
+        text += "foo\n";
+    for (int i = 0; i < 5; ++i)
+        WriteFile(dir.path() + QStringLiteral("/f%1.txt").arg(i), text);
+    const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), false, false,
+                                                            nullptr, false);
+    TFindInFilesThread &worker = *owned;
+    worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+    const TRun run = RunToEnd(worker, [](const TRun &ARun) { return ARun.Hits.size() >= 5; });
+    EXPECT_EQ(run.Hits.size(), 5);
+    EXPECT_EQ(run.Terminated, 1);
+    EXPECT_TRUE(worker.Terminated());
+}
+
+TEST(FindInFilesTest, ElapsedTimeText)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {75500, "1 min 15.500 s"}, {2000, "2.000 s"}, {123, "0.123 s"}, {3600001, "60 min 0.001 s"}};
+    for (const auto &[ms, text] : cases)
+        EXPECT_EQ(FindInFilesElapsedText(ms), QString::fromLatin1(text)) << ms;
+}
+
+} // namespace
