@@ -94,6 +94,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateActions();
     CreateMenuBar();
     CreateDocumentManagers();
+    InstallEventHook();
 
     OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
         OpenFileInActiveColumn(AFilename, AStartUp);
