@@ -104,9 +104,9 @@ QList<QKeySequence> ParseKeys(const char *AKeys)
     for (const QString &text : QString::fromLatin1(AKeys).split(QLatin1Char('|'), Qt::SkipEmptyParts))
     {
         if (text == QLatin1String("Ctrl+Num++"))
-            keys << QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus);
+            keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
         else if (text == QLatin1String("Ctrl+Num+-"))
-            keys << QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus);
+            keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus));
         else
             keys << QKeySequence::fromString(text, QKeySequence::PortableText);
     }
@@ -159,7 +159,6 @@ std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCom
     case ecCut: return KC::Cut;
     case ecCopy: return KC::Copy;
     case ecPaste: return KC::Paste;
-    case ecSelectAll: return KC::SelectAll;
     case ecDeleteBeginningOfLine: return KC::DeleteBeginningOfLine;
     case ecDeleteEndOfLine: return KC::DeleteEndOfLine;
     case ecDeleteLine: return KC::DeleteLine;
@@ -222,6 +221,7 @@ bool IsWindowOwnCommand(TEditorCommand ACommand)
     switch (ACommand)
     {
     case ecCopyWithLineNumbers:
+    case ecSelectAll:
     case ecToggleMainMenu:
     case ecToggleMenuBar:
     case ecToggleRollOutMenu:
@@ -274,6 +274,14 @@ bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AD
     case ecCopyWithLineNumbers:
         if (TWrenpad *editor = FEditor->GetActiveEditor())
             editor->CopyToClipboard(true);
+        return true;
+    case ecSelectAll:
+        // The editor has no command of its own for it: the selection spans the whole text.
+        if (TWrenpad *editor = FEditor->GetActiveEditor())
+        {
+            editor->SetSelectionStart(0);
+            editor->SetSelectionLength(static_cast<int>(editor->Text().size()));
+        }
         return true;
     case ecToggleMainMenu: ToggleMainMenu(); return true;
     case ecToggleMenuBar: ToggleMenuBar(); return true;
@@ -540,7 +548,10 @@ void TMainForm::ShowSearchForFiles()
     const QString path = OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
     if (path.size() < 5)
     {
-        ShowError(LanguageDataModule->GetErrorMessage(QStringLiteral("SelectFilePathFromDirectory")));
+        CreateMessageDialogForm(QString(),
+                                LanguageDataModule->GetErrorMessage(QStringLiteral("SelectFilePathFromDirectory")),
+                                TMsgDlgType::mtError, {TMsgDlgBtn::mbOK})
+            ->ShowModal();
         return;
     }
     if (OnShowSearchForFiles)

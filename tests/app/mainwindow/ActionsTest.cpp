@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -190,10 +191,14 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
         EXPECT_EQ(*info->Command, row.Command);
         EXPECT_EQ(info->Datum.Kind, row.Kind);
         if (row.Kind == K::Integer)
+        {
             EXPECT_EQ(info->Datum.Integer, row.Value);
+        }
         if (row.Kind == K::Text)
+        {
             EXPECT_EQ(info->Datum.Text, QString(QChar(static_cast<char16_t>(row.Value))));
-        EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(row.Keys));
+        }
+        EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Keys)));
     }
     // The zoom keys have a second key on the number pad.
     EXPECT_EQ(A("ActionViewZoomEditorIn")->shortcuts().size(), 2);
@@ -344,6 +349,7 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     // A read-only document: reading stays possible, writing does not.
     Form->ActiveEditor()->New();
     Text()->SetText(QStringLiteral("text"));
+    Form->UpdateActionStates();
     A("ActionEditSelectAll")->trigger();
     Text()->SetReadOnly(true);
     Form->UpdateActionStates();
@@ -562,7 +568,7 @@ TEST_F(ActionsTest, HintsGoToTheStatusBarOrToolTips)
     MakeForm();
     OptionsContainer()->SetStatusBarShowHints(true);
     QAction *action = A("ActionFileSaveAll");
-    emit action->hovered();
+    action->hover();
     EXPECT_EQ(Form->LabelStatusBarHint->text(), QStringLiteral("Save all"));
 }
 
