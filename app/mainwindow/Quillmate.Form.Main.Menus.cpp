@@ -282,7 +282,8 @@ void ClearBar(QWidget *ABar)
 }
 
 // Adds a button (or a divider for "-") before the bar's closing stretch.
-QToolButton *AddBarItem(QWidget *ABar, QAction *AAction, bool ADivider, Qt::ToolButtonStyle AStyle)
+QToolButton *AddBarItem(QWidget *ABar, QAction *AAction, bool ADivider, Qt::ToolButtonStyle AStyle,
+                        QObject *AMenus = nullptr)
 {
     auto *layout = static_cast<QBoxLayout *>(ABar->layout());
     const int at = std::max(0, layout->count() - 1);
@@ -308,6 +309,20 @@ QToolButton *AddBarItem(QWidget *ABar, QAction *AAction, bool ADivider, Qt::Tool
     {
         button->setDefaultAction(AAction);
         button->setObjectName(AAction->objectName().mid(6)); // the action's name without "Action"
+        // The button shows and hides with its action.
+        button->setVisible(AAction->isVisible());
+        QObject::connect(AAction, &QAction::changed, button,
+                         [button, AAction] { button->setVisible(AAction->isVisible()); });
+        // A sub-menu's button drops its menu down.
+        if (AMenus)
+            if (QMenu *menu = AMenus->findChild<QMenu *>(QStringLiteral("Menu") + AAction->objectName().mid(6)))
+            {
+                button->setMenu(menu);
+                button->setPopupMode(AAction->property("Tag").toInt() == 999 &&
+                                             AAction->property("DummyHandler").toBool()
+                                         ? QToolButton::InstantPopup
+                                         : QToolButton::MenuButtonPopup);
+            }
     }
     layout->insertWidget(at, button);
     return button;
@@ -471,6 +486,8 @@ void TMainForm::BuildArrangements()
                 QToolTip::showText(QCursor::pos(), action->toolTip());
         });
 
+    // The roll-out menu leaves out what is hidden at the moment of its build.
+    UpdateActionStates();
     const TOptionsContainer *options = OptionsContainer();
     PanelMenuBar->setVisible(options->MenuBarVisible());
     PanelRollOutMenu->setVisible(options->RollOutMenuVisible());
@@ -579,7 +596,7 @@ void TMainForm::CreateMenuBarItems(bool AForce)
         QAction *action = Action(name);
         if (!action && name != QLatin1String("-"))
             continue;
-        QToolButton *button = AddBarItem(bar, action, name == QLatin1String("-"), Qt::ToolButtonTextUnderIcon);
+        QToolButton *button = AddBarItem(bar, action, name == QLatin1String("-"), Qt::ToolButtonTextUnderIcon, FMainMenuBar);
         if (button && name == QLatin1String("ActionSearchSearchButton"))
             SearchButton = button;
     }
@@ -613,7 +630,7 @@ void TMainForm::CreateRollOutMenuItems(bool AForce)
         // An action hidden at this moment has no place in the roll-out menu.
         if ((!action && name != QLatin1String("-")) || (action && !action->isVisible()))
             continue;
-        AddBarItem(bar, action, name == QLatin1String("-"), Qt::ToolButtonTextBesideIcon);
+        AddBarItem(bar, action, name == QLatin1String("-"), Qt::ToolButtonTextBesideIcon, FMainMenuBar);
     }
     ExpandRollOutPanel(RollOutPanel(QStringLiteral("RollOutPanelFile")));
     PanelRollOutMenu->setVisible(shown || OptionsContainer()->RollOutMenuVisible());

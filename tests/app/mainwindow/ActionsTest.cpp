@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QInputMethodEvent>
 
@@ -205,7 +206,7 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
     EXPECT_TRUE(A("ActionViewZoomEditorIn")->shortcuts().last()[0].keyboardModifiers() & Qt::KeypadModifier);
 
     // Sub-menu actions stay enabled with their do-nothing handler; the separators without handler do not.
-    for (const char *name : {"ActionFile", "ActionEditEncodeBase", "ActionToolsMagnifierStyle", "ActionEditFormatJSON"})
+    for (const char *name : {"ActionFile", "ActionEditEncodeBase", "ActionToolsMagnifierStyle", "ActionViewTitleBar"})
     {
         EXPECT_EQ(A(name)->property("Tag").toInt(), 999) << name;
         EXPECT_TRUE(A(name)->isEnabled()) << name;
@@ -231,10 +232,14 @@ TEST_F(ActionsTest, ForwardedEditorCommandsReachTheText)
     EXPECT_TRUE(Text()->Text().contains(QChar(0x85)));
     EXPECT_TRUE(Text()->Text().contains(QChar(0x200B)));
 
+    // The window refreshes the states between two user actions.
     Text()->SetText(QStringLiteral("some words"));
+    Form->UpdateActionStates();
     A("ActionEditSelectAll")->trigger();
+    Form->UpdateActionStates();
     A("ActionEditToggleCaseUpper")->trigger();
     EXPECT_EQ(Text()->Text().trimmed(), QStringLiteral("SOME WORDS"));
+    Form->UpdateActionStates();
     A("ActionEditUndo")->trigger();
     EXPECT_EQ(Text()->Text().trimmed(), QStringLiteral("some words"));
 
@@ -570,6 +575,10 @@ TEST_F(ActionsTest, HintsGoToTheStatusBarOrToolTips)
     QAction *action = A("ActionFileSaveAll");
     action->hover();
     EXPECT_EQ(Form->LabelStatusBarHint->text(), QStringLiteral("Save all"));
+    // With the status bar hidden the hint pops up at the pointer.
+    Form->PanelStatusBar->hide();
+    A("ActionFileOpen")->hover();
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Open")));
 }
 
 } // namespace
