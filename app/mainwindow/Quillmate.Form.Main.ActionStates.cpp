@@ -57,6 +57,11 @@ public:
 
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
+        // While a pop-up list (the completion list) shows, its keys are its own: claiming the
+        // override hands the key to the list instead of the window's shortcuts.
+        if (AEvent->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget() &&
+            AWatched == QApplication::activePopupWidget())
+            AEvent->accept();
         if (WantsRefresh(AEvent->type()))
             FSchedule();
         return QObject::eventFilter(AWatched, AEvent);

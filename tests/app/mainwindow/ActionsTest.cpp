@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -566,6 +567,57 @@ TEST_F(ActionsTest, StoredItemListsAndTheirFlags)
     EXPECT_EQ(button->defaultAction(), Form->Action(QStringLiteral("ActionToolsSelectForTextCompare")));
     TIniFile ini(GetSettingsFileName(2));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("ToolbarItemsChanged")));
+}
+
+TEST_F(ActionsTest, ShortcutsYieldToPopupListsAndModalDialogs)
+{
+    MakeForm();
+    int saves = 0;
+    QObject::connect(A("ActionFileSaveAll"), &QAction::triggered, [&saves] { ++saves; });
+    // A modified document keeps Save all enabled through the refreshes.
+    const QString file = Dir.filePath(QStringLiteral("b.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    Form->ActiveEditor()->Open(file);
+    auto modify = [this] {
+        Text()->SetText(QStringLiteral("changed"));
+        Text()->SetModified(true);
+        Form->ActiveEditor()->UpdateModifiedEditors();
+        Form->UpdateActionStates();
+        ASSERT_TRUE(A("ActionFileSaveAll")->isEnabled());
+    };
+    modify();
+    Form->activateWindow();
+    Text()->setFocus();
+    QTest::keyClick(Text(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(saves, 1);
+    modify();
+
+    // A list popped up over the editor takes the key itself.
+    struct TList : QWidget
+    {
+        int LastKey = 0;
+        void keyPressEvent(QKeyEvent *AEvent) override { LastKey = AEvent->key(); }
+    };
+    auto *list = new TList;
+    list->setParent(Form.get(), Qt::Popup);
+    list->resize(100, 100);
+    list->show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), list);
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(list->LastKey, Qt::Key_S);
+    list->close();
+    delete list;
+
+    // A modal dialog keeps the window's keys from firing.
+    QDialog dialog(Form.get());
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::processEvents();
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(saves, 1);
+    dialog.close();
 }
 
 TEST_F(ActionsTest, HintsGoToTheStatusBarOrToolTips)
