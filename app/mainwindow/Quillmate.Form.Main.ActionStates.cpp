@@ -103,7 +103,6 @@ void TMainForm::RunScheduledRefresh()
     }
     catch (...)
     {
-        FProcessingEventHandler = false;
     }
 }
 
@@ -206,12 +205,14 @@ TActionContext TMainForm::ActionContext() const
 
 void TMainForm::UpdateActionStates()
 {
-    // The refresh never runs inside itself, and the flag comes down however it ends.
+    // The refresh never runs inside itself; the flag is put back however it ends (it stays set
+    // while the window is being built).
     struct TGuard
     {
         bool &Flag;
-        explicit TGuard(bool &AFlag) : Flag(AFlag) { Flag = true; }
-        ~TGuard() { Flag = false; }
+        bool Before;
+        explicit TGuard(bool &AFlag) : Flag(AFlag), Before(AFlag) { Flag = true; }
+        ~TGuard() { Flag = Before; }
     } guard(FProcessingEventHandler);
     ++FRefreshCount;
     if (OnUpdateActionStates)

@@ -202,6 +202,8 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
         }
         EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Keys)));
     }
+    EXPECT_EQ(Form->ActionList().size(), 478);
+    EXPECT_EQ(Form->ActionListSideBar().size(), 7);
     // The zoom keys have a second key on the number pad.
     EXPECT_EQ(A("ActionViewZoomEditorIn")->shortcuts().size(), 2);
     EXPECT_TRUE(A("ActionViewZoomEditorIn")->shortcuts().last()[0].keyboardModifiers() & Qt::KeypadModifier);
