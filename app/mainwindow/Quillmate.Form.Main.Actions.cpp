@@ -1,80 +1,592 @@
-// The window's file actions with their keys, and the plain menu bar that offers them.
+// The window's actions: the four action lists built from one table, the three kinds of handler, and
+// the small operations the actions carry out in the window itself.
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.KeyCommands.h"
+#include "editor/model/Wrenpad.Lines.h"
+
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 
 namespace {
 
-QAction *MakeAction(QWidget *AOwner, const char *AName, const QString &ACaption, const QKeySequence &AKey)
+enum TRowFlag : unsigned { AC = 1, CHK = 2, G1 = 4, HID = 8, OFF = 16, T999 = 32 };
+
+enum class TRowKind { Forward, Direct, Group, NoHandler };
+
+struct TActionRow
 {
-    auto *action = new QAction(ACaption, AOwner);
-    action->setObjectName(QString::fromLatin1(AName));
-    action->setShortcut(AKey);
-    // Shortcuts work wherever the focus is inside the window, the editors included.
-    action->setShortcutContext(Qt::WindowShortcut);
-    action->setToolTip(AKey.isEmpty() ? ACaption
-                                      : ACaption + QStringLiteral(" (") +
-                                            AKey.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    AOwner->addAction(action);
-    return action;
+    const char *Name;
+    const char *Category;
+    const char *Caption;
+    const char *Keys;
+    TRowKind Kind;
+    int Command; // -1: none
+    TCommandData::TKind DatumKind;
+    qint64 Value;
+    int Tag;
+    unsigned Flags;
+};
+
+constexpr int NoCommand = -1;
+constexpr int Cmd(TEditorCommand ACommand) { return static_cast<int>(ACommand); }
+
+using enum TEditorCommand;
+using K = TCommandData::TKind;
+
+// An ordinal travels as its integer; the first value of an enumeration travels as nothing at all.
+#define QM_ROW_FLAGS(...) (0u __VA_OPT__(| __VA_ARGS__))
+#define FWD(N, C, T, KEYS, E, ...) {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
+#define FWDI(N, C, T, KEYS, E, V, ...)                                                                          \
+    {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), (V) == 0 ? K::Nil : K::Integer, V, 0, QM_ROW_FLAGS(__VA_ARGS__)},
+#define FWDC(S, T, CH)                                                                                          \
+    {"ActionEditInsertControlCharacter" #S, "EditInsert", T, "", TRowKind::Forward, Cmd(ecInsertControlCharacter), \
+     K::Text, CH, 0, 0u},
+#define TAG(N, C, T, KEYS, E, TG) {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), K::Integer, TG, TG, 0u},
+#define DIR(N, C, T, KEYS, ...) {#N, C, T, KEYS, TRowKind::Direct, NoCommand, K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
+#define GRP(N, C, T) {#N, C, T, "", TRowKind::Group, NoCommand, K::Nil, 0, 999, T999},
+#define NOH(N, C, T) {#N, C, T, "", TRowKind::NoHandler, NoCommand, K::Nil, 0, 0, 0u},
+
+const TActionRow ActionRows[] = {
+#include "app/mainwindow/Quillmate.Form.Main.ActionTable.inc"
+};
+
+const TActionRow SideBarRows[] = {
+    DIR(ActionSidebarFile, "", "File", "") DIR(ActionSidebarEdit, "", "Edit", "")
+    DIR(ActionSidebarSearch, "", "Search", "") DIR(ActionSidebarView, "", "View", "")
+    DIR(ActionSidebarTools, "", "Tools", "") DIR(ActionSidebarHelp, "", "Help", "")
+    DIR(ActionSidebarExit, "", "Exit", "")};
+
+const TActionRow PDFRows[] = {
+    FWD(ActionPDFPreviousPage, "", "Previous page", "", ecPDFPreviousPage)
+    FWD(ActionPDFNextPage, "", "Next page", "", ecPDFNextPage)
+    FWD(ActionPDFZoomIn, "", "Zoom in", "", ecPDFZoomIn)
+    FWD(ActionPDFZoomOut, "", "Zoom out", "", ecPDFZoomOut)
+    FWD(ActionPDFRotatePageClockwise, "", "Rotate clockwise", "", ecPDFRotatePageClockwise)
+    FWD(ActionPDFRotatePageCounterClockwise, "", "Rotate counterclockwise", "", ecPDFRotatePageCounterClockwise)
+    FWD(ActionPDFFindNext, "", "Find next", "", ecPDFFindNext)
+    FWD(ActionPDFFindPrevious, "", "Find previous", "", ecPDFFindPrevious)
+    FWD(ActionPDFSearchClose, "", "Close", "", ecPDFSearchClose)
+    DIR(ActionPDFSearchHighlightAll, "", "Highlight all", "", AC)
+    DIR(ActionPDFSearchMatchCase, "", "Match case", "", AC)
+    DIR(ActionPDFSearchWholeWords, "", "Whole words", "", AC)};
+
+const TActionRow ImageViewRows[] = {
+    FWD(ActionImageViewRotateClockwise, "", "Rotate clockwise", "", ecImageViewRotateClockwise)
+    FWD(ActionImageViewRotateCounterClockwise, "", "Rotate counterclockwise", "", ecImageViewRotateCounterClockwise)
+    FWD(ActionImageViewZoomIn, "", "Zoom in", "", ecImageViewZoomIn)
+    FWD(ActionImageViewZoomOut, "", "Zoom out", "", ecImageViewZoomOut)
+    FWD(ActionImageViewZoomToFit, "", "Zoom to fit", "", ecImageViewZoomToFit)};
+
+#undef FWD
+#undef FWDI
+#undef FWDC
+#undef TAG
+#undef DIR
+#undef GRP
+#undef NOH
+
+QList<QKeySequence> ParseKeys(const char *AKeys)
+{
+    QList<QKeySequence> keys;
+    for (const QString &text : QString::fromLatin1(AKeys).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    {
+        if (text == QLatin1String("Ctrl+Num++"))
+            keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
+        else if (text == QLatin1String("Ctrl+Num+-"))
+            keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus));
+        else
+            keys << QKeySequence::fromString(text, QKeySequence::PortableText);
+    }
+    return keys;
+}
+
+// Pictures from the desktop's icon theme for the commands a user looks for first.
+QIcon ThemeIcon(const QString &AName)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("ActionFileNew"), QStringLiteral("document-new")},
+        {QStringLiteral("ActionFileOpen"), QStringLiteral("document-open")},
+        {QStringLiteral("ActionFileSave"), QStringLiteral("document-save")},
+        {QStringLiteral("ActionFileSaveAs"), QStringLiteral("document-save-as")},
+        {QStringLiteral("ActionFilePrint"), QStringLiteral("document-print")},
+        {QStringLiteral("ActionFilePrintPreview"), QStringLiteral("document-print-preview")},
+        {QStringLiteral("ActionFileCloseActive"), QStringLiteral("document-close")},
+        {QStringLiteral("ActionFileExit"), QStringLiteral("application-exit")},
+        {QStringLiteral("ActionEditUndo"), QStringLiteral("edit-undo")},
+        {QStringLiteral("ActionEditRedo"), QStringLiteral("edit-redo")},
+        {QStringLiteral("ActionEditCut"), QStringLiteral("edit-cut")},
+        {QStringLiteral("ActionEditCopy"), QStringLiteral("edit-copy")},
+        {QStringLiteral("ActionEditPaste"), QStringLiteral("edit-paste")},
+        {QStringLiteral("ActionEditSelectAll"), QStringLiteral("edit-select-all")},
+        {QStringLiteral("ActionSearchSearchButton"), QStringLiteral("edit-find")},
+        {QStringLiteral("ActionSearchReplace"), QStringLiteral("edit-find-replace")},
+        {QStringLiteral("ActionSearchFindNext"), QStringLiteral("go-down")},
+        {QStringLiteral("ActionSearchFindPrevious"), QStringLiteral("go-up")},
+        {QStringLiteral("ActionEditIndentIncrease"), QStringLiteral("format-indent-more")},
+        {QStringLiteral("ActionEditIndentDecrease"), QStringLiteral("format-indent-less")},
+        {QStringLiteral("ActionEditSortAsc"), QStringLiteral("view-sort-ascending")},
+        {QStringLiteral("ActionEditSortDesc"), QStringLiteral("view-sort-descending")},
+        {QStringLiteral("ActionViewFullScreen"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("ActionToolsOptions"), QStringLiteral("preferences-system")},
+        {QStringLiteral("ActionHelpAboutQuillmate"), QStringLiteral("help-about")},
+    };
+    const QString name = names.value(AName);
+    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+}
+
+// The editor commands the text editor carries out itself.
+std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCommandData &AData)
+{
+    namespace KC = TKeyCommands;
+    const qint64 value = AData.Kind == TCommandData::TKind::Integer ? AData.Integer : 0;
+    switch (ACommand)
+    {
+    case ecUndo: return KC::Undo;
+    case ecRedo: return KC::Redo;
+    case ecCut: return KC::Cut;
+    case ecCopy: return KC::Copy;
+    case ecPaste: return KC::Paste;
+    case ecDeleteBeginningOfLine: return KC::DeleteBeginningOfLine;
+    case ecDeleteEndOfLine: return KC::DeleteEndOfLine;
+    case ecDeleteLine: return KC::DeleteLine;
+    case ecDeleteCharForward: return KC::DeleteChar;
+    case ecDeleteWhitespaceBackward: return KC::DeleteWhitespaceBackward;
+    case ecDeleteWhitespaceForward: return KC::DeleteWhitespaceForward;
+    case ecDeleteWord: return KC::DeleteWord;
+    case ecDeleteWordBackward: return KC::DeleteWordBackward;
+    case ecDeleteWordForward: return KC::DeleteWordForward;
+    case ecIncreaseIndent: return KC::BlockIndent;
+    case ecDecreaseIndent: return KC::BlockUnindent;
+    case ecMoveLinesUp: return KC::MoveLinesUp;
+    case ecMoveLinesDown: return KC::MoveLinesDown;
+    case ecMoveNextWord: return KC::WordRight;
+    case ecMovePreviousWord: return KC::WordLeft;
+    case ecInsertLine: return KC::InsertLine;
+    case ecToggleLineComment: return KC::LineComment;
+    case ecToggleBlockComment: return KC::BlockComment;
+    case ecCollapseLine: return KC::FoldingCollapseLine;
+    case ecExpandLine: return KC::FoldingExpandLine;
+    case ecFoldingNext: return KC::FoldingGoToNext;
+    case ecFoldingPrevious: return KC::FoldingGoToPrevious;
+    case ecFindNext: return KC::SearchNext;
+    case ecFindPrevious: return KC::SearchPrevious;
+    case ecGoToMatchingPair: return KC::GoToMatchingPair;
+    case ecGoToNextBookmark: return KC::GoToNextBookmark;
+    case ecGoToPreviousBookmark: return KC::GoToPreviousBookmark;
+    case ecInsertControlCharacter:
+        if (AData.Kind == TCommandData::TKind::Text && AData.Text.size() == 1)
+            return KC::Char;
+        return std::nullopt;
+    case ecToggleBookmark:
+        if (AData.IsNil())
+            return KC::ToggleBookmark;
+        if (value >= 1 && value <= 9)
+            return static_cast<TWrenpadCommand>(KC::SetBookmark1 + value - 1);
+        return std::nullopt;
+    case ecGoToBookmark:
+        if (value >= 1 && value <= 9)
+            return static_cast<TWrenpadCommand>(KC::GoToBookmark1 + value - 1);
+        return std::nullopt;
+    case ecToggleCase:
+        switch (AData.IsNil() ? 0 : value)
+        {
+        case 0: return KC::UpperCase;
+        case 1: return KC::LowerCase;
+        case 2: return KC::AlternatingCase;
+        case 3: return KC::SentenceCase;
+        case 4: return KC::TitleCase;
+        default: return std::nullopt;
+        }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The window's own commands besides the dispatcher's table.
+bool IsWindowOwnCommand(TEditorCommand ACommand)
+{
+    switch (ACommand)
+    {
+    case ecCopyWithLineNumbers:
+    case ecSelectAll:
+    case ecToggleMainMenu:
+    case ecToggleMenuBar:
+    case ecToggleRollOutMenu:
+    case ecToggleToolbar:
+    case ecToggleSidebarMenu:
+    case ecToggleOutput:
+    case ecToggleEncodingSelection:
+    case ecToggleHighlighterSelection:
+    case ecToggleColorSelection:
+    case ecSelectActiveFileFromDirectory:
+    case ecViewFiles:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-void TMainForm::CreateActions()
+QAction *TMainForm::Action(const QString &AName) const
 {
-    ActionFileNew = MakeAction(this, "ActionFileNew", QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(ActionFileNew, &QAction::triggered, this, [this] {
-        ProcessCommand(TEditorCommand::ecFileNew);
-        ActivePageChanged();
-    });
-    ActionFileOpen = MakeAction(this, "ActionFileOpen", QStringLiteral("Open"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(ActionFileOpen, &QAction::triggered, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try
-        {
-            ProcessCommand(TEditorCommand::ecFileOpen);
-        }
-        catch (...)
-        {
-            QApplication::restoreOverrideCursor();
-            throw;
-        }
-        QApplication::restoreOverrideCursor();
-        ActivePageChanged();
-        SetStatusBarOptions();
-        UpdateFavouriteItemHint();
-    });
-    ActionFileSave = MakeAction(this, "ActionFileSave", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(ActionFileSave, &QAction::triggered, this, [this] { ProcessCommand(TEditorCommand::ecFileSave); });
-    ActionFileSaveAs = MakeAction(this, "ActionFileSaveAs", QStringLiteral("Save as"),
-                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-    connect(ActionFileSaveAs, &QAction::triggered, this, [this] { ProcessCommand(TEditorCommand::ecFileSaveAs); });
-    ActionFileSaveAll = MakeAction(this, "ActionFileSaveAll", QStringLiteral("Save all"),
-                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    connect(ActionFileSaveAll, &QAction::triggered, this, [this] { ProcessCommand(TEditorCommand::ecFileSaveAll); });
-    ActionFileCloseActive = MakeAction(this, "ActionFileCloseActive", QStringLiteral("Close"),
-                                       QKeySequence(Qt::CTRL | Qt::Key_F4));
-    connect(ActionFileCloseActive, &QAction::triggered, this, [this] { ProcessCommand(TEditorCommand::ecFileClose); });
-    ActionFileExit = MakeAction(this, "ActionFileExit", QStringLiteral("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(ActionFileExit, &QAction::triggered, this, [this] { ProcessCommand(TEditorCommand::ecExit); });
+    return FActionsByName.value(AName);
 }
 
-void TMainForm::CreateMenuBar()
+const TMainForm::TActionInfo *TMainForm::ActionInfo(const QAction *AAction) const
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("MenuFile"));
-    file->addAction(ActionFileNew);
-    file->addAction(ActionFileOpen);
-    file->addSeparator();
-    file->addAction(ActionFileSave);
-    file->addAction(ActionFileSaveAs);
-    file->addAction(ActionFileSaveAll);
-    file->addAction(ActionFileCloseActive);
-    file->addSeparator();
-    file->addAction(ActionFileExit);
+    const auto it = FActionInfo.find(AAction);
+    return it == FActionInfo.end() ? nullptr : &it->second;
+}
+
+bool TMainForm::CanDispatch(TEditorCommand ACommand, const TCommandData &AData) const
+{
+    return CommandEnding(ACommand).has_value() || EditorCommand(ACommand, AData).has_value() ||
+           IsWindowOwnCommand(ACommand);
+}
+
+bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AData)
+{
+    if (const std::optional<TWrenpadCommand> command = EditorCommand(ACommand, AData))
+    {
+        TWrenpad *editor = FEditor->GetActiveEditor();
+        if (!editor)
+            return true;
+        const QChar character = *command == TKeyCommands::Char ? AData.Text.at(0) : QChar();
+        editor->CommandProcessor(*command, character, nullptr);
+        return true;
+    }
+    switch (ACommand)
+    {
+    case ecCopyWithLineNumbers:
+        if (TWrenpad *editor = FEditor->GetActiveEditor())
+            editor->CopyToClipboard(true);
+        return true;
+    case ecSelectAll:
+        // The editor has no command of its own for it: the selection spans the whole text.
+        if (TWrenpad *editor = FEditor->GetActiveEditor())
+        {
+            editor->SetSelectionStart(0);
+            editor->SetSelectionLength(static_cast<int>(editor->Text().size()));
+        }
+        return true;
+    case ecToggleMainMenu: ToggleMainMenu(); return true;
+    case ecToggleMenuBar: ToggleMenuBar(); return true;
+    case ecToggleRollOutMenu: ToggleRollOutMenu(); return true;
+    case ecToggleToolbar: ToggleToolbar(); return true;
+    case ecToggleSidebarMenu: ToggleSidebarMenu(); return true;
+    case ecToggleOutput: ToggleOutputPane(); return true;
+    case ecToggleEncodingSelection:
+        OptionsContainer()->SetShowEncodingSelection(!OptionsContainer()->ShowEncodingSelection());
+        UpdateActionStates();
+        return true;
+    case ecToggleHighlighterSelection:
+        OptionsContainer()->SetShowHighlighterSelection(!OptionsContainer()->ShowHighlighterSelection());
+        UpdateActionStates();
+        return true;
+    case ecToggleColorSelection:
+        OptionsContainer()->SetShowHighlighterColorSelection(!OptionsContainer()->ShowHighlighterColorSelection());
+        UpdateActionStates();
+        return true;
+    case ecSelectActiveFileFromDirectory: SelectActiveFileInDirectory(true); return true;
+    case ecViewFiles: ShowSearchForFiles(); return true;
+    default: return false;
+    }
+}
+
+void TMainForm::CreateActions()
+{
+    CreateActionLists();
+    ActionFileNew = Action(QStringLiteral("ActionFileNew"));
+    ActionFileOpen = Action(QStringLiteral("ActionFileOpen"));
+    ActionFileSave = Action(QStringLiteral("ActionFileSave"));
+    ActionFileSaveAs = Action(QStringLiteral("ActionFileSaveAs"));
+    ActionFileSaveAll = Action(QStringLiteral("ActionFileSaveAll"));
+    ActionFileCloseActive = Action(QStringLiteral("ActionFileCloseActive"));
+    ActionFileExit = Action(QStringLiteral("ActionFileExit"));
+}
+
+void TMainForm::CreateActionLists()
+{
+    // The direct handlers; a direct action without one belongs to a later part of the window.
+    const QHash<QString, std::function<void()>> direct{
+        {QStringLiteral("ActionFileNew"),
+         [this] {
+             ProcessCommand(ecFileNew);
+             ActivePageChanged();
+         }},
+        {QStringLiteral("ActionFileOpen"),
+         [this] {
+             QApplication::setOverrideCursor(Qt::WaitCursor);
+             try
+             {
+                 ProcessCommand(ecFileOpen);
+             }
+             catch (...)
+             {
+                 QApplication::restoreOverrideCursor();
+                 throw;
+             }
+             QApplication::restoreOverrideCursor();
+             ActivePageChanged();
+             SetStatusBarOptions();
+             UpdateFavouriteItemHint();
+         }},
+        {QStringLiteral("ActionFileSave"),
+         [this] {
+             TsTabSheet *tab = FEditor ? FEditor->GetActivePage() : nullptr;
+             // A document from a server goes back there; a failed upload saves it the ordinary way.
+             if (tab && tab->FSFTPStream && UploadActiveDocument())
+                 return;
+             ProcessCommand(ecFileSave);
+         }},
+        {QStringLiteral("ActionFileSaveAs"),
+         [this] {
+             ProcessCommand(ecFileSaveAs);
+             SelectActiveFileInDirectory(false);
+         }},
+        {QStringLiteral("ActionFileRunCommandFile"),
+         [this] {
+             if (!FEditor || !OnRunCommandFile)
+                 return;
+             TWrenpad *editor = FEditor->GetActiveEditor();
+             if (editor && editor->Modified())
+                 FEditor->Save();
+             const QString filename = FEditor->ActiveFullFilename();
+             if (filename.isEmpty())
+                 return;
+             try
+             {
+                 OnRunCommandFile(filename);
+             }
+             catch (const std::exception &AError)
+             {
+                 ShowError(QString::fromUtf8(AError.what()));
+             }
+         }},
+        {QStringLiteral("ActionToolsRunCommandFile"), [this] { RunCommandFileFromDialog(); }},
+        {QStringLiteral("ActionSidebarExit"), [this] { close(); }},
+        {QStringLiteral("ActionStatusBarKeyStateInsert"),
+         [this] {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
+             {
+                 editor->SetReadOnly(false);
+                 editor->SetOvertypeMode(TWrenpadOvertypeMode::omInsert);
+                 UpdateActionStates();
+             }
+         }},
+        {QStringLiteral("ActionStatusBarKeyStateOverwrite"),
+         [this] {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
+             {
+                 editor->SetReadOnly(false);
+                 editor->SetOvertypeMode(TWrenpadOvertypeMode::omOverwrite);
+                 UpdateActionStates();
+             }
+         }},
+        {QStringLiteral("ActionStatusBarKeyStateReadOnly"),
+         [this] {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
+             {
+                 editor->SetReadOnly(true);
+                 UpdateActionStates();
+             }
+         }},
+    };
+    for (const auto &[name, lineBreak] :
+         {std::pair{"ActionStatusBarLineBreakCRLF", TWrenpadLineBreak::lbCRLF},
+          std::pair{"ActionStatusBarLineBreakLF", TWrenpadLineBreak::lbLF},
+          std::pair{"ActionStatusBarLineBreakCR", TWrenpadLineBreak::lbCR}})
+        const_cast<QHash<QString, std::function<void()>> &>(direct).insert(
+            QString::fromLatin1(name), [this, lineBreak = lineBreak] {
+                // Only the style of new lines and of lines without a break of their own changes.
+                if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
+                    editor->Lines()->SetLineBreak(lineBreak);
+                ActivePageChanged();
+            });
+
+    auto *group1 = new QActionGroup(this);
+    group1->setObjectName(QStringLiteral("ActionGroup1"));
+
+    auto build = [&](const TActionRow &ARow, QList<QAction *> &AList) {
+        const QString name = QString::fromLatin1(ARow.Name);
+        auto *action = new QAction(QString::fromUtf8(ARow.Caption), this);
+        action->setObjectName(name);
+        const QList<QKeySequence> keys = ParseKeys(ARow.Keys);
+        action->setShortcuts(keys);
+        // Shortcuts work wherever the focus is inside the window, the editors included.
+        action->setShortcutContext(Qt::WindowShortcut);
+        const QString caption = QString::fromUtf8(ARow.Caption);
+        action->setToolTip(keys.isEmpty() ? caption
+                                          : caption + QStringLiteral(" (") +
+                                                keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        action->setStatusTip(caption);
+        action->setIcon(ThemeIcon(name));
+        action->setData(ARow.Tag);
+        action->setProperty("Tag", ARow.Tag);
+        action->setProperty("Category", QString::fromLatin1(ARow.Category));
+        action->setCheckable(ARow.Flags & (AC | CHK | G1));
+        action->setChecked(ARow.Flags & CHK);
+        action->setProperty("AutoCheck", bool(ARow.Flags & AC));
+        if (ARow.Flags & G1)
+            group1->addAction(action);
+        if (ARow.Flags & HID)
+            action->setVisible(false);
+
+        TActionInfo info;
+        info.Category = QString::fromLatin1(ARow.Category);
+        if (ARow.Command != NoCommand)
+        {
+            info.Command = static_cast<TEditorCommand>(ARow.Command);
+            if (ARow.DatumKind == K::Integer)
+                info.Datum = TCommandData::OfInteger(ARow.Value);
+            else if (ARow.DatumKind == K::Text)
+                info.Datum = TCommandData::OfText(QString(QChar(static_cast<char16_t>(ARow.Value))));
+        }
+        switch (ARow.Kind)
+        {
+        case TRowKind::Forward:
+            info.Built = CanDispatch(*info.Command, info.Datum);
+            if (info.Built)
+            {
+                const TEditorCommand command = *info.Command;
+                const TCommandData datum = info.Datum;
+                connect(action, &QAction::triggered, this, [this, command, datum] { ProcessCommand(command, datum); });
+            }
+            break;
+        case TRowKind::Direct:
+            info.Direct = true;
+            info.Built = direct.contains(name);
+            if (info.Built)
+                connect(action, &QAction::triggered, this, direct.value(name));
+            break;
+        case TRowKind::Group:
+            break;
+        case TRowKind::NoHandler:
+            info.Built = false;
+            break;
+        }
+        // Checked states belong to the refresh; an AutoCheck action without its work keeps its mark.
+        if (!info.Built || (ARow.Flags & OFF))
+            action->setEnabled(false);
+        if (ARow.Kind == TRowKind::Group || (ARow.Tag == 999 && ARow.Kind != TRowKind::Forward))
+            action->setProperty("Tag", 999);
+        addAction(action);
+        FActionsByName.insert(name, action);
+        FActionInfo.emplace(action, info);
+        AList << action;
+    };
+    for (const TActionRow &row : ActionRows)
+        build(row, FActionList);
+    for (const TActionRow &row : SideBarRows)
+        build(row, FActionListSideBar);
+    for (const TActionRow &row : PDFRows)
+        build(row, FActionListPDFium);
+    for (const TActionRow &row : ImageViewRows)
+        build(row, FActionListImageView);
+    // The image and PDF views' toolbars run these through the document manager's buttons.
+    AssignDummyActionHandlers();
+}
+
+void TMainForm::ActionDummyExecute()
+{
+}
+
+void TMainForm::AssignDummyActionHandlers()
+{
+    for (QAction *action : FActionList)
+    {
+        if (action->property("Tag").toInt() != 999 || action->property("DummyHandler").toBool())
+            continue;
+        TActionInfo &info = FActionInfo[action];
+        if (info.Command && info.Built)
+            continue;
+        if (info.Direct && info.Built)
+            continue;
+        connect(action, &QAction::triggered, this, &TMainForm::ActionDummyExecute);
+        action->setProperty("DummyHandler", true);
+        info.Built = true;
+        action->setEnabled(true);
+    }
+}
+
+bool TMainForm::UploadActiveDocument()
+{
+    // The upload goes through the directory pane's server connection, which the pane brings.
+    return false;
+}
+
+void TMainForm::SelectActiveFileInDirectory(bool AForce)
+{
+    if (!AForce && !OptionsContainer()->DirAutoSelect())
+        return;
+    if (!FEditor || !OnDirectorySelectFile)
+        return;
+    // The pane is handed the document's own full name: the caption form drops extensions and a
+    // trailing "~", and names another file or none.
+    const QString filename = FEditor->ActiveFullFilename();
+    if (filename.isEmpty())
+        return;
+    OnDirectorySelectFile(filename);
+}
+
+void TMainForm::ShowSearchForFiles()
+{
+    const QString path = OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
+    if (path.size() < 5)
+    {
+        CreateMessageDialogForm(QString(),
+                                LanguageDataModule->GetErrorMessage(QStringLiteral("SelectFilePathFromDirectory")),
+                                TMsgDlgType::mtError, {TMsgDlgBtn::mbOK})
+            ->ShowModal();
+        return;
+    }
+    if (OnShowSearchForFiles)
+        OnShowSearchForFiles(path);
+}
+
+void TMainForm::ToggleOutputPane()
+{
+    const bool visible = !PanelOutput->isVisible();
+    PanelOutput->setVisible(visible);
+    SplitterHorizontal->setVisible(visible);
+}
+
+int TMainForm::GetDirectoryPaneWidth() const
+{
+    // No directory pane is laid out beside the columns yet.
+    return 0;
+}
+
+void TMainForm::RunCommandFileFromDialog()
+{
+    QFileDialog dialog(this);
+    dialog.setNameFilter(QStringLiteral("Command files (*.cf)"));
+    dialog.setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("Open")));
+    dialog.setDefaultSuffix(QStringLiteral("cf"));
+    QString folder = OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
+    dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !OnRunCommandFile)
+        return;
+    try
+    {
+        OnRunCommandFile(dialog.selectedFiles().first());
+    }
+    catch (const std::exception &AError)
+    {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
 }

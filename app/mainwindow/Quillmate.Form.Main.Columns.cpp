@@ -85,6 +85,10 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     manager->ClearStatusPanelHint = [this](QObject *) { ClearStatusPanelHint(); };
     manager->SetINIPostFix(AINIPostFix);
     manager->SetProgressBar(FProgressBar);
+    // The buttons built into the tabs run the window's actions.
+#define QUILLMATE_ASSIGN_ACTION(Name) manager->Name = Action(QStringLiteral(#Name));
+    QUILLMATE_EDITOR_ACTIONS(QUILLMATE_ASSIGN_ACTION)
+#undef QUILLMATE_ASSIGN_ACTION
 
     // A click on the new-tab sheet opens a new document in that column.
     QObject::connect(APageControl, &QTabWidget::tabBarClicked, this, [this, manager, APageControl](int AIndex) {

@@ -128,6 +128,12 @@ void TMainForm::ProcessCommand(TEditorCommand ACommand, const TCommandData &ADat
     // A target that raises leaves before the ending: the caller sees the failure, the bars stay.
     if (entry)
         entry->Target(*this, *FEditor, AData);
+    else if (RunWindowCommand(ACommand, AData))
+    {
+        // The editor's own commands and the window's arrangements end with a refresh.
+        RunRefreshSequence(ACommand);
+        return;
+    }
     if (entry && entry->Ending == TCommandEnding::Refresh)
         RunRefreshSequence(ACommand);
     else if (LabelStatusBarHint)

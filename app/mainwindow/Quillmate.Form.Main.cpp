@@ -99,6 +99,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateMenuBar();
     CreateDocumentManagers();
     SetLayout(OptionsContainer()->Layout(), true);
+    InstallEventHook();
 
     OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
         OpenFileInActiveColumn(AFilename, AStartUp);

@@ -5,12 +5,15 @@
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Types.h"
 #include "platform/SingleInstance.h"
+#include "app/mainwindow/Quillmate.Form.Main.ActionState.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QHash>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -33,6 +36,7 @@ class QSlider;
 class QToolButton;
 class TEncoding;
 class TOutput;
+class QTabWidget;
 
 // The datum of a command: nothing, an integer (a code is its low byte), a text, or an object (a tab
 // sheet, a menu item). Nothing differs from 0: a bookmark command without a number acts on the caret line.
@@ -117,6 +121,80 @@ public:
     QFileDialog *OpenDialog = nullptr;
     QFileDialog *SaveDialog = nullptr;
     QLabel *LabelStatusBarHint = nullptr;
+
+    // ---- Actions and their refresh ----
+    // What an action of the window runs: a forwarded command with its datum, or work of its own.
+    struct TActionInfo
+    {
+        QString Category;
+        std::optional<TEditorCommand> Command;
+        TCommandData Datum;
+        bool Direct = false; // acts in the window itself
+        bool Built = true;   // false: its work comes with a later part of the window, it stays disabled
+    };
+    // The action of that name in any of the four lists; nullptr when there is none.
+    QAction *Action(const QString &AName) const;
+    const TActionInfo *ActionInfo(const QAction *AAction) const;
+    const QList<QAction *> &ActionList() const { return FActionList; }
+    const QList<QAction *> &ActionListSideBar() const { return FActionListSideBar; }
+    const QList<QAction *> &ActionListPDFium() const { return FActionListPDFium; }
+    const QList<QAction *> &ActionListImageView() const { return FActionListImageView; }
+    void ActionDummyExecute();
+    // Gives every action of tag 999 without handler the do-nothing handler, so that it stays enabled.
+    void AssignDummyActionHandlers();
+    // Whether the window can carry out a command with that datum (its dispatcher entry or the editor).
+    bool CanDispatch(TEditorCommand ACommand, const TCommandData &AData) const;
+    // The direct operations of the actions.
+    bool UploadActiveDocument();
+    void SelectActiveFileInDirectory(bool AForce);
+    void ShowSearchForFiles();
+    void ToggleOutputPane();
+    int GetDirectoryPaneWidth() const;
+    void RunCommandFileFromDialog();
+    // The directory pane's part in these operations, assigned by the pane: the selected path, and a
+    // file to show (its full name as stored, never the tab's caption form).
+    std::function<QString()> OnDirectorySelectedPath;
+    std::function<void(const QString &)> OnDirectorySelectFile;
+    std::function<void(const QString &)> OnShowSearchForFiles;
+
+    // The action-state refresh: every action's Enabled, Checked and Visible state from the active
+    // document, the title text and the key-state field. A direct call sees its exceptions.
+    void UpdateActionStates();
+    // The facts of one refresh, gathered from the window.
+    TActionContext ActionContext() const;
+    // How many refreshes ran (the event hook's coalescing shows in it).
+    int RefreshCount() const { return FRefreshCount; }
+    // Message 1124 of a document manager: a refresh while file polling runs.
+    void DocumentManagerChanged();
+    void SetTitleBarFilename(const QString &AText);
+    void SetTitleBarFavouriteState(const QString &AFilename);
+    void SetCaretPositionText(const QString &AText);
+    QString TitleBarFilename() const { return FTitleBarFilename; }
+    QString KeyStateCaption() const { return FKeyStateCaption; }
+    QString CaretPositionText() const { return FCaretPositionText; }
+    // Replaceable in tests: runs inside every refresh.
+    std::function<void()> OnUpdateActionStates;
+
+    // ---- Menu bar, roll-out menu, toolbar and side bar ----
+    void CreateMenuBarItems(bool AForce);
+    void CreateRollOutMenuItems(bool AForce);
+    void CreateToolbarItems(bool AForce);
+    void ToggleMainMenu();
+    void ToggleMenuBar();
+    void ToggleRollOutMenu();
+    void ToggleToolbar();
+    void ToggleSidebarMenu();
+    void UpdateMainMenu(bool AHideWhileChanging);
+    void ApplySidebarMenuSettings();
+    // The classic menu, shown on the window only while MainMenuVisible.
+    QMenuBar *MainMenuBar();
+    QTabWidget *PageControlMenuBar = nullptr;
+    QToolButton *SearchButton = nullptr;
+    // The button bar of a menu-bar page or roll-out panel by its container name; nullptr when none.
+    QWidget *ButtonBar(const QString &AContainer) const;
+    QWidget *RollOutPanel(const QString &AName) const;
+    // Expands one roll-out panel and collapses the others.
+    void ExpandRollOutPanel(QWidget *APanel);
 
     bool ProgramStarted() const { return FProgramStarted; }
     const QStringList &AddedFonts() const { return FAddedFonts; }
@@ -294,6 +372,28 @@ private:
     void FocusChanged(QWidget *AOld, QWidget *ANew);
     void OpenFileInActiveColumn(const QString &AFilename, bool AStartUp);
 
+    // ---- Actions and their refresh ----
+    void CreateActionLists();
+    bool RunWindowCommand(TEditorCommand ACommand, const TCommandData &AData);
+    void InstallEventHook();
+    void ScheduleRefresh();
+    void RunScheduledRefresh();
+    QList<QAction *> FActionList, FActionListSideBar, FActionListPDFium, FActionListImageView;
+    QHash<QString, QAction *> FActionsByName;
+    std::map<const QAction *, TActionInfo> FActionInfo;
+    QString FActiveFullFilename;
+    QString FTitleBarFilename;
+    QString FKeyStateCaption;
+    QString FCaretPositionText;
+    bool FRefreshScheduled = false;
+    int FRefreshCount = 0;
+    QObject *FEventHook = nullptr;
+    // ---- Menu bar, roll-out menu, toolbar and side bar ----
+    void BuildArrangements();
+    QMenu *AddMenu(QMenu *AParent, const char *AName, const QStringList &AItems);
+    QList<QWidget *> FRollOutPanels;
+    QObject *FShortcutFilter = nullptr;
+    QMenuBar *FMainMenuBar = nullptr;
     QStringList FParams;
     bool FProgramStarted = false;
     bool FProcessingEventHandler = true;

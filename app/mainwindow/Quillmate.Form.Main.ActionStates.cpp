@@ -1,0 +1,284 @@
+// The action-state refresh of the window and the application-wide event hook that runs it.
+
+#include "app/mainwindow/Quillmate.Form.Main.h"
+
+#include "app/framework/Quillmate.Options.Container.h"
+#include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.Lines.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+
+namespace {
+
+// Which events are worth a refresh: what the user does, and activation. Pointer motion, painting,
+// sizing, timers and composed text change nothing the actions show.
+bool WantsRefresh(QEvent::Type AType)
+{
+    switch (AType)
+    {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class TEventHook : public QObject
+{
+public:
+    TEventHook(TMainForm *AForm, std::function<void()> ASchedule)
+        : QObject(AForm), FSchedule(std::move(ASchedule))
+    {
+    }
+
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        // While a pop-up list (the completion list) shows, its keys are its own: claiming the
+        // override hands the key to the list instead of the window's shortcuts.
+        if (AEvent->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget() &&
+            AWatched == QApplication::activePopupWidget())
+            AEvent->accept();
+        if (WantsRefresh(AEvent->type()))
+            FSchedule();
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    std::function<void()> FSchedule;
+};
+
+} // namespace
+
+void TMainForm::InstallEventHook()
+{
+    if (FEventHook)
+        return;
+    FEventHook = new TEventHook(this, [this] { ScheduleRefresh(); });
+    qApp->installEventFilter(FEventHook);
+}
+
+void TMainForm::ScheduleRefresh()
+{
+    // One refresh per turn of the event loop, however many events asked for it.
+    if (FRefreshScheduled || FProcessingEventHandler || !FEditor || FEditor->Processing())
+        return;
+    FRefreshScheduled = true;
+    QTimer::singleShot(0, this, &TMainForm::RunScheduledRefresh);
+}
+
+void TMainForm::RunScheduledRefresh()
+{
+    FRefreshScheduled = false;
+    if (FProcessingEventHandler || !FEditor || IsBusy())
+        return;
+    // The next qualifying event tries again; a failure here must not reach the event loop.
+    try
+    {
+        UpdateActionStates();
+        AssignMenuImageLists();
+    }
+    catch (...)
+    {
+    }
+}
+
+void TMainForm::DocumentManagerChanged()
+{
+    if (Timer && Timer->isActive())
+        UpdateActionStates();
+}
+
+TActionContext TMainForm::ActionContext() const
+{
+    TActionContext c;
+    const TOptionsContainer *options = OptionsContainer();
+    TMyPageControl *pages = FPageControlEditor;
+    TsTabSheet *tab = FEditor ? FEditor->GetActivePage() : nullptr;
+    c.PageCount = pages ? pages->count() : 1;
+    c.Tabs = c.PageCount > 1;
+    TWrenpad *text = nullptr;
+    if (tab && tab != static_cast<QObject *>(FEditor->TabSheetNew()))
+    {
+        text = tab->FFocusedEditor ? tab->FFocusedEditor : tab->FEditor;
+        c.PDF = tab->FVosspane != nullptr;
+        c.Image = tab->FImage32 != nullptr;
+        c.Hex = tab->FHexEditor != nullptr && tab->FHexEditor->hasFocus();
+        c.TabCanClose = tab->FCanClose;
+    }
+    c.HasText = text != nullptr;
+    c.Shown = text && !text->isHidden();
+    c.Writable = c.Shown && !text->ReadOnly();
+    c.TabCanClose = c.TabCanClose && c.Shown;
+    c.CanClosePages = c.Tabs;
+    c.ColumnModified = FEditor && FEditor->ModifiedEditors();
+    c.SharedSearch = !options->FileSpecificSearch() && !options->FileSpecificSearchText().isEmpty();
+    if (text)
+    {
+        c.Modified = text->Modified();
+        c.Bookmarked = text->Bookmarks().Count() > 0;
+        c.CanUndo = text->CanUndo();
+        c.CanRedo = text->CanRedo();
+        c.SearchHits = !text->Search().Items().empty();
+        c.RulerOn = c.Shown && text->Ruler().Visible();
+        c.ReadOnly = text->ReadOnly();
+        c.Overwrite = text->OvertypeMode() == TWrenpadOvertypeMode::omOverwrite;
+    }
+    if (c.Shown)
+    {
+        c.Selection = text->SelectionAvailable();
+        c.InlineSelection = c.Selection;
+        c.MinimapOn = text->Minimap().Visible();
+        c.SyncEditOn = text->SyncEdit().Active();
+        c.FoldingShown = text->CodeFolding().Visible();
+        c.FoldsExist = text->FoldingExists();
+        c.FoldHere = c.FoldsExist;
+        c.HasBookmarks = c.Bookmarked;
+        c.SearchBarShown = text->Search().Visible();
+        c.MultipleLines = text->Lines()->Count() > 1;
+        c.WordWrapOn = text->WordWrap().Active();
+        c.SpecialCharsOn = text->SpecialChars().Visible();
+        c.LineNumbersOn = text->LeftMargin().LineNumbers().Visible();
+        c.BlockComments = true;
+        c.LineComments = true;
+    }
+    // The one outside query of a refresh, made only where Paste could be enabled.
+    if (c.Writable || c.Hex)
+        if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
+            c.ClipboardHasText = data->hasText();
+
+    if (text && tab)
+    {
+        const QString full = FEditor->ActiveFullFilename();
+        if (!full.isEmpty())
+            c.TitleText = QFileInfo(full).path() + QLatin1Char('/') + tab->Caption();
+    }
+
+    c.ClassicMenu = FMainMenuBar && menuWidget() == FMainMenuBar && !FMainMenuBar->isHidden();
+    c.MenuBarShown = PanelMenuBar && !PanelMenuBar->isHidden();
+    c.RollOutMenuShown = PanelRollOutMenu && !PanelRollOutMenu->isHidden();
+    c.ToolbarShown = PanelToolbar && !PanelToolbar->isHidden();
+    c.SidebarShown = PanelSideBarMenu && !PanelSideBarMenu->isHidden();
+    c.StatusBarShown = PanelStatusBar && !PanelStatusBar->isHidden();
+    c.OutputShown = PanelOutput && !PanelOutput->isHidden();
+    c.Maximised = isMaximized() || isFullScreen();
+
+    c.ShowEncodingSelection = options->ShowEncodingSelection();
+    c.ShowHighlighterSelection = options->ShowHighlighterSelection();
+    c.ShowHighlighterColorSelection = options->ShowHighlighterColorSelection();
+    c.TitleBarApplicationNameVisible = options->TitleBarApplicationNameVisible();
+    c.SaveUnmodified = options->SaveUnmodified();
+    c.ShowNullCharacters = options->ShowNullCharacters();
+    c.LeftMarginShowBookmarks = options->LeftMarginShowBookmarks();
+    c.OutputShowCheckBox = options->OutputShowCheckBox();
+    c.TidyFound = FEditor && FEditor->TidyDLLFound();
+    c.ReopenItems = OptionsContainer()->ReopenFileStrings().size() > 0;
+    c.FavouriteItems = OptionsContainer()->FavouriteFileStrings().size() > 0;
+    c.MacroReopenItems = OptionsContainer()->MacroReopenFileStrings().size() > 0;
+    c.Speaking = FEditor && FEditor->Speaking();
+    c.SpeakingPaused = FEditor && FEditor->SpeakingPaused();
+    return c;
+}
+
+void TMainForm::UpdateActionStates()
+{
+    // The refresh never runs inside itself; the flag is put back however it ends (it stays set
+    // while the window is being built).
+    struct TGuard
+    {
+        bool &Flag;
+        bool Before;
+        explicit TGuard(bool &AFlag) : Flag(AFlag), Before(AFlag) { Flag = true; }
+        ~TGuard() { Flag = Before; }
+    } guard(FProcessingEventHandler);
+    ++FRefreshCount;
+    if (OnUpdateActionStates)
+        OnUpdateActionStates();
+
+    const TActionContext context = ActionContext();
+    const QHash<QString, TActionState> states = ComputeActionStates(context);
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+    {
+        QAction *action = Action(it.key());
+        if (!action)
+            continue;
+        const TActionInfo *info = ActionInfo(action);
+        const TActionState &state = it.value();
+        if (state.Enabled)
+            action->setEnabled(*state.Enabled && (!info || info->Built));
+        if (state.Checked)
+        {
+            action->setCheckable(true);
+            action->setChecked(*state.Checked);
+        }
+        if (state.Visible)
+            action->setVisible(*state.Visible);
+    }
+
+    // The caption: the application's name, and the document's folder and name after it.
+    QString caption = context.TitleBarApplicationNameVisible ? QStringLiteral("Quillmate") : QString();
+    if (!context.TitleText.isEmpty())
+    {
+        if (context.TitleBarApplicationNameVisible)
+            caption += QStringLiteral(" - ");
+        caption += context.TitleText;
+    }
+    if (caption.isEmpty())
+        caption = QStringLiteral("Quillmate");
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    if (context.TitleText != FActiveFullFilename)
+    {
+        SetTitleBarFilename(context.TitleText);
+        UpdateFavouriteItemHint();
+        if (context.HasText)
+            SetTitleBarFavouriteState(FEditor ? FEditor->ActiveFullFilename() : QString());
+        FActiveFullFilename = context.TitleText;
+    }
+    if (OptionsContainer()->StatusBarShowKeyState())
+        FKeyStateCaption = KeyStateText(context);
+    if (context.PDF || context.Image)
+        if (!context.HasText)
+            SetCaretPositionText(QString());
+}
+
+void TMainForm::SetTitleBarFilename(const QString &AText)
+{
+    // The room between the item's left edge and the first item on its right, at least 10 pixels.
+    const int limit = std::max(10, width() - 100);
+    FTitleBarFilename = QFontMetrics(font()).elidedText(AText, Qt::ElideMiddle, limit);
+}
+
+void TMainForm::SetTitleBarFavouriteState(const QString &AFilename)
+{
+    setProperty("TitleBarFavouriteEnabled", !AFilename.isEmpty());
+    setProperty("TitleBarFavouriteImage", OptionsContainer()->FavouriteFileStrings().contains(AFilename) ? 3 : 2);
+}
+
+void TMainForm::SetCaretPositionText(const QString &AText)
+{
+    FCaretPositionText = AText;
+}

@@ -1,0 +1,638 @@
+// The window's actions (their commands, data and keys), the refresh of their states, the event hook
+// that runs it, and the arrangements that offer the actions.
+
+#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "app/mainwindow/Quillmate.Form.Main.h"
+#include "editor/control/Wrenpad.h"
+#include "platform/MessageDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QInputMethodEvent>
+
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <memory>
+#include <set>
+
+namespace {
+
+class TAnswer : public TMessageDialogForm
+{
+public:
+    void SetHelpContext(int) override {}
+    void SetHelpFile(const QString &) override {}
+    void CentreOnMainForm() override {}
+    TModalResult ShowModal() override { return mrOk; }
+};
+
+class ActionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        DocumentSettings() = TDocumentSettings();
+        AppParams = TAppParams();
+        AppParams.UseIni = false;
+        AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
+        QDir().mkpath(AppParams.IniPath);
+        OldFactory = SetMessageDialogFactory(
+            [this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) -> std::unique_ptr<TMessageDialogForm> {
+                Asked << AMessage;
+                return std::make_unique<TAnswer>();
+            });
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        SetMessageDialogFactory(OldFactory);
+        AppParams = TAppParams();
+    }
+
+    void MakeForm()
+    {
+        Form = std::make_unique<TMainForm>(QStringList{});
+        Form->show();
+        QApplication::processEvents();
+    }
+
+    // The settings file in use, with the given lines written before the window is made.
+    void UseIni(const QString &AText = QString())
+    {
+        AppParams.UseIni = true;
+        QFile file(GetSettingsFileName(2));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AText.toUtf8());
+    }
+
+    QAction *A(const char *AName) const
+    {
+        QAction *action = Form->Action(QString::fromLatin1(AName));
+        EXPECT_NE(action, nullptr) << AName;
+        return action;
+    }
+
+    QStringList BarItems(const QString &AContainer) const
+    {
+        QStringList items;
+        QWidget *bar = Form->ButtonBar(AContainer);
+        if (!bar)
+            return items;
+        for (QWidget *child : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (auto *button = qobject_cast<QToolButton *>(child))
+                items << (button->defaultAction() ? button->defaultAction()->objectName() : QStringLiteral("?"));
+            else
+                items << QStringLiteral("-");
+        return items;
+    }
+
+    int ItemCount(QWidget *ABar) const
+    {
+        return ABar ? static_cast<int>(ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size()) : 0;
+    }
+
+    TWrenpad *Text() const { return Form->ActiveEditor()->GetActiveEditor(); }
+
+    void Screenshot(const char *AName)
+    {
+        Form->resize(1000, 600);
+        QApplication::processEvents();
+        Form->grab().save(QDir(QStringLiteral(QUILLMATE_TEST_OUTPUT_DIR)).filePath(QString::fromLatin1(AName)));
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TMainForm> Form;
+    TMessageDialogFactory OldFactory;
+    QStringList Asked;
+};
+
+TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
+{
+    MakeForm();
+    using enum TEditorCommand;
+    using K = TCommandData::TKind;
+    struct TRow
+    {
+        const char *Name;
+        TEditorCommand Command;
+        K Kind;
+        qint64 Value; // integer datum, or the character of a text datum
+        const char *Keys;
+    };
+    const TRow rows[] = {
+        {"ActionFileSaveAll", ecFileSaveAll, K::Nil, 0, "Ctrl+Shift+S"},
+        {"ActionFileCloseActive", ecFileClose, K::Nil, 0, "Ctrl+F4"},
+        {"ActionFileCloseAllOther", ecFileCloseAllOther, K::Nil, 0, "Ctrl+Shift+F4"},
+        {"ActionFileOpenInBrowser", ecFileOpenInBrowser, K::Nil, 0, "Alt+B"},
+        {"ActionFileExit", ecExit, K::Nil, 0, "Alt+F4"},
+        {"ActionEditUndo", ecUndo, K::Nil, 0, "Ctrl+Z"},
+        {"ActionEditRedo", ecRedo, K::Nil, 0, "Ctrl+Shift+Z"},
+        {"ActionEditCopyWithLineNumbers", ecCopyWithLineNumbers, K::Nil, 0, "Ctrl+Alt+C"},
+        {"ActionEditDeleteWhitespaceForward", ecDeleteWhitespaceForward, K::Nil, 0, "Ctrl+Shift+Del"},
+        {"ActionEditMoveLinesDown", ecMoveLinesDown, K::Nil, 0, "Ctrl+Shift+Alt+Down"},
+        {"ActionEditInsertLine", ecInsertLine, K::Nil, 0, "Ctrl+Return"},
+        {"ActionEditDecodeBase64", ecDecode, K::Integer, 9, ""},
+        {"ActionEditEncodeBase64", ecEncode, K::Integer, 2, ""},
+        {"ActionEditEncodeURL", ecEncode, K::Integer, 19, ""},
+        {"ActionEditFormatJSONMinify", ecFormatFile, K::Nil, 0, ""},
+        {"ActionEditFormatXMLFormat", ecFormatFile, K::Integer, 5, "Ctrl+Shift+X"},
+        {"ActionEditConvertLineBreaksCR", ecLineBreaks, K::Integer, 2, ""},
+        {"ActionEditToggleCase", ecToggleCase, K::Integer, -1, "Ctrl+Shift+C"},
+        {"ActionEditToggleCaseUpper", ecToggleCase, K::Nil, 0, "Ctrl+U"},
+        {"ActionEditToggleCaseKeywordsTitle", ecToggleCase, K::Integer, 8, ""},
+        {"ActionEditMoveSelectionRight", ecMoveSelection, K::Integer, 4, "Shift+Alt+Right"},
+        {"ActionEditInsertControlCharacterNEL", ecInsertControlCharacter, K::Text, 0x85, ""},
+        {"ActionEditInsertControlCharacterNBSP", ecInsertControlCharacter, K::Text, 0xA0, ""},
+        {"ActionEditInsertControlCharacterZWSP", ecInsertControlCharacter, K::Text, 0x200B, ""},
+        {"ActionEditInsertControlCharacterESC", ecInsertControlCharacter, K::Text, 0x1B, ""},
+        {"ActionToggleBookmarks3", ecToggleBookmark, K::Integer, 3, "Ctrl+Shift+3"},
+        {"ActionToggleBookmarksN", ecToggleBookmark, K::Integer, 100, "Ctrl+B"},
+        {"ActionGoToBookmarks9", ecGoToBookmark, K::Integer, 9, "Ctrl+9"},
+        {"ActionMarkdownToolbarHeadingNone", ecMarkdownHeading, K::Nil, 0, ""},
+        {"ActionMarkdownToolbarHeadingH6", ecMarkdownHeading, K::Integer, 6, ""},
+        {"ActionOutputSelectAll", ecOutputSelection, K::Integer, 2, ""},
+        {"ActionHelpCheckForUpdates", ecCheckForUpdates, K::Integer, 1, ""},
+        {"ActionToolbarMenuLayoutThreeColumns", ecToggleLayout, K::Integer, 2, ""},
+        {"ActionSearchFindAll", ecFindAll, K::Nil, 0, "Alt+Return"},
+        {"ActionViewNextPage", ecFileNext, K::Nil, 0, "Ctrl+Tab"},
+        {"ActionViewFoldingCollapseLine", ecCollapseLine, K::Nil, 0, "Ctrl+Alt+Left"},
+        {"ActionToolsMacroRecord", ecMacroRecord, K::Nil, 0, "Ctrl+Shift+Alt+R"},
+        {"ActionToolsMacroStop", ecMacroStop, K::Nil, 0, ""},
+        {"ActionEasterEgg", ecEasterEgg, K::Nil, 0, "Ctrl+Shift+Alt+E"},
+    };
+    for (const TRow &row : rows)
+    {
+        SCOPED_TRACE(row.Name);
+        QAction *action = A(row.Name);
+        ASSERT_NE(action, nullptr);
+        const TMainForm::TActionInfo *info = Form->ActionInfo(action);
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(info->Command.has_value());
+        EXPECT_EQ(*info->Command, row.Command);
+        EXPECT_EQ(info->Datum.Kind, row.Kind);
+        if (row.Kind == K::Integer)
+        {
+            EXPECT_EQ(info->Datum.Integer, row.Value);
+        }
+        if (row.Kind == K::Text)
+        {
+            EXPECT_EQ(info->Datum.Text, QString(QChar(static_cast<char16_t>(row.Value))));
+        }
+        EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Keys)));
+    }
+    EXPECT_EQ(Form->ActionList().size(), 478);
+    EXPECT_EQ(Form->ActionListSideBar().size(), 7);
+    // The zoom keys have a second key on the number pad.
+    EXPECT_EQ(A("ActionViewZoomEditorIn")->shortcuts().size(), 2);
+    EXPECT_TRUE(A("ActionViewZoomEditorIn")->shortcuts().last()[0].keyboardModifiers() & Qt::KeypadModifier);
+
+    // Sub-menu actions stay enabled with their do-nothing handler; the separators without handler do not.
+    for (const char *name : {"ActionFile", "ActionEditEncodeBase", "ActionToolsMagnifierStyle", "ActionViewTitleBar"})
+    {
+        EXPECT_EQ(A(name)->property("Tag").toInt(), 999) << name;
+        EXPECT_TRUE(A(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(A("ActionEditInsertControlCharacterLS")->isEnabled());
+    EXPECT_FALSE(A("ActionEditInsertControlCharacterPS")->isEnabled());
+    // A command the window cannot carry out yet is shown disabled with its caption.
+    EXPECT_FALSE(A("ActionEditSortAsc")->isEnabled());
+    EXPECT_EQ(A("ActionEditSortAsc")->text(), QStringLiteral("Ascending"));
+    EXPECT_TRUE(A("ActionFileCanClose")->isChecked());
+    EXPECT_TRUE(A("ActionViewLineNumbers")->isCheckable());
+    EXPECT_FALSE(A("ActionToolsASCIIArt")->isVisible());
+    EXPECT_EQ(A("ActionFileSortFilesByName")->actionGroup(), A("ActionFileSortFilesByPath")->actionGroup());
+    EXPECT_NE(A("ActionFileSortFilesByName")->actionGroup(), nullptr);
+}
+
+TEST_F(ActionsTest, ForwardedEditorCommandsReachTheText)
+{
+    MakeForm();
+    Text()->SetText(QStringLiteral("ab"));
+    A("ActionEditInsertControlCharacterNEL")->trigger();
+    A("ActionEditInsertControlCharacterZWSP")->trigger();
+    EXPECT_TRUE(Text()->Text().contains(QChar(0x85)));
+    EXPECT_TRUE(Text()->Text().contains(QChar(0x200B)));
+
+    // The window refreshes the states between two user actions.
+    Text()->SetText(QStringLiteral("some words"));
+    Form->UpdateActionStates();
+    A("ActionEditSelectAll")->trigger();
+    Form->UpdateActionStates();
+    A("ActionEditToggleCaseUpper")->trigger();
+    EXPECT_EQ(Text()->Text().trimmed(), QStringLiteral("SOME WORDS"));
+    Form->UpdateActionStates();
+    A("ActionEditUndo")->trigger();
+    EXPECT_EQ(Text()->Text().trimmed(), QStringLiteral("some words"));
+
+    // Without a document manager an action does nothing at all.
+    Form->FEditor = nullptr;
+    EXPECT_NO_THROW(A("ActionEditSelectAll")->trigger());
+}
+
+TEST_F(ActionsTest, NoKeyBelongsToTwoActionsAndSaveAllKeepsItsKey)
+{
+    MakeForm();
+    std::map<QString, QString> owners;
+    for (QAction *action : Form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+        for (const QKeySequence &key : action->shortcuts())
+        {
+            const QString text = key.toString(QKeySequence::PortableText);
+            const auto [it, added] = owners.emplace(text, action->objectName());
+            EXPECT_TRUE(added) << text.toStdString() << " on " << it->second.toStdString() << " and "
+                               << action->objectName().toStdString();
+        }
+
+    // Ctrl+Shift+S writes every modified document; macro recording does not stop.
+    const QString file = Dir.filePath(QStringLiteral("a.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    Form->ActiveEditor()->Open(file);
+    Text()->SetText(QStringLiteral("saved by key"));
+    Text()->SetModified(true);
+    Form->ActiveEditor()->UpdateModifiedEditors();
+    Form->UpdateActionStates();
+    Form->activateWindow();
+    Text()->setFocus();
+    QTest::keyClick(Text(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("saved by key"));
+}
+
+// The rows of the refresh as formulas over the facts, checked over every combination of the facts
+// that decide them.
+TEST_F(ActionsTest, StateTableOverEveryCombinationOfFacts)
+{
+    for (unsigned bits = 0; bits < (1u << 10); ++bits)
+    {
+        const std::bitset<10> b(bits);
+        TActionContext c;
+        c.Tabs = b[0];
+        c.HasText = c.Tabs && b[1];
+        c.Shown = c.HasText && b[2];
+        c.Writable = c.Shown && b[3];
+        c.Selection = c.Shown && b[4];
+        c.Hex = b[5];
+        c.HexSelection = c.Hex && b[6];
+        c.PDF = !c.HasText && b[7];
+        c.Image = !c.HasText && !c.PDF && b[8];
+        c.SharedSearch = b[9];
+        c.TabCanClose = c.Shown;
+        c.CanClosePages = c.Tabs;
+        c.ClipboardHasText = true;
+        c.CanUndo = true;
+        const auto states = ComputeActionStates(c);
+        auto enabled = [&](const char *AName) {
+            return states.value(QString::fromLatin1(AName)).Enabled.value_or(true);
+        };
+        SCOPED_TRACE(bits);
+        EXPECT_EQ(enabled("ActionEditCut"), (c.Writable && c.Selection) || c.HexSelection);
+        EXPECT_EQ(enabled("ActionEditCopy"), (c.Shown && c.Selection) || c.HexSelection);
+        EXPECT_EQ(enabled("ActionEditPaste"), c.Writable || c.Hex);
+        EXPECT_EQ(enabled("ActionEditSelectAll"), c.Shown);
+        EXPECT_EQ(enabled("ActionEditUndo"), c.Tabs && c.HasText);
+        EXPECT_EQ(enabled("ActionEditDeleteLine"), c.Writable);
+        EXPECT_EQ(enabled("ActionToolsMacroRecord"), c.Writable);
+        EXPECT_EQ(enabled("ActionFileCloseActive"), c.Shown || c.PDF || c.Image);
+        EXPECT_EQ(enabled("ActionFileClose"), c.Tabs || c.PDF || c.Image);
+        EXPECT_EQ(enabled("ActionFileSaveAs"), (c.Tabs && c.HasText) || c.PDF);
+        EXPECT_EQ(enabled("ActionFilePrint"), (c.Tabs && c.HasText) || c.PDF || c.Image);
+        EXPECT_EQ(enabled("ActionSearchFindNext"), (c.Shown || c.Hex) && c.SharedSearch && !c.PDF);
+        EXPECT_EQ(enabled("ActionSearchFindAll"), c.Shown && c.SharedSearch);
+        EXPECT_EQ(enabled("ActionViewWordWrap"), c.Shown);
+        EXPECT_EQ(enabled("ActionFileReadOnly"), c.HasText);
+    }
+}
+
+TEST_F(ActionsTest, PDFZoomRowsFollowTheZoomDirection)
+{
+    struct TCase
+    {
+        int Zoom;
+        bool In;
+        bool Out;
+    };
+    for (const TCase &t : {TCase{50, true, false}, TCase{100, true, true}, TCase{400, false, true}})
+    {
+        TActionContext c;
+        c.PDF = true;
+        c.PDFZoom = t.Zoom;
+        const auto states = ComputeActionStates(c);
+        EXPECT_EQ(states.value(QStringLiteral("ActionPDFZoomIn")).Enabled, t.In) << t.Zoom;
+        EXPECT_EQ(states.value(QStringLiteral("ActionPDFZoomOut")).Enabled, t.Out) << t.Zoom;
+    }
+}
+
+TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
+{
+    MakeForm();
+    // Only the new-tab page left.
+    Form->ActiveEditor()->CloseAll();
+    Form->UpdateActionStates();
+    for (const char *name : {"ActionEditSelectAll", "ActionEditUndo", "ActionEditRedo", "ActionFileCloseActive",
+                             "ActionFileClose", "ActionFileReadOnly", "ActionFileSave", "ActionEditCopy"})
+        EXPECT_FALSE(A(name)->isEnabled()) << name;
+
+    // A read-only document: reading stays possible, writing does not.
+    Form->ActiveEditor()->New();
+    Text()->SetText(QStringLiteral("text"));
+    Form->UpdateActionStates();
+    A("ActionEditSelectAll")->trigger();
+    Text()->SetReadOnly(true);
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionEditCopy")->isEnabled());
+    EXPECT_TRUE(A("ActionEditSelectAll")->isEnabled());
+    EXPECT_FALSE(A("ActionEditCut")->isEnabled());
+    EXPECT_FALSE(A("ActionEditDeleteLine")->isEnabled());
+    EXPECT_FALSE(A("ActionEditPaste")->isEnabled());
+    EXPECT_EQ(Form->KeyStateCaption(), QStringLiteral("Read only"));
+
+    A("ActionStatusBarKeyStateOverwrite")->trigger();
+    EXPECT_FALSE(Text()->ReadOnly());
+    EXPECT_EQ(Form->KeyStateCaption(), QStringLiteral("Overwrite"));
+
+    // A shared search text enables Find next before any search in this document.
+    OptionsContainer()->SetFileSpecificSearch(false);
+    OptionsContainer()->SetFileSpecificSearchText(QStringLiteral("needle"));
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionSearchFindNext")->isEnabled());
+    OptionsContainer()->SetFileSpecificSearchText(QString());
+}
+
+TEST_F(ActionsTest, PasteFollowsTheClipboard)
+{
+    MakeForm();
+    QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionEditPaste")->isEnabled());
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    auto *data = new QMimeData;
+    data->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(data);
+    Form->UpdateActionStates();
+    EXPECT_FALSE(A("ActionEditPaste")->isEnabled());
+}
+
+TEST_F(ActionsTest, EventHookRefreshesOncePerTurnAndOnlyForInput)
+{
+    MakeForm();
+    QApplication::processEvents();
+    auto refreshesAfter = [this](const std::function<void()> &ASend) {
+        const int before = Form->RefreshCount();
+        ASend();
+        QApplication::processEvents();
+        return Form->RefreshCount() - before;
+    };
+    QWidget *target = Text();
+    EXPECT_EQ(refreshesAfter([&] {
+                  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                                   Qt::NoModifier);
+                  QApplication::sendEvent(target, &move);
+                  QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                  QApplication::sendEvent(target, &wheel);
+                  QInputMethodEvent text(QString(), {});
+                  text.setCommitString(QStringLiteral("x"));
+                  QApplication::sendEvent(target, &text);
+              }),
+              0);
+    EXPECT_EQ(refreshesAfter([&] {
+                  QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+                  QApplication::sendEvent(target, &key);
+              }),
+              1);
+    EXPECT_EQ(refreshesAfter([&] {
+                  for (int i = 0; i < 100; ++i)
+                  {
+                      QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+                      QApplication::sendEvent(target, &key);
+                  }
+              }),
+              1);
+
+    // A failing refresh is dropped from the hook, and reaches a direct caller.
+    Form->OnUpdateActionStates = [] { throw std::runtime_error("refresh failed"); };
+    EXPECT_NO_THROW(refreshesAfter([&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(target, &key);
+    }));
+    EXPECT_THROW(Form->UpdateActionStates(), std::runtime_error);
+    Form->OnUpdateActionStates = nullptr;
+    // It leaves the refresh usable afterwards.
+    EXPECT_EQ(refreshesAfter([&] {
+                  QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+                  QApplication::sendEvent(target, &key);
+              }),
+              1);
+
+    // A document manager's notice changes nothing while file polling is off.
+    Form->Timer->stop();
+    EXPECT_EQ(refreshesAfter([&] { Form->DocumentManagerChanged(); }), 0);
+}
+
+TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
+{
+    MakeForm();
+    Form->resize(400, 300);
+    const QString path = QStringLiteral("/home/user/") + QString(200, QLatin1Char('d')) + QStringLiteral("/end.txt");
+    Form->SetTitleBarFilename(path);
+    const QString shown = Form->TitleBarFilename();
+    EXPECT_LT(shown.size(), path.size());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("end.txt")));
+
+    Form->OnDirectorySelectedPath = [] { return QStringLiteral("/ab"); };
+    QString opened;
+    Form->OnShowSearchForFiles = [&](const QString &APath) { opened = APath; };
+    Form->ShowSearchForFiles();
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+    Form->OnDirectorySelectedPath = [] { return QStringLiteral("/home/user"); };
+    Form->ShowSearchForFiles();
+    EXPECT_EQ(opened, QStringLiteral("/home/user"));
+}
+
+TEST_F(ActionsTest, SelectInDirectoryGetsTheRawFileName)
+{
+    MakeForm();
+    const QString file = Dir.filePath(QStringLiteral("notes~.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    Form->ActiveEditor()->Open(file);
+    DocumentSettings().DocShowFileExtension = false;
+    QString selected;
+    Form->OnDirectorySelectFile = [&](const QString &AName) { selected = AName; };
+    Form->SelectActiveFileInDirectory(true);
+    EXPECT_EQ(selected, file);
+}
+
+TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
+{
+    MakeForm();
+    // The classic menu offers every menu of the window.
+    QMenuBar *menu = Form->MainMenuBar();
+    QStringList titles;
+    for (QAction *item : menu->actions())
+        titles << item->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Search"),
+                                   QStringLiteral("View"), QStringLiteral("Tools"), QStringLiteral("Help")}));
+    // Under "-noini" the menu bar still carries its built-in buttons.
+    int items = 0;
+    for (const char *page : {"TabSheetFile", "TabSheetEdit", "TabSheetSearch", "TabSheetView", "TabSheetTools",
+                             "TabSheetHelp"})
+        items += ItemCount(Form->ButtonBar(QString::fromLatin1(page)));
+    EXPECT_EQ(items, 112);
+    EXPECT_EQ(BarItems(QStringLiteral("TabSheetHelp")).last(), QStringLiteral("ActionHelpAboutQuillmate"));
+    EXPECT_NE(Form->SearchButton, nullptr);
+    Screenshot("mainwindow-menubar.png");
+
+    Form->ProcessCommand(TEditorCommand::ecToggleToolbar);
+    EXPECT_EQ(ItemCount(Form->PanelToolbar), 43);
+    EXPECT_TRUE(Form->PanelMenuBar->isHidden());
+    Screenshot("mainwindow-toolbar.png");
+
+    // Showing the roll-out menu hides the other two and takes the classic menu off.
+    OptionsContainer()->SetMainMenuVisible(true);
+    Form->UpdateMainMenu(false);
+    Form->ProcessCommand(TEditorCommand::ecToggleRollOutMenu);
+    EXPECT_TRUE(Form->PanelToolbar->isHidden());
+    EXPECT_TRUE(Form->PanelMenuBar->isHidden());
+    EXPECT_TRUE(Form->MainMenuBar()->isHidden());
+    int rollOut = 0;
+    for (const char *panel : {"RollOutPanelFile", "RollOutPanelEdit", "RollOutPanelSearch", "RollOutPanelView",
+                              "RollOutPanelTools", "RollOutPanelHelp"})
+    {
+        QWidget *bar = Form->ButtonBar(QString::fromLatin1(panel));
+        rollOut += ItemCount(bar);
+        EXPECT_EQ(!bar->isHidden(), QString::fromLatin1(panel) == QLatin1String("RollOutPanelFile")) << panel;
+    }
+    // ActionEditTidy is hidden without an HTML document and left out.
+    EXPECT_LE(rollOut, 107);
+    EXPECT_FALSE(BarItems(QStringLiteral("RollOutPanelEdit")).contains(QStringLiteral("ActionEditTidy")));
+    Screenshot("mainwindow-rollout.png");
+
+    // Opening a second panel collapses the first.
+    Form->ExpandRollOutPanel(Form->RollOutPanel(QStringLiteral("RollOutPanelEdit")));
+    EXPECT_TRUE(Form->ButtonBar(QStringLiteral("RollOutPanelFile"))->isHidden());
+    EXPECT_FALSE(Form->ButtonBar(QStringLiteral("RollOutPanelEdit"))->isHidden());
+
+    // Showing the toolbar leaves the classic menu in place.
+    OptionsContainer()->SetMainMenuVisible(true);
+    Form->UpdateMainMenu(false);
+    Form->ProcessCommand(TEditorCommand::ecToggleToolbar);
+    EXPECT_FALSE(Form->MainMenuBar()->isHidden());
+}
+
+TEST_F(ActionsTest, StoredItemListsAndTheirFlags)
+{
+    UseIni(QStringLiteral("[Options]\nToolbarVisible=False\n"
+                          "[MenuBarItems]\n0=TabSheetFile:ActionFileNew\n1=TabSheetEdit:ActionEditUndo\n"
+                          "2=TabSheetFile:ActionFileExit\n3=TabSheetNowhere:ActionFileSave\n"
+                          "4=TabSheetHelp:ActionNoSuchAction\n5=TabSheetHelp\n6=TabSheetHelp:-\n"
+                          "[ToolbarItems]\n0=ActionToolsCompareFiles\n"
+                          "[ToolbarItemsChanged]\nChanged=True\n"));
+    MakeForm();
+    EXPECT_EQ(BarItems(QStringLiteral("TabSheetFile")),
+              (QStringList{QStringLiteral("ActionFileNew"), QStringLiteral("ActionFileExit")}));
+    EXPECT_EQ(BarItems(QStringLiteral("TabSheetEdit")), QStringList{QStringLiteral("ActionEditUndo")});
+    EXPECT_EQ(BarItems(QStringLiteral("TabSheetHelp")), QStringList{QStringLiteral("-")});
+
+    // The toolbar is hidden: its flag waits for the toolbar's next build.
+    {
+        TIniFile ini(GetSettingsFileName(2));
+        EXPECT_TRUE(ini.SectionExists(QStringLiteral("ToolbarItemsChanged")));
+    }
+    Form->ProcessCommand(TEditorCommand::ecToggleToolbar);
+    auto *button = Form->PanelToolbar->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->defaultAction(), Form->Action(QStringLiteral("ActionToolsSelectForTextCompare")));
+    TIniFile ini(GetSettingsFileName(2));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("ToolbarItemsChanged")));
+}
+
+TEST_F(ActionsTest, ShortcutsYieldToPopupListsAndModalDialogs)
+{
+    MakeForm();
+    int saves = 0;
+    QObject::connect(A("ActionFileSaveAll"), &QAction::triggered, [&saves] { ++saves; });
+    // A modified document keeps Save all enabled through the refreshes.
+    const QString file = Dir.filePath(QStringLiteral("b.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    Form->ActiveEditor()->Open(file);
+    auto modify = [this] {
+        Text()->SetText(QStringLiteral("changed"));
+        Text()->SetModified(true);
+        Form->ActiveEditor()->UpdateModifiedEditors();
+        Form->UpdateActionStates();
+        ASSERT_TRUE(A("ActionFileSaveAll")->isEnabled());
+    };
+    modify();
+    Form->activateWindow();
+    Text()->setFocus();
+    QTest::keyClick(Text(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(saves, 1);
+    modify();
+
+    // A list popped up over the editor takes the key itself.
+    struct TList : QWidget
+    {
+        int LastKey = 0;
+        void keyPressEvent(QKeyEvent *AEvent) override { LastKey = AEvent->key(); }
+    };
+    auto *list = new TList;
+    list->setParent(Form.get(), Qt::Popup);
+    list->resize(100, 100);
+    list->show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), list);
+    QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(list->LastKey, Qt::Key_S);
+    list->close();
+    delete list;
+
+    // A modal dialog keeps the window's keys from firing.
+    QDialog dialog(Form.get());
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::processEvents();
+    QTest::keyClick(&dialog, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(saves, 1);
+    dialog.close();
+}
+
+TEST_F(ActionsTest, HintsGoToTheStatusBarOrToolTips)
+{
+    MakeForm();
+    OptionsContainer()->SetStatusBarShowHints(true);
+    QAction *action = A("ActionFileSaveAll");
+    action->hover();
+    EXPECT_EQ(Form->LabelStatusBarHint->text(), QStringLiteral("Save all"));
+    // With the status bar hidden the hint pops up at the pointer.
+    Form->PanelStatusBar->hide();
+    A("ActionFileOpen")->hover();
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Open")));
+}
+
+} // namespace
