@@ -278,7 +278,3 @@ void TMainForm::SetTitleBarFavouriteState(const QString &AFilename)
     setProperty("TitleBarFavouriteImage", OptionsContainer()->FavouriteFileStrings().contains(AFilename) ? 3 : 2);
 }
 
-void TMainForm::SetCaretPositionText(const QString &AText)
-{
-    FCaretPositionText = AText;
-}

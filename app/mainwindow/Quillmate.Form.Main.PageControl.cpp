@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QSlider>
 #include <QTabBar>
 #include <QUrl>
 

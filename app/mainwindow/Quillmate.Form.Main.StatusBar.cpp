@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -156,6 +157,7 @@ void TMainForm::CreateStatusBarPanels()
 
 void TMainForm::SetCaretPositionText(const QString &AText)
 {
+    FCaretPositionText = AText;
     if (!SpeedButtonStatusBarCaretPosition)
         return;
     SpeedButtonStatusBarCaretPosition->setText(AText);

@@ -416,7 +416,6 @@ private:
     void ClipboardDataChanged();
     // A drag of a column splitter; true when AWatched is one.
     bool ColumnSplitterEvent(QObject *AWatched, QEvent *AEvent);
-    void SetCaretPositionText(const QString &AText);
     QStringList FClipboardHistory;
     bool FClipboardMonitorEnabled = false;
     QRect FNormalGeometry;
