@@ -3,6 +3,7 @@
 // with automatic scrolling, middle-button scrolling, text drags and the mouse cursor.
 
 #include "editor/control/Wrenpad.h"
+#include "editor/control/Wrenpad.CompletionProposal.PopupWindow.h"
 #include "editor/model/Wrenpad.Utils.h"
 
 #include <QApplication>
@@ -630,6 +631,11 @@ void TCustomWrenpad::DblClick()
 
 bool TCustomWrenpad::DoMouseWheel(TShiftState AShift, int AWheelDelta, const QPoint &)
 {
+    // The open completion list scrolls instead of the text.
+    if (FCompletionProposalPopupWindow) {
+        FCompletionProposalPopupWindow->MouseWheel(AShift, AWheelDelta);
+        return false;
+    }
     int lines;
     if (AShift.Contains(TShiftStateItem::ssCtrl) && !AShift.Contains(TShiftStateItem::ssAlt)) {
         lines = FLineNumbers.VisibleCount;
