@@ -44,7 +44,6 @@ void TWrenpadPopupWindow::ShowPopup(const QPoint &APoint)
 {
     move(APoint);
     show();
-    raise();
 }
 
 void TWrenpadPopupWindow::PaintBorder(QPainter &APainter) const

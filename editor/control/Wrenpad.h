@@ -19,6 +19,7 @@
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.KeyboardHandler.h"
 #include "editor/model/Wrenpad.LeftMargin.h"
+#include "editor/model/Wrenpad.MacroRecorder.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Marks.h"
 #include "editor/model/Wrenpad.MatchingPairs.h"
@@ -46,6 +47,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <array>
@@ -388,7 +390,8 @@ using TWrenpadScrollEvent = std::function<void(TCustomWrenpad *ASender, TScrollB
 class TCustomWrenpad : public QAbstractScrollArea,
                        public IWrenpadMarkPlacement,
                        public IWrenpadHighlighterEditor,
-                       public IWrenpadDefinitionEditor
+                       public IWrenpadDefinitionEditor,
+                       public IWrenpadMacroEditor
 {
 public:
     explicit TCustomWrenpad(QWidget *AParent = nullptr);
@@ -959,6 +962,10 @@ public:
     // The caret goes to the end of the next (previous) misspelt word, wrapping around.
     void SpellCheckFindNextError();
     void SpellCheckFindPreviousError();
+    // The recorder this control feeds while it records (not owned; null when none).
+    TCustomEditorMacroRecorder *MacroRecorder() const { return FMacroRecorder; }
+    void SetMacroRecorder(TCustomEditorMacroRecorder *AValue) { FMacroRecorder = AValue; }
+    QObject *MacroEditorObject() override { return this; }
 
     // Caret moves, bookmarks and links (Wrenpad.Commands.Caret.cpp)
     TWrenpadTextPosition NextWordPosition(const TWrenpadTextPosition &ATextPosition);
@@ -1722,6 +1729,7 @@ private:
 
     // Completion: the popup while one is open.
     TWrenpadCompletionProposalPopupWindow *FCompletionProposalPopupWindow = nullptr;
+    QPointer<TCustomEditorMacroRecorder> FMacroRecorder;
     void CompletionProposalTimerHandler();
     // The end of the misspelt word that starts at AItem.
     TWrenpadTextPosition SpellCheckErrorEnd(const TWrenpadTextPosition &AItem);
