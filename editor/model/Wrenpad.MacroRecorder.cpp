@@ -313,16 +313,17 @@ int TCustomEditorMacroRecorder::AddEditor(IWrenpadMacroEditor *AEditor)
     HookEditor(AEditor);
     FEditors.push_back(AEditor);
     // A freed editor leaves the list; it is past unhooking then.
-    FDestroyedConnections.push_back(connect(AEditor->MacroEditorObject(), &QObject::destroyed, this, [this, AEditor] {
-        const auto it = std::find(FEditors.begin(), FEditors.end(), AEditor);
-        if (it == FEditors.end())
-            return;
-        const auto index = std::size_t(it - FEditors.begin());
-        FEditors.erase(it);
-        FDestroyedConnections.erase(FDestroyedConnections.begin() + std::ptrdiff_t(index));
-        if (FCurrentEditor == AEditor)
-            FCurrentEditor = nullptr;
-    }));
+    FDestroyedConnections.push_back(
+        connect(AEditor->MacroEditorObject(), &QObject::destroyed, this, [this, AEditor] {
+            const auto it = std::find(FEditors.begin(), FEditors.end(), AEditor);
+            if (it == FEditors.end())
+                return;
+            const auto index = std::size_t(it - FEditors.begin());
+            FEditors.erase(it);
+            FDestroyedConnections.erase(FDestroyedConnections.begin() + std::ptrdiff_t(index));
+            if (FCurrentEditor == AEditor)
+                FCurrentEditor = nullptr;
+        }));
     return int(FEditors.size()) - 1;
 }
 
@@ -397,7 +398,8 @@ void TCustomEditorMacroRecorder::RemoveEditorShortCut(IWrenpadMacroEditor *AEdit
 {
     if (!AEditor)
         return;
-    AEditor->UnregisterCommandHandler(TWrenpadHookedCommandEvent(this, &TCustomEditorMacroRecorder::HandleEditorCommand));
+    AEditor->UnregisterCommandHandler(
+        TWrenpadHookedCommandEvent(this, &TCustomEditorMacroRecorder::HandleEditorCommand));
     TWrenpadKeyCommands &bindings = AEditor->KeyCommands();
     const int index = bindings.FindShortcut(AShortCut);
     if (index >= 0 && bindings.GetItem(index)->Command() == ACommand)
@@ -467,7 +469,10 @@ void TCustomEditorMacroRecorder::HandleEditorCommand(QObject *ASender, bool AAft
         }
         return;
     }
-    if (editor != FCurrentEditor || FState != TWrenpadMacroState::msRecording || AHandled)
+    // The recorder's own keys start and stop it (a handled command arrives here as no command);
+    // they are not part of the macro.
+    if (editor != FCurrentEditor || FState != TWrenpadMacroState::msRecording || AHandled ||
+        ACommand == K::None || ACommand == FRecordCommandID || ACommand == FPlaybackCommandID)
         return;
     std::unique_ptr<TWrenpadMacroEvent> event = CreateMacroEvent(ACommand);
     if (!event)
@@ -505,7 +510,8 @@ std::unique_ptr<TWrenpadMacroEvent> TCustomEditorMacroRecorder::CreateMacroEvent
 void TCustomEditorMacroRecorder::RecordMacro(IWrenpadMacroEditor *AEditor)
 {
     if (FState != TWrenpadMacroState::msStopped)
-        throw EWrenpadMacroRecorderException(QStringLiteral("Cannot record macro; already recording or playing"));
+        throw EWrenpadMacroRecorderException(
+            QStringLiteral("Cannot record macro; already recording or playing"));
     FEvents.clear();
     FEvents.reserve(512);
     FCurrentEditor = AEditor;
@@ -539,7 +545,8 @@ void TCustomEditorMacroRecorder::Stop()
 void TCustomEditorMacroRecorder::PlaybackMacro(IWrenpadMacroEditor *AEditor, bool AUntilEndOfFile)
 {
     if (FState != TWrenpadMacroState::msStopped)
-        throw EWrenpadMacroRecorderException(QStringLiteral("Cannot playback macro; already playing or recording"));
+        throw EWrenpadMacroRecorderException(
+            QStringLiteral("Cannot playback macro; already playing or recording"));
     if (!AEditor)
         return;
     for (;;) {

@@ -140,8 +140,9 @@ private:
 };
 
 class TCustomEditorMacroRecorder;
-using TWrenpadUserCommandEvent = std::function<void(TCustomEditorMacroRecorder *ASender, TWrenpadCommand ACommand,
-                                                    std::unique_ptr<TWrenpadMacroEvent> &AEvent)>;
+using TWrenpadUserCommandEvent =
+    std::function<void(TCustomEditorMacroRecorder *ASender, TWrenpadCommand ACommand,
+                       std::unique_ptr<TWrenpadMacroEvent> &AEvent)>;
 
 class TCustomEditorMacroRecorder : public QObject
 {
@@ -206,8 +207,8 @@ private:
     void AddEditorShortCut(IWrenpadMacroEditor *AEditor, TWrenpadCommand ACommand, TShortCut AOldShortCut,
                            TShortCut AShortCut);
     void RemoveEditorShortCut(IWrenpadMacroEditor *AEditor, TWrenpadCommand ACommand, TShortCut AShortCut);
-    void HandleEditorCommand(QObject *ASender, bool AAfterProcessing, bool &AHandled, TWrenpadCommand &ACommand,
-                             QChar &AChar, void *AData);
+    void HandleEditorCommand(QObject *ASender, bool AAfterProcessing, bool &AHandled,
+                             TWrenpadCommand &ACommand, QChar &AChar, void *AData);
     void SetState(TWrenpadMacroState AValue);
     IWrenpadMacroEditor *EditorOf(QObject *ASender) const;
 

@@ -48,8 +48,8 @@ protected:
     }
     void LoadC()
     {
-        Editor.HighlighterDefinition().LoadFromFile(
-            QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+        Editor.HighlighterDefinition().LoadFromFile(QDir::cleanPath(
+            QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
         ASSERT_TRUE(Editor.Highlighter().Loaded());
     }
     void LoadLanguage(const char *AJson)
@@ -133,7 +133,8 @@ TEST_F(CompletionTest, DuplicatesDescriptionsAndKeywordCase)
             EXPECT_EQ(items.back().Description, QStringLiteral("Keyword"));
         }
     }
-    const struct {
+    const struct
+    {
         TWrenpadCompletionProposalKeywordCase Case;
         const char *Expected;
     } cases[] = {{TWrenpadCompletionProposalKeywordCase::kcUpperCase, "SELECT"},
@@ -224,7 +225,8 @@ TEST_F(CompletionTest, FilterScrollAndKeysKeepToTheRows)
     CtrlSpace();
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(Rows(), (QStringList{"foo", "xfoo", "bar"}));
-    const struct {
+    const struct
+    {
         const char *Typed;
         QStringList Rows;
     } cases[] = {{"fo", {"foo", "xfoo"}}, {"FO", {"foo", "xfoo"}}, {"", {"foo", "xfoo", "bar"}}, {"zz", {}}};
@@ -282,16 +284,18 @@ TEST_F(CompletionTest, InsertionOfWordsAndSnippets)
     Editor.OnCompletionProposalExecute = [](TCustomWrenpad *, TCompletionProposalParams &AParams) {
         AParams.Options.ParseItemsFromText = false;
     };
-    TWrenpadCompletionProposalSnippetItem &snippet =
-        AddSnippet(QStringLiteral("sn"), {QStringLiteral("if (x) {"), QStringLiteral("body();"), QStringLiteral("}")});
+    TWrenpadCompletionProposalSnippetItem &snippet = AddSnippet(
+        QStringLiteral("sn"), {QStringLiteral("if (x) {"), QStringLiteral("body();"), QStringLiteral("}")});
     snippet.Position.Active = true;
     snippet.Position.Row = 2;
     snippet.Position.Column = 3;
-    const struct {
+    const struct
+    {
         bool TabsToSpaces;
         const char *Expected;
         TWrenpadTextPosition Caret;
-    } cases[] = {{false, "\tif (x) {\r\n\tbody();\r\n\t}", {4, 1}}, {true, "\tif (x) {\r\n    body();\r\n    }", {7, 1}}};
+    } cases[] = {{false, "\tif (x) {\r\n\tbody();\r\n\t}", {4, 1}},
+                 {true, "\tif (x) {\r\n    body();\r\n    }", {7, 1}}};
     for (const auto &c : cases) {
         Editor.Tabs().SetOption(TWrenpadTabOption::toTabsToSpaces, c.TabsToSpaces);
         Editor.ClearUndo();

@@ -63,7 +63,8 @@ TEST_F(MacroTest, RecordedKeysGiveTheFileBytes)
     Click(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     Click(Qt::Key_Right);
     Recorder.Stop();
-    EXPECT_EQ(Saved(Recorder), testsupport::Hex("04 00 00 00 02 02 61 00 01 02 02 62 00 01 00 02 01 02 00 01"));
+    EXPECT_EQ(Saved(Recorder),
+              testsupport::Hex("04 00 00 00 02 02 61 00 01 02 02 62 00 01 00 02 01 02 00 01"));
 }
 
 TEST_F(MacroTest, EventSizesAndLoading)
@@ -96,14 +97,19 @@ TEST_F(MacroTest, DamagedFilesRaiseAndKeepTheEventsBefore)
 {
     // Two good basic events, then a text event whose length is the case.
     const QByteArray good = testsupport::Hex("03 00 00 00 01 00 01 02 00 01");
-    const struct {
+    const struct
+    {
         const char *Tail;
         int Kept;
-    } cases[] = {{"03 02 FF FF FF 7F", 2}, {"03 02 FF FF FF FF", 2}, {"03 02 00 00 00 00", 2},
-                 {"03 02 05 00 00 00 61 00", 2}, {"11 00 01 05", 2}};
+    } cases[] = {{"03 02 FF FF FF 7F", 2},
+                 {"03 02 FF FF FF FF", 2},
+                 {"03 02 00 00 00 00", 2},
+                 {"03 02 05 00 00 00 61 00", 2},
+                 {"11 00 01 05", 2}};
     for (const auto &c : cases) {
         TWrenpadMacroRecorder recorder;
-        EXPECT_THROW(Load(recorder, good + testsupport::Hex(c.Tail)), EWrenpadMacroRecorderException) << c.Tail;
+        EXPECT_THROW(Load(recorder, good + testsupport::Hex(c.Tail)), EWrenpadMacroRecorderException)
+            << c.Tail;
         EXPECT_EQ(recorder.EventCount(), c.Kept) << c.Tail;
     }
     TWrenpadMacroRecorder recorder;
@@ -140,7 +146,8 @@ TEST_F(MacroTest, RandomEventListsRoundTrip)
                 break;
             }
             }
-            recorder.GetEvent(recorder.EventCount() - 1)->SetRepeatCount(std::uint8_t(random.bounded(1, 256)));
+            recorder.GetEvent(recorder.EventCount() - 1)
+                ->SetRepeatCount(std::uint8_t(random.bounded(1, 256)));
         }
         const QByteArray bytes = Saved(recorder);
         TWrenpadMacroRecorder loaded;
@@ -180,7 +187,7 @@ TEST_F(MacroTest, UntilEndOfFileRunsOncePerLine)
     Editor.SetTextPosition({1, 0});
     TWrenpadMacroRecorder recorder;
     recorder.AddEvent(K::Char, QChar(u'-'), nullptr);
-    recorder.AddEvent(K::LineStart, QChar(0), nullptr);
+    recorder.AddEvent(K::LineBegin, QChar(0), nullptr);
     recorder.AddEvent(K::Down, QChar(0), nullptr);
     recorder.PlaybackMacro(&Editor, true);
     EXPECT_EQ(Editor.Text(), QStringLiteral("-a\r\n-b\r\n-c\r\n-d"));

@@ -61,8 +61,8 @@ protected:
     }
     void LoadC()
     {
-        Editor.HighlighterDefinition().LoadFromFile(
-            QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+        Editor.HighlighterDefinition().LoadFromFile(QDir::cleanPath(
+            QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
         ASSERT_TRUE(Editor.Highlighter().Loaded());
     }
     // The misspelt words as the control found them.
@@ -116,9 +116,9 @@ TEST_F(SpellingTest, ReportsWhatTheCommandLineCheckerReports)
     Editor.Lines()->SetText(text);
     Editor.DoSpellCheck();
     QByteArray output;
-    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("hunspell"), {"-l", "-d", SystemEnGB},
-                                     QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8(),
-                                     "hunspell", output));
+    ASSERT_TRUE(testsupport::RunPeer(
+        QStringLiteral("hunspell"), {"-l", "-d", SystemEnGB},
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8(), "hunspell", output));
     std::set<QString> peer;
     static const QRegularExpression letters(QStringLiteral("^\\p{L}{2,}$"));
     for (const QString &word : QString::fromUtf8(output).split(u'\n', Qt::SkipEmptyParts))
@@ -133,8 +133,8 @@ TEST_F(SpellingTest, ErrorsFollowDeletedInsertedAndChangedLines)
 {
     UseFixed();
     for (int holder = 0; holder < 3; ++holder) {
-        QStringList lines{QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok"),
-                          QStringLiteral("end bad")};
+        QStringList lines{QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok"),
+                          QStringLiteral("ok"), QStringLiteral("end bad")};
         lines[1 + holder] = QStringLiteral("bad here");
         Editor.Lines()->SetText(lines.join(QStringLiteral("\r\n")));
         Editor.DoSpellCheck();
