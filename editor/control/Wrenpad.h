@@ -73,6 +73,7 @@ class QPainter;
 class TCustomWrenpad;
 class TWrenpadSpellCheck;
 class TWrenpadCompletionProposalPopupWindow;
+class TWrenpadCodeFoldingHintForm;
 
 // The clipboard could not be reached.
 class EWrenpadOpenClipboardException : public Exception
@@ -966,6 +967,10 @@ public:
     TCustomEditorMacroRecorder *MacroRecorder() const { return FMacroRecorder; }
     void SetMacroRecorder(TCustomEditorMacroRecorder *AValue) { FMacroRecorder = AValue; }
     QObject *MacroEditorObject() override { return this; }
+    // The hint of a collapsed block: its first lines (tabs expanded, at most the hint's RowCount
+    // inner lines and "..." after a cut) at a screen point; one form at a time.
+    void ShowCodeFoldingHintForm(IWrenpadFoldRange *ARange, const QPoint &AScreenPoint);
+    TWrenpadCodeFoldingHintForm *CodeFoldingHintForm() const { return FCodeFoldingHintForm; }
 
     // Caret moves, bookmarks and links (Wrenpad.Commands.Caret.cpp)
     TWrenpadTextPosition NextWordPosition(const TWrenpadTextPosition &ATextPosition);
@@ -1730,6 +1735,7 @@ private:
     // Completion: the popup while one is open.
     TWrenpadCompletionProposalPopupWindow *FCompletionProposalPopupWindow = nullptr;
     QPointer<TCustomEditorMacroRecorder> FMacroRecorder;
+    TWrenpadCodeFoldingHintForm *FCodeFoldingHintForm = nullptr;
     void CompletionProposalTimerHandler();
     // The end of the misspelt word that starts at AItem.
     TWrenpadTextPosition SpellCheckErrorEnd(const TWrenpadTextPosition &AItem);
