@@ -36,7 +36,8 @@ void TWrenpadCodeFoldingHintForm::SetItemHeight(int AValue)
 
 void TWrenpadCodeFoldingHintForm::FontChanged()
 {
-    FFontHeight = QFontMetrics(FFont).boundingRect(QStringLiteral("X")).height();
+    // The extent of "X" as the platform measures text: the full height of a line of the font.
+    FFontHeight = QFontMetrics(FFont).height();
     FEffectiveItemHeight = FItemHeight >= 1 ? FItemHeight : FFontHeight;
     update();
 }

@@ -78,7 +78,7 @@ TEST_F(FoldHintTest, RowHeightAndPlacement)
 {
     TWrenpadCodeFoldingHintForm form(&Editor);
     EXPECT_EQ(form.EffectiveItemHeight(),
-              QFontMetrics(form.Font()).boundingRect(QStringLiteral("X")).height());
+              QFontMetrics(form.Font()).height());
     form.SetItemHeight(20);
     EXPECT_EQ(form.EffectiveItemHeight(), 20);
     form.SetItemList({QStringLiteral("first line"), QStringLiteral("second")});
