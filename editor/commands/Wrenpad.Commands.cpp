@@ -119,6 +119,8 @@ void TCustomWrenpad::DoOnProcessCommand(TWrenpadCommand &ACommand, QChar &AChar,
     } else if (OnProcessCommand) {
         OnProcessCommand(this, ACommand, AChar, AData);
     }
+    if (FMacroRecorder && FMacroRecorder->State() == TWrenpadMacroState::msRecording)
+        FMacroRecorder->AddEvent(ACommand, AChar, AData);
 }
 
 void TCustomWrenpad::DoOnCommandProcessed(TWrenpadCommand ACommand, QChar AChar, void *AData)

@@ -113,6 +113,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     connect(FMouse.ScrollTimer, &QTimer::timeout, this, [this] { MouseScrollTimerHandler(); });
     FCompletionProposal = std::make_unique<TWrenpadCompletionProposal>();
     FCompletionProposalTimer = new TWrenpadTimer(this);
+    connect(FCompletionProposalTimer, &QTimer::timeout, this, [this] { CompletionProposalTimerHandler(); });
     FSearch = std::make_unique<TWrenpadSearch>();
     FSearch->SetOnChange([this](TWrenpadSearchChanges AEvent) { SearchChanged(AEvent); });
     CreateSearchEngine(FSearch->Engine());
@@ -154,6 +155,8 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
 TCustomWrenpad::~TCustomWrenpad()
 {
     FDestroying = true;
+    // The completion popup is a child window that outlives the members it is chained into.
+    FreeCompletionProposalPopupWindow();
     // Controls showing this one's lines let go of them before they are freed.
     while (!FChainedBy.empty())
         FChainedBy.back()->RemoveChainedEditor();

@@ -5,6 +5,8 @@
 
 #include "editor/control/Wrenpad.h"
 
+#include "editor/control/Wrenpad.CompletionProposal.PopupWindow.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -120,6 +122,9 @@ TWrenpadCommand TCustomWrenpad::TranslateKeyCode(std::uint16_t ACode, TShiftStat
 
 void TCustomWrenpad::KeyDown(std::uint16_t &AKey, TShiftState AShift)
 {
+    // A popup that hid itself (Escape, a closing character) goes at the next key.
+    if (FCompletionProposalPopupWindow && !FCompletionProposalPopupWindow->isVisible())
+        FreeCompletionProposalPopupWindow();
     // Past the length limit only Backspace and the arrows still work.
     if (FMaxLength > 0 && AKey != VK_BACK && !(AKey >= VK_LEFT && AKey <= VK_DOWN) &&
         FLines->GetTextLength() > FMaxLength) {
@@ -271,8 +276,9 @@ void TCustomWrenpad::DoKeyPressW(QChar AKey)
 {
     if (FCompletionProposal->Active() && FCompletionProposal->Trigger().Active()) {
         if (FCompletionProposal->Trigger().Chars().contains(AKey)) {
+            // Every trigger character waits the whole interval again.
             FCompletionProposalTimer->SetInterval(FCompletionProposal->Trigger().Interval());
-            FCompletionProposalTimer->SetEnabled(true);
+            FCompletionProposalTimer->Restart();
         } else {
             FCompletionProposalTimer->SetEnabled(false);
         }
@@ -294,30 +300,6 @@ void TCustomWrenpad::KeyPressW(QChar &AKey)
     FKeyboardHandler->ExecuteKeyPress(this, AKey);
     // Command 514 runs even for a character a handler took away; it types nothing then.
     CommandProcessor(K::Char, AKey, nullptr);
-}
-
-// Completion
-
-void TCustomWrenpad::DoExecuteCompletionProposal(bool ATriggered)
-{
-    FreeCompletionProposalPopupWindow();
-    std::vector<TWrenpadCompletionProposalItem> items;
-    TCompletionProposalParams params;
-    params.Items = &items;
-    params.LastWord = WordAtCursor();
-    params.PreviousCharAtCursor = PreviousCharAtCursor();
-    params.Options.Triggered = ATriggered;
-    params.Options.ParseItemsFromText = true;
-    params.Options.AddHighlighterKeywords = true;
-    params.Options.AddSnippets = FCompletionProposal->Snippets().Active();
-    params.Options.SortByKeyword = true;
-    if (OnCompletionProposalExecute)
-        OnCompletionProposalExecute(this, params);
-}
-
-void TCustomWrenpad::FreeCompletionProposalPopupWindow()
-{
-    FCompletionProposal->SetVisible(false);
 }
 
 // The input method

@@ -3,6 +3,8 @@
 // with automatic scrolling, middle-button scrolling, text drags and the mouse cursor.
 
 #include "editor/control/Wrenpad.h"
+#include "editor/control/Wrenpad.CodeFolding.Hint.Form.h"
+#include "editor/control/Wrenpad.CompletionProposal.PopupWindow.h"
 #include "editor/model/Wrenpad.Utils.h"
 
 #include <QApplication>
@@ -631,6 +633,11 @@ void TCustomWrenpad::DblClick()
 
 bool TCustomWrenpad::DoMouseWheel(TShiftState AShift, int AWheelDelta, const QPoint &)
 {
+    // The open completion list scrolls instead of the text.
+    if (FCompletionProposalPopupWindow) {
+        FCompletionProposalPopupWindow->MouseWheel(AShift, AWheelDelta);
+        return false;
+    }
     int lines;
     if (AShift.Contains(TShiftStateItem::ssCtrl) && !AShift.Contains(TShiftStateItem::ssAlt)) {
         lines = FLineNumbers.VisibleCount;
@@ -875,10 +882,49 @@ void TCustomWrenpad::ShowCodeFoldingHint(int X, int Y)
     FCodeFolding->MouseOverHint = rect.contains(X, Y);
     if (!FCodeFolding->MouseOverHint)
         FreeCodeFoldingHintForm();
+    else if (!FCodeFoldingHintForm)
+        ShowCodeFoldingHintForm(
+            range, viewport()->mapToGlobal(QPoint(FLeftMarginWidth, stored->CollapseMarkRect.bottom() + 2)));
 }
 
 void TCustomWrenpad::FreeCodeFoldingHintForm()
 {
     FCodeFolding->MouseOverHint = false;
+    if (FCodeFoldingHintForm) {
+        FCodeFoldingHintForm->hide();
+        FCodeFoldingHintForm->deleteLater();
+        FCodeFoldingHintForm = nullptr;
+    }
     UpdateMouseCursor();
+}
+
+void TCustomWrenpad::ShowCodeFoldingHintForm(IWrenpadFoldRange *ARange, const QPoint &AScreenPoint)
+{
+    if (FCodeFoldingHintForm) {
+        FCodeFoldingHintForm->hide();
+        FCodeFoldingHintForm->deleteLater();
+        FCodeFoldingHintForm = nullptr;
+    }
+    if (!ARange)
+        return;
+    auto *form = new TWrenpadCodeFoldingHintForm(this);
+    FCodeFoldingHintForm = form;
+    form->SetBackgroundColor(FColors->CodeFoldingHintBackground());
+    form->SetBorderColor(FColors->CodeFoldingHintBorder());
+    form->SetFont(FFonts->CodeFoldingHint().ToQFont());
+    const int rowCount = FCodeFolding->Hint().RowCount();
+    const int inner = qMax(0, qMin(rowCount, ARange->ToLine() - ARange->FromLine() - 1));
+    QStringList lines;
+    bool hasTabs = false;
+    for (int i = 0; i < inner + 2; ++i) {
+        const int line = ARange->FromLine() - 1 + i;
+        if (line < 0 || line >= FLines->Count())
+            break;
+        lines << ConvertTabs(FLines->GetTextLines(line), FTabs->Width(), hasTabs,
+                             FTabs->Options().Contains(TWrenpadTabOption::toColumns));
+    }
+    if (inner == rowCount)
+        lines << QStringLiteral("...");
+    form->SetItemList(lines);
+    form->Execute(AScreenPoint.x(), AScreenPoint.y());
 }

@@ -19,6 +19,7 @@
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.KeyboardHandler.h"
 #include "editor/model/Wrenpad.LeftMargin.h"
+#include "editor/model/Wrenpad.MacroRecorder.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Marks.h"
 #include "editor/model/Wrenpad.MatchingPairs.h"
@@ -46,6 +47,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <array>
@@ -70,6 +72,8 @@ class QMimeData;
 class QPainter;
 class TCustomWrenpad;
 class TWrenpadSpellCheck;
+class TWrenpadCompletionProposalPopupWindow;
+class TWrenpadCodeFoldingHintForm;
 
 // The clipboard could not be reached.
 class EWrenpadOpenClipboardException : public Exception
@@ -387,7 +391,8 @@ using TWrenpadScrollEvent = std::function<void(TCustomWrenpad *ASender, TScrollB
 class TCustomWrenpad : public QAbstractScrollArea,
                        public IWrenpadMarkPlacement,
                        public IWrenpadHighlighterEditor,
-                       public IWrenpadDefinitionEditor
+                       public IWrenpadDefinitionEditor,
+                       public IWrenpadMacroEditor
 {
 public:
     explicit TCustomWrenpad(QWidget *AParent = nullptr);
@@ -461,7 +466,6 @@ public:
     IWrenpadFoldStore &AllCodeFoldingRanges() { return *FCodeFoldings.AllRanges; }
     void SetFoldStore(std::unique_ptr<IWrenpadFoldStore> AValue);
     void SetSearchAll(std::unique_ptr<IWrenpadSearchAll> AValue);
-    IWrenpadCompletionSource *CompletionSource() const { return FCompletionSource.get(); }
     TWrenpadCompletionProposal &CompletionProposal() { return *FCompletionProposal; }
     // Not owned: the application assigns it; Assign shares it.
     TWrenpadSpellCheck *SpellCheck() const { return FSpellCheck; }
@@ -469,10 +473,6 @@ public:
     // Copies another control's settings, in place, into the owned objects; its text, positions,
     // marks and events stay behind, and its spell checker is shared.
     void Assign(const TCustomWrenpad &ASource);
-    void SetCompletionSource(std::unique_ptr<IWrenpadCompletionSource> AValue)
-    {
-        FCompletionSource = std::move(AValue);
-    }
 
     // Plain properties
     bool AlwaysShowCaret() const { return FCaretHelper.ShowAlways; }
@@ -960,6 +960,37 @@ public:
     // Opens the completion popup (ATriggered when the trigger timer started it).
     virtual void DoExecuteCompletionProposal(bool ATriggered);
     void FreeCompletionProposalPopupWindow();
+
+    // Completion and spelling (Wrenpad.Completion.cpp, Wrenpad.Spelling.cpp)
+    // The open completion popup; null when none.
+    TWrenpadCompletionProposalPopupWindow *CompletionProposalPopupWindow() const
+    {
+        return FCompletionProposalPopupWindow;
+    }
+    // The auto-invoke wait: a trigger character restarts it, its timeout opens the list.
+    TWrenpadTimer *CompletionProposalTimer() const { return FCompletionProposalTimer; }
+    // The word that ends at or before the caret, over trailing word breaks.
+    QString GetLastWord();
+    // The three sources of the list; an item equal (trimmed keyword and description) to one already
+    // listed is not added again.
+    void AddCompletionItemsFromText(std::vector<TWrenpadCompletionProposalItem> &AItems, bool AShowDescription);
+    void AddCompletionKeywords(std::vector<TWrenpadCompletionProposalItem> &AItems, bool AShowDescription);
+    void AddCompletionSnippets(std::vector<TWrenpadCompletionProposalItem> &AItems, bool AShowDescription);
+    // Rebuilds the spelling errors of the whole text and puts the caret after the first one.
+    void DoSpellCheck();
+    // Appends the misspelt words of the 0-based lines AFirstLine .. ALastLine.
+    void CheckSpellingOfLines(int AFirstLine, int ALastLine);
+    // The caret goes to the end of the next (previous) misspelt word, wrapping around.
+    void SpellCheckFindNextError();
+    void SpellCheckFindPreviousError();
+    // The recorder this control feeds while it records (not owned; null when none).
+    TCustomEditorMacroRecorder *MacroRecorder() const { return FMacroRecorder; }
+    void SetMacroRecorder(TCustomEditorMacroRecorder *AValue) { FMacroRecorder = AValue; }
+    QObject *MacroEditorObject() override { return this; }
+    // The hint of a collapsed block: its first lines (tabs expanded, at most the hint's RowCount
+    // inner lines and "..." after a cut) at a screen point; one form at a time.
+    void ShowCodeFoldingHintForm(IWrenpadFoldRange *ARange, const QPoint &AScreenPoint);
+    TWrenpadCodeFoldingHintForm *CodeFoldingHintForm() const { return FCodeFoldingHintForm; }
 
     // Caret moves, bookmarks and links (Wrenpad.Commands.Caret.cpp)
     TWrenpadTextPosition NextWordPosition(const TWrenpadTextPosition &ATextPosition);
@@ -1611,8 +1642,6 @@ private:
     // The spelling errors move with inserted (ACount > 0) or deleted (ACount < 0) lines; those of
     // deleted lines go.
     void MoveSpellCheckItems(int ALine, int ACount);
-    // Appends the misspelt words of one line to the spell checker's errors.
-    void SpellCheckLine(int ALine);
     bool SpellChecking() const;
     int FPixelsPerInch = DefaultPixelsPerInch;
 
@@ -1708,7 +1737,6 @@ private:
     std::unique_ptr<IWrenpadHighlighter> FOtherHighlighter;
     IWrenpadHighlighter *FHighlighter = nullptr;
     std::unique_ptr<IWrenpadSearchAll> FSearchAll;
-    std::unique_ptr<IWrenpadCompletionSource> FCompletionSource;
 
     // The drawn caret
     TWrenpadTimer *FCaretBlinkTimer = nullptr;
@@ -1732,6 +1760,14 @@ private:
     TWrenpadLinesNotifyEvent FChainLinesChanged;
     std::function<void(TWrenpadUndoList *)> FChainUndoAdded;
     std::function<void(TWrenpadUndoList *)> FChainRedoAdded;
+
+    // Completion: the popup while one is open.
+    TWrenpadCompletionProposalPopupWindow *FCompletionProposalPopupWindow = nullptr;
+    QPointer<TCustomEditorMacroRecorder> FMacroRecorder;
+    TWrenpadCodeFoldingHintForm *FCodeFoldingHintForm = nullptr;
+    void CompletionProposalTimerHandler();
+    // The end of the misspelt word that starts at AItem.
+    TWrenpadTextPosition SpellCheckErrorEnd(const TWrenpadTextPosition &AItem);
 };
 
 // The published control.

@@ -313,23 +313,3 @@ public:
 TWrenpadTextPosition WrenpadOffsetToTextPosition(TWrenpadLines &ALines, int AOffset, int &AFromLine,
                                                  int &AFromOffset);
 
-// What a completion source is asked for.
-struct TWrenpadCompletionRequest
-{
-    TWrenpadLines *Lines = nullptr;
-    QString LastWord;
-    QChar PreviousCharAtCursor;
-    bool ParseItemsFromText = true;
-    bool AddHighlighterKeywords = true;
-    bool AddSnippets = false;
-    TWrenpadCompletionProposalKeywordCase KeywordCase = TWrenpadCompletionProposalKeywordCase::kcUpperCase;
-};
-
-// Fills the completion list: words of the text, highlighter keywords, snippets.
-class IWrenpadCompletionSource
-{
-public:
-    virtual ~IWrenpadCompletionSource() = default;
-    virtual void AddCompletionItems(const TWrenpadCompletionRequest &ARequest,
-                                    QList<TWrenpadCompletionProposalItem> &AItems) = 0;
-};

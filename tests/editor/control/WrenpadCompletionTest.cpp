@@ -1,0 +1,333 @@
+// The completion list: what the three sources offer, how the popup opens, filters, scrolls and
+// inserts, driven through the control's keys.
+
+#include "editor/control/Wrenpad.CompletionProposal.PopupWindow.h"
+#include "editor/control/Wrenpad.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimerEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Option = TWrenpadCompletionProposalOption;
+using Items = std::vector<TWrenpadCompletionProposalItem>;
+
+const char *const KeywordLanguage = R"json({
+  "Highlighter": {
+    "MainRules": {
+      "SubRules": {
+        "KeyList": [{"Type": "ReservedWord", "Words": ["sELect", "x", "9ab", "value"],
+                     "Attributes": {"Element": "ReservedWord"}}]
+      }
+    }
+  }
+})json";
+
+QStringList Keywords(const Items &AItems)
+{
+    QStringList result;
+    for (const auto &item : AItems)
+        result << item.Keyword;
+    return result;
+}
+
+class CompletionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Editor.resize(400, 300);
+        Editor.move(10, 10);
+        Editor.show();
+    }
+    void LoadC()
+    {
+        Editor.HighlighterDefinition().LoadFromFile(QDir::cleanPath(
+            QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+        ASSERT_TRUE(Editor.Highlighter().Loaded());
+    }
+    void LoadLanguage(const char *AJson)
+    {
+        QByteArray bytes(AJson);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Editor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Small"));
+    }
+    void Click(int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier, const QString &AText = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, AKey, AModifiers, AText);
+        QApplication::sendEvent(&Editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, AKey, AModifiers, AText);
+        QApplication::sendEvent(&Editor, &release);
+    }
+    void Type(const QString &AText)
+    {
+        for (QChar c : AText)
+            Click(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c.unicode(), Qt::NoModifier,
+                  QString(c));
+    }
+    void CtrlSpace() { Click(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" ")); }
+    void SetText(const QString &AText)
+    {
+        Editor.Lines()->SetText(AText);
+        const int last = Editor.Lines()->Count() - 1;
+        Editor.SetTextPosition({int(Editor.Lines()->GetStrings(last).size()) + 1, last});
+    }
+    TWrenpadCompletionProposalPopupWindow *Popup() { return Editor.CompletionProposalPopupWindow(); }
+    QStringList Rows()
+    {
+        QStringList result;
+        for (int index : Popup()->ItemIndexArray())
+            result << Popup()->Items().at(std::size_t(index)).Keyword;
+        return result;
+    }
+    TWrenpadCompletionProposalSnippetItem &AddSnippet(const QString &AKeyword, const QStringList &ALines)
+    {
+        TWrenpadCompletionProposalSnippetItem &item = Editor.CompletionProposal().Snippets().Items().Add();
+        item.Keyword = AKeyword;
+        item.Snippet = ALines;
+        return item;
+    }
+
+    TWrenpad Editor;
+};
+
+TEST_F(CompletionTest, TextItemsSkipStringsAndComments)
+{
+    LoadC();
+    SetText(QStringLiteral("int a = foo; // bar baz\r\n"
+                           "char *s = \"inner\"; /* blk\r\n"
+                           " hidden */ ab/*x*/cd\r\n"
+                           "x\u0101yz longword\r\n"
+                           "q = \"unclosed\r\n"
+                           "visible"));
+    Items items;
+    Editor.AddCompletionItemsFromText(items, false);
+    // An unclosed string ends with its line; what follows is offered again.
+    EXPECT_EQ(Keywords(items), (QStringList{"int", "foo", "char", "abcd", "yz", "longword", "visible"}));
+    for (const auto &item : items) {
+        EXPECT_TRUE(item.Description.isEmpty());
+        EXPECT_EQ(item.SnippetIndex, -1);
+    }
+}
+
+TEST_F(CompletionTest, DuplicatesDescriptionsAndKeywordCase)
+{
+    LoadLanguage(KeywordLanguage);
+    SetText(QStringLiteral("value value other"));
+    for (const bool describe : {true, false}) {
+        Items items;
+        Editor.AddCompletionItemsFromText(items, describe);
+        Editor.AddCompletionKeywords(items, describe);
+        const auto count = std::count_if(items.begin(), items.end(),
+                                         [](const auto &AItem) { return AItem.Keyword == u"value"; });
+        EXPECT_EQ(count, describe ? 2 : 1) << describe;
+        if (describe) {
+            EXPECT_EQ(items.front().Description, QStringLiteral("Text"));
+            EXPECT_EQ(items.back().Description, QStringLiteral("Keyword"));
+        }
+    }
+    const struct
+    {
+        TWrenpadCompletionProposalKeywordCase Case;
+        const char *Expected;
+    } cases[] = {{TWrenpadCompletionProposalKeywordCase::kcUpperCase, "SELECT"},
+                 {TWrenpadCompletionProposalKeywordCase::kcLowerCase, "select"},
+                 {TWrenpadCompletionProposalKeywordCase::kcSentenceCase, "Select"}};
+    for (const auto &c : cases) {
+        Editor.CompletionProposal().SetKeywordCase(c.Case);
+        Items items;
+        Editor.AddCompletionKeywords(items, false);
+        // One-letter keywords and those that start with a digit are not offered.
+        EXPECT_EQ(Keywords(items).first(), QString::fromLatin1(c.Expected));
+        EXPECT_FALSE(Keywords(items).contains(QStringLiteral("x")));
+        EXPECT_FALSE(Keywords(items).contains(QStringLiteral("9ab")));
+    }
+}
+
+TEST_F(CompletionTest, HandlerChoosesTheSources)
+{
+    LoadLanguage(KeywordLanguage);
+    AddSnippet(QStringLiteral("snip"), {QStringLiteral("body")});
+    SetText(QStringLiteral("textword "));
+    Editor.OnCompletionProposalExecute = [](TCustomWrenpad *, TCompletionProposalParams &AParams) {
+        EXPECT_TRUE(AParams.Options.ShowDescription);
+        AParams.Options.ParseItemsFromText = false;
+    };
+    CtrlSpace();
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_TRUE(Editor.CompletionProposal().Visible());
+    EXPECT_FALSE(Keywords(Popup()->Items()).contains(QStringLiteral("textword")));
+    EXPECT_TRUE(Keywords(Popup()->Items()).contains(QStringLiteral("select")));
+    const auto snippet = std::find_if(Popup()->Items().begin(), Popup()->Items().end(),
+                                      [](const auto &AItem) { return AItem.Keyword == u"snip"; });
+    ASSERT_NE(snippet, Popup()->Items().end());
+    EXPECT_EQ(snippet->Description, QStringLiteral("Snippet"));
+    EXPECT_EQ(snippet->SnippetIndex, 0);
+}
+
+TEST_F(CompletionTest, NoItemsNoPopupAndAThrowingHandlerLeavesNone)
+{
+    SetText(QStringLiteral("a b"));
+    CtrlSpace();
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_FALSE(Editor.CompletionProposal().Visible());
+    SetText(QStringLiteral("some words"));
+    Editor.OnCompletionProposalExecute = [](TCustomWrenpad *, TCompletionProposalParams &) {
+        throw Exception(QStringLiteral("handler failed"));
+    };
+    EXPECT_THROW(Editor.DoExecuteCompletionProposal(false), Exception);
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_FALSE(Editor.CompletionProposal().Visible());
+}
+
+TEST_F(CompletionTest, TriggerTimerOpensOnePopupAtTheCaret)
+{
+    Editor.CompletionProposal().Trigger().SetActive(true);
+    Editor.SetLineSpacing(3);
+    SetText(QStringLiteral("alpha beta\r\n"));
+    Type(QStringLiteral("al"));
+    EXPECT_EQ(Popup(), nullptr);
+    TWrenpadTimer *timer = Editor.CompletionProposalTimer();
+    Type(QStringLiteral("."));
+    EXPECT_TRUE(timer->isActive());
+    Type(QStringLiteral("."));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 300);
+    Type(QStringLiteral("x"));
+    EXPECT_FALSE(timer->isActive());
+    Type(QStringLiteral("."));
+    QTimerEvent fire(timer->timerId());
+    QApplication::sendEvent(timer, &fire);
+    EXPECT_FALSE(timer->isActive());
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_TRUE(Popup()->isVisible());
+    // The list's left edge lines up the typed word (none after ".") under the caret, one line down.
+    const QPoint caret = Editor.viewport()->mapToGlobal(Editor.ViewPositionToPixels(Editor.ViewPosition()));
+    EXPECT_EQ(Popup()->pos(), caret + QPoint(0, Editor.PaintHelper().CharHeight() + 3));
+    SetText(QStringLiteral("foo.bar  "));
+    EXPECT_EQ(Editor.GetLastWord(), QStringLiteral("bar"));
+}
+
+TEST_F(CompletionTest, FilterScrollAndKeysKeepToTheRows)
+{
+    SetText(QStringLiteral("foo xfoo bar "));
+    Editor.OnCompletionProposalExecute = [](TCustomWrenpad *, TCompletionProposalParams &AParams) {
+        AParams.Options.SortByKeyword = false;
+    };
+    Editor.CompletionProposal().SetOption(Option::cpoCaseSensitive, false);
+    CtrlSpace();
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Rows(), (QStringList{"foo", "xfoo", "bar"}));
+    const struct
+    {
+        const char *Typed;
+        QStringList Rows;
+    } cases[] = {{"fo", {"foo", "xfoo"}}, {"FO", {"foo", "xfoo"}}, {"", {"foo", "xfoo", "bar"}}, {"zz", {}}};
+    for (const auto &c : cases) {
+        Popup()->SetCurrentString(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(Rows(), c.Rows) << c.Typed;
+    }
+    Popup()->SetCurrentString(QString());
+    // Three rows in eight: the wheel has nowhere to go; the arrows and page keys stop at the ends.
+    Popup()->MouseWheel({}, -120);
+    EXPECT_EQ(Popup()->TopLine(), 0);
+    for (int i = 0; i < 5; ++i)
+        Click(Qt::Key_Down);
+    EXPECT_EQ(Popup()->SelectedLine(), 2);
+    Click(Qt::Key_PageUp);
+    EXPECT_EQ(Popup()->SelectedLine(), 0);
+    Click(Qt::Key_PageDown);
+    EXPECT_EQ(Popup()->SelectedLine(), 2);
+    EXPECT_EQ(Editor.Text(), QStringLiteral("foo xfoo bar "));
+    // Unfiltered, typing moves the top line to the first prefix match.
+    Editor.CompletionProposal().SetOption(Option::cpoFiltered, false);
+    Popup()->Assign(&Editor.CompletionProposal());
+    Popup()->SetCurrentString(QStringLiteral("ba"));
+    EXPECT_EQ(Rows().size(), 3);
+    EXPECT_EQ(Popup()->TopLine(), 2);
+}
+
+TEST_F(CompletionTest, ManyRowsScrollWithinTheItems)
+{
+    QString text;
+    for (int i = 0; i < 20; ++i)
+        text += QStringLiteral("word%1 ").arg(i, 2, 10, QChar(u'0'));
+    SetText(text);
+    CtrlSpace();
+    ASSERT_NE(Popup(), nullptr);
+    ASSERT_EQ(Popup()->ItemIndexArray().size(), 20u);
+    EXPECT_TRUE(Popup()->ScrollBar()->isVisible());
+    for (int i = 0; i < 30; ++i)
+        Popup()->MouseWheel({}, -120);
+    EXPECT_EQ(Popup()->TopLine(), 12);
+    Popup()->MouseWheel({}, 120);
+    EXPECT_EQ(Popup()->TopLine(), 11);
+    Click(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Popup()->SelectedLine(), 19);
+    Click(Qt::Key_PageUp);
+    EXPECT_EQ(Popup()->SelectedLine(), 11);
+    EXPECT_EQ(Popup()->TopLine(), 11);
+    const QImage image = Popup()->PaintToImage();
+    EXPECT_FALSE(image.isNull());
+}
+
+TEST_F(CompletionTest, InsertionOfWordsAndSnippets)
+{
+    Editor.Tabs().SetWidth(4);
+    Editor.OnCompletionProposalExecute = [](TCustomWrenpad *, TCompletionProposalParams &AParams) {
+        AParams.Options.ParseItemsFromText = false;
+    };
+    TWrenpadCompletionProposalSnippetItem &snippet = AddSnippet(
+        QStringLiteral("sn"), {QStringLiteral("if (x) {"), QStringLiteral("body();"), QStringLiteral("}")});
+    snippet.Position.Active = true;
+    snippet.Position.Row = 2;
+    snippet.Position.Column = 3;
+    const struct
+    {
+        bool TabsToSpaces;
+        const char *Expected;
+        TWrenpadTextPosition Caret;
+    } cases[] = {{false, "\tif (x) {\r\n\tbody();\r\n\t}", {4, 1}},
+                 {true, "\tif (x) {\r\n    body();\r\n    }", {7, 1}}};
+    for (const auto &c : cases) {
+        Editor.Tabs().SetOption(TWrenpadTabOption::toTabsToSpaces, c.TabsToSpaces);
+        Editor.ClearUndo();
+        SetText(QStringLiteral("\tsn"));
+        CtrlSpace();
+        ASSERT_NE(Popup(), nullptr);
+        Click(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(Editor.Text(), QString::fromLatin1(c.Expected)) << c.TabsToSpaces;
+        EXPECT_EQ(Editor.TextPosition(), c.Caret) << c.TabsToSpaces;
+        Editor.DoUndo();
+        EXPECT_EQ(Editor.Text(), QStringLiteral("\tsn")) << c.TabsToSpaces;
+    }
+}
+
+TEST_F(CompletionTest, SpaceAndBackspaceWhileTheListIsOpen)
+{
+    SetText(QStringLiteral("foobar\r\nf"));
+    CtrlSpace();
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Rows(), QStringList{"foobar"});
+    Type(QStringLiteral(" "));
+    EXPECT_EQ(Editor.Text(), QStringLiteral("foobar\r\nfoobar "));
+
+    SetText(QStringLiteral("foobar\r\nab "));
+    CtrlSpace();
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_EQ(Popup()->CurrentString(), QString());
+    Click(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    EXPECT_EQ(Editor.Text(), QStringLiteral("foobar\r\nab"));
+    EXPECT_TRUE(Popup() == nullptr || !Popup()->isVisible());
+    TWrenpadCompletionProposalPopupWindow unrelated(&Editor);
+    EXPECT_THROW(unrelated.Assign(&Editor.Tabs()), EConvertError);
+}
+
+} // namespace
