@@ -127,19 +127,6 @@ void TCustomWrenpad::wheelEvent(QWheelEvent *AEvent)
 
 // Press
 
-void TCustomWrenpad::AddMultipleCarets(const TWrenpadViewPosition &AViewPosition)
-{
-    // A column of carets from the last caret's row (the caret's own when there is none) to the row
-    // clicked, all in the clicked column.
-    const int fromRow = FMultiEdit.Carets.empty() ? FViewPosition.Row : FMultiEdit.Carets.back().ViewPosition.Row;
-    const int step = AViewPosition.Row >= fromRow ? 1 : -1;
-    for (int row = fromRow;; row += step) {
-        AddCaret({AViewPosition.Column, row});
-        if (row == AViewPosition.Row)
-            break;
-    }
-}
-
 void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y)
 {
     if (ClientHeight() <= 0)
