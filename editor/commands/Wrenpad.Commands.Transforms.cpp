@@ -35,13 +35,20 @@ QString PaddedTo(const QString &AText, int ALength)
 
 void TCustomWrenpad::ChangeLinesRecorded(int AFirst, int ALast, const std::function<int()> &AChange)
 {
+    // The lines' text is read directly: reading it through a selection would move the selection.
+    const auto wholeLines = [this, AFirst](int ALastLine) {
+        QStringList lines;
+        for (int i = AFirst; i <= ALastLine; ++i)
+            lines << FLines->GetTextLines(i);
+        return lines.join(FLines->DefaultLineBreak());
+    };
     const TWrenpadTextPosition caret = TextPosition();
     const TWrenpadTextPosition begin{1, AFirst};
     const TWrenpadTextPosition end{FLines->StringLength(ALast) + 1, ALast};
-    AddDeleteUndoChange(caret, begin, end, GetTextBetween(begin, end), Mode::smNormal);
+    AddDeleteUndoChange(caret, begin, end, wholeLines(ALast), Mode::smNormal);
     const int last = AChange();
     const TWrenpadTextPosition newEnd{FLines->StringLength(last) + 1, last};
-    IncCharacterCount(GetTextBetween(begin, newEnd));
+    IncCharacterCount(wholeLines(last));
     AddInsertUndoChange(caret, begin, newEnd, QString(), Mode::smNormal);
 }
 
@@ -102,6 +109,9 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
 {
     if (FLines->Count() == 0)
         return;
+    const TWrenpadTextPosition caret = TextPosition();
+    const TWrenpadTextPosition selectionStart = FPosition.SelectionStart;
+    const TWrenpadTextPosition selectionEnd = FPosition.SelectionEnd;
     if (FSelection->ActiveMode() == Mode::smColumn) {
         if (!SelectionAvailable())
             SelectAll();
@@ -113,7 +123,18 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
         QStringList lines;
         for (int i = 0; i < rows.Count(); ++i)
             lines << rows.GetTextLines(i);
-        SetSelectedText(lines.join(FLines->DefaultLineBreak()));
+        const int first = qMin(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line);
+        const int last = qMin(qMax(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line), FLines->Count() - 1);
+        // Undone as whole lines: the block replacement itself is not recorded.
+        FUndoList->BeginBlock();
+        TCleanup close([this] { FUndoList->EndBlock(); });
+        FUndoList->AddChange(Reason::crCaret, caret, selectionStart, selectionEnd, QString(), Mode::smColumn);
+        ChangeLinesRecorded(first, last, [&] {
+            FUndoList->Lock();
+            TCleanup unlock([this] { FUndoList->Unlock(); });
+            SetSelectedText(lines.join(FLines->DefaultLineBreak()));
+            return qMin(last, FLines->Count() - 1);
+        });
         return;
     }
     const bool selection = SelectionAvailable();
@@ -132,8 +153,7 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
     FUndoList->BeginBlock();
     {
         TCleanup close([this] { FUndoList->EndBlock(); });
-        FUndoList->AddChange(Reason::crCaret, TextPosition(), FPosition.SelectionStart, FPosition.SelectionEnd,
-                             QString(), Mode::smNormal);
+        FUndoList->AddChange(Reason::crCaret, caret, selectionStart, selectionEnd, QString(), Mode::smNormal);
         ChangeLinesRecorded(first, last, [&] {
             ATransform(*FLines, first, last);
             return last;
@@ -142,6 +162,8 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
     if (selection) {
         const TWrenpadTextPosition end{FLines->StringLength(last) + 1, last};
         SetTextPositionAndSelection(end, {1, first}, end);
+    } else {
+        SetTextPositionAndSelection(caret, caret, caret);
     }
     SetModified(true);
 }
@@ -239,6 +261,7 @@ void TCustomWrenpad::DeleteComments()
     if (FLines->Count() == 0)
         return;
     QStringList lines;
+    bool removed = false;
     for (int line = 0; line < FLines->Count(); ++line) {
         if (line == 0)
             FHighlighter->ResetRange();
@@ -246,15 +269,21 @@ void TCustomWrenpad::DeleteComments()
             FHighlighter->SetRange(FLines->GetRanges(line - 1));
         FHighlighter->SetLine(FLines->GetTextLines(line));
         QString kept;
+        // A comment's closing token follows it with the type of the text around the comment.
+        bool afterComment = false;
         while (!FHighlighter->EndOfLine()) {
-            if (!IsComment(FHighlighter->TokenType()))
+            const bool comment = IsComment(FHighlighter->TokenType());
+            if (!comment && !afterComment)
                 kept += FHighlighter->TokenView();
+            else
+                removed = true;
+            afterComment = comment;
             FHighlighter->Next();
         }
         lines << kept;
     }
     const QString text = lines.join(FLines->DefaultLineBreak());
-    if (text == FLines->GetTextOfRange(0, FLines->Count() - 1) || text == Text())
+    if (!removed)
         return;
     {
         BeginUpdate();

@@ -151,7 +151,7 @@ TEST_F(TransformsTest, MoveSelectionShiftsTheBlockOverItsNeighbours)
     using D = TWrenpadMoveDirection;
     RunCases({
         {"a«bcdef\nghij»|kl", [](TCustomWrenpad &E) { E.MoveSelection(D::mdRight); }, "a «bcdf\ng hij»|l"},
-        {"ab«cdef\nghij»|kl", [](TCustomWrenpad &E) { E.MoveSelection(D::mdLeft); }, "a«cd ef\ngi»|j kl"},
+        {"ab«cdef\nghij»|kl", [](TCustomWrenpad &E) { E.MoveSelection(D::mdLeft); }, "a«cd ef\ngij»| kl"},
         {"abc\nd«ef\nghi»|", [](TCustomWrenpad &E) { E.MoveSelection(D::mdUp); }, "a«ef\ndhi»|\ng  "},
         {"a«bc\ndef»|\nghi", [](TCustomWrenpad &E) { E.MoveSelection(D::mdDown); }, "a  \nd«bc\ngef»|"},
         // At the first line or column, or without width, nothing moves.
@@ -195,8 +195,7 @@ TEST_F(TransformsTest, TheLoadTimeLineIsFoundAfterLinesWereInsertedAbove)
 }
 
 const char *const CommentLanguage = R"json({
-  "Highlighter": {"Sample": ""},
-  "Code": {
+  "Highlighter": {
     "MainRules": {
       "SubRules": {
         "Range": [
@@ -287,6 +286,9 @@ TEST_F(TransformsTest, OneUndoRestoresEveryTransformExactly)
             std::swap(a, b);
         if (column && b.Char < a.Char)
             std::swap(a.Char, b.Char);
+        // A column selection without width is none.
+        if (column && a.Char == b.Char)
+            b = a;
         if (round % 4 == 3)
             b = a;
         for (const auto &[name, operation] : operations) {
