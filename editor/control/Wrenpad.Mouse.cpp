@@ -172,6 +172,31 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
         return;
     }
 
+    // The sync-edit activator beside the selection's last row starts sync edit on the selection.
+    const bool syncEditable = !GetReadOnly() && FSyncEdit->Active();
+    if (syncEditable && FSyncEdit->Activator().Visible() && !FSyncEdit->Visible() && selectionAvailable &&
+        X < FLeftMargin->MarksPanel().Width() &&
+        GetRowOffsetAtY(Y) == TextToViewPosition(SelectionEndPosition()).Row - FLineNumbers.TopLine) {
+        FSyncEdit->SetVisible(true);
+        return;
+    }
+    if (syncEditable && !FSimpleMode) {
+        const TWrenpadTextPosition position = PixelsToTextPosition(X, Y);
+        if (FSyncEdit->BlockSelected && !FSyncEdit->IsTextPositionInBlock(position)) {
+            FSyncEdit->BlockSelected = false;
+            Repaint();
+        }
+        if (FSyncEdit->Visible()) {
+            // Inside the edited word the caret goes there; anywhere else ends the sync edit.
+            if (FSyncEdit->IsTextPositionInEdit(position) || position == FSyncEdit->EditEndPosition) {
+                SetTextPositionAndSelection(position, position, position);
+                Repaint();
+                return;
+            }
+            FSyncEdit->SetVisible(false);
+        }
+    }
+
     // Minimap.
     if (FMinimap->Visible() && !FScroll->Dragging && X >= FMinimapHelper.Left && X <= FMinimapHelper.Right &&
         FMinimapHelper.Right > FMinimapHelper.Left) {

@@ -112,6 +112,25 @@ TEST_F(SyncEditTest, WithoutASelectionItSwitchesOffAgain)
     EXPECT_FALSE(Editor.UndoList()->InsideUndoBlock());
 }
 
+TEST_F(SyncEditTest, AClickInsideTheEditedWordMovesTheCaretAndOutsideEndsIt)
+{
+    SetMarkedText(Editor, "«foo»| x foo");
+    Start();
+    ASSERT_TRUE(Editor.SyncEdit().Visible());
+    const auto click = [this](TWrenpadTextPosition APosition) {
+        const QPoint at = Editor.ViewPositionToPixels(Editor.TextToViewPosition(APosition));
+        const int y = at.y() + Editor.LineHeight() / 2;
+        Editor.MouseDown(TMouseButton::mbLeft, {TShiftStateItem::ssLeft}, at.x() + 1, y);
+        Editor.MouseUp(TMouseButton::mbLeft, {}, at.x() + 1, y);
+    };
+    click({2, 0});
+    EXPECT_TRUE(Editor.SyncEdit().Visible());
+    EXPECT_TRUE(HasMarkedText(Editor, "f|oo x foo"));
+    click({8, 0});
+    EXPECT_FALSE(Editor.SyncEdit().Visible());
+    EXPECT_FALSE(Editor.UndoList()->InsideUndoBlock());
+}
+
 TEST_F(SyncEditTest, ACaretMoveAfterUndoKeepsRedoAndTypingClearsIt)
 {
     SetMarkedText(Editor, "ab|");
