@@ -494,9 +494,11 @@ bool TCustomWrenpad::CommandHasHandler(TWrenpadCommand ACommand) const
     case K::FoldingExpandLine:
     case K::FoldingGoToNext:
     case K::FoldingGoToPrevious:
+    case K::SelectAll:
         return true;
     default:
-        return false;
+        // The case commands, run by ExecuteBlockCommand.
+        return ACommand >= K::UpperCase && ACommand <= 630;
     }
 }
 
@@ -510,6 +512,9 @@ void TCustomWrenpad::ExecuteCommand(TWrenpadCommand ACommand, QChar AChar, void 
         if (AData)
             MoveCaretAndSelection(TextPosition(), *static_cast<const TWrenpadTextPosition *>(AData),
                                   ACommand == K::SelectionGoToXY);
+        break;
+    case K::SelectAll:
+        SelectAll();
         break;
     case K::SelectionWord:
         SelectWordAtCaret();

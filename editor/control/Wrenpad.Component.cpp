@@ -154,15 +154,6 @@ TWrenpadInternalImage &TCustomWrenpad::BookmarkImages()
     return *FImagesBookmark;
 }
 
-void TCustomWrenpad::AddCaret(const TWrenpadViewPosition &AViewPosition)
-{
-    const TWrenpadMultiCaretRecord record{AViewPosition};
-    for (const TWrenpadMultiCaretRecord &caret : FMultiEdit.Carets)
-        if (caret == record)
-            return;
-    FMultiEdit.Carets.push_back(record);
-}
-
 void TCustomWrenpad::FindAll()
 {
     if (!FCaret->MultiEdit().Active())

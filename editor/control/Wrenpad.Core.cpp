@@ -130,6 +130,7 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
     FWordWrap = std::make_unique<TWrenpadWordWrap>();
     FWordWrap->SetOnChange([this](TWrenpadPersistent *) { WordWrapChanged(); });
     FSyncEdit = std::make_unique<TWrenpadSyncEdit>();
+    FSyncEdit->SetOnChange([this](TWrenpadPersistent *) { SyncEditChanged(); });
     FLeftMargin = std::make_unique<TWrenpadLeftMargin>(this);
     FLeftMargin->SetOnChange([this](TWrenpadPersistent *ASender) { LeftMarginChanged(ASender); });
 
@@ -157,6 +158,12 @@ TCustomWrenpad::~TCustomWrenpad()
     FDestroying = true;
     // The completion popup is a child window that outlives the members it is chained into.
     FreeCompletionProposalPopupWindow();
+    // A sync edit still on leaves its undo block open; it closes with the control.
+    if (FSyncEdit->InEditor) {
+        FSyncEdit->InEditor = false;
+        FUndoList->EndBlock();
+    }
+    FSyncEdit->Abort();
     // Controls showing this one's lines let go of them before they are freed.
     while (!FChainedBy.empty())
         FChainedBy.back()->RemoveChainedEditor();

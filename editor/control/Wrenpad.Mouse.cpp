@@ -129,19 +129,6 @@ void TCustomWrenpad::wheelEvent(QWheelEvent *AEvent)
 
 // Press
 
-void TCustomWrenpad::AddMultipleCarets(const TWrenpadViewPosition &AViewPosition)
-{
-    // A column of carets from the last caret's row (the caret's own when there is none) to the row
-    // clicked, all in the clicked column.
-    const int fromRow = FMultiEdit.Carets.empty() ? FViewPosition.Row : FMultiEdit.Carets.back().ViewPosition.Row;
-    const int step = AViewPosition.Row >= fromRow ? 1 : -1;
-    for (int row = fromRow;; row += step) {
-        AddCaret({AViewPosition.Column, row});
-        if (row == AViewPosition.Row)
-            break;
-    }
-}
-
 void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y)
 {
     if (ClientHeight() <= 0)
@@ -185,6 +172,31 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
                                                                     : X <= searchMapWidth)) {
         SearchMapClick(Y);
         return;
+    }
+
+    // The sync-edit activator beside the selection's last row starts sync edit on the selection.
+    const bool syncEditable = !GetReadOnly() && FSyncEdit->Active();
+    if (syncEditable && FSyncEdit->Activator().Visible() && !FSyncEdit->Visible() && selectionAvailable &&
+        X < FLeftMargin->MarksPanel().Width() &&
+        GetRowOffsetAtY(Y) == TextToViewPosition(SelectionEndPosition()).Row - FLineNumbers.TopLine) {
+        FSyncEdit->SetVisible(true);
+        return;
+    }
+    if (syncEditable && !FSimpleMode) {
+        const TWrenpadTextPosition position = PixelsToTextPosition(X, Y);
+        if (FSyncEdit->BlockSelected && !FSyncEdit->IsTextPositionInBlock(position)) {
+            FSyncEdit->BlockSelected = false;
+            Repaint();
+        }
+        if (FSyncEdit->Visible()) {
+            // Inside the edited word the caret goes there; anywhere else ends the sync edit.
+            if (FSyncEdit->IsTextPositionInEdit(position) || position == FSyncEdit->EditEndPosition) {
+                SetTextPositionAndSelection(position, position, position);
+                Repaint();
+                return;
+            }
+            FSyncEdit->SetVisible(false);
+        }
     }
 
     // Minimap.

@@ -313,6 +313,9 @@ void TCustomWrenpad::LinesChanged()
 
 void TCustomWrenpad::LinesCleared()
 {
+    // The occurrences and the edited word of a sync edit belonged to the former text.
+    if (FSyncEdit->Visible())
+        FSyncEdit->SetVisible(false);
     FViewPosition = {1, 1};
     FPosition.Text = FPosition.SelectionStart = FPosition.SelectionEnd = {1, 0};
     ClearCodeFolding();

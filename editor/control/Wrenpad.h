@@ -1096,6 +1096,35 @@ public:
     void DoBeforeMarkPlaced(std::unique_ptr<TWrenpadMark> &AMark) override;
     void DoAfterMarkPlaced() override;
 
+    // Multiple carets and text transforms (Wrenpad.Commands.MultiCaret.cpp,
+    // Wrenpad.Commands.Transforms.cpp)
+    // A caret in one column on every row from the last caret (or the caret) to AViewPosition's row.
+    void AddMultipleCarets(const TWrenpadViewPosition &AViewPosition);
+    // Case number 0..8 (upper, lower, alternating, sentence, title, original, keywords upper, lower,
+    // title); -1 takes the next of the first six.
+    void ToggleSelectedCase(int ACase = -1);
+    // The selected whole lines (a selection ending at character 1 leaves that line out), or all.
+    void Sort(TWrenpadSortOptions AOptions);
+    void TrimText(TWrenpadTrimStyle ATrimStyle);
+    // The blank lines at the start or the end of the text.
+    void TrimBeginning();
+    void TrimEnd();
+    void DeleteComments();
+    void DeleteEmptyLines();
+    // Moves the rectangle between the selection's start and end one line or column.
+    void MoveSelection(TWrenpadMoveDirection ADirection);
+    void MoveCaretToEnd();
+    // ALineNumber from 1; beyond the end appends.
+    void InsertLine(int ALineNumber, const QString &AValue);
+    void ReplaceLine(int ALineNumber, const QString &AValue, TWrenpadStringFlags AFlags = {});
+    void SelectAll();
+    // ALine from 1.
+    void GoToLine(int ALine);
+    // The line that had number ALine when the file was loaded; a differing AText (without regard to
+    // case) reloads an unmodified file first.
+    void GoToOriginalLineAndSetPosition(int ALine, int AChar, const QString &AText = QString(),
+                                        TWrenpadResultPosition AResultPosition = TWrenpadResultPosition::rpMiddle);
+
     // Events (raised only when assigned), in slot order. The eight chain slots are private.
     TWrenpadAdditionalKeywordsEvent OnAdditionalKeywords;
     TWrenpadBookmarkPlacedEvent OnAfterBookmarkPlaced;
@@ -1477,7 +1506,6 @@ private:
     void UpdateAcceptDrops();
     void LeftMarginClick(TMouseButton AButton, TShiftState AShift, int X, int Y);
     void ShowBookmarkColorsPopup(int X, int Y);
-    void AddMultipleCarets(const TWrenpadViewPosition &AViewPosition);
     void ExcludeMinimapAndSearchMap(QRect &ARect);
     void StartTextDrag();
     void DragCanceled();
@@ -1558,6 +1586,20 @@ private:
     int FApplyingUndoItem = 0;
     // Lets the tests of the primitives reach them.
     friend struct TWrenpadPrimitiveAccess;
+
+    // Multiple carets, sync edit and transforms: private steps (Wrenpad.Commands.MultiCaret.cpp,
+    // Wrenpad.Commands.Transforms.cpp)
+    void OnMultiCaretTimer();
+    // The sync edit's change handler: starting or ending it goes through here.
+    void SyncEditChanged();
+    // Appends every whole-word occurrence of AWord (inside the search block when that is active).
+    void CollectSyncEditWords(const QString &AWord, bool ACaseSensitive, std::vector<TWrenpadTextPosition> &AList);
+    // Records the whole lines AFirst..ALast as replaced by what AChange leaves there (it returns the
+    // new last line).
+    void ChangeLinesRecorded(int AFirst, int ALast, const std::function<int()> &AChange);
+    // Sort and trim share the line range and the column-mode path.
+    void TransformLines(const std::function<void(TWrenpadLines &, int, int)> &ATransform,
+                        TWrenpadSortOptions AOptions);
 
     // Keyboard and input method: private state and steps (Wrenpad.Keyboard.cpp)
     TWrenpadSelectionMode FSaveSelectionMode = TWrenpadSelectionMode::smNormal;

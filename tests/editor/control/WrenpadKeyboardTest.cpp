@@ -147,7 +147,10 @@ TEST_F(KeyboardTest, KeyDownSteps)
 TEST_F(KeyboardTest, SyncEditLetsOnlyEditingKeysThrough)
 {
     Editor.SetText(QStringLiteral("ab ab"));
+    // Sync edit starts on a selected word.
+    Editor.SetTextPositionAndSelection({3, 0}, {1, 0}, {3, 0});
     Editor.SyncEdit().SetVisible(true);
+    ASSERT_TRUE(Editor.SyncEdit().Visible());
     QApplication::clipboard()->setText(QStringLiteral("x\ny"));
     Commands.clear();
     Click(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));

@@ -241,10 +241,11 @@ TEST_F(WrenpadPaintOverlaysTest, SyncEditFramesTheEditedWordAndItsOtherOccurrenc
     Editor.Lines()->SetText(QStringLiteral("word x\nx word"));
     TWrenpadSyncEdit &syncEdit = Editor.SyncEdit();
     syncEdit.SetActive(true);
-    syncEdit.EditBeginPosition = {1, 0};
-    syncEdit.EditEndPosition = {5, 0};
-    syncEdit.SyncItems = {{3, 1}};
+    // Sync edit on the selected first word finds the other one.
+    Editor.SetTextPositionAndSelection({5, 0}, {1, 0}, {5, 0});
     syncEdit.SetVisible(true);
+    ASSERT_EQ(syncEdit.SyncItems, (std::vector<TWrenpadTextPosition>{{3, 1}}));
+    Editor.SetTextPositionAndSelection({1, 0}, {1, 0}, {1, 0});
     Editor.Colors().SetSyncEditEditBorder(clRed);
     Editor.Colors().SetSyncEditWordBorder(clBlue);
     const QImage &image = Painted();

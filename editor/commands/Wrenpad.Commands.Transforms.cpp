@@ -1,0 +1,574 @@
+// Whole-text and whole-line operations the document commands call (case, sort, trim, comments,
+// empty lines, block moves, line insertion) and the jumps to a line. Each change is one undo step.
+
+#include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.Utils.h"
+
+#include <QLocale>
+
+namespace {
+
+namespace K = TKeyCommands;
+using Mode = TWrenpadSelectionMode;
+using Reason = TWrenpadChangeReason;
+
+// Empty once every character of code 32 or less is gone from both ends.
+bool IsBlank(const QString &AText)
+{
+    for (QChar c : AText)
+        if (c.unicode() > 32)
+            return false;
+    return true;
+}
+
+bool IsComment(TWrenpadRangeType AType)
+{
+    return AType == TWrenpadRangeType::ttBlockComment || AType == TWrenpadRangeType::ttLineComment;
+}
+
+QString PaddedTo(const QString &AText, int ALength)
+{
+    return AText.size() < ALength ? AText + QString(ALength - AText.size(), u' ') : AText;
+}
+
+} // namespace
+
+void TCustomWrenpad::ChangeLinesRecorded(int AFirst, int ALast, const std::function<int()> &AChange)
+{
+    // The lines' text is read directly: reading it through a selection would move the selection.
+    const auto wholeLines = [this, AFirst](int ALastLine) {
+        QStringList lines;
+        for (int i = AFirst; i <= ALastLine; ++i)
+            lines << FLines->GetTextLines(i);
+        return lines.join(FLines->DefaultLineBreak());
+    };
+    const TWrenpadTextPosition caret = TextPosition();
+    const TWrenpadTextPosition begin{1, AFirst};
+    const TWrenpadTextPosition end{FLines->StringLength(ALast) + 1, ALast};
+    AddDeleteUndoChange(caret, begin, end, wholeLines(ALast), Mode::smNormal);
+    const int last = AChange();
+    const TWrenpadTextPosition newEnd{FLines->StringLength(last) + 1, last};
+    IncCharacterCount(wholeLines(last));
+    AddInsertUndoChange(caret, begin, newEnd, QString(), Mode::smNormal);
+}
+
+// Case
+
+void TCustomWrenpad::ToggleSelectedCase(int ACase)
+{
+    BeginUpdate();
+    TCleanup update([this] { EndUpdate(); });
+    const QString selected = SelectedText();
+    const QLocale locale;
+    if (locale.toUpper(selected) != locale.toUpper(FToggleCase.Text)) {
+        FToggleCase.Cycle = 0;
+        FToggleCase.Text = selected;
+    }
+    if (ACase != -1)
+        FToggleCase.Cycle = ACase;
+    const TWrenpadTextPosition start = FPosition.SelectionStart;
+    const TWrenpadTextPosition end = FPosition.SelectionEnd;
+    const bool column = FSelection->ActiveMode() == Mode::smColumn;
+    TWrenpadCommand command = K::None;
+    switch (FToggleCase.Cycle) {
+    case 0:
+        command = column ? K::UpperCaseBlock : K::UpperCase;
+        break;
+    case 1:
+        command = column ? K::LowerCaseBlock : K::LowerCase;
+        break;
+    case 2:
+        command = column ? K::AlternatingCaseBlock : K::AlternatingCase;
+        break;
+    case 3:
+        command = K::SentenceCase;
+        break;
+    case 4:
+        command = K::TitleCase;
+        break;
+    case 6:
+    case 7:
+    case 8:
+        command = TWrenpadCommand(628 + FToggleCase.Cycle - 6);
+        break;
+    default:
+        break;
+    }
+    if (command != K::None)
+        CommandProcessor(command, QChar(0), nullptr);
+    FPosition.SelectionStart = start;
+    FPosition.SelectionEnd = end;
+    if (++FToggleCase.Cycle > 5)
+        FToggleCase.Cycle = 0;
+}
+
+// Sort and trim
+
+void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, int, int)> &ATransform,
+                                    TWrenpadSortOptions AOptions)
+{
+    if (FLines->Count() == 0)
+        return;
+    const TWrenpadTextPosition caret = TextPosition();
+    const TWrenpadTextPosition selectionStart = FPosition.SelectionStart;
+    const TWrenpadTextPosition selectionEnd = FPosition.SelectionEnd;
+    if (FSelection->ActiveMode() == Mode::smColumn) {
+        if (!SelectionAvailable())
+            SelectAll();
+        // The block's rows go through a store of their own, so that only the block changes.
+        TWrenpadLines rows;
+        rows.SetSortOptions(AOptions);
+        rows.SetText(SelectedText());
+        ATransform(rows, 0, rows.Count() - 1);
+        QStringList lines;
+        for (int i = 0; i < rows.Count(); ++i)
+            lines << rows.GetTextLines(i);
+        const int first = qMin(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line);
+        const int last = qMin(qMax(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line), FLines->Count() - 1);
+        // Undone as whole lines: the block replacement itself is not recorded.
+        FUndoList->BeginBlock();
+        TCleanup close([this] { FUndoList->EndBlock(); });
+        FUndoList->AddChange(Reason::crCaret, caret, selectionStart, selectionEnd, QString(), Mode::smColumn);
+        ChangeLinesRecorded(first, last, [&] {
+            FUndoList->Lock();
+            TCleanup unlock([this] { FUndoList->Unlock(); });
+            SetSelectedText(lines.join(FLines->DefaultLineBreak()));
+            return qMin(last, FLines->Count() - 1);
+        });
+        return;
+    }
+    const bool selection = SelectionAvailable();
+    int first = 0;
+    int last = FLines->Count() - 1;
+    if (selection) {
+        const TWrenpadTextPosition start = SelectionStartPosition();
+        const TWrenpadTextPosition end = SelectionEndPosition();
+        first = start.Line;
+        last = end.Line;
+        if (end.Char == 1 && last > first)
+            --last;
+    }
+    first = qBound(0, first, FLines->Count() - 1);
+    last = qBound(first, last, FLines->Count() - 1);
+    FUndoList->BeginBlock();
+    {
+        TCleanup close([this] { FUndoList->EndBlock(); });
+        FUndoList->AddChange(Reason::crCaret, caret, selectionStart, selectionEnd, QString(), Mode::smNormal);
+        ChangeLinesRecorded(first, last, [&] {
+            ATransform(*FLines, first, last);
+            return last;
+        });
+    }
+    if (selection) {
+        const TWrenpadTextPosition end{FLines->StringLength(last) + 1, last};
+        SetTextPositionAndSelection(end, {1, first}, end);
+    } else {
+        SetTextPositionAndSelection(caret, caret, caret);
+    }
+    SetModified(true);
+}
+
+void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
+{
+    BeginUpdate();
+    TCleanup update([this] { EndUpdate(); });
+    FLines->SetSortOptions(AOptions);
+    int first = -1;
+    int last = -1;
+    TransformLines(
+        [&first, &last](TWrenpadLines &ALines, int AFirst, int ALast) {
+            ALines.Sort(AFirst, ALast);
+            first = AFirst;
+            last = ALast;
+        },
+        AOptions);
+    if (first >= 0 && FSelection->ActiveMode() == Mode::smNormal)
+        FLines->SetLineStates(first, last, TWrenpadLineState::lsModified);
+}
+
+void TCustomWrenpad::TrimText(TWrenpadTrimStyle ATrimStyle)
+{
+    {
+        BeginUpdate();
+        TCleanup update([this] { EndUpdate(); });
+        TransformLines([ATrimStyle](TWrenpadLines &ALines, int AFirst,
+                                    int ALast) { ALines.Trim(ATrimStyle, AFirst, ALast); },
+                       FLines->SortOptions());
+    }
+    DoChange();
+    Repaint();
+}
+
+// Recorded like every other change, so that older undo steps still find their lines.
+void TCustomWrenpad::TrimBeginning()
+{
+    int count = 0;
+    while (count < FLines->Count() && IsBlank(FLines->GetTextLines(count)))
+        ++count;
+    if (count == 0)
+        return;
+    const TWrenpadTextPosition caret = TextPosition();
+    const TWrenpadTextPosition start = FPosition.SelectionStart;
+    const TWrenpadTextPosition end = FPosition.SelectionEnd;
+    BeginUpdate();
+    TCleanup update([this] { EndUpdate(); });
+    FUndoList->BeginBlock();
+    TCleanup close([this] { FUndoList->EndBlock(); });
+    FUndoList->AddChange(Reason::crCaret, caret, start, end, QString(), FSelection->ActiveMode());
+    const Mode mode = FSelection->ActiveMode();
+    FSelection->SetActiveMode(Mode::smNormal);
+    const TWrenpadTextPosition to = count < FLines->Count()
+                                        ? TWrenpadTextPosition{1, count}
+                                        : TWrenpadTextPosition{FLines->StringLength(count - 1) + 1, count - 1};
+    SetTextPositionAndSelection(to, {1, 0}, to);
+    SetSelectedText(QString());
+    FSelection->SetActiveMode(mode);
+    MoveCaretToBeginning();
+}
+
+void TCustomWrenpad::TrimEnd()
+{
+    int last = FLines->Count() - 1;
+    while (last >= 0 && IsBlank(FLines->GetTextLines(last)))
+        --last;
+    if (last == FLines->Count() - 1)
+        return;
+    const TWrenpadTextPosition caret = TextPosition();
+    const TWrenpadTextPosition start = FPosition.SelectionStart;
+    const TWrenpadTextPosition end = FPosition.SelectionEnd;
+    BeginUpdate();
+    TCleanup update([this] { EndUpdate(); });
+    FUndoList->BeginBlock();
+    TCleanup close([this] { FUndoList->EndBlock(); });
+    FUndoList->AddChange(Reason::crCaret, caret, start, end, QString(), FSelection->ActiveMode());
+    const Mode mode = FSelection->ActiveMode();
+    FSelection->SetActiveMode(Mode::smNormal);
+    const int final = FLines->Count() - 1;
+    const TWrenpadTextPosition from =
+        last >= 0 ? TWrenpadTextPosition{FLines->StringLength(last) + 1, last} : TWrenpadTextPosition{1, 0};
+    const TWrenpadTextPosition to{FLines->StringLength(final) + 1, final};
+    SetTextPositionAndSelection(to, from, to);
+    SetSelectedText(QString());
+    FSelection->SetActiveMode(mode);
+    const TWrenpadTextPosition here = caret.Line <= last ? caret : from;
+    SetTextPositionAndSelection(here, here, here);
+}
+
+// Comments and empty lines
+
+void TCustomWrenpad::DeleteComments()
+{
+    if (FLines->Count() == 0)
+        return;
+    QStringList lines;
+    bool removed = false;
+    for (int line = 0; line < FLines->Count(); ++line) {
+        if (line == 0)
+            FHighlighter->ResetRange();
+        else
+            FHighlighter->SetRange(FLines->GetRanges(line - 1));
+        FHighlighter->SetLine(FLines->GetTextLines(line));
+        QString kept;
+        // A comment's closing token follows it with the type of the text around the comment.
+        bool afterComment = false;
+        while (!FHighlighter->EndOfLine()) {
+            const bool comment = IsComment(FHighlighter->TokenType());
+            if (!comment && !afterComment)
+                kept += FHighlighter->TokenView();
+            else
+                removed = true;
+            afterComment = comment;
+            FHighlighter->Next();
+        }
+        lines << kept;
+    }
+    const QString text = lines.join(FLines->DefaultLineBreak());
+    if (!removed)
+        return;
+    {
+        BeginUpdate();
+        TCleanup update([this] { EndUpdate(); });
+        FUndoList->BeginBlock();
+        TCleanup close([this] { FUndoList->EndBlock(); });
+        FUndoList->AddChange(Reason::crCaret, TextPosition(), FPosition.SelectionStart, FPosition.SelectionEnd,
+                             QString(), FSelection->ActiveMode());
+        const Mode mode = FSelection->ActiveMode();
+        FSelection->SetActiveMode(Mode::smNormal);
+        const int last = FLines->Count() - 1;
+        const TWrenpadTextPosition end{FLines->StringLength(last) + 1, last};
+        SetTextPositionAndSelection(end, {1, 0}, end);
+        SetSelectedText(text);
+        FSelection->SetActiveMode(mode);
+        MoveCaretToBeginning();
+    }
+    DoChange();
+}
+
+void TCustomWrenpad::DeleteEmptyLines()
+{
+    if (GetReadOnly() || FLines->Count() == 0)
+        return;
+    BeginUpdate();
+    TCleanup update([this] { EndUpdate(); });
+    FUndoList->BeginBlock();
+    TCleanup close([this] { FUndoList->EndBlock(); });
+    const TWrenpadTextPosition caret = TextPosition();
+    bool recorded = false;
+    const QString lineBreak = FLines->DefaultLineBreak();
+    // Runs of blank lines go at once, from the last to the first; each run's undo item holds the lines
+    // as they were, blanks included.
+    for (int line = FLines->Count() - 1; line >= 0;) {
+        if (!IsBlank(FLines->GetTextLines(line))) {
+            --line;
+            continue;
+        }
+        int first = line;
+        while (first > 0 && IsBlank(FLines->GetTextLines(first - 1)))
+            --first;
+        const int count = line - first + 1;
+        if (!recorded) {
+            FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
+                                 Mode::smNormal);
+            recorded = true;
+        }
+        const bool atEnd = line == FLines->Count() - 1;
+        QString text;
+        TWrenpadTextPosition begin{1, first};
+        TWrenpadTextPosition end{1, line + 1};
+        if (!atEnd) {
+            for (int i = first; i <= line; ++i)
+                text += FLines->GetTextLines(i) + FLines->GetLineBreak(i);
+        } else if (first > 0) {
+            // The run ends the text: it goes with the line break before it.
+            begin = {FLines->StringLength(first - 1) + 1, first - 1};
+            for (int i = first; i <= line; ++i)
+                text += lineBreak + FLines->GetTextLines(i);
+            end = {FLines->StringLength(line) + 1, line};
+        } else {
+            QStringList all;
+            for (int i = first; i <= line; ++i)
+                all << FLines->GetTextLines(i);
+            text = all.join(lineBreak);
+            end = {FLines->StringLength(line) + 1, line};
+        }
+        AddDeleteUndoChange(caret, begin, end, text, Mode::smNormal);
+        FLines->DeleteLines(first, count);
+        line = first - 1;
+    }
+    if (!recorded)
+        return;
+    SetModified(true);
+    // The caret stays where it was unless its line went.
+    const int lastLine = qMax(0, FLines->Count() - 1);
+    if (caret.Line > lastLine) {
+        const TWrenpadTextPosition here{FLines->Count() > 0 ? FLines->StringLength(lastLine) + 1 : 1, lastLine};
+        SetTextPositionAndSelection(here, here, here);
+    } else {
+        SetTextPositionAndSelection(caret, caret, caret);
+    }
+}
+
+// Block moves
+
+void TCustomWrenpad::MoveSelection(TWrenpadMoveDirection ADirection)
+{
+    using D = TWrenpadMoveDirection;
+    const TWrenpadTextPosition start = SelectionStartPosition();
+    const TWrenpadTextPosition end = SelectionEndPosition();
+    const int width = end.Char - start.Char;
+    if (ADirection == D::mdNone || width < 1 || (ADirection == D::mdUp && start.Line == 0) ||
+        (ADirection == D::mdLeft && start.Char == 1) || start.Line < 0 || end.Line >= FLines->Count())
+        return;
+    const bool trim = FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
+    FOptions.Exclude(TWrenpadOption::eoTrimTrailingSpaces);
+    TCleanup restoreTrim([this, trim] {
+        if (trim)
+            FOptions.Include(TWrenpadOption::eoTrimTrailingSpaces);
+    });
+    QStringList block;
+    for (int line = start.Line; line <= end.Line; ++line)
+        block << PaddedTo(FLines->GetTextLines(line).mid(start.Char - 1, width), width);
+    const int col = start.Char - 1; // 0-based first column of the block
+    auto put = [this](int ALine, int AColumn, const QString &AText) {
+        QString text = PaddedTo(FLines->GetTextLines(ALine), AColumn + int(AText.size()));
+        text.replace(AColumn, AText.size(), AText);
+        FLines->SetStrings(ALine, text);
+    };
+    int first = start.Line;
+    int last = end.Line;
+    TWrenpadTextPosition newStart = start;
+    TWrenpadTextPosition newEnd = end;
+    switch (ADirection) {
+    case D::mdUp:
+        first = start.Line - 1;
+        newStart.Line -= 1;
+        newEnd.Line -= 1;
+        break;
+    case D::mdDown:
+        last = end.Line + 1;
+        newStart.Line += 1;
+        newEnd.Line += 1;
+        break;
+    case D::mdLeft:
+        newStart.Char -= 1;
+        newEnd.Char -= 1;
+        break;
+    default:
+        newStart.Char += 1;
+        newEnd.Char += 1;
+        break;
+    }
+    const TWrenpadTextPosition caret = TextPosition();
+    BeginUpdate();
+    TCleanup update([this] { EndUpdate(); });
+    FUndoList->BeginBlock(6);
+    TCleanup close([this] { FUndoList->EndBlock(); });
+    FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
+                         FSelection->ActiveMode());
+    ChangeLinesRecorded(first, qMin(last, FLines->Count() - 1), [&] {
+        // A block moved down from the last line takes a new line below it.
+        if (last >= FLines->Count())
+            FLines->Add(QString());
+        const QString spaces(width, u' ');
+        switch (ADirection) {
+        case D::mdUp:
+            for (int i = 0; i < block.size(); ++i)
+                put(first + i, col, block[i]);
+            put(end.Line, col, spaces);
+            break;
+        case D::mdDown:
+            put(start.Line, col, spaces);
+            for (int i = 0; i < block.size(); ++i)
+                put(start.Line + 1 + i, col, block[i]);
+            break;
+        case D::mdLeft:
+            for (int i = 0; i < block.size(); ++i)
+                put(start.Line + i, col - 1, block[i] + u' ');
+            break;
+        default:
+            for (int i = 0; i < block.size(); ++i)
+                put(start.Line + i, col, u' ' + block[i]);
+            break;
+        }
+        return last;
+    });
+    SetTextPositionAndSelection(caret == end ? newEnd : newStart, newStart, newEnd);
+    SetModified(true);
+}
+
+// Caret jumps and lines
+
+void TCustomWrenpad::MoveCaretToEnd()
+{
+    const int last = qMax(0, FLines->Count() - 1);
+    const TWrenpadTextPosition end{FLines->Count() > 0 ? FLines->StringLength(last) + 1 : 1, last};
+    SetTextPositionAndSelection(end, end, end);
+}
+
+void TCustomWrenpad::InsertLine(int ALineNumber, const QString &AValue)
+{
+    {
+        BeginUpdate();
+        TCleanup update([this] { EndUpdate(); });
+        FUndoList->BeginBlock();
+        TCleanup close([this] { FUndoList->EndBlock(); });
+        const int number = qBound(1, ALineNumber, FLines->Count() + 1);
+        const TWrenpadTextPosition caret = TextPosition();
+        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
+                             Mode::smNormal);
+        const int line = number - 1;
+        FLines->Insert(line, AValue);
+        TWrenpadTextPosition begin{1, line};
+        TWrenpadTextPosition end{1, line + 1};
+        if (line == FLines->Count() - 1) {
+            begin = line > 0 ? TWrenpadTextPosition{FLines->StringLength(line - 1) + 1, line - 1}
+                             : TWrenpadTextPosition{1, line};
+            end = {int(AValue.size()) + 1, line};
+        }
+        AddInsertUndoChange(caret, begin, end, QString(), Mode::smNormal);
+        IncCharacterCount(AValue);
+        SetModified(true);
+    }
+    RescanHighlighterRanges();
+}
+
+void TCustomWrenpad::ReplaceLine(int ALineNumber, const QString &AValue, TWrenpadStringFlags AFlags)
+{
+    const int line = ALineNumber - 1;
+    if (line < 0 || line >= FLines->Count())
+        return;
+    BeginUpdate();
+    TCleanup update([this] { EndUpdate(); });
+    const bool empty = AFlags.Contains(TWrenpadStringFlag::sfEmptyLine);
+    QString old = FLines->GetTextLines(line);
+    if (empty)
+        old += FLines->DefaultLineBreak();
+    AddPasteUndoChange({1, line}, {1, line}, {int(AValue.size()) + 1, line}, old, FSelection->ActiveMode());
+    FLines->SetStrings(line, AValue);
+    if (empty)
+        FLines->IncludeFlag(line, TWrenpadStringFlag::sfEmptyLine);
+    else
+        FLines->ExcludeFlag(line, TWrenpadStringFlag::sfEmptyLine);
+    SetModified(true);
+}
+
+void TCustomWrenpad::SelectAll()
+{
+    const int last = qMax(0, FLines->Count() - 1);
+    int length = FLines->Count() > 0 ? FLines->StringLength(last) : 0;
+    if (FSelection->ActiveMode() == Mode::smColumn)
+        for (int line = 0; line < FLines->Count(); ++line)
+            length = qMax(length, FLines->StringLength(line));
+    FreeMultiCarets();
+    const TWrenpadTextPosition end{length + 1, last};
+    SetTextPositionAndSelection(end, {1, 0}, end);
+    Repaint();
+}
+
+void TCustomWrenpad::GoToLine(int ALine)
+{
+    const int line = qBound(0, ALine - 1, qMax(0, FLines->Count() - 1));
+    const TWrenpadTextPosition position{1, line};
+    SetTextPositionAndSelection(position, position, position);
+    Repaint();
+}
+
+void TCustomWrenpad::GoToOriginalLineAndSetPosition(int ALine, int AChar, const QString &AText,
+                                                    TWrenpadResultPosition AResultPosition)
+{
+    // The load-time numbers ascend in line order; lines added since carry none (-1) and are passed.
+    const auto find = [this, ALine]() -> int {
+        const std::span<const TWrenpadStringRecord> items = std::as_const(*FLines).Items();
+        int low = 0;
+        int high = int(items.size()) - 1;
+        while (low <= high) {
+            const int middle = low + (high - low) / 2;
+            int at = middle;
+            while (at <= high && items[std::size_t(at)].OriginalLineNumber < 0)
+                ++at;
+            if (at > high) {
+                high = middle - 1;
+                continue;
+            }
+            const int number = items[std::size_t(at)].OriginalLineNumber;
+            if (number == ALine)
+                return at;
+            if (number < ALine)
+                low = at + 1;
+            else
+                high = middle - 1;
+        }
+        return -1;
+    };
+    int line = find();
+    if (line < 0)
+        return;
+    if (!AText.isEmpty() && !Modified() &&
+        FLines->GetTextLines(line).compare(AText, Qt::CaseInsensitive) != 0 && !FFile.FullName.isEmpty()) {
+        LoadFromFile(FFile.FullName);
+        line = find();
+        if (line < 0)
+            return;
+    }
+    GoToLineAndSetPosition(line, AChar, AResultPosition);
+}
