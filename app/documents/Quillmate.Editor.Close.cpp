@@ -1,6 +1,11 @@
 // Closing documents.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "platform/Format.h"
+#include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
 
 #include "editor/model/Wrenpad.Utils.h"
@@ -42,7 +47,7 @@ int TEditor::AskConfirmSaveChanges()
     if (ConfirmSaveChanges)
         return ConfirmSaveChanges(this);
     // Without the dialog every modified document is saved or left as one answer says.
-    const int answer = DocumentAskYesNoCancel(DocumentLanguageText(QStringLiteral("SaveChanges")));
+    const int answer = AskSaveChanges(true);
     if (answer == 6)
         for (int i = 0; i < DocumentTabCount(); ++i)
             if (TsTabSheet *tab = DocumentTab(i); TabModified(tab))
@@ -58,7 +63,7 @@ void TEditor::FreeTab(TsTabSheet *ATabSheet)
 void TEditor::AllTabsClosed()
 {
     SetActivePage(nullptr);
-    if (DocumentSettings().ExitWhenLastTabIsClosed) {
+    if (OptionsContainer()->ExitWhenLastTabIsClosed()) {
         if (OnTerminateApplication)
             OnTerminateApplication();
         else
@@ -94,7 +99,7 @@ int TEditor::Close(int ATabIndex)
         return 2;
     int result = 0;
     if (TabModified(tab)) {
-        result = DocumentAskYesNoCancel(DocumentLanguageText(QStringLiteral("SaveChanges")));
+        result = AskSaveChanges(true);
         if (result != 6 && result != 7)
             return 2;
         if (result == 6) {

@@ -19,7 +19,7 @@
 class QAction;
 #include <QFileDialog>
 class QMenu;
-class QProgressDialog;
+class TProgressDialog;
 class QTimer;
 class TEditor;
 class TEncoding;
@@ -377,7 +377,7 @@ public:
     void SetSpellCheck(TWrenpadSpellCheck *AValue) { FSpellCheck = AValue; }
     QObject *Voice() const { return FVoice.get(); }
     void SetCaretStatusPanel(QObject *AValue) { FCaretStatusPanel = AValue; }
-    QProgressDialog *ProgressDialog() const { return FProgressDialog; }
+    TProgressDialog *ProgressDialog() const { return FProgressDialog; }
     // Extra keywords by highlighter name (the list under the "AllHighlighters" text serves every one).
     std::map<QString, QStringList> &AdditionalKeywords() { return FAdditionalKeywords; }
 
@@ -450,7 +450,7 @@ private:
     QMenu *FPopupMenuXMLTree = nullptr;
     bool FProcessing = false;
     QWidget *FProgressBar = nullptr;
-    QProgressDialog *FProgressDialog = nullptr;
+    TProgressDialog *FProgressDialog = nullptr;
     TEditorProgressType FProgressType = TEditorProgressType::ptNone;
     QPointer<QFileDialog> FSaveDialog;
     std::unique_ptr<QTimer> FSearchOnTypingTimer;
