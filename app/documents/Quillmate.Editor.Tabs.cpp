@@ -279,6 +279,8 @@ void TEditor::LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &A
     FProgressType = TEditorProgressType::ptNone;
     try {
         editor->LoadFromFile(path);
+        if (!CancelledLoadCloses())
+            DetectObjectiveCOrMATLAB(editor);
     } catch (const Exception &E) {
         // A file that is there but could not be read is not replaced by the empty text.
         if (QFileInfo::exists(path))
