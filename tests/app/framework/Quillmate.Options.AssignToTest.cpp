@@ -71,10 +71,12 @@ TSnapshot Read(TWrenpad &e)
     };
 }
 
+// The declared defaults, with a left margin of the set width (an autosized one follows the line numbers).
 std::unique_ptr<TOptionsContainer> Defaults()
 {
     auto options = std::make_unique<TOptionsContainer>();
     options->NoIni();
+    options->SetLeftMarginAutosize(false);
     return options;
 }
 
