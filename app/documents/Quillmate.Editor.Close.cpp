@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
+#include "app/documents/Quillmate.Dialog.SaveChanges.h"
 
 #include "editor/model/Wrenpad.Utils.h"
 
@@ -46,13 +47,15 @@ int TEditor::AskConfirmSaveChanges()
 {
     if (ConfirmSaveChanges)
         return ConfirmSaveChanges(this);
-    // Without the dialog every modified document is saved or left as one answer says.
-    const int answer = AskSaveChanges(true);
-    if (answer == 6)
-        for (int i = 0; i < DocumentTabCount(); ++i)
-            if (TsTabSheet *tab = DocumentTab(i); TabModified(tab))
-                tab->FSaveChanges = true;
-    return answer;
+    return ::ConfirmSaveChanges(this);
+}
+
+bool TEditor::MarkedDocumentsModified() const
+{
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = DocumentTab(i); TabModified(tab) && tab->FSaveChanges)
+            return true;
+    return false;
 }
 
 void TEditor::FreeTab(TsTabSheet *ATabSheet)

@@ -421,6 +421,10 @@ private:
     void ApplyCloseButton(TsTabSheet *ATabSheet);
     QString OpenDialogInitialDir(const QString &AInitialDir) const;
     int AskConfirmSaveChanges();
+public:
+    // Whether a document marked for saving is still modified (a save that was cancelled or failed).
+    bool MarkedDocumentsModified() const;
+private:
     void ActivateAfterClose(TsTabSheet *AFormerActive, bool ALast);
 
     TMyPageControl *FPageControl = nullptr;

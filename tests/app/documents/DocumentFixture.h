@@ -5,6 +5,7 @@
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/documents/Quillmate.Dialog.SaveChanges.h"
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/model/Wrenpad.Encoding.h"
@@ -112,6 +113,16 @@ protected:
             }
             return AButtons.Contains(TMsgDlgBtn::mbYes) ? mrYes : mrOk;
         });
+        // The save-changes list answers from the queue too, with every box as it stands.
+        TSaveChangesDialog::OnShown = [this](TSaveChangesDialog &ADialog) {
+            Log.Messages << ADialog.windowTitle();
+            int answer = mrYes;
+            if (!Log.Answers.empty()) {
+                answer = Log.Answers.front();
+                Log.Answers.pop_front();
+            }
+            ADialog.done(answer);
+        };
         Pages = MakeColumnPages();
         Pages->resize(640, 480);
         Pages->show();
@@ -124,6 +135,7 @@ protected:
         Pages.reset();
         SetMessageDialogFactory(OldFactory);
         SetMessageBoxHook(OldHook);
+        TSaveChangesDialog::OnShown = nullptr;
         AppParams = TAppParams();
     }
 
