@@ -7,7 +7,11 @@
 #include "platform/Format.h"
 #include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
+#include "app/documents/Quillmate.Dialog.Information.h"
 #include "app/documents/Quillmate.Dialog.SaveChanges.h"
+#include "app/documents/Quillmate.Dialog.Select.h"
+
+#include <algorithm>
 
 #include "editor/model/Wrenpad.Utils.h"
 
@@ -270,4 +274,35 @@ void TEditor::CloseUnmodified()
     }
     UpdateModifiedEditors();
     ActivateAfterClose(active, false);
+}
+
+void TEditor::CloseSelected()
+{
+    QList<TSelectItem> items;
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = DocumentTab(i)) {
+            const QString path = tab->FEditor ? tab->FEditor->FullFilename() : QString();
+            items.append({path.isEmpty() ? GetTabCaption(tab->Caption()) : path, i});
+        }
+    TFilesSelectDialog dialog(MainWindow);
+    if (!dialog.Execute(items))
+        return;
+    QList<int> chosen = dialog.CheckedIndexes();
+    std::sort(chosen.begin(), chosen.end(), std::greater<int>());
+    for (int index : chosen)
+        if (Close(index) == 2)
+            break;
+}
+
+void TEditor::ShowInfo()
+{
+    TsTabSheet *tab = GetActivePage();
+    if (!tab || !tab->FEditor)
+        return;
+    TWrenpad *editor = tab->FEditor;
+    // Counted afresh: the running count is not kept up by every way text reaches the control.
+    editor->ResetCharacterCount();
+    const QString name = editor->FullFilename().isEmpty() ? GetTabCaption(tab->Caption()) : editor->FullFilename();
+    TInformationDialog::ClassShowModal(MainWindow, name, editor->Lines()->Count(), editor->WordCount(),
+                                       editor->CharacterCount(), int(editor->Text().size()));
 }

@@ -310,6 +310,11 @@ public:
     // Closing; Close gives 0 (nothing asked), 6, 7, or 2 (not closed).
     int Close(int ATabIndex = -1);
     void CloseAll();
+    // Asks which documents of the column to close (select files) and closes the ticked ones, the
+    // last first.
+    void CloseSelected();
+    // The active document's file information and counts.
+    void ShowInfo();
     void CloseAllOtherPages();
     void CloseModified();
     void CloseUnmodified();
