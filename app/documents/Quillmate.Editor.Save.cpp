@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+#include "app/documents/Quillmate.Dialog.ChangedFiles.h"
 #include "app/documents/Quillmate.Editor.Helpers.h"
 
 using documents_detail::DialogNameFilters;
@@ -162,8 +163,9 @@ void TEditor::DeleteOldFiles(const QString &AFolder, const QString &ABaseName, i
             continue;
         candidates.append(entry);
     }
+    // Oldest first by their nanosecond time stamps: copies made within one millisecond keep their order.
     std::stable_sort(candidates.begin(), candidates.end(), [](const QFileInfo &A, const QFileInfo &B) {
-        return A.lastModified() < B.lastModified();
+        return FileTimeStamp(A.absoluteFilePath()) < FileTimeStamp(B.absoluteFilePath());
     });
     // Room for the copy that follows: keep count - 1 stay.
     const qsizetype stay = qMax(AKeepCount - 1, 0);

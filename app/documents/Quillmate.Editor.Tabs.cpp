@@ -21,7 +21,7 @@
 
 namespace {
 
-QDateTime FileTimeStamp(const QString &AFilename)
+QDateTime FileModifiedTime(const QString &AFilename)
 {
     const QFileInfo info(AFilename);
     return info.exists() ? info.lastModified() : QDateTime();
@@ -82,7 +82,7 @@ TsTabSheet *TEditor::CreateDocumentTab(const TEditorOpenParams &AParams)
         if (tab && tab->FEditor && tab->FEditor->FullFilename().isEmpty() && tab->FEditor->HotFilename().isEmpty() &&
             !tab->FEditor->Modified()) {
             tab->FEditor->SetFullFilename(AParams.Filename);
-            tab->FEditor->SetFileDateTime(FileTimeStamp(AParams.Filename));
+            tab->FEditor->SetFileDateTime(FileModifiedTime(AParams.Filename));
             SetDocumentTabCaption(tab, AParams);
             InitializeDocumentTab(tab, AParams);
             SetDocumentDefaults(tab, AParams);
@@ -194,7 +194,7 @@ void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParam
     editor->resize(0, 0);
     editor->SetFullFilename(AParams.Filename);
     editor->SetSearchString(QString());
-    editor->SetFileDateTime(FileTimeStamp(AParams.Filename));
+    editor->SetFileDateTime(FileModifiedTime(AParams.Filename));
     editor->Lines()->SetLineBreak(static_cast<TWrenpadLineBreak>(OptionsContainer()->DefaultLineBreak()));
     WireEditorEvents(editor);
     if (FPopupMenuEditor) {

@@ -11,6 +11,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,6 +227,26 @@ TEST_F(DocumentBackup, OldCopiesAreDeleted)
     Editor->Backup(notes);
     QStringList left = QDir(Path(QStringLiteral("k"))).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, (QStringList{"notes.2.bak", "notes.3.bak", "notes.4.bak", "notes.txt", "notes.unrelated"}));
+}
+
+// Copies made within one second are told apart by the nanoseconds of their time stamps.
+TEST_F(DocumentBackup, TheOldestByNanosecondsGoesFirst)
+{
+    TOptionsContainer &settings = *OptionsContainer();
+    settings.SetBackupActive(true);
+    settings.SetBackupPostfix(1);
+    settings.SetAutomaticallyDeleteOldBackups(true);
+    settings.SetNumberOfRecentBackupsToKeep(3);
+    const QString notes = Write(QStringLiteral("n/notes.txt"), "now");
+    const long nanoseconds[] = {300, 100, 200};
+    for (int i = 1; i <= 3; ++i) {
+        const QString copy = Write(QStringLiteral("n/notes.%1.bak").arg(i), "old");
+        const timespec times[2] = {{1700000000, nanoseconds[i - 1]}, {1700000000, nanoseconds[i - 1]}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+    }
+    Editor->Backup(notes);
+    QStringList left = QDir(Path(QStringLiteral("n"))).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"notes.1.bak", "notes.3.bak", "notes.4.bak", "notes.txt"}));
 }
 
 TEST_F(DocumentSave, SaveAsAndTheSaveDialog)
