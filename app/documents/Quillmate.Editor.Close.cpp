@@ -1,7 +1,17 @@
 // Closing documents.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "platform/Format.h"
+#include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
+#include "app/documents/Quillmate.Dialog.Information.h"
+#include "app/documents/Quillmate.Dialog.SaveChanges.h"
+#include "app/documents/Quillmate.Dialog.Select.h"
+
+#include <algorithm>
 
 #include "editor/model/Wrenpad.Utils.h"
 
@@ -41,13 +51,15 @@ int TEditor::AskConfirmSaveChanges()
 {
     if (ConfirmSaveChanges)
         return ConfirmSaveChanges(this);
-    // Without the dialog every modified document is saved or left as one answer says.
-    const int answer = DocumentAskYesNoCancel(DocumentLanguageText(QStringLiteral("SaveChanges")));
-    if (answer == 6)
-        for (int i = 0; i < DocumentTabCount(); ++i)
-            if (TsTabSheet *tab = DocumentTab(i); TabModified(tab))
-                tab->FSaveChanges = true;
-    return answer;
+    return ::ConfirmSaveChanges(this);
+}
+
+bool TEditor::MarkedDocumentsModified() const
+{
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = DocumentTab(i); TabModified(tab) && tab->FSaveChanges)
+            return true;
+    return false;
 }
 
 void TEditor::FreeTab(TsTabSheet *ATabSheet)
@@ -58,7 +70,7 @@ void TEditor::FreeTab(TsTabSheet *ATabSheet)
 void TEditor::AllTabsClosed()
 {
     SetActivePage(nullptr);
-    if (DocumentSettings().ExitWhenLastTabIsClosed) {
+    if (OptionsContainer()->ExitWhenLastTabIsClosed()) {
         if (OnTerminateApplication)
             OnTerminateApplication();
         else
@@ -94,7 +106,7 @@ int TEditor::Close(int ATabIndex)
         return 2;
     int result = 0;
     if (TabModified(tab)) {
-        result = DocumentAskYesNoCancel(DocumentLanguageText(QStringLiteral("SaveChanges")));
+        result = AskSaveChanges(true);
         if (result != 6 && result != 7)
             return 2;
         if (result == 6) {
@@ -262,4 +274,35 @@ void TEditor::CloseUnmodified()
     }
     UpdateModifiedEditors();
     ActivateAfterClose(active, false);
+}
+
+void TEditor::CloseSelected()
+{
+    QList<TSelectItem> items;
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = DocumentTab(i)) {
+            const QString path = tab->FEditor ? tab->FEditor->FullFilename() : QString();
+            items.append({path.isEmpty() ? GetTabCaption(tab->Caption()) : path, i});
+        }
+    TFilesSelectDialog dialog(MainWindow);
+    if (!dialog.Execute(items))
+        return;
+    QList<int> chosen = dialog.CheckedIndexes();
+    std::sort(chosen.begin(), chosen.end(), std::greater<int>());
+    for (int index : chosen)
+        if (Close(index) == 2)
+            break;
+}
+
+void TEditor::ShowInfo()
+{
+    TsTabSheet *tab = GetActivePage();
+    if (!tab || !tab->FEditor)
+        return;
+    TWrenpad *editor = tab->FEditor;
+    // Counted afresh: the running count is not kept up by every way text reaches the control.
+    editor->ResetCharacterCount();
+    const QString name = editor->FullFilename().isEmpty() ? GetTabCaption(tab->Caption()) : editor->FullFilename();
+    TInformationDialog::ClassShowModal(MainWindow, name, editor->Lines()->Count(), editor->WordCount(),
+                                       editor->CharacterCount(), int(editor->Text().size()));
 }

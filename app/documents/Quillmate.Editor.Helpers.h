@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 namespace documents_detail {
 
@@ -32,6 +33,29 @@ inline bool SameFile(const QString &A, const QString &B)
     if (!ca.isEmpty() && !cb.isEmpty())
         return ca == cb;
     return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+
+// The file dialogs' filters from the settings' filter text: pairs of description and masks, split by
+// "|" or by NUL characters; "desc" with "*.a;*.b" becomes "desc (*.a *.b)", and "*.*" matches all.
+inline QStringList DialogNameFilters(const QString &AFilters)
+{
+    QString text = AFilters;
+    text.replace(QChar(0), QLatin1Char('|'));
+    const QStringList parts = text.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        if (description.isEmpty())
+            continue;
+        QStringList masks = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &mask : masks) {
+            mask = mask.trimmed();
+            if (mask == QLatin1String("*.*"))
+                mask = QStringLiteral("*");
+        }
+        result << description + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return result;
 }
 
 } // namespace documents_detail

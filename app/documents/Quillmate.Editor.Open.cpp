@@ -1,6 +1,11 @@
 // Opening documents: the open road, the finders, the reopen lists, stored bookmarks and combining.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "platform/Format.h"
+#include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
 
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -16,6 +21,7 @@
 
 #include "app/documents/Quillmate.Editor.Helpers.h"
 
+using documents_detail::DialogNameFilters;
 using documents_detail::SameFile;
 using documents_detail::TFlagGuard;
 
@@ -72,7 +78,7 @@ void TEditor::Open(const QString &AFilename, bool ATabVisible)
     TEditorOpenParams params = TEditorOpenParams::New();
     if (HasFileNamePart(AFilename))
         params.Filename = AFilename;
-    else if (!AFilename.isEmpty() && DocumentSettings().DirSelectedPathAsDefaultDirectory)
+    else if (!AFilename.isEmpty() && OptionsContainer()->DirSelectedPathAsDefaultDirectory())
         params.InitialDir = AFilename;
     params.TabVisible = ATabVisible;
     FCloseAfterCancelingLoad = false;
@@ -81,17 +87,17 @@ void TEditor::Open(const QString &AFilename, bool ATabVisible)
 
 QString TEditor::OpenDialogInitialDir(const QString &AInitialDir) const
 {
-    const TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
     if (!AInitialDir.isEmpty())
         return AInitialDir;
     if (TWrenpad *editor = GetActiveEditor(); editor && !editor->FilePath().isEmpty() &&
-                                              settings.DefaultDirectoryActiveFileFolder)
+                                              settings.DefaultDirectoryActiveFileFolder())
         return editor->FilePath();
-    if (settings.DefaultDirectoryLatest)
-        return settings.DefaultLatestDirectory;
-    if (settings.DefaultDirectoryCurrentWindows)
+    if (settings.DefaultDirectoryLatest())
+        return settings.DefaultLatestDirectory();
+    if (settings.DefaultDirectoryCurrentWindows())
         return QDir::currentPath();
-    return settings.DefaultCustomDirectory;
+    return settings.DefaultCustomDirectory();
 }
 
 void TEditor::Open(TEditorOpenParams AParams)
@@ -99,21 +105,21 @@ void TEditor::Open(TEditorOpenParams AParams)
     QElapsedTimer stopwatch;
     stopwatch.start();
     const TFlagGuard busy(FProcessing);
-    TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
 
     if (AParams.Filename.isEmpty()) {
         if (!FOpenDialog)
             return;
-        FOpenDialog->setNameFilter(settings.Filters);
-        FOpenDialog->setWindowTitle(DocumentLanguageText(QStringLiteral("Open")));
+        FOpenDialog->setNameFilters(DialogNameFilters(settings.Filters()));
+        FOpenDialog->setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("Open")));
         FOpenDialog->setFileMode(QFileDialog::ExistingFiles);
         FOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
         FOpenDialog->setDirectory(OpenDialogInitialDir(AParams.InitialDir));
         if (FOpenDialog->exec() != QDialog::Accepted)
             return;
         const QStringList files = FOpenDialog->selectedFiles();
-        if (!files.isEmpty() && settings.DefaultDirectoryLatest)
-            settings.DefaultLatestDirectory = QFileInfo(files.first()).absolutePath();
+        if (!files.isEmpty() && settings.DefaultDirectoryLatest())
+            settings.SetDefaultLatestDirectory(QFileInfo(files.first()).absolutePath());
         for (const QString &file : files)
             Open(file, true);
         return;
@@ -124,15 +130,14 @@ void TEditor::Open(TEditorOpenParams AParams)
         if (!HasFileNamePart(AParams.Filename))
             return;
         if (info.isDir())
-            DocumentShowError(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(info.absoluteFilePath()));
+            ShowError(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(info.absoluteFilePath()));
         else
-            DocumentShowError(DocumentFormat(DocumentLanguageText(QStringLiteral("FileNotFound")),
-                                             {info.absoluteFilePath()}));
+            ShowError(Format(LanguageDataModule->GetErrorMessage(QStringLiteral("FileNotFound")), {info.absoluteFilePath()}));
         return;
     }
     // An unreadable file gets no tab: the reason is shown instead.
     if (QFile probe(AParams.Filename); !probe.open(QIODevice::ReadOnly)) {
-        DocumentShowError(
+        ShowError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(info.absoluteFilePath(), probe.errorString()));
         return;
     }
@@ -140,14 +145,14 @@ void TEditor::Open(TEditorOpenParams AParams)
     TsTabSheet *created = nullptr;
     TWrenpad *editor = nullptr;
     bool text = false;
-    if (FPDFiumDLLFound && settings.PDFViewControlEnabled && IsPDFFile(AParams.Filename)) {
+    if (FPDFiumDLLFound && settings.PDFViewControlEnabled() && IsPDFFile(AParams.Filename)) {
         if (!FindPDFTab(AParams.Filename)) {
             AParams.PDFium = true;
             created = CreateDocumentTab(AParams);
             if (!created)
                 return;
         }
-    } else if (settings.ImageViewEnabled && IsImageFile(AParams.Filename)) {
+    } else if (settings.ImageViewEnabled() && IsImageFile(AParams.Filename)) {
         if (!FindImageTab(AParams.Filename)) {
             AParams.Image = true;
             created = CreateDocumentTab(AParams);
@@ -170,7 +175,7 @@ void TEditor::Open(TEditorOpenParams AParams)
         created->FCanClose = AParams.CanClose;
         ApplyCloseButton(created);
         created->setProperty("dimmedWhenInactive",
-                             settings.DocDimReadOnlyWhenNotActive && AParams.ReadOnly);
+                             settings.DocDimReadOnlyWhenNotActive() && AParams.ReadOnly);
         if (created->FEditor)
             created->FEditor->SetReadOnly(AParams.ReadOnly);
     }
@@ -265,14 +270,14 @@ void AddToList(QStringList &AList, const QString &AName, int AMax)
 
 void TEditor::AddFileToReopenList(const QString &AFilename)
 {
-    TDocumentSettings &settings = DocumentSettings();
-    AddToList(settings.ReopenFileStrings, AFilename, settings.ReopenMaxFileCount);
+    TOptionsContainer &settings = *OptionsContainer();
+    AddToList(settings.ReopenFileStrings(), AFilename, settings.ReopenMaxFileCount());
 }
 
 void TEditor::AddFileToMacroReopenList(const QString &AFilename)
 {
-    TDocumentSettings &settings = DocumentSettings();
-    AddToList(settings.MacroReopenFileStrings, AFilename, settings.MacroReopenMaxFileCount);
+    TOptionsContainer &settings = *OptionsContainer();
+    AddToList(settings.MacroReopenFileStrings(), AFilename, settings.MacroReopenMaxFileCount());
 }
 
 void TEditor::LoadBookmarks(TWrenpad *AEditor, const QString &AHotFilename)

@@ -1,6 +1,11 @@
 // Saving documents, backup copies and hot-exit copies.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "platform/Format.h"
+#include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
 
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -17,8 +22,10 @@
 
 #include <algorithm>
 
+#include "app/documents/Quillmate.Dialog.ChangedFiles.h"
 #include "app/documents/Quillmate.Editor.Helpers.h"
 
+using documents_detail::DialogNameFilters;
 using documents_detail::SameFile;
 using documents_detail::TFlagGuard;
 
@@ -27,7 +34,7 @@ namespace {
 // The extension part of a backup name: "." and the setting, or the setting itself when blank.
 QString BackupExtensionPart()
 {
-    const QString extension = DocumentSettings().BackupFileExtension;
+    const QString extension = OptionsContainer()->BackupFileExtension();
     return extension.trimmed().isEmpty() ? extension : QStringLiteral(".") + extension;
 }
 
@@ -68,13 +75,13 @@ QString NumberedBackupName(const QString &AFolder, const QString &ABase, int ASt
 // The names the backup naming of a base name produces.
 QRegularExpression BackupNamePattern(const QString &ABase)
 {
-    const TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
     const QString base = QRegularExpression::escape(ABase);
     const QString extension = QRegularExpression::escape(BackupExtensionPart());
     QString pattern;
-    switch (settings.BackupPostfix) {
+    switch (settings.BackupPostfix()) {
     case 1:
-        switch (settings.BackupExtensionStyle) {
+        switch (settings.BackupExtensionStyle()) {
         case 0:
             pattern = base + extension + QStringLiteral("\\d+");
             break;
@@ -123,10 +130,10 @@ int TEditor::GetLatestBackupNumber(const QString &AFolder, const QString &ABaseN
 
 QString TEditor::BackupFileName(const QString &AFolder, const QString &ABaseName)
 {
-    const TDocumentSettings &settings = DocumentSettings();
-    switch (settings.BackupPostfix) {
+    TOptionsContainer &settings = *OptionsContainer();
+    switch (settings.BackupPostfix()) {
     case 1: {
-        const int style = settings.BackupExtensionStyle;
+        const int style = settings.BackupExtensionStyle();
         int n = GetLatestBackupNumber(AFolder, ABaseName, BackupNumberSeparator(style)) + 1;
         QString name = NumberedBackupName(AFolder, ABaseName, style, n);
         while (QFileInfo::exists(name))
@@ -156,8 +163,9 @@ void TEditor::DeleteOldFiles(const QString &AFolder, const QString &ABaseName, i
             continue;
         candidates.append(entry);
     }
+    // Oldest first by their nanosecond time stamps: copies made within one millisecond keep their order.
     std::stable_sort(candidates.begin(), candidates.end(), [](const QFileInfo &A, const QFileInfo &B) {
-        return A.lastModified() < B.lastModified();
+        return FileTimeStamp(A.absoluteFilePath()) < FileTimeStamp(B.absoluteFilePath());
     });
     // Room for the copy that follows: keep count - 1 stay.
     const qsizetype stay = qMax(AKeepCount - 1, 0);
@@ -172,22 +180,22 @@ void TEditor::DeleteOldFiles(const QString &AFolder, const QString &ABaseName, i
 
 void TEditor::Backup(const QString &AFilename)
 {
-    const TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
     const QFileInfo info(AFilename);
-    if (!settings.BackupActive || !info.isFile())
+    if (!settings.BackupActive() || !info.isFile())
         return;
-    const QString folder = settings.BackupPath == 1 ? settings.BackupPathCustom : info.absolutePath();
+    const QString folder = settings.BackupPath() == 1 ? settings.BackupPathCustom() : info.absolutePath();
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
         throw Exception(QStringLiteral("Cannot create backup folder \"%1\".").arg(folder));
-    const QString base = settings.BackupIncludeFileExtension ? info.fileName() : info.completeBaseName();
+    const QString base = settings.BackupIncludeFileExtension() ? info.fileName() : info.completeBaseName();
     const QString name = BackupFileName(folder, base);
     // A backup name that is the document itself would delete or overwrite it: no copy then.
     if (SameFile(name, AFilename))
         return;
     if (QFileInfo::exists(name) && !QFile::remove(name))
         throw Exception(QStringLiteral("Cannot replace backup file \"%1\".").arg(name));
-    if (settings.AutomaticallyDeleteOldBackups)
-        DeleteOldFiles(folder, base, settings.NumberOfRecentBackupsToKeep, AFilename);
+    if (settings.AutomaticallyDeleteOldBackups())
+        DeleteOldFiles(folder, base, settings.NumberOfRecentBackupsToKeep(), AFilename);
     if (!QFile::copy(AFilename, name))
         throw Exception(QStringLiteral("Cannot create backup file \"%1\".").arg(name));
 }
@@ -206,7 +214,7 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
     QString result;
     if (!ATabSheet || !ATabSheet->FEditor)
         return result;
-    const TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
     TWrenpad *editor = ATabSheet->FEditor;
     bool newlyNamed = false;
     // A document holding only part of its file is never written over it unasked: it asks for a name.
@@ -217,19 +225,19 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
             !editor->Filename().isEmpty() ? editor->Filename() : GetTabCaption(ATabSheet->Caption(), false);
         QString folder = editor->FilePath();
         if (folder.isEmpty()) {
-            if (settings.DirSelectedPathAsDefaultDirectory)
+            if (settings.DirSelectedPathAsDefaultDirectory())
                 folder = AInitialDir;
-            else if (settings.DefaultDirectoryLatest)
-                folder = settings.DefaultLatestDirectory;
-            else if (settings.DefaultDirectoryCurrentWindows)
+            else if (settings.DefaultDirectoryLatest())
+                folder = settings.DefaultLatestDirectory();
+            else if (settings.DefaultDirectoryCurrentWindows())
                 folder = QDir::currentPath();
             else
-                folder = settings.DefaultCustomDirectory;
+                folder = settings.DefaultCustomDirectory();
         }
         FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
         FSaveDialog->setFileMode(QFileDialog::AnyFile);
-        FSaveDialog->setNameFilter(settings.Filters);
-        FSaveDialog->setWindowTitle(DocumentLanguageText(QStringLiteral("SaveAs")));
+        FSaveDialog->setNameFilters(DialogNameFilters(settings.Filters()));
+        FSaveDialog->setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("SaveAs")));
         if (!folder.isEmpty())
             FSaveDialog->setDirectory(folder);
         FSaveDialog->selectFile(proposed);
@@ -255,20 +263,20 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
                 CreateFileReopenList();
         }
         if (!result.isEmpty()) {
-            DocumentSetHighlighterByFileName(editor, result);
+            SetHighlighterByFileName(editor, result);
             if (SetTitleBarMenuCaptions)
                 SetTitleBarMenuCaptions();
             ApplyTabOptions(ATabSheet, false);
         }
-        if (!settings.UndoAfterSave)
+        if (!settings.UndoAfterSave())
             editor->ClearUndo();
-        if (settings.DocShowImage)
+        if (settings.DocShowImage())
             ATabSheet->SetImageIndex(0);
         ATabSheet->SetCaption(GetTabCaption(GetDocumentDisplayName(editor->FullFilename()), false));
         ATabSheet->SaveBookmarks();
         editor->SetFileDateTime(QFileInfo(editor->FullFilename()).lastModified());
     } catch (const Exception &E) {
-        DocumentShowError(E.Message());
+        ShowError(E.Message());
     }
     UpdateModifiedEditors();
     if (SetTitleBarMenuCaptions)
@@ -372,7 +380,7 @@ bool TsTabSheet::HotSave()
             throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(copy, file.errorString()));
         return true;
     } catch (const Exception &E) {
-        DocumentShowError(E.Message());
+        ShowError(E.Message());
         return false;
     }
 }

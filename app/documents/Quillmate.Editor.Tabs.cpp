@@ -1,6 +1,11 @@
 // Building document tabs and the handlers of their editors' events.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "platform/Format.h"
+#include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
 
 #include "platform/Encoding.h"
@@ -9,13 +14,14 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMenu>
-#include <QProgressDialog>
+#include <QProgressBar>
+#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-QDateTime FileTimeStamp(const QString &AFilename)
+QDateTime FileModifiedTime(const QString &AFilename)
 {
     const QFileInfo info(AFilename);
     return info.exists() ? info.lastModified() : QDateTime();
@@ -37,6 +43,18 @@ QString FormatText(QString AFormat, const QStringList &AArguments)
     return result;
 }
 
+// Saving a part over its whole file is asked with No as the default answer, so Enter keeps the file.
+bool ConfirmLoadIncompleteSave(const QString &AFilename)
+{
+    const QString breaks = QStringLiteral("\r\n\r\n");
+    const QString text = FormatText(
+        QStringLiteral("Only part of file \"%s\" was loaded.%sSaving writes that part over the whole file.%sSave anyway?"),
+        {AFilename, breaks, breaks});
+    auto form = CreateMessageDialogDefaultButton(text, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                                 TMsgDlgBtn::mbNo);
+    return form->ShowModal() == mrYes;
+}
+
 bool IsNarrowEncoding(TEncoding *AEncoding)
 {
     return AEncoding && (AEncoding->CodePage() == 1252 || AEncoding->CodePage() == 20127);
@@ -44,14 +62,9 @@ bool IsNarrowEncoding(TEncoding *AEncoding)
 
 } // namespace
 
-QString DocumentFormat(const QString &AFormat, const QStringList &AArguments)
-{
-    return FormatText(AFormat, AArguments);
-}
-
 bool TEditor::CancelledLoadCloses() const
 {
-    return FCloseAfterCancelingLoad && DocumentSettings().CloseAfterCancelingLoad;
+    return FCloseAfterCancelingLoad && OptionsContainer()->CloseAfterCancelingLoad();
 }
 
 TsTabSheet *TEditor::CreateNewDocumentTab()
@@ -69,7 +82,7 @@ TsTabSheet *TEditor::CreateDocumentTab(const TEditorOpenParams &AParams)
         if (tab && tab->FEditor && tab->FEditor->FullFilename().isEmpty() && tab->FEditor->HotFilename().isEmpty() &&
             !tab->FEditor->Modified()) {
             tab->FEditor->SetFullFilename(AParams.Filename);
-            tab->FEditor->SetFileDateTime(FileTimeStamp(AParams.Filename));
+            tab->FEditor->SetFileDateTime(FileModifiedTime(AParams.Filename));
             SetDocumentTabCaption(tab, AParams);
             InitializeDocumentTab(tab, AParams);
             SetDocumentDefaults(tab, AParams);
@@ -115,16 +128,16 @@ void TEditor::InsertDocumentTab(TsTabSheet *ATabSheet)
 
 void TEditor::InitializeDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
 {
-    const TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
     ATabSheet->FProcessing = false;
     ATabSheet->FCanClose = true;
     ATabSheet->FSaveChanges = true;
     ATabSheet->FSFTPStream = false;
     // The file icon itself comes with the image lists; the index says that the tab shows one.
-    ATabSheet->SetImageIndex(settings.DocShowImage ? (AParams.Filename.isEmpty() ? 1 : 0) : -1);
-    if (settings.SimplePageControlFiles)
+    ATabSheet->SetImageIndex(settings.DocShowImage() ? (AParams.Filename.isEmpty() ? 1 : 0) : -1);
+    if (settings.SimplePageControlFiles())
         ATabSheet->SetSkinSection(QStringLiteral("TRANSPARENT"));
-    else if (settings.HighlightActiveTabFiles) {
+    else if (settings.HighlightActiveTabFiles()) {
         for (int i = 0; i < DocumentTabCount(); ++i)
             if (TsTabSheet *tab = DocumentTab(i))
                 tab->SetSkinSection(QString());
@@ -181,8 +194,8 @@ void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParam
     editor->resize(0, 0);
     editor->SetFullFilename(AParams.Filename);
     editor->SetSearchString(QString());
-    editor->SetFileDateTime(FileTimeStamp(AParams.Filename));
-    editor->Lines()->SetLineBreak(static_cast<TWrenpadLineBreak>(DocumentSettings().DefaultLineBreak));
+    editor->SetFileDateTime(FileModifiedTime(AParams.Filename));
+    editor->Lines()->SetLineBreak(static_cast<TWrenpadLineBreak>(OptionsContainer()->DefaultLineBreak()));
     WireEditorEvents(editor);
     if (FPopupMenuEditor) {
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -221,7 +234,7 @@ void TEditor::CreateSearchPanel(TsTabSheet *ATabSheet)
     auto *panel = new QWidget(ATabSheet->FPanelContent);
     panel->setObjectName(QStringLiteral("PanelSearch"));
     ATabSheet->FPanelContent->layout()->addWidget(panel);
-    panel->setVisible(DocumentSettings().SearchVisible);
+    panel->setVisible(OptionsContainer()->SearchVisible());
     ATabSheet->FPanelSearch = panel;
 }
 
@@ -230,19 +243,26 @@ void TEditor::SetDocumentDefaults(TsTabSheet *ATabSheet, const TEditorOpenParams
     TWrenpad *editor = ATabSheet->FEditor;
     if (!editor)
         return;
-    const TDocumentSettings &settings = DocumentSettings();
-    if (!AParams.Filename.isEmpty()) {
-        if (!AParams.Highlighter.isEmpty())
-            DocumentSetHighlighter(editor, AParams.Highlighter);
-        else
-            DocumentSetHighlighterByFileName(editor, AParams.Filename);
-    } else {
-        if (EncodingAt)
-            if (TEncoding *encoding = EncodingAt(settings.DefaultEncoding))
-                editor->Lines()->SetEncoding(encoding);
-        DocumentSetHighlighter(editor, settings.DefaultHighlighter);
+    TOptionsContainer &settings = *OptionsContainer();
+    // A theme or definition that does not import is reported; the document opens as plain text.
+    try {
+        if (!AParams.Filename.isEmpty()) {
+            SetHighlighterColors(editor, AParams.Color.isEmpty() ? settings.DefaultColor() : AParams.Color, false);
+            if (!AParams.Highlighter.isEmpty())
+                SetHighlighter(editor, AParams.Highlighter, false);
+            else
+                SetHighlighterByFileName(editor, AParams.Filename);
+        } else {
+            if (EncodingAt)
+                if (TEncoding *encoding = EncodingAt(settings.DefaultEncoding()))
+                    editor->Lines()->SetEncoding(encoding);
+            SetHighlighterColors(editor, settings.DefaultColor(), false);
+            SetHighlighter(editor, settings.DefaultHighlighter(), false);
+        }
+    } catch (const Exception &E) {
+        ShowError(E.Message());
     }
-    DocumentApplyEditorSettings(editor);
+    settings.AssignTo(editor);
 }
 
 void TEditor::LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
@@ -259,11 +279,13 @@ void TEditor::LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &A
     FProgressType = TEditorProgressType::ptNone;
     try {
         editor->LoadFromFile(path);
+        if (!CancelledLoadCloses())
+            DetectObjectiveCOrMATLAB(editor);
     } catch (const Exception &E) {
         // A file that is there but could not be read is not replaced by the empty text.
         if (QFileInfo::exists(path))
             editor->SetFileLoadIncomplete(true);
-        DocumentShowError(E.Message());
+        ShowError(E.Message());
     }
 }
 
@@ -271,7 +293,7 @@ void TEditor::FinishDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &
 {
     if (SetTitleBarMenuCaptions)
         SetTitleBarMenuCaptions();
-    const TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
     if (TWrenpad *editor = ATabSheet->FEditor) {
         if (editor->Tag() == 2) {
             const QString text = editor->Text();
@@ -280,7 +302,7 @@ void TEditor::FinishDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &
             if (svg >= 0 && (quote < 0 || svg < quote))
                 editor->SetTag(7);
         }
-        if (FOnCaretChanged && (settings.StatusBarShowCharacterCount || settings.StatusBarShowLineCount))
+        if (FOnCaretChanged && (settings.StatusBarShowCharacterCount() || settings.StatusBarShowLineCount()))
             FOnCaretChanged(editor);
     }
     (void)AParams;
@@ -303,12 +325,12 @@ void TEditor::CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &A
 void TEditor::EditorShowProgressDialog(TCustomWrenpad *)
 {
     delete FProgressDialog;
-    FProgressDialog = new QProgressDialog(MainWindow);
-    FProgressDialog->setRange(0, 100);
-    FProgressDialog->setAutoReset(false);
-    FProgressDialog->setAutoClose(false);
-    FProgressDialog->setMinimumDuration(0);
-    FProgressDialog->setValue(0);
+    // A gauge and a Cancel button that stays a Cancel button: the load decides when it ends.
+    FProgressDialog = new TProgressDialog(MainWindow, 0, 100, QString(), false, true);
+    FProgressDialog->ProgressBar->setVisible(false);
+    FProgressDialog->Gauge->setVisible(true);
+    FProgressDialog->PanelButton->setVisible(true);
+    FProgressDialog->SetChangeCancelToOK(false);
     FProgressDialog->show();
     QCoreApplication::processEvents();
 }
@@ -324,8 +346,8 @@ void TEditor::EditorLoadingProgress(TCustomWrenpad *ASender, bool &ACancelled)
     if (!FProgressDialog)
         return;
     auto *editor = static_cast<TCustomWrenpad *>(ASender);
-    FProgressDialog->setValue(editor->Lines()->ProgressPosition());
-    ACancelled = FProgressDialog->wasCanceled();
+    FProgressDialog->SetValue(editor->Lines()->ProgressPosition());
+    ACancelled = FProgressDialog->Cancelled();
     if (ACancelled) {
         FCloseAfterCancelingLoad = true;
         return;
@@ -334,11 +356,11 @@ void TEditor::EditorLoadingProgress(TCustomWrenpad *ASender, bool &ACancelled)
     const auto kind = static_cast<TEditorProgressType>(editor->Lines()->ProgressType());
     if (kind != FProgressType) {
         if (kind == TEditorProgressType::ptProcessing)
-            FProgressDialog->setLabelText(DocumentLanguageText(QStringLiteral("Processing file")));
+            FProgressDialog->SetProgressMessage(LoadResString(SStatusProcessingFile));
         else if (kind == TEditorProgressType::ptLoading)
-            FProgressDialog->setLabelText(DocumentLanguageText(QStringLiteral("Loading file")));
+            FProgressDialog->SetProgressMessage(LoadResString(SStatusLoadingFile));
         else
-            FProgressDialog->setLabelText(QString());
+            FProgressDialog->SetProgressMessage(QString());
         FProgressType = kind;
     }
 }
@@ -349,7 +371,7 @@ void TEditor::EditorAdditionalKeywords(TCustomWrenpad *, const QString &AHighlig
         return;
     if (auto it = FAdditionalKeywords.find(AHighlighterName); it != FAdditionalKeywords.end())
         AKeywords += it->second;
-    if (auto it = FAdditionalKeywords.find(DocumentLanguageText(QStringLiteral("AllHighlighters")));
+    if (auto it = FAdditionalKeywords.find(LanguageDataModule->GetConstant(QStringLiteral("AllHighlighters")));
         it != FAdditionalKeywords.end())
         AKeywords += it->second;
 }
@@ -403,12 +425,12 @@ void TEditor::EditorLinesChanged(TCustomWrenpad *ASender)
 
 void TEditor::EditorAfterLoadFromStream(TCustomWrenpad *ASender, QIODevice *AStream, TEncoding *)
 {
-    const TDocumentSettings &settings = DocumentSettings();
-    if (!settings.FileSimpleModeEnabled || !ASender)
+    TOptionsContainer &settings = *OptionsContainer();
+    if (!settings.FileSimpleModeEnabled() || !ASender)
         return;
-    const bool bySize = settings.FileSimpleModeSize && AStream && AStream->size() > settings.FileMinUseSimpleModeSize;
-    const bool byLength = settings.FileSimpleModeLength &&
-                          ASender->Lines()->GetLengthOfLongestLine() > settings.FileMinUseSimpleModeLength;
+    const bool bySize = settings.FileSimpleModeSize() && AStream && AStream->size() > settings.FileMinUseSimpleModeSize();
+    const bool byLength = settings.FileSimpleModeLength() &&
+                          ASender->Lines()->GetLengthOfLongestLine() > settings.FileMinUseSimpleModeLength();
     ASender->SetSimpleMode(bySize || byLength);
 }
 
@@ -418,7 +440,7 @@ void TEditor::EditorBeforeSaveToFile(TCustomWrenpad *ASender, const QString &AFi
     auto *editor = dynamic_cast<TWrenpad *>(ASender);
     if (!editor)
         return;
-    const TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
     // Only part of the file is in the editor: writing it over that file would lose the rest.
     if (editor->FileLoadIncomplete()) {
         TsTabSheet *tab = TabSheetOf(editor);
@@ -427,9 +449,7 @@ void TEditor::EditorBeforeSaveToFile(TCustomWrenpad *ASender, const QString &AFi
         const bool sameFile = !source.isEmpty() && (target.absoluteFilePath() == loaded.absoluteFilePath() ||
                                                     (target.exists() && target.canonicalFilePath() == loaded.canonicalFilePath()));
         if (sameFile &&
-            !DocumentConfirmYesNo(FormatText(DocumentLanguageText(QStringLiteral("LoadIncomplete")),
-                                             {AFilename, QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n\r\n")}),
-                                  false)) {
+            !ConfirmLoadIncompleteSave(AFilename)) {
             ACancel = true;
             return;
         }
@@ -438,22 +458,21 @@ void TEditor::EditorBeforeSaveToFile(TCustomWrenpad *ASender, const QString &AFi
     if (!IsNarrowEncoding(encoding))
         return;
     int charIndex = 0, line = 0;
-    const bool found = (settings.CheckInternationalCharacters || settings.AutoChangeEncoding) &&
+    const bool found = (settings.CheckInternationalCharacters() || settings.AutoChangeEncoding()) &&
                        editor->Lines()->InternationalCharacterFound(charIndex, line);
     if (!found)
         return;
-    if (settings.CheckInternationalCharacters) {
+    if (settings.CheckInternationalCharacters()) {
         const QString breaks = QStringLiteral("\r\n\r\n");
-        const bool yes = DocumentConfirmYesNo(
-            FormatText(DocumentLanguageText(QStringLiteral("CheckInternationalCharacters")), {AFilename, breaks, breaks}));
+        const bool yes = ConfirmYesNo(FormatText(LanguageDataModule->GetYesOrNoMessage(QStringLiteral("CheckInternationalCharacters")), {AFilename, breaks, breaks}));
         if (!yes)
             ACancel = true;
         editor->SetTextPosition(TWrenpadTextPosition{charIndex, line});
         if (ACancel)
             return;
     }
-    if (settings.AutoChangeEncoding && settings.AutoChangeEncodingIndex >= 0 && EncodingAt)
-        if (TEncoding *target = EncodingAt(settings.AutoChangeEncodingIndex))
+    if (settings.AutoChangeEncoding() && settings.AutoChangeEncodingIndex() >= 0 && EncodingAt)
+        if (TEncoding *target = EncodingAt(settings.AutoChangeEncodingIndex()))
             AEncoding = target;
 }
 
@@ -474,18 +493,18 @@ void TEditor::EditorChange(TCustomWrenpad *ASender)
     auto *editor = dynamic_cast<TWrenpad *>(ASender);
     if (!editor)
         return;
-    const TDocumentSettings &settings = DocumentSettings();
+    TOptionsContainer &settings = *OptionsContainer();
     if (editor->Modified())
         FModifiedEditors = true;
     // A document holding part of its file is never saved unasked.
-    if (settings.AutoSave && editor->Modified() && !editor->FileLoadIncomplete() && !editor->FullFilename().isEmpty()) {
+    if (settings.AutoSave() && editor->Modified() && !editor->FileLoadIncomplete() && !editor->FullFilename().isEmpty()) {
         if (TsTabSheet *tab = TabSheetOf(editor))
             SaveDocument(tab);
     } else if (!FProcessing) {
         if (TsTabSheet *tab = TabSheetOf(editor))
             tab->SetCaption(GetTabCaption(tab->Caption(), editor->Modified()));
     }
-    if (FOnCaretChanged && (settings.StatusBarShowCharacterCount || settings.StatusBarShowLineCount))
+    if (FOnCaretChanged && (settings.StatusBarShowCharacterCount() || settings.StatusBarShowLineCount()))
         FOnCaretChanged(ASender);
 }
 
@@ -496,9 +515,8 @@ void TEditor::EditorChangeScale(TCustomWrenpad *)
 
 void TEditor::EditorCreateHighlighterStream(TCustomWrenpad *, const QString &AName, std::unique_ptr<QIODevice> &AStream)
 {
-    // Included definitions come from the language module's built-in highlighters once it is there.
-    (void)AName;
-    (void)AStream;
+    if (!AName.isEmpty())
+        AStream = LanguageDataModule->CreateHighlighterStream(AName);
 }
 
 void TEditor::EditorExit(TCustomWrenpad *ASender)
@@ -525,7 +543,8 @@ void TEditor::EditorReplaceText(TCustomWrenpad *, const TWrenpadReplaceTextParam
                                  ? QStringLiteral("Delete line?")
                                  : FormatText(QStringLiteral("Replace occurence of \"%s\" with \"%s\"?"),
                                               {AParams.SearchText, AParams.ReplaceText});
-    switch (DocumentAskYesNoCancel(question)) {
+    switch (MessageDialogCentered(LanguageDataModule->GetConstant(QStringLiteral("Confirmation")), question,
+                                  TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel})) {
     case 6:
         AAction = TWrenpadReplaceAction::raReplace;
         break;

@@ -1,13 +1,18 @@
 #include "app/documents/Quillmate.Editor.h"
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "platform/Format.h"
+#include "platform/ResourceStrings.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
-#include <QProgressDialog>
+#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -18,8 +23,8 @@
 TEditorOpenParams TEditorOpenParams::New()
 {
     TEditorOpenParams params;
-    params.ShowBookmarkList = DocumentSettings().BookmarkListVisible;
-    params.ShowMinimap = DocumentSettings().MinimapVisible;
+    params.ShowBookmarkList = OptionsContainer()->BookmarkListVisible();
+    params.ShowMinimap = OptionsContainer()->MinimapVisible();
     return params;
 }
 
@@ -159,7 +164,7 @@ bool TEditor::IsPDFFile(const QString &AFilename)
 QString TEditor::GetDocumentDisplayName(const QString &AFilename) const
 {
     const QFileInfo info(AFilename);
-    if (DocumentSettings().DocShowLastFolder) {
+    if (OptionsContainer()->DocShowLastFolder()) {
         const QString parent = info.dir().dirName();
         if (!parent.isEmpty() && parent != QLatin1String(".") && info.filePath().contains(QLatin1Char('/')))
             return parent + QLatin1Char('/') + info.fileName();
@@ -172,7 +177,7 @@ QString TEditor::GetTabCaption(const QString &ACaption, bool AModified)
     QString caption = ACaption.trimmed();
     if (caption.endsWith(QLatin1Char('~')))
         caption.chop(1);
-    if (!DocumentSettings().DocShowFileExtension) {
+    if (!OptionsContainer()->DocShowFileExtension()) {
         // Only the extension of the last path element; a leading dot names a file, not an extension.
         const qsizetype slash = caption.lastIndexOf(QLatin1Char('/'));
         const qsizetype dot = caption.lastIndexOf(QLatin1Char('.'));
@@ -250,19 +255,19 @@ void TEditor::EndRedraw(QWidget *AControl)
 
 bool TEditor::WantsMarkdownPreview(TsTabSheet *ATabSheet) const
 {
-    return DocumentSettings().MarkdownPreviewVisible && ATabSheet && ATabSheet->FEditor &&
+    return OptionsContainer()->MarkdownPreviewVisible() && ATabSheet && ATabSheet->FEditor &&
            ATabSheet->FEditor->Tag() == 4;
 }
 
 bool TEditor::WantsRTFPreview(TsTabSheet *ATabSheet) const
 {
-    return DocumentSettings().RTFPreviewVisible && ATabSheet && ATabSheet->FEditor &&
+    return OptionsContainer()->RTFPreviewVisible() && ATabSheet && ATabSheet->FEditor &&
            ATabSheet->FEditor->Tag() == 6;
 }
 
 bool TEditor::WantsSVGPreview(TsTabSheet *ATabSheet) const
 {
-    return DocumentSettings().SVGPreviewVisible && ATabSheet && ATabSheet->FEditor &&
+    return OptionsContainer()->SVGPreviewVisible() && ATabSheet && ATabSheet->FEditor &&
            ATabSheet->FEditor->Tag() == 7;
 }
 
@@ -274,7 +279,7 @@ void TEditor::HexEditorBookmarkChanged()
 
 void TEditor::HighlightActiveTabSheet()
 {
-    if (!DocumentSettings().HighlightActiveTabFiles || DocumentSettings().SimplePageControlFiles)
+    if (!OptionsContainer()->HighlightActiveTabFiles() || OptionsContainer()->SimplePageControlFiles())
         return;
     TsTabSheet *active = GetActivePage();
     for (int i = 0; i < DocumentTabCount(); ++i)
@@ -305,7 +310,7 @@ void TEditor::ApplyCloseButton(TsTabSheet *ATabSheet)
 {
     if (!FPageControl || !ATabSheet)
         return;
-    const bool shown = ATabSheet->FCanClose || !DocumentSettings().DocHideCloseButtonWhenCanCloseIsNotChecked;
+    const bool shown = ATabSheet->FCanClose || !OptionsContainer()->DocHideCloseButtonWhenCanCloseIsNotChecked();
     const int index = ATabSheet->PageIndex();
     if (index < 0 || !FPageControl->ShowCloseButtons())
         return;
@@ -317,9 +322,9 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
 {
     if (!ATabSheet)
         return;
-    const TDocumentSettings &settings = DocumentSettings();
-    ATabSheet->FPanelTop->setVisible(settings.HighlightActiveTabFiles);
-    if (!settings.DocShowImage)
+    TOptionsContainer &settings = *OptionsContainer();
+    ATabSheet->FPanelTop->setVisible(settings.HighlightActiveTabFiles());
+    if (!settings.DocShowImage())
         ATabSheet->SetImageIndex(-1);
     ApplyCloseButton(ATabSheet);
     // The side panels, the split editor's layout and the previews follow their own settings once

@@ -19,7 +19,7 @@
 class QAction;
 #include <QFileDialog>
 class QMenu;
-class QProgressDialog;
+class TProgressDialog;
 class QTimer;
 class TEditor;
 class TEncoding;
@@ -310,6 +310,11 @@ public:
     // Closing; Close gives 0 (nothing asked), 6, 7, or 2 (not closed).
     int Close(int ATabIndex = -1);
     void CloseAll();
+    // Asks which documents of the column to close (select files) and closes the ticked ones, the
+    // last first.
+    void CloseSelected();
+    // The active document's file information and counts.
+    void ShowInfo();
     void CloseAllOtherPages();
     void CloseModified();
     void CloseUnmodified();
@@ -377,7 +382,7 @@ public:
     void SetSpellCheck(TWrenpadSpellCheck *AValue) { FSpellCheck = AValue; }
     QObject *Voice() const { return FVoice.get(); }
     void SetCaretStatusPanel(QObject *AValue) { FCaretStatusPanel = AValue; }
-    QProgressDialog *ProgressDialog() const { return FProgressDialog; }
+    TProgressDialog *ProgressDialog() const { return FProgressDialog; }
     // Extra keywords by highlighter name (the list under the "AllHighlighters" text serves every one).
     std::map<QString, QStringList> &AdditionalKeywords() { return FAdditionalKeywords; }
 
@@ -421,6 +426,10 @@ private:
     void ApplyCloseButton(TsTabSheet *ATabSheet);
     QString OpenDialogInitialDir(const QString &AInitialDir) const;
     int AskConfirmSaveChanges();
+public:
+    // Whether a document marked for saving is still modified (a save that was cancelled or failed).
+    bool MarkedDocumentsModified() const;
+private:
     void ActivateAfterClose(TsTabSheet *AFormerActive, bool ALast);
 
     TMyPageControl *FPageControl = nullptr;
@@ -450,7 +459,7 @@ private:
     QMenu *FPopupMenuXMLTree = nullptr;
     bool FProcessing = false;
     QWidget *FProgressBar = nullptr;
-    QProgressDialog *FProgressDialog = nullptr;
+    TProgressDialog *FProgressDialog = nullptr;
     TEditorProgressType FProgressType = TEditorProgressType::ptNone;
     QPointer<QFileDialog> FSaveDialog;
     std::unique_ptr<QTimer> FSearchOnTypingTimer;

@@ -11,11 +11,26 @@ namespace {
 
 using B = TMsgDlgBtn;
 
+TMessageBoxHook &MessageBoxHook()
+{
+    static TMessageBoxHook hook;
+    return hook;
+}
+
 } // namespace
+
+TMessageBoxHook SetMessageBoxHook(TMessageBoxHook AHook)
+{
+    TMessageBoxHook old = std::move(MessageBoxHook());
+    MessageBoxHook() = std::move(AHook);
+    return old;
+}
 
 TModalResult MessageDialogCentered(const QString &ATitle, const QString &AText, TMsgDlgType ADialogType,
                                    TMsgDlgButtons AButtons, bool AUseMainWindow)
 {
+    if (MessageBoxHook())
+        return MessageBoxHook()(ATitle, AText, ADialogType, AButtons);
     if (!MessageBoxesInstalled())
         return ShowMessageBox(ATitle, AText, ADialogType, AButtons, 0, -1, -1);
     const QSize size = MessageBoxSize(AText, ADialogType, AButtons);

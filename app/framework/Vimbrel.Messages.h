@@ -9,7 +9,16 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 #include <memory>
+
+// What MessageDialogCentered shows instead of its box while set (tests, tools without windows): it
+// gets the title, text, type and buttons and returns the modal result. An empty hook restores the
+// box. Returns the hook that was set before.
+using TMessageBoxHook =
+    std::function<TModalResult(const QString &ATitle, const QString &AText, TMsgDlgType ADialogType, TMsgDlgButtons AButtons)>;
+TMessageBoxHook SetMessageBoxHook(TMessageBoxHook AHook);
 
 // True when Yes was pressed. With AUseMainWindow the box is centred on the main window.
 bool ConfirmYesNo(const QString &AText, bool AUseMainWindow = false);

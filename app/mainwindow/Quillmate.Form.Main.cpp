@@ -1,5 +1,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/documents/Quillmate.Dialog.SaveChanges.h"
+
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -392,7 +394,7 @@ bool TMainForm::CanCloseAll()
         if (ConfirmSaveChanges)
             answer = ConfirmSaveChanges();
         else
-            answer = AskSaveChanges(true);
+            answer = ::ConfirmSaveChanges(editors.value(0), editors.value(1), editors.value(2));
     }
     if (answer == 7)
         return true;
@@ -405,8 +407,7 @@ bool TMainForm::CanCloseAll()
     if (!hotExit)
         for (TEditor *editor : editors)
         {
-            editor->UpdateModifiedEditors();
-            saved = saved && !editor->ModifiedEditors();
+            saved = saved && !editor->MarkedDocumentsModified();
         }
     return saved;
 }

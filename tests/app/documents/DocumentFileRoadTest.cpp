@@ -11,6 +11,7 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ TEST_F(DocumentOpen, SameFileByAnotherNameActivatesItsTab)
         Editor->Open(other);
         EXPECT_EQ(Editor->DocumentTabCount(), 2) << other.toStdString();
         EXPECT_EQ(Editor->ActiveFullFilename(), a) << other.toStdString();
-        EXPECT_EQ(DocumentSettings().ReopenFileStrings.value(0), other);
+        EXPECT_EQ(OptionsContainer()->ReopenFileStrings().value(0), other);
     }
     EXPECT_EQ(reopenLists, 4);
     EXPECT_FALSE(Editor->Processing());
@@ -103,11 +104,11 @@ TEST_F(DocumentOpen, DialogAndReopenList)
     OpenDialog.Answers = {{a, b}};
     Editor->Open(QString());
     EXPECT_EQ(Editor->DocumentTabCount(), 2);
-    EXPECT_EQ(DocumentSettings().DefaultLatestDirectory, QFileInfo(a).absolutePath());
-    EXPECT_EQ(DocumentSettings().ReopenFileStrings, (QStringList{b, a}));
-    DocumentSettings().ReopenMaxFileCount = 0;
+    EXPECT_EQ(OptionsContainer()->DefaultLatestDirectory(), QFileInfo(a).absolutePath());
+    EXPECT_EQ(OptionsContainer()->ReopenFileStrings(), (QStringList{b, a}));
+    OptionsContainer()->SetReopenMaxFileCount(0);
     Editor->Open(a);
-    EXPECT_TRUE(DocumentSettings().ReopenFileStrings.isEmpty());
+    EXPECT_TRUE(OptionsContainer()->ReopenFileStrings().isEmpty());
 }
 
 TEST_F(DocumentOpen, UnnamedDocumentFromItsHotExitCopy)
@@ -161,10 +162,10 @@ TEST(BackupNames, ByPostfixAndStyle)
         {1, 3, "bak", true, "notes.txt.1.bak"}, {0, 3, "bak", true, "notes.txt.bak"},
     };
     for (const Case &c : cases) {
-        DocumentSettings() = TDocumentSettings();
-        DocumentSettings().BackupPostfix = c.Postfix;
-        DocumentSettings().BackupExtensionStyle = c.Style;
-        DocumentSettings().BackupFileExtension = QString::fromLatin1(c.Extension);
+        OptionsContainer()->NoIni();
+        OptionsContainer()->SetBackupPostfix(c.Postfix);
+        OptionsContainer()->SetBackupExtensionStyle(c.Style);
+        OptionsContainer()->SetBackupFileExtension(QString::fromLatin1(c.Extension));
         const QString base = c.IncludeExtension ? QStringLiteral("notes.txt") : QStringLiteral("notes");
         const QString name = QFileInfo(TEditor::BackupFileName(dir.path(), base)).fileName();
         QString expected = QString::fromLatin1(c.Expected);
@@ -174,30 +175,30 @@ TEST(BackupNames, ByPostfixAndStyle)
         }
         EXPECT_EQ(name, expected);
     }
-    DocumentSettings() = TDocumentSettings();
+    OptionsContainer()->NoIni();
 }
 
 TEST_F(DocumentBackup, NumbersFollowTheExistingCopies)
 {
-    TDocumentSettings &settings = DocumentSettings();
-    settings.BackupActive = true;
-    settings.BackupPostfix = 1;
+    TOptionsContainer &settings = *OptionsContainer();
+    settings.SetBackupActive(true);
+    settings.SetBackupPostfix(1);
     const QString notes = Write(QStringLiteral("b/notes.txt"), "v1");
     Write(QStringLiteral("b/notes.1.bak"), "old");
     Write(QStringLiteral("b/notes.2.bak"), "old");
     Editor->Backup(notes);
     EXPECT_EQ(Read(Path(QStringLiteral("b/notes.3.bak"))), QByteArray("v1"));
 
-    settings.BackupExtensionStyle = 0;
-    settings.BackupFileExtension = QStringLiteral("old");
+    settings.SetBackupExtensionStyle(0);
+    settings.SetBackupFileExtension(QStringLiteral("old"));
     Editor->Backup(notes);
     Editor->Backup(notes);
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("b/notes.old1"))));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("b/notes.old2"))));
 
     // Names that are patterns elsewhere count as themselves.
-    settings.BackupExtensionStyle = 3;
-    settings.BackupFileExtension = QStringLiteral("bak");
+    settings.SetBackupExtensionStyle(3);
+    settings.SetBackupFileExtension(QStringLiteral("bak"));
     for (const QString &name : {QStringLiteral("report(draft.txt"), QStringLiteral("a+b.txt")}) {
         const QString file = Write(QStringLiteral("b/") + name, "x");
         const QString stem = QFileInfo(name).completeBaseName();
@@ -209,11 +210,11 @@ TEST_F(DocumentBackup, NumbersFollowTheExistingCopies)
 
 TEST_F(DocumentBackup, OldCopiesAreDeleted)
 {
-    TDocumentSettings &settings = DocumentSettings();
-    settings.BackupActive = true;
-    settings.BackupPostfix = 1;
-    settings.AutomaticallyDeleteOldBackups = true;
-    settings.NumberOfRecentBackupsToKeep = 3;
+    TOptionsContainer &settings = *OptionsContainer();
+    settings.SetBackupActive(true);
+    settings.SetBackupPostfix(1);
+    settings.SetAutomaticallyDeleteOldBackups(true);
+    settings.SetNumberOfRecentBackupsToKeep(3);
     const QString notes = Write(QStringLiteral("k/notes.txt"), "now");
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
     for (int i = 1; i <= 3; ++i) {
@@ -228,6 +229,26 @@ TEST_F(DocumentBackup, OldCopiesAreDeleted)
     EXPECT_EQ(left, (QStringList{"notes.2.bak", "notes.3.bak", "notes.4.bak", "notes.txt", "notes.unrelated"}));
 }
 
+// Copies made within one second are told apart by the nanoseconds of their time stamps.
+TEST_F(DocumentBackup, TheOldestByNanosecondsGoesFirst)
+{
+    TOptionsContainer &settings = *OptionsContainer();
+    settings.SetBackupActive(true);
+    settings.SetBackupPostfix(1);
+    settings.SetAutomaticallyDeleteOldBackups(true);
+    settings.SetNumberOfRecentBackupsToKeep(3);
+    const QString notes = Write(QStringLiteral("n/notes.txt"), "now");
+    const long nanoseconds[] = {300, 100, 200};
+    for (int i = 1; i <= 3; ++i) {
+        const QString copy = Write(QStringLiteral("n/notes.%1.bak").arg(i), "old");
+        const timespec times[2] = {{1700000000, nanoseconds[i - 1]}, {1700000000, nanoseconds[i - 1]}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+    }
+    Editor->Backup(notes);
+    QStringList left = QDir(Path(QStringLiteral("n"))).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"notes.1.bak", "notes.3.bak", "notes.4.bak", "notes.txt"}));
+}
+
 TEST_F(DocumentSave, SaveAsAndTheSaveDialog)
 {
     TsTabSheet *tab = Modified(QString(), QStringLiteral("hello"));
@@ -236,7 +257,7 @@ TEST_F(DocumentSave, SaveAsAndTheSaveDialog)
     EXPECT_EQ(SaveDialog.Shown, 0);
     EXPECT_EQ(Read(x), QByteArray("hello"));
     EXPECT_FALSE(tab->FEditor->Modified());
-    EXPECT_EQ(tab->Caption(), QStringLiteral("x"));
+    EXPECT_EQ(tab->Caption(), QStringLiteral("x.txt"));
 
     Modified(QString(), QStringLiteral("a"));
     Modified(QString(), QStringLiteral("b"));
@@ -246,7 +267,7 @@ TEST_F(DocumentSave, SaveAsAndTheSaveDialog)
     Editor->Save();
     EXPECT_EQ(QFileInfo(SaveDialog.Proposed).fileName(), QStringLiteral("Untitled3"));
     EXPECT_EQ(Read(chosen), QByteArray("b"));
-    EXPECT_EQ(DocumentSettings().ReopenFileStrings.value(0), chosen);
+    EXPECT_EQ(OptionsContainer()->ReopenFileStrings().value(0), chosen);
     // Cancelled: nothing written, still modified.
     Modified(QString(), QStringLiteral("c"));
     Editor->Save();
@@ -276,7 +297,7 @@ TEST_F(DocumentSave, LinksModesAndRefusals)
     }
 
     // A before-save check answered No writes nothing.
-    DocumentSettings().CheckInternationalCharacters = true;
+    OptionsContainer()->SetCheckInternationalCharacters(true);
     const QString ansi = Write(QStringLiteral("ansi.txt"), "abc");
     Modified(ansi, QString(QChar(0x0142)));
     Log.Answers = {mrNo};
@@ -317,7 +338,7 @@ TEST_F(DocumentSave, HotExitCopies)
     Modified(Write(QStringLiteral("one/notes.txt"), "n1"), QStringLiteral("one"));
     Modified(Write(QStringLiteral("two/notes.txt"), "n2"), QStringLiteral("two"));
     const QString ansi = Write(QStringLiteral("ansi.txt"), "caf\xE9");
-    DocumentSettings().CheckInternationalCharacters = true;
+    OptionsContainer()->SetCheckInternationalCharacters(true);
     TsTabSheet *polish = Modified(ansi, QStringLiteral("ł"));
     ASSERT_EQ(polish->FEditor->Lines()->Encoding(), TEncoding::ANSI());
     Log.Messages.clear();
@@ -432,7 +453,7 @@ TEST_F(DocumentClose, OtherPagesAndTheLastTab)
     EXPECT_EQ(Editor->DocumentTab(0)->FEditor->Filename(), QStringLiteral("a.txt"));
     int ended = 0;
     Editor->OnTerminateApplication = [&] { ++ended; };
-    DocumentSettings().ExitWhenLastTabIsClosed = true;
+    OptionsContainer()->SetExitWhenLastTabIsClosed(true);
     Editor->DocumentTab(0)->FCanClose = true;
     Editor->CloseAll();
     EXPECT_EQ(Editor->DocumentTabCount(), 0);
@@ -450,6 +471,7 @@ TEST(DocumentSaveChild, SavesTheNamedFile)
     const QString name = qEnvironmentVariable("QUILLMATE_SAVE_CHILD");
     if (name.isEmpty())
         GTEST_SKIP() << "only in the child of DocumentSave.KilledSaveLeavesTheOldOrTheNewFile";
+    OptionsContainer()->NoIni();
     std::unique_ptr<TMyPageControl> pages = MakeColumnPages();
     TEditor editor(pages.get());
     editor.Open(name);

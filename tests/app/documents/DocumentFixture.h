@@ -3,7 +3,9 @@
 // window fills it: the new-document names, the encoding list, message boxes answered from a queue
 // and file dialogs that answer with a prepared name.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "app/documents/Quillmate.Dialog.SaveChanges.h"
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/model/Wrenpad.Encoding.h"
@@ -83,7 +85,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        DocumentSettings() = TDocumentSettings();
+        // The declared defaults, and no recent files left from an earlier test.
+        OptionsContainer()->NoIni();
+        OptionsContainer()->ReopenFileStrings().clear();
+        OptionsContainer()->MacroReopenFileStrings().clear();
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
         QDir().mkpath(AppParams.IniPath);
@@ -97,6 +102,27 @@ protected:
             }
             return std::make_unique<TAnswer>(answer);
         });
+        // The application's boxes answer from the same queue; unanswered, with Yes or OK.
+        OldHook = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType,
+                                           TMsgDlgButtons AButtons) -> TModalResult {
+            Log.Messages << AText;
+            if (!Log.Answers.empty()) {
+                const int answer = Log.Answers.front();
+                Log.Answers.pop_front();
+                return answer;
+            }
+            return AButtons.Contains(TMsgDlgBtn::mbYes) ? mrYes : mrOk;
+        });
+        // The save-changes list answers from the queue too, with every box as it stands.
+        TSaveChangesDialog::OnShown = [this](TSaveChangesDialog &ADialog) {
+            Log.Messages << ADialog.windowTitle();
+            int answer = mrYes;
+            if (!Log.Answers.empty()) {
+                answer = Log.Answers.front();
+                Log.Answers.pop_front();
+            }
+            ADialog.done(answer);
+        };
         Pages = MakeColumnPages();
         Pages->resize(640, 480);
         Pages->show();
@@ -108,6 +134,8 @@ protected:
         Editor.reset();
         Pages.reset();
         SetMessageDialogFactory(OldFactory);
+        SetMessageBoxHook(OldHook);
+        TSaveChangesDialog::OnShown = nullptr;
         AppParams = TAppParams();
     }
 
@@ -207,6 +235,7 @@ private:
         int FAnswer;
     };
     TMessageDialogFactory OldFactory;
+    TMessageBoxHook OldHook;
 };
 
 } // namespace documents

@@ -4,7 +4,9 @@
 #include "editor/model/Wrenpad.KeyCommands.h"
 
 #include <QProcess>
-#include <QProgressDialog>
+#include "app/framework/Vimbrel.Dialog.Progress.h"
+
+#include <QAction>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTimer>
@@ -61,8 +63,8 @@ TEST_F(DocumentTabs, OnlyTheNewTabSheet)
 
 TEST_F(DocumentTabs, OpenParamsDefaultsAndCaptions)
 {
-    DocumentSettings().BookmarkListVisible = true;
-    DocumentSettings().MinimapVisible = false;
+    OptionsContainer()->SetBookmarkListVisible(true);
+    OptionsContainer()->SetMinimapVisible(false);
     const TEditorOpenParams p = TEditorOpenParams::New();
     EXPECT_TRUE(p.CanClose && p.CreateFileReopenList && p.SetActivePage && p.TabVisible);
     EXPECT_FALSE(p.Image || p.PDFium || p.ReadOnly || p.StartUp);
@@ -75,13 +77,14 @@ TEST_F(DocumentTabs, OpenParamsDefaultsAndCaptions)
     EXPECT_TRUE(p.Filename.isEmpty() && p.Caption.isEmpty() && p.HotFilename.isEmpty() && p.Text.isEmpty());
 
     EXPECT_EQ(Editor->GetDocumentDisplayName(QStringLiteral("/a/b/c.txt")), QStringLiteral("c.txt"));
-    DocumentSettings().DocShowLastFolder = true;
+    OptionsContainer()->SetDocShowLastFolder(true);
     EXPECT_EQ(Editor->GetDocumentDisplayName(QStringLiteral("/a/b/c.txt")), QStringLiteral("b/c.txt"));
 
     TEditorOpenParams egg = TEditorOpenParams::New();
     egg.Caption = QStringLiteral("Easter.egg");
+    OptionsContainer()->SetDocShowFileExtension(false);
     EXPECT_EQ(Editor->CreateDocumentTab(egg)->Caption(), QStringLiteral("Easter"));
-    DocumentSettings().DocShowFileExtension = true;
+    OptionsContainer()->SetDocShowFileExtension(true);
     EXPECT_EQ(Editor->CreateDocumentTab(egg)->Caption(), QStringLiteral("Easter.egg"));
 }
 
@@ -120,7 +123,7 @@ TEST_F(DocumentTabs, TakeOverOfTheOnlyEmptyTab)
         if (c.SameTab) {
             EXPECT_EQ(tab->FEditor->FullFilename(), text);
             EXPECT_EQ(tab->FEditor->Lines()->GetStrings(0), QStringLiteral("alpha"));
-            EXPECT_EQ(tab->Caption(), QStringLiteral("a"));
+            EXPECT_EQ(tab->Caption(), QStringLiteral("a.txt"));
         }
     }
 }
@@ -144,14 +147,14 @@ TEST_F(DocumentTabs, SvgKindAndSimpleModeThresholds)
     const QString simple = Write(QStringLiteral("simple.txt"), big + 'b');
     EXPECT_FALSE(OpenText(normal)->FEditor->SimpleMode());
     EXPECT_TRUE(OpenText(simple)->FEditor->SimpleMode());
-    DocumentSettings().FileSimpleModeEnabled = false;
+    OptionsContainer()->SetFileSimpleModeEnabled(false);
     EXPECT_FALSE(OpenText(simple)->FEditor->SimpleMode());
 }
 
 TEST_F(DocumentTabs, InternationalCharactersBeforeSave)
 {
-    DocumentSettings().CheckInternationalCharacters = true;
-    DocumentSettings().AutoChangeEncoding = true;
+    OptionsContainer()->SetCheckInternationalCharacters(true);
+    OptionsContainer()->SetAutoChangeEncoding(true);
     const QByteArray original = "first\r\nsecond \xE9\r\n";
     struct Case
     {
@@ -192,8 +195,8 @@ TEST_F(DocumentTabs, InternationalCharactersBeforeSave)
         }
     }
     // An index outside the list keeps the encoding.
-    DocumentSettings().CheckInternationalCharacters = false;
-    DocumentSettings().AutoChangeEncodingIndex = 99;
+    OptionsContainer()->SetCheckInternationalCharacters(false);
+    OptionsContainer()->SetAutoChangeEncodingIndex(99);
     const QString name = Write(QStringLiteral("kept.txt"), original);
     TWrenpad *editor = OpenText(name)->FEditor;
     Type(editor, {1, 0}, QString(QChar(0x012C)));
@@ -212,7 +215,7 @@ QByteArray LargeText()
 
 TEST_F(DocumentTabs, CancelledLoad)
 {
-    DocumentSettings().FileMinimumShowProgressSize = 1024;
+    OptionsContainer()->SetFileMinimumShowProgressSize(1024);
     const QByteArray text = LargeText();
     const QString name = Write(QStringLiteral("large.txt"), text);
     Editor->CreateNewDocumentTab();
@@ -226,13 +229,13 @@ TEST_F(DocumentTabs, CancelledLoad)
     EXPECT_FALSE(whole->FEditor->FileLoadIncomplete());
 
     const int pages = Pages->count();
-    QTimer::singleShot(0, [&] { Editor->ProgressDialog()->cancel(); });
+    QTimer::singleShot(0, [&] { Editor->ProgressDialog()->ActionCancel->trigger(); });
     EXPECT_EQ(OpenText(name), nullptr);
     EXPECT_EQ(Pages->count(), pages);
     EXPECT_EQ(Editor->ProgressDialog(), nullptr);
 
-    DocumentSettings().CloseAfterCancelingLoad = false;
-    QTimer::singleShot(0, [&] { Editor->ProgressDialog()->cancel(); });
+    OptionsContainer()->SetCloseAfterCancelingLoad(false);
+    QTimer::singleShot(0, [&] { Editor->ProgressDialog()->ActionCancel->trigger(); });
     TsTabSheet *part = OpenText(name);
     ASSERT_NE(part, nullptr);
     EXPECT_NE(part->FPanelSearch, nullptr);
@@ -245,7 +248,7 @@ TEST_F(DocumentTabs, CancelledLoad)
     EXPECT_FALSE(editor->SaveToFile(name));
     EXPECT_EQ(Log.Messages.size(), 1);
     EXPECT_EQ(Read(name), text);
-    DocumentSettings().AutoSave = true;
+    OptionsContainer()->SetAutoSave(true);
     Type(editor, {1, 0}, QStringLiteral("y"));
     EXPECT_EQ(Read(name), text);
     // Another name takes the part.
@@ -283,7 +286,7 @@ TEST_F(DocumentTabs, FilesThatCannotBeLoaded)
     TsTabSheet *tab = OpenText(gone);
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(Log.Messages.size(), 1);
-    EXPECT_EQ(tab->Caption(), QStringLiteral("gone"));
+    EXPECT_EQ(tab->Caption(), QStringLiteral("gone.txt"));
     EXPECT_TRUE(tab->FEditor->IsEmpty());
     EXPECT_FALSE(tab->FEditor->FileLoadIncomplete());
 
@@ -339,7 +342,7 @@ TEST_F(DocumentTabs, EventWiring)
 
     // Extra keywords: the highlighter's own list, then the one for every highlighter.
     Editor->AdditionalKeywords()[QStringLiteral("SQL")] = {QStringLiteral("merge")};
-    Editor->AdditionalKeywords()[DocumentLanguageText(QStringLiteral("AllHighlighters"))] = {QStringLiteral("todo")};
+    Editor->AdditionalKeywords()[QStringLiteral("All highlighters")] = {QStringLiteral("todo")};
     QStringList keywords;
     editor->OnAdditionalKeywords(editor, QStringLiteral("SQL"), keywords);
     EXPECT_EQ(keywords, (QStringList{QStringLiteral("merge"), QStringLiteral("todo")}));
@@ -388,7 +391,7 @@ TEST_F(DocumentTabs, RandomSequencesKeepTheNewTabSheetLast)
     const QString image = Write(QStringLiteral("i.png"), "png");
     const QString pdf = Write(QStringLiteral("d.pdf"), "%PDF");
     const QString large = Write(QStringLiteral("large.txt"), LargeText());
-    DocumentSettings().FileMinimumShowProgressSize = 1024;
+    OptionsContainer()->SetFileMinimumShowProgressSize(1024);
     QRandomGenerator random(34);
     for (int step = 0; step < 40; ++step) {
         TEditorOpenParams params = TEditorOpenParams::New();
@@ -414,7 +417,7 @@ TEST_F(DocumentTabs, RandomSequencesKeepTheNewTabSheetLast)
             params.Filename = large;
             QTimer::singleShot(0, [&] {
                 if (Editor->ProgressDialog())
-                    Editor->ProgressDialog()->cancel();
+                    Editor->ProgressDialog()->ActionCancel->trigger();
             });
             break;
         }

@@ -180,6 +180,25 @@ TEST_F(MessageBoxes, SaveChangesAndErrorTexts)
     EXPECT_EQ(formatted.Text, QStringLiteral("File 'a.txt' not found (3)."));
 }
 
+TEST(MessageBoxHook, AnswersInPlaceOfTheBoxUntilRemoved)
+{
+    QStringList seen;
+    const TMessageBoxHook old = SetMessageBoxHook([&](const QString &ATitle, const QString &AText, TMsgDlgType,
+                                                      TMsgDlgButtons AButtons) {
+        seen << ATitle + QLatin1Char('|') + AText;
+        return AButtons.Contains(TMsgDlgBtn::mbCancel) ? mrCancel : mrNo;
+    });
+    EXPECT_EQ(AskSaveChanges(true), mrCancel);
+    EXPECT_FALSE(ConfirmYesNo(QStringLiteral("Sure?")));
+    ShowError(QStringLiteral("50% off"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Confirmation|Save changes?"), QStringLiteral("Confirmation|Sure?"),
+                                 QStringLiteral("Error|50% off")}));
+    SetMessageBoxHook(old);
+    // Without the hook and without windows the box answers with its first button again.
+    if (!MessageBoxesInstalled())
+        EXPECT_TRUE(ConfirmYesNo(QStringLiteral("Sure?")));
+}
+
 TEST_F(MessageBoxes, CaptionsFollowTheLoadedTextsButFallbackTitlesStayEnglish)
 {
     TLanguageDataModule &m = *LanguageDataModule;

@@ -1,7 +1,6 @@
 // The main window's lifecycle and its columns: the first document, new-document names, the close
 // query over the columns, forwarded files and the command dispatcher's endings.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -53,7 +52,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        DocumentSettings() = TDocumentSettings();
+        OptionsContainer()->NoIni();
         AppParams = TAppParams();
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
@@ -161,11 +160,11 @@ TEST_F(MainFormTest, NewDocumentNamesAreNeverReusedAndSkipCaptionsInUse)
 
     // With extensions hidden a caption "Untitled4.txt" reads as Untitled4 and blocks the name.
     editor->DocumentTab(0)->SetCaption(QStringLiteral("Untitled4.txt"));
-    DocumentSettings().DocShowFileExtension = false;
+    OptionsContainer()->SetDocShowFileExtension(false);
     editor->New();
     EXPECT_EQ(Captions().last(), QStringLiteral("Untitled5"));
     editor->DocumentTab(0)->SetCaption(QStringLiteral("Untitled6.txt"));
-    DocumentSettings().DocShowFileExtension = true;
+    OptionsContainer()->SetDocShowFileExtension(true);
     editor->New();
     EXPECT_EQ(Captions().last(), QStringLiteral("Untitled6"));
 }
@@ -289,7 +288,7 @@ TEST_F(MainFormTest, OpenInBrowserPassesTheRawFileName)
         QFile::remove(record);
         const QString file = Write(QString::fromLatin1(name), QByteArrayLiteral("x"));
         MakeForm({file});
-        DocumentSettings().DocShowFileExtension = false;
+        OptionsContainer()->SetDocShowFileExtension(false);
         OptionsContainer()->SetDefaultBrowser(browser);
         Form->ProcessCommand(TEditorCommand::ecFileOpenInBrowser);
         QElapsedTimer timer;
