@@ -730,8 +730,16 @@ void TCustomWrenpad::SearchChanged(TWrenpadSearchChanges AEvent)
             SearchAll();
         break;
     case TWrenpadSearchChanges::scSearch:
-        if (FSearch->Enabled())
-            SearchAll();
+        if (FSearch->Enabled() && SearchAll() && HasParentWindow()) {
+            const TWrenpadSearchInSelection &block = FSearch->InSelection();
+            if (block.Active() && block.SelectionStartPosition() != block.SelectionEndPosition())
+                SetTextPosition(block.SelectionStartPosition());
+            else
+                SetTextPosition({1, 0});
+            if (SelectionAvailable())
+                SetTextPosition(SelectionStartPosition());
+            FindNext(true);
+        }
         break;
     case TWrenpadSearchChanges::scEngineUpdate:
         CreateSearchEngine(FSearch->Engine());
@@ -754,6 +762,7 @@ void TCustomWrenpad::SearchChanged(TWrenpadSearchChanges AEvent)
         break;
     }
     UpdateLeftMarginWidth();
+    ClearMinimapBuffer();
     Repaint();
 }
 

@@ -427,6 +427,13 @@ int TCustomWrenpad::ReplaceText(const QString &ASearchText, const QString &ARepl
 
     BeginUndoBlock();
     blockOpen = true;
+    // One undo of the whole run puts the caret back where the run began.
+    {
+        const TWrenpadTextPosition caret = TextPosition();
+        const TWrenpadTextPosition selectionStart = SelectionStartPosition();
+        FUndoList->AddChange(TWrenpadChangeReason::crCaret, caret, selectionStart, selectionStart, QString(),
+                             TWrenpadSelectionMode::smNormal);
+    }
     if (entireScope) {
         if (backwards)
             MoveCaretToEnd();
