@@ -548,6 +548,8 @@ int TCustomWrenpad::ReplaceText(const QString &ASearchText, const QString &ARepl
         EndUpdate();
     } else {
         CreateLineNumbersCache(true);
+        if (FSyncEdit->Visible())
+            DoSyncEdit();
         UpdateFoldRangeLookup();
         EnsureCursorPositionVisible();
         ScanMatchingPair();
