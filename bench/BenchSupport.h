@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,24 +133,136 @@ inline QByteArray SampleDefinition(std::initializer_list<const char *> AReserved
 })json");
 }
 
-// The main of a benchmark program: the benchmarks the command line names.
-inline int RunBenchmarks(int argc, char **argv)
+// A goal line, the one form bench/run collects into its summary:
+//   goal: <what> | <target> | <figure> | met
+// with MISSED in place of met when the figure misses the target.
+inline void PrintGoal(const std::string &AWhat, const std::string &ATarget, const std::string &AFigure, bool AMet)
+{
+    std::printf("goal: %s | %s | %s | %s\n", AWhat.c_str(), ATarget.c_str(), AFigure.c_str(), AMet ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+inline std::string Format(const char *AFormat, double AValue)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, AFormat, AValue);
+    return text;
+}
+
+// What the benchmarks of one run measured: seconds of real time per iteration and the counters,
+// by the benchmark's name and arguments (BM_Paint/Lines100, BM_Format/inserts/5000), without the
+// iteration and time options the console shows after them.
+class TResults
+{
+public:
+    struct TRun {
+        double Seconds = 0;
+        std::map<std::string, double> Counters;
+    };
+    void Add(const std::string &AName, TRun ARun) { FRuns[AName] = std::move(ARun); }
+    const TRun *Find(const std::string &AName) const
+    {
+        auto it = FRuns.find(AName);
+        return it == FRuns.end() ? nullptr : &it->second;
+    }
+    // A counter of a run, or the run's seconds when ACounter is empty; -1 when the run was not there
+    // (filtered out on the command line, or it failed).
+    double Value(const std::string &AName, const std::string &ACounter = {}) const
+    {
+        const TRun *run = Find(AName);
+        if (!run)
+            return -1;
+        if (ACounter.empty())
+            return run->Seconds;
+        auto it = run->Counters.find(ACounter);
+        return it == run->Counters.end() ? -1 : it->second;
+    }
+
+    // Goal: AName's time (or counter) at most AMax. A run that did not happen prints no goal.
+    void AtMost(const std::string &AWhat, const std::string &AName, double AMax, const char *AUnit,
+                double AScale, const std::string &ACounter = {}) const
+    {
+        const double value = Value(AName, ACounter);
+        if (value < 0)
+            return;
+        PrintGoal(AWhat, "<= " + Format("%.3g", AMax * AScale) + " " + AUnit,
+                  Format("%.4g", value * AScale) + " " + AUnit, value <= AMax);
+    }
+
+    // Goal: ANumerator over ADenominator at most AMaxRatio. A denominator below AResolution (the
+    // smallest figure the run can tell from noise) cannot be compared and misses the goal.
+    void RatioAtMost(const std::string &AWhat, const std::string &ANumerator, const std::string &ADenominator,
+                     double AMaxRatio, double AResolution = 1e-9, const std::string &ACounter = {}) const
+    {
+        const double a = Value(ANumerator, ACounter), b = Value(ADenominator, ACounter);
+        if (a < 0 || b < 0)
+            return;
+        const std::string target = "<= " + Format("%.2f", AMaxRatio) + "x";
+        if (b < AResolution) {
+            PrintGoal(AWhat, target, "too small to measure", false);
+            return;
+        }
+        const double ratio = a / b;
+        PrintGoal(AWhat, target, Format("%.2fx", ratio), ratio <= AMaxRatio);
+    }
+
+private:
+    std::map<std::string, TRun> FRuns;
+};
+
+// The console reporter that also keeps every run for the goals.
+class TGoalReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit TGoalReporter(TResults &AResults) : FResults(AResults) {}
+    void ReportRuns(const std::vector<Run> &ARuns) override
+    {
+        ConsoleReporter::ReportRuns(ARuns);
+        for (const Run &run : ARuns) {
+            if (run.error_occurred || run.iterations <= 0 || run.run_type != Run::RT_Iteration)
+                continue;
+            TResults::TRun kept;
+            kept.Seconds = run.real_accumulated_time / double(run.iterations);
+            for (const auto &[name, counter] : run.counters)
+                kept.Counters[name] = counter.value;
+            // The name without the iteration count and time options the registration adds.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            FResults.Add(name, std::move(kept));
+        }
+    }
+
+private:
+    TResults &FResults;
+};
+
+using TGoals = std::function<void(const TResults &)>;
+
+// The main of a benchmark program: the benchmarks the command line names, then the goal lines
+// AGoals prints from what they measured.
+inline int RunBenchmarks(int argc, char **argv, const TGoals &AGoals = {})
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    TResults results;
+    TGoalReporter reporter(results);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (AGoals)
+        AGoals(results);
     return 0;
 }
 
 // The same for a program that needs widgets: the offscreen platform, the benchmarks, then
 // AFreeWidgets before the application goes.
-inline int RunOffscreenBenchmarks(int argc, char **argv, const std::function<void()> &AFreeWidgets)
+inline int RunOffscreenBenchmarks(int argc, char **argv, const std::function<void()> &AFreeWidgets,
+                                  const TGoals &AGoals = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const int result = RunBenchmarks(argc, argv);
+    const int result = RunBenchmarks(argc, argv, AGoals);
     if (AFreeWidgets)
         AFreeWidgets();
     return result;

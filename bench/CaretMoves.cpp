@@ -70,5 +70,13 @@ int main(int argc, char **argv)
     return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
         for (auto &editor : Editors)
             editor.reset();
+    }, [](const benchsupport::TResults &AResults) {
+        for (const char *move : {"Left", "Right", "LineEnd", "WordRight", "Down"})
+            for (const char *wrapped : {"", "Wrapped"}) {
+                const std::string kind = std::string(move) + (*wrapped ? " wrapped" : "");
+                AResults.RatioAtMost(kind + ": 1 MiB line over 80 characters",
+                                     std::string("BM_Move/") + move + "Long" + wrapped,
+                                     std::string("BM_Move/") + move + "Short" + wrapped, 2.0);
+            }
     });
 }

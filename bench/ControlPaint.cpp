@@ -120,5 +120,24 @@ int main(int argc, char **argv)
     return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
         for (std::unique_ptr<TWrenpad> &editor : Editors)
             editor.reset();
+    }, [](const benchsupport::TResults &AResults) {
+        static const char *const frames[] = {"Lines100", "MiddleOf100MB", "SingleLine10MB", "SingleLine10MBWrapped",
+                                             "SingleLine10MBWrappedMiddle"};
+        // Frames differ by how much text they show; the time per drawn run should not.
+        std::string fastest, slowest;
+        for (const char *frame : frames) {
+            const std::string name = std::string("BM_Paint/") + frame;
+            AResults.AtMost(std::string("frame of ") + frame, name, 0.008, "ms", 1e3);
+            const double perRun = AResults.Value(name, "s_per_run");
+            if (perRun < 0)
+                continue;
+            if (fastest.empty() || perRun < AResults.Value(fastest, "s_per_run"))
+                fastest = name;
+            if (slowest.empty() || perRun > AResults.Value(slowest, "s_per_run"))
+                slowest = name;
+        }
+        if (!fastest.empty() && fastest != slowest)
+            AResults.RatioAtMost("time per drawn run: slowest frame over the fastest", slowest, fastest, 2.0, 1e-9,
+                                 "s_per_run");
     });
 }

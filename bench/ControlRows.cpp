@@ -130,5 +130,14 @@ int main(int argc, char **argv)
     return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
         for (TDocument &document : Documents)
             document.Editor.reset();
+    }, [](const benchsupport::TResults &AResults) {
+        AResults.RatioAtMost("rows of the 100 MB document over its load", "BM_Rows/Document100MB",
+                             "BM_LinesLoad100MB", 1.5, 1e-3);
+        // A conversion at the end of the 10 MB line against one at the end of a short line.
+        AResults.RatioAtMost("position conversion: end of a 10 MB line over a short line",
+                             "BM_ConversionAtTheEnd/SingleLine10MB", "BM_ConversionAtTheEnd/Document100MB", 10.0);
+        AResults.RatioAtMost("position conversion, wrapped: end of a 10 MB line over a short line",
+                             "BM_ConversionAtTheEnd/SingleLine10MBWrapped",
+                             "BM_ConversionAtTheEnd/Document100MBWrapped", 10.0);
     });
 }

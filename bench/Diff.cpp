@@ -1,6 +1,10 @@
 // The diff engine against GNU diff on the same two generated files: 200,000 lines each, with 1 %
-// and with 30 % of the lines changed. Prints each side's time, memory and edit count in one run.
+// and with 30 % of the lines changed, and with blocks of lines inserted, deleted and moved (argument
+// 0). Prints each side's time, memory and edit count in one run.
+// Goals: no slower than GNU diff --minimal, with the same edit count.
 #include "app/files/Vimbrel.Diff.h"
+
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +55,33 @@ const TPair &Pair(int APercent)
                        .arg(i % 97)
                        .arg(gen.bounded(3));
     p.Second = p.First;
+    if (APercent == 0) {
+        // 100 each of inserted, deleted and moved blocks of 20 to 200 lines.
+        for (int b = 0; b < 300; ++b) {
+            const int length = 20 + int(gen.bounded(181));
+            const int at = int(gen.bounded(p.Second.size() - length));
+            switch (b % 3) {
+            case 0: {
+                QStringList block;
+                for (int i = 0; i < length; ++i)
+                    block << QStringLiteral("    inserted_%1();").arg(gen.bounded(100000000));
+                for (int i = 0; i < length; ++i)
+                    p.Second.insert(at + i, block[i]);
+                break;
+            }
+            case 1:
+                p.Second.remove(at, length);
+                break;
+            default: {
+                const QStringList block = p.Second.mid(at, length);
+                p.Second.remove(at, length);
+                const int to = int(gen.bounded(p.Second.size()));
+                for (int i = 0; i < length; ++i)
+                    p.Second.insert(to + i, block[i]);
+            }
+            }
+        }
+    }
     const int edits = LineCount * APercent / 100;
     for (int e = 0; e < edits; ++e) {
         const int at = int(gen.bounded(p.Second.size()));
@@ -86,19 +117,36 @@ int EditCount(const TDiff &ADiff)
     return n;
 }
 
+// Hashes both sides' lines and compares them.
+void Compare(TDiff &ADiff, const QStringList &AFirst, const QStringList &ASecond)
+{
+    std::vector<std::intptr_t> h1, h2;
+    h1.reserve(std::size_t(AFirst.size()));
+    h2.reserve(std::size_t(ASecond.size()));
+    for (const QString &l : AFirst)
+        h1.push_back(std::intptr_t(GetLineHash(l, false, false)));
+    for (const QString &l : ASecond)
+        h2.push_back(std::intptr_t(GetLineHash(l, false, false)));
+    ADiff.Execute(h1.data(), h2.data(), int(h1.size()), int(h2.size()));
+}
+
+QStringList ReadLines(const QString &APath)
+{
+    QFile f(APath);
+    f.open(QIODevice::ReadOnly);
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The two documents already in memory, as the compare window has them.
 void OurDiff(benchmark::State &AState)
 {
     const TPair &p = Pair(int(AState.range(0)));
     TDiff diff;
     for (auto _ : AState) {
-        std::vector<std::intptr_t> h1, h2;
-        h1.reserve(std::size_t(p.First.size()));
-        h2.reserve(std::size_t(p.Second.size()));
-        for (const QString &l : p.First)
-            h1.push_back(std::intptr_t(GetLineHash(l, false, false)));
-        for (const QString &l : p.Second)
-            h2.push_back(std::intptr_t(GetLineHash(l, false, false)));
-        diff.Execute(h1.data(), h2.data(), int(h1.size()), int(h2.size()));
+        Compare(diff, p.First, p.Second);
         benchmark::DoNotOptimize(diff.Count());
     }
     const double n = double(p.First.size() + p.Second.size());
@@ -182,6 +230,18 @@ void GnuDiff(benchmark::State &AState, bool AMinimal)
     AState.counters["MB"] = double(peak) / 1000.0;
 }
 
+// End to end, as a user opening two files sees it: read and decode both, then compare.
+void OurDiffFromFiles(benchmark::State &AState)
+{
+    const TPair &p = Pair(int(AState.range(0)));
+    TDiff diff;
+    for (auto _ : AState) {
+        Compare(diff, ReadLines(p.Path1), ReadLines(p.Path2));
+        benchmark::DoNotOptimize(diff.Count());
+    }
+    AState.counters["edits"] = EditCount(diff);
+}
+
 void GnuDiffMinimal(benchmark::State &AState)
 {
     GnuDiff(AState, true);
@@ -194,8 +254,25 @@ void GnuDiffPlain(benchmark::State &AState)
 
 } // namespace
 
-BENCHMARK(OurDiff)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(GnuDiffMinimal)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(GnuDiffPlain)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OurDiff)->Arg(1)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OurDiffFromFiles)->Arg(1)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GnuDiffMinimal)->Arg(1)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GnuDiffPlain)->Arg(1)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::TResults &AResults) {
+        for (const char *arg : {"1", "30", "0"}) {
+            const std::string input = std::string(arg) == "0" ? "moved blocks" : std::string(arg) + " % changed";
+            const std::string ours = std::string("OurDiff/") + arg, peer = std::string("GnuDiffMinimal/") + arg;
+            AResults.RatioAtMost("time over diff --minimal, " + input, ours, peer, 1.0, 1e-4);
+            AResults.RatioAtMost("time from the files over diff --minimal, " + input,
+                                 std::string("OurDiffFromFiles/") + arg, peer, 1.0, 1e-4);
+            const double a = AResults.Value(ours, "edits"), b = AResults.Value(peer, "edits");
+            if (a >= 0 && b >= 0)
+                benchsupport::PrintGoal("edit count against diff --minimal, " + input, "equal",
+                                        benchsupport::Format("%.0f", a) + " vs " + benchsupport::Format("%.0f", b),
+                                        a == b);
+        }
+    });
+}

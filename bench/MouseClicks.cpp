@@ -85,8 +85,16 @@ MOUSE_CASE(BM_DragStep);
 
 int main(int argc, char **argv)
 {
+    const benchsupport::TGoals goals = [](const benchsupport::TResults &AResults) {
+        for (const char *action : {"Click", "DragStep"})
+            for (const char *wrapped : {"", "Wrapped"})
+                AResults.RatioAtMost(std::string(action) + (*wrapped ? " wrapped" : "") +
+                                         ": 1 MiB line over 80 characters",
+                                     std::string("BM_") + action + "/Long" + wrapped,
+                                     std::string("BM_") + action + "/Short" + wrapped, 2.0);
+    };
     return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
         for (auto &editor : Editors)
             editor.reset();
-    });
+    }, goals);
 }

@@ -114,11 +114,16 @@ void BM_EditUndoRedo(benchmark::State &AState, bool ALarge, TKind AKind)
     double editSeconds = 0, undoSeconds = 0, redoSeconds = 0;
     int undos = 0, redos = 0;
     int editedRows = 0;
+    double firstEditSeconds = -1;
     for (auto _ : AState) {
         editor.ClearUndo();
         auto start = std::chrono::steady_clock::now();
-        for (const TWrenpadTextPosition &target : targets)
+        for (const TWrenpadTextPosition &target : targets) {
             Edit(editor, target);
+            // The first edit after the load: whatever the control computes lazily falls on it.
+            if (firstEditSeconds < 0)
+                firstEditSeconds = benchsupport::Seconds(start);
+        }
         editSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         editedRows = editor.LineNumbersCount();
         start = std::chrono::steady_clock::now();
@@ -140,6 +145,7 @@ void BM_EditUndoRedo(benchmark::State &AState, bool ALarge, TKind AKind)
     const double rounds = double(AState.iterations());
     AState.counters["lines"] = editor.Lines()->Count();
     AState.counters["rows_edited"] = editedRows;
+    AState.counters["first_edit_s"] = firstEditSeconds;
     AState.counters["us_per_edit"] = 1e6 * editSeconds / (rounds * count);
     AState.counters["us_per_undo"] = undos ? 1e6 * undoSeconds / undos : 0;
     AState.counters["us_per_redo"] = redos ? 1e6 * redoSeconds / redos : 0;
@@ -213,5 +219,19 @@ int main(int argc, char **argv)
         for (auto &size : Documents)
             for (std::unique_ptr<TWrenpad> &document : size)
                 document.reset();
+    }, [](const benchsupport::TResults &AResults) {
+        for (const char *kind : {"Document", "Highlighted", "Wrapped"})
+            for (const char *counter : {"us_per_edit", "us_per_undo", "us_per_redo"})
+                AResults.RatioAtMost(std::string(counter) + " (" + kind + "): 100 MB over 100 lines",
+                                     std::string("BM_EditUndoRedo/") + kind + "100MB",
+                                     std::string("BM_EditUndoRedo/") + kind + "100Lines", 2.0, 1e-3, counter);
+        for (const char *kind : {"Document", "Highlighted", "Wrapped"})
+            AResults.AtMost(std::string("first edit of the 100 MB document (") + kind + ")",
+                            std::string("BM_EditUndoRedo/") + kind + "100MB", 2e-3, "ms", 1e3, "first_edit_s");
+        for (const char *counter :
+             {"us_per_line_break", "us_per_backspace", "us_per_delete_char", "us_per_delete_line", "us_per_paste"})
+            AResults.RatioAtMost(std::string(counter) + " (wrapped, search text): 100 MB over 100 lines",
+                                 "BM_CommandEdits/Wrapped100MB", "BM_CommandEdits/Wrapped100Lines", 2.0, 1e-3,
+                                 counter);
     });
 }

@@ -69,6 +69,6 @@ done
 if [ -n "$peer_best" ]; then
   awk -v p="$peer_best" -v s="$ours_s" 'BEGIN {
     r = p / s
-    printf "speed-up over the faster peer: %.1fx (goal >= 3x: %s)\n", r, (r >= 3 ? "met" : "MISSED")
+    printf "goal: speed-up over the faster peer | >= 3x | %.1fx | %s\n", r, (r >= 3 ? "met" : "MISSED")
   }'
 fi

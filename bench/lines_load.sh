@@ -51,9 +51,11 @@ BEGIN {
   ratio = load / iconv
   printf "document: %.1f MB, %d lines, detected %s, %.1f MiB as UTF-16\n", bytes / 1e6, lines, enc, utf16 / mib
   printf "iconv -f UTF-8 -t UTF-16LE   %7.3f s\n", iconv
-  printf "TWrenpadLines load           %7.3f s   %.2fx iconv (goal <= 1.50x: %s)\n", load, ratio, ratio <= 1.5 ? "met" : "MISSED"
+  printf "TWrenpadLines load           %7.3f s   %.2fx iconv\n", load, ratio
   printf "TWrenpadLines save           %7.3f s   %.2fx iconv\n", save, save / iconv
   printf "peak memory of the load      %7.1f MiB (process; %.1f MiB before loading)\n", peak / 1024, base / 1024
-  printf "budget: UTF-16 + 64 B/line   %7.1f MiB (goal: %s)\n", budget / mib, peak * 1024 <= budget ? "met" : "MISSED"
+  printf "budget: UTF-16 + 64 B/line   %7.1f MiB\n", budget / mib
   printf "peak memory while saving     %7.1f MiB\n", savepeak / 1024
+  printf "goal: load of the 100 MB file over iconv, whole processes | <= 1.50x | %.2fx | %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED"
+  printf "goal: peak memory of the load | <= %.1f MiB (UTF-16 + 64 B/line) | %.1f MiB | %s\n", budget / mib, peak / 1024, peak * 1024 <= budget ? "met" : "MISSED"
 }'

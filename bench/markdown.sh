@@ -61,9 +61,10 @@ done
 echo
 awk -v a="${t[realistic]}" -v b="${c[realistic]}" 'BEGIN {
   r = a / b
-  printf "%-26s %.2fx cmark (goal <= 1.50x: %s)\n", "realistic corpus", r, r <= 1.5 ? "met" : "MISSED" }'
+  printf "goal: realistic corpus over cmark | <= 1.50x | %.2fx | %s\n", r, r <= 1.5 ? "met" : "MISSED" }'
 for kind in backticks emphasis brackets token; do
   awk -v l="${label[$kind-1]% x1}" -v a="${t[$kind-1]}" -v b="${t[$kind-2]}" 'BEGIN {
-    r = a > 0 ? b / a : 0
-    printf "%-26s doubling ratio %.2f (goal <= 2.30: %s)\n", l, r, r <= 2.3 ? "met" : "MISSED" }'
+    if (a < 0.05) { printf "goal: doubling ratio, %s | <= 2.30 | too small to measure (%.4f s) | MISSED\n", l, a; exit }
+    r = b / a
+    printf "goal: doubling ratio, %s | <= 2.30 | %.2f | %s\n", l, r, r <= 2.3 ? "met" : "MISSED" }'
 done

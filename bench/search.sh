@@ -90,6 +90,18 @@ for entry in "${cases[@]}"; do
     "$(awk -v k="${ours_peak[$name]}" 'BEGIN { print k / 1024 }')"
   [ "${status[$name]}" = "-" ] || echo "  status of $name: ${status[$name]//_/ }"
 done
+if [ "$have_rg" = 1 ]; then
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r name _ _ <<<"$entry"
+    limit=2.00
+    case "$name" in literal*) limit=1.50 ;; esac
+    awk -v n="$name" -v a="${ours_s[$name]}" -v b="${rg_s[$name]}" -v l="$limit" 'BEGIN {
+      r = a / b; printf "goal: search-all %s over ripgrep | <= %.2fx | %.2fx | %s\n", n, l, r, r <= l ? "met" : "MISSED" }'
+    same=MISSED
+    [ "${ours_hits[$name]}" = "${rg_n[$name]}" ] && same=met
+    echo "goal: hits of $name against ripgrep | equal | ${ours_hits[$name]} vs ${rg_n[$name]} | $same"
+  done
+fi
 echo "times: the fastest of $rounds rounds; ratio: our search-all time over ripgrep's (goals: literal <= 1.50x, regular expressions <= 2.00x)"
 echo "peak_MiB: memory the search added at its peak, over all rounds (the regular-expression engine holds about 1 M code units of the joined text at a time)"
 echo "note: our text is UTF-16 in memory (twice the bytes the peers read as UTF-8)"

@@ -47,27 +47,35 @@ peer() {
 
 printf '%-9s %9s | %9s %9s %9s %9s %8s | %10s %9s %9s\n' input size ours_s peak_MiB ours_2x_s \
   peak_2x doubling sqlformat peak_MiB speed-up
-missed=0
+goals=()
 for name in inserts columns inlist parens; do
   base="$work/$name.sql"
   double="$work/${name}2.sql"
   read -r t1 m1 <<<"$(ours "$base")"
   read -r t2 m2 <<<"$(ours "$double")"
   ratio=$(awk -v a="$t1" -v b="$t2" 'BEGIN { printf "%.2f", b / a }')
-  awk -v r="$ratio" 'BEGIN { exit !(r > 2.3) }' && missed=1
+  if awk -v a="$t1" 'BEGIN { exit !(a < 0.05) }'; then
+    goals+=("goal: doubling, $name | <= 2.30x | too small to measure ($t1 s) | MISSED")
+  else
+    goals+=("goal: doubling, $name | <= 2.30x | ${ratio}x | $(awk -v r="$ratio" 'BEGIN { print r <= 2.3 ? "met" : "MISSED" }')")
+  fi
   ps="-" pm="-" speed="-"
   if [ "$have_peer" = 1 ]; then
     read -r ps pm <<<"$(peer "$base")"
     if [ "$ps" = timeout ]; then
       ps=">$limit"
       speed=$(awk -v p="$limit" -v s="$t1" 'BEGIN { printf ">%.0fx", p / s }')
+      goals+=("goal: speed-up over sqlformat, $name | >= 20x | $speed | $(awk -v p="$limit" -v s="$t1" 'BEGIN { print p / s >= 20 ? "met" : "MISSED" }')")
     elif [ "$ps" != failed ]; then
       speed=$(awk -v p="$ps" -v s="$t1" 'BEGIN { printf "%.0fx", p / s }')
-      awk -v p="$ps" -v s="$t1" 'BEGIN { exit !(p / s < 20) }' && missed=1
+      goals+=("goal: speed-up over sqlformat, $name | >= 20x | $speed | $(awk -v p="$ps" -v s="$t1" 'BEGIN { print p / s >= 20 ? "met" : "MISSED" }')")
     fi
   fi
   size=$(awk -v b="$(stat -c %s "$base")" 'BEGIN { printf "%.2f MB", b / 1e6 }')
+  goals+=("$(awk -v b="$(stat -c %s "$base")" -v m="$m1" -v n="$name" 'BEGIN {
+    cap = 20 * b / 1048576
+    printf "goal: peak memory, %s | <= %.1f MiB (20x the input) | %.1f MiB | %s", n, cap, m, m <= cap ? "met" : "MISSED" }')")
   printf '%-9s %9s | %9s %9s %9s %9s %7sx | %10s %9s %9s\n' "$name" "$size" "$t1" "$m1" "$t2" "$m2" "$ratio" \
     "$ps" "$pm" "$speed"
 done
-echo "goals (>= 20x sqlformat, doubling <= 2.30x): $([ "$missed" = 0 ] && echo met || echo MISSED)"
+printf '%s\n' "${goals[@]}"

@@ -30,29 +30,6 @@ int Scaled(int AValue, const QWidget *AWidget)
 
 } // namespace
 
-TEncoding *EncodingListEntry(int AIndex)
-{
-    switch (AIndex)
-    {
-    case 0:
-        return TEncoding::ANSI();
-    case 1:
-        return TEncoding::ASCII();
-    case 2:
-        return TEncoding::UTF7();
-    case 3:
-        return TEncoding::UTF8();
-    case 4:
-        return UTF8WithoutBOMEncoding();
-    case 5:
-        return TEncoding::BigEndianUnicode();
-    case 6:
-        return TEncoding::Unicode();
-    default:
-        return nullptr;
-    }
-}
-
 TMyPageControl *TMainForm::CreateEditorPageControl(QWidget *APanel, bool AVisible)
 {
     auto *pageControl = new TMyPageControl(APanel);
@@ -82,6 +59,7 @@ void TMainForm::CreateColumnControls()
 {
     FPageControlEditor1 = CreateEditorPageControl(PanelMiddle, true);
     FPageControlEditor1->setObjectName(QStringLiteral("PageControlEditor1"));
+    WireColumnEvents(FPageControlEditor1, 1);
 }
 
 void TMainForm::CreateDocumentManagers()
@@ -102,6 +80,9 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     manager->GetNewFilename = [this] { return GetNewFilename(); };
     manager->OnAllTabsClosed = [this](QObject *) { AllTabsClosed(); };
     manager->EncodingAt = [](int AIndex) { return EncodingListEntry(AIndex); };
+    manager->SetOnCaretChanged([this](QObject *ASender) { UpdateStatusBar(ASender); });
+    manager->SetTitleBarMenuCaptions = [this] { SetTitleBarMenuCaptions(); };
+    manager->ClearStatusPanelHint = [this](QObject *) { ClearStatusPanelHint(); };
     manager->SetINIPostFix(AINIPostFix);
     manager->SetProgressBar(FProgressBar);
 
@@ -109,9 +90,7 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     QObject::connect(APageControl, &QTabWidget::tabBarClicked, this, [this, manager, APageControl](int AIndex) {
         if (AIndex < 0 || APageControl->widget(AIndex) != manager->TabSheetNew() || manager->Processing())
             return;
-        SetActiveEditorColumn(APageControl == FPageControlEditor3 ? 3 : APageControl == FPageControlEditor2 ? 2 : 1);
-        if (ActionFileNew)
-            ActionFileNew->trigger();
+        PageControlEditorNewPage(ColumnOf(APageControl));
     });
     return editor;
 }
@@ -178,10 +157,7 @@ QList<QAction *> TMainForm::GetActionList()
 
 bool TMainForm::IsBusy() const
 {
-    for (TEditor *editor : Editors())
-        if (editor->Processing())
-            return true;
-    return false;
+    return FProcessingEventHandler || !FEditor || FEditor->Processing();
 }
 
 void TMainForm::SetActiveEditorColumn(int AColumn)
@@ -194,6 +170,12 @@ void TMainForm::SetActiveEditorColumn(int AColumn)
         return;
     FEditor = editors[AColumn - 1];
     FPageControlEditor = pageControls[AColumn - 1];
+    SetTitleBarMenuCaptions();
+    if (Timer && Timer->isActive())
+        AssignMenuImageLists();
+    // Hints show as tool tips when the status bar cannot take them.
+    const TOptionsContainer *options = OptionsContainer();
+    setProperty("ShowHint", !options->StatusBarVisible() || options->StatusBarShowHints());
 }
 
 void TMainForm::FocusChanged(QWidget *, QWidget *ANew)
@@ -213,18 +195,4 @@ void TMainForm::TimerTimer()
     // Another program's window being active leaves the files unchecked until the user comes back.
     if (QApplication::activeWindow() != this || !FEditor)
         return;
-}
-
-void TMainForm::AllTabsClosed()
-{
-    ActivePageChanged();
-}
-
-void TMainForm::ActivePageChanged()
-{
-    if (LabelStatusBarHint)
-        LabelStatusBarHint->clear();
-    if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
-        if (isActiveWindow())
-            editor->setFocus();
 }

@@ -147,16 +147,6 @@ void TMainForm::RunRefreshSequence(TEditorCommand ACommand)
         OnRefreshed();
 }
 
-void TMainForm::SetStatusBarOptions()
-{
-    if (LabelStatusBarHint)
-        LabelStatusBarHint->clear();
-}
-
 void TMainForm::AssignMenuImageLists()
-{
-}
-
-void TMainForm::UpdateFavouriteItemHint()
 {
 }

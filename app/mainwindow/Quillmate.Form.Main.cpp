@@ -71,6 +71,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     FProcessingEventHandler = true;
 
     BuildWindowStructure();
+    CreateStatusBarPanels();
+    CreateTitleBar();
     AddFontsFromParameters();
 
     // The shared progress gauge lies in the status bar's hint panel, hidden until a long task runs.
@@ -86,6 +88,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         OptionsContainer()->ReadIniFile();
     else
         OptionsContainer()->NoIni();
+    UpdateUTF8EncodingNames();
+    FillEncodingComboBox(SelectorComboBoxEncoding);
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
@@ -94,6 +98,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateActions();
     CreateMenuBar();
     CreateDocumentManagers();
+    SetLayout(OptionsContainer()->Layout(), true);
 
     OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
         OpenFileInActiveColumn(AFilename, AStartUp);
@@ -123,6 +128,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
             size = QSize(qRound(available.width() * 0.8), qRound(available.height() * 0.8));
         }
     resize(size);
+    ApplyWindowSettings();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
     {
@@ -327,6 +333,8 @@ void TMainForm::FormShow()
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();
     FProgramStarted = true;
+    ActivePageChanged();
+    SetTitleBarMenuCaptions();
     // Parameters forwarded while the window was being built run now, in the order they came.
     QTimer::singleShot(0, this, &TMainForm::RunPendingParameters);
 }

@@ -23,6 +23,15 @@ class QFrame;
 class QLabel;
 class QMenuBar;
 class TMyProgressBar;
+class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
+class QMimeData;
+class QResizeEvent;
+class QSlider;
+class QToolButton;
+class TEncoding;
 
 // The datum of a command: nothing, an integer (a code is its low byte), a text, or an object (a tab
 // sheet, a menu item). Nothing differs from 0: a bookmark command without a number acts on the caret line.
@@ -143,10 +152,129 @@ public:
     TMyProgressBar *FProgressBar = nullptr;
     int FNumberOfNewEditor = 0;
 
+    // Status bar: its panels, filled from the active text editor.
+    void UpdateStatusBar(QObject *ASender);
+    void ClearStatusPanelHint();
+    void SpeedButtonStatusBarCaretPositionClick();
+    void StatusBarButtonClick(QToolButton *AButton);
+    void SidebarButtonMouseEnter(QAction *ASidebarAction);
+    void PageControlMenuBarChange();
+    void HighlightActiveMenuBarTab();
+    QAction *ActionSearchGoToLine = nullptr; // the caret button's target, set by the actions
+    QFrame *PanelStatusBarCaretPosition = nullptr;
+    QFrame *PanelStatusBarKeystate = nullptr;
+    QFrame *PanelStatusBarModifiedInfo = nullptr;
+    QFrame *PanelStatusBarMacro = nullptr;
+    QFrame *PanelStatusBarCharacterCount = nullptr;
+    QFrame *PanelStatusBarLineCount = nullptr;
+    QFrame *PanelStatusBarLineBreak = nullptr;
+    QFrame *PanelStatusBarEncoding = nullptr;
+    QFrame *PanelStatusBarHighlighter = nullptr;
+    QFrame *PanelStatusBarEditorTheme = nullptr;
+    QToolButton *SpeedButtonStatusBarCaretPosition = nullptr;
+    QToolButton *SpeedButtonStatusBarKeystate = nullptr;
+    QToolButton *SpeedButtonStatusBarLineBreak = nullptr;
+    QToolButton *SpeedButtonStatusBarEncoding = nullptr;
+    QToolButton *SpeedButtonStatusBarHighlighter = nullptr;
+    QToolButton *SpeedButtonStatusBarEditorTheme = nullptr;
+    QLabel *LabelStatusBarModifiedInfo = nullptr;
+    QLabel *LabelStatusBarCharacterCount = nullptr;
+    QLabel *LabelStatusBarLineCount = nullptr;
+    QSlider *TrackBarEditorZoom = nullptr;
+    QMenu *PopupMenuKeyState = nullptr;
+    QMenu *PopupMenuLineBreak = nullptr;
+    QMenu *PopupMenuEncoding = nullptr;
+    QMenu *PopupMenuHighlighter = nullptr;
+    QMenu *PopupMenuEditorTheme = nullptr;
+    int FStatusBarPanelSpacing = 12;
+    int FStatusBarPanelDefaultWidth = 88;
+    int FStatusBarImage16Width = 20;
+    int FStatusBarModifiedInfoWidth = 60;
+
+    // Title bar, selector combos and full screen.
+    void SetTitleBarMenuCaptions();
+    bool IsFullScreen() const;
+    void ToggleFullScreen();
+    // The encoding chosen in the selector combo or the picker, by encoding-list index.
+    void SelectedEncodingClick(int AIndex);
+    void TitleBarItemFavouriteClick();
+    void UpdateFavouriteItemHint();
+    void TitleBarItemFavouriteMouseEnter();
+    void TitleBarItemFavouriteMouseLeave();
+    QStringList GetOpenTabFiles() const;
+    TEncoding *GetActiveEncoding() const;
+    QPoint GetTitleBarItemPopupPoint(QToolButton *AItem) const;
+    // ASkipMenuShowing: the picker was closed with Esc.
+    void TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool ASkipMenuShowing);
+    void BeginSkinUpdate();
+    void EndSkinUpdate();
+    QFrame *TitleBar = nullptr; // the header strip of items below the system title bar
+    QToolButton *FTitleBarItemCaption = nullptr;
+    QToolButton *FTitleBarItemFilename = nullptr;
+    QToolButton *FTitleBarItemFavourite = nullptr;
+    QToolButton *FTitleBarItemEncoding = nullptr;
+    QToolButton *FTitleBarItemHighlighter = nullptr;
+    QToolButton *FTitleBarItemEditorTheme = nullptr;
+    QFrame *PanelCombo = nullptr;
+    QComboBox *SelectorComboBoxEncoding = nullptr;
+    QComboBox *SelectorComboBoxHighlighter = nullptr;
+    QComboBox *SelectorComboBoxHighlighterColor = nullptr;
+    QComboBox *SkinSelector = nullptr;
+    QMenu *PopupMenuToolbar = nullptr;
+    QAction *ActionFileAddToFavourites = nullptr;    // set by the actions
+    QAction *ActionFileRemoveFromFavourites = nullptr; // set by the actions
+
+    // Page-control events of the columns and file drops.
+    // The refresh after the active tab changed: focus, zoom, favourite item and status bar.
+    void ActivePageChanged();
+    void PageControlEditorChange(int AColumn);
+    void PageControlEditorCloseBtnClick(int AColumn, int ATabIndex);
+    void PageControlEditorDblClick(int AColumn);
+    void PageControlEditorMouseDown(int AColumn, Qt::MouseButton AButton, const QPoint &APosition);
+    void PageControlEditorNewPage(int AColumn);
+    void PageControlEditorAfterDragDrop(int AColumn);
+    // The dropped names: files open, a folder opens its own files (not its subfolders'). Returns
+    // whether anything was opened.
+    bool DropFiles(const QStringList &ANames);
+    // The drop of a drag with file addresses; answers the action the source is told (always a copy).
+    Qt::DropAction DropMimeData(const QMimeData *AData);
+    void PopupFilesSelectedFileClick(int APageIndex);
+    // The name of the single-instance server and the window class.
+    static QString WindowClassName() { return QString::fromLatin1(singleinstance::WindowClassName); }
+
+    // Applying the settings to the window.
+    void ApplyWindowSettings();
+    void SetSkinOptions();
+    void SetMenuBarOptions();
+    void SetRollOutMenuOptions();
+    void SetToolbarOptions();
+    void SetOutputOptions();
+    void SetTitleBarOptions();
+    void SetSplitterSizes();
+    QStringList &ClipboardHistory() { return FClipboardHistory; }
+    bool ClipboardMonitorEnabled() const { return FClipboardMonitorEnabled; }
+
+    // The editor column layout.
+    void SetLayout(int ALayout, bool ANoNewDocument);
+    void SetEditorColumnWidths(int ALayout, bool AUseFactors);
+    void StoreEditorColumnSizeFactors(int ALayout, int ABaseWidth);
+    // Moves every document tab of APageControl, editors and unsaved changes with them, into ATarget.
+    void MoveColumnFiles(TMyPageControl *APageControl, TEditor *ATarget);
+    QFrame *FSplitterEditor1 = nullptr;
+    QFrame *FSplitterEditor2 = nullptr;
+    double FEditor1SizeFactor = 0.5;
+    double FEditor2SizeFactor = 0.5;
+    double FEditor3SizeFactor = 0.0;
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
+
+    void dragEnterEvent(QDragEnterEvent *AEvent) override;
+    void dropEvent(QDropEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void BuildWindowStructure();
@@ -162,8 +290,6 @@ private:
     void RunRefreshSequence(TEditorCommand ACommand);
     void SetStatusBarOptions();
     void AssignMenuImageLists();
-    void UpdateFavouriteItemHint();
-    void ActivePageChanged();
     void FocusChanged(QWidget *AOld, QWidget *ANew);
     void OpenFileInActiveColumn(const QString &AFilename, bool AStartUp);
 
@@ -180,11 +306,46 @@ private:
     QByteArray FActivationToken;
     QSystemTrayIcon *FTrayIcon = nullptr;
     QSocketNotifier *FTerminateNotifier = nullptr;
+
+    // Status bar, title bar, page controls, settings and layout.
+    void CreateStatusBarPanels();
+    void CreateTitleBar();
+    void WireColumnEvents(TMyPageControl *APageControl, int AColumn);
+    int ColumnOf(const TMyPageControl *APageControl) const;
+    void ClipboardDataChanged();
+    // A drag of a column splitter; true when AWatched is one.
+    bool ColumnSplitterEvent(QObject *AWatched, QEvent *AEvent);
+    void SetCaretPositionText(const QString &AText);
+    QStringList FClipboardHistory;
+    bool FClipboardMonitorEnabled = false;
+    QRect FNormalGeometry;
+    QObject *FSelectionInfoEditor = nullptr;
+    std::int64_t FSelectionInfoKey[4] = {-1, -1, -1, -1};
+    QString FSelectionInfoText;
 };
 
-// The encoding object of an entry of the window's encoding list, the order of its encoding menu:
-// ANSI, ASCII, UTF-7, UTF-8, UTF-8 without BOM, UTF-16 big and little endian; nullptr outside it.
+// The encoding list: the one process-wide, fixed-order table of the encodings a user can pick. Its
+// indices are stored in the settings, so the order never changes; an entry whose code page the
+// platform cannot provide keeps its place with no encoding object.
+void CreateEncodingList();
+void FreeEncodingList();
+int EncodingListCount();
+// The display name as built (entries 3 and 4 follow UseReverseUTF8Naming); EListError outside the list.
+QString EncodingListName(int AIndex);
+// The encoding object of an entry; nullptr outside the list or when its code page is unavailable.
 TEncoding *EncodingListEntry(int AIndex);
+// The index of the very object AEncoding (never matched by code page); -1 when it is not listed.
+int EncodingListIndexOf(const TEncoding *AEncoding);
+void UpdateUTF8EncodingNames();
+// The name under which an encoding is shown: "ANSI" for an encoding outside the list, the short
+// form (the text in parentheses) under UseEncodingShortDisplayName.
+QString GetEncodingDisplayName(const TEncoding *AEncoding);
+void FillEncodingComboBox(QComboBox *AComboBox);
+// Gives the editor's line store the encoding of entry AIndex and repaints it; the text in memory is
+// not converted. A missing editor or an unavailable entry changes nothing; EListError outside the list.
+void SetEditorEncoding(TCustomWrenpad *AEditor, int AIndex);
+// Whether AText holds characters that AEncoding cannot hold (a save would write replacements).
+bool EncodingLosesCharacters(const TEncoding *AEncoding, const QString &AText);
 
 // The name of the font file in an "-addfont=" parameter: the text between the first "='" and the
 // parameter's last character; without "='" the parameter less its first and last characters.

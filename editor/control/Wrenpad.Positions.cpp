@@ -496,6 +496,21 @@ bool TCustomWrenpad::IsEmpty() const
 
 // Conversions
 
+bool TCustomWrenpad::LineHasNoTabs(int ALine)
+{
+    if (ALine < 0 || ALine >= FLines->Count())
+        return true;
+    const TWrenpadStringFlags flags = FLines->GetFlags(ALine);
+    if (flags.Contains(TWrenpadStringFlag::sfHasNoTabs))
+        return true;
+    if (flags.Contains(TWrenpadStringFlag::sfHasTabs) && !flags.Contains(TWrenpadStringFlag::sfExpandedLengthUnknown))
+        return false;
+    const bool noTabs = !FLines->GetTextLines(ALine).contains(u'\t');
+    if (noTabs)
+        FLines->IncludeFlag(ALine, TWrenpadStringFlag::sfHasNoTabs);
+    return noTabs;
+}
+
 TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPosition &ATextPosition)
 {
     int row = LineNumberToRow(ATextPosition.Line + 1);
@@ -520,11 +535,15 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
             ++row;
         }
         const int walked = qBound(0, qMin(chars, int(text.size())) - charsBefore, int(text.size()));
-        int columns = ExpandedWidth(QStringView(text).mid(charsBefore, walked), columnsBefore);
+        int columns = LineHasNoTabs(ATextPosition.Line)
+                          ? walked
+                          : ExpandedWidth(QStringView(text).mid(charsBefore, walked), columnsBefore);
         if (chars > int(text.size()))
             columns += chars - qMax(int(text.size()), charsBefore);
         return {1 + columns, row};
     }
+    if (LineHasNoTabs(ATextPosition.Line))
+        return {1 + qMax(0, chars), row};
     return {1 + ExpandedColumnOf(text, chars), row};
 }
 
@@ -552,6 +571,13 @@ TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPositi
     const QChar *characters = text.constData();
     int current = columnsBefore + 1;
     int character = qMin(charsBefore, length) + 1;
+    if (current < target && LineHasNoTabs(line - 1)) {
+        // One column per character: step there at once.
+        character += target - current;
+        if (added)
+            character = qMin(character, length + 1);
+        current = target;
+    }
     while (current < target) {
         if (character <= length && characters[character - 1].unicode() == u'\t')
             current += ExpandedWidthOfTab(current - 1);

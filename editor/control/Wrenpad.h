@@ -1264,6 +1264,10 @@ private:
     void AddPlainWrapRows(int ALine, const QString &AText, int AWrapWidth, int &ACapacity, int &AIndex);
     int ExpandedWidthOfTab(int AColumn) const;
     int ExpandedColumnOf(const QString &ALine, int AChars) const;
+    // True when line ALine (0-based) holds no tab, so that a column is a character. The answer is
+    // kept in the line's flags, which the line store clears when the line changes: a long line is
+    // scanned once per change, not once per position conversion.
+    bool LineHasNoTabs(int ALine);
     void SetHighlighterRangeForLine(int ALineIndex);
     // One piece of a token on a row: its text, the row columns and pixels before it, its own columns
     // and pixels, and the line columns before it (for tab stops).

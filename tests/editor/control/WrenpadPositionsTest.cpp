@@ -55,6 +55,25 @@ TEST_F(WrenpadPositionsTest, TextAndViewPositionsWithTabs)
     }
 }
 
+// A line's "no tab" answer is kept between conversions: a tab put into it later, and a tab width
+// changed, must still count.
+TEST_F(WrenpadPositionsTest, ConversionsFollowATabAddedAfterTheFirstConversion)
+{
+    SetTabColumns(false);
+    SetText(QStringLiteral("abcdef"));
+    EXPECT_EQ(Editor.TextToViewPosition({4, 0}), (TWrenpadViewPosition{4, 1}));
+    EXPECT_EQ(Editor.ViewToTextPosition({4, 1}), (TWrenpadTextPosition{4, 0}));
+    Editor.Lines()->SetStrings(0, QStringLiteral("a\tbcdef"));
+    EXPECT_EQ(Editor.TextToViewPosition({4, 0}), (TWrenpadViewPosition{7, 1}));
+    EXPECT_EQ(Editor.ViewToTextPosition({7, 1}), (TWrenpadTextPosition{4, 0}));
+    Editor.Tabs().SetWidth(8);
+    EXPECT_EQ(Editor.TextToViewPosition({4, 0}), (TWrenpadViewPosition{11, 1}));
+    // Negative and far positions keep their old answers.
+    SetText(QStringLiteral("ab"));
+    EXPECT_EQ(Editor.TextToViewPosition({0, 0}), (TWrenpadViewPosition{1, 1}));
+    EXPECT_EQ(Editor.ViewToTextPosition({9, 1}), (TWrenpadTextPosition{9, 0}));
+}
+
 TEST_F(WrenpadPositionsTest, ViewColumnInsideATabGivesTheCharacterAfterIt)
 {
     SetTabColumns(false);

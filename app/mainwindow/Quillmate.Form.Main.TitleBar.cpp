@@ -1,0 +1,333 @@
+// The header strip below the system title bar: the document, favourite, encoding, highlighter and
+// theme items, the selector combos that follow the active document, the pickers' anchoring, full
+// screen, and the window's own caption context menu.
+
+#include "app/mainwindow/Quillmate.Form.Main.h"
+
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "editor/highlighting/Wrenpad.Highlighter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The styled look is on unless "-noskin" was given or the settings switch it off.
+bool SkinActive()
+{
+    return AppParams.SkinActive && OptionsContainer()->EnableSkinEngine();
+}
+
+QToolButton *TitleBarItem(QFrame *AStrip, const char *AName)
+{
+    auto *item = new QToolButton(AStrip);
+    item->setObjectName(QString::fromLatin1(AName));
+    item->setAutoRaise(true);
+    item->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    AStrip->layout()->addWidget(item);
+    return item;
+}
+
+QComboBox *SelectorCombo(QFrame *APanel, const char *AName)
+{
+    auto *combo = new QComboBox(APanel);
+    combo->setObjectName(QString::fromLatin1(AName));
+    combo->hide();
+    APanel->layout()->addWidget(combo);
+    return combo;
+}
+
+// Selects the item whose text is ACaption, without telling the combo's change handler; a caption
+// that is not among the items leaves the combo without selection.
+void FollowCaption(QComboBox *ACombo, const QString &ACaption)
+{
+    const QSignalBlocker blocker(ACombo);
+    ACombo->setCurrentIndex(-1);
+    ACombo->setCurrentIndex(ACombo->findText(ACaption, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+} // namespace
+
+void TMainForm::CreateTitleBar()
+{
+    TitleBar = new QFrame(centralWidget());
+    TitleBar->setObjectName(QStringLiteral("TitleBar"));
+    auto *layout = new QHBoxLayout(TitleBar);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(2);
+    FTitleBarItemCaption = TitleBarItem(TitleBar, "TitleBarItemCaption");
+    FTitleBarItemFilename = TitleBarItem(TitleBar, "TitleBarItemFilename");
+    FTitleBarItemFavourite = TitleBarItem(TitleBar, "TitleBarItemFavourite");
+    FTitleBarItemFavourite->setProperty("ImageIndex", 2);
+    FTitleBarItemFavourite->setText(QStringLiteral("\u2606"));
+    FTitleBarItemFavourite->installEventFilter(this);
+    connect(FTitleBarItemFavourite, &QToolButton::clicked, this, &TMainForm::TitleBarItemFavouriteClick);
+    layout->addStretch(1);
+    FTitleBarItemEncoding = TitleBarItem(TitleBar, "TitleBarItemEncoding");
+    FTitleBarItemHighlighter = TitleBarItem(TitleBar, "TitleBarItemHighlighter");
+    FTitleBarItemEditorTheme = TitleBarItem(TitleBar, "TitleBarItemEditorTheme");
+    connect(FTitleBarItemEncoding, &QToolButton::clicked, this, [this] {
+        if (FTitleBarItemEncoding->property("SkipMenuShowing").toBool())
+        {
+            FTitleBarItemEncoding->setProperty("SkipMenuShowing", false);
+            return;
+        }
+        PopupMenuEncoding->popup(GetTitleBarItemPopupPoint(FTitleBarItemEncoding));
+    });
+    connect(PopupMenuEncoding, &QMenu::aboutToHide, this,
+            [this] { TitleBarPopupClosed(FTitleBarItemEncoding, SelectorComboBoxEncoding, false); });
+
+    PanelCombo = new QFrame(TitleBar);
+    PanelCombo->setObjectName(QStringLiteral("PanelCombo"));
+    auto *comboLayout = new QHBoxLayout(PanelCombo);
+    comboLayout->setContentsMargins(0, 0, 0, 0);
+    comboLayout->setSpacing(4);
+    SelectorComboBoxEncoding = SelectorCombo(PanelCombo, "SelectorComboBoxEncoding");
+    SelectorComboBoxHighlighter = SelectorCombo(PanelCombo, "SelectorComboBoxHighlighter");
+    SelectorComboBoxHighlighterColor = SelectorCombo(PanelCombo, "SelectorComboBoxHighlighterColor");
+    SkinSelector = SelectorCombo(PanelCombo, "SkinSelector");
+    layout->addWidget(PanelCombo);
+    PanelCombo->hide();
+    // The combo's item index is its encoding-list index.
+    connect(SelectorComboBoxEncoding, &QComboBox::activated, this, &TMainForm::SelectedEncodingClick);
+
+    PopupMenuToolbar = new QMenu(this);
+    PopupMenuToolbar->setObjectName(QStringLiteral("PopupMenuToolbar"));
+    TitleBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TitleBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &) {
+        if (!SkinActive() && !PopupMenuToolbar->isEmpty())
+            PopupMenuToolbar->popup(QCursor::pos());
+    });
+
+    if (auto *outer = qobject_cast<QVBoxLayout *>(centralWidget()->layout()))
+        outer->insertWidget(0, TitleBar);
+}
+
+bool TMainForm::IsFullScreen() const
+{
+    return (windowState() & Qt::WindowMaximized) && (windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TMainForm::ToggleFullScreen()
+{
+    const bool maximized = windowState() & Qt::WindowMaximized;
+    if (!maximized)
+        FNormalGeometry = normalGeometry().isValid() ? normalGeometry() : geometry();
+    // Changing the frame recreates the native window: keep it shown.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, !maximized);
+    if (maximized)
+    {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        if (FNormalGeometry.isValid())
+            setGeometry(FNormalGeometry);
+    }
+    else
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    if (visible)
+        show();
+    QCoreApplication::processEvents();
+    SetTitleBarMenuCaptions();
+}
+
+void TMainForm::SetTitleBarMenuCaptions()
+{
+    if (!PanelCombo)
+        return;
+    const TOptionsContainer *options = OptionsContainer();
+    const bool combos = !SkinActive() || IsFullScreen();
+    SelectorComboBoxEncoding->setVisible(combos && options->ShowEncodingSelection());
+    SelectorComboBoxHighlighter->setVisible(combos && options->ShowHighlighterSelection());
+    SelectorComboBoxHighlighterColor->setVisible(combos && options->ShowHighlighterColorSelection());
+    SkinSelector->setVisible(options->SkinSelectorVisible());
+    const bool comboPanel = SelectorComboBoxEncoding->isVisibleTo(PanelCombo) ||
+                            SelectorComboBoxHighlighter->isVisibleTo(PanelCombo) ||
+                            SelectorComboBoxHighlighterColor->isVisibleTo(PanelCombo) ||
+                            SkinSelector->isVisibleTo(PanelCombo);
+    PanelCombo->setVisible(comboPanel);
+    if (!FEditor)
+        return;
+
+    if (TWrenpad *editor = FEditor->GetActiveEditor())
+    {
+        const int S = FStatusBarPanelSpacing;
+        auto mirror = [S](QToolButton *AItem, QToolButton *AButton, const QString &ACaption, bool AShown) {
+            AItem->setText(ACaption);
+            if (!AButton)
+                return;
+            AButton->setText(AShown ? ACaption : QString());
+            AButton->setFixedWidth(AShown ? QFontMetrics(AButton->font()).horizontalAdvance(ACaption) + S : 0);
+        };
+        mirror(FTitleBarItemEncoding, SpeedButtonStatusBarEncoding, GetEncodingDisplayName(editor->Lines()->Encoding()),
+               options->StatusBarShowEncoding());
+        TWrenpadHighlighter &highlighter = editor->HighlighterDefinition();
+        mirror(FTitleBarItemHighlighter, SpeedButtonStatusBarHighlighter, highlighter.Name(),
+               options->StatusBarShowHighlighter());
+        mirror(FTitleBarItemEditorTheme, SpeedButtonStatusBarEditorTheme, highlighter.Colors().Name(),
+               options->StatusBarShowEditorTheme());
+        FTitleBarItemCaption->setText(FEditor->ActiveFilename());
+        FTitleBarItemFilename->setText(FEditor->ActiveFullFilename());
+    }
+    if (comboPanel)
+    {
+        // The combos follow the document without changing it: their change handlers stay silent.
+        if (SelectorComboBoxEncoding->count() != EncodingListCount())
+            FillEncodingComboBox(SelectorComboBoxEncoding);
+        FollowCaption(SelectorComboBoxEncoding, EncodingListName(std::max(0, EncodingListIndexOf(GetActiveEncoding()))));
+        FollowCaption(SelectorComboBoxHighlighter, FTitleBarItemHighlighter->text());
+        FollowCaption(SelectorComboBoxHighlighterColor, FTitleBarItemEditorTheme->text());
+    }
+}
+
+void TMainForm::UpdateFavouriteItemHint()
+{
+    if (!FTitleBarItemFavourite)
+        return;
+    QString hint;
+    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2)
+    {
+        if (ActionFileAddToFavourites)
+            hint = ActionFileAddToFavourites->text() + QStringLiteral(" (") +
+                   ActionFileAddToFavourites->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
+    }
+    else if (ActionFileRemoveFromFavourites)
+        hint = ActionFileRemoveFromFavourites->text();
+    hint.remove(QLatin1Char('&'));
+    FTitleBarItemFavourite->setToolTip(hint);
+}
+
+void TMainForm::TitleBarItemFavouriteClick()
+{
+    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2)
+    {
+        FTitleBarItemFavourite->setProperty("ImageIndex", 3);
+        if (ActionFileAddToFavourites)
+            ActionFileAddToFavourites->trigger();
+    }
+    else
+    {
+        FTitleBarItemFavourite->setProperty("ImageIndex", 2);
+        if (ActionFileRemoveFromFavourites)
+            ActionFileRemoveFromFavourites->trigger();
+    }
+    FTitleBarItemFavourite->setText(FTitleBarItemFavourite->property("ImageIndex").toInt() == 3
+                                        ? QStringLiteral("\u2605")
+                                        : QStringLiteral("\u2606"));
+    UpdateFavouriteItemHint();
+}
+
+void TMainForm::TitleBarItemFavouriteMouseEnter()
+{
+    // The item's hint shows as a tool tip, not in the status bar.
+    FStatusBarShowHints = false;
+    setProperty("ShowHint", true);
+}
+
+void TMainForm::TitleBarItemFavouriteMouseLeave()
+{
+    setProperty("ShowHint", !OptionsContainer()->StatusBarShowHints());
+    FStatusBarShowHints = true;
+}
+
+QStringList TMainForm::GetOpenTabFiles() const
+{
+    QStringList files;
+    if (!FEditor)
+        return files;
+    for (int i = 0; i < FEditor->DocumentTabCount(); ++i)
+    {
+        TsTabSheet *tab = FEditor->DocumentTab(i);
+        const QString name = tab->FEditor && !tab->FEditor->FullFilename().isEmpty() ? tab->FEditor->FullFilename()
+                             : !tab->FBitmap32Filename.isEmpty()                      ? tab->FBitmap32Filename
+                                                                                      : tab->Caption();
+        files << name;
+    }
+    return files;
+}
+
+TEncoding *TMainForm::GetActiveEncoding() const
+{
+    TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr;
+    return editor ? editor->Lines()->Encoding() : TEncoding::ANSI();
+}
+
+QPoint TMainForm::GetTitleBarItemPopupPoint(QToolButton *AItem) const
+{
+    if (!AItem)
+        return {};
+    QPoint point = AItem->mapToGlobal(QPoint(0, AItem->height()));
+    return QPoint(std::max(0, point.x()), std::max(0, point.y()));
+}
+
+void TMainForm::TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool ASkipMenuShowing)
+{
+    QWidget *anchor = !ACombo || !ACombo->isVisible() || (SkinActive() && !IsFullScreen())
+                          ? static_cast<QWidget *>(AItem)
+                          : static_cast<QWidget *>(ACombo);
+    if (!anchor)
+        return;
+    const QRect rect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    // A click on the anchor itself closed the picker: that click must not open it again.
+    anchor->setProperty("SkipMenuShowing", !ASkipMenuShowing && rect.contains(QCursor::pos()));
+    if (TitleBar)
+        TitleBar->update();
+}
+
+void TMainForm::BeginSkinUpdate()
+{
+    setUpdatesEnabled(false);
+}
+
+void TMainForm::EndSkinUpdate()
+{
+    setUpdatesEnabled(true);
+    repaint();
+}
+
+bool TMainForm::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (ColumnSplitterEvent(AWatched, AEvent))
+        return true;
+    if (AWatched == FTitleBarItemFavourite)
+    {
+        if (AEvent->type() == QEvent::Enter)
+            TitleBarItemFavouriteMouseEnter();
+        else if (AEvent->type() == QEvent::Leave)
+            TitleBarItemFavouriteMouseLeave();
+    }
+    else if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseButtonDblClick)
+    {
+        // The column strips: a press anywhere on a strip makes its column active first.
+        for (int column = 1; column <= 3; ++column)
+        {
+            TMyPageControl *pageControl = column == 1   ? FPageControlEditor1
+                                          : column == 2 ? FPageControlEditor2
+                                                        : FPageControlEditor3;
+            if (pageControl && AWatched == pageControl->tabBar())
+            {
+                auto *mouse = static_cast<QMouseEvent *>(AEvent);
+                if (AEvent->type() == QEvent::MouseButtonDblClick)
+                    PageControlEditorDblClick(column);
+                else if (mouse->button() == Qt::MiddleButton)
+                {
+                    PageControlEditorMouseDown(column, mouse->button(), mouse->position().toPoint());
+                    return true;
+                }
+                else
+                    PageControlEditorMouseDown(column, mouse->button(), mouse->position().toPoint());
+            }
+        }
+    }
+    return QMainWindow::eventFilter(AWatched, AEvent);
+}
