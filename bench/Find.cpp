@@ -92,9 +92,6 @@ void BM_ReplaceAll(benchmark::State &AState, std::int64_t ABytes, int AHitEvery)
         replaced = editor->ReplaceText(QStringLiteral("needle"), QStringLiteral("thread"), true, 0);
     }
     AState.counters["replacements"] = replaced;
-    AState.counters["per_replacement"] =
-        benchmark::Counter(double(replaced) * double(AState.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_ReplaceAll, Small, 100'000, 100)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_ReplaceAll, Large, 10'000'000, 100)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -130,9 +127,26 @@ BENCHMARK_CAPTURE(BM_Tag, Large, true)->Unit(benchmark::kMicrosecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
-        SearchEditor.reset();
-        for (auto &editor : TagEditors)
-            editor.reset();
-    });
+    return benchsupport::RunOffscreenBenchmarks(
+        argc, argv,
+        [] {
+            SearchEditor.reset();
+            for (auto &editor : TagEditors)
+                editor.reset();
+        },
+        [](const benchsupport::TResults &AResults) {
+            AResults.RatioAtMost("search-all with positions over the bare engine, 100 MB, 1,000,000 hits",
+                                 "BM_ControlSearchAll", "BM_EngineSearchAll", 1.3);
+            const double large = AResults.Value("BM_ReplaceAll/Large");
+            const double largeCount = AResults.Value("BM_ReplaceAll/Large", "replacements");
+            const double small = AResults.Value("BM_ReplaceAll/Small");
+            const double smallCount = AResults.Value("BM_ReplaceAll/Small", "replacements");
+            if (large > 0 && small > 0 && largeCount > 0 && smallCount > 0) {
+                const double ratio = (large / largeCount) / (small / smallCount);
+                benchsupport::PrintGoal("replace-all per replacement, 10 MB over 100 KB", "<= 2.00x",
+                                        benchsupport::Format("%.2fx", ratio), ratio <= 2.0);
+            }
+            AResults.RatioAtMost("tag pair at the caret, 20 MB over 20 KB of HTML", "BM_Tag/Large", "BM_Tag/Small",
+                                 2.0);
+        });
 }
