@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,64 @@ QString LiteralPrefix(QStringView APattern)
         i = next;
     }
     return prefix;
+}
+
+// Our template syntax in PCRE2's: groups become ${..}, a lone dollar and a backslash escape become
+// literal text (a dollar doubled).
+QString SubstituteTemplate(const QString &AReplacement)
+{
+    QString result;
+    result.reserve(AReplacement.size() + 8);
+    const qsizetype n = AReplacement.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = AReplacement[i];
+        if (c == u'$' && i + 1 < n) {
+            const QChar next = AReplacement[i + 1];
+            if (next == u'$') {
+                result += QStringLiteral("$$");
+                ++i;
+                continue;
+            }
+            if (next.isDigit() && next.unicode() < 128) {
+                qsizetype j = i + 1;
+                QString digits;
+                while (j < n && digits.size() < 2 && AReplacement[j].isDigit() && AReplacement[j].unicode() < 128)
+                    digits += AReplacement[j++];
+                result += QStringLiteral("${") + digits + u'}';
+                i = j - 1;
+                continue;
+            }
+            if (next == u'{') {
+                const qsizetype close = AReplacement.indexOf(u'}', i + 2);
+                if (close > i + 2) {
+                    result += AReplacement.mid(i, close - i + 1);
+                    i = close;
+                    continue;
+                }
+            }
+            result += QStringLiteral("$$");
+            continue;
+        }
+        if (c == u'$') {
+            result += QStringLiteral("$$");
+            continue;
+        }
+        if (c == u'\\' && i + 1 < n) {
+            const QChar next = AReplacement[i + 1];
+            if (next.isDigit() && next.unicode() < 128) {
+                result += QStringLiteral("${") + next + u'}';
+                ++i;
+                continue;
+            }
+            if (next == u'\\') {
+                result += u'\\';
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
 }
 
 } // namespace
@@ -425,5 +484,68 @@ QString TRegEx::Escape(const QString &AText)
             result += u'\\';
         result += c;
     }
+    return result;
+}
+
+namespace {
+
+// One pcre2_substitute call, the output grown to the length it asks for.
+QString Substitute(pcre2_code *ACode, pcre2_match_context *AContext, QStringView AInput, qsizetype AOffset,
+                   std::uint32_t AOptions, const QString &ATemplate, bool &AMatched)
+{
+    AMatched = false;
+    if (AOffset > AInput.size())
+        return AInput.toString();
+    const QString replacement = SubstituteTemplate(ATemplate);
+    const std::uint32_t options =
+        AOptions | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNKNOWN_UNSET | PCRE2_SUBSTITUTE_UNSET_EMPTY;
+    std::vector<PCRE2_UCHAR16> output(std::size_t(AInput.size() + replacement.size() + 64));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        PCRE2_SIZE length = output.size();
+        const int rc = pcre2_substitute(ACode, Subject(AInput), PCRE2_SIZE(AInput.size()), PCRE2_SIZE(AOffset),
+                                        options, nullptr, AContext,
+                                        reinterpret_cast<PCRE2_SPTR>(replacement.utf16()),
+                                        PCRE2_SIZE(replacement.size()), output.data(), &length);
+        if (rc == PCRE2_ERROR_NOMEMORY) {
+            output.resize(length + 1);
+            continue;
+        }
+        if (rc < 0)
+            throw ERegularExpressionError(QStringLiteral("Error replacing with the expression: %1").arg(ErrorText(rc)));
+        AMatched = rc > 0;
+        return QString(reinterpret_cast<const QChar *>(output.data()), qsizetype(length));
+    }
+    throw ERegularExpressionError(QStringLiteral("Error replacing with the expression: %1")
+                                      .arg(ErrorText(PCRE2_ERROR_NOMEMORY)));
+}
+
+} // namespace
+
+QString TRegEx::Replace(QStringView AInput, const QString &AReplacement, int AStartPos, bool AAll) const
+{
+    bool matched = false;
+    std::uint32_t options = FImpl->MatchOptions;
+    if (AAll)
+        options |= PCRE2_SUBSTITUTE_GLOBAL;
+    return Substitute(FImpl->Code, FImpl->MatchContext, AInput, qMax(AStartPos, 1) - 1, options, AReplacement,
+                      matched);
+}
+
+std::optional<QString> TRegEx::ReplacementAt(QStringView AInput, const QString &AReplacement, int AStartPos,
+                                             int *AMatchLength) const
+{
+    const qsizetype offset = qMax(AStartPos, 1) - 1;
+    if (offset > AInput.size() || Exec(AInput, offset, PCRE2_ANCHORED) != 1)
+        return std::nullopt;
+    if (AMatchLength) {
+        const PCRE2_SIZE *vector = pcre2_get_ovector_pointer(FImpl->MatchData);
+        *AMatchLength = int(vector[1] - vector[0]);
+    }
+    bool matched = false;
+    QString result = Substitute(FImpl->Code, FImpl->MatchContext, AInput, offset,
+                                FImpl->MatchOptions | PCRE2_ANCHORED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY, AReplacement,
+                                matched);
+    if (!matched)
+        return std::nullopt;
     return result;
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 enum class TRegExOption {
     roNone,
@@ -121,6 +122,17 @@ public:
     // Text every match begins with (case-sensitive expressions without alternatives only); empty
     // when there is none. Lines without it need no matching.
     const QString &RequiredPrefix() const;
+
+    // Replacement templates: $0-$99 and ${name} (or ${n}) insert a group, \0-\9 too; $$ is a dollar
+    // and \\ a backslash; every other character stands for itself. A group that took no part in the
+    // match, or that the pattern does not have, inserts nothing.
+    // AInput with the matches from AStartPos (1-based) on replaced: every match, or only the first.
+    // A limit reached raises ERegularExpressionError.
+    QString Replace(QStringView AInput, const QString &AReplacement, int AStartPos = 1, bool AAll = true) const;
+    // The expansion of AReplacement for a match that begins exactly at AStartPos, with the whole of
+    // AInput around it as context; nullopt when no match begins there. AMatchLength gets its length.
+    std::optional<QString> ReplacementAt(QStringView AInput, const QString &AReplacement, int AStartPos,
+                                         int *AMatchLength = nullptr) const;
 
     // AText with every character that has a meaning in a pattern escaped.
     static QString Escape(const QString &AText);

@@ -123,21 +123,6 @@ void TCustomWrenpad::DoOnProcessCommand(TWrenpadCommand &ACommand, QChar &AChar,
         FMacroRecorder->AddEvent(ACommand, AChar, AData);
 }
 
-void TCustomWrenpad::DoOnCommandProcessed(TWrenpadCommand ACommand, QChar AChar, void *AData)
-{
-    if (!FSimpleMode && FCodeFolding->Visible()) {
-        const bool edit = ACommand == K::Char || ACommand == K::Backspace || ACommand == K::DeleteChar ||
-                          ACommand == K::LineBreak;
-        if (edit && IsKeywordAtCaretPosition())
-            FCodeFoldings.Rescan = true;
-        if (ACommand == K::Char && AChar == u'>' && FHighlighter == FOwnHighlighter.get() &&
-            FOwnHighlighter->Definition().FoldTags())
-            FCodeFoldings.Rescan = true;
-    }
-    if (OnCommandProcessed)
-        OnCommandProcessed(this, ACommand, AChar, AData);
-}
-
 // Hooked command handlers
 
 void TCustomWrenpad::RegisterCommandHandler(const TWrenpadHookedCommandEvent &AHookedCommandEvent,

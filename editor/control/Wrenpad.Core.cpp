@@ -741,8 +741,16 @@ void TCustomWrenpad::SearchChanged(TWrenpadSearchChanges AEvent)
             SearchAll();
         break;
     case TWrenpadSearchChanges::scSearch:
-        if (FSearch->Enabled())
-            SearchAll();
+        if (FSearch->Enabled() && SearchAll() && HasParentWindow()) {
+            const TWrenpadSearchInSelection &block = FSearch->InSelection();
+            if (block.Active() && block.SelectionStartPosition() != block.SelectionEndPosition())
+                SetTextPosition(block.SelectionStartPosition());
+            else
+                SetTextPosition({1, 0});
+            if (SelectionAvailable())
+                SetTextPosition(SelectionStartPosition());
+            FindNext(true);
+        }
         break;
     case TWrenpadSearchChanges::scEngineUpdate:
         CreateSearchEngine(FSearch->Engine());
@@ -765,6 +773,7 @@ void TCustomWrenpad::SearchChanged(TWrenpadSearchChanges AEvent)
         break;
     }
     UpdateLeftMarginWidth();
+    ClearMinimapBuffer();
     Repaint();
 }
 
@@ -877,41 +886,6 @@ void TCustomWrenpad::WordWrapChanged()
 bool TCustomWrenpad::WordWrapActive() const
 {
     return FWordWrap->Active() && !FSimpleMode;
-}
-
-// Search
-
-bool TCustomWrenpad::IsTextPositionInSearchBlock(const TWrenpadTextPosition &APosition)
-{
-    const TWrenpadTextPosition start = FSearch->InSelection().SelectionStartPosition();
-    const TWrenpadTextPosition end = FSearch->InSelection().SelectionEndPosition();
-    if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal)
-        return start <= APosition && APosition < end;
-    return APosition.Line >= start.Line && APosition.Line <= end.Line && APosition.Char >= start.Char &&
-           APosition.Char <= end.Char;
-}
-
-bool TCustomWrenpad::SearchAll(const QString &AText)
-{
-    FSearch->ClearItems();
-    if (!FSearch->Enabled())
-        return false;
-    TWrenpadSearchAllRequest request;
-    request.Lines = FLines;
-    request.Engine = FSearchEngine.get();
-    request.Pattern = AText.isEmpty() ? FSearch->SearchText() : AText;
-    request.CaseSensitive = FSearch->Options().Contains(TWrenpadSearchOption::soCaseSensitive);
-    request.WholeWordsOnly = FSearch->Options().Contains(TWrenpadSearchOption::soWholeWordsOnly);
-    request.InSelection = FSearch->InSelection().Active();
-    request.BlockBegin = FSearch->InSelection().SelectionStartPosition();
-    request.BlockEnd = FSearch->InSelection().SelectionEndPosition();
-    request.IsInSearchBlock = [this](const TWrenpadTextPosition &P) {
-        return IsTextPositionInSearchBlock(P);
-    };
-    if (request.Pattern.isEmpty())
-        return false;
-    FSearchAll->SearchAll(request, FSearch->Items());
-    return true;
 }
 
 // Code folding

@@ -82,6 +82,13 @@ public:
     using Exception::Exception;
 };
 
+// A control operation that cannot run (a replace without a search engine).
+class EWrenpadBaseException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 enum class TBorderStyle { bsNone, bsSingle };
 
 struct TWrenpadState
@@ -299,12 +306,26 @@ struct TWrenpadMatchingPairMatch
     QString OpenToken;
     TWrenpadTextPosition OpenTokenPos;
     TWrenpadTextPosition CloseTokenPos;
+    QString CloseToken;
+    // The attribute of the token at the caret; not owned.
+    TWrenpadHighlighterAttribute *TokenAttribute = nullptr;
+};
+
+// An open token met on a line walked for its close token.
+struct TWrenpadMatchingPairTokenMatch
+{
+    TWrenpadTextPosition Position;
+    QString Token;
 };
 
 struct TWrenpadMatchingPair
 {
     TWrenpadMatchingTokenResult Current = TWrenpadMatchingTokenResult::trNotFound;
     TWrenpadMatchingPairMatch CurrentMatch;
+    std::vector<TWrenpadMatchingPairTokenMatch> MatchStack;
+    // Indexes into the highlighter's pairs sharing the found pair's close and open token.
+    std::vector<int> OpenDuplicate;
+    std::vector<int> CloseDuplicate;
 };
 
 // Events
@@ -382,6 +403,9 @@ struct TWrenpadReplaceTextParams
     TWrenpadReplaceTextAction ReplaceTextAction = TWrenpadReplaceTextAction::rtaReplace;
     QString ReplaceText;
     QString SearchText;
+    // The caret when the handler is asked.
+    int Char = 0;
+    int Line = 0;
 };
 using TWrenpadReplaceTextEvent = std::function<void(
     TCustomWrenpad *ASender, const TWrenpadReplaceTextParams &AParams, TWrenpadReplaceAction &AAction)>;
@@ -659,6 +683,37 @@ public:
     // Search
     bool SearchAll(const QString &AText = QString());
     bool IsTextPositionInSearchBlock(const TWrenpadTextPosition &APosition);
+
+    // Find, replace and the word search (Wrenpad.Find.cpp). The find steps select the hit they
+    // reach; AHandleNotFound lets them beep, ask, wrap and report as the search options say.
+    bool FindNext(bool AHandleNotFound = true);
+    bool FindPrevious(bool AHandleNotFound = true);
+    bool FindFirst();
+    bool FindLast();
+    bool SelectSearchItem(int AIndex);
+    // Why the last search found nothing (an invalid expression, a limit); empty otherwise.
+    QString SearchStatus() const;
+    // Replaces the selection as the replace engine and AAction say, in one undo step; false without
+    // a selection.
+    bool ReplaceSelectedText(const QString &AReplaceText, const QString &ASearchText,
+                             TWrenpadReplaceTextAction AAction);
+    // Replaces the hits of ASearchText with the replace options, asking through OnReplaceText when
+    // prompting; raises EWrenpadBaseException without a search engine.
+    int ReplaceText(const QString &ASearchText, const QString &AReplaceText, bool AReplaceAll, int APageIndex = 0);
+    // Appends the position of every occurrence of AWord (in the search block while it is active).
+    void FindWords(const QString &AWord, std::vector<TWrenpadTextPosition> &AList, bool ACaseSensitive,
+                   bool AWholeWordsOnly);
+    void MoveCaretToEnd();
+    // The beep of a search that found nothing; the application's beep unless replaced.
+    std::function<void()> MessageBeep;
+
+    // Matching pairs and tags (Wrenpad.Pairs.cpp)
+    void ScanMatchingPair();
+    TWrenpadMatchingTokenResult FindMatchingPairToken(const TWrenpadViewPosition &AViewPosition,
+                                                      TWrenpadMatchingPairMatch &AMatch);
+    void ScanTagMatchingPair();
+    void ScanFoldKeywordMatchingPair();
+    const TWrenpadMatchingPair &MatchingPair() const { return FMatchingPair; }
 
     // Caret and selection positions
     TWrenpadViewPosition ViewPosition() const { return FViewPosition; }
@@ -1608,6 +1663,17 @@ private:
     QString FPreeditText;
     void PaintPreedit(QPainter &APainter);
     void RestartFoldDelayTimer();
+
+    // Find and replace: private steps (Wrenpad.Find.cpp)
+    // Drops the hits that the search block or the comment filter exclude.
+    void FilterSearchItems();
+    // Puts AText in place of the selection (or runs the line action) in one undo step.
+    void ReplaceSelection(const QString &AText, TWrenpadReplaceTextAction AAction);
+    // The regular-expression replacement of a hit, expanded where the hit stands in the text.
+    std::optional<QString> RegexReplacementAt(const TWrenpadSearchItem &AHit, const QString &ASearchText,
+                                              const QString &AReplaceText);
+    // Token scan of one line: the 0-based start of every comment token run, end exclusive.
+    std::vector<std::pair<int, int>> CommentSpansOfLine(int ALine);
 
     // Caret moves: private steps (Wrenpad.Commands.Caret.cpp)
     // Runs the caret, scroll, bookmark and matching-pair commands; false for any other command.

@@ -1,0 +1,157 @@
+// The pair at the caret: brackets, quotes, keyword pairs and HTML tags, through a real control.
+
+#include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.KeyCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+namespace {
+
+using R = TWrenpadMatchingTokenResult;
+
+// Brackets and quotes are symbols, begin/case/try/end reserved words closed by one end.
+const char *const Language = R"json({
+  "Highlighter": {"MainRules": {"SubRules": {
+    "KeyList": [{"Type": "ReservedWord", "Words": ["begin", "case", "try", "end"],
+                 "Attributes": {"Element": "ReservedWord"}},
+                {"Type": "Symbol", "Words": ["(", ")", "\""], "Attributes": {"Element": "Symbol"}}]}}},
+  "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}, {"OpenToken": "\"", "CloseToken": "\""},
+                             {"OpenToken": "begin", "CloseToken": "end"}, {"OpenToken": "case", "CloseToken": "end"},
+                             {"OpenToken": "try", "CloseToken": "end"}]}
+})json";
+
+const char *const Markup = R"json({
+  "Highlighter": {"MainRules": {"SubRules": {}}},
+  "CodeFolding": {"Ranges": [{"Options": {"FoldTags": true}}]}
+})json";
+
+class WrenpadPairsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Editor.resize(600, 400);
+        Editor.show();
+    }
+    void Load(const char *AJson)
+    {
+        QByteArray bytes(AJson);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Editor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Pairs"));
+        ASSERT_TRUE(Editor.Highlighter().Loaded());
+    }
+    // The result at a caret, with "open@Char,Line close@Char,Line" of the match.
+    std::pair<R, QString> At(int AChar, int ALine)
+    {
+        Editor.SetTextPosition({AChar, ALine});
+        Editor.ScanMatchingPair();
+        const TWrenpadMatchingPair &pair = Editor.MatchingPair();
+        const TWrenpadMatchingPairMatch &m = pair.CurrentMatch;
+        return {pair.Current, QStringLiteral("%1@%2,%3 %4@%5,%6")
+                                  .arg(m.OpenToken)
+                                  .arg(m.OpenTokenPos.Char)
+                                  .arg(m.OpenTokenPos.Line)
+                                  .arg(m.CloseToken)
+                                  .arg(m.CloseTokenPos.Char)
+                                  .arg(m.CloseTokenPos.Line)};
+    }
+    TWrenpad Editor;
+};
+
+TEST_F(WrenpadPairsTest, BracketsQuotesAndKeywordPairs)
+{
+    Load(Language);
+    Editor.SetText(QStringLiteral("f(a(b)c)\nx \"s\" \"t\"\nbegin\n case\n end\n try (\n)end\nend"));
+    struct TCase
+    {
+        int Char, Line;
+        R Result;
+        QString Match;
+    } cases[] = {
+        // The outer "(" and the last ")", the inner ")" and the inner "(".
+        {2, 0, R::trOpenAndCloseTokenFound, "(@2,0 )@8,0"},
+        {6, 0, R::trCloseAndOpenTokenFound, "(@4,0 )@6,0"},
+        {8, 0, R::trCloseAndOpenTokenFound, "(@2,0 )@8,0"},
+        // The first quote of a line opens, the second closes.
+        {3, 1, R::trOpenAndCloseTokenFound, "\"@3,1 \"@5,1"},
+        {5, 1, R::trCloseAndOpenTokenFound, "\"@3,1 \"@5,1"},
+        {9, 1, R::trCloseAndOpenTokenFound, "\"@7,1 \"@9,1"},
+        // One end closes begin, case and try alike.
+        {1, 2, R::trOpenAndCloseTokenFound, "begin@1,2 end@1,7"},
+        {2, 3, R::trOpenAndCloseTokenFound, "case@2,3 end@2,4"},
+        {2, 4, R::trCloseAndOpenTokenFound, "case@2,3 end@2,4"},
+        {2, 6, R::trCloseAndOpenTokenFound, "try@2,5 end@2,6"},
+        {1, 7, R::trCloseAndOpenTokenFound, "begin@1,2 end@1,7"},
+        // A bracket pair across lines.
+        {6, 5, R::trOpenAndCloseTokenFound, "(@6,5 )@1,6"},
+        // Not on a pair token.
+        {1, 1, R::trNotFound, "@0,0 @0,0"},
+    };
+    for (const TCase &c : cases) {
+        const auto [result, match] = At(c.Char, c.Line);
+        EXPECT_EQ(result, c.Result) << c.Char << "," << c.Line;
+        EXPECT_EQ(match, c.Match) << c.Char << "," << c.Line;
+    }
+}
+
+TEST_F(WrenpadPairsTest, QuotesNeverMatchAcrossLinesAndUnclosedStaysOneSided)
+{
+    Load(Language);
+    Editor.SetText(QStringLiteral("x \"\n\" y\n(("));
+    EXPECT_EQ(At(3, 0).first, R::trOpenTokenFound);
+    // The first quote of its line opens, even though one stands on the line above.
+    EXPECT_EQ(At(1, 1).first, R::trOpenTokenFound);
+    EXPECT_EQ(At(2, 2).first, R::trOpenTokenFound);
+}
+
+TEST_F(WrenpadPairsTest, HighlightAfterTokenLooksLeftOfTheCaret)
+{
+    Load(Language);
+    Editor.SetText(QStringLiteral("(a) "));
+    EXPECT_EQ(At(4, 0).first, R::trNotFound);
+    Editor.MatchingPairs().SetOption(TWrenpadMatchingPairOption::mpoHighlightAfterToken, true);
+    EXPECT_EQ(At(4, 0), std::make_pair(R::trCloseAndOpenTokenFound, QStringLiteral("(@1,0 )@3,0")));
+}
+
+TEST_F(WrenpadPairsTest, TagsMatchAcrossLinesOutsideCommentsAndData)
+{
+    Load(Markup);
+    Editor.SetText(QStringLiteral("<div a=\"/>\">\n<!-- <div> --><![CDATA[</div>]]>\n<div/>\n</div>\n<p>x</p>"));
+    struct TCase
+    {
+        int Char, Line;
+        R Result;
+        QString Match;
+    } cases[] = {
+        // In the opening tag's name, and in the closing tag.
+        {3, 0, R::trOpenAndCloseTokenFound, "<div@2,0 </div@3,3"},
+        {5, 3, R::trOpenAndCloseTokenFound, "<div@2,0 </div@3,3"},
+        // A self-closing tag never matches; before "<" nothing does.
+        {3, 2, R::trNotFound, "@0,0 @0,0"},
+        {1, 4, R::trNotFound, "@0,0 @0,0"},
+        {2, 4, R::trOpenAndCloseTokenFound, "<p@2,4 </p@7,4"},
+    };
+    for (const TCase &c : cases) {
+        const auto [result, match] = At(c.Char, c.Line);
+        EXPECT_EQ(result, c.Result) << c.Char << "," << c.Line;
+        EXPECT_EQ(match, c.Match) << c.Char << "," << c.Line;
+    }
+}
+
+TEST_F(WrenpadPairsTest, CaretCommandsRescanThePair)
+{
+    Load(Language);
+    Editor.SetText(QStringLiteral("(a)"));
+    Editor.SetTextPosition({1, 0});
+    Editor.CommandProcessor(TKeyCommands::Right, QChar(), nullptr);
+    Editor.CommandProcessor(TKeyCommands::Left, QChar(), nullptr);
+    EXPECT_EQ(Editor.MatchingPair().Current, R::trOpenAndCloseTokenFound);
+    Editor.MatchingPairs().SetActive(false);
+    Editor.CommandProcessor(TKeyCommands::Right, QChar(), nullptr);
+    EXPECT_EQ(Editor.MatchingPair().Current, R::trOpenAndCloseTokenFound);
+}
+
+} // namespace
