@@ -274,8 +274,12 @@ void TWrenpadPrint::PrintLineNumber()
 void TWrenpadPrint::PrintPage(int APageNumber)
 {
     PrintStatus(TWrenpadPrintStatus::psNewPage, APageNumber, FAbort);
-    if (FAbort)
-        return;
+    if (!FAbort)
+        DrawPage(APageNumber);
+}
+
+void TWrenpadPrint::DrawPage(int APageNumber)
+{
     FMargins->InitPage(FCanvas, APageNumber, *FPrinterInfo, FLineNumbers, FLineNumbersInMargin,
                        int(FLines.size()) + FLineOffset);
     FHeader->Print(FCanvas, APageNumber + FPageOffset);
@@ -368,12 +372,17 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
     for (int copy = 1; copy <= FCopies && !FAbort; ++copy)
         for (int page = startPage; page <= endPage && !FAbort; ++page)
         {
-            // A new sheet before every page but the first, so nothing trails the last page.
-            if (pagePrinted && !printer->newPage())
-                FAbort = true;
+            // The page is announced before its sheet is started, so an abort leaves no empty sheet;
+            // a new sheet comes before every page but the first, so nothing trails the last page.
+            PrintStatus(TWrenpadPrintStatus::psNewPage, page, FAbort);
             if (FAbort)
                 break;
-            PrintPage(page);
+            if (pagePrinted && !printer->newPage())
+            {
+                FAbort = true;
+                break;
+            }
+            DrawPage(page);
             pagePrinted = true;
         }
     if (!FAbort)

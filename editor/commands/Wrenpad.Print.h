@@ -97,6 +97,7 @@ private:
     void PrepareToPrint();
     void CalculatePages();
     void PrintPage(int APageNumber);
+    void DrawPage(int APageNumber);
     void PrintLineNumber();
     QString PrintableText(int ALine) const;
     std::vector<int> RowsOf(const QString &AText) const;
