@@ -331,6 +331,33 @@ TEST_F(PrintToPdf, SelectedOnly)
     EXPECT_FALSE(QFile::exists(FFileName));
 }
 
+// A wrapped line that starts on the last row of a page goes on over the next page.
+TEST_F(PrintToPdf, PageBreaksInsideAWrappedLine)
+{
+    const int perPage = LinesForPages(2) - 1;
+    QString longLine;
+    for (int i = 0; i < 60; ++i)
+        longLine += QStringLiteral("w%1x").arg(i, 3, 10, QLatin1Char('0'));
+    const QString text = Lines(perPage - 1) + QLatin1Char('\n') + longLine;
+    TWrenpadPrint print;
+    print.SetEditor(EditorWith(text));
+    EXPECT_EQ(print.PageCount(), 2);
+    const TPdf pdf = PrintAll(print);
+    EXPECT_EQ(pdf.Pages, 2);
+    QString printed = pdf.Text;
+    printed.remove(QRegularExpression(QStringLiteral("\\s")));
+    QString expected = text;
+    expected.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(printed, expected);
+
+    // Margins that leave room for no row still give every line a page, and end.
+    TWrenpadPrint cramped;
+    cramped.SetEditor(EditorWith(QStringLiteral("a\nb\nc")));
+    cramped.Margins().SetTop(160);
+    cramped.Margins().SetBottom(160);
+    EXPECT_EQ(cramped.PageCount(), 3);
+}
+
 // Random documents of long lines with few break characters and tabs: whatever the wrapping and paging,
 // every character arrives exactly once on the pages.
 TEST_F(PrintToPdf, NothingLostOrDoubled)
