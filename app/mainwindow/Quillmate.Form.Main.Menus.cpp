@@ -267,6 +267,9 @@ QWidget *MakeBar(QWidget *AParent, const QString &AName, bool AVertical)
     auto *bar = new QWidget(AParent);
     bar->setObjectName(AName);
     bar->setProperty("ButtonBar", true);
+    // A row of buttons is cut at the window's edge rather than widening the window.
+    if (!AVertical)
+        bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QBoxLayout *layout = AVertical ? static_cast<QBoxLayout *>(new QVBoxLayout(bar))
                                    : static_cast<QBoxLayout *>(new QHBoxLayout(bar));
     layout->setContentsMargins(2, 2, 2, 2);
@@ -429,6 +432,7 @@ void TMainForm::BuildArrangements()
 
     // The toolbar: one row of buttons.
     auto *toolLayout = new QHBoxLayout(PanelToolbar);
+    PanelToolbar->setSizePolicy(QSizePolicy::Ignored, PanelToolbar->sizePolicy().verticalPolicy());
     toolLayout->setContentsMargins(0, 0, 0, 0);
     toolLayout->setSpacing(0);
     toolLayout->addStretch(1);

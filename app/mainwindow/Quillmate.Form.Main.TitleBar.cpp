@@ -64,6 +64,7 @@ void TMainForm::CreateTitleBar()
     TitleBar = new QFrame(centralWidget());
     TitleBar->setObjectName(QStringLiteral("TitleBar"));
     auto *layout = new QHBoxLayout(TitleBar);
+    TitleBar->setSizePolicy(QSizePolicy::Ignored, TitleBar->sizePolicy().verticalPolicy());
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);
     FTitleBarItemCaption = TitleBarItem(TitleBar, "TitleBarItemCaption");

@@ -69,28 +69,6 @@ void TCustomWrenpad::OnMultiCaretTimer()
     Repaint();
 }
 
-void TCustomWrenpad::CollectSyncEditWords(const QString &AWord, bool ACaseSensitive,
-                                          std::vector<TWrenpadTextPosition> &AList)
-{
-    if (AWord.isEmpty())
-        return;
-    const Qt::CaseSensitivity sensitivity = ACaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const bool inBlock = FSearch->InSelection().Active();
-    for (int line = 0; line < FLines->Count(); ++line) {
-        const QString &text = FLines->GetTextLines(line);
-        for (qsizetype at = text.indexOf(AWord, 0, sensitivity); at >= 0;
-             at = text.indexOf(AWord, at + 1, sensitivity)) {
-            const qsizetype after = at + AWord.size();
-            if ((at > 0 && !IsWordBreakChar(text[at - 1])) || (after < text.size() && !IsWordBreakChar(text[after])))
-                continue;
-            const TWrenpadTextPosition position{int(at) + 1, line};
-            if (inBlock && !IsTextPositionInSearchBlock(position))
-                continue;
-            AList.push_back(position);
-        }
-    }
-}
-
 void TCustomWrenpad::SyncEditChanged()
 {
     TWrenpadSyncEdit &sync = *FSyncEdit;
@@ -108,8 +86,8 @@ void TCustomWrenpad::SyncEditChanged()
             sync.EditBeginPosition = start;
             sync.EditEndPosition = end;
             sync.EditWidth = end.Char - start.Char;
-            CollectSyncEditWords(SelectedText(), sync.Options().Contains(TWrenpadSyncEditOption::seCaseSensitive),
-                                 sync.SyncItems);
+            FindWords(SelectedText(), sync.SyncItems, sync.Options().Contains(TWrenpadSyncEditOption::seCaseSensitive),
+                      true);
             std::erase_if(sync.SyncItems, [&sync](const TWrenpadTextPosition &APosition) {
                 return APosition == sync.EditBeginPosition ||
                        (sync.BlockSelected && !sync.IsTextPositionInBlock(APosition));

@@ -301,15 +301,6 @@ bool TCustomWrenpad::SelectSearchItem(int AIndex)
     return true;
 }
 
-void TCustomWrenpad::MoveCaretToEnd()
-{
-    const int last = qMax(FLines->Count() - 1, 0);
-    const int length = FLines->Count() > 0 ? FLines->StringLength(last) : 0;
-    const TWrenpadTextPosition end{length + 1, last};
-    SetTextPosition(end);
-    FPosition.SelectionStart = FPosition.SelectionEnd = TextPosition();
-}
-
 // Replacing
 
 void TCustomWrenpad::ReplaceSelection(const QString &AText, TWrenpadReplaceTextAction AAction)

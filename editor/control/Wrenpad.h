@@ -1168,7 +1168,6 @@ public:
     void DeleteEmptyLines();
     // Moves the rectangle between the selection's start and end one line or column.
     void MoveSelection(TWrenpadMoveDirection ADirection);
-    void MoveCaretToEnd();
     // ALineNumber from 1; beyond the end appends.
     void InsertLine(int ALineNumber, const QString &AValue);
     void ReplaceLine(int ALineNumber, const QString &AValue, TWrenpadStringFlags AFlags = {});
@@ -1648,7 +1647,6 @@ private:
     // The sync edit's change handler: starting or ending it goes through here.
     void SyncEditChanged();
     // Appends every whole-word occurrence of AWord (inside the search block when that is active).
-    void CollectSyncEditWords(const QString &AWord, bool ACaseSensitive, std::vector<TWrenpadTextPosition> &AList);
     // Records the whole lines AFirst..ALast as replaced by what AChange leaves there (it returns the
     // new last line).
     void ChangeLinesRecorded(int AFirst, int ALast, const std::function<int()> &AChange);

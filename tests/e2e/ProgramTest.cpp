@@ -104,7 +104,7 @@ protected:
         while (timer.elapsed() < WaitMs)
         {
             const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QStringLiteral("^Quillmate$")},
+                                         QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")},
                                         3000);
             if (!ids.isEmpty())
                 return ids.split(QLatin1Char('\n')).first();
@@ -117,7 +117,7 @@ protected:
     int WindowCount()
     {
         const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral("^Quillmate$")},
+                                     QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")},
                                     3000);
         return ids.isEmpty() ? 0 : int(ids.split(QLatin1Char('\n')).size());
     }

@@ -1,7 +1,7 @@
 // The window's actions (their commands, data and keys), the refresh of their states, the event hook
 // that runs it, and the arrangements that offer the actions.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        DocumentSettings() = TDocumentSettings();
+        OptionsContainer()->NoIni();
         AppParams = TAppParams();
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
@@ -480,7 +480,7 @@ TEST_F(ActionsTest, SelectInDirectoryGetsTheRawFileName)
     const QString file = Dir.filePath(QStringLiteral("notes~.txt"));
     QFile(file).open(QIODevice::WriteOnly);
     Form->ActiveEditor()->Open(file);
-    DocumentSettings().DocShowFileExtension = false;
+    OptionsContainer()->SetDocShowFileExtension(false);
     QString selected;
     Form->OnDirectorySelectFile = [&](const QString &AName) { selected = AName; };
     Form->SelectActiveFileInDirectory(true);

@@ -1,6 +1,6 @@
 // A find-in-files run from the main window: a result tab's re-run searches the folder on the worker
 // pool, the end report reaches the status bar, and a double click opens the file at the hit.
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -22,7 +22,7 @@ TEST(FindInFilesGlueTest, RunReportsAndOpensTheHit)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    DocumentSettings() = TDocumentSettings();
+    OptionsContainer()->NoIni();
     AppParams = TAppParams();
     AppParams.UseIni = false;
     AppParams.IniPath = dir.filePath(QStringLiteral("settings"));

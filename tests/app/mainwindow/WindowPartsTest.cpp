@@ -1,7 +1,7 @@
 // The encoding list, the status bar, the header strip, the column events, file drops, the window
 // settings and the column layout of the main window.
 
-#include "app/documents/Quillmate.Editor.Settings.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        DocumentSettings() = TDocumentSettings();
+        OptionsContainer()->NoIni();
         AppParams = TAppParams();
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
