@@ -1,0 +1,164 @@
+// The real program started on the test's own X display with a private home: starting it, finding its
+// window, typing into it through xdotool and waiting for files it writes.
+#pragma once
+
+#include "tests/support/TestSupport.h"
+#include "tests/support/Xvfb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace e2e {
+
+inline constexpr int WaitMs = 15000;
+
+class ProgramFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLMATE_REQUIRE_XVFB();
+        ASSERT_TRUE(FHome.isValid());
+        ASSERT_TRUE(QDir(FHome.path()).mkpath(QStringLiteral("runtime")));
+        ASSERT_TRUE(QDir(FHome.path()).mkpath(QStringLiteral("config")));
+        ASSERT_TRUE(QDir(FHome.path()).mkpath(QStringLiteral("files")));
+        QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // A layout with "é" on a key of its own: a character xdotool must map to a spare key first
+        // can reach the program after the mapping is gone again.
+        QProcess layout;
+        layout.setProcessEnvironment(Environment());
+        layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("fr")});
+        layout.waitForFinished(WaitMs);
+    }
+
+    void TearDown() override
+    {
+        for (auto &process : FProcesses)
+        {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(3000))
+            {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    }
+
+    QString RuntimeDir() const { return FHome.filePath(QStringLiteral("runtime")); }
+    QString FilesDir() const { return FHome.filePath(QStringLiteral("files")); }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), testsupport::XvfbDisplay());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        return env;
+    }
+
+    QProcess *Start(const QStringList &AArguments, const QString &AFolder = QString())
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(Environment());
+        process->setWorkingDirectory(AFolder.isEmpty() ? FilesDir() : AFolder);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(QUILLMATE_BINARY), AArguments);
+        EXPECT_TRUE(process->waitForStarted(WaitMs));
+        FProcesses.push_back(std::move(process));
+        return FProcesses.back().get();
+    }
+
+    // xdotool on the test's display; its standard output, trimmed.
+    QString XDoTool(const QStringList &AArguments, int ATimeoutMs = WaitMs)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(Environment());
+        tool.start(QStringLiteral("xdotool"), AArguments);
+        if (!tool.waitForFinished(ATimeoutMs))
+        {
+            tool.kill();
+            tool.waitForFinished();
+            return QString();
+        }
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The program's window once it has mapped, empty when it did not within the wait.
+    QString WaitForWindow()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs)
+        {
+            const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")},
+                                        3000);
+            if (!ids.isEmpty())
+                return ids.split(QLatin1Char('\n')).first();
+            QThread::msleep(100);
+        }
+        return QString();
+    }
+
+    // The visible windows named "Quillmate".
+    int WindowCount()
+    {
+        const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")},
+                                    3000);
+        return ids.isEmpty() ? 0 : int(ids.split(QLatin1Char('\n')).size());
+    }
+
+    // Waits until the file holds the bytes; false with the last content when it did not.
+    static bool WaitForContent(const QString &AFilename, const QByteArray &ABytes, QByteArray &ALast)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs)
+        {
+            QFile file(AFilename);
+            if (file.open(QIODevice::ReadOnly))
+            {
+                ALast = file.readAll();
+                if (ALast == ABytes)
+                    return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    void TypeAndSave(const QString &AWindow, const QString &AText)
+    {
+        XDoTool({QStringLiteral("windowfocus"), AWindow});
+        QThread::msleep(300);
+        XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), AText});
+        XDoTool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    }
+
+    static void WriteFile(const QString &AFilename, const QByteArray &ABytes)
+    {
+        QFile file(AFilename);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ABytes);
+    }
+
+    QTemporaryDir FHome;
+    std::vector<std::unique_ptr<QProcess>> FProcesses;
+};
+
+} // namespace e2e
