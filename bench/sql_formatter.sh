@@ -57,7 +57,7 @@ for name in inserts columns inlist parens; do
   if awk -v a="$t1" 'BEGIN { exit !(a < 0.05) }'; then
     goals+=("goal: doubling, $name | <= 2.30x | too small to measure ($t1 s) | MISSED")
   else
-    goals+=("goal: doubling, $name | <= 2.30x | ${ratio}x | $(awk -v r="$ratio" 'BEGIN { print r <= 2.3 ? "met" : "MISSED" }')")
+    goals+=("goal: doubling, $name | <= 2.30x | ${ratio}x | $(awk -v r="$ratio" 'BEGIN { print ((r <= 2.3) ? "met" : "MISSED") }')")
   fi
   ps="-" pm="-" speed="-"
   if [ "$have_peer" = 1 ]; then
@@ -65,16 +65,16 @@ for name in inserts columns inlist parens; do
     if [ "$ps" = timeout ]; then
       ps=">$limit"
       speed=$(awk -v p="$limit" -v s="$t1" 'BEGIN { printf ">%.0fx", p / s }')
-      goals+=("goal: speed-up over sqlformat, $name | >= 20x | $speed | $(awk -v p="$limit" -v s="$t1" 'BEGIN { print p / s >= 20 ? "met" : "MISSED" }')")
+      goals+=("goal: speed-up over sqlformat, $name | >= 20x | $speed | $(awk -v p="$limit" -v s="$t1" 'BEGIN { print ((p / s >= 20) ? "met" : "MISSED") }')")
     elif [ "$ps" != failed ]; then
       speed=$(awk -v p="$ps" -v s="$t1" 'BEGIN { printf "%.0fx", p / s }')
-      goals+=("goal: speed-up over sqlformat, $name | >= 20x | $speed | $(awk -v p="$ps" -v s="$t1" 'BEGIN { print p / s >= 20 ? "met" : "MISSED" }')")
+      goals+=("goal: speed-up over sqlformat, $name | >= 20x | $speed | $(awk -v p="$ps" -v s="$t1" 'BEGIN { print ((p / s >= 20) ? "met" : "MISSED") }')")
     fi
   fi
   size=$(awk -v b="$(stat -c %s "$base")" 'BEGIN { printf "%.2f MB", b / 1e6 }')
   goals+=("$(awk -v b="$(stat -c %s "$base")" -v m="$m1" -v n="$name" 'BEGIN {
     cap = 20 * b / 1048576
-    printf "goal: peak memory, %s | <= %.1f MiB (20x the input) | %.1f MiB | %s", n, cap, m, m <= cap ? "met" : "MISSED" }')")
+    printf "goal: peak memory, %s | <= %.1f MiB (20x the input) | %.1f MiB | %s", n, cap, m, (m <= cap) ? "met" : "MISSED" }')")
   printf '%-9s %9s | %9s %9s %9s %9s %7sx | %10s %9s %9s\n' "$name" "$size" "$t1" "$m1" "$t2" "$m2" "$ratio" \
     "$ps" "$pm" "$speed"
 done

@@ -60,6 +60,11 @@ public:
     const void *OwnerTag() const { return FOwnerTag; }
     void SetOwnerTag(const void *ATag) { FOwnerTag = ATag; }
 
+    // A parenthesis node whose closing parenthesis stood in the text. One the text left open is
+    // written without it: the formatter adds nothing the user did not write.
+    bool Closed() const { return FClosed; }
+    void SetClosed(bool AValue) { FClosed = AValue; }
+
 private:
     int IndexOfChild(const TNode *AChild) const;
     void Attach(TNode &AChild);
@@ -70,6 +75,7 @@ private:
     TNode *FParent = nullptr;
     QString FTextValue;
     const void *FOwnerTag = nullptr;
+    bool FClosed = false;
     // Where this node stood in its parent's list when last looked up: sibling steps stay O(1)
     // on long lists.
     mutable int FIndexHint = 0;

@@ -256,7 +256,7 @@ void TSQLTokenParser::ProcessOpenParens()
 void TSQLTokenParser::ProcessCloseParens()
 {
     FTree->EscapeAnySingleOrPartialStatementContainers();
-    const TNode *c = FTree->CurrentContainer();
+    TNode *c = FTree->CurrentContainer();
     switch (c->NodeType()) {
     case nt::ntDDLDetailParens:
     case nt::ntDDLParens:
@@ -264,6 +264,7 @@ void TSQLTokenParser::ProcessCloseParens()
     case nt::ntFunctionParens:
     case nt::ntInParens:
     case nt::ntSelectionTargetParens:
+        c->SetClosed(true);
         FTree->MoveToAncestorContainer(1);
         return;
     default:
@@ -275,12 +276,14 @@ void TSQLTokenParser::ProcessCloseParens()
             FTree->SaveNewElementWithError(nt::ntOtherNode, QStringLiteral(")"));
             return;
         }
+        FTree->Ancestor(1)->SetClosed(true);
         FTree->MoveToAncestorContainer(4, nt::ntCTEWithClause);
         Open(nt::ntContainerContentBody);
     } else if (Level(0, nt::ntSQLClause) && (Level(1, nt::ntExpressionParens) || Level(1, nt::ntInParens) ||
-                                             Level(1, nt::ntSelectionTargetParens)))
+                                             Level(1, nt::ntSelectionTargetParens))) {
+        FTree->Ancestor(1)->SetClosed(true);
         FTree->MoveToAncestorContainer(2);
-    else
+    } else
         FTree->SaveNewElementWithError(nt::ntOtherNode, QStringLiteral(")"));
 }
 

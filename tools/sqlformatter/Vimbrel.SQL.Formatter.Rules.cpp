@@ -458,8 +458,10 @@ void TSQLFormatter::FormatNode(TNode *ANode, TSQLFormattingState &AState)
         EmitPendingBreak(s);
         s.AddOutputContent(QStringLiteral("("));
         walkAll();
-        EmitPendingBreak(s);
-        s.AddOutputContent(QStringLiteral(")"));
+        if (ANode->Closed()) {
+            EmitPendingBreak(s);
+            s.AddOutputContent(QStringLiteral(")"));
+        }
         s.SetWordSeparatorExpected(true);
         break;
     case nt::ntBeginTransaction:
@@ -830,7 +832,36 @@ void TSQLFormatter::FormatCompoundKeyword(TNode *ANode, TSQLFormattingState &ASt
             prefix = 1;
     }
     AState.SetRecentKeyword(value);
-    AState.AddOutputContent(QString(prefix, QLatin1Char(' ')) + KeywordCase(value));
+    const auto &children = ANode->Children();
+    const bool bracketed = std::any_of(children.begin(), children.end(), [](const std::unique_ptr<TNode> &c) {
+        return c->NodeType() == nt::ntBracketQuotedName;
+    });
+    if (!bracketed)
+        AState.AddOutputContent(QString(prefix, QLatin1Char(' ')) + KeywordCase(value));
+    else {
+        // The run text holds a bracketed name without its brackets: written from it, the name would
+        // turn into bare words. The words are written in keyword case, the name as it stands.
+        QString pending(prefix, QLatin1Char(' '));
+        bool first = true;
+        for (const auto &c : children) {
+            if (TParseTree::IsWhitespaceOrComment(c->NodeType()))
+                continue;
+            if (!first)
+                pending += QLatin1Char(' ');
+            if (c->NodeType() == nt::ntBracketQuotedName) {
+                AState.AddOutputContent(pending + QLatin1Char('['));
+                AState.AddLiteralContent(c->TextValue());
+                pending = QStringLiteral("]");
+            } else if (c->NodeType() == nt::ntComma)
+                pending += QLatin1Char(',');
+            else {
+                const QString upper = c->TextValue().toUpper();
+                pending += first || FOptions->FCaseKeyword != 2 ? KeywordCase(upper) : AsciiLower(upper);
+            }
+            first = false;
+        }
+        AState.AddOutputContent(pending);
+    }
     AState.SetWordSeparatorExpected(true);
     AState.IncreaseIndent();
     FormatChildren(ANode->ChildrenByNames({nt::ntMultiLineComment, nt::ntSingleLineComment}), AState);
@@ -932,8 +963,10 @@ void TSQLFormatter::FormatParensApart(TNode *ANode, TSQLFormattingState &AState)
         FormatAllChildren(ANode, sub);
     }
     AState.PartialAppend(sub, expand);
-    AState.DecreaseOutputIndent();
-    AState.AddOutputContent(QStringLiteral(")"));
+    if (ANode->Closed()) {
+        AState.DecreaseOutputIndent();
+        AState.AddOutputContent(QStringLiteral(")"));
+    }
     AState.SetWordSeparatorExpected(true);
 }
 
@@ -969,6 +1002,7 @@ void TSQLFormatter::FormatComment(TNode *ANode, TSQLFormattingState &AState)
     if (Is(ANode, nt::ntSingleLineComment)) {
         AState.AddOutputContent(QStringLiteral("--"));
         AState.AddLiteralContent(text);
+        AState.EndLineComment();
         AState.SetBreakExpected(true);
         return;
     }

@@ -38,8 +38,34 @@ TSQLFormattingState::TSQLFormattingState(const QString &AIndentString, int ASpac
     FIndentLength = static_cast<int>(AIndentString.size()) + (ASpacesPerTab - 1) * tabs;
 }
 
+void TSQLFormattingState::EndCommentLineBefore(QStringView ANext)
+{
+    if (FLineCommentEnd < 0)
+        return;
+    if (FLineCommentEnd != FOutput.size()) {
+        FLineCommentEnd = -1;
+        return;
+    }
+    for (const QChar c : ANext) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        FLineCommentEnd = -1;
+        if (IsLineBreakChar(c))
+            return;
+        FBreaks.push_back(FOutput.size());
+        FBreaks.push_back(FOutput.size() + 1);
+        FOutput += CRLF;
+        for (int i = 0; i < FIndentLevel; ++i)
+            FOutput += FIndentString;
+        return;
+    }
+    // Blanks only: they trail the comment, which still ends the line.
+    FLineCommentEnd += ANext.size();
+}
+
 void TSQLFormattingState::AppendRaw(QStringView AText)
 {
+    EndCommentLineBefore(AText);
     const qsizetype base = FOutput.size();
     for (qsizetype i = 0; i < AText.size(); ++i)
         if (IsLineBreakChar(AText[i]))
@@ -63,12 +89,14 @@ void TSQLFormattingState::AddLiteralContent(const QString &AContent)
 
 void TSQLFormattingState::AddOutputSpace()
 {
+    EndCommentLineBefore(u" ");
     FOutput += QLatin1Char(' ');
 }
 
 void TSQLFormattingState::AddOutputLineBreak()
 {
     if (FConsecutiveLineBreaks < 2) {
+        FLineCommentEnd = -1;
         FBreaks.push_back(FOutput.size());
         FBreaks.push_back(FOutput.size() + 1);
         FOutput += CRLF;
@@ -101,6 +129,7 @@ void TSQLFormattingState::DecreaseOutputIndent()
     if (QStringView(FOutput).right(FIndentLength) != FIndentString)
         return;
     FOutput.chop(FIndentLength);
+    FLineCommentEnd = std::min(FLineCommentEnd, FOutput.size());
     while (!FBreaks.empty() && FBreaks.back() >= FOutput.size())
         FBreaks.pop_back();
     // Literals never end in indentation, but keep the ranges inside the output all the same.
@@ -143,7 +172,8 @@ void TSQLFormattingState::PartialAppend(const TSQLFormattingState &ASubState, bo
     if (ABreakExpected) {
         AppendRaw(CRLF);
         FOutput += pad;
-    }
+    } else
+        EndCommentLineBefore(value);
     const qsizetype base = FOutput.size();
     std::size_t rangeIndex = 0;
     qsizetype shift = 0; // characters added so far in front of the sub-state's position
@@ -194,7 +224,8 @@ void TSQLFormattingState::PartialAppend(const TSQLFormattingState &ASubState, bo
     if (ABreakExpected) {
         AppendRaw(CRLF);
         FOutput += pad;
-    }
+    } else if (ASubState.FLineCommentEnd >= 0 && ASubState.FLineCommentEnd == value.size())
+        FLineCommentEnd = FOutput.size();
 }
 
 void TSQLFormattingState::SetRecentKeyword(const QString &AName)

@@ -31,6 +31,9 @@ public:
     void AddLiteralContent(const QString &AContent);
     void AddOutputSpace();
     void AddOutputLineBreak();
+    // A line comment was just written: it runs to the end of its line, so the next output that is not
+    // a blank or a line break starts on a new line instead of joining the comment.
+    void EndLineComment() { FLineCommentEnd = FOutput.size(); }
     void Indent(int AIndentLevel);
     void IncreaseIndent() { ++FIndentLevel; }
     void DecreaseIndent() { --FIndentLevel; }
@@ -110,8 +113,12 @@ private:
     // Where every CR and LF of the output stands, in order: line lengths and the merging of
     // sub-states find them without rescanning the text.
     std::vector<qsizetype> FBreaks;
+    // Where the line comment of the last line ends (blanks after it included); -1 when the output does
+    // not end in one.
+    qsizetype FLineCommentEnd = -1;
 
     void AppendRaw(QStringView AText);
+    void EndCommentLineBefore(QStringView ANext);
 };
 
 class TSQLFormatter

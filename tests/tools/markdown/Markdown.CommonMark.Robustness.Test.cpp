@@ -75,7 +75,7 @@ TEST(CommonMarkRobustnessTest, ManyDelimiters)
 TEST(CommonMarkRobustnessTest, RandomInputConverts)
 {
     // A bounded run of the fuzz body over Markdown-heavy noise.
-    static const char alphabet[] = "*_[]()!<>`~#-+=|\\&;:. \t\n\r>1aZ@w";
+    static const char alphabet[] = "*_[]()!<>`~#-+=|\\&;:. \t\n\r>1aZ@wQXJK";
     std::mt19937 rng(12345);
     for (int round = 0; round < 2000; ++round) {
         std::string s(rng() % 200, ' ');
@@ -87,7 +87,10 @@ TEST(CommonMarkRobustnessTest, RandomInputConverts)
             << s;
         const QString unbalanced = mdtest::UnbalancedHtml(html);
         EXPECT_TRUE(unbalanced.isEmpty()) << unbalanced.toStdString() << "\ninput: " << s;
-        if (!unbalanced.isEmpty())
+        const QString lost = mdtest::LostText(QString::fromUtf8(s.data(), qsizetype(s.size())), html);
+        EXPECT_TRUE(lost.isEmpty()) << lost.toStdString() << "\ninput: " << s
+                                    << "\noutput: " << html.toStdString();
+        if (HasFailure())
             break;
     }
 }

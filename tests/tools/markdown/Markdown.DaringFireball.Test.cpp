@@ -261,7 +261,7 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
     EXPECT_TRUE(nestedLinks.startsWith(QStringLiteral("<p><a href=\"u\">")));
     EXPECT_EQ(mdtest::UnbalancedHtml(nestedLinks).toStdString(), "");
 
-    static const char alphabet[] = "*_[]()!<>`~#-+=|\\&;:.\"'^ \t\n\r1aZ@/{}";
+    static const char alphabet[] = "*_[]()!<>`~#-+=|\\&;:.\"'^ \t\n\r1aZ@/{}QXJK";
     std::mt19937 rng(777);
     for (int round = 0; round < 1000; ++round) {
         std::string s(1 + rng() % 200, ' ');
@@ -275,10 +275,16 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
         // Tags written in the text go to the output as they stand: only texts without any are
         // held to balanced output.
         static const QRegularExpression rawTag(QStringLiteral("<[/A-Za-z]"));
-        const QString unbalanced =
-            QString::fromUtf8(s.data(), qsizetype(s.size())).contains(rawTag) ? QString() : mdtest::UnbalancedHtml(html);
+        const QString unbalanced = QString::fromUtf8(s.data(), qsizetype(s.size())).contains(rawTag)
+                                       ? QString()
+                                       : mdtest::UnbalancedHtml(html);
         EXPECT_TRUE(unbalanced.isEmpty()) << unbalanced.toStdString() << "\ninput: " << s;
-        if (!unbalanced.isEmpty())
+        // A link definition ("[id]: url") is markup that shows nowhere.
+        const QString text = QString::fromUtf8(s.data() + 1, qsizetype(s.size()) - 1);
+        const QString lost = text.contains(QLatin1String("]:")) ? QString() : mdtest::LostText(text, html);
+        EXPECT_TRUE(lost.isEmpty()) << lost.toStdString() << "\ninput: " << s
+                                    << "\noutput: " << html.toStdString();
+        if (HasFailure())
             break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One fuzz input through both Markdown engines. Shared by the libFuzzer target (fuzz/) and the bounded
-// random runs of the unit tests: every text must convert without an exception, into balanced HTML.
+// random runs of the unit tests: every text must convert without an exception, into balanced HTML that
+// keeps the text.
 
 #include "tools/markdown/Markdown.CommonMark.h"
 #include "tools/markdown/Markdown.DaringFireball.h"
@@ -17,12 +18,10 @@ namespace mdtest {
 // "<?", "<:", "< ") as it is: an HTML reader takes that as text, and so does this one.
 inline QString UnbalancedHtml(const QString &AHtml)
 {
-    static const QStringList voidElements = {QStringLiteral("br"),    QStringLiteral("hr"),
-                                             QStringLiteral("img"),   QStringLiteral("input"),
-                                             QStringLiteral("meta"),  QStringLiteral("link"),
-                                             QStringLiteral("col"),   QStringLiteral("area"),
-                                             QStringLiteral("base"),  QStringLiteral("wbr"),
-                                             QStringLiteral("embed"), QStringLiteral("source")};
+    static const QStringList voidElements = {
+        QStringLiteral("br"),   QStringLiteral("hr"),   QStringLiteral("img"),   QStringLiteral("input"),
+        QStringLiteral("meta"), QStringLiteral("link"), QStringLiteral("col"),   QStringLiteral("area"),
+        QStringLiteral("base"), QStringLiteral("wbr"),  QStringLiteral("embed"), QStringLiteral("source")};
     QStringList open;
     qsizetype i = 0;
     const qsizetype n = AHtml.size();
@@ -62,8 +61,9 @@ inline QString UnbalancedHtml(const QString &AHtml)
         const bool selfClosing = AHtml[j - 1] == u'/';
         if (closing) {
             if (open.isEmpty() || open.last() != name)
-                return QStringLiteral("</%1> closes %2").arg(name, open.isEmpty() ? QStringLiteral("nothing")
-                                                                                  : u'<' + open.last() + u'>') +
+                return QStringLiteral("</%1> closes %2")
+                           .arg(name,
+                                open.isEmpty() ? QStringLiteral("nothing") : u'<' + open.last() + u'>') +
                        at(i);
             open.removeLast();
         } else if (!selfClosing && !voidElements.contains(name)) {
@@ -73,6 +73,39 @@ inline QString UnbalancedHtml(const QString &AHtml)
     }
     if (!open.isEmpty())
         return QStringLiteral("<%1> never closed").arg(open.last());
+    return QString();
+}
+
+// Empty when the text of AInput is all in AHtml: each of the marker letters (capitals that no markup
+// of the engines writes) stands in the output, in text or attribute values, at least as often as in
+// the input, once numeric character references are read (the classic engine writes addresses as
+// references). Otherwise which letter went missing.
+inline QString LostText(const QString &AInput, const QString &AHtml)
+{
+    static const QString markers = QStringLiteral("ZQXJK");
+    QString decoded;
+    decoded.reserve(AHtml.size());
+    for (qsizetype i = 0; i < AHtml.size(); ++i) {
+        if (AHtml[i] == u'&' && i + 2 < AHtml.size() && AHtml[i + 1] == u'#') {
+            const bool hex = AHtml[i + 2] == u'x' || AHtml[i + 2] == u'X';
+            const qsizetype digits = i + (hex ? 3 : 2);
+            const qsizetype end = AHtml.indexOf(u';', digits);
+            bool ok = false;
+            const uint code = end > digits ? AHtml.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10) : 0;
+            if (ok && code > 0 && code < 0x10000) {
+                decoded += QChar(char16_t(code));
+                i = end;
+                continue;
+            }
+        }
+        decoded += AHtml[i];
+    }
+    for (const QChar marker : markers) {
+        const qsizetype in = AInput.count(marker);
+        const qsizetype out = decoded.count(marker);
+        if (out < in)
+            return QStringLiteral("%1 of the %2 letters %3 lost").arg(in - out).arg(in).arg(marker);
+    }
     return QString();
 }
 

@@ -176,6 +176,30 @@ TEST_F(SQLFormat, BlocksAndComments)
               "-- lead\nSELECT a /* x*/,\n       b -- tail\n  FROM t");
 }
 
+// Formatting never changes what the text says: nothing lands inside a line comment, nothing is added
+// that the text did not hold, a bracketed name keeps its brackets.
+TEST_F(SQLFormat, WritesOnlyWhatTheTextHolds)
+{
+    struct TCase
+    {
+        const char *Text;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {"SELECT (a -- c\n) FROM t", "SELECT (a -- c\n  )\n  FROM t"},
+        {"SELECT a FROM t WHERE b IN (1 -- one\n)", "SELECT a\n  FROM t\n WHERE b IN (1 -- one\n  )"},
+        {"SELECT f(a -- c\n) FROM t", "SELECT f(a -- c\n       )\n  FROM t"},
+        {"SELECT (a", "-- ERRORS ENCOUNTERED DURING SQL PARSING.\nSELECT (a"},
+        {"SELECT a FROM t WHERE b IN (1, f(2",
+         "-- ERRORS ENCOUNTERED DURING SQL PARSING.\nSELECT a\n  FROM t\n WHERE b IN (1, f(2"},
+        {"SELECT (a -- open", "-- ERRORS ENCOUNTERED DURING SQL PARSING.\nSELECT (a -- open"},
+        {"BEGIN TRY SELECT 1 END [TRY]", "BEGIN TRY\n  SELECT 1\nEND [TRY]"},
+        {"SELECT 1 END [catch this]", "-- ERRORS ENCOUNTERED DURING SQL PARSING.\nSELECT 1 END [catch this]"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(Lines(QString::fromUtf8(c.Text), db::dbTransact), c.Expected) << c.Text;
+}
+
 TEST_F(SQLFormat, IndentUseTabLeavesLiteralsAlone)
 {
     const QString r = Format(QStringLiteral("select a, 'x  y' /* c  d */, [p  q] from t where b = 1 -- e  f"),
@@ -252,13 +276,14 @@ TEST_F(SQLFormat, MeaningIsKeptForSQLite)
     };
     // A script that sqlite3 rejects ends with a non-zero exit code, which fails the run.
     auto run = [](const QString &AScript, QByteArray &AOutput) {
-        return testsupport::RunPeer(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral(":memory:")},
-                                    AScript.toUtf8(), "sqlite3", AOutput, 0, 20000);
+        return testsupport::RunPeer(QStringLiteral("sqlite3"),
+                                    {QStringLiteral("-batch"), QStringLiteral(":memory:")}, AScript.toUtf8(),
+                                    "sqlite3", AOutput, 0, 20000);
     };
     for (const char *s : scripts) {
         const QString original = QString::fromUtf8(s);
         const QString formatted = Format(original, db::dbSQLite);
-        EXPECT_FALSE(formatted.startsWith(QStringLiteral("--  ERRORS")));
+        EXPECT_FALSE(formatted.startsWith(QStringLiteral("-- ERRORS"))) << formatted.toStdString();
         QByteArray expected;
         QByteArray actual;
         ASSERT_TRUE(run(original, expected));

@@ -50,25 +50,34 @@ std::string FirstDifference(const QStringList &AExpected, const QStringList &AAc
 
 void ExpectTokensKept(const sqltest::TSqlFuzzRun &ARun, const std::string &ALabel)
 {
-    const QStringList input = sqltest::ExpectedTokens(ARun.Input, ARun.Dialect);
-    const QStringList output = sqltest::SignificantTokens(ARun.Output, ARun.Dialect);
-    EXPECT_TRUE(input == output) << ALabel << ": " << FirstDifference(input, output) << "\ninput:\n"
-                                 << ARun.Input.left(400).toStdString() << "\nformatted:\n"
-                                 << ARun.Output.left(400).toStdString();
+    for (const sqltest::TTokenKind kind : {sqltest::TTokenKind::Code, sqltest::TTokenKind::Comments}) {
+        const QStringList input = sqltest::ComparedTokens(ARun.Input, kind);
+        const QStringList output = sqltest::ComparedTokens(ARun.Output, kind);
+        EXPECT_TRUE(input == output) << ALabel
+                                     << (kind == sqltest::TTokenKind::Code ? ", code " : ", comments ")
+                                     << FirstDifference(input, output) << "\ninput:\n"
+                                     << ARun.Input.left(400).toStdString() << "\nformatted:\n"
+                                     << ARun.Output.left(400).toStdString();
+    }
 }
 
-TEST(SQLRobustness, RandomTextsNeverThrow)
+TEST(SQLRobustness, RandomTextsKeepTheirTokens)
 {
     std::mt19937 random(20261215);
     for (int i = 0; i < 8000; ++i) {
         std::string input(1, static_cast<char>(random() & 0xFF));
         input += RandomSql(random);
+        sqltest::TSqlFuzzRun run;
         try {
-            sqltest::RunSqlFuzzInput(reinterpret_cast<const std::uint8_t *>(input.data()), input.size());
+            run =
+                sqltest::RunSqlFuzzInput(reinterpret_cast<const std::uint8_t *>(input.data()), input.size());
         } catch (const std::exception &e) {
             FAIL() << "input " << i << " (dialect " << (static_cast<unsigned char>(input[0]) % DatabaseCount)
                    << "): " << input.substr(1) << "\nraised: " << e.what();
         }
+        ExpectTokensKept(run, "input " + std::to_string(i));
+        if (HasFailure())
+            break;
     }
 }
 
@@ -83,8 +92,8 @@ TEST(SQLRobustness, DeepNestingAndLongListsKeepTheirTokens)
     const std::string term = "\x08SELECT a FROM t WHERE b = 1 ORDER BY c TO SET TERM CATCH ON x";
     for (const std::string &input : {deep, list, term}) {
         sqltest::TSqlFuzzRun run;
-        ASSERT_NO_THROW(
-            run = sqltest::RunSqlFuzzInput(reinterpret_cast<const std::uint8_t *>(input.data()), input.size()));
+        ASSERT_NO_THROW(run = sqltest::RunSqlFuzzInput(reinterpret_cast<const std::uint8_t *>(input.data()),
+                                                       input.size()));
         ASSERT_FALSE(run.Output.isEmpty());
         ExpectTokensKept(run, input.substr(1, 40));
     }

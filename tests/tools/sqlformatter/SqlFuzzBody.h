@@ -6,7 +6,6 @@
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Parser.h"
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Tokenizer.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstddef>
@@ -18,18 +17,31 @@
 #endif
 
 namespace sqltest {
+inline QString WithoutTrailingControls(const QString &AText)
+{
+    qsizetype n = AText.size();
+    while (n > 0 && AText.at(n - 1).unicode() <= 32)
+        --n;
+    return AText.left(n);
+}
+
+// Formatting keeps the order of the code and the order of the comments, but not always where a
+// comment stands between the words: a compound keyword (UNION -- c ALL) is written whole, followed by
+// the comments that stood between its words. So the two are compared apart.
+enum class TTokenKind { Code, Comments };
+
 // The tokens of a text that formatting must keep, in order: all but blanks and line breaks.
 // Formatting sets the case of words (keywords, and names where its settings ask for it, in
 // contexts the tokenizer cannot tell apart) and of numbers, so those compare in upper case;
 // strings, quoted names, comments and operators compare exactly.
 // The header that marks a text the parser found errors in is formatting's own.
-inline QStringList SignificantTokens(const QString &AText, TDatabase ADatabase)
+inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
 {
     static const QString ErrorHeader = QStringLiteral("ERRORS ENCOUNTERED DURING SQL PARSING.");
-    (void)ADatabase;
     TSQLTokenizer tokenizer;
     const TSQLTokenList &list = *tokenizer.Execute(AText);
-    QStringList tokens;
+    QStringList code;
+    QStringList comments;
     for (int i = 0; i < list.Count(); ++i) {
         const TSQLToken &token = *list[i];
         switch (token.TokenType()) {
@@ -41,55 +53,46 @@ inline QStringList SignificantTokens(const QString &AText, TDatabase ADatabase)
         case TSQLTokenType::ttMonetaryValue:
         case TSQLTokenType::ttOtherNode:
         case TSQLTokenType::ttPseudoName:
-            tokens << token.Value().toUpper();
+            code << token.Value().toUpper();
             break;
         case TSQLTokenType::ttMultiLineComment:
-            // A comment left open at the end of the text is closed by the formatter.
-            tokens << (token.Value().endsWith(QLatin1String("*/")) && token.Value().size() >= 4
-                           ? token.Value()
-                           : QString(token.Value()).remove(QRegularExpression(QStringLiteral("\\s+$"))) +
-                                 QStringLiteral("*/"));
+            // A comment left open at the end of the text is closed by the formatter, after the blanks
+            // and control characters that end the text.
+            comments << (token.Value().endsWith(QLatin1String("*/")) && token.Value().size() >= 4
+                             ? token.Value()
+                             : WithoutTrailingControls(token.Value()) + QStringLiteral("*/"));
             break;
         case TSQLTokenType::ttSingleLineComment: {
-            QString comment = token.Value().trimmed();
+            QString comment = WithoutTrailingControls(token.Value().trimmed());
             if (comment.startsWith(QLatin1String("--")))
                 comment = comment.mid(2).trimmed();
-            if (tokens.isEmpty() && comment == ErrorHeader)
+            if (code.isEmpty() && comments.isEmpty() && comment == ErrorHeader)
                 break;
-            tokens << comment;
+            comments << QStringLiteral("--") + comment;
             break;
         }
         default:
-            tokens << token.Value();
+            code << token.Value();
         }
     }
-    return tokens;
+    return AKind == TTokenKind::Code ? code : comments;
 }
 
-// The input's tokens as the formatted text must hold them: the formatter closes every parenthesis
-// left open, at the end. Where the text ends in a line comment those closing parentheses land on
-// its line, inside it (a fault left open for now: the comparison takes the text as written).
-inline QStringList ExpectedTokens(const QString &AInput, TDatabase ADatabase)
+// The tokens of AText, input or formatted, as the two are compared: the formatted text must hold all
+// the input's tokens, in order, and nothing more (a parenthesis the text left open stays open). Only
+// control characters that stand alone at either end of the text may go with the blanks there.
+inline QStringList ComparedTokens(const QString &AText, TTokenKind AKind)
 {
-    QStringList tokens = SignificantTokens(AInput, ADatabase);
-    TSQLTokenizer tokenizer;
-    const TSQLTokenList &list = *tokenizer.Execute(AInput);
-    int open = 0;
-    TSQLTokenType last = TSQLTokenType::ttNone;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TSQLTokenType type = list[i]->TokenType();
-        if (type == TSQLTokenType::ttOpenParens)
-            ++open;
-        else if (type == TSQLTokenType::ttCloseParens && open > 0)
-            --open;
-        if (type != TSQLTokenType::ttWhitespace && type != TSQLTokenType::ttLineBreak)
-            last = type;
+    QStringList tokens = SignificantTokens(AText, AKind);
+    if (AKind == TTokenKind::Code) {
+        const auto control = [](const QString &AToken) {
+            return !AToken.isEmpty() && WithoutTrailingControls(AToken).isEmpty();
+        };
+        while (!tokens.isEmpty() && control(tokens.first()))
+            tokens.removeFirst();
+        while (!tokens.isEmpty() && control(tokens.last()))
+            tokens.removeLast();
     }
-    if (open > 0 && last == TSQLTokenType::ttSingleLineComment && !tokens.isEmpty())
-        tokens.last() += QString(open, u')');
-    else
-        for (int i = 0; i < open; ++i)
-            tokens << QStringLiteral(")");
     return tokens;
 }
 
@@ -106,7 +109,8 @@ inline TSqlFuzzRun RunSqlFuzzInput(const std::uint8_t *AData, std::size_t ASize)
     if (ASize == 0)
         return run;
     run.Dialect = static_cast<TDatabase>(AData[0] % DatabaseCount);
-    run.Input = QString::fromUtf8(reinterpret_cast<const char *>(AData + 1), static_cast<qsizetype>(ASize - 1));
+    run.Input =
+        QString::fromUtf8(reinterpret_cast<const char *>(AData + 1), static_cast<qsizetype>(ASize - 1));
     TSQLTokenizer tokenizer;
     TSQLFormatterOptions options;
     options.SetExpandInsertStatements((AData[0] & 0x80) != 0);
@@ -123,7 +127,10 @@ inline TSqlFuzzRun RunSqlFuzzInput(const std::uint8_t *AData, std::size_t ASize)
 inline bool KeepsTokens(const TSqlFuzzRun &ARun)
 {
 #ifdef QM_SQL_FUZZ_FORMATTER
-    return ExpectedTokens(ARun.Input, ARun.Dialect) == SignificantTokens(ARun.Output, ARun.Dialect);
+    for (const TTokenKind kind : {TTokenKind::Code, TTokenKind::Comments})
+        if (ComparedTokens(ARun.Input, kind) != ComparedTokens(ARun.Output, kind))
+            return false;
+    return true;
 #else
     (void)ARun;
     return true;

@@ -1,0 +1,124 @@
+// The built-in highlighter definitions in a real control: the sample of every definition that folds
+// has a block to collapse, and the first matching pair of every definition that has pairs is found
+// on its sample.
+
+#include "editor/control/Wrenpad.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace {
+
+using R = TWrenpadMatchingTokenResult;
+
+QString DefinitionFolder()
+{
+    return QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters"));
+}
+
+struct TDefinition
+{
+    QString Name;
+    QJsonObject Json;
+    QString Sample;
+};
+
+std::vector<TDefinition> Definitions()
+{
+    std::vector<TDefinition> result;
+    const QDir folder(DefinitionFolder());
+    for (const QString &file : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile f(folder.filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        TDefinition d;
+        d.Name = file.chopped(5);
+        d.Json = QJsonDocument::fromJson(f.readAll()).object();
+        for (const QJsonValue &line : d.Json[QStringLiteral("Highlighter")][QStringLiteral("Sample")].toArray())
+            d.Sample += line.toString();
+        result.push_back(std::move(d));
+    }
+    return result;
+}
+
+// A control with the definition loaded from the resource folder, includes resolved beside it, and the
+// sample as its text.
+class TSampleEditor
+{
+public:
+    explicit TSampleEditor(const TDefinition &ADefinition)
+    {
+        Editor.resize(800, 600);
+        Editor.show();
+        Editor.OnCreateHighlighterStream = [](TCustomWrenpad *, const QString &AName,
+                                              std::unique_ptr<QIODevice> &AStream) {
+            auto file = std::make_unique<QFile>(DefinitionFolder() + u'/' + AName + QStringLiteral(".json"));
+            if (file->open(QIODevice::ReadOnly))
+                AStream = std::move(file);
+        };
+        Editor.HighlighterDefinition().LoadFromFile(DefinitionFolder() + u'/' + ADefinition.Name +
+                                                    QStringLiteral(".json"));
+        Editor.CodeFolding().SetVisible(true);
+        Editor.SetText(ADefinition.Sample);
+    }
+    TWrenpad Editor;
+};
+
+TEST(BuiltInDefinitions, EveryFoldingSampleHasABlockToCollapse)
+{
+    const std::vector<TDefinition> definitions = Definitions();
+    ASSERT_FALSE(definitions.empty()) << DefinitionFolder().toStdString();
+    for (const TDefinition &d : definitions) {
+        const QJsonArray ranges = d.Json[QStringLiteral("CodeFolding")][QStringLiteral("Ranges")].toArray();
+        bool folds = false;
+        for (const QJsonValue &range : ranges)
+            folds = folds || !range[QStringLiteral("FoldRegion")].toArray().isEmpty() ||
+                    range[QStringLiteral("Options")][QStringLiteral("FoldTags")].toBool();
+        if (!folds)
+            continue;
+        TSampleEditor sample(d);
+        ASSERT_TRUE(sample.Editor.Highlighter().Loaded()) << d.Name.toStdString();
+        IWrenpadFoldStore &store = sample.Editor.AllCodeFoldingRanges();
+        bool collapsable = false;
+        for (int i = 0; i < store.AllCount() && !collapsable; ++i)
+            if (const IWrenpadFoldRange *range = store.Items(i))
+                collapsable = range->Collapsable();
+        EXPECT_TRUE(collapsable) << d.Name.toStdString() << ": no block to collapse in its sample";
+    }
+}
+
+TEST(BuiltInDefinitions, TheFirstPairOfEveryDefinitionMatchesOnItsSample)
+{
+    for (const TDefinition &d : Definitions()) {
+        const QJsonArray pairs = d.Json[QStringLiteral("MatchingPair")][QStringLiteral("Pairs")].toArray();
+        if (pairs.isEmpty())
+            continue;
+        const QString open = pairs.first()[QStringLiteral("OpenToken")].toString();
+        const QString close = pairs.first()[QStringLiteral("CloseToken")].toString();
+        TSampleEditor sample(d);
+        // Some place of the sample where the open token stands must find its close token.
+        const QStringList lines = d.Sample.split(QStringLiteral("\r\n"));
+        bool found = false;
+        for (int line = 0; line < lines.size() && !found; ++line)
+            for (qsizetype at = lines[line].indexOf(open, 0, Qt::CaseInsensitive); at >= 0 && !found;
+                 at = lines[line].indexOf(open, at + 1, Qt::CaseInsensitive)) {
+                sample.Editor.SetTextPosition({static_cast<int>(at) + 1, line});
+                sample.Editor.ScanMatchingPair();
+                const TWrenpadMatchingPair &pair = sample.Editor.MatchingPair();
+                found = pair.Current == R::trOpenAndCloseTokenFound &&
+                        pair.CurrentMatch.OpenToken.compare(open, Qt::CaseInsensitive) == 0 &&
+                        pair.CurrentMatch.CloseToken.compare(close, Qt::CaseInsensitive) == 0;
+            }
+        EXPECT_TRUE(found) << d.Name.toStdString() << ": \"" << open.toStdString() << "\" finds no \""
+                           << close.toStdString() << "\" in its sample";
+    }
+}
+
+} // namespace
