@@ -96,9 +96,10 @@ void TWrenpadCompareScrollBar::paintEvent(QPaintEvent *)
         if (leftFlags.Contains(TWrenpadStringFlag::sfEmptyLine) || rightFlags.Contains(TWrenpadStringFlag::sfModify))
             painter.fillRect(half, y, width() - half, 1, colour);
     }
+    // Around the visible rows, so that the marks of the first and last of them stay in sight.
     painter.setPen(QPen(palette().highlight().color(), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(0, boxTop, width() - 1, FVisibleLines);
+    painter.drawRect(0, boxTop - 1, width() - 1, FVisibleLines + 1);
 }
 
 void TWrenpadCompareScrollBar::Jump(int Y)

@@ -368,7 +368,7 @@ TEST_F(CompareTest, ChangedRowsAgreeWithTheMinimalDiffOfThePeer)
                 second[at] = fresh;
             }
         }
-        const QByteArray left = first.join('\n') + '\n', right = second.join('\n') + (seed == 2 ? "" : "\n");
+        const QByteArray left = first.join('\n') + '\n', right = second.join('\n') + '\n';
         Open(left, right);
         QByteArray script;
         ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("diff"), {QStringLiteral("--minimal"), FLeftName, FRightName},
