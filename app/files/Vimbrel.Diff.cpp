@@ -389,12 +389,17 @@ std::uint32_t HashLowBytesFNV1a(const QString &AText)
     return h;
 }
 
-std::uint32_t GetLineHash(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks)
+QString GetLineKey(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks)
 {
     QString t = AText;
     if (AIgnoreBlanks)
         t = RemoveWhiteSpace(t);
     if (AIgnoreCase)
         t = QLocale().toLower(t);
-    return HashLowBytesFNV1a(t);
+    return t;
+}
+
+std::uint32_t GetLineHash(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks)
+{
+    return HashLowBytesFNV1a(GetLineKey(AText, AIgnoreCase, AIgnoreBlanks));
 }

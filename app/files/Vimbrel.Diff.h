@@ -83,6 +83,9 @@ private:
 // 32-bit FNV-1a over the text's UTF-16 code units. Each code unit enters whole, so that lines that
 // differ only in the high byte of a character (A and U+0141) hash apart.
 std::uint32_t HashLowBytesFNV1a(const QString &AText);
+// A line as the comparers see it: white space removed with AIgnoreBlanks, then lower case with
+// AIgnoreCase. Lines are the same for a comparer exactly when their keys are equal.
+QString GetLineKey(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks);
 // The hash of a line as the comparers see it: white space removed with AIgnoreBlanks, then lower
 // case with AIgnoreCase.
 std::uint32_t GetLineHash(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks);

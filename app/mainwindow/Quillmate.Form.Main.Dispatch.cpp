@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/files/Quillmate.Form.Compare.h"
 #include "app/framework/Quillmate.Options.Container.h"
 
 #include <QDesktopServices>
@@ -98,6 +99,15 @@ const std::array CommandTable{
     TCommandEntry{ecFileSaveAs, Refresh,
                   [](TMainForm &, TEditor &AEditor, const TCommandData &AData) {
                       AEditor.SaveAs(AData.Kind == TCommandData::TKind::Text ? AData.Text : SelectedDirectoryPath());
+                  }},
+    TCommandEntry{ecTextCompare, Hint,
+                  [](TMainForm &AForm, TEditor &, const TCommandData &) {
+                      TCompareForm::Execute(std::make_unique<QStringList>(AForm.GetOpenTabFiles()), QString());
+                  }},
+    TCommandEntry{ecSelectActiveFileForTextCompare, Hint,
+                  [](TMainForm &AForm, TEditor &AEditor, const TCommandData &) {
+                      TCompareForm::Execute(std::make_unique<QStringList>(AForm.GetOpenTabFiles()),
+                                            AEditor.ActiveFullFilename());
                   }},
 };
 

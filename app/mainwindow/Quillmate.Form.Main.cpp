@@ -1,6 +1,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
 #include "app/documents/Quillmate.Dialog.SaveChanges.h"
+#include "app/files/Quillmate.Form.Compare.h"
 
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -176,6 +177,7 @@ TMainForm::~TMainForm()
         {
         }
     }
+    FreeCompareForm();
     // The managers go before their page controls, which the window's children free afterwards.
     FEditor = nullptr;
     FEditor3.reset();

@@ -500,10 +500,30 @@ void TCustomWrenpad::ReplaceLine(int ALineNumber, const QString &AValue, TWrenpa
     BeginUpdate();
     TCleanup update([this] { EndUpdate(); });
     const bool empty = AFlags.Contains(TWrenpadStringFlag::sfEmptyLine);
-    QString old = FLines->GetTextLines(line);
-    if (empty)
-        old += FLines->DefaultLineBreak();
-    AddPasteUndoChange({1, line}, {1, line}, {int(AValue.size()) + 1, line}, old, FSelection->ActiveMode());
+    const bool wasEmpty = FLines->GetFlags(line).Contains(TWrenpadStringFlag::sfEmptyLine);
+    // A filler line is no text: a real line that becomes one is undone as a deleted line, a filler
+    // that becomes real as an inserted one. With no real line after it, the line's text goes with
+    // the line break before it.
+    bool last = true;
+    for (int i = line + 1; i < FLines->Count() && last; ++i)
+        last = FLines->GetFlags(i).Contains(TWrenpadStringFlag::sfEmptyLine);
+    last = last && line > 0;
+    const TWrenpadTextPosition endOfPrevious{line > 0 ? FLines->StringLength(line - 1) + 1 : 1, qMax(0, line - 1)};
+    const TWrenpadSelectionMode mode = FSelection->ActiveMode();
+    if (empty && !wasEmpty) {
+        const QString old = FLines->GetTextLines(line);
+        if (last)
+            AddPasteUndoChange({1, line}, endOfPrevious, endOfPrevious, FLines->DefaultLineBreak() + old, mode);
+        else
+            AddPasteUndoChange({1, line}, {1, line}, {1, line}, old + FLines->DefaultLineBreak(), mode);
+    } else if (!empty && wasEmpty) {
+        if (last)
+            AddPasteUndoChange({1, line}, endOfPrevious, {int(AValue.size()) + 1, line}, QString(), mode);
+        else
+            AddPasteUndoChange({1, line}, {1, line}, {1, line + 1}, QString(), mode);
+    } else if (!empty) {
+        AddPasteUndoChange({1, line}, {1, line}, {int(AValue.size()) + 1, line}, FLines->GetTextLines(line), mode);
+    }
     FLines->SetStrings(line, AValue);
     if (empty)
         FLines->IncludeFlag(line, TWrenpadStringFlag::sfEmptyLine);

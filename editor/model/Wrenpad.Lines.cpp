@@ -322,6 +322,35 @@ void TWrenpadLines::InsertLine(int AIndex, TWrenpadStringFlag AFlag)
         DoListChange(OnInserted, AIndex, 1);
 }
 
+void TWrenpadLines::InsertCompareFillers(const std::vector<int> &ARows)
+{
+    if (ARows.empty())
+        return;
+    const int added = int(ARows.size());
+    if (std::int64_t(FCount) + added > std::numeric_limits<int>::max())
+        throw EListError(ListCapacityError);
+    if (FCount + added > FCapacity)
+        SetCapacity(FCount + added);
+    // One pass from the end: every record moves once, straight to its final place.
+    int source = FCount - 1;
+    int target = FCount + added - 1;
+    for (int k = added - 1; k >= 0; --k) {
+        const int row = std::clamp(ARows[std::size_t(k)], 0, target);
+        while (target > row && source >= 0) {
+            std::memcpy(static_cast<void *>(FItems + target), static_cast<const void *>(FItems + source),
+                        sizeof(TWrenpadStringRecord));
+            --source;
+            --target;
+        }
+        auto *record = std::construct_at(FItems + target);
+        record->OriginalLineNumber = -1;
+        record->Flags = TWrenpadStringFlags{Flag::sfEmptyLine, Flag::sfExpandedLengthUnknown};
+        --target;
+    }
+    FCount += added;
+    ForgetLongestLine();
+}
+
 void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings)
 {
     if (ACount <= 0)
@@ -1371,6 +1400,11 @@ void TWrenpadLines::WriteText(QIODevice *AStream, TEncoding *AEncoding)
         buffer.resize(at + ALength);
         ConvertToDocument(AText, ALength, reinterpret_cast<char16_t *>(buffer.data()) + at);
     };
+    // Filler lines are not written: the last line written is the last real one, fillers after it
+    // or not.
+    int last = FCount - 1;
+    while (last >= 0 && FItems[last].Flags.Contains(Flag::sfEmptyLine))
+        --last;
     for (int i = 0; i < FCount; ++i) {
         const TWrenpadStringRecord &record = FItems[i];
         if (record.Flags.Contains(Flag::sfEmptyLine))
@@ -1389,7 +1423,7 @@ void TWrenpadLines::WriteText(QIODevice *AStream, TEncoding *AEncoding)
             length -= piece;
         }
         append(text, length);
-        if (FTrailingLineBreak || i < FCount - 1)
+        if (FTrailingLineBreak || i < last)
             buffer += GetLineBreak(i);
         if (buffer.size() >= WriteChunkChars)
             flush();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 class QCollator;
 class QIODevice;
@@ -88,6 +89,9 @@ public:
     void Insert(int AIndex, const QString &AValue);
     void InsertLine(int AIndex, TWrenpadStringFlag AFlag);
     void InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings = nullptr);
+    // Empty sfEmptyLine lines that end up at the given indexes (ascending, each counted in the
+    // result), in one pass and without insert notifications.
+    void InsertCompareFillers(const std::vector<int> &ARows);
     void InsertText(int AIndex, const QString &AText);
 
     // Removing
