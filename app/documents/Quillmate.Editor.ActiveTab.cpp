@@ -94,6 +94,14 @@ QWidget *TEditor::GetActiveSpeedButtonSearchAllFiles() const
     return tab ? tab->FSpeedButtonSearchAllFiles : nullptr;
 }
 
+QString TEditor::GetActiveFullFilename() const
+{
+    TWrenpad *editor = GetActiveEditor();
+    if (!editor || editor->FullFilename().isEmpty())
+        return QString();
+    return GetTabCaption(editor->FullFilename(), editor->Modified());
+}
+
 bool TEditor::AnyModified(bool AIncludeActive) const
 {
     TsTabSheet *active = GetActivePage();

@@ -201,9 +201,7 @@ QString TEditor::ActiveFilename() const
 QString TEditor::ActiveFullFilename() const
 {
     TWrenpad *editor = GetActiveEditor();
-    if (!editor || editor->FullFilename().isEmpty())
-        return QString();
-    return GetTabCaption(editor->FullFilename(), editor->Modified());
+    return editor ? editor->FullFilename() : QString();
 }
 
 QString TEditor::ActivePageFilename() const

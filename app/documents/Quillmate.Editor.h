@@ -492,7 +492,8 @@ public:
     // The active tab's file for the title bar: a text document's name by the caption rule (with "~"
     // when modified), an image's or a PDF's file name; empty otherwise.
     QString GetActivePageFilename() const { return ActivePageFilename(); }
-    QString GetActiveFullFilename() const { return ActiveFullFilename(); }
+    // The active document's full name by the caption rule (ActiveFullFilename is the plain path).
+    QString GetActiveFullFilename() const;
     QString GetActiveFilename() const { return ActiveFilename(); }
     // Some shown document tab (other than the active one unless AIncludeActive) is modified.
     bool AnyModified(bool AIncludeActive) const;

@@ -46,6 +46,8 @@ TEST_F(ActiveTab, FileNameQueries)
     Type(tab->FEditor, {1, 0}, QStringLiteral("x"));
     EXPECT_EQ(Editor->GetActivePageFilename(), a + QLatin1Char('~'));
     EXPECT_EQ(Editor->GetActiveFullFilename(), a + QLatin1Char('~'));
+    // The plain path stays what commands open and select.
+    EXPECT_EQ(Editor->ActiveFullFilename(), a);
     EXPECT_EQ(Editor->GetModifiedInfo(tab->FEditor), QStringLiteral("Modified"));
     OptionsContainer()->SetAutoSave(true);
     EXPECT_EQ(Editor->GetModifiedInfo(tab->FEditor), QStringLiteral("Auto save"));
