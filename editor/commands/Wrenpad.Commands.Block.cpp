@@ -184,47 +184,30 @@ const TTextCoding *TextCoding(TWrenpadCoding ACoding, const TEncoding *ADocument
 
 bool TCustomWrenpad::ExecuteBlockCommand(TWrenpadCommand ACommand, bool AWritable)
 {
-    switch (ACommand) {
-    case K::BlockIndent:
-        if (AWritable)
-            DoBlockIndent();
-        return true;
-    case K::BlockUnindent:
-        if (AWritable)
-            DoBlockUnindent();
-        return true;
-    case K::Tab:
-        if (AWritable)
-            DoTab();
-        return true;
-    case K::ShiftTab:
-        if (AWritable)
-            DoShiftTab();
-        return true;
-    case K::MoveLinesUp:
-        if (AWritable)
-            DoMoveLinesUp();
-        return true;
-    case K::MoveLinesDown:
-        if (AWritable)
-            DoMoveLinesDown();
-        return true;
-    case K::LineComment:
-        if (AWritable)
-            DoLineComment();
-        return true;
-    case K::BlockComment:
-        if (AWritable)
-            DoBlockComment();
-        return true;
-    default:
-        if (ACommand >= K::UpperCase && ACommand <= 630) {
+    // Each block command is one member; a read-only text takes the command and does nothing with it.
+    struct TBlockCommand
+    {
+        TWrenpadCommand Command;
+        void (TCustomWrenpad::*Run)();
+    };
+    static constexpr TBlockCommand BlockCommands[] = {
+        {K::BlockIndent, &TCustomWrenpad::DoBlockIndent},   {K::BlockUnindent, &TCustomWrenpad::DoBlockUnindent},
+        {K::Tab, &TCustomWrenpad::DoTab},                   {K::ShiftTab, &TCustomWrenpad::DoShiftTab},
+        {K::MoveLinesUp, &TCustomWrenpad::DoMoveLinesUp},   {K::MoveLinesDown, &TCustomWrenpad::DoMoveLinesDown},
+        {K::LineComment, &TCustomWrenpad::DoLineComment},   {K::BlockComment, &TCustomWrenpad::DoBlockComment},
+    };
+    for (const TBlockCommand &entry : BlockCommands)
+        if (entry.Command == ACommand) {
             if (AWritable)
-                DoChangeCase(ACommand);
+                (this->*entry.Run)();
             return true;
         }
-        return false;
+    if (ACommand >= K::UpperCase && ACommand <= 630) {
+        if (AWritable)
+            DoChangeCase(ACommand);
+        return true;
     }
+    return false;
 }
 
 // Tabs and indentation

@@ -77,6 +77,25 @@ int TCustomWrenpad::ThumbToTopLine(int AThumb, int ARows)
     return AThumb;
 }
 
+namespace {
+
+// The scroll code of a bar's action; false for actions the control does not scroll by (moves of the
+// thumb arrive through sliderMoved).
+bool ScrollCodeOfBarAction(int AAction, TCustomWrenpad::TScrollCode &ACode)
+{
+    switch (AAction) {
+    case QAbstractSlider::SliderSingleStepAdd: ACode = TCustomWrenpad::TScrollCode::scLineDown; return true;
+    case QAbstractSlider::SliderSingleStepSub: ACode = TCustomWrenpad::TScrollCode::scLineUp; return true;
+    case QAbstractSlider::SliderPageStepAdd: ACode = TCustomWrenpad::TScrollCode::scPageDown; return true;
+    case QAbstractSlider::SliderPageStepSub: ACode = TCustomWrenpad::TScrollCode::scPageUp; return true;
+    case QAbstractSlider::SliderToMinimum: ACode = TCustomWrenpad::TScrollCode::scTop; return true;
+    case QAbstractSlider::SliderToMaximum: ACode = TCustomWrenpad::TScrollCode::scBottom; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 void TCustomWrenpad::ConnectScrollBars()
 {
     if (FScrollBarsConnected)
@@ -86,15 +105,8 @@ void TCustomWrenpad::ConnectScrollBars()
     QScrollBar *vertical = verticalScrollBar();
     connect(vertical, &QScrollBar::actionTriggered, this, [this, vertical](int AAction) {
         TScrollCode code;
-        switch (AAction) {
-        case QAbstractSlider::SliderSingleStepAdd: code = TScrollCode::scLineDown; break;
-        case QAbstractSlider::SliderSingleStepSub: code = TScrollCode::scLineUp; break;
-        case QAbstractSlider::SliderPageStepAdd: code = TScrollCode::scPageDown; break;
-        case QAbstractSlider::SliderPageStepSub: code = TScrollCode::scPageUp; break;
-        case QAbstractSlider::SliderToMinimum: code = TScrollCode::scTop; break;
-        case QAbstractSlider::SliderToMaximum: code = TScrollCode::scBottom; break;
-        default: return;
-        }
+        if (!ScrollCodeOfBarAction(AAction, code))
+            return;
         VerticalScroll(code);
         vertical->setSliderPosition(FVerticalBarValues.Position);
     });
@@ -104,15 +116,8 @@ void TCustomWrenpad::ConnectScrollBars()
     QScrollBar *horizontal = horizontalScrollBar();
     connect(horizontal, &QScrollBar::actionTriggered, this, [this, horizontal](int AAction) {
         TScrollCode code;
-        switch (AAction) {
-        case QAbstractSlider::SliderSingleStepAdd: code = TScrollCode::scLineDown; break;
-        case QAbstractSlider::SliderSingleStepSub: code = TScrollCode::scLineUp; break;
-        case QAbstractSlider::SliderPageStepAdd: code = TScrollCode::scPageDown; break;
-        case QAbstractSlider::SliderPageStepSub: code = TScrollCode::scPageUp; break;
-        case QAbstractSlider::SliderToMinimum: code = TScrollCode::scTop; break;
-        case QAbstractSlider::SliderToMaximum: code = TScrollCode::scBottom; break;
-        default: return;
-        }
+        if (!ScrollCodeOfBarAction(AAction, code))
+            return;
         HorizontalScroll(code);
         horizontal->setSliderPosition(FHorizontalBarValues.Position);
     });

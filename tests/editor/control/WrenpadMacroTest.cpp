@@ -49,6 +49,12 @@ protected:
         QApplication::sendEvent(&Editor, &press);
         QKeyEvent release(QEvent::KeyRelease, AKey, AModifiers, AText);
         QApplication::sendEvent(&Editor, &release);
+        // The application keeps the modifiers of the last key press it delivered, and a later test
+        // reading them would see Ctrl and Shift still held: end with a press that holds none.
+        if (AModifiers != Qt::NoModifier) {
+            QKeyEvent modifiers(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+            QApplication::sendEvent(&Editor, &modifiers);
+        }
     }
 
     TWrenpad Editor;
