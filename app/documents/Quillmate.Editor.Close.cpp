@@ -278,20 +278,24 @@ void TEditor::CloseUnmodified()
 
 void TEditor::CloseSelected()
 {
+    // Only documents that may be closed are offered.
     QList<TSelectItem> items;
     for (int i = 0; i < DocumentTabCount(); ++i)
-        if (TsTabSheet *tab = DocumentTab(i)) {
-            const QString path = tab->FEditor ? tab->FEditor->FullFilename() : QString();
+        if (TsTabSheet *tab = DocumentTab(i); tab && tab->FEditor && tab->FCanClose) {
+            const QString path = tab->FEditor->FullFilename();
             items.append({path.isEmpty() ? GetTabCaption(tab->Caption()) : path, i});
         }
-    TFilesSelectDialog dialog(MainWindow);
-    if (!dialog.Execute(items))
-        return;
-    QList<int> chosen = dialog.CheckedIndexes();
+    QList<int> chosen;
+    {
+        TFilesSelectDialog dialog(nullptr);
+        if (!dialog.Execute(items))
+            return;
+        chosen = dialog.CheckedIndexes();
+    }
+    // The last first, so that the page indexes of the others still hold.
     std::sort(chosen.begin(), chosen.end(), std::greater<int>());
     for (int index : chosen)
-        if (Close(index) == 2)
-            break;
+        Close(index);
 }
 
 void TEditor::ShowInfo()

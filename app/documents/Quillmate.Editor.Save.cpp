@@ -275,6 +275,7 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
         ATabSheet->SetCaption(GetTabCaption(GetDocumentDisplayName(editor->FullFilename()), false));
         ATabSheet->SaveBookmarks();
         editor->SetFileDateTime(QFileInfo(editor->FullFilename()).lastModified());
+        ATabSheet->FFileTimeStamp = FileTimeStamp(editor->FullFilename());
     } catch (const Exception &E) {
         ShowError(E.Message());
     }

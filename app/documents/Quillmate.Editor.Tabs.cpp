@@ -8,6 +8,7 @@
 #include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
 
+#include "app/documents/Quillmate.Dialog.ChangedFiles.h"
 #include "platform/Encoding.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ TsTabSheet *TEditor::CreateDocumentTab(const TEditorOpenParams &AParams)
             !tab->FEditor->Modified()) {
             tab->FEditor->SetFullFilename(AParams.Filename);
             tab->FEditor->SetFileDateTime(FileModifiedTime(AParams.Filename));
+            tab->FFileTimeStamp = FileTimeStamp(AParams.Filename);
             SetDocumentTabCaption(tab, AParams);
             InitializeDocumentTab(tab, AParams);
             SetDocumentDefaults(tab, AParams);
@@ -195,6 +197,7 @@ void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParam
     editor->SetFullFilename(AParams.Filename);
     editor->SetSearchString(QString());
     editor->SetFileDateTime(FileModifiedTime(AParams.Filename));
+    ATabSheet->FFileTimeStamp = FileTimeStamp(AParams.Filename);
     editor->Lines()->SetLineBreak(static_cast<TWrenpadLineBreak>(OptionsContainer()->DefaultLineBreak()));
     WireEditorEvents(editor);
     if (FPopupMenuEditor) {
@@ -278,7 +281,8 @@ void TEditor::LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &A
     ATabSheet->FLoadedFrom = AParams.Filename;
     FProgressType = TEditorProgressType::ptNone;
     try {
-        editor->LoadFromFile(path);
+        // A hot-exit copy without a byte-order mark is in the document's own encoding.
+        editor->LoadFromFile(path, path == AParams.HotFilename ? FHotCopyEncoding : nullptr);
         if (!CancelledLoadCloses())
             DetectObjectiveCOrMATLAB(editor);
     } catch (const Exception &E) {
@@ -503,6 +507,15 @@ void TEditor::EditorChange(TCustomWrenpad *ASender)
     } else if (!FProcessing) {
         if (TsTabSheet *tab = TabSheetOf(editor))
             tab->SetCaption(GetTabCaption(tab->Caption(), editor->Modified()));
+    }
+    // The preview of the document's kind follows its text.
+    if (TsTabSheet *tab = TabSheetOf(editor)) {
+        if (editor->Tag() == 4)
+            SetMarkdownPreviewText(tab);
+        else if (editor->Tag() == 6)
+            SetRTFPreviewText(tab);
+        else if (editor->Tag() == 7)
+            SetSVGPreviewText(tab);
     }
     if (FOnCaretChanged && (settings.StatusBarShowCharacterCount() || settings.StatusBarShowLineCount()))
         FOnCaretChanged(ASender);

@@ -1,5 +1,8 @@
 #include "app/documents/Quillmate.Editor.h"
 
+#include "app/documents/HexEditor.Editor.h"
+#include "app/documents/HexEditor.Editor.UndoStorage.h"
+
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
@@ -207,24 +210,26 @@ QString TEditor::ActivePageFilename() const
     if (!tab)
         return QString();
     if (tab->FEditor)
-        return tab->FEditor->FullFilename();
+        return tab->FEditor->FullFilename().isEmpty()
+                   ? QString()
+                   : GetTabCaption(tab->FEditor->FullFilename(), tab->FEditor->Modified());
     return tab->FBitmap32Filename;
 }
 
 bool TEditor::CanUndo() const
 {
-    TWrenpad *editor = GetActiveEditor();
-    if (TsTabSheet *tab = GetActivePage(); tab && tab->FSplitEditor && tab->FSplitEditor->hasFocus())
-        editor = tab->FSplitEditor;
-    return editor && editor->isVisible() && editor->CanUndo();
+    if (TWrenpad *editor = GetFocusedEditor(); editor && editor->isVisibleTo(GetActivePage()) && editor->CanUndo())
+        return true;
+    auto *hex = dynamic_cast<TCustomHexEditor *>(GetFocusedHexEditor());
+    return hex && hex->UndoStorage().CanUndo();
 }
 
 bool TEditor::CanRedo() const
 {
-    TWrenpad *editor = GetActiveEditor();
-    if (TsTabSheet *tab = GetActivePage(); tab && tab->FSplitEditor && tab->FSplitEditor->hasFocus())
-        editor = tab->FSplitEditor;
-    return editor && editor->isVisible() && editor->CanRedo();
+    if (TWrenpad *editor = GetFocusedEditor(); editor && editor->isVisibleTo(GetActivePage()) && editor->CanRedo())
+        return true;
+    auto *hex = dynamic_cast<TCustomHexEditor *>(GetFocusedHexEditor());
+    return hex && hex->UndoStorage().CanRedo();
 }
 
 bool TEditor::BookmarkListVisible() const
@@ -302,8 +307,10 @@ void TEditor::SetEditorModified(TWrenpad *AEditor, bool AModified)
     AEditor->SetModified(AModified);
     if (TsTabSheet *tab = TabSheetOf(AEditor))
         tab->SetCaption(GetTabCaption(tab->Caption(), AModified));
+    UpdateModifiedEditors();
     if (AModified)
         FModifiedEditors = true;
+    AEditor->update();
 }
 
 void TEditor::ApplyCloseButton(TsTabSheet *ATabSheet)

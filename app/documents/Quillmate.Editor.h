@@ -15,11 +15,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 #include <QFileDialog>
 class QMenu;
 class TProgressDialog;
+struct TChangedFileEntry;
 class QTimer;
 class TEditor;
 class TEncoding;
@@ -152,6 +155,10 @@ public:
 
     // Replaces the bookmark store's writer; tests and the store hand in theirs.
     static std::function<void(TsTabSheet *ATab)> BookmarkWriter;
+
+    // The modification time of the document's file in nanoseconds (FileTimeStamp) when it was last
+    // loaded, saved or refreshed; 0 for a document without a file on disk. Polling compares it exactly.
+    qint64 FFileTimeStamp = 0;
 
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
@@ -468,4 +475,63 @@ private:
     TWrenpadSpellCheck *FSpellCheck = nullptr;
     bool FTidyDLLFound = false;
     std::unique_ptr<QObject> FVoice;
+
+public:
+    // Command targets of the active tab; nullptr when there is none or the tab lacks that view.
+    TWrenpad *GetActiveSplitEditor() const;
+    // The split editor when it has the focus or is hidden (the hex view shown), else the main editor.
+    TWrenpad *GetFocusedEditor() const;
+    QWidget *GetActiveHexEditor() const;
+    QWidget *GetActiveSplitHexEditor() const;
+    QWidget *GetFocusedHexEditor() const;
+    QWidget *GetVosspane() const;
+    QWidget *GetImageView() const;
+    QWidget *GetPDFSearchPanel() const;
+    QWidget *GetActiveComboBoxSearchText() const;
+    QWidget *GetActiveSpeedButtonSearchAllFiles() const;
+    // The active tab's file for the title bar: a text document's name by the caption rule (with "~"
+    // when modified), an image's or a PDF's file name; empty otherwise.
+    QString GetActivePageFilename() const { return ActivePageFilename(); }
+    // The active document's full name by the caption rule (ActiveFullFilename is the plain path).
+    QString GetActiveFullFilename() const;
+    QString GetActiveFilename() const { return ActiveFilename(); }
+    // Some shown document tab (other than the active one unless AIncludeActive) is modified.
+    bool AnyModified(bool AIncludeActive) const;
+    // The status bar's modified text for an editor.
+    QString GetModifiedInfo(TWrenpad *AEditor) const;
+    // Some document may be closed.
+    bool CanClosePages() const;
+    void NextPage();
+    void PreviousPage();
+    // Shows and refreshes a tab's preview (nullptr: the active tab's).
+    void SetMarkdownPreviewText(TsTabSheet *ATabSheet = nullptr);
+    void SetRTFPreviewText(TsTabSheet *ATabSheet = nullptr);
+    void SetSVGPreviewText(TsTabSheet *ATabSheet = nullptr);
+    void HexEditorChange(QWidget *ASender);
+    // The preview renderers and their styling, handed in by the preview views.
+    std::function<void(TsTabSheet *ATabSheet)> UpdateMarkdownPreview;
+    std::function<void(TsTabSheet *ATabSheet)> UpdateRTFPreview;
+    std::function<void(TsTabSheet *ATabSheet)> UpdateSVGPreview;
+    std::function<void(TsTabSheet *ATabSheet)> StyleRTFPreview;
+    std::function<void(TsTabSheet *ATabSheet)> StyleSVGPreview;
+
+    // File polling: looks for documents whose file changed or vanished, asks and reloads.
+    void CheckFileDateTimes();
+    // Re-reads (AReloadFile) or only re-stamps the document of a page.
+    void Refresh(int APage, bool AReloadFile);
+    void Reload();
+    // The caret line after a reload: the same distance from the end when it stood in the lower half.
+    static int ReloadCaretLine(int ALineCount, int ALine, int ANewLineCount, bool AToEnd);
+
+    // The column's session in the settings file.
+    void WriteIniFile();
+    bool ReadIniOpenFiles();
+    // Called with the progress window of a long session read once it shows.
+    static std::function<void(TProgressDialog &ADialog)> OnSessionProgressShown;
+
+private:
+    void ReloadChangedFiles(std::vector<std::pair<QString, TChangedFileEntry>> &AList);
+    void RefreshEditor(TsTabSheet *ATabSheet, TWrenpad *AEditor, bool AReloadFile);
+    // The encoding a hot-exit copy is read in while the session reopens it (nullptr: detected).
+    TEncoding *FHotCopyEncoding = nullptr;
 };

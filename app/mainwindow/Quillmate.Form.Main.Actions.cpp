@@ -353,6 +353,7 @@ void TMainForm::CreateActionLists()
                  return;
              ProcessCommand(ecFileSave);
          }},
+        {QStringLiteral("ActionFileReload"), [this] { ProcessCommand(ecFileReload); }},
         {QStringLiteral("ActionFileSaveAs"),
          [this] {
              ProcessCommand(ecFileSaveAs);

@@ -199,4 +199,5 @@ void TMainForm::TimerTimer()
     // Another program's window being active leaves the files unchecked until the user comes back.
     if (QApplication::activeWindow() != this || !FEditor)
         return;
+    FEditor->CheckFileDateTimes();
 }

@@ -102,6 +102,10 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateMenuBar();
     CreateDocumentManagers();
     SetLayout(OptionsContainer()->Layout(), true);
+    // The second and third columns come back as they were left; an empty one gets a new document.
+    for (TEditor *column : {FEditor2.get(), FEditor3.get()})
+        if (column && !column->ReadIniOpenFiles() && column->DocumentTabCount() == 0)
+            column->New();
     InstallEventHook();
 
     OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
@@ -175,6 +179,17 @@ TMainForm::~TMainForm()
         }
         catch (const std::exception &)
         {
+        }
+        // Each column's open documents, after hot exit has written its copies.
+        for (TEditor *column : Editors())
+        {
+            try
+            {
+                column->WriteIniFile();
+            }
+            catch (const std::exception &)
+            {
+            }
         }
     }
     FreeCompareForm();
@@ -325,7 +340,8 @@ void TMainForm::FormShow()
 {
     if (FProgramStarted)
         return;
-    const bool opened = OpenFilesFromParameters();
+    const bool reopened = FEditor1 && FEditor1->ReadIniOpenFiles();
+    const bool opened = OpenFilesFromParameters() || reopened;
     // A file that could not be opened leaves no tab: the column still gets its empty document.
     if (FEditor1 && (!opened || FEditor1->DocumentTabCount() == 0) && FEditor1->DocumentTabCount() == 0)
         FEditor1->New();
