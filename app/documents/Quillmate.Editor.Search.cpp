@@ -247,34 +247,36 @@ bool TEditor::DoSearchTextChange(TWrenpad *AEditor, bool AClear, bool, bool AFor
 {
     TOptionsContainer &settings = *OptionsContainer();
     TsTabSheet *active = GetActivePage();
-    // 1. The search text follows the user from tab to tab: tabs on another text lose theirs.
-    if (!settings.FileSpecificSearch())
+    QComboBox *box = SearchBoxOf(active);
+    bool result = box == nullptr;
+    QString text;
+    if (box && AEditor && !AClear) {
+        text = box->currentText();
+        if (text.isEmpty() && !settings.FileSpecificSearch()) {
+            text = settings.FileSpecificSearchText();
+            SetSearchBoxText(active, text);
+        }
+    }
+    // The search text follows the user from tab to tab: tabs on another text than the one now
+    // applied lose theirs (a clearing keeps the tabs on the text shared so far).
+    if (!settings.FileSpecificSearch()) {
+        const QString shared = box && AEditor && !AClear ? text : settings.FileSpecificSearchText();
         for (int i = 0; i < DocumentTabCount(); ++i) {
             TsTabSheet *tab = DocumentTab(i);
             if (!tab || tab == active || !tab->FEditor)
                 continue;
-            const QString text = SearchBoxText(tab);
-            if (!text.isEmpty() && text != settings.FileSpecificSearchText())
+            const QString own = SearchBoxText(tab);
+            if (!own.isEmpty() && own != shared)
                 ClearEditorSearchKeepingPlace(tab);
         }
-    QComboBox *box = SearchBoxOf(active);
-    bool result = box == nullptr;
+    }
     if (box && AEditor) {
-        QString text;
         const bool allFiles = SearchButtonDown(active->FSpeedButtonSearchAllFiles);
         if (AClear) {
             AEditor->Search().SetSearchText(QString());
             AEditor->ClearSelection();
             if (allFiles)
                 ClearSearch();
-        } else if (settings.FileSpecificSearch())
-            text = box->currentText();
-        else {
-            text = box->currentText();
-            if (text.isEmpty()) {
-                text = settings.FileSpecificSearchText();
-                SetSearchBoxText(active, text);
-            }
         }
         if (AForceSearch || text != AEditor->Search().SearchText()) {
             if (allFiles) {
