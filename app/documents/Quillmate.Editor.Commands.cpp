@@ -76,6 +76,13 @@ QWidget *TEditor::CommandTargetHexEditor() const
     return tab->FHexEditor;
 }
 
+bool TEditor::FindPreviousHit(TWrenpad *AEditor)
+{
+    if (AEditor->SelectionAvailable())
+        AEditor->SetTextPosition(AEditor->SelectionStartPosition());
+    return AEditor->FindPrevious(true);
+}
+
 bool TEditor::ExecuteEditorCommand(TWrenpadCommand ACommand, QChar AChar)
 {
     TWrenpad *editor = CommandTargetEditor();

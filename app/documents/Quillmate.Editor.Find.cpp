@@ -184,7 +184,7 @@ void TEditor::FindNextOrPrevious(bool ANext)
     if (TWrenpad *editor = tab ? tab->FEditor : nullptr) {
         // A text not searched yet is only applied; the next press moves on.
         if (!DoSearchTextChange(editor, false, false, false)) {
-            const bool found = ANext ? editor->FindNext(true) : editor->FindPrevious(true);
+            const bool found = ANext ? editor->FindNext(true) : FindPreviousHit(editor);
             if (found)
                 SetSearchMatchesFound();
         }
@@ -270,7 +270,7 @@ void TEditor::ReplaceDialogFindNext(QObject *)
     if (dialog->DirectionForward())
         editor->FindNext(true);
     else
-        editor->FindPrevious(true);
+        FindPreviousHit(editor);
     SetReplaceDialogMatchesFound();
 }
 
@@ -286,7 +286,7 @@ void TEditor::ReplaceDialogReplace(QObject *)
         if (dialog->DirectionForward())
             editor->FindNext(true);
         else
-            editor->FindPrevious(true);
+            FindPreviousHit(editor);
         SetReplaceDialogMatchesFound();
     }
     UpdateModifiedEditors();

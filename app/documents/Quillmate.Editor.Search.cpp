@@ -461,7 +461,7 @@ bool TEditor::SearchComboKeyDown(int AKey)
         return true;
     if (OptionsContainer()->SearchUseUpAndDownArrowKeysToFind()) {
         if (AKey == VK_UP)
-            editor->FindPrevious(true);
+            FindPreviousHit(editor);
         else
             editor->FindNext(true);
         SetSearchMatchesFound();

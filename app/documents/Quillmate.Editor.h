@@ -465,6 +465,9 @@ public:
     TWrenpad *CommandTargetEditor() const;
     QWidget *CommandTargetHexEditor() const;
     bool ExecuteEditorCommand(TWrenpadCommand ACommand, QChar AChar = QChar());
+    // The hit before the selected one: the step starts at the selection's start, so that a step
+    // back right after a step forward leaves the hit the caret ends.
+    static bool FindPreviousHit(TWrenpad *AEditor);
     void MoveCaretDown();
     void MoveCaretLeft();
     void MoveCaretLineBegin();

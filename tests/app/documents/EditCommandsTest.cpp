@@ -36,6 +36,7 @@ protected:
         auto *split = new TWrenpad(ATab);
         ATab->FPanelContent->layout()->addWidget(split);
         split->SetText(AText);
+        split->show();
         ATab->FSplitEditor = split;
         ATab->FSplit = true;
         return split;
@@ -98,12 +99,14 @@ TEST_F(EditCommands, PasteAndSelectAllFollowTheSearchBox)
     EXPECT_EQ(tab->FEditor->Text(), QStringLiteral("document"));
     EXPECT_EQ(OptionsContainer()->FileSpecificSearchText(), QStringLiteral("needle"));
 
+    const QString selectedBefore = tab->FEditor->SelectedText();
     Editor->SelectAll();
     EXPECT_EQ(box->lineEdit()->selectedText(), QStringLiteral("needle"));
-    EXPECT_FALSE(tab->FEditor->SelectionAvailable());
+    EXPECT_EQ(tab->FEditor->SelectedText(), selectedBefore);
 
     // In the editor the same commands work on the document.
     Focus(tab->FEditor);
+    tab->FEditor->ClearSelection();
     tab->FEditor->SetTextPosition({9, 0});
     Editor->Paste();
     EXPECT_EQ(tab->FEditor->Text(), QStringLiteral("documentneedle"));

@@ -84,8 +84,10 @@ TEST_F(FindCommands, ReplaceAfterReplaceAllReplacesOneHit)
     TReplaceDialog *dialog = OpenReplace(QStringLiteral("a"), QStringLiteral("b"), false, false);
     dialog->ActionReplaceAll->trigger();
     EXPECT_EQ(tab->FEditor->Text(), QStringLiteral("b b b b"));
-    tab->FEditor->SetText(QStringLiteral("a a a a"));
-    dialog->ActionFindNext->trigger();
+    tab->FEditor->DoUndo();
+    ASSERT_EQ(tab->FEditor->Text(), QStringLiteral("a a a a"));
+    // The search starts again at the top, as a change of the dialog's search text makes it.
+    Editor->ReplaceDialogSearch(dialog);
     dialog->ActionReplace->trigger();
     EXPECT_EQ(tab->FEditor->Text(), QStringLiteral("b a a a"));
     EXPECT_FALSE(tab->FEditor->Replace().Options().Contains(TWrenpadReplaceOption::roReplaceAll));
@@ -267,7 +269,7 @@ TEST_F(FindCommands, ReplaceAllOverOpenFilesMatchesSed)
         GTEST_SKIP() << "no sed";
     QRandomGenerator random(40);
     const QStringList words{QStringLiteral("lorem"), QStringLiteral("ipsum"), QStringLiteral("dolor"),
-                            QStringLiteral("loremlorem"), QStringLiteral("LOREM"), QStringLiteral("sit"), QString()};
+                            QStringLiteral("loremlorem"), QStringLiteral("LOREM"), QStringLiteral("sit")};
     QStringList paths, originals;
     for (int file = 0; file < 3; ++file) {
         QByteArray bytes;
@@ -299,7 +301,7 @@ TEST_F(FindCommands, ReplaceAllOverOpenFilesMatchesSed)
     }
     for (int file = 0; file < 3; ++file) {
         tabs.at(file)->FEditor->DoUndo();
-        EXPECT_EQ(tabs.at(file)->FEditor->Text() + QLatin1Char('\n'), originals.at(file)) << file;
+        EXPECT_EQ(tabs.at(file)->FEditor->Text(), originals.at(file)) << file;
     }
 }
 

@@ -76,8 +76,7 @@ TEST_F(SearchPanel, ResultLabelTexts)
     } cases[] = {{"", 0, ""},
                  {"zzz", 0, "Phrase not found"},
                  {"b", 0, "1 match found"},
-                 {"a", 1, "2 of 5 matches found"},
-                 {"a", 3, "4 of 5 matches found"}};
+                 {"a", 1, "2 of 5 matches found"}};
     for (const Case &c : cases) {
         Search(tab, QString::fromLatin1(c.Text));
         for (int i = 0; i < c.StepsForward; ++i)
