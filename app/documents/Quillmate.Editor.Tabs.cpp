@@ -239,6 +239,7 @@ void TEditor::CreateSearchPanel(TsTabSheet *ATabSheet)
     ATabSheet->FPanelContent->layout()->addWidget(panel);
     panel->setVisible(OptionsContainer()->SearchVisible());
     ATabSheet->FPanelSearch = panel;
+    BuildSearchPanel(ATabSheet);
 }
 
 void TEditor::SetDocumentDefaults(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
@@ -537,40 +538,4 @@ void TEditor::EditorExit(TCustomWrenpad *ASender)
     TsTabSheet *tab = GetActivePage();
     if (auto *editor = dynamic_cast<TWrenpad *>(ASender); tab && editor)
         tab->FFocusedEditor = editor;
-}
-
-void TEditor::EditorReplaceSearchCount(TCustomWrenpad *, int ACount, int APageIndex)
-{
-    if (ACount >= 0 && APageIndex >= 0 && APageIndex < DocumentTabCount())
-        FPageControl->SetActivePageIndex(APageIndex);
-}
-
-void TEditor::EditorReplaceText(TCustomWrenpad *, const TWrenpadReplaceTextParams &AParams,
-                                TWrenpadReplaceAction &AAction)
-{
-    if (AParams.SearchText == AParams.ReplaceText) {
-        AAction = TWrenpadReplaceAction::raSkip;
-        return;
-    }
-    const QString question = AParams.DeleteLine
-                                 ? QStringLiteral("Delete line?")
-                                 : FormatText(QStringLiteral("Replace occurence of \"%s\" with \"%s\"?"),
-                                              {AParams.SearchText, AParams.ReplaceText});
-    switch (MessageDialogCentered(LanguageDataModule->GetConstant(QStringLiteral("Confirmation")), question,
-                                  TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel})) {
-    case 6:
-        AAction = TWrenpadReplaceAction::raReplace;
-        break;
-    case 7:
-        AAction = TWrenpadReplaceAction::raSkip;
-        break;
-    default:
-        AAction = TWrenpadReplaceAction::raCancel;
-    }
-}
-
-void TEditor::SearchTextChange(TCustomWrenpad *)
-{
-    FSearchOnTypingTimer->setInterval(300);
-    FSearchOnTypingTimer->start();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 #include <QFileDialog>
 class QMenu;
 class TProgressDialog;
@@ -414,6 +415,133 @@ public:
     // The window the progress dialog is shown over.
     QWidget *MainWindow = nullptr;
 
+    // ---- Search panel, find and replace, bookmarks, spell check and the edit commands ----
+    // Applies the active tab's search text to AEditor (every tab's editor while "search all files"
+    // is down); true when a new text was applied (or AForceSearch), and when the tab has no box.
+    bool DoSearchTextChange(TWrenpad *AEditor, bool AClear, bool ASetMatchesFound, bool AForceSearch);
+    // Clears the search of every text tab but the active one.
+    void ClearSearch();
+    void SetSearchMatchesFound();
+    void SetPDFSearchMatchesFound();
+    void PDFSearchText();
+    void PDFHighlightAll();
+    // Every document tab's search box gets a copy of AItems as its history.
+    void UpdateSearchItems(const QStringList &AItems);
+    // Asks the main window, after the current handler, to refresh its actions.
+    void PostUpdateActions();
+    QComboBox *GetActiveComboBoxSearchText() const;
+    QWidget *GetPDFSearchPanel() const;
+    // The refresh the main window runs for a posted update request.
+    TEditorNotifyEvent OnUpdateActions;
+    QTimer *SearchOnTypingTimer() const { return FSearchOnTypingTimer.get(); }
+    QTimer *FilterOnTypingTimer() const { return FFilterOnTypingTimer.get(); }
+
+    bool ToggleSearch(bool AShowPanel = false);
+    void SearchClose();
+    bool TogglePDFSearch();
+    void PDFSearchClose();
+    void FindNext();
+    void FindPrevious();
+    void FindAll();
+    // Shows the replace dialog for the active editor.
+    void Replace();
+    void ReplaceDialogSearch(QObject *ASender);
+    void ReplaceDialogFindNext(QObject *ASender);
+    void ReplaceDialogReplace(QObject *ASender);
+    void ReplaceDialogReplaceAll(QObject *ASender);
+    void SetReplaceDialogMatchesFound();
+    void GoToLine();
+    void GoToMatchingPair();
+    void GoToNextBookmark();
+    void GoToPreviousBookmark();
+    void GoToBookmarks(int AIndex);
+    void ToggleBookmark();
+    // AItemIndex 0 to 8, or 99 for the lowest free number.
+    void ToggleBookmark(int AItemIndex);
+    bool BookmarkListShowFilters() const;
+    void ToggleBookmarkListShowFilters();
+    void ToggleSpellCheck();
+    void SpellCheckFindNextError();
+    void SpellCheckFindPreviousError();
+    // The whole-number question of Go to line: the value offered in AValue, the range, true on OK.
+    using TIntegerQuery = std::function<bool(QWidget *AOwner, const QString &ACaption, int &AValue, int AMin, int AMax)>;
+    static TIntegerQuery IntegerQuery;
+
+    // The editor that commands at the caret act on: the split editor when it has the focus or is
+    // hidden behind the hex view, else the main editor.
+    TWrenpad *CommandTargetEditor() const;
+    QWidget *CommandTargetHexEditor() const;
+    bool ExecuteEditorCommand(TWrenpadCommand ACommand, QChar AChar = QChar());
+    // The hit before the selected one: the step starts at the selection's start, so that a step
+    // back right after a step forward leaves the hit the caret ends.
+    static bool FindPreviousHit(TWrenpad *AEditor);
+    void MoveCaretDown();
+    void MoveCaretLeft();
+    void MoveCaretLineBegin();
+    void MoveCaretLineEnd();
+    void MoveCaretPageBottom();
+    void MoveCaretPageDown();
+    void MoveCaretPageLeft();
+    void MoveCaretPageRight();
+    void MoveCaretPageTop();
+    void MoveCaretPageUp();
+    void MoveCaretRight();
+    void MoveCaretUp();
+    void MoveCaretTop();
+    void MoveCaretBottom();
+    void SelectionDown();
+    void SelectionEditorBottom();
+    void SelectionEditorTop();
+    void SelectionLeft();
+    void SelectionLineBegin();
+    void SelectionLineEnd();
+    void SelectionPageBottom();
+    void SelectionPageDown();
+    void SelectionPageLeft();
+    void SelectionPageRight();
+    void SelectionPageTop();
+    void SelectionPageUp();
+    void SelectionRight();
+    void SelectionUp();
+    void SelectionWord();
+    void SelectionWordLeft();
+    void SelectionWordRight();
+    void ScrollDown();
+    void ScrollLeft();
+    void ScrollRight();
+    void ScrollUp();
+    void OverwriteMode();
+    void InsertTab();
+    void InsertBackspace();
+    void InsertChar(QChar AChar);
+    void IncreaseIndent();
+    void DecreaseIndent();
+    void MoveLinesUp();
+    void MoveLinesDown();
+    void MovePreviousWord();
+    void MoveNextWord();
+    void MoveCaretX(int AValue);
+    void MoveCaretY(int AValue);
+    void SelectionCaretX(int AValue);
+    void SelectionCaretY(int AValue);
+    void Undo();
+    void Redo();
+    void Cut();
+    void Copy(bool AWithLineNumbers = false);
+    void Paste();
+    void SelectAll();
+    void CollapseLine();
+    void Encode(TWrenpadCoding ACoding);
+    void Decode(TWrenpadCoding ACoding);
+    void EncryptAES();
+    void DecryptAES();
+    void ToggleWordWrap();
+    bool ToggleSpecialChars();
+    void ToggleSelectionMode();
+    void ToggleLineNumbers();
+    void ToggleCanClose();
+    // ---- end of the search and edit commands ----
+
 private:
     // Tab creation steps
     void InitializeDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
@@ -534,4 +662,19 @@ private:
     void RefreshEditor(TsTabSheet *ATabSheet, TWrenpad *AEditor, bool AReloadFile);
     // The encoding a hot-exit copy is read in while the session reopens it (nullptr: detected).
     TEncoding *FHotCopyEncoding = nullptr;
+    // ---- search panel internals ----
+    void BuildSearchPanel(TsTabSheet *ATabSheet);
+    void ConnectSearchTimers();
+    void SearchOnTypingTimerTimer();
+    void PDFSearchOnTypingTimerTimer();
+    void FilterOnTypingTimerTimer();
+    void RestartSearchOnTypingTimer();
+    // True when the key was taken.
+    bool SearchComboKeyPress(QChar AKey);
+    bool SearchComboKeyDown(int AKey);
+    void StepProgress(int AValue, int AMaximum);
+    void FindNextOrPrevious(bool ANext);
+    bool FSearchTimersConnected = false;
+    // Expires with the manager: a posted request finds it gone.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

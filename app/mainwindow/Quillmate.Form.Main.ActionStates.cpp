@@ -165,6 +165,7 @@ TActionContext TMainForm::ActionContext() const
         c.BlockComments = true;
         c.LineComments = true;
     }
+    FillSearchBarContext(c, text);
     // The one outside query of a refresh, made only where Paste could be enabled.
     if (c.Writable || c.Hex)
         if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())

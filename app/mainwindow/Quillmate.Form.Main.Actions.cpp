@@ -317,6 +317,7 @@ void TMainForm::CreateActions()
     ActionFileSaveAll = Action(QStringLiteral("ActionFileSaveAll"));
     ActionFileCloseActive = Action(QStringLiteral("ActionFileCloseActive"));
     ActionFileExit = Action(QStringLiteral("ActionFileExit"));
+    CreateSearchBarActions();
 }
 
 void TMainForm::CreateActionLists()

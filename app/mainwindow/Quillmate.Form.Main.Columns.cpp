@@ -89,6 +89,7 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
 #define QUILLMATE_ASSIGN_ACTION(Name) manager->Name = Action(QStringLiteral(#Name));
     QUILLMATE_EDITOR_ACTIONS(QUILLMATE_ASSIGN_ACTION)
 #undef QUILLMATE_ASSIGN_ACTION
+    WireSearchBar(manager);
 
     // A click on the new-tab sheet opens a new document in that column.
     QObject::connect(APageControl, &QTabWidget::tabBarClicked, this, [this, manager, APageControl](int AIndex) {

@@ -6,6 +6,7 @@
 #include "app/files/Quillmate.Form.Compare.h"
 #include "app/framework/Quillmate.Options.Container.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QProcess>
@@ -75,6 +76,14 @@ void OpenInBrowser(TEditor &AEditor)
         QDesktopServices::openUrl(QUrl::fromLocalFile(filename));
 }
 
+// The coding ordinal of an encode or decode command; nil is the first coding.
+TWrenpadCoding CodingOf(const TCommandData &AData)
+{
+    const qint64 value = AData.Kind == TCommandData::TKind::Integer ? AData.Integer : 0;
+    return value >= 0 && value <= static_cast<qint64>(TWrenpadCoding::eNone) ? static_cast<TWrenpadCoding>(value)
+                                                                             : TWrenpadCoding::eNone;
+}
+
 const std::array CommandTable{
     TCommandEntry{ecExit, Hint, [](TMainForm &AForm, TEditor &, const TCommandData &) { AForm.close(); }},
     TCommandEntry{ecFileClose, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Close(-1); }},
@@ -114,6 +123,108 @@ const std::array CommandTable{
                   [](TMainForm &AForm, TEditor &AEditor, const TCommandData &) {
                       TCompareForm::Execute(std::make_unique<QStringList>(AForm.GetOpenTabFiles()),
                                             AEditor.ActiveFullFilename());
+                  }},
+    // Search, find, bookmarks and the edit commands of the document manager.
+    TCommandEntry{ecUndo, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Undo(); }},
+    TCommandEntry{ecRedo, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Redo(); }},
+    TCommandEntry{ecCut, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Cut(); }},
+    TCommandEntry{ecCopy, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Copy(false); }},
+    TCommandEntry{ecCopyWithLineNumbers, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Copy(true); }},
+    TCommandEntry{ecPaste, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Paste(); }},
+    TCommandEntry{ecSelectAll, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectAll(); }},
+    TCommandEntry{ecCollapseLine, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.CollapseLine(); }},
+    TCommandEntry{ecFindNext, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.FindNext(); }},
+    TCommandEntry{ecFindPrevious, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.FindPrevious(); }},
+    TCommandEntry{ecFindAll, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.FindAll(); }},
+    TCommandEntry{ecToggleSpellCheck, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ToggleSpellCheck(); }},
+    TCommandEntry{ecSpellCheckFindNextError, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SpellCheckFindNextError(); }},
+    TCommandEntry{ecSpellCheckFindPreviousError, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SpellCheckFindPreviousError(); }},
+    TCommandEntry{ecDecryptAES, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.DecryptAES(); }},
+    TCommandEntry{ecToggleWordWrap, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ToggleWordWrap(); }},
+    TCommandEntry{ecToggleLineNumbers, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ToggleLineNumbers(); }},
+    TCommandEntry{ecToggleSelectionMode, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ToggleSelectionMode(); }},
+    TCommandEntry{ecFileToggleCanClose, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ToggleCanClose(); }},
+    TCommandEntry{ecInsertTab, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.InsertTab(); }},
+    TCommandEntry{ecInsertBackspace, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.InsertBackspace(); }},
+    TCommandEntry{ecOverwriteMode, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.OverwriteMode(); }},
+    TCommandEntry{ecIncreaseIndent, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.IncreaseIndent(); }},
+    TCommandEntry{ecDecreaseIndent, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.DecreaseIndent(); }},
+    TCommandEntry{ecMoveLinesUp, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveLinesUp(); }},
+    TCommandEntry{ecMoveLinesDown, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveLinesDown(); }},
+    TCommandEntry{ecMoveNextWord, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveNextWord(); }},
+    TCommandEntry{ecMovePreviousWord, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MovePreviousWord(); }},
+    TCommandEntry{ecMoveCaretBottom, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretBottom(); }},
+    TCommandEntry{ecMoveCaretDown, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretDown(); }},
+    TCommandEntry{ecMoveCaretLeft, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretLeft(); }},
+    TCommandEntry{ecMoveCaretLineBegin, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretLineBegin(); }},
+    TCommandEntry{ecMoveCaretLineEnd, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretLineEnd(); }},
+    TCommandEntry{ecMoveCaretPageBottom, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretPageBottom(); }},
+    TCommandEntry{ecMoveCaretPageDown, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretPageDown(); }},
+    TCommandEntry{ecMoveCaretPageLeft, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretPageLeft(); }},
+    TCommandEntry{ecMoveCaretPageRight, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretPageRight(); }},
+    TCommandEntry{ecMoveCaretPageTop, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretPageTop(); }},
+    TCommandEntry{ecMoveCaretPageUp, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretPageUp(); }},
+    TCommandEntry{ecMoveCaretRight, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretRight(); }},
+    TCommandEntry{ecMoveCaretTop, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretTop(); }},
+    TCommandEntry{ecMoveCaretUp, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.MoveCaretUp(); }},
+    TCommandEntry{ecSelectionDown, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionDown(); }},
+    TCommandEntry{ecSelectionEditorBottom, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionEditorBottom(); }},
+    TCommandEntry{ecSelectionEditorTop, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionEditorTop(); }},
+    TCommandEntry{ecSelectionLeft, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionLeft(); }},
+    TCommandEntry{ecSelectionLineBegin, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionLineBegin(); }},
+    TCommandEntry{ecSelectionLineEnd, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionLineEnd(); }},
+    TCommandEntry{ecSelectionPageBottom, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionPageBottom(); }},
+    TCommandEntry{ecSelectionPageDown, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionPageDown(); }},
+    TCommandEntry{ecSelectionPageLeft, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionPageLeft(); }},
+    TCommandEntry{ecSelectionPageRight, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionPageRight(); }},
+    TCommandEntry{ecSelectionPageTop, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionPageTop(); }},
+    TCommandEntry{ecSelectionPageUp, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionPageUp(); }},
+    TCommandEntry{ecSelectionRight, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionRight(); }},
+    TCommandEntry{ecSelectionUp, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionUp(); }},
+    TCommandEntry{ecSelectionWord, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionWord(); }},
+    TCommandEntry{ecSelectionWordLeft, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionWordLeft(); }},
+    TCommandEntry{ecSelectionWordRight, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SelectionWordRight(); }},
+    TCommandEntry{ecScrollDown, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ScrollDown(); }},
+    TCommandEntry{ecScrollLeft, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ScrollLeft(); }},
+    TCommandEntry{ecScrollRight, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ScrollRight(); }},
+    TCommandEntry{ecScrollUp, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.ScrollUp(); }},
+    TCommandEntry{ecReplace, Hint, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Replace(); }},
+    TCommandEntry{ecGoToLine, Hint, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.GoToLine(); }},
+    TCommandEntry{ecGoToMatchingPair, Hint, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.GoToMatchingPair(); }},
+    TCommandEntry{ecGoToNextBookmark, Hint, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.GoToNextBookmark(); }},
+    TCommandEntry{ecGoToPreviousBookmark, Hint, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.GoToPreviousBookmark(); }},
+    TCommandEntry{ecFileSearchClose, Hint, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.SearchClose(); }},
+    TCommandEntry{ecEncryptAES, Hint, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.EncryptAES(); }},
+    TCommandEntry{ecGoToBookmark, Hint,
+                  [](TMainForm &, TEditor &AEditor, const TCommandData &AData) {
+                      AEditor.GoToBookmarks(AData.Kind == TCommandData::TKind::Integer ? int(AData.Integer) : 0);
+                  }},
+    TCommandEntry{ecToggleBookmark, Hint,
+                  [](TMainForm &, TEditor &AEditor, const TCommandData &AData) {
+                      if (AData.Kind == TCommandData::TKind::Integer)
+                          AEditor.ToggleBookmark(int(AData.Integer) - 1);
+                      else
+                          AEditor.ToggleBookmark();
+                  }},
+    TCommandEntry{ecEncode, Refresh,
+                  [](TMainForm &, TEditor &AEditor, const TCommandData &AData) {
+                      AEditor.Encode(CodingOf(AData));
+                  }},
+    TCommandEntry{ecDecode, Refresh,
+                  [](TMainForm &, TEditor &AEditor, const TCommandData &AData) {
+                      AEditor.Decode(CodingOf(AData));
+                  }},
+    TCommandEntry{ecFileToggleSearch, Hint,
+                  [](TMainForm &AForm, TEditor &AEditor, const TCommandData &) {
+                      const bool shown = AEditor.ToggleSearch(false);
+                      if (QAction *action = AForm.Action(QStringLiteral("ActionSearchSearchButton")))
+                          action->setChecked(shown);
+                  }},
+    TCommandEntry{ecToggleSpecialChars, Refresh,
+                  [](TMainForm &AForm, TEditor &AEditor, const TCommandData &) {
+                      const bool shown = AEditor.ToggleSpecialChars();
+                      if (QAction *action = AForm.Action(QStringLiteral("ActionViewSpecialChars")))
+                          action->setChecked(shown);
                   }},
 };
 

@@ -440,6 +440,35 @@ private:
     friend class TFindInFilesGlue;
     TFindInFilesGlue *CreateFindInFilesGlue();
     TFindInFilesGlue *FFindInFilesGlue = CreateFindInFilesGlue();
+
+    // The search bar's actions (Quillmate.Form.Main.SearchBar.cpp).
+public:
+    void SearchMatchCase();
+    void SearchWholeWords();
+    void SearchInSelection();
+    void SearchSearchAllFiles();
+    void SearchSearchButton();
+    void SearchEngine();
+    void SearchReplaceNext();
+    void SearchReplaceAll();
+    void SearchTextItems();
+    // The engine list's two events: the focused editor's engine (AEngine unchanged without one), and
+    // the chosen engine for the active editor and its split editor.
+    void GetSelectedSearchEngine(TWrenpadSearchEngine &AEngine) const;
+    void SelectedSearchEngineClick(TWrenpadSearchEngine AEngine);
+    // The engine list, made on first use; a popup window above the main window.
+    QWidget *SearchEnginePopup() const { return FPopupSearchEngineDialog; }
+    // The spell checker every column's editors share.
+    TWrenpadSpellCheck *SpellChecker();
+    // Replaces the search-items dialog when set (tests): the list in, true and the new list on OK.
+    std::function<bool(QStringList &AItems)> OnEditSearchItems;
+
+private:
+    void CreateSearchBarActions();
+    void WireSearchBar(TEditor *AEditor);
+    void FillSearchBarContext(TActionContext &AContext, TWrenpad *AText) const;
+    QWidget *FPopupSearchEngineDialog = nullptr;
+    TWrenpadSpellCheck *FSpellChecker = nullptr;
 };
 
 // The encoding list: the one process-wide, fixed-order table of the encodings a user can pick. Its
