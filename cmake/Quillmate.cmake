@@ -1,10 +1,11 @@
 # One static library per source folder and one GoogleTest executable per test folder.
 # Sources are picked up by glob so that adding a unit needs no edit here.
 
-# Unity builds: a library's units are compiled in batches of a few files, one compiler run per batch,
-# so that the headers are parsed once per batch rather than once per unit. A batch is one translation
-# unit: file-scope names (static functions, anonymous namespaces, using-declarations) of one folder's
-# units must not clash. QUILLMATE_UNITY=OFF builds unit by unit, to tell such a clash from a real fault.
+# Unity builds: a library's or a test program's units are compiled in batches of a few files, one
+# compiler run per batch, so that the headers are parsed once per batch rather than once per unit. A
+# batch is one translation unit: file-scope names (static functions, anonymous namespaces,
+# using-declarations) of one folder's units must not clash. QUILLMATE_UNITY=OFF builds unit by unit,
+# to tell such a clash from a real fault.
 option(QUILLMATE_UNITY "Compile each library's units in batches" ON)
 set(QUILLMATE_UNITY_BATCH 8 CACHE STRING "Units per batch of a unity build")
 
@@ -122,6 +123,7 @@ function(quillmate_tests name)
   target_compile_definitions(${target} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   _quillmate_tests_pch(${target})
+  _quillmate_unity(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -191,6 +193,7 @@ function(quillmate_asan_tests name)
                                                QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_link_options(${target} PRIVATE -fsanitize=address)
   _quillmate_tests_pch(${target} ASAN)
+  _quillmate_unity(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 endfunction()

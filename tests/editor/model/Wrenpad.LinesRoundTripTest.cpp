@@ -27,7 +27,7 @@ void Load(TWrenpadLines &ALines, const QByteArray &ABytes, TEncoding *AEncoding,
     ALines.LoadFromStream(&buffer, AEncoding);
 }
 
-QByteArray Save(TWrenpadLines &ALines)
+QByteArray SavedBytes(TWrenpadLines &ALines)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -120,7 +120,7 @@ TEST(LinesRoundTrip, FilesThatLostBytes)
             EXPECT_EQ(lines.LoadResult(), TWrenpadLoadResult::lrCompleted);
             EXPECT_EQ(lines.DecodingErrors(), !c.Holds);
             if (c.Holds) {
-                EXPECT_EQ(Save(lines).toHex(' '), bytes.toHex(' '));
+                EXPECT_EQ(SavedBytes(lines).toHex(' '), bytes.toHex(' '));
             }
         }
 }
@@ -165,7 +165,7 @@ TEST(LinesRoundTrip, StatefulCodePagesSaveLargeTextsUnchanged)
         TWrenpadLines lines;
         Load(lines, bytes, encoding, DefaultBlock);
         EXPECT_FALSE(lines.DecodingErrors());
-        const QByteArray saved = Save(lines);
+        const QByteArray saved = SavedBytes(lines);
         EXPECT_EQ(saved.size(), bytes.size());
         EXPECT_TRUE(saved == bytes);
         if (codePage == 50225) {
@@ -228,7 +228,7 @@ TEST(LinesRoundTrip, RandomFilesInEveryEncoding)
                     EXPECT_FALSE(lines.DecodingErrors());
                 }
                 if (!lines.DecodingErrors()) {
-                    ASSERT_EQ(Save(lines).toHex(' '), bytes.toHex(' '));
+                    ASSERT_EQ(SavedBytes(lines).toHex(' '), bytes.toHex(' '));
                 }
             }
     }
