@@ -21,6 +21,10 @@ endfunction()
 # own: two libraries may link each other (the control and the command processor), and a target that
 # reuses a header is built after the one that owns it. The owner defines only what every user
 # defines (a macro with another value, such as a test folder's data path, would void the header).
+# AddressSanitizer builds optimise at -O1: as fast to run as -O2 for the tests, and far cheaper to
+# compile for the large test batches, whose instrumented code grows with every check.
+set(QUILLMATE_ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer -O1)
+
 function(_quillmate_shared_pch target key)
   cmake_parse_arguments(ARG "ASAN" "" "LIBS;HEADERS" ${ARGN})
   if(ARG_ASAN)
@@ -37,7 +41,7 @@ function(_quillmate_shared_pch target key)
     target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
     target_compile_definitions(${owner} PRIVATE QT_NO_KEYWORDS)
     if(ARG_ASAN)
-      target_compile_options(${owner} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+      target_compile_options(${owner} PRIVATE ${QUILLMATE_ASAN_FLAGS})
     endif()
     target_precompile_headers(${owner} PRIVATE ${ARG_HEADERS})
   endif()
@@ -160,7 +164,7 @@ function(_quillmate_asan_units out folder)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
-  target_compile_options(${target} PUBLIC -fsanitize=address -fno-omit-frame-pointer)
+  target_compile_options(${target} PUBLIC ${QUILLMATE_ASAN_FLAGS})
   get_property(qt GLOBAL PROPERTY quillmate_folder_qt_${folder})
   _quillmate_library_pch(${target} ASAN QT ${qt})
   _quillmate_unity(${target})
