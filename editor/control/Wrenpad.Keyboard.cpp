@@ -36,6 +36,10 @@ bool IsShortCut(std::uint16_t AKey, TShiftState AShift, TShortCut AShortCut)
 
 bool TCustomWrenpad::event(QEvent *AEvent)
 {
+    // Moves without a button held matter too: the cursor of each region, the ghost caret, links,
+    // the right margin and the hint of a collapsed fold follow the pointer.
+    if (AEvent->type() == QEvent::Polish)
+        viewport()->setMouseTracking(true);
     // Tab and Enter belong to the text unless the control leaves them to the dialog it sits in.
     if (AEvent->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(AEvent);
@@ -147,7 +151,8 @@ void TCustomWrenpad::KeyDown(std::uint16_t &AKey, TShiftState AShift)
         FState.Flags.Include(Flag::sfIgnoreNextChar);
         return;
     }
-    if (FCaret->MultiEdit().Active() && !FMultiEdit.Carets.empty() && (AKey == VK_RETURN || AKey == VK_ESCAPE)) {
+    if (FCaret->MultiEdit().Active() && !FMultiEdit.Carets.empty() &&
+        (AKey == VK_RETURN || AKey == VK_ESCAPE)) {
         FreeMultiCarets();
         Repaint();
         return;
@@ -230,7 +235,7 @@ void TCustomWrenpad::KeyDown(std::uint16_t &AKey, TShiftState AShift)
         FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, FSaveScrollOption);
         FState.AltDown = false;
     }
-    if (!GetReadOnly() && FCompletionProposal->Active() && !FCompletionProposal->Visible()) {
+    if (!GetReadOnly() && FCompletionProposal->Active() && !FCompletionProposalPopupWindow) {
         std::uint16_t shortCutKey = 0;
         TShiftState shortCutShift;
         ShortCutToKey(FCompletionProposal->ShortCut(), shortCutKey, shortCutShift);
@@ -246,6 +251,13 @@ void TCustomWrenpad::KeyDown(std::uint16_t &AKey, TShiftState AShift)
                 FState.Flags.Include(Flag::sfIgnoreNextChar);
                 return;
             }
+        }
+        // Every snippet bound to this keystroke goes in, in list order; the key itself goes on.
+        const TWrenpadCompletionProposalSnippetItems &snippets = FCompletionProposal->Snippets().Items();
+        for (int i = 0; i < snippets.Count(); ++i) {
+            const TWrenpadCompletionProposalSnippetItem &snippet = snippets.Item(i);
+            if (IsShortCut(AKey, AShift, snippet.ShortCut))
+                InsertSnippet(snippet, TextPosition());
         }
     }
     RestartFoldDelayTimer();

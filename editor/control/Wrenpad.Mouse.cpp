@@ -34,9 +34,12 @@ std::uint32_t MouseTickCount()
 TMouseButton MouseButtonOf(Qt::MouseButton AButton)
 {
     switch (AButton) {
-    case Qt::RightButton: return TMouseButton::mbRight;
-    case Qt::MiddleButton: return TMouseButton::mbMiddle;
-    default: return TMouseButton::mbLeft;
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    default:
+        return TMouseButton::mbLeft;
     }
 }
 
@@ -49,16 +52,26 @@ int MouseDiv(int A, int B)
 Qt::CursorShape MouseCursorShape(TCursor ACursor)
 {
     switch (ACursor) {
-    case crIBeam: return Qt::IBeamCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crCross: return Qt::CrossCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    case crNo: return Qt::ForbiddenCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    default: return Qt::ArrowCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crHourGlass:
+        return Qt::WaitCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -88,8 +101,8 @@ void TCustomWrenpad::mousePressEvent(QMouseEvent *AEvent)
 {
     const QPoint point = AEvent->position().toPoint();
     FreeCompletionProposalPopupWindow();
-    MouseDown(MouseButtonOf(AEvent->button()), ShiftStateOf(AEvent->modifiers(), AEvent->buttons()), point.x(),
-              point.y());
+    MouseDown(MouseButtonOf(AEvent->button()), ShiftStateOf(AEvent->modifiers(), AEvent->buttons()),
+              point.x(), point.y());
 }
 
 void TCustomWrenpad::mouseDoubleClickEvent(QMouseEvent *AEvent)
@@ -169,7 +182,7 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
     const int searchMapWidth = FSearch->Map().GetWidth();
     if (FSearch->Map().Visible() &&
         (FSearch->Map().Align() == TWrenpadSearchMapAlign::saRight ? X > ClientWidth() - searchMapWidth
-                                                                    : X <= searchMapWidth)) {
+                                                                   : X <= searchMapWidth)) {
         SearchMapClick(Y);
         return;
     }
@@ -209,9 +222,10 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
 
     // Right margin being grabbed.
     const int charWidth = qMax(1, CharWidth());
-    if (FRightMargin->Visible() && FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove) &&
-        left &&
-        qAbs(FRightMargin->Position() * charWidth + FLeftMarginWidth - X - FScrollHelper.HorizontalPosition) < 3) {
+    if (FRightMargin->Visible() &&
+        FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove) && left &&
+        qAbs(FRightMargin->Position() * charWidth + FLeftMarginWidth - X - FScrollHelper.HorizontalPosition) <
+            3) {
         FRightMargin->Moving = true;
         FRightMarginMovePosition = FRightMargin->Position() * charWidth + FLeftMarginWidth;
         return;
@@ -219,10 +233,12 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
 
     // The mark of a collapsed fold at the end of its row expands it.
     if (!FSimpleMode && FCodeFolding->Visible() && FCodeFolding->Hint().Indicator().Visible() && left &&
-        FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoExpandByHintClick) && FLines->Count() > 0) {
+        FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoExpandByHintClick) &&
+        FLines->Count() > 0) {
         const auto *range =
             dynamic_cast<TWrenpadCodeFoldingRange *>(GetCollapsableFoldRange(RowToLineNumber(row)));
-        if (range && range->Collapsed() && range->CollapseMarkRect.translated(-FLeftMarginWidth, 0).contains(X, Y)) {
+        if (range && range->Collapsed() &&
+            range->CollapseMarkRect.translated(-FLeftMarginWidth, 0).contains(X, Y)) {
             ExpandCodeFoldingRange(GetCollapsableFoldRange(RowToLineNumber(row)));
             FState.Flags.Include(MouseFlag::sfCodeFoldingCollapseMarkClicked);
             FCodeFolding->MouseOverHint = false;
@@ -274,8 +290,9 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
                     if (FLast.Row >= 1 && FLast.Row <= FLines->Count() && FLast.Row != row)
                         TrimTrailingSpacesOfLine(FLast.Row - 1, false);
                     FLast.Row = row;
-                    FUndoList->AddChange(TWrenpadChangeReason::crCaret, TextPosition(), SelectionStartPosition(),
-                                         SelectionEndPosition(), QString(), FSelection->ActiveMode());
+                    FUndoList->AddChange(TWrenpadChangeReason::crCaret, TextPosition(),
+                                         SelectionStartPosition(), SelectionEndPosition(), QString(),
+                                         FSelection->ActiveMode());
                     FState.Flags.Exclude(MouseFlag::sfWaitForDragging);
                     if (selectionAvailable && FOptions.Contains(TWrenpadOption::eoDragDropEditing) &&
                         X > FLeftMarginWidth && FSelection->Mode() == TWrenpadSelectionMode::smNormal &&
@@ -292,7 +309,8 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
                     SetSelectionEndPosition(SelectionStartPosition());
                     SetTextPosition(clicked);
                 }
-                if (!FState.Flags.Contains(MouseFlag::sfDblClicked) && !FState.Flags.Contains(MouseFlag::sfWaitForDragging)) {
+                if (!FState.Flags.Contains(MouseFlag::sfDblClicked) &&
+                    !FState.Flags.Contains(MouseFlag::sfWaitForDragging)) {
                     if (shift) {
                         SetSelectionEndPosition(TextPosition());
                     } else {
@@ -353,14 +371,16 @@ void TCustomWrenpad::LeftMarginClick(TMouseButton AButton, TShiftState AShift, i
         mapsLeft += FSearch->Map().GetWidth();
     const TWrenpadLeftMarginMarksPanel &panel = FLeftMargin->MarksPanel();
     const bool belowLastRow = FLineNumbers.TopLine + GetRowOffsetAtY(Y) > FLineNumbers.Count;
-    if (FLeftMargin->Bookmarks().Visible() && panel.Visible() && X < mapsLeft + panel.Width() && !belowLastRow) {
+    if (FLeftMargin->Bookmarks().Visible() && panel.Visible() && X < mapsLeft + panel.Width() &&
+        !belowLastRow) {
         if (AButton == TMouseButton::mbLeft) {
             if (panel.Options().Contains(TWrenpadLeftMarginBookmarkPanelOption::bpoToggleBookmarkByClick))
                 DoToggleBookmark(-1);
             else if (panel.Options().Contains(TWrenpadLeftMarginBookmarkPanelOption::bpoToggleMarkByClick))
                 DoToggleMark();
         } else if (AButton == TMouseButton::mbRight &&
-                   panel.Options().Contains(TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup)) {
+                   panel.Options().Contains(
+                       TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup)) {
             ShowBookmarkColorsPopup(X, Y);
         }
     }
@@ -458,12 +478,13 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
 {
     if (FState.Flags.Contains(MouseFlag::sfDragging))
         return;
-    const TShiftState modifiers = AShift * TShiftState{TShiftStateItem::ssShift, TShiftStateItem::ssAlt,
-                                                       TShiftStateItem::ssCtrl};
+    const TShiftState modifiers =
+        AShift * TShiftState{TShiftStateItem::ssShift, TShiftStateItem::ssAlt, TShiftStateItem::ssCtrl};
     if (FCaret->MultiEdit().Active() && hasFocus() &&
         (modifiers == ssCtrlShift || (modifiers == ssCtrlOnly && !IsKeyCommandShortcutDown()))) {
         const TWrenpadViewPosition position = PixelsToViewPosition(X, Y);
-        if (!FMouse.OverURI && FCaret->MultiEdit().Options().Contains(TWrenpadCaretMultiEditOption::meoShowGhost) &&
+        if (!FMouse.OverURI &&
+            FCaret->MultiEdit().Options().Contains(TWrenpadCaretMultiEditOption::meoShowGhost) &&
             position.Row <= FLineNumbers.Count && !(position == FMultiEdit.Position)) {
             FMultiEdit.Position = position;
             Repaint();
@@ -488,14 +509,15 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
     const int searchMapWidth = FSearch->Map().GetWidth();
     if (FSearch->Map().Visible() &&
         (FSearch->Map().Align() == TWrenpadSearchMapAlign::saRight ? X > ClientWidth() - searchMapWidth
-                                                                    : X <= searchMapWidth))
+                                                                   : X <= searchMapWidth))
         return;
     if (!AShift.Contains(TShiftStateItem::ssCtrl))
         FMouse.OverURI = false;
     const int charWidth = qMax(1, CharWidth());
-    if (FRightMargin->Visible() && FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove)) {
-        FRightMargin->MouseOver =
-            qAbs(FRightMargin->Position() * charWidth + FLeftMarginWidth - X - FScrollHelper.HorizontalPosition) < 3;
+    if (FRightMargin->Visible() &&
+        FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove)) {
+        FRightMargin->MouseOver = qAbs(FRightMargin->Position() * charWidth + FLeftMarginWidth - X -
+                                       FScrollHelper.HorizontalPosition) < 3;
         if (FRightMargin->Moving) {
             if (X > FLeftMarginWidth)
                 FRightMarginMovePosition = X;
@@ -512,6 +534,10 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
         return;
     }
     FRulerMovePosition = -1;
+    // Resting on the mark of a collapsed fold, with no key and no button held, shows its lines.
+    if (AShift.Empty() && !FSimpleMode && FCodeFolding->Visible() &&
+        FCodeFolding->Hint().Indicator().Visible() && FCodeFolding->Hint().Visible())
+        ShowCodeFoldingHint(X, Y);
     if (!leftDown)
         return;
     if (FState.Flags.Contains(MouseFlag::sfWaitForDragging)) {
@@ -583,13 +609,14 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
         }
         return;
     }
-    if (FRightMargin->Visible() && FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove) &&
-        FRightMargin->Moving) {
+    if (FRightMargin->Visible() &&
+        FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove) && FRightMargin->Moving) {
         FRightMargin->Moving = false;
         if (FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoShowMovingHint))
             HideHint();
         FRightMargin->SetPosition(
-            (FRightMarginMovePosition + FScrollHelper.HorizontalPosition - FLeftMarginWidth) / qMax(1, CharWidth()));
+            (FRightMarginMovePosition + FScrollHelper.HorizontalPosition - FLeftMarginWidth) /
+            qMax(1, CharWidth()));
         if (OnRightMarginMouseUp)
             OnRightMarginMouseUp(this);
         Repaint();
@@ -604,7 +631,8 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
     }
     FScrollHelper.Timer->SetEnabled(false);
     FMouse.ScrollTimer->SetEnabled(false);
-    if (FState.Flags.Contains(MouseFlag::sfWaitForDragging) && !FState.Flags.Contains(MouseFlag::sfDblClicked)) {
+    if (FState.Flags.Contains(MouseFlag::sfWaitForDragging) &&
+        !FState.Flags.Contains(MouseFlag::sfDblClicked)) {
         // A press in the selection that never became a drag places the caret.
         const TWrenpadTextPosition position = PixelsToTextPosition(X, Y);
         SetTextPosition(position);
@@ -789,18 +817,21 @@ void TCustomWrenpad::ScrollTimerHandler()
     position.Row = qBound(1, position.Row, qMax(1, FLineNumbers.Count));
     const QPoint delta = FScrollHelper.Delta;
     if (delta.x() != 0)
-        SetHorizontalScrollPosition(qMax(0, FScrollHelper.HorizontalPosition + delta.x() * qMax(1, CharWidth())));
+        SetHorizontalScrollPosition(
+            qMax(0, FScrollHelper.HorizontalPosition + delta.x() * qMax(1, CharWidth())));
     if (delta.y() != 0) {
         const bool shift = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
         SetTopLine(FLineNumbers.TopLine + (shift ? delta.y() * FLineNumbers.VisibleCount : delta.y()));
-        position.Row = delta.y() < 0 ? FLineNumbers.TopLine : FLineNumbers.TopLine + FLineNumbers.VisibleCount - 1;
+        position.Row =
+            delta.y() < 0 ? FLineNumbers.TopLine : FLineNumbers.TopLine + FLineNumbers.VisibleCount - 1;
         position.Row = qBound(1, position.Row, qMax(1, FLineNumbers.Count));
     }
     if (!FMouse.IsScrolling) {
         const TWrenpadTextPosition target = ViewToTextPosition(position);
         if (!(target == TextPosition())) {
             SetTextPosition(target);
-            if (QWidget::mouseGrabber() == viewport() || QApplication::mouseButtons().testFlag(Qt::LeftButton))
+            if (QWidget::mouseGrabber() == viewport() ||
+                QApplication::mouseButtons().testFlag(Qt::LeftButton))
                 SetSelectionEndPosition(target);
         }
     }

@@ -38,7 +38,8 @@ protected:
     void Type(const QString &AText)
     {
         for (QChar c : AText)
-            Click(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c.unicode(), Qt::NoModifier, QString(c));
+            Click(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c.unicode(), Qt::NoModifier,
+                  QString(c));
     }
     QString Text() { return Editor.Text(); }
 
@@ -75,10 +76,14 @@ TEST_F(KeyboardTest, Chords)
     } const cases[] = {
         {"chord", {{Qt::Key_K, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}}, chord},
         {"escape between",
-         {{Qt::Key_K, Qt::ControlModifier}, {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_C, Qt::ControlModifier}},
+         {{Qt::Key_K, Qt::ControlModifier},
+          {Qt::Key_Escape, Qt::NoModifier},
+          {Qt::Key_C, Qt::ControlModifier}},
          K::Copy},
         {"ctrl pressed again",
-         {{Qt::Key_K, Qt::ControlModifier}, {Qt::Key_Control, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}},
+         {{Qt::Key_K, Qt::ControlModifier},
+          {Qt::Key_Control, Qt::ControlModifier},
+          {Qt::Key_C, Qt::ControlModifier}},
          K::Copy},
     };
     for (const auto &c : cases) {
@@ -123,6 +128,8 @@ TEST_F(KeyboardTest, KeyDownSteps)
     Editor.SetTextPosition({12, 0});
     Type(QStringLiteral("x"));
     EXPECT_EQ(Text(), QStringLiteral("abcdefghijk"));
+    Click(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    EXPECT_EQ(Text(), QStringLiteral("abcdefghij"));
     Editor.SetMaxLength(0);
 
     // Escape removes the extra carets and goes no further.
@@ -136,12 +143,43 @@ TEST_F(KeyboardTest, KeyDownSteps)
 
     // The completion shortcut opens the proposal and types no space.
     bool opened = false;
-    Editor.OnCompletionProposalExecute = [&opened](TCustomWrenpad *, TCompletionProposalParams &) { opened = true; };
+    Editor.OnCompletionProposalExecute = [&opened](TCustomWrenpad *, TCompletionProposalParams &) {
+        opened = true;
+    };
     Editor.CompletionProposal().SetShortCut(TShortCut(scCtrl | VK_SPACE));
     Editor.SetText(QStringLiteral("ab"));
     Click(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
     EXPECT_TRUE(opened);
     EXPECT_EQ(Text(), QStringLiteral("ab"));
+}
+
+TEST_F(KeyboardTest, SnippetShortcutsInsertEveryBoundSnippet)
+{
+    auto &items = Editor.CompletionProposal().Snippets().Items();
+    const TShortCut bound = TShortCut(scCtrl | 'J');
+    const struct
+    {
+        const char *Keyword;
+        const char *Snippet;
+        TShortCut Key;
+    } snippets[] = {{"one", "[1]", bound},
+                    {"none", "x", 0},
+                    {"two", "[2]", bound},
+                    {"other", "y", TShortCut(scCtrl | 'L')}};
+    for (const auto &snippet : snippets) {
+        TWrenpadCompletionProposalSnippetItem &item = items.Add();
+        item.Keyword = QString::fromLatin1(snippet.Keyword);
+        item.Snippet = QStringList{QString::fromLatin1(snippet.Snippet)};
+        item.ShortCut = snippet.Key;
+    }
+    Editor.SetText(QStringLiteral("a "));
+    Editor.SetTextPosition({3, 0});
+    Click(Qt::Key_J, Qt::ControlModifier, QStringLiteral("\x0a"));
+    EXPECT_EQ(Text(), QStringLiteral("a [1][2]"));
+    // Read-only text takes no snippet.
+    Editor.SetReadOnly(true);
+    Click(Qt::Key_J, Qt::ControlModifier, QStringLiteral("\x0a"));
+    EXPECT_EQ(Text(), QStringLiteral("a [1][2]"));
 }
 
 TEST_F(KeyboardTest, SyncEditLetsOnlyEditingKeysThrough)
@@ -190,9 +228,24 @@ TEST_F(KeyboardTest, InputMethod)
     commit.setCommitString(QStringLiteral("日本語"));
     QApplication::sendEvent(&Editor, &commit);
     EXPECT_EQ(data, std::vector<QString>{QStringLiteral("日本語")});
+    EXPECT_EQ(Editor.Text(), QStringLiteral("日本語"));
+    // The composed text is one undo step.
+    Editor.DoUndo();
+    EXPECT_TRUE(Editor.Text().isEmpty());
+    Editor.DoRedo();
+    EXPECT_EQ(Editor.Text(), QStringLiteral("日本語"));
+
+    // A composition in progress leaves the text alone; the input method sees the caret's line.
+    QInputMethodEvent composing(QStringLiteral("か"), {});
+    QApplication::sendEvent(&Editor, &composing);
+    EXPECT_EQ(Editor.Text(), QStringLiteral("日本語"));
+    EXPECT_EQ(Editor.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("日本語"));
+    EXPECT_EQ(Editor.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    EXPECT_TRUE(Editor.inputMethodQuery(Qt::ImEnabled).toBool());
 
     const QRect caret = Editor.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    EXPECT_EQ(caret, QRect(Editor.viewport()->mapTo(&Editor, Editor.CaretRect().topLeft()), Editor.CaretRect().size()));
+    EXPECT_EQ(caret, QRect(Editor.viewport()->mapTo(&Editor, Editor.CaretRect().topLeft()),
+                           Editor.CaretRect().size()));
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 
 #include "editor/control/Wrenpad.h"
 
+#include "editor/control/Wrenpad.CodeFolding.Hint.Form.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -75,12 +79,9 @@ TEST(ScrollBarArithmetic, SixteenBitScaling)
         Values Expected;
     };
     const Case cases[] = {
-        {40000, 40, 20001, {32767, 33, 16384}},
-        {100, 40, 1, {100, 40, 0}},
-        {100, 40, 21, {100, 40, 20}},
-        {32767, 40, 5, {32767, 40, 4}},
-        {32768, 40, 32768, {32767, 40, 32767}},
-        {0, 40, 1, {0, 40, 0}},
+        {40000, 40, 20001, {32767, 33, 16384}}, {100, 40, 1, {100, 40, 0}},
+        {100, 40, 21, {100, 40, 20}},           {32767, 40, 5, {32767, 40, 4}},
+        {32768, 40, 32768, {32767, 40, 32767}}, {0, 40, 1, {0, 40, 0}},
     };
     for (const Case &c : cases) {
         const Values values = TCustomWrenpad::VerticalScrollBarValues(c.Rows, c.Visible, c.TopLine);
@@ -132,8 +133,8 @@ TEST_F(MouseTest, VerticalBarFollowsRowsAndThumb)
         Code Request;
         int Expected;
     } requests[] = {
-        {Code::scLineDown, 31},  {Code::scLineUp, 30}, {Code::scPageDown, 30 + visible},
-        {Code::scPageUp, 30},    {Code::scTop, 1},     {Code::scBottom, 100 - visible + 1},
+        {Code::scLineDown, 31}, {Code::scLineUp, 30}, {Code::scPageDown, 30 + visible},
+        {Code::scPageUp, 30},   {Code::scTop, 1},     {Code::scBottom, 100 - visible + 1},
     };
     for (const auto &request : requests) {
         Editor.VerticalScroll(request.Request);
@@ -269,9 +270,8 @@ TEST_F(MouseTest, ClicksPlaceTheCaretAndSelect)
     // Four pixels left of the text is neither text nor margin.
     ASSERT_GT(Editor.LeftMarginWidth(), 8);
     int marginClicks = 0;
-    Editor.OnLeftMarginClick = [&marginClicks](TCustomWrenpad *, TMouseButton, int, int, int, TWrenpadMark *) {
-        ++marginClicks;
-    };
+    Editor.OnLeftMarginClick = [&marginClicks](TCustomWrenpad *, TMouseButton, int, int, int,
+                                               TWrenpadMark *) { ++marginClicks; };
     Click({Editor.LeftMarginWidth() - 4, RowY(1)});
     EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{8, 2}));
     EXPECT_EQ(marginClicks, 0);
@@ -330,8 +330,8 @@ TEST_F(MouseTest, MiddleButtonDirections)
     {
         int DX, DY, Index;
     } cases[] = {
-        {0, -far, 0}, {far, -far, 1}, {far, 0, 2},  {far, far, 3}, {0, far, 4},
-        {-far, far, 5}, {-far, 0, 6}, {-far, -far, 7}, {2, 2, 0},
+        {0, -far, 0},   {far, -far, 1}, {far, 0, 2},     {far, far, 3}, {0, far, 4},
+        {-far, far, 5}, {-far, 0, 6},   {-far, -far, 7}, {2, 2, 0},
     };
     for (const auto &c : cases) {
         const QPoint point = start + QPoint(c.DX, c.DY);
@@ -372,10 +372,171 @@ TEST_F(MouseTest, SearchMapClickCentresTheProportionalLine)
 {
     Editor.SetText(NumberedLines(1000));
     Editor.SearchMapClick(Editor.viewport()->height() / 2);
-    const int line = qRound(double(Editor.viewport()->height() / 2) / (double(Editor.viewport()->height()) / 1000));
+    const int line =
+        qRound(double(Editor.viewport()->height() / 2) / (double(Editor.viewport()->height()) / 1000));
     const int caretRow = Editor.ViewPosition().Row;
     EXPECT_NEAR(caretRow - Editor.TopLine(), Editor.VisibleLineCount() / 2, 1);
     EXPECT_NEAR(Editor.TextPosition().Line, line, 1);
 }
 
+void LoadDefinition(TCustomWrenpad &AEditor, const char *ADefinition)
+{
+    QByteArray bytes(ADefinition);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    AEditor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Test"));
+}
+
+TEST_F(MouseTest, RestingOnACollapsedMarkShowsItsLines)
+{
+    LoadDefinition(
+        Editor,
+        R"json({"CodeFolding": {"Ranges": [{"FoldRegion": [{"OpenToken": "{", "CloseToken": "}"}]}]}})json");
+    Editor.CodeFolding().SetVisible(true);
+    Editor.CodeFolding().Hint().Indicator().SetVisible(true);
+    Editor.Lines()->SetText(QStringLiteral("a {\n  b\n}\nc"));
+    auto *range = dynamic_cast<TWrenpadCodeFoldingRange *>(Editor.GetCollapsableFoldRange(1));
+    ASSERT_NE(range, nullptr);
+    Editor.CollapseCodeFoldingRange(range);
+    Editor.viewport()->repaint();
+    ASSERT_FALSE(range->CollapseMarkRect.isEmpty());
+    // The stored mark counts from the text's left edge; the pointer from the control's.
+    const QPoint onMark = range->CollapseMarkRect.center() - QPoint(Editor.LeftMarginWidth(), 0);
+    const auto move = [this](QPoint APoint, Qt::MouseButtons AButtons = Qt::NoButton) {
+        Send(QEvent::MouseMove, APoint, Qt::NoButton, AButtons, Qt::NoModifier);
+    };
+    EXPECT_TRUE(Editor.viewport()->hasMouseTracking()) << "moves without a button must arrive";
+    move(onMark, Qt::LeftButton);
+    EXPECT_EQ(Editor.CodeFoldingHintForm(), nullptr) << "not while a button is held";
+    move(onMark);
+    ASSERT_NE(Editor.CodeFoldingHintForm(), nullptr);
+    EXPECT_EQ(Editor.CodeFoldingHintForm()->ItemList(), (QStringList{"a {", "  b", "}"}));
+    EXPECT_TRUE(Editor.CodeFolding().MouseOverHint);
+    move({CharX(1), RowY(2)});
+    EXPECT_EQ(Editor.CodeFoldingHintForm(), nullptr);
+    EXPECT_FALSE(Editor.CodeFolding().MouseOverHint);
+    move(onMark);
+    ASSERT_NE(Editor.CodeFoldingHintForm(), nullptr);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&Editor, &leave);
+    EXPECT_EQ(Editor.CodeFoldingHintForm(), nullptr);
+}
+
+// The plain tokenizer, with every token of a blank-separated word that has a scheme taken as a web
+// link: the highlighter's link rules reduced to what the mouse needs.
+class TLinkHighlighter final : public IWrenpadHighlighter
+{
+public:
+    void ResetRange() override { FPlain.ResetRange(); }
+    void SetRange(TWrenpadRange *ARange) override { FPlain.SetRange(ARange); }
+    TWrenpadRange *Range() const override { return FPlain.Range(); }
+    void SetLine(const QString &AText) override
+    {
+        FLine = AText;
+        FPlain.SetLine(AText);
+    }
+    void Next() override { FPlain.Next(); }
+    bool EndOfLine() const override { return FPlain.EndOfLine(); }
+    QStringView TokenView() const override { return FPlain.TokenView(); }
+    int TokenPosition() const override { return FPlain.TokenPosition(); }
+    int TokenLength() const override { return FPlain.TokenLength(); }
+    TWrenpadHighlighterAttribute *TokenAttribute() const override { return nullptr; }
+    TFontStyles TokenFontStyles() const override { return {}; }
+    TWrenpadRangeType TokenType() const override
+    {
+        const int at = FPlain.TokenPosition();
+        if (at >= FLine.size() || FLine[at].isSpace())
+            return TWrenpadRangeType::ttUnspecified;
+        const int begin = int(FLine.lastIndexOf(u' ', at)) + 1;
+        const int end = FLine.indexOf(u' ', at) < 0 ? int(FLine.size()) : int(FLine.indexOf(u' ', at));
+        return FLine.mid(begin, end - begin).contains(u':') ? TWrenpadRangeType::ttWebLink
+                                                            : TWrenpadRangeType::ttUnspecified;
+    }
+    bool RightToLeftToken() const override { return false; }
+    bool Loaded() const override { return true; }
+    bool Loading() const override { return false; }
+    bool Changed() const override { return false; }
+    bool BreakTokenOnCharsetChange() const override { return false; }
+    void SetBreakTokenOnCharsetChange(bool) override {}
+    void SetOption(TWrenpadHighlighterOption, bool) override {}
+    void LoadFromJSON() override {}
+    TWrenpadCharSet ExcludedWordBreakCharacters() const override { return {}; }
+    TWrenpadCharSet CommentCharacters() const override { return {}; }
+    bool HasComments() const override { return false; }
+    void GetKeywords(QStringList &) const override {}
+
+private:
+    TWrenpadPlainTextHighlighter FPlain;
+    QString FLine;
+};
+
+// Collects what the desktop is asked to open.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public Q_SLOTS:
+    void Open(const QUrl &AUrl) { Opened << AUrl; }
+};
+
+TEST_F(MouseTest, CtrlClickOnALinkOpensOnlyWebAndMailLinks)
+{
+    // Every token with a scheme is a link to the tokenizer; only web and mail links reach the desktop.
+    Editor.SetHighlighter(std::make_unique<TLinkHighlighter>());
+    DesktopRecorder desktop;
+    const char *const schemes[] = {"http", "mailto", "file"};
+    for (const char *scheme : schemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "Open");
+    Editor.SetURIOpener(true);
+    Editor.SetText(QStringLiteral("see http://example.org/x\nfile:///etc/passwd\nmailto:me@example.org"));
+    const auto ctrlClick = [this](QPoint APoint) {
+        QCursor::setPos(Editor.viewport()->mapToGlobal(APoint));
+        std::uint16_t key = VK_CONTROL;
+        Editor.KeyDown(key, ssCtrlOnly);
+        Click(APoint, Qt::ControlModifier);
+        key = VK_CONTROL;
+        Editor.KeyUp(key, ssNone);
+    };
+    const QPoint web{CharX(10), RowY(1)}, file{CharX(10), RowY(2)}, mail{CharX(10), RowY(3)};
+    for (const QPoint point : {web, file, mail})
+        ctrlClick(point);
+    EXPECT_EQ(desktop.Opened, (QList<QUrl>{QUrl(QStringLiteral("http://example.org/x")),
+                                           QUrl(QStringLiteral("mailto:me@example.org"))}));
+    EXPECT_TRUE(Editor.MultiCarets().empty()) << "a link click adds no caret";
+
+    // A handler of its own takes every link, and the desktop sees none.
+    QStringList clicked;
+    Editor.OnLinkClick = [&clicked](TCustomWrenpad *, const QString &ALink) { clicked << ALink; };
+    ctrlClick(web);
+    ctrlClick(file);
+    EXPECT_EQ(clicked, (QStringList{"http://example.org/x", "file:///etc/passwd"}));
+    EXPECT_EQ(desktop.Opened.size(), 2);
+
+    // Without Ctrl, or with links switched off, a click only places the caret.
+    Editor.OnLinkClick = nullptr;
+    Click(web);
+    Editor.SetURIOpener(false);
+    ctrlClick(web);
+    EXPECT_EQ(desktop.Opened.size(), 2);
+    for (const char *scheme : schemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST_F(MouseTest, PressesOutsideAnythingDoNothing)
+{
+    // An empty text, and a control without height.
+    Click({CharX(3), RowY(3)});
+    EXPECT_TRUE(Editor.Text().isEmpty());
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 0}));
+    Editor.SetText(QStringLiteral("abc"));
+    Editor.SetTextPosition({2, 0});
+    Editor.resize(500, 0);
+    QApplication::processEvents();
+    Editor.MouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateItem::ssLeft}, CharX(3), 0);
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{2, 0}));
+}
+
 } // namespace
+
+#include "WrenpadMouseTest.moc"
