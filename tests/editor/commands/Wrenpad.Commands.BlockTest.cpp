@@ -72,7 +72,8 @@ TEST(BlockCommands, TabsAndIndentation)
 {
     const auto previousIndent = [](TCustomWrenpad &AEditor) {
         SpacesForTabs(AEditor);
-        AEditor.Tabs().SetOptions({TWrenpadTabOption::toTabsToSpaces, TWrenpadTabOption::toPreviousLineIndent});
+        AEditor.Tabs().SetOptions(
+            {TWrenpadTabOption::toTabsToSpaces, TWrenpadTabOption::toPreviousLineIndent});
     };
     const auto tabs = [](TCustomWrenpad &AEditor) { AEditor.Tabs().SetOptions({}); };
     const TEditingCase cases[] = {
@@ -136,9 +137,9 @@ TEST(BlockCommands, ReadOnlyIgnoresTheCommands)
     WithLanguage(editor);
     SetMarkedText(editor, "«a\nb»|");
     editor.SetReadOnly(true);
-    for (const TWrenpadCommand command : {K::Tab, K::ShiftTab, K::BlockIndent, K::BlockUnindent, K::UpperCase,
-                                          TWrenpadCommand(628), K::MoveLinesUp, K::MoveLinesDown, K::LineComment,
-                                          K::BlockComment}) {
+    for (const TWrenpadCommand command :
+         {K::Tab, K::ShiftTab, K::BlockIndent, K::BlockUnindent, K::UpperCase, TWrenpadCommand(628),
+          K::MoveLinesUp, K::MoveLinesDown, K::LineComment, K::BlockComment}) {
         editor.CommandProcessor(command, QChar(0), nullptr);
         EXPECT_TRUE(HasMarkedText(editor, "«a\nb»|")) << command;
     }
@@ -154,7 +155,8 @@ QString RandomText(QRandomGenerator &AGenerator, bool AASCII)
         if (AASCII) {
             text += QChar(char16_t(AGenerator.bounded(32, 127)));
         } else {
-            static const char32_t pool[] = {U'a', U'Z', U' ', U'&', U'<', U'%', U'é', U'€', U'\U0001D11E', U'ß', U'日'};
+            static const char32_t pool[] = {U'a', U'Z', U' ',          U'&', U'<', U'%',
+                                            U'é', U'€', U'\U0001D11E', U'ß', U'日'};
             const char32_t code = pool[AGenerator.bounded(int(std::size(pool)))];
             text += QString::fromUcs4(&code, 1);
         }
@@ -184,9 +186,9 @@ TEST_F(CodingTest, DecodeUndoesEncode)
     using C = TWrenpadCoding;
     QRandomGenerator generator(27);
     // Codings of any text, and those that keep only ASCII (character codes, or one byte each).
-    const C anyText[] = {C::eBase32, C::eBase64, C::eBase85, C::eBase91, C::eBase128, C::eBase256,
-                         C::eBase1024, C::eBase4096, C::eRotate5, C::eRotate13, C::eRotate18, C::eRotate47,
-                         C::eHTML, C::eURL, C::eBase64WithLineBreaks};
+    const C anyText[] = {C::eBase32,   C::eBase64,   C::eBase85,   C::eBase91,  C::eBase128,
+                         C::eBase256,  C::eBase1024, C::eBase4096, C::eRotate5, C::eRotate13,
+                         C::eRotate18, C::eRotate47, C::eHTML,     C::eURL,     C::eBase64WithLineBreaks};
     const C asciiText[] = {C::eASCIIDecimal, C::eOctal, C::eHex, C::eHexWithoutSpaces, C::eBinary};
     for (int round = 0; round < 20; ++round) {
         const QString text = RandomText(generator, false);
@@ -238,6 +240,27 @@ TEST_F(CodingTest, Base64WithLineBreaksMatchesTheSystemTool)
     QString ours = Editor.Text();
     ours.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(ours + u'\n', QString::fromLatin1(base64.readAllStandardOutput()));
+}
+
+TEST_F(CodingTest, HexInAByteDocumentReadsOneCharacterPerByte)
+{
+    using C = TWrenpadCoding;
+    // Encoding writes the UTF-8 bytes; decoding turns each byte back into one character of its own.
+    const struct
+    {
+        C Coding;
+        QString Text, Encoded, Decoded;
+    } cases[] = {
+        {C::eHex, QString::fromUtf8("é"), QStringLiteral("C3 A9 "), QString::fromUtf16(u"\u00C3\u00A9")},
+        {C::eHexWithoutSpaces, QString::fromUtf8("é"), QStringLiteral("C3A9"),
+         QString::fromUtf16(u"\u00C3\u00A9")},
+        {C::eHex, QStringLiteral("A B"), QStringLiteral("41 20 42 "), QStringLiteral("A B")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Encoded.toStdString());
+        EXPECT_EQ(RoundTrip(c.Text, c.Coding), c.Decoded);
+        EXPECT_EQ(Encoded, c.Encoded);
+    }
 }
 
 TEST_F(CodingTest, AFailingDecodeChangesNothing)

@@ -98,6 +98,13 @@ TEST(CaretMoves, Bookmarks)
     ASSERT_EQ(editor.Bookmarks().Count(), 1);
     editor.CommandProcessor(K::SetBookmark3, QChar(0), nullptr);
     EXPECT_EQ(editor.Bookmarks().Count(), 0);
+    // On a line that holds another shortcut bookmark it takes its place.
+    editor.SetBookmark(5, {1, 2});
+    editor.CommandProcessor(K::SetBookmark3, QChar(0), nullptr);
+    ASSERT_EQ(editor.Bookmarks().Count(), 1);
+    EXPECT_NE(editor.Bookmarks().Find(2), nullptr);
+    editor.CommandProcessor(K::SetBookmark3, QChar(0), nullptr);
+    ASSERT_EQ(editor.Bookmarks().Count(), 0);
 
     // A toggled bookmark takes the number above every other, at least 10.
     editor.SetBookmark(1, {1, 0});
