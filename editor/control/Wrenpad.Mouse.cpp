@@ -293,6 +293,7 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
                     FUndoList->AddChange(TWrenpadChangeReason::crCaret, TextPosition(),
                                          SelectionStartPosition(), SelectionEndPosition(), QString(),
                                          FSelection->ActiveMode());
+                    FMouse.Captured = true;
                     FState.Flags.Exclude(MouseFlag::sfWaitForDragging);
                     if (selectionAvailable && FOptions.Contains(TWrenpadOption::eoDragDropEditing) &&
                         X > FLeftMarginWidth && FSelection->Mode() == TWrenpadSelectionMode::smNormal &&
@@ -464,6 +465,8 @@ void TCustomWrenpad::StartTextDrag()
     drag->setMimeData(CreateDragData());
     // Moving is the default; the drop decides from its keys whether it copies.
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    // The drag took the release with it.
+    FMouse.Captured = false;
     FState.Flags.Exclude(MouseFlag::sfDragging);
     DragCanceled();
 }
@@ -538,7 +541,7 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
     if (AShift.Empty() && !FSimpleMode && FCodeFolding->Visible() &&
         FCodeFolding->Hint().Indicator().Visible() && FCodeFolding->Hint().Visible())
         ShowCodeFoldingHint(X, Y);
-    if (!leftDown)
+    if (!FMouse.Captured)
         return;
     if (FState.Flags.Contains(MouseFlag::sfWaitForDragging)) {
         if (qAbs(FMouse.Down.x() - X) < FSystemMetrics.HorizontalDrag &&
@@ -548,6 +551,8 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
         StartTextDrag();
         return;
     }
+    if (!leftDown)
+        return;
     const QPoint point(X, Y);
     if (point == FLast.MouseMovePoint || (rulerShown && Y <= rulerHeight))
         return;
@@ -631,6 +636,7 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
     }
     FScrollHelper.Timer->SetEnabled(false);
     FMouse.ScrollTimer->SetEnabled(false);
+    FMouse.Captured = false;
     if (FState.Flags.Contains(MouseFlag::sfWaitForDragging) &&
         !FState.Flags.Contains(MouseFlag::sfDblClicked)) {
         // A press in the selection that never became a drag places the caret.
@@ -667,6 +673,7 @@ void TCustomWrenpad::DblClick()
         FState.ExecutingSelectionCommand = executing;
     }
     FState.Flags.Include(MouseFlag::sfDblClicked);
+    FMouse.Captured = false;
 }
 
 // Wheel
@@ -760,8 +767,7 @@ void TCustomWrenpad::ComputeScrollDelta(const QPoint &APoint)
         FMouse.ScrollTimer->SetEnabled(dx != 0 || dy != 0);
         return;
     }
-    if (!(QWidget::mouseGrabber() == viewport() || QApplication::mouseButtons().testFlag(Qt::LeftButton) ||
-          FState.Flags.Contains(MouseFlag::sfDragging))) {
+    if (!(FMouse.Captured || FState.Flags.Contains(MouseFlag::sfDragging))) {
         FScrollHelper.Timer->SetEnabled(false);
         return;
     }
@@ -830,8 +836,7 @@ void TCustomWrenpad::ScrollTimerHandler()
         const TWrenpadTextPosition target = ViewToTextPosition(position);
         if (!(target == TextPosition())) {
             SetTextPosition(target);
-            if (QWidget::mouseGrabber() == viewport() ||
-                QApplication::mouseButtons().testFlag(Qt::LeftButton))
+            if (FMouse.Captured)
                 SetSelectionEndPosition(target);
         }
     }
@@ -871,7 +876,7 @@ void TCustomWrenpad::UpdateMouseCursor()
         cursor = FMinimap->Cursor();
     } else {
         const TWrenpadTextPosition position = PixelsToTextPosition(point.x(), point.y());
-        if (FOptions.Contains(TWrenpadOption::eoDragDropEditing) && QWidget::mouseGrabber() != viewport() &&
+        if (FOptions.Contains(TWrenpadOption::eoDragDropEditing) && !FMouse.Captured &&
             SelectionAvailable() && IsTextPositionInSelection(position))
             cursor = crDefault;
         else if (FRightMargin->Moving || FRightMargin->MouseOver)

@@ -251,6 +251,8 @@ struct TWrenpadMouse
     QPoint ScrollingPoint;
     TWrenpadTimer *ScrollTimer = nullptr;
     int WheelAccumulator = 0;
+    // A left press in the text holds the mouse until its release, as a window's capture does.
+    bool Captured = false;
 };
 
 // One extra caret of multi-caret editing.

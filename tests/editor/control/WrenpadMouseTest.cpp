@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -521,6 +522,51 @@ TEST_F(MouseTest, CtrlClickOnALinkOpensOnlyWebAndMailLinks)
     EXPECT_EQ(desktop.Opened.size(), 2);
     for (const char *scheme : schemes)
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST_F(MouseTest, TheBookmarkColourMenuTogglesABookmarkOfThatColour)
+{
+    Editor.SetText(NumberedLines(5));
+    Editor.LeftMargin().MarksPanel().SetOption(
+        TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup, true);
+    ASSERT_GT(Editor.LeftMargin().MarksPanel().Width(), 4);
+    Click({2, RowY(3)}, Qt::NoModifier, Qt::RightButton);
+    QMenu *menu = Editor.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList captions;
+    for (QAction *action : menu->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, (QStringList{"Yellow", "Red", "Green", "Blue", "Purple"}));
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(Editor.Bookmarks().Count(), 1);
+    const TWrenpadMark *mark = Editor.Bookmarks().Items(0);
+    EXPECT_EQ(mark->Line(), 2);
+    EXPECT_EQ(mark->ImageIndex(), 10);
+    menu->close();
+}
+
+TEST_F(MouseTest, DraggingBelowTheViewScrollsAndExtendsTheSelection)
+{
+    Editor.SetText(NumberedLines(300));
+    const QPoint start{CharX(2), RowY(2)};
+    Send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QPoint below{CharX(3), Editor.viewport()->height() + 3 * Editor.LineHeight()};
+    QCursor::setPos(Editor.viewport()->mapToGlobal(below));
+    Send(QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_GT(Editor.ScrollDelta().y(), 0) << "the pointer below the rows scrolls down";
+    EXPECT_EQ(Editor.ScrollDelta().x(), 0);
+    const int top = Editor.TopLine();
+    Editor.ScrollTimerHandler();
+    EXPECT_GT(Editor.TopLine(), top);
+    // The selection reaches the last visible row.
+    EXPECT_EQ(Editor.SelectionStartPosition(), (TWrenpadTextPosition{2, 1}));
+    EXPECT_EQ(Editor.SelectionEndPosition().Line, Editor.TopLine() + Editor.VisibleLineCount() - 2);
+    Send(QEvent::MouseButtonRelease, below, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    // Released, the pointer's moves select nothing more.
+    const TWrenpadTextPosition end = Editor.SelectionEndPosition();
+    Send(QEvent::MouseMove, {CharX(1), RowY(Editor.TopLine() + 1)}, Qt::NoButton, Qt::NoButton,
+         Qt::NoModifier);
+    EXPECT_EQ(Editor.SelectionEndPosition(), end);
 }
 
 TEST_F(MouseTest, PressesOutsideAnythingDoNothing)
