@@ -267,13 +267,15 @@ void TCustomWrenpad::KeyUp(std::uint16_t &AKey, TShiftState AShift)
 {
     if (FMouse.OverURI)
         FMouse.OverURI = false;
+    // The block of the keyword at the caret is shown in the folding column only.
+    if (!FSimpleMode && FCodeFolding->Visible())
+        UpdateHighlightedFoldRange();
     FKeyboardHandler->ExecuteKeyUp(this, AKey, AShift);
     if (FMultiEdit.Position.Row != -1) {
         FMultiEdit.Position.Row = -1;
         Repaint();
     }
     RestartFoldDelayTimer();
-    UpdateHighlightedFoldRange();
 }
 
 void TCustomWrenpad::RestartFoldDelayTimer()

@@ -600,6 +600,8 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
     FScroll->Dragging = false;
     FState.Flags.Exclude(MouseFlag::sfInSelection);
     FKeyboardHandler->ExecuteMouseUp(this, AButton, AShift, X, Y);
+    if (!FSimpleMode && FCodeFolding->Visible())
+        UpdateHighlightedFoldRange();
     if (FMouse.OverURI && AButton == TMouseButton::mbLeft && X > FLeftMarginWidth) {
         QString token;
         TWrenpadRangeType type;
@@ -649,7 +651,6 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
         FState.Flags.Exclude(MouseFlag::sfWaitForDragging);
     }
     FState.Flags.Exclude(MouseFlag::sfDblClicked);
-    UpdateHighlightedFoldRange();
 }
 
 void TCustomWrenpad::DblClick()

@@ -3,6 +3,7 @@
 #include "editor/control/Wrenpad.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -211,6 +212,28 @@ TEST_F(KeyboardTest, TabAndEnterStayInTheControlUnlessLeftToTheDialog)
     QApplication::sendEvent(&Editor, &enter);
     EXPECT_FALSE(enter.isAccepted());
     EXPECT_EQ(Commands.size(), 1u);
+}
+
+TEST_F(KeyboardTest, KeyUpMarksTheBlockOfTheKeywordAtTheCaret)
+{
+    QByteArray bytes(R"json({
+      "Highlighter": {"MainRules": {"SubRules": {"KeyList": [{"Type": "ReservedWord", "Words": ["begin", "end"]}]}}},
+      "CodeFolding": {"Ranges": [{"FoldRegion": [{"OpenToken": "BEGIN", "CloseToken": "END"}]}]}
+    })json");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Editor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Blocks"));
+    Editor.Lines()->SetText(QStringLiteral("BEGIN\nx\nEND"));
+    for (const bool column : {false, true}) {
+        SCOPED_TRACE(column ? "folding column shown" : "folding column hidden");
+        Editor.CodeFolding().SetVisible(column);
+        Editor.SetTextPosition({2, 1});
+        Click(Qt::Key_Up);
+        ASSERT_EQ(Editor.TextPosition().Line, 0);
+        EXPECT_EQ(Editor.HighlightedFoldRange() != nullptr, column);
+        Click(Qt::Key_Down);
+        EXPECT_EQ(Editor.HighlightedFoldRange(), nullptr);
+    }
 }
 
 TEST_F(KeyboardTest, InputMethod)
