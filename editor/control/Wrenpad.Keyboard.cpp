@@ -331,6 +331,19 @@ void TCustomWrenpad::inputMethodEvent(QInputMethodEvent *AEvent)
         FPreeditText = AEvent->preeditString();
         Repaint();
     }
+    MoveCompletionProposalPopupWindow();
+}
+
+void TCustomWrenpad::MoveCompletionProposalPopupWindow()
+{
+    if (!FCompletionProposalPopupWindow)
+        return;
+    // As the list was opened: its items start under the start of the word being completed.
+    const QPoint point = viewport()->mapToGlobal(ViewPositionToPixels(FPosition.CompletionProposal));
+    const QFontMetrics metrics(FFonts->CompletionProposal().ToQFont());
+    const int input = metrics.horizontalAdvance(FCompletionProposalPopupWindow->GetCurrentInput());
+    FCompletionProposalPopupWindow->move(point.x() - input,
+                                         point.y() + FPaintHelper->CharHeight() + FLineSpacing);
 }
 
 void TCustomWrenpad::PaintPreedit(QPainter &APainter)

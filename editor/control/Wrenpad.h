@@ -1017,6 +1017,8 @@ public:
     // Opens the completion popup (ATriggered when the trigger timer started it).
     virtual void DoExecuteCompletionProposal(bool ATriggered);
     void FreeCompletionProposalPopupWindow();
+    // Puts an open completion list back under the place its word started (after input-method input).
+    void MoveCompletionProposalPopupWindow();
 
     // Completion and spelling (Wrenpad.Completion.cpp, Wrenpad.Spelling.cpp)
     // The open completion popup; null when none.

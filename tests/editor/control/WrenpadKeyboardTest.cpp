@@ -1,5 +1,6 @@
 // Keys and the input method: bindings and chords, the key-down steps, typing and composed text.
 
+#include "editor/control/Wrenpad.CompletionProposal.PopupWindow.h"
 #include "editor/control/Wrenpad.h"
 
 #include <QApplication>
@@ -265,6 +266,19 @@ TEST_F(KeyboardTest, InputMethod)
     EXPECT_EQ(Editor.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("日本語"));
     EXPECT_EQ(Editor.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
     EXPECT_TRUE(Editor.inputMethodQuery(Qt::ImEnabled).toBool());
+
+    // An open completion list goes back under its word after input-method input.
+    Editor.SetText(QStringLiteral("alpha al"));
+    Editor.SetTextPosition({9, 0});
+    Editor.DoExecuteCompletionProposal(false);
+    ASSERT_NE(Editor.CompletionProposalPopupWindow(), nullptr);
+    QWidget *popup = Editor.CompletionProposalPopupWindow();
+    const QPoint placed = popup->pos();
+    popup->move(placed + QPoint(40, 60));
+    QInputMethodEvent moved(QStringLiteral("p"), {});
+    QApplication::sendEvent(&Editor, &moved);
+    EXPECT_EQ(popup->pos(), placed);
+    Editor.FreeCompletionProposalPopupWindow();
 
     const QRect caret = Editor.inputMethodQuery(Qt::ImCursorRectangle).toRect();
     EXPECT_EQ(caret, QRect(Editor.viewport()->mapTo(&Editor, Editor.CaretRect().topLeft()),
