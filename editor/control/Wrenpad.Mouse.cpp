@@ -315,6 +315,13 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
                     if (shift) {
                         SetSelectionEndPosition(TextPosition());
                     } else {
+                        // A press without Alt and Ctrl leaves the column mode that holding Alt began.
+                        if (!alt && !ctrl && FState.AltDown &&
+                            FSelection->Options().Contains(TWrenpadSelectionOption::soALTSetsColumnMode)) {
+                            FSelection->SetMode(FSaveSelectionMode);
+                            FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, FSaveScrollOption);
+                            FState.AltDown = false;
+                        }
                         if (!alt && !ctrl && FSelection->ActiveMode() == TWrenpadSelectionMode::smColumn &&
                             FSelection->Mode() != TWrenpadSelectionMode::smColumn)
                             FSelection->SetActiveMode(FSelection->Mode());

@@ -281,6 +281,23 @@ TEST_F(MouseTest, ClicksPlaceTheCaretAndSelect)
     EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 1}));
 }
 
+TEST_F(MouseTest, AltDragSelectsAColumnAndAPlainPressLeavesIt)
+{
+    Editor.Selection().SetOption(TWrenpadSelectionOption::soALTSetsColumnMode, true);
+    Editor.SetText(QStringLiteral("abcdef\nabcdef\nabcdef"));
+    std::uint16_t key = VK_MENU;
+    Editor.KeyDown(key, ssAltOnly);
+    ASSERT_EQ(Editor.Selection().Mode(), TWrenpadSelectionMode::smColumn);
+    Send(QEvent::MouseButtonPress, {CharX(2), RowY(1)}, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    Send(QEvent::MouseMove, {CharX(4), RowY(3)}, Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    Send(QEvent::MouseButtonRelease, {CharX(4), RowY(3)}, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+    EXPECT_EQ(Editor.SelectedText(), QStringLiteral("bc\nbc\nbc"));
+    Click({CharX(1), RowY(2)});
+    EXPECT_EQ(Editor.Selection().Mode(), TWrenpadSelectionMode::smNormal);
+    EXPECT_FALSE(Editor.Scroll().Options().Contains(TWrenpadScrollOption::soPastEndOfLine));
+    EXPECT_FALSE(Editor.SelectionAvailable());
+}
+
 TEST_F(MouseTest, MultiCaretClicks)
 {
     Editor.SetText(QStringLiteral("one\ntwo\nthree\nfour\nfive"));
