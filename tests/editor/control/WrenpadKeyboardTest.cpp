@@ -202,6 +202,30 @@ TEST_F(KeyboardTest, SyncEditLetsOnlyEditingKeysThrough)
     EXPECT_EQ(Commands, std::vector<TWrenpadCommand>{K::LineBreak});
 }
 
+TEST_F(KeyboardTest, KeysOfTheWindowSystemReachTheirCommands)
+{
+    const struct
+    {
+        const char *Name;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        QString Text;
+        TWrenpadCommand Expected;
+    } cases[] = {
+        {"Backtab is Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, QString(), K::ShiftTab},
+        {"keypad Enter is Return", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), K::LineBreak},
+        {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), K::LineBreak},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), K::Tab},
+        {"a letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), K::Char},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Commands.clear();
+        Click(c.Key, c.Modifiers, c.Text);
+        EXPECT_EQ(Commands, std::vector<TWrenpadCommand>{c.Expected});
+    }
+}
+
 TEST_F(KeyboardTest, TabAndEnterStayInTheControlUnlessLeftToTheDialog)
 {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
