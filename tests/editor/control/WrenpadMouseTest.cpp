@@ -298,6 +298,46 @@ TEST_F(MouseTest, AltDragSelectsAColumnAndAPlainPressLeavesIt)
     EXPECT_FALSE(Editor.SelectionAvailable());
 }
 
+TEST_F(MouseTest, TheRightMarginAndTheRulerMoveWithTheirHints)
+{
+    Editor.SetText(QStringLiteral("0123456789012345678901234567890"));
+    Editor.RightMargin().SetVisible(true);
+    Editor.RightMargin().SetPosition(20);
+    int released = 0;
+    Editor.OnRightMarginMouseUp = [&released](TCustomWrenpad *) { ++released; };
+    const int marginX = Editor.LeftMarginWidth() + 20 * Editor.CharWidth();
+    const int y = RowY(1);
+    Send(QEvent::MouseButtonPress, {marginX + 1, y}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(Editor.RightMargin().Moving);
+    const int newX = Editor.LeftMarginWidth() + 12 * Editor.CharWidth();
+    Send(QEvent::MouseMove, {newX, y}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(Editor.HintText(), QStringLiteral("Position: 12"));
+    Send(QEvent::MouseButtonRelease, {newX, y}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(Editor.RightMargin().Moving);
+    EXPECT_EQ(Editor.RightMargin().Position(), 12);
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(Editor.HintText().isEmpty());
+    EXPECT_EQ(Editor.Text(), QStringLiteral("0123456789012345678901234567890"))
+        << "grabbing the margin is no click";
+
+    // A press on the ruler puts the caret in that column of its line and shows the column.
+    Editor.RightMargin().SetVisible(false);
+    Editor.Ruler().SetVisible(true);
+    QApplication::processEvents();
+    Editor.SetTextPosition({3, 0});
+    const int rulerY = Editor.Ruler().Height() / 2;
+    Send(QEvent::MouseButtonPress, {CharX(8), rulerY}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{8, 0}));
+    EXPECT_TRUE(Editor.Ruler().Moving);
+    EXPECT_EQ(Editor.HintText(), QStringLiteral("Position: 7"));
+    Send(QEvent::MouseMove, {CharX(11), rulerY}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(Editor.HintText(), QStringLiteral("Position: 10"));
+    Send(QEvent::MouseButtonRelease, {CharX(11), rulerY}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{11, 0}));
+    EXPECT_FALSE(Editor.Ruler().Moving);
+    EXPECT_TRUE(Editor.HintText().isEmpty());
+}
+
 TEST_F(MouseTest, MultiCaretClicks)
 {
     Editor.SetText(QStringLiteral("one\ntwo\nthree\nfour\nfive"));
