@@ -945,13 +945,16 @@ void TCustomWrenpad::ShowCodeFoldingHint(int X, int Y)
 
 void TCustomWrenpad::FreeCodeFoldingHintForm()
 {
+    // Called on every move off a mark: the cursor is asked again only when the hint was there.
+    const bool shown = FCodeFolding->MouseOverHint || FCodeFoldingHintForm;
     FCodeFolding->MouseOverHint = false;
     if (FCodeFoldingHintForm) {
         FCodeFoldingHintForm->hide();
         FCodeFoldingHintForm->deleteLater();
         FCodeFoldingHintForm = nullptr;
     }
-    UpdateMouseCursor();
+    if (shown)
+        UpdateMouseCursor();
 }
 
 void TCustomWrenpad::ShowCodeFoldingHintForm(IWrenpadFoldRange *ARange, const QPoint &AScreenPoint)
