@@ -356,6 +356,28 @@ TEST_F(MouseTest, MultiCaretClicks)
     EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 1}));
 }
 
+TEST_F(MouseTest, CtrlShiftMovesShowTheGhostCaretUntilAKeyIsReleased)
+{
+    Editor.SetText(QStringLiteral("one\ntwo\nthree"));
+    Editor.Caret().MultiEdit().SetActive(true);
+    Editor.activateWindow();
+    Editor.setFocus();
+    QApplication::processEvents();
+    if (!Editor.hasFocus())
+        GTEST_SKIP() << "the platform gives the control no focus";
+    const auto move = [this](QPoint APoint, Qt::KeyboardModifiers AModifiers) {
+        Send(QEvent::MouseMove, APoint, Qt::NoButton, Qt::NoButton, AModifiers);
+    };
+    move({CharX(3), RowY(2)}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Editor.MultiEditGhostPosition(), (TWrenpadViewPosition{3, 2}));
+    // Without Ctrl the ghost stays where it was; letting go of a key hides it.
+    move({CharX(2), RowY(3)}, Qt::ShiftModifier);
+    EXPECT_EQ(Editor.MultiEditGhostPosition(), (TWrenpadViewPosition{3, 2}));
+    std::uint16_t key = VK_SHIFT;
+    Editor.KeyUp(key, ssCtrlOnly);
+    EXPECT_EQ(Editor.MultiEditGhostPosition().Row, -1);
+}
+
 TEST_F(MouseTest, DoubleAndTripleClicks)
 {
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(100);
