@@ -259,7 +259,7 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
         if (!rulerShown || Y > rulerHeight) {
             const int rowOffset = GetRowOffsetAtY(Y);
             FMouse.DownInText = FLineNumbers.TopLine + rowOffset <= FLineNumbers.Count;
-            if (!FMouse.DownInText && AButton == TMouseButton::mbLeft) {
+            if (!FMouse.DownInText) {
                 // Below the last row: the end of the last line, nothing selected.
                 const int lastLine = qMax(0, FLines->Count() - 1);
                 const int length = FLines->Count() > 0 ? FLines->StringLength(lastLine) : 0;
@@ -359,6 +359,9 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
 
     if (X + 4 < FLeftMarginWidth && (!rulerShown || Y > rulerHeight))
         LeftMarginClick(AButton, AShift, X, Y);
+    // The caret may now stand at a bracket or keyword of a pair.
+    if (FMatchingPairs->Active())
+        ScanMatchingPair();
 }
 
 void TCustomWrenpad::LeftMarginClick(TMouseButton AButton, TShiftState AShift, int X, int Y)

@@ -33,6 +33,14 @@ QString NumberedLines(int ACount)
     return lines.join(QLatin1Char('\n'));
 }
 
+void LoadDefinition(TCustomWrenpad &AEditor, const char *ADefinition)
+{
+    QByteArray bytes(ADefinition);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    AEditor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Test"));
+}
+
 class MouseTest : public ::testing::Test
 {
 protected:
@@ -263,10 +271,13 @@ TEST_F(MouseTest, ClicksPlaceTheCaretAndSelect)
     EXPECT_EQ(Editor.SelectionStartPosition(), (TWrenpadTextPosition{1, 0}));
     EXPECT_EQ(Editor.SelectionEndPosition(), (TWrenpadTextPosition{4, 1}));
 
-    // Below the last line: its end, nothing selected.
-    Click({CharX(2), RowY(10)});
-    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{8, 2}));
-    EXPECT_FALSE(Editor.SelectionAvailable());
+    // Below the last line: its end, nothing selected, whichever the button.
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        Editor.SetTextPositionAndSelection({2, 0}, {1, 0}, {3, 0});
+        Click({CharX(2), RowY(10)}, Qt::NoModifier, button);
+        EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{8, 2})) << button;
+        EXPECT_FALSE(Editor.SelectionAvailable()) << button;
+    }
 
     // Four pixels left of the text is neither text nor margin.
     ASSERT_GT(Editor.LeftMarginWidth(), 8);
@@ -336,6 +347,23 @@ TEST_F(MouseTest, TheRightMarginAndTheRulerMoveWithTheirHints)
     EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{11, 0}));
     EXPECT_FALSE(Editor.Ruler().Moving);
     EXPECT_TRUE(Editor.HintText().isEmpty());
+}
+
+TEST_F(MouseTest, AClickBesideABracketFindsItsPair)
+{
+    LoadDefinition(Editor, R"json({
+      "Highlighter": {"MainRules": {"SubRules": {
+        "KeyList": [{"Type": "Symbol", "Words": ["(", ")"], "Attributes": {"Element": "Symbol"}}]}}},
+      "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}]}
+    })json");
+    Editor.MatchingPairs().SetActive(true);
+    Editor.SetText(QStringLiteral("a (b) c"));
+    Click({CharX(3), RowY(1)});
+    ASSERT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{3, 0}));
+    EXPECT_NE(Editor.MatchingPair().Current, TWrenpadMatchingTokenResult::trNotFound);
+    EXPECT_EQ(Editor.MatchingPair().CurrentMatch.CloseTokenPos, (TWrenpadTextPosition{5, 0}));
+    Click({CharX(8), RowY(1)});
+    EXPECT_EQ(Editor.MatchingPair().Current, TWrenpadMatchingTokenResult::trNotFound);
 }
 
 TEST_F(MouseTest, MultiCaretClicks)
@@ -457,14 +485,6 @@ TEST_F(MouseTest, SearchMapClickCentresTheProportionalLine)
     const int caretRow = Editor.ViewPosition().Row;
     EXPECT_NEAR(caretRow - Editor.TopLine(), Editor.VisibleLineCount() / 2, 1);
     EXPECT_NEAR(Editor.TextPosition().Line, line, 1);
-}
-
-void LoadDefinition(TCustomWrenpad &AEditor, const char *ADefinition)
-{
-    QByteArray bytes(ADefinition);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    AEditor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Test"));
 }
 
 TEST_F(MouseTest, RestingOnACollapsedMarkShowsItsLines)
