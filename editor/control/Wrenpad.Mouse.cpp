@@ -885,6 +885,11 @@ void TCustomWrenpad::UpdateMouseCursor()
         cursor = FLeftMargin->Cursor();
     } else if (FMinimap->Visible() && FMinimapHelper.Left < point.x() && point.x() < FMinimapHelper.Right) {
         cursor = FMinimap->Cursor();
+    } else if (const int searchMapWidth = FSearch->Map().GetWidth();
+               FSearch->Map().Visible() && (FSearch->Map().Align() == TWrenpadSearchMapAlign::saRight
+                                                ? point.x() > ClientWidth() - searchMapWidth
+                                                : point.x() <= searchMapWidth)) {
+        cursor = FSearch->Map().Cursor();
     } else {
         const TWrenpadTextPosition position = PixelsToTextPosition(point.x(), point.y());
         if (FOptions.Contains(TWrenpadOption::eoDragDropEditing) && !FMouse.Captured &&

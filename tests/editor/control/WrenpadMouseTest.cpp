@@ -366,6 +366,35 @@ TEST_F(MouseTest, AClickBesideABracketFindsItsPair)
     EXPECT_EQ(Editor.MatchingPair().Current, TWrenpadMatchingTokenResult::trNotFound);
 }
 
+TEST_F(MouseTest, EachRegionShowsItsCursor)
+{
+    Editor.Search().Map().SetAlign(TWrenpadSearchMapAlign::saRight);
+    Editor.Search().Map().SetVisible(true);
+    Editor.Search().Map().SetCursor(crSizeAll);
+    Editor.LeftMargin().SetCursor(crCross);
+    Editor.SetText(NumberedLines(50));
+    QApplication::processEvents();
+    const int searchMap = Editor.Search().Map().GetWidth();
+    ASSERT_GT(searchMap, 4);
+    const struct
+    {
+        const char *Name;
+        QPoint Point;
+        Qt::CursorShape Expected;
+    } cases[] = {
+        {"left margin", {2, RowY(1)}, Qt::CrossCursor},
+        {"text", {CharX(3), RowY(1)}, Qt::IBeamCursor},
+        {"search map", {Editor.viewport()->width() - searchMap / 2, RowY(1)}, Qt::SizeAllCursor},
+        {"text again", {CharX(5), RowY(2)}, Qt::IBeamCursor},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QCursor::setPos(Editor.viewport()->mapToGlobal(c.Point));
+        Send(QEvent::MouseMove, c.Point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        EXPECT_EQ(Editor.viewport()->cursor().shape(), c.Expected);
+    }
+}
+
 TEST_F(MouseTest, MultiCaretClicks)
 {
     Editor.SetText(QStringLiteral("one\ntwo\nthree\nfour\nfive"));
