@@ -15,7 +15,7 @@ namespace {
 using namespace editing;
 
 // Two line-comment tokens, two block-comment pairs and a keyword.
-const char *const Language = R"json({
+const char *const BlockCommentLanguage = R"json({
   "Highlighter": {
     "MainRules": {
       "SubRules": {
@@ -33,15 +33,15 @@ const char *const Language = R"json({
   }
 })json";
 
-void WithLanguage(TCustomWrenpad &AEditor)
+void WithBlockCommentLanguage(TCustomWrenpad &AEditor)
 {
-    QByteArray bytes(Language);
+    QByteArray bytes(BlockCommentLanguage);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     AEditor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Test"));
 }
 
-void SpacesForTabs(TCustomWrenpad &AEditor)
+void BlockSpacesForTabs(TCustomWrenpad &AEditor)
 {
     AEditor.Tabs().SetWidth(4);
     AEditor.Tabs().SetOptions({TWrenpadTabOption::toTabsToSpaces});
@@ -51,16 +51,19 @@ TEST(BlockCommands, CommentsCycleThroughTheHighlighterTokens)
 {
     const TEditingCase cases[] = {
         // The selection stays where it was.
-        {"«a\nb\nc»|", {Step(K::LineComment)}, "«//a\n//b\n/»|/c", WithLanguage},
-        {"«//a\n//b\n//»|c", {Step(K::LineComment)}, "«#a\n#b\n#c»|", WithLanguage},
-        {"«#a\n#b\n#»|c", {Step(K::LineComment)}, "«a\nb\nc»|", WithLanguage},
+        {"«a\nb\nc»|", {Step(K::LineComment)}, "«//a\n//b\n/»|/c", WithBlockCommentLanguage},
+        {"«//a\n//b\n//»|c", {Step(K::LineComment)}, "«#a\n#b\n#c»|", WithBlockCommentLanguage},
+        {"«#a\n#b\n#»|c", {Step(K::LineComment)}, "«a\nb\nc»|", WithBlockCommentLanguage},
         // Without a selection the caret walks down, so that repeating comments the next lines.
-        {"|a\nb\nc", {Step(K::LineComment), Step(K::LineComment)}, "//a\n//b\n|c", WithLanguage},
-        {"|  x", {Step(K::LineComment)}, "|//  x", WithLanguage},
-        {"a|bc", {Step(K::BlockComment)}, "/*a|bc*/", WithLanguage},
-        {"a|bc", {Step(K::BlockComment), Step(K::BlockComment)}, "(*a|bc*)", WithLanguage},
-        {"a|bc", {Step(K::BlockComment), Step(K::BlockComment), Step(K::BlockComment)}, "a|bc", WithLanguage},
-        {"a|\nb", {GoTo({2, 1}, true), Step(K::BlockComment)}, "/*a«\nb»|*/", WithLanguage},
+        {"|a\nb\nc", {Step(K::LineComment), Step(K::LineComment)}, "//a\n//b\n|c", WithBlockCommentLanguage},
+        {"|  x", {Step(K::LineComment)}, "|//  x", WithBlockCommentLanguage},
+        {"a|bc", {Step(K::BlockComment)}, "/*a|bc*/", WithBlockCommentLanguage},
+        {"a|bc", {Step(K::BlockComment), Step(K::BlockComment)}, "(*a|bc*)", WithBlockCommentLanguage},
+        {"a|bc",
+         {Step(K::BlockComment), Step(K::BlockComment), Step(K::BlockComment)},
+         "a|bc",
+         WithBlockCommentLanguage},
+        {"a|\nb", {GoTo({2, 1}, true), Step(K::BlockComment)}, "/*a«\nb»|*/", WithBlockCommentLanguage},
         // A plain-text control has no tokens and changes nothing.
         {"a|bc", {Step(K::LineComment), Step(K::BlockComment)}, "a|bc"},
     };
@@ -71,26 +74,26 @@ TEST(BlockCommands, CommentsCycleThroughTheHighlighterTokens)
 TEST(BlockCommands, TabsAndIndentation)
 {
     const auto previousIndent = [](TCustomWrenpad &AEditor) {
-        SpacesForTabs(AEditor);
+        BlockSpacesForTabs(AEditor);
         AEditor.Tabs().SetOptions(
             {TWrenpadTabOption::toTabsToSpaces, TWrenpadTabOption::toPreviousLineIndent});
     };
     const auto tabs = [](TCustomWrenpad &AEditor) { AEditor.Tabs().SetOptions({}); };
     const TEditingCase cases[] = {
-        {"a|b", {Step(K::Tab)}, "a    |b", SpacesForTabs},
+        {"a|b", {Step(K::Tab)}, "a    |b", BlockSpacesForTabs},
         {"a|b", {Step(K::Tab)}, "a\t|b", tabs},
-        {"a«b»|c", {Step(K::Tab)}, "a    |c", SpacesForTabs},
+        {"a«b»|c", {Step(K::Tab)}, "a    |c", BlockSpacesForTabs},
         {"      x\n|", {Step(K::Tab)}, "      x\n      |", previousIndent},
-        {"        |x", {Step(K::ShiftTab)}, "    |x", SpacesForTabs},
+        {"        |x", {Step(K::ShiftTab)}, "    |x", BlockSpacesForTabs},
         // Shift+Tab without the blanks it takes, or off a tab stop, does nothing.
-        {"ab  |x", {Step(K::ShiftTab)}, "ab  |x", SpacesForTabs},
-        {"  |x", {Step(K::ShiftTab)}, "  |x", SpacesForTabs},
+        {"ab  |x", {Step(K::ShiftTab)}, "ab  |x", BlockSpacesForTabs},
+        {"  |x", {Step(K::ShiftTab)}, "  |x", BlockSpacesForTabs},
         {"a|x", {Step(K::ShiftTab)}, "a|x", tabs},
         {"\t|x", {Step(K::ShiftTab)}, "|x", tabs},
-        {"«a\nb»|", {Step(K::BlockIndent)}, "    «a\n    b»|", SpacesForTabs},
-        {"«a\nb\n»|c", {Step(K::BlockIndent)}, "    «a\n    b\n»|c", SpacesForTabs},
-        {"    «a\n  b\n\tc»|", {Step(K::BlockUnindent)}, "«a\nb\nc»|", SpacesForTabs},
-        {"«a\nb»|", {Step(K::BlockUnindent)}, "«a\nb»|", SpacesForTabs},
+        {"«a\nb»|", {Step(K::BlockIndent)}, "    «a\n    b»|", BlockSpacesForTabs},
+        {"«a\nb\n»|c", {Step(K::BlockIndent)}, "    «a\n    b\n»|c", BlockSpacesForTabs},
+        {"    «a\n  b\n\tc»|", {Step(K::BlockUnindent)}, "«a\nb\nc»|", BlockSpacesForTabs},
+        {"«a\nb»|", {Step(K::BlockUnindent)}, "«a\nb»|", BlockSpacesForTabs},
     };
     for (const TEditingCase &c : cases)
         EXPECT_TRUE(RunEditingCase(c));
@@ -107,7 +110,10 @@ TEST(BlockCommands, CaseAndLineMoves)
         {"«hello world»|", {Step(K::TitleCase)}, "«Hello World»|"},
         {"ab|c", {Step(K::UpperCase)}, "ab|c"},
         // Keywords by whole words, the whole text.
-        {"«begin beginning Begin\nx begin»|", {Step(628)}, "«BEGIN beginning BEGIN\nx BEGIN»|", WithLanguage},
+        {"«begin beginning Begin\nx begin»|",
+         {Step(628)},
+         "«BEGIN beginning BEGIN\nx BEGIN»|",
+         WithBlockCommentLanguage},
         {"a|\nb\nc", {Step(K::MoveLinesDown)}, "b\na|\nc"},
         {"a\nb\nc|", {Step(K::MoveLinesDown)}, "a\nb\nc|"},
         {"a\n«b\nc»|\nd", {Step(K::MoveLinesUp)}, "«b\nc»|\na\nd"},
@@ -134,7 +140,7 @@ TEST(BlockCommands, ReadOnlyIgnoresTheCommands)
 {
     TWrenpad editor;
     editor.show();
-    WithLanguage(editor);
+    WithBlockCommentLanguage(editor);
     SetMarkedText(editor, "«a\nb»|");
     editor.SetReadOnly(true);
     for (const TWrenpadCommand command :
@@ -147,7 +153,7 @@ TEST(BlockCommands, ReadOnlyIgnoresTheCommands)
 
 // Codings
 
-QString RandomText(QRandomGenerator &AGenerator, bool AASCII)
+QString RandomCodingText(QRandomGenerator &AGenerator, bool AASCII)
 {
     QString text;
     const int length = int(AGenerator.bounded(1, 40));
@@ -191,8 +197,8 @@ TEST_F(CodingTest, DecodeUndoesEncode)
                          C::eRotate18, C::eRotate47, C::eHTML,     C::eURL,     C::eBase64WithLineBreaks};
     const C asciiText[] = {C::eASCIIDecimal, C::eOctal, C::eHex, C::eHexWithoutSpaces, C::eBinary};
     for (int round = 0; round < 20; ++round) {
-        const QString text = RandomText(generator, false);
-        const QString ascii = RandomText(generator, true);
+        const QString text = RandomCodingText(generator, false);
+        const QString ascii = RandomCodingText(generator, true);
         for (const C coding : anyText) {
             SCOPED_TRACE(int(coding));
             EXPECT_EQ(RoundTrip(text, coding), text) << text.toStdString();

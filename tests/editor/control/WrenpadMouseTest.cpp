@@ -25,7 +25,7 @@ namespace {
 using Values = TCustomWrenpad::TWrenpadScrollBarValues;
 using Code = TCustomWrenpad::TScrollCode;
 
-QString NumberedLines(int ACount)
+QString MouseNumberedLines(int ACount)
 {
     QStringList lines;
     for (int i = 1; i <= ACount; ++i)
@@ -33,7 +33,7 @@ QString NumberedLines(int ACount)
     return lines.join(QLatin1Char('\n'));
 }
 
-void LoadDefinition(TCustomWrenpad &AEditor, const char *ADefinition)
+void LoadMouseTestDefinition(TCustomWrenpad &AEditor, const char *ADefinition)
 {
     QByteArray bytes(ADefinition);
     QBuffer buffer(&bytes);
@@ -109,7 +109,7 @@ TEST(ScrollBarArithmetic, SixteenBitScaling)
 
 TEST_F(MouseTest, VerticalBarFollowsRowsAndThumb)
 {
-    Editor.SetText(NumberedLines(100));
+    Editor.SetText(MouseNumberedLines(100));
     QApplication::processEvents();
     const int visible = Editor.VisibleLineCount();
     ASSERT_GT(visible, 5);
@@ -231,7 +231,7 @@ TEST_F(MouseTest, DroppedFilesComeWholeInDropOrder)
 TEST_F(MouseTest, WheelScrollsByWholeNotches)
 {
     QApplication::setWheelScrollLines(3);
-    Editor.SetText(NumberedLines(300));
+    Editor.SetText(MouseNumberedLines(300));
     Editor.SetTopLine(20);
     for (int i = 0; i < 3; ++i)
         Editor.DoMouseWheel(ssNone, -40, QPoint());
@@ -351,7 +351,7 @@ TEST_F(MouseTest, TheRightMarginAndTheRulerMoveWithTheirHints)
 
 TEST_F(MouseTest, AClickBesideABracketFindsItsPair)
 {
-    LoadDefinition(Editor, R"json({
+    LoadMouseTestDefinition(Editor, R"json({
       "Highlighter": {"MainRules": {"SubRules": {
         "KeyList": [{"Type": "Symbol", "Words": ["(", ")"], "Attributes": {"Element": "Symbol"}}]}}},
       "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}]}
@@ -372,7 +372,7 @@ TEST_F(MouseTest, EachRegionShowsItsCursor)
     Editor.Search().Map().SetVisible(true);
     Editor.Search().Map().SetCursor(crSizeAll);
     Editor.LeftMargin().SetCursor(crCross);
-    Editor.SetText(NumberedLines(50));
+    Editor.SetText(MouseNumberedLines(50));
     QApplication::processEvents();
     const int searchMap = Editor.Search().Map().GetWidth();
     ASSERT_GT(searchMap, 4);
@@ -455,7 +455,7 @@ TEST_F(MouseTest, DoubleAndTripleClicks)
 
 TEST_F(MouseTest, MiddleButtonDirections)
 {
-    Editor.SetText(NumberedLines(200));
+    Editor.SetText(MouseNumberedLines(200));
     Editor.Scroll().SetOption(TWrenpadScrollOption::soWheelClickMove, true);
     const QPoint start{CharX(20), RowY(10)};
     Click(start, Qt::NoModifier, Qt::MiddleButton);
@@ -493,7 +493,7 @@ TEST_F(MouseTest, MiddleButtonDirections)
 
 TEST_F(MouseTest, MinimapClickGlidesThenLands)
 {
-    Editor.SetText(NumberedLines(1000));
+    Editor.SetText(MouseNumberedLines(1000));
     Editor.Minimap().CharHeight = 2;
     Editor.Minimap().TopLine = 1;
     const int visible = Editor.VisibleLineCount();
@@ -507,7 +507,7 @@ TEST_F(MouseTest, MinimapClickGlidesThenLands)
 
 TEST_F(MouseTest, SearchMapClickCentresTheProportionalLine)
 {
-    Editor.SetText(NumberedLines(1000));
+    Editor.SetText(MouseNumberedLines(1000));
     Editor.SearchMapClick(Editor.viewport()->height() / 2);
     const int line =
         qRound(double(Editor.viewport()->height() / 2) / (double(Editor.viewport()->height()) / 1000));
@@ -518,7 +518,7 @@ TEST_F(MouseTest, SearchMapClickCentresTheProportionalLine)
 
 TEST_F(MouseTest, RestingOnACollapsedMarkShowsItsLines)
 {
-    LoadDefinition(
+    LoadMouseTestDefinition(
         Editor,
         R"json({"CodeFolding": {"Ranges": [{"FoldRegion": [{"OpenToken": "{", "CloseToken": "}"}]}]}})json");
     Editor.CodeFolding().SetVisible(true);
@@ -654,7 +654,7 @@ TEST_F(MouseTest, CtrlClickOnALinkOpensOnlyWebAndMailLinks)
 
 TEST_F(MouseTest, TheBookmarkColourMenuTogglesABookmarkOfThatColour)
 {
-    Editor.SetText(NumberedLines(5));
+    Editor.SetText(MouseNumberedLines(5));
     Editor.LeftMargin().MarksPanel().SetOption(
         TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup, true);
     ASSERT_GT(Editor.LeftMargin().MarksPanel().Width(), 4);
@@ -675,7 +675,7 @@ TEST_F(MouseTest, TheBookmarkColourMenuTogglesABookmarkOfThatColour)
 
 TEST_F(MouseTest, DraggingBelowTheViewScrollsAndExtendsTheSelection)
 {
-    Editor.SetText(NumberedLines(300));
+    Editor.SetText(MouseNumberedLines(300));
     const QPoint start{CharX(2), RowY(2)};
     Send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     const QPoint below{CharX(3), Editor.viewport()->height() + 3 * Editor.LineHeight()};
