@@ -176,7 +176,8 @@ void TCustomWrenpad::MoveCaretHorizontally(int X, bool ASelect)
             target.Char += step;
         }
     }
-    const bool trim = !ASelect && target.Line != pos.Line && FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
+    const bool trim =
+        !ASelect && target.Line != pos.Line && FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
     FUndoList->BeginBlock();
     TCleanup close([this] { FUndoList->EndBlock(); });
     if (trim) {
@@ -536,7 +537,8 @@ void TCustomWrenpad::GoToMatchingPair()
         return;
     const TWrenpadTextPosition caret = TextPosition();
     const TWrenpadMatchingPairMatch &match = FMatchingPair.CurrentMatch;
-    MoveCaretAndSelection(caret, caret == match.OpenTokenPos ? match.CloseTokenPos : match.OpenTokenPos, false);
+    MoveCaretAndSelection(caret, caret == match.OpenTokenPos ? match.CloseTokenPos : match.OpenTokenPos,
+                          false);
 }
 
 bool TCustomWrenpad::OpenLink(const QString &ALink)
@@ -550,7 +552,8 @@ bool TCustomWrenpad::OpenLink(const QString &ALink)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
-    const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    const bool web =
+        (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
     const bool mail = scheme == QLatin1String("mailto") && !url.path().isEmpty();
     if (!web && !mail)
         return false;
@@ -584,4 +587,6 @@ void TCustomWrenpad::leaveEvent(QEvent *AEvent)
 {
     QAbstractScrollArea::leaveEvent(AEvent);
     FMouse.OverURI = false;
+    // The hint of a collapsed fold belongs to the pointer resting on its mark.
+    FreeCodeFoldingHintForm();
 }

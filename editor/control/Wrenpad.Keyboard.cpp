@@ -36,6 +36,10 @@ bool IsShortCut(std::uint16_t AKey, TShiftState AShift, TShortCut AShortCut)
 
 bool TCustomWrenpad::event(QEvent *AEvent)
 {
+    // Moves without a button held matter too: the cursor of each region, the ghost caret, links,
+    // the right margin and the hint of a collapsed fold follow the pointer.
+    if (AEvent->type() == QEvent::Polish)
+        viewport()->setMouseTracking(true);
     // Tab and Enter belong to the text unless the control leaves them to the dialog it sits in.
     if (AEvent->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(AEvent);
@@ -147,7 +151,8 @@ void TCustomWrenpad::KeyDown(std::uint16_t &AKey, TShiftState AShift)
         FState.Flags.Include(Flag::sfIgnoreNextChar);
         return;
     }
-    if (FCaret->MultiEdit().Active() && !FMultiEdit.Carets.empty() && (AKey == VK_RETURN || AKey == VK_ESCAPE)) {
+    if (FCaret->MultiEdit().Active() && !FMultiEdit.Carets.empty() &&
+        (AKey == VK_RETURN || AKey == VK_ESCAPE)) {
         FreeMultiCarets();
         Repaint();
         return;
@@ -230,7 +235,7 @@ void TCustomWrenpad::KeyDown(std::uint16_t &AKey, TShiftState AShift)
         FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, FSaveScrollOption);
         FState.AltDown = false;
     }
-    if (!GetReadOnly() && FCompletionProposal->Active() && !FCompletionProposal->Visible()) {
+    if (!GetReadOnly() && FCompletionProposal->Active() && !FCompletionProposalPopupWindow) {
         std::uint16_t shortCutKey = 0;
         TShiftState shortCutShift;
         ShortCutToKey(FCompletionProposal->ShortCut(), shortCutKey, shortCutShift);
@@ -247,6 +252,13 @@ void TCustomWrenpad::KeyDown(std::uint16_t &AKey, TShiftState AShift)
                 return;
             }
         }
+        // Every snippet bound to this keystroke goes in, in list order; the key itself goes on.
+        const TWrenpadCompletionProposalSnippetItems &snippets = FCompletionProposal->Snippets().Items();
+        for (int i = 0; i < snippets.Count(); ++i) {
+            const TWrenpadCompletionProposalSnippetItem &snippet = snippets.Item(i);
+            if (IsShortCut(AKey, AShift, snippet.ShortCut))
+                InsertSnippet(snippet, TextPosition());
+        }
     }
     RestartFoldDelayTimer();
 }
@@ -255,13 +267,15 @@ void TCustomWrenpad::KeyUp(std::uint16_t &AKey, TShiftState AShift)
 {
     if (FMouse.OverURI)
         FMouse.OverURI = false;
+    // The block of the keyword at the caret is shown in the folding column only.
+    if (!FSimpleMode && FCodeFolding->Visible())
+        UpdateHighlightedFoldRange();
     FKeyboardHandler->ExecuteKeyUp(this, AKey, AShift);
     if (FMultiEdit.Position.Row != -1) {
         FMultiEdit.Position.Row = -1;
         Repaint();
     }
     RestartFoldDelayTimer();
-    UpdateHighlightedFoldRange();
 }
 
 void TCustomWrenpad::RestartFoldDelayTimer()
@@ -317,6 +331,19 @@ void TCustomWrenpad::inputMethodEvent(QInputMethodEvent *AEvent)
         FPreeditText = AEvent->preeditString();
         Repaint();
     }
+    MoveCompletionProposalPopupWindow();
+}
+
+void TCustomWrenpad::MoveCompletionProposalPopupWindow()
+{
+    if (!FCompletionProposalPopupWindow)
+        return;
+    // As the list was opened: its items start under the start of the word being completed.
+    const QPoint point = viewport()->mapToGlobal(ViewPositionToPixels(FPosition.CompletionProposal));
+    const QFontMetrics metrics(FFonts->CompletionProposal().ToQFont());
+    const int input = metrics.horizontalAdvance(FCompletionProposalPopupWindow->GetCurrentInput());
+    FCompletionProposalPopupWindow->move(point.x() - input,
+                                         point.y() + FPaintHelper->CharHeight() + FLineSpacing);
 }
 
 void TCustomWrenpad::PaintPreedit(QPainter &APainter)

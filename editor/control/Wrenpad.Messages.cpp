@@ -55,12 +55,13 @@ TCustomWrenpad::TWrenpadScrollBarValues TCustomWrenpad::VerticalScrollBarValues(
                                                                                 int ATopLine)
 {
     if (ARows > ScrollBarLimit)
-        return {ScrollBarLimit, ScrollMulDiv(ScrollBarLimit, AVisible, ARows), ScrollMulDiv(ScrollBarLimit, ATopLine, ARows)};
+        return {ScrollBarLimit, ScrollMulDiv(ScrollBarLimit, AVisible, ARows),
+                ScrollMulDiv(ScrollBarLimit, ATopLine, ARows)};
     return {qMax(ARows, 0), AVisible, ATopLine - 1};
 }
 
-TCustomWrenpad::TWrenpadScrollBarValues TCustomWrenpad::HorizontalScrollBarValues(int AMaximum, int APageWidth,
-                                                                                  int APosition)
+TCustomWrenpad::TWrenpadScrollBarValues
+TCustomWrenpad::HorizontalScrollBarValues(int AMaximum, int APageWidth, int APosition)
 {
     if (AMaximum > ScrollBarLimit)
         return {ScrollBarLimit, ScrollMulDiv(ScrollBarLimit, APageWidth, AMaximum),
@@ -84,13 +85,26 @@ namespace {
 bool ScrollCodeOfBarAction(int AAction, TCustomWrenpad::TScrollCode &ACode)
 {
     switch (AAction) {
-    case QAbstractSlider::SliderSingleStepAdd: ACode = TCustomWrenpad::TScrollCode::scLineDown; return true;
-    case QAbstractSlider::SliderSingleStepSub: ACode = TCustomWrenpad::TScrollCode::scLineUp; return true;
-    case QAbstractSlider::SliderPageStepAdd: ACode = TCustomWrenpad::TScrollCode::scPageDown; return true;
-    case QAbstractSlider::SliderPageStepSub: ACode = TCustomWrenpad::TScrollCode::scPageUp; return true;
-    case QAbstractSlider::SliderToMinimum: ACode = TCustomWrenpad::TScrollCode::scTop; return true;
-    case QAbstractSlider::SliderToMaximum: ACode = TCustomWrenpad::TScrollCode::scBottom; return true;
-    default: return false;
+    case QAbstractSlider::SliderSingleStepAdd:
+        ACode = TCustomWrenpad::TScrollCode::scLineDown;
+        return true;
+    case QAbstractSlider::SliderSingleStepSub:
+        ACode = TCustomWrenpad::TScrollCode::scLineUp;
+        return true;
+    case QAbstractSlider::SliderPageStepAdd:
+        ACode = TCustomWrenpad::TScrollCode::scPageDown;
+        return true;
+    case QAbstractSlider::SliderPageStepSub:
+        ACode = TCustomWrenpad::TScrollCode::scPageUp;
+        return true;
+    case QAbstractSlider::SliderToMinimum:
+        ACode = TCustomWrenpad::TScrollCode::scTop;
+        return true;
+    case QAbstractSlider::SliderToMaximum:
+        ACode = TCustomWrenpad::TScrollCode::scBottom;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -112,7 +126,8 @@ void TCustomWrenpad::ConnectScrollBars()
     });
     connect(vertical, &QScrollBar::sliderMoved, this,
             [this](int AValue) { VerticalScroll(TScrollCode::scThumbTrack, AValue); });
-    connect(vertical, &QScrollBar::sliderReleased, this, [this] { VerticalScroll(TScrollCode::scEndScroll); });
+    connect(vertical, &QScrollBar::sliderReleased, this,
+            [this] { VerticalScroll(TScrollCode::scEndScroll); });
     QScrollBar *horizontal = horizontalScrollBar();
     connect(horizontal, &QScrollBar::actionTriggered, this, [this, horizontal](int AAction) {
         TScrollCode code;
@@ -171,8 +186,10 @@ void TCustomWrenpad::UpdateScrollBars()
     int rows = FLineNumbers.Count;
     if (FScroll->Options().Contains(TWrenpadScrollOption::soPastEndOfFileMarker))
         rows += FLineNumbers.VisibleCount - 1;
-    const TWrenpadScrollBarValues values = VerticalScrollBarValues(rows, FLineNumbers.VisibleCount, FLineNumbers.TopLine);
-    if (values.Position == FScrollHelper.LastVerticalPosition && values.Maximum == FScrollHelper.LastVerticalMax)
+    const TWrenpadScrollBarValues values =
+        VerticalScrollBarValues(rows, FLineNumbers.VisibleCount, FLineNumbers.TopLine);
+    if (values.Position == FScrollHelper.LastVerticalPosition &&
+        values.Maximum == FScrollHelper.LastVerticalMax)
         return;
     FScrollHelper.LastVerticalPosition = values.Position;
     FScrollHelper.LastVerticalMax = values.Maximum;
@@ -207,13 +224,27 @@ void TCustomWrenpad::HideHint()
 
 void TCustomWrenpad::VerticalScroll(TScrollCode ACode, int AThumb)
 {
+    // The completion list stands at the caret; scrolling would leave it behind.
+    FreeCompletionProposalPopupWindow();
     switch (ACode) {
-    case TScrollCode::scLineUp: SetTopLine(TopLine() - 1); break;
-    case TScrollCode::scLineDown: SetTopLine(TopLine() + 1); break;
-    case TScrollCode::scPageUp: SetTopLine(TopLine() - FLineNumbers.VisibleCount); break;
-    case TScrollCode::scPageDown: SetTopLine(TopLine() + FLineNumbers.VisibleCount); break;
-    case TScrollCode::scTop: SetTopLine(1); break;
-    case TScrollCode::scBottom: SetTopLine(FLineNumbers.Count); break;
+    case TScrollCode::scLineUp:
+        SetTopLine(TopLine() - 1);
+        break;
+    case TScrollCode::scLineDown:
+        SetTopLine(TopLine() + 1);
+        break;
+    case TScrollCode::scPageUp:
+        SetTopLine(TopLine() - FLineNumbers.VisibleCount);
+        break;
+    case TScrollCode::scPageDown:
+        SetTopLine(TopLine() + FLineNumbers.VisibleCount);
+        break;
+    case TScrollCode::scTop:
+        SetTopLine(1);
+        break;
+    case TScrollCode::scBottom:
+        SetTopLine(FLineNumbers.Count);
+        break;
     case TScrollCode::scThumbPosition:
     case TScrollCode::scThumbTrack: {
         FScrollHelper.IsScrolling = true;
@@ -223,11 +254,10 @@ void TCustomWrenpad::VerticalScroll(TScrollCode ACode, int AThumb)
         SetTopLine(ThumbToTopLine(AThumb, rows));
         if (FScroll->Options().Contains(TWrenpadScrollOption::soShowVerticalScrollHint)) {
             const int top = TopLine();
-            const QString text =
-                FScroll->Hint().Format() == TWrenpadScrollHintFormat::shfTopToBottom
-                    ? QStringLiteral("%1 - %2").arg(top).arg(top + qMin(FLineNumbers.VisibleCount,
-                                                                        FLineNumbers.Count - top))
-                    : QStringLiteral("Top line: %1").arg(top);
+            const QString text = FScroll->Hint().Format() == TWrenpadScrollHintFormat::shfTopToBottom
+                                     ? QStringLiteral("%1 - %2").arg(top).arg(
+                                           top + qMin(FLineNumbers.VisibleCount, FLineNumbers.Count - top))
+                                     : QStringLiteral("Top line: %1").arg(top);
             int hintTop = 4;
             if (FScroll->Options().Contains(TWrenpadScrollOption::soHintFollows)) {
                 const int maximum = qMax(1, FVerticalBarValues.Maximum);
@@ -256,11 +286,15 @@ void TCustomWrenpad::VerticalScroll(TScrollCode ACode, int AThumb)
 
 void TCustomWrenpad::HorizontalScroll(TScrollCode ACode, int AThumb)
 {
+    FreeCompletionProposalPopupWindow();
     const int charWidth = qMax(1, CharWidth());
     switch (ACode) {
-    case TScrollCode::scLineUp: SetHorizontalScrollPosition(qMax(0, FScrollHelper.HorizontalPosition - charWidth)); break;
+    case TScrollCode::scLineUp:
+        SetHorizontalScrollPosition(qMax(0, FScrollHelper.HorizontalPosition - charWidth));
+        break;
     case TScrollCode::scLineDown:
-        SetHorizontalScrollPosition(qMin(GetHorizontalScrollMax(), FScrollHelper.HorizontalPosition + charWidth));
+        SetHorizontalScrollPosition(
+            qMin(GetHorizontalScrollMax(), FScrollHelper.HorizontalPosition + charWidth));
         break;
     case TScrollCode::scPageUp:
     case TScrollCode::scPageDown: {
@@ -269,23 +303,27 @@ void TCustomWrenpad::HorizontalScroll(TScrollCode ACode, int AThumb)
         SetHorizontalScrollPosition(qBound(0, target, GetHorizontalScrollMax()));
         break;
     }
-    case TScrollCode::scTop: SetHorizontalScrollPosition(0); break;
+    case TScrollCode::scTop:
+        SetHorizontalScrollPosition(0);
+        break;
     case TScrollCode::scBottom:
         // As far as the end of the longest line stays in the page.
-        SetHorizontalScrollPosition(qMax(0, qMin(GetHorizontalScrollMax(),
-                                                 FLines->GetLengthOfLongestLine() * charWidth -
-                                                     FScrollHelper.PageWidth + charWidth)));
+        SetHorizontalScrollPosition(
+            qMax(0, qMin(GetHorizontalScrollMax(), FLines->GetLengthOfLongestLine() * charWidth -
+                                                       FScrollHelper.PageWidth + charWidth)));
         break;
     case TScrollCode::scThumbPosition:
     case TScrollCode::scThumbTrack: {
         FScrollHelper.IsScrolling = true;
         const int maximum = GetHorizontalScrollMax();
-        SetHorizontalScrollPosition(maximum < 32768 ? AThumb
-                                                    : int(std::int64_t(maximum + 1) * AThumb / ScrollBarLimit));
+        SetHorizontalScrollPosition(
+            maximum < 32768 ? AThumb : int(std::int64_t(maximum + 1) * AThumb / ScrollBarLimit));
         viewport()->repaint();
         break;
     }
-    case TScrollCode::scEndScroll: FScrollHelper.IsScrolling = false; break;
+    case TScrollCode::scEndScroll:
+        FScrollHelper.IsScrolling = false;
+        break;
     }
     if (ACode != TScrollCode::scThumbPosition && ACode != TScrollCode::scThumbTrack &&
         ACode != TScrollCode::scEndScroll)
@@ -381,18 +419,20 @@ void TCustomWrenpad::ChangeScale(int AMultiplier, int ADivider, bool AIsDpiChang
 
 void TCustomWrenpad::ShowSearchStringNotFound()
 {
-    CreateMessageDialogDefaultButton(QStringLiteral("Search string '%1' not found").arg(FSearch->SearchText()),
-                                     TMsgDlgType::mtInformation, TMsgDlgButtons{TMsgDlgBtn::mbOK},
-                                     TMsgDlgBtn::mbOK)
+    CreateMessageDialogDefaultButton(
+        QStringLiteral("Search string '%1' not found").arg(FSearch->SearchText()), TMsgDlgType::mtInformation,
+        TMsgDlgButtons{TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK)
         ->ShowModal();
 }
 
 bool TCustomWrenpad::ConfirmSearchWrapAround()
 {
-    const QString text = QStringLiteral("Search match not found.%1Restart search from the beginning of the file?")
-                             .arg(QStringLiteral("\r\n\r\n"));
+    const QString text =
+        QStringLiteral("Search match not found.%1Restart search from the beginning of the file?")
+            .arg(QStringLiteral("\r\n\r\n"));
     return CreateMessageDialogDefaultButton(text, TMsgDlgType::mtConfirmation,
-                                            TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbYes)
+                                            TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                            TMsgDlgBtn::mbYes)
                ->ShowModal() == mrYes;
 }
 

@@ -34,9 +34,12 @@ std::uint32_t MouseTickCount()
 TMouseButton MouseButtonOf(Qt::MouseButton AButton)
 {
     switch (AButton) {
-    case Qt::RightButton: return TMouseButton::mbRight;
-    case Qt::MiddleButton: return TMouseButton::mbMiddle;
-    default: return TMouseButton::mbLeft;
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    default:
+        return TMouseButton::mbLeft;
     }
 }
 
@@ -49,16 +52,26 @@ int MouseDiv(int A, int B)
 Qt::CursorShape MouseCursorShape(TCursor ACursor)
 {
     switch (ACursor) {
-    case crIBeam: return Qt::IBeamCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crCross: return Qt::CrossCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    case crNo: return Qt::ForbiddenCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    default: return Qt::ArrowCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crHourGlass:
+        return Qt::WaitCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -88,8 +101,8 @@ void TCustomWrenpad::mousePressEvent(QMouseEvent *AEvent)
 {
     const QPoint point = AEvent->position().toPoint();
     FreeCompletionProposalPopupWindow();
-    MouseDown(MouseButtonOf(AEvent->button()), ShiftStateOf(AEvent->modifiers(), AEvent->buttons()), point.x(),
-              point.y());
+    MouseDown(MouseButtonOf(AEvent->button()), ShiftStateOf(AEvent->modifiers(), AEvent->buttons()),
+              point.x(), point.y());
 }
 
 void TCustomWrenpad::mouseDoubleClickEvent(QMouseEvent *AEvent)
@@ -169,7 +182,7 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
     const int searchMapWidth = FSearch->Map().GetWidth();
     if (FSearch->Map().Visible() &&
         (FSearch->Map().Align() == TWrenpadSearchMapAlign::saRight ? X > ClientWidth() - searchMapWidth
-                                                                    : X <= searchMapWidth)) {
+                                                                   : X <= searchMapWidth)) {
         SearchMapClick(Y);
         return;
     }
@@ -209,9 +222,10 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
 
     // Right margin being grabbed.
     const int charWidth = qMax(1, CharWidth());
-    if (FRightMargin->Visible() && FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove) &&
-        left &&
-        qAbs(FRightMargin->Position() * charWidth + FLeftMarginWidth - X - FScrollHelper.HorizontalPosition) < 3) {
+    if (FRightMargin->Visible() &&
+        FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove) && left &&
+        qAbs(FRightMargin->Position() * charWidth + FLeftMarginWidth - X - FScrollHelper.HorizontalPosition) <
+            3) {
         FRightMargin->Moving = true;
         FRightMarginMovePosition = FRightMargin->Position() * charWidth + FLeftMarginWidth;
         return;
@@ -219,10 +233,12 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
 
     // The mark of a collapsed fold at the end of its row expands it.
     if (!FSimpleMode && FCodeFolding->Visible() && FCodeFolding->Hint().Indicator().Visible() && left &&
-        FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoExpandByHintClick) && FLines->Count() > 0) {
+        FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoExpandByHintClick) &&
+        FLines->Count() > 0) {
         const auto *range =
             dynamic_cast<TWrenpadCodeFoldingRange *>(GetCollapsableFoldRange(RowToLineNumber(row)));
-        if (range && range->Collapsed() && range->CollapseMarkRect.translated(-FLeftMarginWidth, 0).contains(X, Y)) {
+        if (range && range->Collapsed() &&
+            range->CollapseMarkRect.translated(-FLeftMarginWidth, 0).contains(X, Y)) {
             ExpandCodeFoldingRange(GetCollapsableFoldRange(RowToLineNumber(row)));
             FState.Flags.Include(MouseFlag::sfCodeFoldingCollapseMarkClicked);
             FCodeFolding->MouseOverHint = false;
@@ -243,7 +259,7 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
         if (!rulerShown || Y > rulerHeight) {
             const int rowOffset = GetRowOffsetAtY(Y);
             FMouse.DownInText = FLineNumbers.TopLine + rowOffset <= FLineNumbers.Count;
-            if (!FMouse.DownInText && AButton == TMouseButton::mbLeft) {
+            if (!FMouse.DownInText) {
                 // Below the last row: the end of the last line, nothing selected.
                 const int lastLine = qMax(0, FLines->Count() - 1);
                 const int length = FLines->Count() > 0 ? FLines->StringLength(lastLine) : 0;
@@ -274,8 +290,10 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
                     if (FLast.Row >= 1 && FLast.Row <= FLines->Count() && FLast.Row != row)
                         TrimTrailingSpacesOfLine(FLast.Row - 1, false);
                     FLast.Row = row;
-                    FUndoList->AddChange(TWrenpadChangeReason::crCaret, TextPosition(), SelectionStartPosition(),
-                                         SelectionEndPosition(), QString(), FSelection->ActiveMode());
+                    FUndoList->AddChange(TWrenpadChangeReason::crCaret, TextPosition(),
+                                         SelectionStartPosition(), SelectionEndPosition(), QString(),
+                                         FSelection->ActiveMode());
+                    FMouse.Captured = true;
                     FState.Flags.Exclude(MouseFlag::sfWaitForDragging);
                     if (selectionAvailable && FOptions.Contains(TWrenpadOption::eoDragDropEditing) &&
                         X > FLeftMarginWidth && FSelection->Mode() == TWrenpadSelectionMode::smNormal &&
@@ -292,10 +310,18 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
                     SetSelectionEndPosition(SelectionStartPosition());
                     SetTextPosition(clicked);
                 }
-                if (!FState.Flags.Contains(MouseFlag::sfDblClicked) && !FState.Flags.Contains(MouseFlag::sfWaitForDragging)) {
+                if (!FState.Flags.Contains(MouseFlag::sfDblClicked) &&
+                    !FState.Flags.Contains(MouseFlag::sfWaitForDragging)) {
                     if (shift) {
                         SetSelectionEndPosition(TextPosition());
                     } else {
+                        // A press without Alt and Ctrl leaves the column mode that holding Alt began.
+                        if (!alt && !ctrl && FState.AltDown &&
+                            FSelection->Options().Contains(TWrenpadSelectionOption::soALTSetsColumnMode)) {
+                            FSelection->SetMode(FSaveSelectionMode);
+                            FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, FSaveScrollOption);
+                            FState.AltDown = false;
+                        }
                         if (!alt && !ctrl && FSelection->ActiveMode() == TWrenpadSelectionMode::smColumn &&
                             FSelection->Mode() != TWrenpadSelectionMode::smColumn)
                             FSelection->SetActiveMode(FSelection->Mode());
@@ -333,6 +359,9 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
 
     if (X + 4 < FLeftMarginWidth && (!rulerShown || Y > rulerHeight))
         LeftMarginClick(AButton, AShift, X, Y);
+    // The caret may now stand at a bracket or keyword of a pair.
+    if (FMatchingPairs->Active())
+        ScanMatchingPair();
 }
 
 void TCustomWrenpad::LeftMarginClick(TMouseButton AButton, TShiftState AShift, int X, int Y)
@@ -353,14 +382,16 @@ void TCustomWrenpad::LeftMarginClick(TMouseButton AButton, TShiftState AShift, i
         mapsLeft += FSearch->Map().GetWidth();
     const TWrenpadLeftMarginMarksPanel &panel = FLeftMargin->MarksPanel();
     const bool belowLastRow = FLineNumbers.TopLine + GetRowOffsetAtY(Y) > FLineNumbers.Count;
-    if (FLeftMargin->Bookmarks().Visible() && panel.Visible() && X < mapsLeft + panel.Width() && !belowLastRow) {
+    if (FLeftMargin->Bookmarks().Visible() && panel.Visible() && X < mapsLeft + panel.Width() &&
+        !belowLastRow) {
         if (AButton == TMouseButton::mbLeft) {
             if (panel.Options().Contains(TWrenpadLeftMarginBookmarkPanelOption::bpoToggleBookmarkByClick))
                 DoToggleBookmark(-1);
             else if (panel.Options().Contains(TWrenpadLeftMarginBookmarkPanelOption::bpoToggleMarkByClick))
                 DoToggleMark();
         } else if (AButton == TMouseButton::mbRight &&
-                   panel.Options().Contains(TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup)) {
+                   panel.Options().Contains(
+                       TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup)) {
             ShowBookmarkColorsPopup(X, Y);
         }
     }
@@ -444,6 +475,8 @@ void TCustomWrenpad::StartTextDrag()
     drag->setMimeData(CreateDragData());
     // Moving is the default; the drop decides from its keys whether it copies.
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    // The drag took the release with it.
+    FMouse.Captured = false;
     FState.Flags.Exclude(MouseFlag::sfDragging);
     DragCanceled();
 }
@@ -458,12 +491,13 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
 {
     if (FState.Flags.Contains(MouseFlag::sfDragging))
         return;
-    const TShiftState modifiers = AShift * TShiftState{TShiftStateItem::ssShift, TShiftStateItem::ssAlt,
-                                                       TShiftStateItem::ssCtrl};
+    const TShiftState modifiers =
+        AShift * TShiftState{TShiftStateItem::ssShift, TShiftStateItem::ssAlt, TShiftStateItem::ssCtrl};
     if (FCaret->MultiEdit().Active() && hasFocus() &&
         (modifiers == ssCtrlShift || (modifiers == ssCtrlOnly && !IsKeyCommandShortcutDown()))) {
         const TWrenpadViewPosition position = PixelsToViewPosition(X, Y);
-        if (!FMouse.OverURI && FCaret->MultiEdit().Options().Contains(TWrenpadCaretMultiEditOption::meoShowGhost) &&
+        if (!FMouse.OverURI &&
+            FCaret->MultiEdit().Options().Contains(TWrenpadCaretMultiEditOption::meoShowGhost) &&
             position.Row <= FLineNumbers.Count && !(position == FMultiEdit.Position)) {
             FMultiEdit.Position = position;
             Repaint();
@@ -488,14 +522,15 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
     const int searchMapWidth = FSearch->Map().GetWidth();
     if (FSearch->Map().Visible() &&
         (FSearch->Map().Align() == TWrenpadSearchMapAlign::saRight ? X > ClientWidth() - searchMapWidth
-                                                                    : X <= searchMapWidth))
+                                                                   : X <= searchMapWidth))
         return;
     if (!AShift.Contains(TShiftStateItem::ssCtrl))
         FMouse.OverURI = false;
     const int charWidth = qMax(1, CharWidth());
-    if (FRightMargin->Visible() && FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove)) {
-        FRightMargin->MouseOver =
-            qAbs(FRightMargin->Position() * charWidth + FLeftMarginWidth - X - FScrollHelper.HorizontalPosition) < 3;
+    if (FRightMargin->Visible() &&
+        FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove)) {
+        FRightMargin->MouseOver = qAbs(FRightMargin->Position() * charWidth + FLeftMarginWidth - X -
+                                       FScrollHelper.HorizontalPosition) < 3;
         if (FRightMargin->Moving) {
             if (X > FLeftMarginWidth)
                 FRightMarginMovePosition = X;
@@ -512,7 +547,11 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
         return;
     }
     FRulerMovePosition = -1;
-    if (!leftDown)
+    // Resting on the mark of a collapsed fold, with no key and no button held, shows its lines.
+    if (AShift.Empty() && !FSimpleMode && FCodeFolding->Visible() &&
+        FCodeFolding->Hint().Indicator().Visible() && FCodeFolding->Hint().Visible())
+        ShowCodeFoldingHint(X, Y);
+    if (!FMouse.Captured)
         return;
     if (FState.Flags.Contains(MouseFlag::sfWaitForDragging)) {
         if (qAbs(FMouse.Down.x() - X) < FSystemMetrics.HorizontalDrag &&
@@ -522,6 +561,8 @@ void TCustomWrenpad::MouseMove(TShiftState AShift, int X, int Y)
         StartTextDrag();
         return;
     }
+    if (!leftDown)
+        return;
     const QPoint point(X, Y);
     if (point == FLast.MouseMovePoint || (rulerShown && Y <= rulerHeight))
         return;
@@ -569,6 +610,8 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
     FScroll->Dragging = false;
     FState.Flags.Exclude(MouseFlag::sfInSelection);
     FKeyboardHandler->ExecuteMouseUp(this, AButton, AShift, X, Y);
+    if (!FSimpleMode && FCodeFolding->Visible())
+        UpdateHighlightedFoldRange();
     if (FMouse.OverURI && AButton == TMouseButton::mbLeft && X > FLeftMarginWidth) {
         QString token;
         TWrenpadRangeType type;
@@ -583,13 +626,14 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
         }
         return;
     }
-    if (FRightMargin->Visible() && FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove) &&
-        FRightMargin->Moving) {
+    if (FRightMargin->Visible() &&
+        FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoMouseMove) && FRightMargin->Moving) {
         FRightMargin->Moving = false;
         if (FRightMargin->Options().Contains(TWrenpadRightMarginOption::rmoShowMovingHint))
             HideHint();
         FRightMargin->SetPosition(
-            (FRightMarginMovePosition + FScrollHelper.HorizontalPosition - FLeftMarginWidth) / qMax(1, CharWidth()));
+            (FRightMarginMovePosition + FScrollHelper.HorizontalPosition - FLeftMarginWidth) /
+            qMax(1, CharWidth()));
         if (OnRightMarginMouseUp)
             OnRightMarginMouseUp(this);
         Repaint();
@@ -604,7 +648,9 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
     }
     FScrollHelper.Timer->SetEnabled(false);
     FMouse.ScrollTimer->SetEnabled(false);
-    if (FState.Flags.Contains(MouseFlag::sfWaitForDragging) && !FState.Flags.Contains(MouseFlag::sfDblClicked)) {
+    FMouse.Captured = false;
+    if (FState.Flags.Contains(MouseFlag::sfWaitForDragging) &&
+        !FState.Flags.Contains(MouseFlag::sfDblClicked)) {
         // A press in the selection that never became a drag places the caret.
         const TWrenpadTextPosition position = PixelsToTextPosition(X, Y);
         SetTextPosition(position);
@@ -615,7 +661,6 @@ void TCustomWrenpad::MouseUp(TMouseButton AButton, TShiftState AShift, int X, in
         FState.Flags.Exclude(MouseFlag::sfWaitForDragging);
     }
     FState.Flags.Exclude(MouseFlag::sfDblClicked);
-    UpdateHighlightedFoldRange();
 }
 
 void TCustomWrenpad::DblClick()
@@ -639,6 +684,7 @@ void TCustomWrenpad::DblClick()
         FState.ExecutingSelectionCommand = executing;
     }
     FState.Flags.Include(MouseFlag::sfDblClicked);
+    FMouse.Captured = false;
 }
 
 // Wheel
@@ -732,8 +778,7 @@ void TCustomWrenpad::ComputeScrollDelta(const QPoint &APoint)
         FMouse.ScrollTimer->SetEnabled(dx != 0 || dy != 0);
         return;
     }
-    if (!(QWidget::mouseGrabber() == viewport() || QApplication::mouseButtons().testFlag(Qt::LeftButton) ||
-          FState.Flags.Contains(MouseFlag::sfDragging))) {
+    if (!(FMouse.Captured || FState.Flags.Contains(MouseFlag::sfDragging))) {
         FScrollHelper.Timer->SetEnabled(false);
         return;
     }
@@ -789,18 +834,20 @@ void TCustomWrenpad::ScrollTimerHandler()
     position.Row = qBound(1, position.Row, qMax(1, FLineNumbers.Count));
     const QPoint delta = FScrollHelper.Delta;
     if (delta.x() != 0)
-        SetHorizontalScrollPosition(qMax(0, FScrollHelper.HorizontalPosition + delta.x() * qMax(1, CharWidth())));
+        SetHorizontalScrollPosition(
+            qMax(0, FScrollHelper.HorizontalPosition + delta.x() * qMax(1, CharWidth())));
     if (delta.y() != 0) {
         const bool shift = QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
         SetTopLine(FLineNumbers.TopLine + (shift ? delta.y() * FLineNumbers.VisibleCount : delta.y()));
-        position.Row = delta.y() < 0 ? FLineNumbers.TopLine : FLineNumbers.TopLine + FLineNumbers.VisibleCount - 1;
+        position.Row =
+            delta.y() < 0 ? FLineNumbers.TopLine : FLineNumbers.TopLine + FLineNumbers.VisibleCount - 1;
         position.Row = qBound(1, position.Row, qMax(1, FLineNumbers.Count));
     }
     if (!FMouse.IsScrolling) {
         const TWrenpadTextPosition target = ViewToTextPosition(position);
         if (!(target == TextPosition())) {
             SetTextPosition(target);
-            if (QWidget::mouseGrabber() == viewport() || QApplication::mouseButtons().testFlag(Qt::LeftButton))
+            if (FMouse.Captured)
                 SetSelectionEndPosition(target);
         }
     }
@@ -838,9 +885,14 @@ void TCustomWrenpad::UpdateMouseCursor()
         cursor = FLeftMargin->Cursor();
     } else if (FMinimap->Visible() && FMinimapHelper.Left < point.x() && point.x() < FMinimapHelper.Right) {
         cursor = FMinimap->Cursor();
+    } else if (const int searchMapWidth = FSearch->Map().GetWidth();
+               FSearch->Map().Visible() && (FSearch->Map().Align() == TWrenpadSearchMapAlign::saRight
+                                                ? point.x() > ClientWidth() - searchMapWidth
+                                                : point.x() <= searchMapWidth)) {
+        cursor = FSearch->Map().Cursor();
     } else {
         const TWrenpadTextPosition position = PixelsToTextPosition(point.x(), point.y());
-        if (FOptions.Contains(TWrenpadOption::eoDragDropEditing) && QWidget::mouseGrabber() != viewport() &&
+        if (FOptions.Contains(TWrenpadOption::eoDragDropEditing) && !FMouse.Captured &&
             SelectionAvailable() && IsTextPositionInSelection(position))
             cursor = crDefault;
         else if (FRightMargin->Moving || FRightMargin->MouseOver)
@@ -901,13 +953,16 @@ void TCustomWrenpad::ShowCodeFoldingHint(int X, int Y)
 
 void TCustomWrenpad::FreeCodeFoldingHintForm()
 {
+    // Called on every move off a mark: the cursor is asked again only when the hint was there.
+    const bool shown = FCodeFolding->MouseOverHint || FCodeFoldingHintForm;
     FCodeFolding->MouseOverHint = false;
     if (FCodeFoldingHintForm) {
         FCodeFoldingHintForm->hide();
         FCodeFoldingHintForm->deleteLater();
         FCodeFoldingHintForm = nullptr;
     }
-    UpdateMouseCursor();
+    if (shown)
+        UpdateMouseCursor();
 }
 
 void TCustomWrenpad::ShowCodeFoldingHintForm(IWrenpadFoldRange *ARange, const QPoint &AScreenPoint)

@@ -251,6 +251,8 @@ struct TWrenpadMouse
     QPoint ScrollingPoint;
     TWrenpadTimer *ScrollTimer = nullptr;
     int WheelAccumulator = 0;
+    // A left press in the text holds the mouse until its release, as a window's capture does.
+    bool Captured = false;
 };
 
 // One extra caret of multi-caret editing.
@@ -1015,6 +1017,8 @@ public:
     // Opens the completion popup (ATriggered when the trigger timer started it).
     virtual void DoExecuteCompletionProposal(bool ATriggered);
     void FreeCompletionProposalPopupWindow();
+    // Puts an open completion list back under the place its word started (after input-method input).
+    void MoveCompletionProposalPopupWindow();
 
     // Completion and spelling (Wrenpad.Completion.cpp, Wrenpad.Spelling.cpp)
     // The open completion popup; null when none.

@@ -15,7 +15,7 @@ namespace {
 using namespace editing;
 
 // Two line-comment tokens, two block-comment pairs and a keyword.
-const char *const Language = R"json({
+const char *const BlockCommentLanguage = R"json({
   "Highlighter": {
     "MainRules": {
       "SubRules": {
@@ -33,15 +33,15 @@ const char *const Language = R"json({
   }
 })json";
 
-void WithLanguage(TCustomWrenpad &AEditor)
+void WithBlockCommentLanguage(TCustomWrenpad &AEditor)
 {
-    QByteArray bytes(Language);
+    QByteArray bytes(BlockCommentLanguage);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     AEditor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Test"));
 }
 
-void SpacesForTabs(TCustomWrenpad &AEditor)
+void BlockSpacesForTabs(TCustomWrenpad &AEditor)
 {
     AEditor.Tabs().SetWidth(4);
     AEditor.Tabs().SetOptions({TWrenpadTabOption::toTabsToSpaces});
@@ -51,16 +51,19 @@ TEST(BlockCommands, CommentsCycleThroughTheHighlighterTokens)
 {
     const TEditingCase cases[] = {
         // The selection stays where it was.
-        {"«a\nb\nc»|", {Step(K::LineComment)}, "«//a\n//b\n/»|/c", WithLanguage},
-        {"«//a\n//b\n//»|c", {Step(K::LineComment)}, "«#a\n#b\n#c»|", WithLanguage},
-        {"«#a\n#b\n#»|c", {Step(K::LineComment)}, "«a\nb\nc»|", WithLanguage},
+        {"«a\nb\nc»|", {Step(K::LineComment)}, "«//a\n//b\n/»|/c", WithBlockCommentLanguage},
+        {"«//a\n//b\n//»|c", {Step(K::LineComment)}, "«#a\n#b\n#c»|", WithBlockCommentLanguage},
+        {"«#a\n#b\n#»|c", {Step(K::LineComment)}, "«a\nb\nc»|", WithBlockCommentLanguage},
         // Without a selection the caret walks down, so that repeating comments the next lines.
-        {"|a\nb\nc", {Step(K::LineComment), Step(K::LineComment)}, "//a\n//b\n|c", WithLanguage},
-        {"|  x", {Step(K::LineComment)}, "|//  x", WithLanguage},
-        {"a|bc", {Step(K::BlockComment)}, "/*a|bc*/", WithLanguage},
-        {"a|bc", {Step(K::BlockComment), Step(K::BlockComment)}, "(*a|bc*)", WithLanguage},
-        {"a|bc", {Step(K::BlockComment), Step(K::BlockComment), Step(K::BlockComment)}, "a|bc", WithLanguage},
-        {"a|\nb", {GoTo({2, 1}, true), Step(K::BlockComment)}, "/*a«\nb»|*/", WithLanguage},
+        {"|a\nb\nc", {Step(K::LineComment), Step(K::LineComment)}, "//a\n//b\n|c", WithBlockCommentLanguage},
+        {"|  x", {Step(K::LineComment)}, "|//  x", WithBlockCommentLanguage},
+        {"a|bc", {Step(K::BlockComment)}, "/*a|bc*/", WithBlockCommentLanguage},
+        {"a|bc", {Step(K::BlockComment), Step(K::BlockComment)}, "(*a|bc*)", WithBlockCommentLanguage},
+        {"a|bc",
+         {Step(K::BlockComment), Step(K::BlockComment), Step(K::BlockComment)},
+         "a|bc",
+         WithBlockCommentLanguage},
+        {"a|\nb", {GoTo({2, 1}, true), Step(K::BlockComment)}, "/*a«\nb»|*/", WithBlockCommentLanguage},
         // A plain-text control has no tokens and changes nothing.
         {"a|bc", {Step(K::LineComment), Step(K::BlockComment)}, "a|bc"},
     };
@@ -71,25 +74,26 @@ TEST(BlockCommands, CommentsCycleThroughTheHighlighterTokens)
 TEST(BlockCommands, TabsAndIndentation)
 {
     const auto previousIndent = [](TCustomWrenpad &AEditor) {
-        SpacesForTabs(AEditor);
-        AEditor.Tabs().SetOptions({TWrenpadTabOption::toTabsToSpaces, TWrenpadTabOption::toPreviousLineIndent});
+        BlockSpacesForTabs(AEditor);
+        AEditor.Tabs().SetOptions(
+            {TWrenpadTabOption::toTabsToSpaces, TWrenpadTabOption::toPreviousLineIndent});
     };
     const auto tabs = [](TCustomWrenpad &AEditor) { AEditor.Tabs().SetOptions({}); };
     const TEditingCase cases[] = {
-        {"a|b", {Step(K::Tab)}, "a    |b", SpacesForTabs},
+        {"a|b", {Step(K::Tab)}, "a    |b", BlockSpacesForTabs},
         {"a|b", {Step(K::Tab)}, "a\t|b", tabs},
-        {"a«b»|c", {Step(K::Tab)}, "a    |c", SpacesForTabs},
+        {"a«b»|c", {Step(K::Tab)}, "a    |c", BlockSpacesForTabs},
         {"      x\n|", {Step(K::Tab)}, "      x\n      |", previousIndent},
-        {"        |x", {Step(K::ShiftTab)}, "    |x", SpacesForTabs},
+        {"        |x", {Step(K::ShiftTab)}, "    |x", BlockSpacesForTabs},
         // Shift+Tab without the blanks it takes, or off a tab stop, does nothing.
-        {"ab  |x", {Step(K::ShiftTab)}, "ab  |x", SpacesForTabs},
-        {"  |x", {Step(K::ShiftTab)}, "  |x", SpacesForTabs},
+        {"ab  |x", {Step(K::ShiftTab)}, "ab  |x", BlockSpacesForTabs},
+        {"  |x", {Step(K::ShiftTab)}, "  |x", BlockSpacesForTabs},
         {"a|x", {Step(K::ShiftTab)}, "a|x", tabs},
         {"\t|x", {Step(K::ShiftTab)}, "|x", tabs},
-        {"«a\nb»|", {Step(K::BlockIndent)}, "    «a\n    b»|", SpacesForTabs},
-        {"«a\nb\n»|c", {Step(K::BlockIndent)}, "    «a\n    b\n»|c", SpacesForTabs},
-        {"    «a\n  b\n\tc»|", {Step(K::BlockUnindent)}, "«a\nb\nc»|", SpacesForTabs},
-        {"«a\nb»|", {Step(K::BlockUnindent)}, "«a\nb»|", SpacesForTabs},
+        {"«a\nb»|", {Step(K::BlockIndent)}, "    «a\n    b»|", BlockSpacesForTabs},
+        {"«a\nb\n»|c", {Step(K::BlockIndent)}, "    «a\n    b\n»|c", BlockSpacesForTabs},
+        {"    «a\n  b\n\tc»|", {Step(K::BlockUnindent)}, "«a\nb\nc»|", BlockSpacesForTabs},
+        {"«a\nb»|", {Step(K::BlockUnindent)}, "«a\nb»|", BlockSpacesForTabs},
     };
     for (const TEditingCase &c : cases)
         EXPECT_TRUE(RunEditingCase(c));
@@ -106,7 +110,10 @@ TEST(BlockCommands, CaseAndLineMoves)
         {"«hello world»|", {Step(K::TitleCase)}, "«Hello World»|"},
         {"ab|c", {Step(K::UpperCase)}, "ab|c"},
         // Keywords by whole words, the whole text.
-        {"«begin beginning Begin\nx begin»|", {Step(628)}, "«BEGIN beginning BEGIN\nx BEGIN»|", WithLanguage},
+        {"«begin beginning Begin\nx begin»|",
+         {Step(628)},
+         "«BEGIN beginning BEGIN\nx BEGIN»|",
+         WithBlockCommentLanguage},
         {"a|\nb\nc", {Step(K::MoveLinesDown)}, "b\na|\nc"},
         {"a\nb\nc|", {Step(K::MoveLinesDown)}, "a\nb\nc|"},
         {"a\n«b\nc»|\nd", {Step(K::MoveLinesUp)}, "«b\nc»|\na\nd"},
@@ -133,12 +140,12 @@ TEST(BlockCommands, ReadOnlyIgnoresTheCommands)
 {
     TWrenpad editor;
     editor.show();
-    WithLanguage(editor);
+    WithBlockCommentLanguage(editor);
     SetMarkedText(editor, "«a\nb»|");
     editor.SetReadOnly(true);
-    for (const TWrenpadCommand command : {K::Tab, K::ShiftTab, K::BlockIndent, K::BlockUnindent, K::UpperCase,
-                                          TWrenpadCommand(628), K::MoveLinesUp, K::MoveLinesDown, K::LineComment,
-                                          K::BlockComment}) {
+    for (const TWrenpadCommand command :
+         {K::Tab, K::ShiftTab, K::BlockIndent, K::BlockUnindent, K::UpperCase, TWrenpadCommand(628),
+          K::MoveLinesUp, K::MoveLinesDown, K::LineComment, K::BlockComment}) {
         editor.CommandProcessor(command, QChar(0), nullptr);
         EXPECT_TRUE(HasMarkedText(editor, "«a\nb»|")) << command;
     }
@@ -146,7 +153,7 @@ TEST(BlockCommands, ReadOnlyIgnoresTheCommands)
 
 // Codings
 
-QString RandomText(QRandomGenerator &AGenerator, bool AASCII)
+QString RandomCodingText(QRandomGenerator &AGenerator, bool AASCII)
 {
     QString text;
     const int length = int(AGenerator.bounded(1, 40));
@@ -154,7 +161,8 @@ QString RandomText(QRandomGenerator &AGenerator, bool AASCII)
         if (AASCII) {
             text += QChar(char16_t(AGenerator.bounded(32, 127)));
         } else {
-            static const char32_t pool[] = {U'a', U'Z', U' ', U'&', U'<', U'%', U'é', U'€', U'\U0001D11E', U'ß', U'日'};
+            static const char32_t pool[] = {U'a', U'Z', U' ',          U'&', U'<', U'%',
+                                            U'é', U'€', U'\U0001D11E', U'ß', U'日'};
             const char32_t code = pool[AGenerator.bounded(int(std::size(pool)))];
             text += QString::fromUcs4(&code, 1);
         }
@@ -184,13 +192,13 @@ TEST_F(CodingTest, DecodeUndoesEncode)
     using C = TWrenpadCoding;
     QRandomGenerator generator(27);
     // Codings of any text, and those that keep only ASCII (character codes, or one byte each).
-    const C anyText[] = {C::eBase32, C::eBase64, C::eBase85, C::eBase91, C::eBase128, C::eBase256,
-                         C::eBase1024, C::eBase4096, C::eRotate5, C::eRotate13, C::eRotate18, C::eRotate47,
-                         C::eHTML, C::eURL, C::eBase64WithLineBreaks};
+    const C anyText[] = {C::eBase32,   C::eBase64,   C::eBase85,   C::eBase91,  C::eBase128,
+                         C::eBase256,  C::eBase1024, C::eBase4096, C::eRotate5, C::eRotate13,
+                         C::eRotate18, C::eRotate47, C::eHTML,     C::eURL,     C::eBase64WithLineBreaks};
     const C asciiText[] = {C::eASCIIDecimal, C::eOctal, C::eHex, C::eHexWithoutSpaces, C::eBinary};
     for (int round = 0; round < 20; ++round) {
-        const QString text = RandomText(generator, false);
-        const QString ascii = RandomText(generator, true);
+        const QString text = RandomCodingText(generator, false);
+        const QString ascii = RandomCodingText(generator, true);
         for (const C coding : anyText) {
             SCOPED_TRACE(int(coding));
             EXPECT_EQ(RoundTrip(text, coding), text) << text.toStdString();
@@ -238,6 +246,27 @@ TEST_F(CodingTest, Base64WithLineBreaksMatchesTheSystemTool)
     QString ours = Editor.Text();
     ours.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(ours + u'\n', QString::fromLatin1(base64.readAllStandardOutput()));
+}
+
+TEST_F(CodingTest, HexInAByteDocumentReadsOneCharacterPerByte)
+{
+    using C = TWrenpadCoding;
+    // Encoding writes the UTF-8 bytes; decoding turns each byte back into one character of its own.
+    const struct
+    {
+        C Coding;
+        QString Text, Encoded, Decoded;
+    } cases[] = {
+        {C::eHex, QString::fromUtf8("é"), QStringLiteral("C3 A9 "), QString::fromUtf16(u"\u00C3\u00A9")},
+        {C::eHexWithoutSpaces, QString::fromUtf8("é"), QStringLiteral("C3A9"),
+         QString::fromUtf16(u"\u00C3\u00A9")},
+        {C::eHex, QStringLiteral("A B"), QStringLiteral("41 20 42 "), QStringLiteral("A B")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Encoded.toStdString());
+        EXPECT_EQ(RoundTrip(c.Text, c.Coding), c.Decoded);
+        EXPECT_EQ(Encoded, c.Encoded);
+    }
 }
 
 TEST_F(CodingTest, AFailingDecodeChangesNothing)

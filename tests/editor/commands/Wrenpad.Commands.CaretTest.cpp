@@ -2,6 +2,7 @@
 
 #include "tests/editor/commands/EditingCase.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -98,6 +99,13 @@ TEST(CaretMoves, Bookmarks)
     ASSERT_EQ(editor.Bookmarks().Count(), 1);
     editor.CommandProcessor(K::SetBookmark3, QChar(0), nullptr);
     EXPECT_EQ(editor.Bookmarks().Count(), 0);
+    // On a line that holds another shortcut bookmark it takes its place.
+    editor.SetBookmark(5, {1, 2});
+    editor.CommandProcessor(K::SetBookmark3, QChar(0), nullptr);
+    ASSERT_EQ(editor.Bookmarks().Count(), 1);
+    EXPECT_NE(editor.Bookmarks().Find(2), nullptr);
+    editor.CommandProcessor(K::SetBookmark3, QChar(0), nullptr);
+    ASSERT_EQ(editor.Bookmarks().Count(), 0);
 
     // A toggled bookmark takes the number above every other, at least 10.
     editor.SetBookmark(1, {1, 0});
@@ -118,6 +126,40 @@ TEST(CaretMoves, Bookmarks)
     EXPECT_EQ(editor.TextPosition().Line, 0);
     editor.CommandProcessor(K::GoToBookmark9, QChar(0), nullptr);
     EXPECT_EQ(editor.TextPosition().Line, 0);
+}
+
+TEST(CaretMoves, GoToMatchingPairJumpsBetweenTheTokens)
+{
+    const char *const pairs = R"json({
+      "Highlighter": {"MainRules": {"SubRules": {
+        "KeyList": [{"Type": "Symbol", "Words": ["(", ")"], "Attributes": {"Element": "Symbol"}}]}}},
+      "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}]}
+    })json";
+    TWrenpad editor;
+    editor.resize(400, 300);
+    editor.show();
+    QByteArray bytes(pairs);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    editor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Pairs"));
+    editor.MatchingPairs().SetActive(true);
+    editor.SetText(QStringLiteral("a (b\r\n c) d"));
+    const auto jump = [&editor] {
+        editor.ScanMatchingPair();
+        editor.CommandProcessor(K::GoToMatchingPair, QChar(0), nullptr);
+        return editor.TextPosition();
+    };
+    editor.SetTextPosition({3, 0});
+    const TWrenpadTextPosition close = jump();
+    EXPECT_EQ(close.Line, 1);
+    EXPECT_EQ(close.Char, 3);
+    EXPECT_EQ(jump(), (TWrenpadTextPosition{3, 0}));
+    // Nowhere to go without a pair at the caret, or with pairs switched off.
+    editor.SetTextPosition({1, 0});
+    EXPECT_EQ(jump(), (TWrenpadTextPosition{1, 0}));
+    editor.MatchingPairs().SetActive(false);
+    editor.SetTextPosition({3, 0});
+    EXPECT_EQ(jump(), (TWrenpadTextPosition{3, 0}));
 }
 
 // Collects what the desktop is asked to open.

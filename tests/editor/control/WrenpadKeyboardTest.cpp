@@ -1,8 +1,10 @@
 // Keys and the input method: bindings and chords, the key-down steps, typing and composed text.
 
+#include "editor/control/Wrenpad.CompletionProposal.PopupWindow.h"
 #include "editor/control/Wrenpad.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -38,7 +40,8 @@ protected:
     void Type(const QString &AText)
     {
         for (QChar c : AText)
-            Click(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c.unicode(), Qt::NoModifier, QString(c));
+            Click(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c.unicode(), Qt::NoModifier,
+                  QString(c));
     }
     QString Text() { return Editor.Text(); }
 
@@ -75,10 +78,14 @@ TEST_F(KeyboardTest, Chords)
     } const cases[] = {
         {"chord", {{Qt::Key_K, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}}, chord},
         {"escape between",
-         {{Qt::Key_K, Qt::ControlModifier}, {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_C, Qt::ControlModifier}},
+         {{Qt::Key_K, Qt::ControlModifier},
+          {Qt::Key_Escape, Qt::NoModifier},
+          {Qt::Key_C, Qt::ControlModifier}},
          K::Copy},
         {"ctrl pressed again",
-         {{Qt::Key_K, Qt::ControlModifier}, {Qt::Key_Control, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}},
+         {{Qt::Key_K, Qt::ControlModifier},
+          {Qt::Key_Control, Qt::ControlModifier},
+          {Qt::Key_C, Qt::ControlModifier}},
          K::Copy},
     };
     for (const auto &c : cases) {
@@ -123,6 +130,8 @@ TEST_F(KeyboardTest, KeyDownSteps)
     Editor.SetTextPosition({12, 0});
     Type(QStringLiteral("x"));
     EXPECT_EQ(Text(), QStringLiteral("abcdefghijk"));
+    Click(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    EXPECT_EQ(Text(), QStringLiteral("abcdefghij"));
     Editor.SetMaxLength(0);
 
     // Escape removes the extra carets and goes no further.
@@ -136,12 +145,43 @@ TEST_F(KeyboardTest, KeyDownSteps)
 
     // The completion shortcut opens the proposal and types no space.
     bool opened = false;
-    Editor.OnCompletionProposalExecute = [&opened](TCustomWrenpad *, TCompletionProposalParams &) { opened = true; };
+    Editor.OnCompletionProposalExecute = [&opened](TCustomWrenpad *, TCompletionProposalParams &) {
+        opened = true;
+    };
     Editor.CompletionProposal().SetShortCut(TShortCut(scCtrl | VK_SPACE));
     Editor.SetText(QStringLiteral("ab"));
     Click(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
     EXPECT_TRUE(opened);
     EXPECT_EQ(Text(), QStringLiteral("ab"));
+}
+
+TEST_F(KeyboardTest, SnippetShortcutsInsertEveryBoundSnippet)
+{
+    auto &items = Editor.CompletionProposal().Snippets().Items();
+    const TShortCut bound = TShortCut(scCtrl | 'J');
+    const struct
+    {
+        const char *Keyword;
+        const char *Snippet;
+        TShortCut Key;
+    } snippets[] = {{"one", "[1]", bound},
+                    {"none", "x", 0},
+                    {"two", "[2]", bound},
+                    {"other", "y", TShortCut(scCtrl | 'L')}};
+    for (const auto &snippet : snippets) {
+        TWrenpadCompletionProposalSnippetItem &item = items.Add();
+        item.Keyword = QString::fromLatin1(snippet.Keyword);
+        item.Snippet = QStringList{QString::fromLatin1(snippet.Snippet)};
+        item.ShortCut = snippet.Key;
+    }
+    Editor.SetText(QStringLiteral("a "));
+    Editor.SetTextPosition({3, 0});
+    Click(Qt::Key_J, Qt::ControlModifier, QStringLiteral("\x0a"));
+    EXPECT_EQ(Text(), QStringLiteral("a [1][2]"));
+    // Read-only text takes no snippet.
+    Editor.SetReadOnly(true);
+    Click(Qt::Key_J, Qt::ControlModifier, QStringLiteral("\x0a"));
+    EXPECT_EQ(Text(), QStringLiteral("a [1][2]"));
 }
 
 TEST_F(KeyboardTest, SyncEditLetsOnlyEditingKeysThrough)
@@ -162,6 +202,30 @@ TEST_F(KeyboardTest, SyncEditLetsOnlyEditingKeysThrough)
     EXPECT_EQ(Commands, std::vector<TWrenpadCommand>{K::LineBreak});
 }
 
+TEST_F(KeyboardTest, KeysOfTheWindowSystemReachTheirCommands)
+{
+    const struct
+    {
+        const char *Name;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        QString Text;
+        TWrenpadCommand Expected;
+    } cases[] = {
+        {"Backtab is Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, QString(), K::ShiftTab},
+        {"keypad Enter is Return", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), K::LineBreak},
+        {"Return", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), K::LineBreak},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), K::Tab},
+        {"a letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), K::Char},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Commands.clear();
+        Click(c.Key, c.Modifiers, c.Text);
+        EXPECT_EQ(Commands, std::vector<TWrenpadCommand>{c.Expected});
+    }
+}
+
 TEST_F(KeyboardTest, TabAndEnterStayInTheControlUnlessLeftToTheDialog)
 {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
@@ -173,6 +237,28 @@ TEST_F(KeyboardTest, TabAndEnterStayInTheControlUnlessLeftToTheDialog)
     QApplication::sendEvent(&Editor, &enter);
     EXPECT_FALSE(enter.isAccepted());
     EXPECT_EQ(Commands.size(), 1u);
+}
+
+TEST_F(KeyboardTest, KeyUpMarksTheBlockOfTheKeywordAtTheCaret)
+{
+    QByteArray bytes(R"json({
+      "Highlighter": {"MainRules": {"SubRules": {"KeyList": [{"Type": "ReservedWord", "Words": ["begin", "end"]}]}}},
+      "CodeFolding": {"Ranges": [{"FoldRegion": [{"OpenToken": "BEGIN", "CloseToken": "END"}]}]}
+    })json");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Editor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Blocks"));
+    Editor.Lines()->SetText(QStringLiteral("BEGIN\nx\nEND"));
+    for (const bool column : {false, true}) {
+        SCOPED_TRACE(column ? "folding column shown" : "folding column hidden");
+        Editor.CodeFolding().SetVisible(column);
+        Editor.SetTextPosition({2, 1});
+        Click(Qt::Key_Up);
+        ASSERT_EQ(Editor.TextPosition().Line, 0);
+        EXPECT_EQ(Editor.HighlightedFoldRange() != nullptr, column);
+        Click(Qt::Key_Down);
+        EXPECT_EQ(Editor.HighlightedFoldRange(), nullptr);
+    }
 }
 
 TEST_F(KeyboardTest, InputMethod)
@@ -190,9 +276,37 @@ TEST_F(KeyboardTest, InputMethod)
     commit.setCommitString(QStringLiteral("日本語"));
     QApplication::sendEvent(&Editor, &commit);
     EXPECT_EQ(data, std::vector<QString>{QStringLiteral("日本語")});
+    EXPECT_EQ(Editor.Text(), QStringLiteral("日本語"));
+    // The composed text is one undo step.
+    Editor.DoUndo();
+    EXPECT_TRUE(Editor.Text().isEmpty());
+    Editor.DoRedo();
+    EXPECT_EQ(Editor.Text(), QStringLiteral("日本語"));
+
+    // A composition in progress leaves the text alone; the input method sees the caret's line.
+    QInputMethodEvent composing(QStringLiteral("か"), {});
+    QApplication::sendEvent(&Editor, &composing);
+    EXPECT_EQ(Editor.Text(), QStringLiteral("日本語"));
+    EXPECT_EQ(Editor.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("日本語"));
+    EXPECT_EQ(Editor.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    EXPECT_TRUE(Editor.inputMethodQuery(Qt::ImEnabled).toBool());
+
+    // An open completion list goes back under its word after input-method input.
+    Editor.SetText(QStringLiteral("alpha al"));
+    Editor.SetTextPosition({9, 0});
+    Editor.DoExecuteCompletionProposal(false);
+    ASSERT_NE(Editor.CompletionProposalPopupWindow(), nullptr);
+    QWidget *popup = Editor.CompletionProposalPopupWindow();
+    const QPoint placed = popup->pos();
+    popup->move(placed + QPoint(40, 60));
+    QInputMethodEvent moved(QStringLiteral("p"), {});
+    QApplication::sendEvent(&Editor, &moved);
+    EXPECT_EQ(popup->pos(), placed);
+    Editor.FreeCompletionProposalPopupWindow();
 
     const QRect caret = Editor.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    EXPECT_EQ(caret, QRect(Editor.viewport()->mapTo(&Editor, Editor.CaretRect().topLeft()), Editor.CaretRect().size()));
+    EXPECT_EQ(caret, QRect(Editor.viewport()->mapTo(&Editor, Editor.CaretRect().topLeft()),
+                           Editor.CaretRect().size()));
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 
 #include "editor/control/Wrenpad.h"
 
+#include "editor/control/Wrenpad.CodeFolding.Hint.Form.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -20,12 +25,20 @@ namespace {
 using Values = TCustomWrenpad::TWrenpadScrollBarValues;
 using Code = TCustomWrenpad::TScrollCode;
 
-QString NumberedLines(int ACount)
+QString MouseNumberedLines(int ACount)
 {
     QStringList lines;
     for (int i = 1; i <= ACount; ++i)
         lines.append(QStringLiteral("line %1").arg(i));
     return lines.join(QLatin1Char('\n'));
+}
+
+void LoadMouseTestDefinition(TCustomWrenpad &AEditor, const char *ADefinition)
+{
+    QByteArray bytes(ADefinition);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    AEditor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Test"));
 }
 
 class MouseTest : public ::testing::Test
@@ -75,12 +88,9 @@ TEST(ScrollBarArithmetic, SixteenBitScaling)
         Values Expected;
     };
     const Case cases[] = {
-        {40000, 40, 20001, {32767, 33, 16384}},
-        {100, 40, 1, {100, 40, 0}},
-        {100, 40, 21, {100, 40, 20}},
-        {32767, 40, 5, {32767, 40, 4}},
-        {32768, 40, 32768, {32767, 40, 32767}},
-        {0, 40, 1, {0, 40, 0}},
+        {40000, 40, 20001, {32767, 33, 16384}}, {100, 40, 1, {100, 40, 0}},
+        {100, 40, 21, {100, 40, 20}},           {32767, 40, 5, {32767, 40, 4}},
+        {32768, 40, 32768, {32767, 40, 32767}}, {0, 40, 1, {0, 40, 0}},
     };
     for (const Case &c : cases) {
         const Values values = TCustomWrenpad::VerticalScrollBarValues(c.Rows, c.Visible, c.TopLine);
@@ -99,7 +109,7 @@ TEST(ScrollBarArithmetic, SixteenBitScaling)
 
 TEST_F(MouseTest, VerticalBarFollowsRowsAndThumb)
 {
-    Editor.SetText(NumberedLines(100));
+    Editor.SetText(MouseNumberedLines(100));
     QApplication::processEvents();
     const int visible = Editor.VisibleLineCount();
     ASSERT_GT(visible, 5);
@@ -132,8 +142,8 @@ TEST_F(MouseTest, VerticalBarFollowsRowsAndThumb)
         Code Request;
         int Expected;
     } requests[] = {
-        {Code::scLineDown, 31},  {Code::scLineUp, 30}, {Code::scPageDown, 30 + visible},
-        {Code::scPageUp, 30},    {Code::scTop, 1},     {Code::scBottom, 100 - visible + 1},
+        {Code::scLineDown, 31}, {Code::scLineUp, 30}, {Code::scPageDown, 30 + visible},
+        {Code::scPageUp, 30},   {Code::scTop, 1},     {Code::scBottom, 100 - visible + 1},
     };
     for (const auto &request : requests) {
         Editor.VerticalScroll(request.Request);
@@ -221,7 +231,7 @@ TEST_F(MouseTest, DroppedFilesComeWholeInDropOrder)
 TEST_F(MouseTest, WheelScrollsByWholeNotches)
 {
     QApplication::setWheelScrollLines(3);
-    Editor.SetText(NumberedLines(300));
+    Editor.SetText(MouseNumberedLines(300));
     Editor.SetTopLine(20);
     for (int i = 0; i < 3; ++i)
         Editor.DoMouseWheel(ssNone, -40, QPoint());
@@ -261,23 +271,128 @@ TEST_F(MouseTest, ClicksPlaceTheCaretAndSelect)
     EXPECT_EQ(Editor.SelectionStartPosition(), (TWrenpadTextPosition{1, 0}));
     EXPECT_EQ(Editor.SelectionEndPosition(), (TWrenpadTextPosition{4, 1}));
 
-    // Below the last line: its end, nothing selected.
-    Click({CharX(2), RowY(10)});
-    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{8, 2}));
-    EXPECT_FALSE(Editor.SelectionAvailable());
+    // Below the last line: its end, nothing selected, whichever the button.
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        Editor.SetTextPositionAndSelection({2, 0}, {1, 0}, {3, 0});
+        Click({CharX(2), RowY(10)}, Qt::NoModifier, button);
+        EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{8, 2})) << button;
+        EXPECT_FALSE(Editor.SelectionAvailable()) << button;
+    }
 
     // Four pixels left of the text is neither text nor margin.
     ASSERT_GT(Editor.LeftMarginWidth(), 8);
     int marginClicks = 0;
-    Editor.OnLeftMarginClick = [&marginClicks](TCustomWrenpad *, TMouseButton, int, int, int, TWrenpadMark *) {
-        ++marginClicks;
-    };
+    Editor.OnLeftMarginClick = [&marginClicks](TCustomWrenpad *, TMouseButton, int, int, int,
+                                               TWrenpadMark *) { ++marginClicks; };
     Click({Editor.LeftMarginWidth() - 4, RowY(1)});
     EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{8, 2}));
     EXPECT_EQ(marginClicks, 0);
     Click({Editor.LeftMarginWidth() - 6, RowY(2)});
     EXPECT_EQ(marginClicks, 1);
     EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 1}));
+}
+
+TEST_F(MouseTest, AltDragSelectsAColumnAndAPlainPressLeavesIt)
+{
+    Editor.Selection().SetOption(TWrenpadSelectionOption::soALTSetsColumnMode, true);
+    Editor.SetText(QStringLiteral("abcdef\nabcdef\nabcdef"));
+    std::uint16_t key = VK_MENU;
+    Editor.KeyDown(key, ssAltOnly);
+    ASSERT_EQ(Editor.Selection().Mode(), TWrenpadSelectionMode::smColumn);
+    Send(QEvent::MouseButtonPress, {CharX(2), RowY(1)}, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    Send(QEvent::MouseMove, {CharX(4), RowY(3)}, Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    Send(QEvent::MouseButtonRelease, {CharX(4), RowY(3)}, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+    EXPECT_EQ(Editor.SelectedText(), QStringLiteral("bc\nbc\nbc"));
+    Click({CharX(1), RowY(2)});
+    EXPECT_EQ(Editor.Selection().Mode(), TWrenpadSelectionMode::smNormal);
+    EXPECT_FALSE(Editor.Scroll().Options().Contains(TWrenpadScrollOption::soPastEndOfLine));
+    EXPECT_FALSE(Editor.SelectionAvailable());
+}
+
+TEST_F(MouseTest, TheRightMarginAndTheRulerMoveWithTheirHints)
+{
+    Editor.SetText(QStringLiteral("0123456789012345678901234567890"));
+    Editor.RightMargin().SetVisible(true);
+    Editor.RightMargin().SetPosition(20);
+    int released = 0;
+    Editor.OnRightMarginMouseUp = [&released](TCustomWrenpad *) { ++released; };
+    const int marginX = Editor.LeftMarginWidth() + 20 * Editor.CharWidth();
+    const int y = RowY(1);
+    Send(QEvent::MouseButtonPress, {marginX + 1, y}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(Editor.RightMargin().Moving);
+    const int newX = Editor.LeftMarginWidth() + 12 * Editor.CharWidth();
+    Send(QEvent::MouseMove, {newX, y}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(Editor.HintText(), QStringLiteral("Position: 12"));
+    Send(QEvent::MouseButtonRelease, {newX, y}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(Editor.RightMargin().Moving);
+    EXPECT_EQ(Editor.RightMargin().Position(), 12);
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(Editor.HintText().isEmpty());
+    EXPECT_EQ(Editor.Text(), QStringLiteral("0123456789012345678901234567890"))
+        << "grabbing the margin is no click";
+
+    // A press on the ruler puts the caret in that column of its line and shows the column.
+    Editor.RightMargin().SetVisible(false);
+    Editor.Ruler().SetVisible(true);
+    QApplication::processEvents();
+    Editor.SetTextPosition({3, 0});
+    const int rulerY = Editor.Ruler().Height() / 2;
+    Send(QEvent::MouseButtonPress, {CharX(8), rulerY}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{8, 0}));
+    EXPECT_TRUE(Editor.Ruler().Moving);
+    EXPECT_EQ(Editor.HintText(), QStringLiteral("Position: 7"));
+    Send(QEvent::MouseMove, {CharX(11), rulerY}, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(Editor.HintText(), QStringLiteral("Position: 10"));
+    Send(QEvent::MouseButtonRelease, {CharX(11), rulerY}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{11, 0}));
+    EXPECT_FALSE(Editor.Ruler().Moving);
+    EXPECT_TRUE(Editor.HintText().isEmpty());
+}
+
+TEST_F(MouseTest, AClickBesideABracketFindsItsPair)
+{
+    LoadMouseTestDefinition(Editor, R"json({
+      "Highlighter": {"MainRules": {"SubRules": {
+        "KeyList": [{"Type": "Symbol", "Words": ["(", ")"], "Attributes": {"Element": "Symbol"}}]}}},
+      "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}]}
+    })json");
+    Editor.MatchingPairs().SetActive(true);
+    Editor.SetText(QStringLiteral("a (b) c"));
+    Click({CharX(3), RowY(1)});
+    ASSERT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{3, 0}));
+    EXPECT_NE(Editor.MatchingPair().Current, TWrenpadMatchingTokenResult::trNotFound);
+    EXPECT_EQ(Editor.MatchingPair().CurrentMatch.CloseTokenPos, (TWrenpadTextPosition{5, 0}));
+    Click({CharX(8), RowY(1)});
+    EXPECT_EQ(Editor.MatchingPair().Current, TWrenpadMatchingTokenResult::trNotFound);
+}
+
+TEST_F(MouseTest, EachRegionShowsItsCursor)
+{
+    Editor.Search().Map().SetAlign(TWrenpadSearchMapAlign::saRight);
+    Editor.Search().Map().SetVisible(true);
+    Editor.Search().Map().SetCursor(crSizeAll);
+    Editor.LeftMargin().SetCursor(crCross);
+    Editor.SetText(MouseNumberedLines(50));
+    QApplication::processEvents();
+    const int searchMap = Editor.Search().Map().GetWidth();
+    ASSERT_GT(searchMap, 4);
+    const struct
+    {
+        const char *Name;
+        QPoint Point;
+        Qt::CursorShape Expected;
+    } cases[] = {
+        {"left margin", {2, RowY(1)}, Qt::CrossCursor},
+        {"text", {CharX(3), RowY(1)}, Qt::IBeamCursor},
+        {"search map", {Editor.viewport()->width() - searchMap / 2, RowY(1)}, Qt::SizeAllCursor},
+        {"text again", {CharX(5), RowY(2)}, Qt::IBeamCursor},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QCursor::setPos(Editor.viewport()->mapToGlobal(c.Point));
+        Send(QEvent::MouseMove, c.Point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        EXPECT_EQ(Editor.viewport()->cursor().shape(), c.Expected);
+    }
 }
 
 TEST_F(MouseTest, MultiCaretClicks)
@@ -296,6 +411,28 @@ TEST_F(MouseTest, MultiCaretClicks)
     Click({CharX(1), RowY(2)});
     EXPECT_TRUE(Editor.MultiCarets().empty());
     EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 1}));
+}
+
+TEST_F(MouseTest, CtrlShiftMovesShowTheGhostCaretUntilAKeyIsReleased)
+{
+    Editor.SetText(QStringLiteral("one\ntwo\nthree"));
+    Editor.Caret().MultiEdit().SetActive(true);
+    Editor.activateWindow();
+    Editor.setFocus();
+    QApplication::processEvents();
+    if (!Editor.hasFocus())
+        GTEST_SKIP() << "the platform gives the control no focus";
+    const auto move = [this](QPoint APoint, Qt::KeyboardModifiers AModifiers) {
+        Send(QEvent::MouseMove, APoint, Qt::NoButton, Qt::NoButton, AModifiers);
+    };
+    move({CharX(3), RowY(2)}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Editor.MultiEditGhostPosition(), (TWrenpadViewPosition{3, 2}));
+    // Without Ctrl the ghost stays where it was; letting go of a key hides it.
+    move({CharX(2), RowY(3)}, Qt::ShiftModifier);
+    EXPECT_EQ(Editor.MultiEditGhostPosition(), (TWrenpadViewPosition{3, 2}));
+    std::uint16_t key = VK_SHIFT;
+    Editor.KeyUp(key, ssCtrlOnly);
+    EXPECT_EQ(Editor.MultiEditGhostPosition().Row, -1);
 }
 
 TEST_F(MouseTest, DoubleAndTripleClicks)
@@ -318,7 +455,7 @@ TEST_F(MouseTest, DoubleAndTripleClicks)
 
 TEST_F(MouseTest, MiddleButtonDirections)
 {
-    Editor.SetText(NumberedLines(200));
+    Editor.SetText(MouseNumberedLines(200));
     Editor.Scroll().SetOption(TWrenpadScrollOption::soWheelClickMove, true);
     const QPoint start{CharX(20), RowY(10)};
     Click(start, Qt::NoModifier, Qt::MiddleButton);
@@ -330,8 +467,8 @@ TEST_F(MouseTest, MiddleButtonDirections)
     {
         int DX, DY, Index;
     } cases[] = {
-        {0, -far, 0}, {far, -far, 1}, {far, 0, 2},  {far, far, 3}, {0, far, 4},
-        {-far, far, 5}, {-far, 0, 6}, {-far, -far, 7}, {2, 2, 0},
+        {0, -far, 0},   {far, -far, 1}, {far, 0, 2},     {far, far, 3}, {0, far, 4},
+        {-far, far, 5}, {-far, 0, 6},   {-far, -far, 7}, {2, 2, 0},
     };
     for (const auto &c : cases) {
         const QPoint point = start + QPoint(c.DX, c.DY);
@@ -356,7 +493,7 @@ TEST_F(MouseTest, MiddleButtonDirections)
 
 TEST_F(MouseTest, MinimapClickGlidesThenLands)
 {
-    Editor.SetText(NumberedLines(1000));
+    Editor.SetText(MouseNumberedLines(1000));
     Editor.Minimap().CharHeight = 2;
     Editor.Minimap().TopLine = 1;
     const int visible = Editor.VisibleLineCount();
@@ -370,12 +507,210 @@ TEST_F(MouseTest, MinimapClickGlidesThenLands)
 
 TEST_F(MouseTest, SearchMapClickCentresTheProportionalLine)
 {
-    Editor.SetText(NumberedLines(1000));
+    Editor.SetText(MouseNumberedLines(1000));
     Editor.SearchMapClick(Editor.viewport()->height() / 2);
-    const int line = qRound(double(Editor.viewport()->height() / 2) / (double(Editor.viewport()->height()) / 1000));
+    const int line =
+        qRound(double(Editor.viewport()->height() / 2) / (double(Editor.viewport()->height()) / 1000));
     const int caretRow = Editor.ViewPosition().Row;
     EXPECT_NEAR(caretRow - Editor.TopLine(), Editor.VisibleLineCount() / 2, 1);
     EXPECT_NEAR(Editor.TextPosition().Line, line, 1);
 }
 
+TEST_F(MouseTest, RestingOnACollapsedMarkShowsItsLines)
+{
+    LoadMouseTestDefinition(
+        Editor,
+        R"json({"CodeFolding": {"Ranges": [{"FoldRegion": [{"OpenToken": "{", "CloseToken": "}"}]}]}})json");
+    Editor.CodeFolding().SetVisible(true);
+    Editor.CodeFolding().Hint().Indicator().SetVisible(true);
+    Editor.Lines()->SetText(QStringLiteral("a {\n  b\n}\nc"));
+    auto *range = dynamic_cast<TWrenpadCodeFoldingRange *>(Editor.GetCollapsableFoldRange(1));
+    ASSERT_NE(range, nullptr);
+    Editor.CollapseCodeFoldingRange(range);
+    Editor.viewport()->repaint();
+    ASSERT_FALSE(range->CollapseMarkRect.isEmpty());
+    // The stored mark counts from the text's left edge; the pointer from the control's.
+    const QPoint onMark = range->CollapseMarkRect.center() - QPoint(Editor.LeftMarginWidth(), 0);
+    const auto move = [this](QPoint APoint, Qt::MouseButtons AButtons = Qt::NoButton) {
+        Send(QEvent::MouseMove, APoint, Qt::NoButton, AButtons, Qt::NoModifier);
+    };
+    EXPECT_TRUE(Editor.viewport()->hasMouseTracking()) << "moves without a button must arrive";
+    move(onMark, Qt::LeftButton);
+    EXPECT_EQ(Editor.CodeFoldingHintForm(), nullptr) << "not while a button is held";
+    move(onMark);
+    ASSERT_NE(Editor.CodeFoldingHintForm(), nullptr);
+    EXPECT_EQ(Editor.CodeFoldingHintForm()->ItemList(), (QStringList{"a {", "  b", "}"}));
+    EXPECT_TRUE(Editor.CodeFolding().MouseOverHint);
+    move({CharX(1), RowY(2)});
+    EXPECT_EQ(Editor.CodeFoldingHintForm(), nullptr);
+    EXPECT_FALSE(Editor.CodeFolding().MouseOverHint);
+    move(onMark);
+    ASSERT_NE(Editor.CodeFoldingHintForm(), nullptr);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&Editor, &leave);
+    EXPECT_EQ(Editor.CodeFoldingHintForm(), nullptr);
+}
+
+// The plain tokenizer, with every token of a blank-separated word that has a scheme taken as a web
+// link: the highlighter's link rules reduced to what the mouse needs.
+class TLinkHighlighter final : public IWrenpadHighlighter
+{
+public:
+    void ResetRange() override { FPlain.ResetRange(); }
+    void SetRange(TWrenpadRange *ARange) override { FPlain.SetRange(ARange); }
+    TWrenpadRange *Range() const override { return FPlain.Range(); }
+    void SetLine(const QString &AText) override
+    {
+        FLine = AText;
+        FPlain.SetLine(AText);
+    }
+    void Next() override { FPlain.Next(); }
+    bool EndOfLine() const override { return FPlain.EndOfLine(); }
+    QStringView TokenView() const override { return FPlain.TokenView(); }
+    int TokenPosition() const override { return FPlain.TokenPosition(); }
+    int TokenLength() const override { return FPlain.TokenLength(); }
+    TWrenpadHighlighterAttribute *TokenAttribute() const override { return nullptr; }
+    TFontStyles TokenFontStyles() const override { return {}; }
+    TWrenpadRangeType TokenType() const override
+    {
+        const int at = FPlain.TokenPosition();
+        if (at >= FLine.size() || FLine[at].isSpace())
+            return TWrenpadRangeType::ttUnspecified;
+        const int begin = int(FLine.lastIndexOf(u' ', at)) + 1;
+        const int end = FLine.indexOf(u' ', at) < 0 ? int(FLine.size()) : int(FLine.indexOf(u' ', at));
+        return FLine.mid(begin, end - begin).contains(u':') ? TWrenpadRangeType::ttWebLink
+                                                            : TWrenpadRangeType::ttUnspecified;
+    }
+    bool RightToLeftToken() const override { return false; }
+    bool Loaded() const override { return true; }
+    bool Loading() const override { return false; }
+    bool Changed() const override { return false; }
+    bool BreakTokenOnCharsetChange() const override { return false; }
+    void SetBreakTokenOnCharsetChange(bool) override {}
+    void SetOption(TWrenpadHighlighterOption, bool) override {}
+    void LoadFromJSON() override {}
+    TWrenpadCharSet ExcludedWordBreakCharacters() const override { return {}; }
+    TWrenpadCharSet CommentCharacters() const override { return {}; }
+    bool HasComments() const override { return false; }
+    void GetKeywords(QStringList &) const override {}
+
+private:
+    TWrenpadPlainTextHighlighter FPlain;
+    QString FLine;
+};
+
+// Collects what the desktop is asked to open.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public Q_SLOTS:
+    void Open(const QUrl &AUrl) { Opened << AUrl; }
+};
+
+TEST_F(MouseTest, CtrlClickOnALinkOpensOnlyWebAndMailLinks)
+{
+    // Every token with a scheme is a link to the tokenizer; only web and mail links reach the desktop.
+    Editor.SetHighlighter(std::make_unique<TLinkHighlighter>());
+    DesktopRecorder desktop;
+    const char *const schemes[] = {"http", "mailto", "file"};
+    for (const char *scheme : schemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "Open");
+    Editor.SetURIOpener(true);
+    Editor.SetText(QStringLiteral("see http://example.org/x\nfile:///etc/passwd\nmailto:me@example.org"));
+    const auto ctrlClick = [this](QPoint APoint) {
+        QCursor::setPos(Editor.viewport()->mapToGlobal(APoint));
+        std::uint16_t key = VK_CONTROL;
+        Editor.KeyDown(key, ssCtrlOnly);
+        Click(APoint, Qt::ControlModifier);
+        key = VK_CONTROL;
+        Editor.KeyUp(key, ssNone);
+    };
+    const QPoint web{CharX(10), RowY(1)}, file{CharX(10), RowY(2)}, mail{CharX(10), RowY(3)};
+    for (const QPoint point : {web, file, mail})
+        ctrlClick(point);
+    EXPECT_EQ(desktop.Opened, (QList<QUrl>{QUrl(QStringLiteral("http://example.org/x")),
+                                           QUrl(QStringLiteral("mailto:me@example.org"))}));
+    EXPECT_TRUE(Editor.MultiCarets().empty()) << "a link click adds no caret";
+
+    // A handler of its own takes every link, and the desktop sees none.
+    QStringList clicked;
+    Editor.OnLinkClick = [&clicked](TCustomWrenpad *, const QString &ALink) { clicked << ALink; };
+    ctrlClick(web);
+    ctrlClick(file);
+    EXPECT_EQ(clicked, (QStringList{"http://example.org/x", "file:///etc/passwd"}));
+    EXPECT_EQ(desktop.Opened.size(), 2);
+
+    // Without Ctrl, or with links switched off, a click only places the caret.
+    Editor.OnLinkClick = nullptr;
+    Click(web);
+    Editor.SetURIOpener(false);
+    ctrlClick(web);
+    EXPECT_EQ(desktop.Opened.size(), 2);
+    for (const char *scheme : schemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST_F(MouseTest, TheBookmarkColourMenuTogglesABookmarkOfThatColour)
+{
+    Editor.SetText(MouseNumberedLines(5));
+    Editor.LeftMargin().MarksPanel().SetOption(
+        TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup, true);
+    ASSERT_GT(Editor.LeftMargin().MarksPanel().Width(), 4);
+    Click({2, RowY(3)}, Qt::NoModifier, Qt::RightButton);
+    QMenu *menu = Editor.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList captions;
+    for (QAction *action : menu->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, (QStringList{"Yellow", "Red", "Green", "Blue", "Purple"}));
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(Editor.Bookmarks().Count(), 1);
+    const TWrenpadMark *mark = Editor.Bookmarks().Items(0);
+    EXPECT_EQ(mark->Line(), 2);
+    EXPECT_EQ(mark->ImageIndex(), 10);
+    menu->close();
+}
+
+TEST_F(MouseTest, DraggingBelowTheViewScrollsAndExtendsTheSelection)
+{
+    Editor.SetText(MouseNumberedLines(300));
+    const QPoint start{CharX(2), RowY(2)};
+    Send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QPoint below{CharX(3), Editor.viewport()->height() + 3 * Editor.LineHeight()};
+    QCursor::setPos(Editor.viewport()->mapToGlobal(below));
+    Send(QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_GT(Editor.ScrollDelta().y(), 0) << "the pointer below the rows scrolls down";
+    EXPECT_EQ(Editor.ScrollDelta().x(), 0);
+    const int top = Editor.TopLine();
+    Editor.ScrollTimerHandler();
+    EXPECT_GT(Editor.TopLine(), top);
+    // The selection reaches the last visible row.
+    EXPECT_EQ(Editor.SelectionStartPosition(), (TWrenpadTextPosition{2, 1}));
+    EXPECT_EQ(Editor.SelectionEndPosition().Line, Editor.TopLine() + Editor.VisibleLineCount() - 2);
+    Send(QEvent::MouseButtonRelease, below, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    // Released, the pointer's moves select nothing more.
+    const TWrenpadTextPosition end = Editor.SelectionEndPosition();
+    Send(QEvent::MouseMove, {CharX(1), RowY(Editor.TopLine() + 1)}, Qt::NoButton, Qt::NoButton,
+         Qt::NoModifier);
+    EXPECT_EQ(Editor.SelectionEndPosition(), end);
+}
+
+TEST_F(MouseTest, PressesOutsideAnythingDoNothing)
+{
+    // An empty text, and a control without height.
+    Click({CharX(3), RowY(3)});
+    EXPECT_TRUE(Editor.Text().isEmpty());
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{1, 0}));
+    Editor.SetText(QStringLiteral("abc"));
+    Editor.SetTextPosition({2, 0});
+    Editor.resize(500, 0);
+    QApplication::processEvents();
+    Editor.MouseDown(TMouseButton::mbLeft, TShiftState{TShiftStateItem::ssLeft}, CharX(3), 0);
+    EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{2, 0}));
+}
+
 } // namespace
+
+#include "WrenpadMouseTest.moc"
