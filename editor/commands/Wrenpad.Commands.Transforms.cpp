@@ -6,6 +6,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 namespace K = TKeyCommands;
@@ -316,8 +320,11 @@ void TCustomWrenpad::DeleteEmptyLines()
     bool recorded = false;
     const QString lineBreak = FLines->DefaultLineBreak();
     // Runs of blank lines go at once, from the last to the first; each run's undo item holds the lines
-    // as they were, blanks included.
-    for (int line = FLines->Count() - 1; line >= 0;) {
+    // as they were, blanks included. A run's positions do not depend on the runs after it, so every
+    // item is recorded first and the runs then leave the store in one pass.
+    std::vector<std::pair<int, int>> runs;
+    const int lineCount = FLines->Count();
+    for (int line = lineCount - 1; line >= 0;) {
         if (!IsBlank(FLines->GetTextLines(line))) {
             --line;
             continue;
@@ -325,24 +332,30 @@ void TCustomWrenpad::DeleteEmptyLines()
         int first = line;
         while (first > 0 && IsBlank(FLines->GetTextLines(first - 1)))
             --first;
-        const int count = line - first + 1;
         if (!recorded) {
             FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
                                  Mode::smNormal);
             recorded = true;
         }
-        const bool atEnd = line == FLines->Count() - 1;
+        const bool atEnd = line == lineCount - 1;
         QString text;
         TWrenpadTextPosition begin{1, first};
         TWrenpadTextPosition end{1, line + 1};
+        // A fresh string: a copy of a loaded line shares the loaded block, and growing that copy
+        // would keep room up to the block's end in every undo item.
+        text.reserve(8);
         if (!atEnd) {
-            for (int i = first; i <= line; ++i)
-                text += FLines->GetTextLines(i) + FLines->GetLineBreak(i);
+            for (int i = first; i <= line; ++i) {
+                text.append(FLines->GetTextLines(i));
+                text.append(FLines->GetLineBreak(i));
+            }
         } else if (first > 0) {
             // The run ends the text: it goes with the line break before it.
             begin = {FLines->StringLength(first - 1) + 1, first - 1};
-            for (int i = first; i <= line; ++i)
-                text += lineBreak + FLines->GetTextLines(i);
+            for (int i = first; i <= line; ++i) {
+                text.append(lineBreak);
+                text.append(FLines->GetTextLines(i));
+            }
             end = {FLines->StringLength(line) + 1, line};
         } else {
             QStringList all;
@@ -352,9 +365,11 @@ void TCustomWrenpad::DeleteEmptyLines()
             end = {FLines->StringLength(line) + 1, line};
         }
         AddDeleteUndoChange(caret, begin, end, text, Mode::smNormal);
-        FLines->DeleteLines(first, count);
+        runs.emplace_back(first, line - first + 1);
         line = first - 1;
     }
+    std::reverse(runs.begin(), runs.end());
+    FLines->DeleteLineRuns(runs);
     if (!recorded)
         return;
     SetModified(true);

@@ -801,9 +801,69 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
             Shuffle(ABeginLine, AEndLine);
         return;
     }
-    CustomSort(ABeginLine, AEndLine, [](TWrenpadLines *ALines, int AIndex1, int AIndex2) {
-        return ALines->CompareLines(AIndex1, AIndex2);
+    ABeginLine = std::max(ABeginLine, 0);
+    AEndLine = std::min(AEndLine, FCount - 1);
+    if (ABeginLine >= AEndLine)
+        return;
+    // Each line's collation key is made once; comparing two keys is a byte comparison, where the
+    // collator would take both texts apart again at every comparison.
+    QCollator &collator = Collator();
+    const int count = AEndLine - ABeginLine + 1;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(std::size_t(count));
+    for (int i = ABeginLine; i <= AEndLine; ++i)
+        keys.push_back(collator.sortKey(FItems[i].TextLine));
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[std::size_t(i)] = i;
+    const bool descending = FSortOptions.Contains(TWrenpadSortOption::soDesc);
+    std::stable_sort(order.begin(), order.end(), [&keys, descending](int A, int B) {
+        const int result = keys[std::size_t(A)].compare(keys[std::size_t(B)]);
+        return descending ? result > 0 : result < 0;
     });
+    std::vector<TWrenpadStringRecord> sorted;
+    sorted.reserve(std::size_t(count));
+    for (int index : order)
+        sorted.push_back(std::move(FItems[ABeginLine + index]));
+    for (int i = 0; i < count; ++i)
+        FItems[ABeginLine + i] = std::move(sorted[std::size_t(i)]);
+}
+
+void TWrenpadLines::DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns)
+{
+    int write = -1;
+    int read = 0;
+    int removed = 0;
+    BeginUpdate();
+    for (auto [first, count] : ARuns) {
+        if (count <= 0 || first < read || first >= FCount + removed)
+            continue;
+        count = std::min(count, FCount + removed - first);
+        if (write < 0) {
+            write = first;
+        } else {
+            // The kept lines between the previous run and this one close the gap.
+            const int kept = first - read;
+            std::memmove(static_cast<void *>(FItems + write), static_cast<const void *>(FItems + read),
+                         std::size_t(kept) * sizeof(TWrenpadStringRecord));
+            write += kept;
+        }
+        std::destroy_n(FItems + first, count);
+        // Empty records stand in the freed places until the kept lines move over them.
+        std::uninitialized_default_construct_n(FItems + first, count);
+        read = first + count;
+        removed += count;
+        FCount -= count;
+        ForgetLongestLine();
+        DoListChange(OnDeleted, write, count);
+    }
+    if (write >= 0) {
+        const int rest = FCount + removed - read;
+        if (rest > 0)
+            std::memmove(static_cast<void *>(FItems + write), static_cast<const void *>(FItems + read),
+                         std::size_t(rest) * sizeof(TWrenpadStringRecord));
+    }
+    EndUpdate();
 }
 
 int TWrenpadLines::CompareLines(int AIndex1, int AIndex2)
@@ -819,10 +879,8 @@ void TWrenpadLines::SetSortOptions(TWrenpadSortOptions AValue)
     FCollator.reset();
 }
 
-int TWrenpadLines::CompareStrings(const QString &A, const QString &B)
+QCollator &TWrenpadLines::Collator()
 {
-    if (FSortOptions.Contains(TWrenpadSortOption::soRandom))
-        return int(QRandomGenerator::global()->bounded(2)) - 1;
     if (!FCollator) {
         // The C locale compares code points only (no case folding, no numbers); take the neutral
         // linguistic order there instead.
@@ -835,7 +893,14 @@ int TWrenpadLines::CompareStrings(const QString &A, const QString &B)
                                           : Qt::CaseSensitive);
         FCollator->setNumericMode(FSortOptions.Contains(TWrenpadSortOption::soNatural));
     }
-    int result = FCollator->compare(A, B);
+    return *FCollator;
+}
+
+int TWrenpadLines::CompareStrings(const QString &A, const QString &B)
+{
+    if (FSortOptions.Contains(TWrenpadSortOption::soRandom))
+        return int(QRandomGenerator::global()->bounded(2)) - 1;
+    int result = Collator().compare(A, B);
     result = result < 0 ? -1 : result > 0 ? 1 : 0;
     return FSortOptions.Contains(TWrenpadSortOption::soDesc) ? -result : result;
 }

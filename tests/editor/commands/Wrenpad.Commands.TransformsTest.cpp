@@ -131,6 +131,35 @@ TEST_F(TransformsTest, BlankLinesGoAtTheEndsOrEverywhere)
     EXPECT_TRUE(HasMarkedText(Editor, "a\n\n|b"));
 }
 
+TEST_F(TransformsTest, ManyBlankRunsGoInOnePassWithMarksAndUndoInStep)
+{
+    // A loaded text: its lines share the blocks they were read in.
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("line %1").arg(i) << (i % 3 ? QStringLiteral(" \t") : QString());
+    QByteArray bytes = lines.join(u'\n').toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Editor.LoadFromStream(&buffer);
+    ASSERT_EQ(Editor.Lines()->Count(), 600);
+    Editor.SetBookmark(1, {3, 400});
+    Editor.SetBookmark(2, {1, 598});
+    Editor.DeleteEmptyLines();
+    ASSERT_EQ(Editor.Lines()->Count(), 300);
+    EXPECT_EQ(Editor.Lines()->GetTextLines(299), QStringLiteral("line 299"));
+    TWrenpadTextPosition mark;
+    ASSERT_TRUE(Editor.GetBookmark(1, mark));
+    EXPECT_EQ(mark.Line, 200);
+    ASSERT_TRUE(Editor.GetBookmark(2, mark));
+    EXPECT_EQ(mark.Line, 299);
+    // Each item holds its run's few characters, not the room of the block its line was read in.
+    const TWrenpadUndoItem *item = Editor.UndoList()->PeekItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_LT(item->ChangeString().capacity(), 64);
+    Editor.DoUndo();
+    EXPECT_EQ(Editor.Lines()->GetText(), lines.join(QStringLiteral("\n")));
+}
+
 TEST_F(TransformsTest, ATrimAfterAnEditUndoesInOrder)
 {
     // The trims are recorded; without it the older typing would be undone on the wrong lines.
