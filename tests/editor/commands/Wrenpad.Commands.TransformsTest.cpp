@@ -203,6 +203,17 @@ TEST_F(TransformsTest, LinesAndJumps)
         {"|a", [](TCustomWrenpad &E) { E.GoToBookmark(7); }, "|a"},
         {"|a", [](TCustomWrenpad &E) { E.GoToOriginalLineAndSetPosition(99, 1); }, "|a"},
     });
+    // An empty event or one never registered removes no handler.
+    struct TIdle
+    {
+        void Handle(QObject *, bool, bool &, TWrenpadCommand &, QChar &, void *) {}
+    } idle, other;
+    Editor.RegisterCommandHandler(TWrenpadHookedCommandEvent(&idle, &TIdle::Handle), nullptr);
+    Editor.UnregisterCommandHandler(TWrenpadHookedCommandEvent());
+    Editor.UnregisterCommandHandler(TWrenpadHookedCommandEvent(&other, &TIdle::Handle));
+    EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
+    Editor.UnregisterCommandHandler(TWrenpadHookedCommandEvent(&idle, &TIdle::Handle));
+    EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 0);
     // One undo takes an inserted or replaced line back.
     SetMarkedText(Editor, "a|\nb");
     Editor.InsertLine(99, QStringLiteral("z"));

@@ -121,8 +121,12 @@ TEST_F(MacroTest, DamagedFilesRaiseAndKeepTheEventsBefore)
     TWrenpadMacroRecorder recorder;
     EXPECT_THROW(Load(recorder, testsupport::Hex("FB FF FF FF 01 00 01")), EWrenpadMacroRecorderException);
     EXPECT_THROW(Load(recorder, testsupport::Hex("01 00")), EWrenpadMacroRecorderException);
-    EXPECT_THROW(recorder.LoadFromFile(QDir(testsupport::TempDir()).filePath(QStringLiteral("missing.mcr"))),
-                 EWrenpadMacroRecorderException);
+    try {
+        recorder.LoadFromFile(QDir(testsupport::TempDir()).filePath(QStringLiteral("missing.mcr")));
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const EWrenpadMacroRecorderException &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("missing.mcr"))) << e.Message().toStdString();
+    }
 }
 
 TEST_F(MacroTest, RandomEventListsRoundTrip)
