@@ -230,6 +230,9 @@ private:
     int CompareLines(int AIndex1, int AIndex2);
     void Shuffle(int ABeginLine, int AEndLine);
     QCollator &Collator();
+    // The order of the AFirst..AFirst + ACount - 1 lines by the sort options (stable), as offsets
+    // from AFirst.
+    std::vector<int> SortedOrder(int AFirst, int ACount);
     void QuickSort(int ALeft, int ARight, const TWrenpadStringListSortCompare &ACompare);
 
     void DoChange(const TWrenpadLinesNotifyEvent &AEvent)

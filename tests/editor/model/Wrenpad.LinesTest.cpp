@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 using testsupport::Hex;
 using Flag = TWrenpadStringFlag;
@@ -596,6 +598,37 @@ TEST(LinesSort, OptionsTable)
     EXPECT_EQ(Texts(lines), QStringList({u"z"_qs, u"a"_qs, u"b"_qs, u"c"_qs, u"0"_qs}));
     EXPECT_TRUE(lines.GetFlags(1).Contains(Flag::sfModify));
     EXPECT_EQ(lines.Items()[1].OriginalLineNumber, 3);
+}
+
+// The sort orders by keys made once per line; the result must be the stable order the store's own
+// comparison gives, for every option set, on lines of mixed case, accents, digits and punctuation.
+TEST(LinesSort, AgreesWithTheStoresComparison)
+{
+    using O = TWrenpadSortOption;
+    const char16_t *const pieces[] = {u"a", u"A", u"é", u"E", u"1", u"10", u"9", u"-", u" ", u"ß", u"z", u"Z", u"_"};
+    std::mt19937 random(3);
+    QStringList input;
+    for (int i = 0; i < 400; ++i) {
+        QString line;
+        for (int n = int(random() % 5); n > 0; --n)
+            line += QString::fromUtf16(pieces[random() % std::size(pieces)]);
+        input << line;
+    }
+    const TWrenpadSortOptions optionSets[] = {{O::soAsc},
+                                              {O::soDesc},
+                                              {O::soAsc, O::soIgnoreCase},
+                                              {O::soAsc, O::soNatural},
+                                              {O::soDesc, O::soIgnoreCase, O::soNatural}};
+    for (const TWrenpadSortOptions options : optionSets) {
+        TWrenpadLines lines;
+        lines.LoadFromStrings(input);
+        lines.SetSortOptions(options);
+        QStringList expected = input;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&lines](const QString &A, const QString &B) { return lines.CompareStrings(A, B) < 0; });
+        lines.Sort(0, lines.Count() - 1);
+        EXPECT_EQ(Texts(lines), expected) << int(options.Contains(O::soIgnoreCase)) << int(options.Contains(O::soNatural));
+    }
 }
 
 TEST(LinesSort, RandomIsAnEvenShuffleOfTheRange)
