@@ -2,6 +2,8 @@
 
 #include "editor/commands/Wrenpad.Print.Stream.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Attributes.h"
+#include "editor/highlighting/Wrenpad.Services.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Utils.h"
 
@@ -88,6 +90,7 @@ void TWrenpadPrint::SetEditor(std::unique_ptr<TCustomWrenpad> AEditor)
     TFont font;
     font.Assign(FEditor->Fonts().Text());
     SetFont(font);
+    FHighlighter = &FEditor->Highlighter();
     FColumns = FEditor->Tabs().Options().Contains(TWrenpadTabOption::toColumns);
     FTabWidth = FEditor->Tabs().Width();
     CopyLines();
@@ -112,6 +115,95 @@ void TWrenpadPrint::CopyLines()
         FLines.append(line);
     }
     FPagesCounted = false;
+    FHighlighterRangesSet = false;
+}
+
+bool TWrenpadPrint::Highlighting() const
+{
+    return FHighlight && FHighlighter && FHighlighter->Loaded() && FHighlighterRangesSet &&
+           FRanges.size() == std::size_t(FLines.size());
+}
+
+void TWrenpadPrint::SetHighlighterRanges()
+{
+    if (FHighlighterRangesSet || !FHighlighter || !FHighlighter->Loaded() || FLines.isEmpty())
+        return;
+    FRanges.assign(std::size_t(FLines.size()), nullptr);
+    FHighlighter->ResetRange();
+    FRanges[0] = FHighlighter->Range();
+    for (int i = 1; i < FLines.size(); ++i)
+    {
+        FHighlighter->SetLine(FLines[i - 1]);
+        FHighlighter->NextToEndOfLine();
+        FRanges[std::size_t(i)] = FHighlighter->Range();
+    }
+    FHighlighterRangesSet = true;
+}
+
+int TWrenpadPrint::PrintableStart(int ALine) const
+{
+    if (!FSelectedOnly)
+        return 0;
+    if (FSelectionMode == TWrenpadSelectionMode::smColumn)
+        return FBlockBeginPosition.Char - 1;
+    return ALine == FBlockBeginPosition.Line ? FBlockBeginPosition.Char - 1 : 0;
+}
+
+std::vector<TWrenpadPrint::TPrintToken> TWrenpadPrint::TokensOf(int ALine, int AOffset, int ALength) const
+{
+    std::vector<TPrintToken> tokens;
+    const QString &line = FLines[ALine];
+    FHighlighter->SetRange(FRanges[std::size_t(ALine)]);
+    FHighlighter->SetLine(line);
+    while (!FHighlighter->EndOfLine())
+    {
+        // Only the part of the token inside the printed text counts, at its place there.
+        const int start = std::max(FHighlighter->TokenPosition(), AOffset);
+        const int end = std::min(FHighlighter->TokenPosition() + FHighlighter->TokenLength(), AOffset + ALength);
+        if (end > start)
+        {
+            TPrintToken token{start - AOffset, end - start, {}, FFontColor};
+            if (const TWrenpadHighlighterAttribute *attribute = FHighlighter->TokenAttribute())
+            {
+                token.Styles = attribute->FontStyles();
+                token.Color = !FColors                            ? clBlack
+                              : attribute->Foreground() != clNone ? attribute->Foreground()
+                                                                  : FFontColor;
+            }
+            tokens.push_back(token);
+        }
+        FHighlighter->Next();
+    }
+    return tokens;
+}
+
+void TWrenpadPrint::DrawTokens(const QString &AText, const std::vector<TPrintToken> &ATokens, int AFrom, int ATo)
+{
+    const QFont plain = FCanvas->font();
+    const int baseline = FYPos + QFontMetrics(plain, FCanvas->device()).ascent();
+    qreal x = FMargins->FPixelLeft;
+    for (const TPrintToken &token : ATokens)
+    {
+        const int from = std::max(token.Start, AFrom);
+        const int to = std::min(token.Start + token.Length, ATo);
+        if (to <= from)
+            continue;
+        QFont font = plain;
+        font.setBold(token.Styles.Contains(TFontStyle::fsBold));
+        font.setItalic(token.Styles.Contains(TFontStyle::fsItalic));
+        font.setUnderline(token.Styles.Contains(TFontStyle::fsUnderline));
+        font.setStrikeOut(token.Styles.Contains(TFontStyle::fsStrikeOut));
+        const QString part = AText.mid(from, to - from);
+        const qreal width = QFontMetricsF(font, FCanvas->device()).horizontalAdvance(part);
+        if (!FWrap && x + width > FMargins->FPixelRight)
+            break;
+        FCanvas->setFont(font);
+        const QColor color = ColorToQColor(token.Color);
+        FCanvas->setPen(color.isValid() ? color : QColor(Qt::black));
+        FCanvas->drawText(QPointF(x, baseline), part);
+        x += width;
+    }
+    FCanvas->setFont(plain);
 }
 
 QString TWrenpadPrint::PrintableText(int ALine) const
@@ -204,6 +296,7 @@ void TWrenpadPrint::PrepareToPrint()
 
 void TWrenpadPrint::CalculatePages()
 {
+    SetHighlighterRanges();
     FPages.clear();
     const QFontMetrics metrics(FCanvas->font(), FCanvas->device());
     const int charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('W')));
@@ -294,6 +387,7 @@ void TWrenpadPrint::DrawPage(int APageNumber)
         FYPos = FMargins->FPixelTop;
         const QFontMetrics metrics(FCanvas->font(), FCanvas->device());
         const QColor textColor = ColorToQColor(FFontColor).isValid() ? ColorToQColor(FFontColor) : QColor(Qt::black);
+        const bool highlighted = Highlighting();
         FCanvas->save();
         FCanvas->setClipRect(QRect(QPoint(FMargins->FPixelLeft, FMargins->FPixelTop),
                                    QPoint(FMargins->FPixelRight - 1, FMargins->FPixelBottom - 1)));
@@ -304,6 +398,8 @@ void TWrenpadPrint::DrawPage(int APageNumber)
             FLineNumber = i + 1;
             const QString text = PrintableText(i);
             const std::vector<int> wraps = RowsOf(text);
+            const std::vector<TPrintToken> tokens =
+                highlighted ? TokensOf(i, PrintableStart(i), int(text.size())) : std::vector<TPrintToken>();
             const int rows = int(wraps.size()) + 1;
             const int firstRow = i == start.FFirstLine ? start.FFirstRow : 0;
             const int endRow = i == end.FFirstLine ? end.FFirstRow : rows;
@@ -317,11 +413,18 @@ void TWrenpadPrint::DrawPage(int APageNumber)
                 }
                 const int from = row == 0 ? 0 : wraps[row - 1];
                 const int to = row == rows - 1 ? int(text.size()) : wraps[row];
-                QString part = text.mid(from, to - from);
-                if (!FWrap)
-                    part = ShortenedToWidth(part);
-                FCanvas->setPen(textColor);
-                FCanvas->drawText(QPointF(FMargins->FPixelLeft, FYPos + metrics.ascent()), part);
+                if (highlighted)
+                {
+                    DrawTokens(text, tokens, from, to);
+                }
+                else
+                {
+                    QString part = text.mid(from, to - from);
+                    if (!FWrap)
+                        part = ShortenedToWidth(part);
+                    FCanvas->setPen(textColor);
+                    FCanvas->drawText(QPointF(FMargins->FPixelLeft, FYPos + metrics.ascent()), part);
+                }
                 FYPos += FLineHeight;
             }
             if (endRow == rows && OnPrintLine)

@@ -2,6 +2,8 @@
 
 #include "editor/commands/Wrenpad.Print.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Attributes.h"
+#include "editor/highlighting/Wrenpad.Services.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -263,8 +265,9 @@ TEST_F(PrintToPdf, PageRangeCopiesAndAbort)
     print.SetCopies(3);
     const TPdf copies = PrintAll(print, 2, -1);
     EXPECT_EQ(copies.Pages, 12);
-    if (!WrenpadPrinterAvailable())
+    if (!WrenpadPrinterAvailable()) {
         EXPECT_TRUE(copies.PageSize.contains(QStringLiteral("A4"))) << copies.PageSize.toStdString();
+    }
 
     print.SetCopies(1);
     std::vector<TWrenpadPrintStatus> statuses;
@@ -393,6 +396,110 @@ TEST_F(PrintToPdf, NothingLostOrDoubled)
         expected.remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_EQ(printed, expected) << "round " << round;
     }
+}
+
+} // namespace
+
+namespace {
+
+const char *const KeywordLanguage = R"json({
+  "Highlighter": {
+    "MainRules": {
+      "SubRules": {
+        "KeyList": [{"Type": "ReservedWord", "Words": ["select", "from"], "Attributes": {"Element": "ReservedWord"}}]
+      }
+    }
+  }
+})json";
+
+// An editor whose keywords print bold and red (with colours).
+std::unique_ptr<TCustomWrenpad> HighlightedEditorWith(const QString &AText)
+{
+    auto editor = EditorWith(AText);
+    QByteArray bytes(KeywordLanguage);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    editor->HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Keywords"));
+    IWrenpadHighlighter &highlighter = editor->Highlighter();
+    const QString probe = QStringLiteral("select");
+    highlighter.ResetRange();
+    highlighter.SetLine(probe);
+    TWrenpadHighlighterAttribute *keyword = highlighter.TokenAttribute();
+    EXPECT_NE(keyword, nullptr);
+    if (keyword) {
+        keyword->SetForeground(clRed);
+        keyword->SetFontStyles({TFontStyle::fsBold});
+    }
+    return editor;
+}
+
+int RedPixels(const QImage &AImage)
+{
+    int count = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x) {
+            const QColor c = AImage.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return count;
+}
+
+TEST(PrintHighlighted, KeywordsPrintInTheirColourOnlyWithColours)
+{
+    for (const bool colors : {true, false}) {
+        TWrenpadPrint print;
+        print.SetEditor(HighlightedEditorWith(QStringLiteral("select a from b\nplain text")));
+        print.SetColors(colors);
+        QImage page(1240, 1754, QImage::Format_RGB32);
+        page.setDotsPerMeterX(5906);
+        page.setDotsPerMeterY(5906);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            print.UpdatePages(&painter);
+            print.PrintToCanvas(&painter, 1);
+        }
+        if (colors)
+            EXPECT_GT(RedPixels(page), 20);
+        else
+            EXPECT_EQ(RedPixels(page), 0);
+    }
+}
+
+// Highlighted rows cut at the wrap positions and across pages keep every character once; without
+// wrapping a long line ends with the last whole token that fits.
+TEST_F(PrintToPdf, HighlightedTextArrivesWholeAndUnwrappedLinesEndOnATokenEdge)
+{
+    QStringList lines;
+    QRandomGenerator random(5);
+    for (int i = 0; i < 150; ++i) {
+        QString line;
+        for (int n = int(random.bounded(60)); n > 0; --n)
+            line += random.bounded(3) == 0 ? QStringLiteral("select ") : QStringLiteral("ab%1 ").arg(n);
+        lines << line;
+    }
+    {
+        TWrenpadPrint print;
+        print.SetEditor(HighlightedEditorWith(lines.join(QLatin1Char('\n'))));
+        const int pages = print.PageCount();
+        const TPdf pdf = PrintAll(print);
+        EXPECT_EQ(pdf.Pages, pages);
+        QString printed = pdf.Text;
+        printed.remove(QRegularExpression(QStringLiteral("\\s")));
+        QString expected = lines.join(QString());
+        expected.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(printed, expected);
+    }
+    QString longLine;
+    for (int i = 0; i < 80; ++i)
+        longLine += QStringLiteral("select w%1 ").arg(i);
+    TWrenpadPrint print;
+    print.SetEditor(HighlightedEditorWith(longLine));
+    print.SetWrap(false);
+    const QString printed = PrintAll(print).Text.trimmed();
+    ASSERT_GT(printed.size(), 20);
+    EXPECT_TRUE(longLine.startsWith(printed)) << printed.toStdString();
+    EXPECT_EQ(longLine.at(printed.size()), QLatin1Char(' ')) << printed.toStdString();
 }
 
 } // namespace
