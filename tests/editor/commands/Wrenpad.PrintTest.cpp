@@ -234,6 +234,19 @@ TEST(PrintSections, LinesCloseTheirGapsAndStreamsKeepNamesInStep)
     for (int i = 0; i < header.Count(); ++i)
         lines.push_back(header.Get(i).LineNumber());
     EXPECT_EQ(lines, (std::vector<int>{1, 2, 3}));
+
+    // A copy takes the items over and leaves its source as it was.
+    TWrenpadPrintFooter copy;
+    copy.Assign(header);
+    ASSERT_EQ(copy.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy.Get(i).Text(), header.Get(i).Text());
+        EXPECT_EQ(copy.Get(i).Font().Name(), header.Get(i).Font().Name());
+        EXPECT_EQ(copy.Get(i).LineNumber(), header.Get(i).LineNumber());
+    }
+    EXPECT_TRUE(copy.RomanNumbers());
+    copy.Add(QStringLiteral("d"), nullptr, TWrenpadAlignment::taLeftJustify, 4);
+    EXPECT_EQ(header.Count(), 3);
 }
 
 TEST(PrintWrap, RowsNeverPassTheColumnLimit)
