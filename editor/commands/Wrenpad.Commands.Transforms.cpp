@@ -341,8 +341,7 @@ void TCustomWrenpad::DeleteEmptyLines()
         QString text;
         TWrenpadTextPosition begin{1, first};
         TWrenpadTextPosition end{1, line + 1};
-        // A fresh string: a copy of a loaded line shares the loaded block, and growing that copy
-        // would keep room up to the block's end in every undo item.
+        // Built in a string of its own rather than by growing a copy of the first line.
         text.reserve(8);
         if (!atEnd) {
             for (int i = first; i <= line; ++i) {

@@ -1488,6 +1488,9 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         // Lines keep their block alive, so a block must not hold much unused room.
         if (block.capacity() - block.size() > block.size() / 8 + 64)
             block = QString(block.constData(), block.size());
+        // The room asked for above must not pass to the lines: a copy of a line that grows would take
+        // room up to the block's end.
+        block.data_ptr().clearFlag(QArrayData::CapacityReserved);
         split(block);
         if (decodeFailed())
             return false;

@@ -779,3 +779,24 @@ TEST(LinesEncoding, UnknownCharHighFollowsTheEncoding)
 }
 
 } // namespace
+// Loaded lines share the blocks they were read in; a copy that grows (an edit, an undo text) must
+// take room for its own characters only, not for the rest of the block.
+TEST(LinesLoadSave, AGrowingCopyOfALoadedLineTakesNoRoomOfItsBlock)
+{
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines << QStringLiteral("line number %1").arg(i);
+    QByteArray bytes = lines.join(u'\n').toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TWrenpadLines store;
+    store.LoadFromStream(&buffer);
+    ASSERT_EQ(store.Count(), 2000);
+    QString appended = store.GetTextLines(5);
+    appended += QLatin1Char('x');
+    QString inserted = store.GetTextLines(6);
+    inserted.insert(2, QLatin1Char('y'));
+    EXPECT_LT(appended.capacity(), 256);
+    EXPECT_LT(inserted.capacity(), 256);
+    EXPECT_EQ(store.GetTextLines(5), QStringLiteral("line number 5"));
+}
