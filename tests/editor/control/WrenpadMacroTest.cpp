@@ -176,9 +176,13 @@ TEST_F(MacroTest, PlaybackGivesTheSameTextAndCaret)
     TWrenpadTextPosition position{3, 2};
     Editor.CommandProcessor(K::GoToXY, QChar(0), &position);
     Click(Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+    TWrenpadTextPosition marked{2, 1};
+    Editor.CommandProcessor(K::SetBookmark1 + 2, QChar(0), &marked);
     Recorder.Stop();
     const QString text = Editor.Text();
     const TWrenpadTextPosition caret = Editor.TextPosition();
+    TWrenpadTextPosition bookmark;
+    ASSERT_TRUE(Editor.GetBookmark(2, bookmark));
 
     TWrenpad fresh;
     fresh.resize(400, 300);
@@ -188,6 +192,9 @@ TEST_F(MacroTest, PlaybackGivesTheSameTextAndCaret)
     player.PlaybackMacro(&fresh);
     EXPECT_EQ(fresh.Text(), text);
     EXPECT_EQ(fresh.TextPosition(), caret);
+    TWrenpadTextPosition replayed;
+    ASSERT_TRUE(fresh.GetBookmark(2, replayed));
+    EXPECT_EQ(replayed, bookmark);
     EXPECT_EQ(player.State(), TWrenpadMacroState::msStopped);
 }
 
