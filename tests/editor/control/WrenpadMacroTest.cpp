@@ -249,6 +249,18 @@ TEST_F(MacroTest, StatesNumbersAndTextForms)
     EXPECT_EQ(again.RecordCommandID(), record);
     EXPECT_GE(record, 64000);
 
+    // A user command the handler gives no event for records as a basic event.
+    std::vector<TWrenpadCommand> asked;
+    recorder.OnUserCommand = [&asked](TCustomEditorMacroRecorder *, TWrenpadCommand ACommand,
+                                      std::unique_ptr<TWrenpadMacroEvent> &) { asked.push_back(ACommand); };
+    recorder.AddEvent(1200, QChar(0), nullptr);
+    recorder.AddEvent(K::Down, QChar(0), nullptr);
+    EXPECT_EQ(asked, std::vector<TWrenpadCommand>{1200});
+    ASSERT_EQ(recorder.EventCount(), 2);
+    auto *user = dynamic_cast<TWrenpadBasicEvent *>(recorder.GetEvent(0));
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->Command(), 1200);
+
     TWrenpadCharEvent character;
     character.LoadFromText(QStringLiteral("x 3"));
     EXPECT_EQ(character.Key(), QChar(u'x'));
