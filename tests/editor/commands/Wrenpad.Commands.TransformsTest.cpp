@@ -287,6 +287,50 @@ TEST_F(TransformsTest, NaturalSortOrdersNamesAsVersionSortDoes)
     EXPECT_EQ(ours.join(u'\n') + u'\n', QString::fromUtf8(peer));
 }
 
+// Every operation on an empty or a one-line text, with and without a selection, in both selection
+// modes, leaves the caret on a line of the text, and undo gives the text back.
+TEST_F(TransformsTest, EveryOperationOnAnEmptyOrOneLineTextLeavesAValidState)
+{
+    using D = TWrenpadMoveDirection;
+    const Op operations[] = {
+        [](TCustomWrenpad &E) { E.ToggleSelectedCase(-1); },
+        [](TCustomWrenpad &E) { E.Sort({}); },
+        [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soRandom}); },
+        [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsBoth); },
+        [](TCustomWrenpad &E) { E.TrimBeginning(); },
+        [](TCustomWrenpad &E) { E.TrimEnd(); },
+        [](TCustomWrenpad &E) { E.DeleteComments(); },
+        [](TCustomWrenpad &E) { E.DeleteEmptyLines(); },
+        [](TCustomWrenpad &E) { E.MoveSelection(D::mdUp); },
+        [](TCustomWrenpad &E) { E.MoveSelection(D::mdDown); },
+        [](TCustomWrenpad &E) { E.MoveSelection(D::mdLeft); },
+        [](TCustomWrenpad &E) { E.MoveSelection(D::mdRight); },
+        [](TCustomWrenpad &E) { E.MoveCaretToEnd(); },
+        [](TCustomWrenpad &E) { E.InsertLine(1, "n"); },
+        [](TCustomWrenpad &E) { E.ReplaceLine(1, "r"); },
+        [](TCustomWrenpad &E) { E.SelectAll(); },
+        [](TCustomWrenpad &E) { E.GoToLine(1); },
+        [](TCustomWrenpad &E) { E.GoToBookmark(3); },
+        [](TCustomWrenpad &E) { E.GoToOriginalLineAndSetPosition(0, 1, "x"); },
+        [](TCustomWrenpad &E) { E.UnlockUndo(); },
+    };
+    const char *const texts[] = {"|", " |", "«x y»|", "|x", "\t«»|"};
+    for (const TWrenpadSelectionMode mode : {TWrenpadSelectionMode::smNormal, TWrenpadSelectionMode::smColumn})
+        for (const char *text : texts)
+            for (std::size_t i = 0; i < std::size(operations); ++i) {
+                SetMarkedText(Editor, QString::fromUtf8(text));
+                Editor.Selection().SetActiveMode(mode);
+                const QString before = Editor.Lines()->GetText();
+                operations[i](Editor);
+                const int lines = Editor.Lines()->Count();
+                EXPECT_GE(Editor.TextPosition().Line, 0) << text << " op " << i;
+                EXPECT_LE(Editor.TextPosition().Line, qMax(0, lines - 1)) << text << " op " << i;
+                for (int guard = 0; Editor.CanUndo() && guard < 10; ++guard)
+                    Editor.DoUndo();
+                EXPECT_EQ(Editor.Lines()->GetText(), before) << text << " op " << i;
+            }
+}
+
 // Every transform on random documents and selections, then one undo, gives back text, caret and
 // selection exactly; redo gives the transformed text again.
 TEST_F(TransformsTest, OneUndoRestoresEveryTransformExactly)
