@@ -128,7 +128,8 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
         for (int i = 0; i < rows.Count(); ++i)
             lines << rows.GetTextLines(i);
         const int first = qMin(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line);
-        const int last = qMin(qMax(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line), FLines->Count() - 1);
+        const int last =
+            qMin(qMax(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line), FLines->Count() - 1);
         // Undone as whole lines: the block replacement itself is not recorded.
         FUndoList->BeginBlock();
         TCleanup close([this] { FUndoList->EndBlock(); });
@@ -221,9 +222,9 @@ void TCustomWrenpad::TrimBeginning()
     FUndoList->AddChange(Reason::crCaret, caret, start, end, QString(), FSelection->ActiveMode());
     const Mode mode = FSelection->ActiveMode();
     FSelection->SetActiveMode(Mode::smNormal);
-    const TWrenpadTextPosition to = count < FLines->Count()
-                                        ? TWrenpadTextPosition{1, count}
-                                        : TWrenpadTextPosition{FLines->StringLength(count - 1) + 1, count - 1};
+    const TWrenpadTextPosition to =
+        count < FLines->Count() ? TWrenpadTextPosition{1, count}
+                                : TWrenpadTextPosition{FLines->StringLength(count - 1) + 1, count - 1};
     SetTextPositionAndSelection(to, {1, 0}, to);
     SetSelectedText(QString());
     FSelection->SetActiveMode(mode);
@@ -294,8 +295,8 @@ void TCustomWrenpad::DeleteComments()
         TCleanup update([this] { EndUpdate(); });
         FUndoList->BeginBlock();
         TCleanup close([this] { FUndoList->EndBlock(); });
-        FUndoList->AddChange(Reason::crCaret, TextPosition(), FPosition.SelectionStart, FPosition.SelectionEnd,
-                             QString(), FSelection->ActiveMode());
+        FUndoList->AddChange(Reason::crCaret, TextPosition(), FPosition.SelectionStart,
+                             FPosition.SelectionEnd, QString(), FSelection->ActiveMode());
         const Mode mode = FSelection->ActiveMode();
         FSelection->SetActiveMode(Mode::smNormal);
         const int last = FLines->Count() - 1;
@@ -333,8 +334,8 @@ void TCustomWrenpad::DeleteEmptyLines()
         while (first > 0 && IsBlank(FLines->GetTextLines(first - 1)))
             --first;
         if (!recorded) {
-            FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                                 Mode::smNormal);
+            FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd,
+                                 QString(), Mode::smNormal);
             recorded = true;
         }
         const bool atEnd = line == lineCount - 1;
@@ -375,7 +376,8 @@ void TCustomWrenpad::DeleteEmptyLines()
     // The caret stays where it was unless its line went.
     const int lastLine = qMax(0, FLines->Count() - 1);
     if (caret.Line > lastLine) {
-        const TWrenpadTextPosition here{FLines->Count() > 0 ? FLines->StringLength(lastLine) + 1 : 1, lastLine};
+        const TWrenpadTextPosition here{FLines->Count() > 0 ? FLines->StringLength(lastLine) + 1 : 1,
+                                        lastLine};
         SetTextPositionAndSelection(here, here, here);
     } else {
         SetTextPositionAndSelection(caret, caret, caret);
@@ -488,8 +490,8 @@ void TCustomWrenpad::InsertLine(int ALineNumber, const QString &AValue)
         TCleanup close([this] { FUndoList->EndBlock(); });
         const int number = qBound(1, ALineNumber, FLines->Count() + 1);
         const TWrenpadTextPosition caret = TextPosition();
-        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                             Mode::smNormal);
+        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd,
+                             QString(), Mode::smNormal);
         const int line = number - 1;
         FLines->Insert(line, AValue);
         TWrenpadTextPosition begin{1, line};
@@ -522,12 +524,14 @@ void TCustomWrenpad::ReplaceLine(int ALineNumber, const QString &AValue, TWrenpa
     for (int i = line + 1; i < FLines->Count() && last; ++i)
         last = FLines->GetFlags(i).Contains(TWrenpadStringFlag::sfEmptyLine);
     last = last && line > 0;
-    const TWrenpadTextPosition endOfPrevious{line > 0 ? FLines->StringLength(line - 1) + 1 : 1, qMax(0, line - 1)};
+    const TWrenpadTextPosition endOfPrevious{line > 0 ? FLines->StringLength(line - 1) + 1 : 1,
+                                             qMax(0, line - 1)};
     const TWrenpadSelectionMode mode = FSelection->ActiveMode();
     if (empty && !wasEmpty) {
         const QString old = FLines->GetTextLines(line);
         if (last)
-            AddPasteUndoChange({1, line}, endOfPrevious, endOfPrevious, FLines->DefaultLineBreak() + old, mode);
+            AddPasteUndoChange({1, line}, endOfPrevious, endOfPrevious, FLines->DefaultLineBreak() + old,
+                               mode);
         else
             AddPasteUndoChange({1, line}, {1, line}, {1, line}, old + FLines->DefaultLineBreak(), mode);
     } else if (!empty && wasEmpty) {
@@ -536,7 +540,8 @@ void TCustomWrenpad::ReplaceLine(int ALineNumber, const QString &AValue, TWrenpa
         else
             AddPasteUndoChange({1, line}, {1, line}, {1, line + 1}, QString(), mode);
     } else if (!empty) {
-        AddPasteUndoChange({1, line}, {1, line}, {int(AValue.size()) + 1, line}, FLines->GetTextLines(line), mode);
+        AddPasteUndoChange({1, line}, {1, line}, {int(AValue.size()) + 1, line}, FLines->GetTextLines(line),
+                           mode);
     }
     FLines->SetStrings(line, AValue);
     if (empty)

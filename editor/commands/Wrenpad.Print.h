@@ -17,7 +17,6 @@ class QPainter;
 class TCustomWrenpad;
 class TWrenpadRange;
 
-
 // Where a page starts: a source line and the row of it, so that a wrapped line may continue on the
 // next page.
 struct TWrenpadPageLine

@@ -866,8 +866,8 @@ std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
         const auto *chars = reinterpret_cast<const UChar *>(text.constData());
         const auto length = std::int32_t(text.size());
         std::size_t room = bytes.size() - used;
-        std::int32_t needed =
-            ucol_getSortKey(icu.get(), chars, length, bytes.data() + used, std::int32_t(std::min<std::size_t>(room, INT32_MAX)));
+        std::int32_t needed = ucol_getSortKey(icu.get(), chars, length, bytes.data() + used,
+                                              std::int32_t(std::min<std::size_t>(room, INT32_MAX)));
         if (std::size_t(needed) > room) {
             bytes.resize(std::max(bytes.size() * 2, used + std::size_t(needed) + 64));
             room = bytes.size() - used;

@@ -84,7 +84,8 @@ TEST_F(TransformsTest, SortAndTrimTakeWholeLines)
         {"x«c\nb»|y\na", [](TCustomWrenpad &E) { E.Sort({}); }, "«by\nxc»|\na"},
         {"b\nc\n|a", [](TCustomWrenpad &E) { E.Sort({}); }, "a\nb\n|c"},
         {"b\n|c\na", [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soDesc}); }, "c\n|b\na"},
-        {"|x10\nx9\nx100", [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soNatural}); }, "|x9\nx10\nx100"},
+        {"|x10\nx9\nx100", [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soNatural}); },
+         "|x9\nx10\nx100"},
         {"a«  b  \n  c»|  \n  d  ", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsBoth); },
          "«a  b\nc»|\n  d  "},
         {"|  a  \n  b  ", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsLeft); }, "|a  \nb  "},
@@ -100,7 +101,8 @@ TEST_F(TransformsTest, ARandomSortIsAPermutationAlsoInColumnMode)
     QStringList lines;
     for (int i = 0; i < 200; ++i)
         lines << QStringLiteral("line %1").arg(i, 3, 10, QChar(u'0'));
-    for (const TWrenpadSelectionMode mode : {TWrenpadSelectionMode::smNormal, TWrenpadSelectionMode::smColumn}) {
+    for (const TWrenpadSelectionMode mode :
+         {TWrenpadSelectionMode::smNormal, TWrenpadSelectionMode::smColumn}) {
         Editor.SetText(lines.join(QStringLiteral("\r\n")));
         Editor.Selection().SetActiveMode(mode);
         Editor.Sort({TWrenpadSortOption::soRandom});
@@ -163,9 +165,9 @@ TEST_F(TransformsTest, ManyBlankRunsGoInOnePassWithMarksAndUndoInStep)
 TEST_F(TransformsTest, ATrimAfterAnEditUndoesInOrder)
 {
     // The trims are recorded; without it the older typing would be undone on the wrong lines.
-    for (const Op &trim : {Op([](TCustomWrenpad &E) { E.TrimBeginning(); }),
-                           Op([](TCustomWrenpad &E) { E.TrimEnd(); }),
-                           Op([](TCustomWrenpad &E) { E.DeleteEmptyLines(); })}) {
+    for (const Op &trim :
+         {Op([](TCustomWrenpad &E) { E.TrimBeginning(); }), Op([](TCustomWrenpad &E) { E.TrimEnd(); }),
+          Op([](TCustomWrenpad &E) { E.DeleteEmptyLines(); })}) {
         SetMarkedText(Editor, " \n\nab\ncd|\n\t\n");
         RunSteps(Editor, Typed("xy"));
         trim(Editor);
@@ -277,8 +279,8 @@ TEST_F(TransformsTest, NaturalSortOrdersNamesAsVersionSortDoes)
         names << name;
     }
     QByteArray peer;
-    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("sort"), {QStringLiteral("-V")}, names.join(u'\n').toUtf8() + '\n',
-                                     "coreutils", peer));
+    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("sort"), {QStringLiteral("-V")},
+                                     names.join(u'\n').toUtf8() + '\n', "coreutils", peer));
     Editor.SetText(names.join(QStringLiteral("\r\n")));
     Editor.Sort({TWrenpadSortOption::soNatural});
     QStringList ours;
@@ -315,7 +317,8 @@ TEST_F(TransformsTest, EveryOperationOnAnEmptyOrOneLineTextLeavesAValidState)
         [](TCustomWrenpad &E) { E.UnlockUndo(); },
     };
     const char *const texts[] = {"|", " |", "«x y»|", "|x", "\t«»|"};
-    for (const TWrenpadSelectionMode mode : {TWrenpadSelectionMode::smNormal, TWrenpadSelectionMode::smColumn})
+    for (const TWrenpadSelectionMode mode :
+         {TWrenpadSelectionMode::smNormal, TWrenpadSelectionMode::smColumn})
         for (const char *text : texts)
             for (std::size_t i = 0; i < std::size(operations); ++i) {
                 SetMarkedText(Editor, QString::fromUtf8(text));
@@ -357,7 +360,8 @@ TEST_F(TransformsTest, OneUndoRestoresEveryTransformExactly)
             lines << QString::fromUtf8(pieces[random() % 8]) + QString::fromUtf8(pieces[random() % 8]);
         const bool column = round % 3 == 2;
         Editor.SetText(lines.join(QStringLiteral("\r\n")));
-        Editor.Selection().SetActiveMode(column ? TWrenpadSelectionMode::smColumn : TWrenpadSelectionMode::smNormal);
+        Editor.Selection().SetActiveMode(column ? TWrenpadSelectionMode::smColumn
+                                                : TWrenpadSelectionMode::smNormal);
         const auto position = [&]() -> TWrenpadTextPosition {
             const int line = int(random() % count);
             // Starts in mid-line and ends at character 1 come up often.

@@ -1,7 +1,7 @@
 // Printing: page geometry, margins, header and footer texts, and whole print runs to PDF files.
 
-#include "editor/commands/Wrenpad.Print.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/commands/Wrenpad.Print.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Attributes.h"
 #include "editor/highlighting/Wrenpad.Services.h"
 
@@ -84,8 +84,7 @@ QString Lines(int ACount, const QString &APrefix = QStringLiteral("line"))
 int LinesForPages(int APages)
 {
     int low = 1, high = 2000;
-    while (low < high)
-    {
+    while (low < high) {
         const int middle = (low + high) / 2;
         TWrenpadPrint print;
         print.SetEditor(EditorWith(Lines(middle)));
@@ -181,15 +180,15 @@ TEST(PrintSections, MacrosAndRomanNumbers)
         {"$DATETIME$|$TIMEDATE$", false, "D t|t D"},
         {"   ", false, ""},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         TWrenpadSectionItem item;
         item.SetText(QString::fromUtf8(c.Text));
         EXPECT_EQ(item.GetText(12, 4, c.Roman, QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("D")),
                   QString::fromUtf8(c.Expected))
             << c.Text;
     }
-    const std::pair<int, const char *> romans[] = {{4000, "MMMM"}, {0, ""}, {-3, ""}, {1994, "MCMXCIV"}, {49, "XLIX"}};
+    const std::pair<int, const char *> romans[] = {
+        {4000, "MMMM"}, {0, ""}, {-3, ""}, {1994, "MCMXCIV"}, {49, "XLIX"}};
     for (const auto &[value, text] : romans)
         EXPECT_EQ(IntToRoman(value), QLatin1String(text)) << value;
 }
@@ -304,9 +303,11 @@ TEST_F(PrintToPdf, LineNumbersHeaderAndFooter)
     print.SetLineOffset(100);
     print.SetTitle(QStringLiteral("Notes"));
     print.Header().Add(QStringLiteral("$TITLE$"), nullptr, TWrenpadAlignment::taLeftJustify, 1);
-    print.Footer().Add(QStringLiteral("Page $PAGENUM$ of $PAGECOUNT$"), nullptr, TWrenpadAlignment::taCenter, 1);
+    print.Footer().Add(QStringLiteral("Page $PAGENUM$ of $PAGECOUNT$"), nullptr, TWrenpadAlignment::taCenter,
+                       1);
     const TPdf pdf = PrintAll(print);
-    EXPECT_TRUE(pdf.Text.contains(QRegularExpression(QStringLiteral("101:\\s+first")))) << pdf.Text.toStdString();
+    EXPECT_TRUE(pdf.Text.contains(QRegularExpression(QStringLiteral("101:\\s+first"))))
+        << pdf.Text.toStdString();
     EXPECT_TRUE(pdf.Text.contains(QRegularExpression(QStringLiteral("102:\\s+second"))));
     EXPECT_TRUE(pdf.Text.contains(QStringLiteral("Notes")));
     EXPECT_TRUE(pdf.Text.contains(QStringLiteral("Page 1 of 1")));
@@ -323,8 +324,7 @@ TEST_F(PrintToPdf, SelectedOnly)
         {TWrenpadSelectionMode::smNormal, true, QStringLiteral("cdefgh\nABCD")},
         {TWrenpadSelectionMode::smColumn, true, QStringLiteral("cd\nCD")},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         auto editor = EditorWith(QStringLiteral("abcdefgh\nABCDEFGH\nxyz"));
         editor->Selection().SetMode(c.Mode);
         editor->Selection().SetActiveMode(c.Mode);
@@ -379,18 +379,17 @@ TEST_F(PrintToPdf, PageBreaksInsideAWrappedLine)
 TEST_F(PrintToPdf, NothingLostOrDoubled)
 {
     QRandomGenerator random(7);
-    for (int round = 0; round < 3; ++round)
-    {
+    for (int round = 0; round < 3; ++round) {
         QStringList lines;
         const int count = 20 + random.bounded(60);
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             QString line;
             const int length = random.bounded(3000);
-            for (int j = 0; j < length; ++j)
-            {
+            for (int j = 0; j < length; ++j) {
                 const int pick = random.bounded(200);
-                line += pick == 0 ? QLatin1Char('\t') : pick < 3 ? QLatin1Char(' ') : QChar(u'a' + random.bounded(26));
+                line += pick == 0  ? QLatin1Char('\t')
+                        : pick < 3 ? QLatin1Char(' ')
+                                   : QChar(u'a' + random.bounded(26));
             }
             lines << line;
         }

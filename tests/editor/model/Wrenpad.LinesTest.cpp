@@ -605,7 +605,8 @@ TEST(LinesSort, OptionsTable)
 TEST(LinesSort, AgreesWithTheStoresComparison)
 {
     using O = TWrenpadSortOption;
-    const char16_t *const pieces[] = {u"a", u"A", u"é", u"E", u"1", u"10", u"9", u"-", u" ", u"ß", u"z", u"Z", u"_"};
+    const char16_t *const pieces[] = {u"a", u"A", u"é", u"E", u"1", u"10", u"9",
+                                      u"-", u" ", u"ß", u"z", u"Z", u"_"};
     std::mt19937 random(3);
     QStringList input;
     for (int i = 0; i < 400; ++i) {
@@ -624,10 +625,12 @@ TEST(LinesSort, AgreesWithTheStoresComparison)
         lines.LoadFromStrings(input);
         lines.SetSortOptions(options);
         QStringList expected = input;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&lines](const QString &A, const QString &B) { return lines.CompareStrings(A, B) < 0; });
+        std::stable_sort(expected.begin(), expected.end(), [&lines](const QString &A, const QString &B) {
+            return lines.CompareStrings(A, B) < 0;
+        });
         lines.Sort(0, lines.Count() - 1);
-        EXPECT_EQ(Texts(lines), expected) << int(options.Contains(O::soIgnoreCase)) << int(options.Contains(O::soNatural));
+        EXPECT_EQ(Texts(lines), expected)
+            << int(options.Contains(O::soIgnoreCase)) << int(options.Contains(O::soNatural));
     }
 }
 
