@@ -514,4 +514,36 @@ TEST_F(PrintToPdf, HighlightedTextArrivesWholeAndUnwrappedLinesEndOnATokenEdge)
     EXPECT_EQ(longLine.at(printed.size()), QLatin1Char(' ')) << printed.toStdString();
 }
 
+// A selection printed with highlighting: the tokens are cut at the selection's edges as without.
+TEST_F(PrintToPdf, HighlightedSelectionsPrintTheirCharactersOnly)
+{
+    const struct
+    {
+        TWrenpadSelectionMode Mode;
+        QString Expected;
+    } cases[] = {
+        {TWrenpadSelectionMode::smNormal, QStringLiteral("lect abc from xyz\nfr")},
+        {TWrenpadSelectionMode::smColumn, QStringLiteral("le\nom")},
+    };
+    for (const auto &c : cases) {
+        auto editor = HighlightedEditorWith(QStringLiteral("select abc from xyz\nfrom q select"));
+        editor->Selection().SetMode(c.Mode);
+        editor->Selection().SetActiveMode(c.Mode);
+        editor->SetSelectionStartPosition({3, 0});
+        editor->SetSelectionEndPosition({3, 1});
+        if (c.Mode == TWrenpadSelectionMode::smColumn)
+            editor->SetSelectionEndPosition({5, 1});
+        TWrenpadPrint print;
+        print.SetEditor(std::move(editor));
+        print.SetSelectedOnly(true);
+        QString text = PrintAll(print).Text;
+        text.remove(QLatin1Char('\f'));
+        QStringList rows = text.trimmed().split(QLatin1Char('\n'));
+        for (QString &row : rows)
+            row = row.trimmed();
+        rows.removeAll(QString());
+        EXPECT_EQ(rows.join(QLatin1Char('\n')), c.Expected);
+    }
+}
+
 } // namespace
