@@ -44,15 +44,15 @@ TPrintPreviewFormServices &PrintPreviewFormServices()
 TPrintPreviewForm *PrintPreviewForm()
 {
     QPointer<TPrintPreviewForm> &form = FormVariable();
-    if (!form)
-    {
+    if (!form) {
         form = new TPrintPreviewForm;
         form->setAttribute(Qt::WA_DeleteOnClose);
     }
     return form;
 }
 
-QAction *TPrintPreviewForm::MakeAction(const QString &ACaption, const QString &AHint, const QKeySequence &AShortcut)
+QAction *TPrintPreviewForm::MakeAction(const QString &ACaption, const QString &AHint,
+                                       const QKeySequence &AShortcut)
 {
     auto *action = new QAction(ACaption, this);
     const qsizetype bar = AHint.indexOf(QLatin1Char('|'));
@@ -68,28 +68,37 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *AParent) : QMainWindow(AParent)
     setWindowTitle(QStringLiteral("Print Preview"));
     resize(869, 520);
 
-    ActionFirst = MakeAction(QStringLiteral("First"), QStringLiteral("First|Go to first page"), QKeySequence(Qt::ALT | Qt::Key_F));
-    ActionPrevious = MakeAction(QStringLiteral("Previous"), QStringLiteral("Previous|Go to previous page"), QKeySequence(Qt::ALT | Qt::Key_P));
-    ActionNext = MakeAction(QStringLiteral("Next"), QStringLiteral("Next|Go to next page"), QKeySequence(Qt::ALT | Qt::Key_N));
-    ActionLast = MakeAction(QStringLiteral("Last"), QStringLiteral("Last|Go to last page"), QKeySequence(Qt::ALT | Qt::Key_L));
+    ActionFirst = MakeAction(QStringLiteral("First"), QStringLiteral("First|Go to first page"),
+                             QKeySequence(Qt::ALT | Qt::Key_F));
+    ActionPrevious = MakeAction(QStringLiteral("Previous"), QStringLiteral("Previous|Go to previous page"),
+                                QKeySequence(Qt::ALT | Qt::Key_P));
+    ActionNext = MakeAction(QStringLiteral("Next"), QStringLiteral("Next|Go to next page"),
+                            QKeySequence(Qt::ALT | Qt::Key_N));
+    ActionLast = MakeAction(QStringLiteral("Last"), QStringLiteral("Last|Go to last page"),
+                            QKeySequence(Qt::ALT | Qt::Key_L));
     ActionZoomIn = MakeAction(QStringLiteral("Zoom in"), QStringLiteral("Zoom in"), QKeySequence());
     ActionZoomOut = MakeAction(QStringLiteral("Zoom out"), QStringLiteral("Zoom out"), QKeySequence());
-    ActionZoom = MakeAction(QStringLiteral("Zoom"), QStringLiteral("Zoom|Zoom In/Out"), QKeySequence(Qt::ALT | Qt::Key_Z));
-    ActionLineNumbers = MakeAction(QStringLiteral("Line numbers"), QStringLiteral("Toggle line numbers"), QKeySequence());
-    ActionWordWrap = MakeAction(QStringLiteral("Word wrap"), QStringLiteral("Toggle word wrap"), QKeySequence());
+    ActionZoom = MakeAction(QStringLiteral("Zoom"), QStringLiteral("Zoom|Zoom In/Out"),
+                            QKeySequence(Qt::ALT | Qt::Key_Z));
+    ActionLineNumbers =
+        MakeAction(QStringLiteral("Line numbers"), QStringLiteral("Toggle line numbers"), QKeySequence());
+    ActionWordWrap =
+        MakeAction(QStringLiteral("Word wrap"), QStringLiteral("Toggle word wrap"), QKeySequence());
     ActionColors = MakeAction(QStringLiteral("Colors"), QStringLiteral("Toggle colors"), QKeySequence());
-    ActionHighlight = MakeAction(QStringLiteral("Highlight"), QStringLiteral("Toggle highlight"), QKeySequence());
-    ActionPrint = MakeAction(QStringLiteral("Print"), QStringLiteral("Print|Print the file"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    ActionHighlight =
+        MakeAction(QStringLiteral("Highlight"), QStringLiteral("Toggle highlight"), QKeySequence());
+    ActionPrint = MakeAction(QStringLiteral("Print"), QStringLiteral("Print|Print the file"),
+                             QKeySequence(Qt::CTRL | Qt::Key_P));
     ActionExit = MakeAction(QStringLiteral("Exit"), QStringLiteral("Exit the print preview"), QKeySequence());
     for (QAction *action : {ActionLineNumbers, ActionWordWrap, ActionColors, ActionHighlight})
         action->setCheckable(true);
 
     FPopupMenuZoom = new QMenu(this);
-    for (int percent : {25, 50, 75, 100, 125, 150, 175, 200, 300, 400})
-    {
+    for (int percent : {25, 50, 75, 100, 125, 150, 175, 200, 300, 400}) {
         QAction *item = FPopupMenuZoom->addAction(QStringLiteral("%1%").arg(percent));
         item->setData(percent);
-        connect(item, &QAction::triggered, this, [this, percent] { FPrintPreview->SetScalePercent(percent); });
+        connect(item, &QAction::triggered, this,
+                [this, percent] { FPrintPreview->SetScalePercent(percent); });
     }
     ActionZoom->setMenu(FPopupMenuZoom);
 
@@ -117,8 +126,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *AParent) : QMainWindow(AParent)
     setCentralWidget(FPrintPreview);
 
     const int widths[] = {120, 50, 400};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         FLabels[i] = new QLabel(this);
         FLabels[i]->setMinimumWidth(widths[i]);
         statusBar()->addWidget(FLabels[i]);
@@ -132,12 +140,15 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *AParent) : QMainWindow(AParent)
     FTrackBarZoom->setPageStep(25);
     statusBar()->addPermanentWidget(FTrackBarZoom);
     // Hints of the actions show in the last panel.
-    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &AText) { FLabels[2]->setText(AText); });
+    connect(statusBar(), &QStatusBar::messageChanged, this,
+            [this](const QString &AText) { FLabels[2]->setText(AText); });
 
     FPrintPreview->OnPreviewPage = [this](TWrenpadPrintPreview *, int APage) {
-        FLabels[0]->setText(QString::asprintf(Text(QStringLiteral("PreviewPage"), QStringLiteral(" Page: %d of %d")).toUtf8().constData(),
-                                              APage, FPrintPreview->PageCount()));
-        FLabels[0]->setMinimumWidth(QFontMetrics(FLabels[0]->font()).horizontalAdvance(FLabels[0]->text()) + 16);
+        FLabels[0]->setText(QString::asprintf(
+            Text(QStringLiteral("PreviewPage"), QStringLiteral(" Page: %d of %d")).toUtf8().constData(),
+            APage, FPrintPreview->PageCount()));
+        FLabels[0]->setMinimumWidth(QFontMetrics(FLabels[0]->font()).horizontalAdvance(FLabels[0]->text()) +
+                                    16);
         UpdateActions();
     };
     FPrintPreview->OnScaleChange = [this](TWrenpadPrintPreview *) {
@@ -145,7 +156,8 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *AParent) : QMainWindow(AParent)
         if (FTrackBarZoom->value() != FPrintPreview->ScalePercent())
             FTrackBarZoom->setValue(FPrintPreview->ScalePercent());
     };
-    connect(FTrackBarZoom, &QSlider::valueChanged, this, [this](int AValue) { FPrintPreview->SetScalePercent(AValue); });
+    connect(FTrackBarZoom, &QSlider::valueChanged, this,
+            [this](int AValue) { FPrintPreview->SetScalePercent(AValue); });
 
     connect(ActionFirst, &QAction::triggered, this, [this] { FPrintPreview->FirstPage(); });
     connect(ActionPrevious, &QAction::triggered, this, [this] { FPrintPreview->PreviousPage(); });
@@ -170,8 +182,7 @@ TPrintPreviewForm::TPrintPreviewForm(QWidget *AParent) : QMainWindow(AParent)
     });
     connect(ActionHighlight, &QAction::triggered, this, [this] {
         TWrenpadPrint *print = EditorPrint();
-        if (print->Highlight() && print->Colors())
-        {
+        if (print->Highlight() && print->Colors()) {
             print->SetColors(false);
             ActionColors->setChecked(false);
         }
@@ -226,14 +237,13 @@ void TPrintPreviewForm::PrepareToShow()
 {
     FPrintPreview->FirstPage();
     FPrintPreview->UpdatePreview();
-    if (WrenpadPrinterAvailable())
-    {
+    if (WrenpadPrinterAvailable()) {
         const QString name = WrenpadPrinter()->printerName();
-        if (!name.isEmpty())
-        {
-            const QString hint = Text(QStringLiteral("PreviewPrintFile"), QStringLiteral("Print (%1)|Print the file on %2"))
-                                     .replace(QStringLiteral("%s"), QStringLiteral("%1"))
-                                     .arg(name, name);
+        if (!name.isEmpty()) {
+            const QString hint =
+                Text(QStringLiteral("PreviewPrintFile"), QStringLiteral("Print (%1)|Print the file on %2"))
+                    .replace(QStringLiteral("%s"), QStringLiteral("%1"))
+                    .arg(name, name);
             const qsizetype bar = hint.indexOf(QLatin1Char('|'));
             ActionPrint->setToolTip(bar < 0 ? hint : hint.left(bar));
             ActionPrint->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
@@ -245,8 +255,7 @@ void TPrintPreviewForm::PrepareToShow()
     ActionWordWrap->setChecked(print->Wrap());
     ActionColors->setChecked(print->Colors());
     ActionHighlight->setChecked(print->Highlight());
-    if (!print->Title().isEmpty())
-    {
+    if (!print->Title().isEmpty()) {
         const auto &caption = PrintPreviewFormServices().Caption;
         setWindowTitle(caption ? caption(QStringLiteral("Print Preview"), print->Title())
                                : QStringLiteral("Print Preview - ") + print->Title());

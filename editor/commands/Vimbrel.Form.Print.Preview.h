@@ -36,8 +36,9 @@ public:
     QSlider *TrackBarZoom() const { return FTrackBarZoom; }
     QMenu *PopupMenuZoom() const { return FPopupMenuZoom; }
 
-    QAction *ActionFirst, *ActionPrevious, *ActionNext, *ActionLast, *ActionZoomIn, *ActionZoomOut, *ActionZoom,
-        *ActionLineNumbers, *ActionWordWrap, *ActionColors, *ActionHighlight, *ActionPrint, *ActionExit;
+    QAction *ActionFirst, *ActionPrevious, *ActionNext, *ActionLast, *ActionZoomIn, *ActionZoomOut,
+        *ActionZoom, *ActionLineNumbers, *ActionWordWrap, *ActionColors, *ActionHighlight, *ActionPrint,
+        *ActionExit;
 
     void ZoomIn();
     void ZoomOut();

@@ -6,6 +6,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 namespace K = TKeyCommands;
@@ -124,7 +128,8 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
         for (int i = 0; i < rows.Count(); ++i)
             lines << rows.GetTextLines(i);
         const int first = qMin(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line);
-        const int last = qMin(qMax(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line), FLines->Count() - 1);
+        const int last =
+            qMin(qMax(FPosition.SelectionStart.Line, FPosition.SelectionEnd.Line), FLines->Count() - 1);
         // Undone as whole lines: the block replacement itself is not recorded.
         FUndoList->BeginBlock();
         TCleanup close([this] { FUndoList->EndBlock(); });
@@ -217,9 +222,9 @@ void TCustomWrenpad::TrimBeginning()
     FUndoList->AddChange(Reason::crCaret, caret, start, end, QString(), FSelection->ActiveMode());
     const Mode mode = FSelection->ActiveMode();
     FSelection->SetActiveMode(Mode::smNormal);
-    const TWrenpadTextPosition to = count < FLines->Count()
-                                        ? TWrenpadTextPosition{1, count}
-                                        : TWrenpadTextPosition{FLines->StringLength(count - 1) + 1, count - 1};
+    const TWrenpadTextPosition to =
+        count < FLines->Count() ? TWrenpadTextPosition{1, count}
+                                : TWrenpadTextPosition{FLines->StringLength(count - 1) + 1, count - 1};
     SetTextPositionAndSelection(to, {1, 0}, to);
     SetSelectedText(QString());
     FSelection->SetActiveMode(mode);
@@ -290,8 +295,8 @@ void TCustomWrenpad::DeleteComments()
         TCleanup update([this] { EndUpdate(); });
         FUndoList->BeginBlock();
         TCleanup close([this] { FUndoList->EndBlock(); });
-        FUndoList->AddChange(Reason::crCaret, TextPosition(), FPosition.SelectionStart, FPosition.SelectionEnd,
-                             QString(), FSelection->ActiveMode());
+        FUndoList->AddChange(Reason::crCaret, TextPosition(), FPosition.SelectionStart,
+                             FPosition.SelectionEnd, QString(), FSelection->ActiveMode());
         const Mode mode = FSelection->ActiveMode();
         FSelection->SetActiveMode(Mode::smNormal);
         const int last = FLines->Count() - 1;
@@ -316,8 +321,11 @@ void TCustomWrenpad::DeleteEmptyLines()
     bool recorded = false;
     const QString lineBreak = FLines->DefaultLineBreak();
     // Runs of blank lines go at once, from the last to the first; each run's undo item holds the lines
-    // as they were, blanks included.
-    for (int line = FLines->Count() - 1; line >= 0;) {
+    // as they were, blanks included. A run's positions do not depend on the runs after it, so every
+    // item is recorded first and the runs then leave the store in one pass.
+    std::vector<std::pair<int, int>> runs;
+    const int lineCount = FLines->Count();
+    for (int line = lineCount - 1; line >= 0;) {
         if (!IsBlank(FLines->GetTextLines(line))) {
             --line;
             continue;
@@ -325,24 +333,29 @@ void TCustomWrenpad::DeleteEmptyLines()
         int first = line;
         while (first > 0 && IsBlank(FLines->GetTextLines(first - 1)))
             --first;
-        const int count = line - first + 1;
         if (!recorded) {
-            FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                                 Mode::smNormal);
+            FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd,
+                                 QString(), Mode::smNormal);
             recorded = true;
         }
-        const bool atEnd = line == FLines->Count() - 1;
+        const bool atEnd = line == lineCount - 1;
         QString text;
         TWrenpadTextPosition begin{1, first};
         TWrenpadTextPosition end{1, line + 1};
+        // Built in a string of its own rather than by growing a copy of the first line.
+        text.reserve(8);
         if (!atEnd) {
-            for (int i = first; i <= line; ++i)
-                text += FLines->GetTextLines(i) + FLines->GetLineBreak(i);
+            for (int i = first; i <= line; ++i) {
+                text.append(FLines->GetTextLines(i));
+                text.append(FLines->GetLineBreak(i));
+            }
         } else if (first > 0) {
             // The run ends the text: it goes with the line break before it.
             begin = {FLines->StringLength(first - 1) + 1, first - 1};
-            for (int i = first; i <= line; ++i)
-                text += lineBreak + FLines->GetTextLines(i);
+            for (int i = first; i <= line; ++i) {
+                text.append(lineBreak);
+                text.append(FLines->GetTextLines(i));
+            }
             end = {FLines->StringLength(line) + 1, line};
         } else {
             QStringList all;
@@ -352,16 +365,19 @@ void TCustomWrenpad::DeleteEmptyLines()
             end = {FLines->StringLength(line) + 1, line};
         }
         AddDeleteUndoChange(caret, begin, end, text, Mode::smNormal);
-        FLines->DeleteLines(first, count);
+        runs.emplace_back(first, line - first + 1);
         line = first - 1;
     }
+    std::reverse(runs.begin(), runs.end());
+    FLines->DeleteLineRuns(runs);
     if (!recorded)
         return;
     SetModified(true);
     // The caret stays where it was unless its line went.
     const int lastLine = qMax(0, FLines->Count() - 1);
     if (caret.Line > lastLine) {
-        const TWrenpadTextPosition here{FLines->Count() > 0 ? FLines->StringLength(lastLine) + 1 : 1, lastLine};
+        const TWrenpadTextPosition here{FLines->Count() > 0 ? FLines->StringLength(lastLine) + 1 : 1,
+                                        lastLine};
         SetTextPositionAndSelection(here, here, here);
     } else {
         SetTextPositionAndSelection(caret, caret, caret);
@@ -474,8 +490,8 @@ void TCustomWrenpad::InsertLine(int ALineNumber, const QString &AValue)
         TCleanup close([this] { FUndoList->EndBlock(); });
         const int number = qBound(1, ALineNumber, FLines->Count() + 1);
         const TWrenpadTextPosition caret = TextPosition();
-        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
-                             Mode::smNormal);
+        FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd,
+                             QString(), Mode::smNormal);
         const int line = number - 1;
         FLines->Insert(line, AValue);
         TWrenpadTextPosition begin{1, line};
@@ -508,12 +524,14 @@ void TCustomWrenpad::ReplaceLine(int ALineNumber, const QString &AValue, TWrenpa
     for (int i = line + 1; i < FLines->Count() && last; ++i)
         last = FLines->GetFlags(i).Contains(TWrenpadStringFlag::sfEmptyLine);
     last = last && line > 0;
-    const TWrenpadTextPosition endOfPrevious{line > 0 ? FLines->StringLength(line - 1) + 1 : 1, qMax(0, line - 1)};
+    const TWrenpadTextPosition endOfPrevious{line > 0 ? FLines->StringLength(line - 1) + 1 : 1,
+                                             qMax(0, line - 1)};
     const TWrenpadSelectionMode mode = FSelection->ActiveMode();
     if (empty && !wasEmpty) {
         const QString old = FLines->GetTextLines(line);
         if (last)
-            AddPasteUndoChange({1, line}, endOfPrevious, endOfPrevious, FLines->DefaultLineBreak() + old, mode);
+            AddPasteUndoChange({1, line}, endOfPrevious, endOfPrevious, FLines->DefaultLineBreak() + old,
+                               mode);
         else
             AddPasteUndoChange({1, line}, {1, line}, {1, line}, old + FLines->DefaultLineBreak(), mode);
     } else if (!empty && wasEmpty) {
@@ -522,7 +540,8 @@ void TCustomWrenpad::ReplaceLine(int ALineNumber, const QString &AValue, TWrenpa
         else
             AddPasteUndoChange({1, line}, {1, line}, {1, line + 1}, QString(), mode);
     } else if (!empty) {
-        AddPasteUndoChange({1, line}, {1, line}, {int(AValue.size()) + 1, line}, FLines->GetTextLines(line), mode);
+        AddPasteUndoChange({1, line}, {1, line}, {int(AValue.size()) + 1, line}, FLines->GetTextLines(line),
+                           mode);
     }
     FLines->SetStrings(line, AValue);
     if (empty)

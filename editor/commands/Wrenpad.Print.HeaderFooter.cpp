@@ -68,11 +68,10 @@ QString IntToRoman(int AValue)
         int Value;
         const char *Text;
     } Steps[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-                 {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},   {1, "I"}};
+                 {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
     QString result;
     for (const auto &step : Steps)
-        while (AValue >= step.Value)
-        {
+        while (AValue >= step.Value) {
             result += QLatin1String(step.Text);
             AValue -= step.Value;
         }
@@ -91,8 +90,7 @@ QString TWrenpadSectionItem::GetText(int ANumberOfPages, int APageNumber, bool A
     QString result;
     qsizetype start = 0;
     qsizetype first = FText.indexOf(QLatin1Char('$'));
-    while (first >= 0)
-    {
+    while (first >= 0) {
         const qsizetype second = FText.indexOf(QLatin1Char('$'), first + 1);
         if (second < 0)
             break;
@@ -115,14 +113,11 @@ QString TWrenpadSectionItem::GetText(int ANumberOfPages, int APageNumber, bool A
             value = ATime + QLatin1Char(' ') + ADate;
         else
             known = false;
-        if (known)
-        {
+        if (known) {
             result += FText.mid(start, first - start) + value;
             start = second + 1;
             first = FText.indexOf(QLatin1Char('$'), start);
-        }
-        else
-        {
+        } else {
             // The second "$" may open the next macro.
             result += FText.mid(start, second - start);
             start = second;
@@ -160,7 +155,8 @@ TWrenpadSection::TWrenpadSection(TWrenpadSectionType AType)
     InitDefaultFont(*FDefaultFont);
 }
 
-int TWrenpadSection::Add(const QString &AText, const TFont *AFont, TWrenpadAlignment AAlignment, int ALineNumber)
+int TWrenpadSection::Add(const QString &AText, const TFont *AFont, TWrenpadAlignment AAlignment,
+                         int ALineNumber)
 {
     auto item = std::make_unique<TWrenpadSectionItem>();
     item->SetText(AText);
@@ -175,7 +171,8 @@ int TWrenpadSection::Add(const QString &AText, const TFont *AFont, TWrenpadAlign
 
 void TWrenpadSection::Delete(int AIndex)
 {
-    auto found = std::find_if(FItems.begin(), FItems.end(), [AIndex](const auto &AItem) { return AItem->Index() == AIndex; });
+    auto found = std::find_if(FItems.begin(), FItems.end(),
+                              [AIndex](const auto &AItem) { return AItem->Index() == AIndex; });
     if (found != FItems.end())
         FItems.erase(found);
 }
@@ -191,10 +188,8 @@ void TWrenpadSection::FixLines()
     FLineCount = 0;
     int previous = 0;
     bool first = true;
-    for (auto &item : FItems)
-    {
-        if (first || item->LineNumber() != previous)
-        {
+    for (auto &item : FItems) {
+        if (first || item->LineNumber() != previous) {
             ++FLineCount;
             FLineInfo.emplace_back();
         }
@@ -206,8 +201,7 @@ void TWrenpadSection::FixLines()
 
 void TWrenpadSection::SetPixelsPerInch(int AValue)
 {
-    for (auto &item : FItems)
-    {
+    for (auto &item : FItems) {
         const int size = item->Font().Size();
         item->Font().SetPixelsPerInch(AValue);
         item->Font().SetSize(size);
@@ -229,19 +223,16 @@ void TWrenpadSection::InitPrint(QPainter *ACanvas, int ANumberOfPages, const QSt
     FixLines();
     if (FItems.empty())
         FFrameHeight = -1;
-    else
-    {
+    else {
         FFrameHeight = 0;
         int currentLine = 0;
         int lineStart = 0;
-        for (auto &item : FItems)
-        {
+        for (auto &item : FItems) {
             const QFontMetrics metrics(PrintFont(item->Font()), ACanvas->device());
             TWrenpadLineInfo &info = FLineInfo[item->LineNumber() - 1];
             info.LineHeight = std::max(info.LineHeight, metrics.height());
             info.MaxBaseDistance = std::max(info.MaxBaseDistance, metrics.height() - metrics.descent());
-            if (item->LineNumber() != currentLine)
-            {
+            if (item->LineNumber() != currentLine) {
                 currentLine = item->LineNumber();
                 lineStart = FFrameHeight;
             }
@@ -259,19 +250,18 @@ void TWrenpadSection::DrawFrame(QPainter *ACanvas)
     const bool shaded = FFrameTypes.Contains(TWrenpadFrameType::ftShaded);
     const bool box = FFrameTypes.Contains(TWrenpadFrameType::ftBox);
     const QColor lineColor = ColorToQColor(FLineColor);
-    if (box || shaded)
-    {
+    if (box || shaded) {
         ACanvas->setPen(box ? QPen(lineColor) : QPen(Qt::NoPen));
         ACanvas->setBrush(shaded ? QBrush(ColorToQColor(FShadedColor)) : QBrush(Qt::NoBrush));
         const int top = FSectionType == TWrenpadSectionType::stFooter ? FMargins->FPixelFooter
-                                                                       : FMargins->FPixelHeader - FFrameHeight;
+                                                                      : FMargins->FPixelHeader - FFrameHeight;
         ACanvas->drawRect(QRect(QPoint(FMargins->FPixelLeft, top),
                                 QPoint(FMargins->FPixelRight - 1, top + FFrameHeight - 1)));
     }
-    if (FFrameTypes.Contains(TWrenpadFrameType::ftLine))
-    {
+    if (FFrameTypes.Contains(TWrenpadFrameType::ftLine)) {
         ACanvas->setPen(QPen(lineColor));
-        const int y = FSectionType == TWrenpadSectionType::stFooter ? FMargins->FPixelFooter : FMargins->FPixelHeader;
+        const int y =
+            FSectionType == TWrenpadSectionType::stFooter ? FMargins->FPixelFooter : FMargins->FPixelHeader;
         ACanvas->drawLine(FMargins->FPixelLeft, y, FMargins->FPixelRight, y);
     }
 }
@@ -287,13 +277,11 @@ void TWrenpadSection::Print(QPainter *ACanvas, int APageNumber)
                                                           : FMargins->FPixelHeader - FFrameHeight;
     y += FMargins->FPixelInternalMargin;
     int currentLine = 1;
-    for (auto &item : FItems)
-    {
+    for (auto &item : FItems) {
         const QFont font = PrintFont(item->Font());
         ACanvas->setFont(font);
         ACanvas->setPen(Qt::black);
-        if (item->LineNumber() != currentLine)
-        {
+        if (item->LineNumber() != currentLine) {
             y += FLineInfo[currentLine - 1].LineHeight;
             currentLine = item->LineNumber();
         }
@@ -303,7 +291,7 @@ void TWrenpadSection::Print(QPainter *ACanvas, int APageNumber)
         TWrenpadAlignment alignment = item->Alignment();
         if (FMirrorPosition && APageNumber % 2 == 0 && alignment != TWrenpadAlignment::taCenter)
             alignment = alignment == TWrenpadAlignment::taLeftJustify ? TWrenpadAlignment::taRightJustify
-                                                                     : TWrenpadAlignment::taLeftJustify;
+                                                                      : TWrenpadAlignment::taLeftJustify;
         const int width = QFontMetrics(font, ACanvas->device()).horizontalAdvance(text);
         int x = FMargins->FPixelLeftTextIndent;
         if (alignment == TWrenpadAlignment::taRightJustify)
@@ -345,8 +333,7 @@ void TWrenpadSection::LoadFromStream(QIODevice *AStream)
     if (count < 0)
         throw Exception(QStringLiteral("Stream read error"));
     std::vector<std::unique_ptr<TWrenpadSectionItem>> items;
-    for (qint32 i = 0; i < count; ++i)
-    {
+    for (qint32 i = 0; i < count; ++i) {
         // Each item needs bytes of its own, so a huge count ends at the stream's end, not in memory.
         auto item = std::make_unique<TWrenpadSectionItem>();
         item->SetFont(*FDefaultFont);
@@ -359,8 +346,7 @@ void TWrenpadSection::LoadFromStream(QIODevice *AStream)
     FRomanNumbers = roman;
     FMirrorPosition = mirror;
     FDefaultFont->Assign(defaultFont);
-    for (auto &item : items)
-    {
+    for (auto &item : items) {
         item->SetIndex(FNextIndex++);
         FItems.push_back(std::move(item));
     }

@@ -40,8 +40,8 @@ public:
     void SetIndex(int AValue) { FIndex = AValue; }
 
     // The text with its macros filled in.
-    QString GetText(int ANumberOfPages, int APageNumber, bool ARoman, const QString &ATitle, const QString &ATime,
-                    const QString &ADate) const;
+    QString GetText(int ANumberOfPages, int APageNumber, bool ARoman, const QString &ATitle,
+                    const QString &ATime, const QString &ADate) const;
     void LoadFromStream(QIODevice *AStream);
     void SaveToStream(QIODevice *AStream) const;
 
@@ -90,7 +90,8 @@ public:
     TWrenpadSectionItem &Get(int AIndex) { return *FItems[AIndex]; }
     void FixLines();
     void SetPixelsPerInch(int AValue);
-    void InitPrint(QPainter *ACanvas, int ANumberOfPages, const QString &ATitle, TWrenpadPrintMargins *AMargins);
+    void InitPrint(QPainter *ACanvas, int ANumberOfPages, const QString &ATitle,
+                   TWrenpadPrintMargins *AMargins);
     void Print(QPainter *ACanvas, int APageNumber);
     void Assign(const TWrenpadSection &ASource);
     // Appends the stored items; a short stream raises and leaves the section as it was.

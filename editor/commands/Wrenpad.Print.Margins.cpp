@@ -12,8 +12,7 @@ using namespace printstream;
 
 double TWrenpadPrintMargins::FromMM(double AValue) const
 {
-    switch (FUnitSystem)
-    {
+    switch (FUnitSystem) {
     case TWrenpadUnitSystem::usCm:
         return AValue / 10;
     case TWrenpadUnitSystem::usInch:
@@ -27,8 +26,7 @@ double TWrenpadPrintMargins::FromMM(double AValue) const
 
 double TWrenpadPrintMargins::ToMM(double AValue) const
 {
-    switch (FUnitSystem)
-    {
+    switch (FUnitSystem) {
     case TWrenpadUnitSystem::usCm:
         return AValue * 10;
     case TWrenpadUnitSystem::usInch:
@@ -48,13 +46,10 @@ void TWrenpadPrintMargins::Assign(const TWrenpadPrintMargins &ASource)
 void TWrenpadPrintMargins::InitPage(QPainter *ACanvas, int APageNumber, TWrenpadPrinterInfo &APrinterInfo,
                                     bool ALineNumbers, bool ALineNumbersInMargin, int AMaxLineNumber)
 {
-    if (!FMirrorMargins || APageNumber % 2 == 1)
-    {
+    if (!FMirrorMargins || APageNumber % 2 == 1) {
         FPixelLeft = APrinterInfo.PixFromLeft(FLeft + FMargin);
         FPixelRight = APrinterInfo.PrintableWidth() - APrinterInfo.PixFromRight(FRight);
-    }
-    else
-    {
+    } else {
         FPixelLeft = APrinterInfo.PixFromLeft(FRight);
         FPixelRight = APrinterInfo.PrintableWidth() - APrinterInfo.PixFromRight(FLeft + FMargin);
     }
@@ -76,9 +71,10 @@ void TWrenpadPrintMargins::LoadFromStream(QIODevice *AStream)
     TWrenpadPrintMargins read;
     const quint8 unit = Read<quint8>(AStream);
     read.FUnitSystem = unit <= quint8(TWrenpadUnitSystem::muThousandthsOfInches) ? TWrenpadUnitSystem(unit)
-                                                                                   : TWrenpadUnitSystem::usMM;
-    for (double *value : {&read.FLeft, &read.FRight, &read.FTop, &read.FBottom, &read.FHeader, &read.FFooter,
-                          &read.FLeftTextIndent, &read.FRightTextIndent, &read.FInternalMargin, &read.FMargin})
+                                                                                 : TWrenpadUnitSystem::usMM;
+    for (double *value :
+         {&read.FLeft, &read.FRight, &read.FTop, &read.FBottom, &read.FHeader, &read.FFooter,
+          &read.FLeftTextIndent, &read.FRightTextIndent, &read.FInternalMargin, &read.FMargin})
         *value = ReadDouble(AStream);
     read.FMirrorMargins = Read<quint8>(AStream) != 0;
     FLeft = read.FLeft;

@@ -29,8 +29,10 @@ TWrenpadPrintPreview::TWrenpadPrintPreview(QWidget *AParent) : QAbstractScrollAr
     resize(200, 120);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int AValue) { HorizontalBarMoved(AValue); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int AValue) { VerticalBarMoved(AValue); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int AValue) { HorizontalBarMoved(AValue); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int AValue) { VerticalBarMoved(AValue); });
 }
 
 TWrenpadPrintPreview::~TWrenpadPrintPreview() = default;
@@ -67,10 +69,8 @@ void TWrenpadPrintPreview::SizeChanged()
     const int physicalWidth = info.PhysicalWidth();
     const int physicalHeight = info.PhysicalHeight();
     const QSize client = viewport()->size();
-    switch (FScaleMode)
-    {
-    case TWrenpadPreviewScale::pscWholePage:
-    {
+    switch (FScaleMode) {
+    case TWrenpadPreviewScale::pscWholePage: {
         const int width = client.width() - Border;
         const int height = client.height() - Border;
         const int widthForHeight = MulDiv(height, physicalWidth, physicalHeight);
@@ -80,16 +80,15 @@ void TWrenpadPrintPreview::SizeChanged()
             FPageSize = QSize(width, MulDiv(width, physicalHeight, physicalWidth));
         break;
     }
-    case TWrenpadPreviewScale::pscPageWidth:
-    {
+    case TWrenpadPreviewScale::pscPageWidth: {
         const int width = client.width() - Border;
         FPageSize = QSize(width, MulDiv(width, physicalHeight, physicalWidth));
         break;
     }
-    case TWrenpadPreviewScale::pscUserScaled:
-    {
+    case TWrenpadPreviewScale::pscUserScaled: {
         const QSize full = PageSizeAt100();
-        FPageSize = QSize(MulDiv(full.width(), FScalePercent, 100), MulDiv(full.height(), FScalePercent, 100));
+        FPageSize =
+            QSize(MulDiv(full.width(), FScalePercent, 100), MulDiv(full.height(), FScalePercent, 100));
         break;
     }
     }
@@ -110,17 +109,15 @@ void TWrenpadPrintPreview::UpdateScrollBars()
     QScrollBar *vertical = verticalScrollBar();
     const QSize client = viewport()->size();
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (FScaleMode == TWrenpadPreviewScale::pscWholePage)
-    {
+    if (FScaleMode == TWrenpadPreviewScale::pscWholePage) {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         vertical->setRange(1, std::max(1, Current() ? GetPageCount() : 1));
         vertical->setPageStep(1);
         vertical->setValue(FPageNumber);
-    }
-    else
-    {
-        setHorizontalScrollBarPolicy(FScaleMode == TWrenpadPreviewScale::pscUserScaled ? Qt::ScrollBarAlwaysOn
-                                                                                        : Qt::ScrollBarAlwaysOff);
+    } else {
+        setHorizontalScrollBarPolicy(FScaleMode == TWrenpadPreviewScale::pscUserScaled
+                                         ? Qt::ScrollBarAlwaysOn
+                                         : Qt::ScrollBarAlwaysOff);
         vertical->setRange(0, std::max(0, FVirtualSize.height() - client.height()));
         vertical->setPageStep(client.height());
         vertical->setValue(-FScrollPosition.y());
@@ -134,8 +131,7 @@ void TWrenpadPrintPreview::UpdateScrollBars()
 void TWrenpadPrintPreview::ScrollHorzTo(int AX)
 {
     AX = std::min(std::max(AX, viewport()->width() - FVirtualSize.width()), 0);
-    if (AX != FScrollPosition.x())
-    {
+    if (AX != FScrollPosition.x()) {
         FScrollPosition.setX(AX);
         UpdateScrollBars();
         viewport()->update();
@@ -145,8 +141,7 @@ void TWrenpadPrintPreview::ScrollHorzTo(int AX)
 void TWrenpadPrintPreview::ScrollVertTo(int AY)
 {
     AY = std::min(std::max(AY, viewport()->height() - FVirtualSize.height()), 0);
-    if (AY != FScrollPosition.y())
-    {
+    if (AY != FScrollPosition.y()) {
         FScrollPosition.setY(AY);
         UpdateScrollBars();
         viewport()->update();
@@ -186,8 +181,7 @@ void TWrenpadPrintPreview::SetScalePercent(int AValue)
 {
     if (FScalePercent == AValue)
         SetScaleMode(TWrenpadPreviewScale::pscUserScaled);
-    else
-    {
+    else {
         FScaleMode = TWrenpadPreviewScale::pscUserScaled;
         FScrollPosition = QPoint(0, 0);
         FScalePercent = AValue;
@@ -242,8 +236,7 @@ void TWrenpadPrintPreview::UpdatePreview()
     const int percent = FScalePercent;
     const TWrenpadPreviewScale mode = FScaleMode;
     SetScalePercent(100);
-    if (TWrenpadPrint *print = Current())
-    {
+    if (TWrenpadPrint *print = Current()) {
         // Pages are counted on a surface of the screen's resolution, like the control's own painting.
         QImage image(1, 1, QImage::Format_RGB32);
         image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
@@ -265,8 +258,7 @@ void TWrenpadPrintPreview::UpdatePreview()
 
 void TWrenpadPrintPreview::Print()
 {
-    if (TWrenpadPrint *print = Current())
-    {
+    if (TWrenpadPrint *print = Current()) {
         print->Print(1, -1);
         UpdatePreview();
     }
@@ -284,8 +276,7 @@ void TWrenpadPrintPreview::paintEvent(QPaintEvent *)
     const QColor around = Painted(FColor, palette(), palette().color(QPalette::Dark));
     const QColor paper = Painted(FPageBackgroundColor, palette(), Qt::white);
     TWrenpadPrint *print = Current();
-    if (!print)
-    {
+    if (!print) {
         painter.fillRect(viewport()->rect(), around);
         painter.setPen(Qt::black);
         painter.setBrush(paper);
@@ -320,8 +311,7 @@ void TWrenpadPrintPreview::paintEvent(QPaintEvent *)
 void TWrenpadPrintPreview::keyPressEvent(QKeyEvent *AEvent)
 {
     const QSize client = viewport()->size();
-    switch (AEvent->key())
-    {
+    switch (AEvent->key()) {
     case Qt::Key_PageUp:
         SetPage(FPageNumber - 1, false);
         break;
@@ -351,19 +341,15 @@ void TWrenpadPrintPreview::wheelEvent(QWheelEvent *AEvent)
 {
     FWheelAccumulator += AEvent->angleDelta().y();
     const bool control = AEvent->modifiers().testFlag(Qt::ControlModifier);
-    while (FWheelAccumulator >= WheelStep || FWheelAccumulator <= -WheelStep)
-    {
+    while (FWheelAccumulator >= WheelStep || FWheelAccumulator <= -WheelStep) {
         const bool up = FWheelAccumulator > 0;
         FWheelAccumulator += up ? -WheelStep : WheelStep;
-        if (up)
-        {
+        if (up) {
             if (control && FPageNumber > 1)
                 SetPage(FPageNumber - 1, false);
             else
                 ScrollVertFor(WheelStep);
-        }
-        else
-        {
+        } else {
             if (control && Current() && FPageNumber < GetPageCount())
                 SetPage(FPageNumber + 1, false);
             else

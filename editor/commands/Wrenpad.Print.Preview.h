@@ -27,9 +27,17 @@ public:
     int ScalePercent() const { return FScalePercent; }
     void SetScalePercent(int AValue);
     TColor PageBackgroundColor() const { return FPageBackgroundColor; }
-    void SetPageBackgroundColor(TColor AValue) { FPageBackgroundColor = AValue; viewport()->update(); }
+    void SetPageBackgroundColor(TColor AValue)
+    {
+        FPageBackgroundColor = AValue;
+        viewport()->update();
+    }
     TColor Color() const { return FColor; }
-    void SetColor(TColor AValue) { FColor = AValue; viewport()->update(); }
+    void SetColor(TColor AValue)
+    {
+        FColor = AValue;
+        viewport()->update();
+    }
     int PageNumber() const { return FPageNumber; }
     int PageCount() { return GetPageCount(); }
     QSize PageSize() const { return FPageSize; }

@@ -76,8 +76,7 @@ bool WrenpadPrinterAvailable()
 void TWrenpadPrinterInfo::UpdatePrinter()
 {
     FIsUpdated = true;
-    if (!WrenpadPrinterAvailable())
-    {
+    if (!WrenpadPrinterAvailable()) {
         FPhysicalWidth = FallbackPhysicalWidth;
         FPhysicalHeight = FallbackPhysicalHeight;
         FPrintableWidth = FallbackPrintableWidth;
@@ -86,9 +85,7 @@ void TWrenpadPrinterInfo::UpdatePrinter()
         FTopMargin = FallbackTop;
         FXPixPerInch = FallbackDpi;
         FYPixPerInch = FallbackDpi;
-    }
-    else
-    {
+    } else {
         QPrinter *printer = WrenpadPrinter();
         const QPageLayout layout = printer->pageLayout();
         const int dpi = printer->resolution();

@@ -2,6 +2,8 @@
 
 #include "editor/commands/Wrenpad.Print.Stream.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Attributes.h"
+#include "editor/highlighting/Wrenpad.Services.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Utils.h"
 
@@ -20,8 +22,7 @@ namespace {
 
 bool IsWordBreak(QChar AChar)
 {
-    switch (AChar.unicode())
-    {
+    switch (AChar.unicode()) {
     case '\t':
     case ' ':
     case ')':
@@ -57,8 +58,7 @@ void TWrenpadPrint::SetFont(const TFont &AValue)
 
 void TWrenpadPrint::SetSelectedOnly(bool AValue)
 {
-    if (FSelectedOnly != AValue)
-    {
+    if (FSelectedOnly != AValue) {
         FSelectedOnly = AValue;
         FPagesCounted = false;
     }
@@ -69,13 +69,11 @@ void TWrenpadPrint::SetWrap(bool AValue)
     if (FWrap == AValue)
         return;
     FWrap = AValue;
-    if (!FPages.empty() && FCanvas)
-    {
+    if (!FPages.empty() && FCanvas) {
         CalculatePages();
         FHeader->InitPrint(FCanvas, FPageCount, FTitle, FMargins.get());
         FFooter->InitPrint(FCanvas, FPageCount, FTitle, FMargins.get());
-    }
-    else
+    } else
         FPagesCounted = false;
 }
 
@@ -88,6 +86,7 @@ void TWrenpadPrint::SetEditor(std::unique_ptr<TCustomWrenpad> AEditor)
     TFont font;
     font.Assign(FEditor->Fonts().Text());
     SetFont(font);
+    FHighlighter = &FEditor->Highlighter();
     FColumns = FEditor->Tabs().Options().Contains(TWrenpadTabOption::toColumns);
     FTabWidth = FEditor->Tabs().Width();
     CopyLines();
@@ -104,14 +103,99 @@ void TWrenpadPrint::CopyLines()
     FLines.clear();
     TWrenpadLines *lines = FEditor->Lines();
     FLines.reserve(lines->Count());
-    for (int i = 0; i < lines->Count(); ++i)
-    {
+    for (int i = 0; i < lines->Count(); ++i) {
         bool hasTabs = false;
         QString line = ConvertTabs(lines->Strings(i), FTabWidth, hasTabs, FColumns);
         line.replace(QLatin1Char('\t'), QLatin1Char(' '));
         FLines.append(line);
     }
     FPagesCounted = false;
+    FHighlighterRangesSet = false;
+}
+
+bool TWrenpadPrint::Highlighting() const
+{
+    return FHighlight && FHighlighter && FHighlighter->Loaded() && FHighlighterRangesSet &&
+           FRanges.size() == std::size_t(FLines.size());
+}
+
+void TWrenpadPrint::SetHighlighterRanges()
+{
+    if (FHighlighterRangesSet || !FHighlighter || !FHighlighter->Loaded() || FLines.isEmpty())
+        return;
+    FRanges.assign(std::size_t(FLines.size()), nullptr);
+    FHighlighter->ResetRange();
+    FRanges[0] = FHighlighter->Range();
+    for (int i = 1; i < FLines.size(); ++i) {
+        FHighlighter->SetLine(FLines[i - 1]);
+        FHighlighter->NextToEndOfLine();
+        FRanges[std::size_t(i)] = FHighlighter->Range();
+    }
+    FHighlighterRangesSet = true;
+}
+
+int TWrenpadPrint::PrintableStart(int ALine) const
+{
+    if (!FSelectedOnly)
+        return 0;
+    if (FSelectionMode == TWrenpadSelectionMode::smColumn)
+        return FBlockBeginPosition.Char - 1;
+    return ALine == FBlockBeginPosition.Line ? FBlockBeginPosition.Char - 1 : 0;
+}
+
+std::vector<TWrenpadPrint::TPrintToken> TWrenpadPrint::TokensOf(int ALine, int AOffset, int ALength) const
+{
+    std::vector<TPrintToken> tokens;
+    const QString &line = FLines[ALine];
+    FHighlighter->SetRange(FRanges[std::size_t(ALine)]);
+    FHighlighter->SetLine(line);
+    while (!FHighlighter->EndOfLine()) {
+        // Only the part of the token inside the printed text counts, at its place there.
+        const int start = std::max(FHighlighter->TokenPosition(), AOffset);
+        const int end =
+            std::min(FHighlighter->TokenPosition() + FHighlighter->TokenLength(), AOffset + ALength);
+        if (end > start) {
+            TPrintToken token{start - AOffset, end - start, {}, FFontColor};
+            if (const TWrenpadHighlighterAttribute *attribute = FHighlighter->TokenAttribute()) {
+                token.Styles = attribute->FontStyles();
+                token.Color = !FColors                            ? clBlack
+                              : attribute->Foreground() != clNone ? attribute->Foreground()
+                                                                  : FFontColor;
+            }
+            tokens.push_back(token);
+        }
+        FHighlighter->Next();
+    }
+    return tokens;
+}
+
+void TWrenpadPrint::DrawTokens(const QString &AText, const std::vector<TPrintToken> &ATokens, int AFrom,
+                               int ATo)
+{
+    const QFont plain = FCanvas->font();
+    const int baseline = FYPos + QFontMetrics(plain, FCanvas->device()).ascent();
+    qreal x = FMargins->FPixelLeft;
+    for (const TPrintToken &token : ATokens) {
+        const int from = std::max(token.Start, AFrom);
+        const int to = std::min(token.Start + token.Length, ATo);
+        if (to <= from)
+            continue;
+        QFont font = plain;
+        font.setBold(token.Styles.Contains(TFontStyle::fsBold));
+        font.setItalic(token.Styles.Contains(TFontStyle::fsItalic));
+        font.setUnderline(token.Styles.Contains(TFontStyle::fsUnderline));
+        font.setStrikeOut(token.Styles.Contains(TFontStyle::fsStrikeOut));
+        const QString part = AText.mid(from, to - from);
+        const qreal width = QFontMetricsF(font, FCanvas->device()).horizontalAdvance(part);
+        if (!FWrap && x + width > FMargins->FPixelRight)
+            break;
+        FCanvas->setFont(font);
+        const QColor color = ColorToQColor(token.Color);
+        FCanvas->setPen(color.isValid() ? color : QColor(Qt::black));
+        FCanvas->drawText(QPointF(x, baseline), part);
+        x += width;
+    }
+    FCanvas->setFont(plain);
 }
 
 QString TWrenpadPrint::PrintableText(int ALine) const
@@ -120,7 +204,8 @@ QString TWrenpadPrint::PrintableText(int ALine) const
     if (!FSelectedOnly)
         return line;
     if (FSelectionMode == TWrenpadSelectionMode::smColumn)
-        return line.mid(FBlockBeginPosition.Char - 1, std::max(0, FBlockEndPosition.Char - FBlockBeginPosition.Char));
+        return line.mid(FBlockBeginPosition.Char - 1,
+                        std::max(0, FBlockEndPosition.Char - FBlockBeginPosition.Char));
     const int from = ALine == FBlockBeginPosition.Line ? FBlockBeginPosition.Char - 1 : 0;
     const int to = ALine == FBlockEndPosition.Line ? FBlockEndPosition.Char - 1 : int(line.size());
     return line.mid(from, std::max(0, to - from));
@@ -141,10 +226,8 @@ std::vector<int> TWrenpadPrint::GetWrapPositions(const QString &AText, int AMaxC
         return positions;
     int rowStart = 0; // zero-based index of the row's first character
     int candidate = -1;
-    for (int i = 0; i < length; ++i)
-    {
-        if (i - rowStart + 1 > AMaxColumn)
-        {
+    for (int i = 0; i < length; ++i) {
+        if (i - rowStart + 1 > AMaxColumn) {
             // The break character stays at the end of its row; with none the row is cut where it is full.
             rowStart = candidate >= rowStart ? candidate + 1 : rowStart + AMaxColumn;
             positions.push_back(rowStart);
@@ -184,8 +267,7 @@ void TWrenpadPrint::PrepareToPrint()
     FFooter->SetPixelsPerInch(dpi);
     QFont font = FFont->ToQFont();
     FLineHeight = 0;
-    for (int style = 0; style < 4; ++style)
-    {
+    for (int style = 0; style < 4; ++style) {
         QFont styled = font;
         styled.setBold(style == 0);
         styled.setItalic(style == 1);
@@ -204,6 +286,7 @@ void TWrenpadPrint::PrepareToPrint()
 
 void TWrenpadPrint::CalculatePages()
 {
+    SetHighlighterRanges();
     FPages.clear();
     const QFontMetrics metrics(FCanvas->font(), FCanvas->device());
     const int charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('W')));
@@ -215,21 +298,17 @@ void TWrenpadPrint::CalculatePages()
     int y = FMargins->FPixelTop;
     int first = 0;
     int last = int(FLines.size()) - 1;
-    if (FSelectedOnly)
-    {
+    if (FSelectedOnly) {
         first = std::max(0, FBlockBeginPosition.Line);
         last = std::min(last, FBlockEndPosition.Line);
         FPages.front().FFirstLine = first;
     }
     // Pages break between rows, so the rows of a long wrapped line are never pushed below the text area;
     // every page holds at least one row, so margins that leave no room still end.
-    for (int j = first; j <= last; ++j)
-    {
+    for (int j = first; j <= last; ++j) {
         const int rows = int(RowsOf(PrintableText(j)).size()) + 1;
-        for (int row = 0; row < rows; ++row)
-        {
-            if (FMargins->FPixelBottom < y + FLineHeight && y > FMargins->FPixelTop)
-            {
+        for (int row = 0; row < rows; ++row) {
+            if (FMargins->FPixelBottom < y + FLineHeight && y > FMargins->FPixelTop) {
                 FPages.push_back({j, row});
                 ++FPageCount;
                 y = FMargins->FPixelTop;
@@ -266,8 +345,8 @@ void TWrenpadPrint::PrintLineNumber()
     FCanvas->setPen(Qt::black);
     const QFontMetrics metrics(font, FCanvas->device());
     const QString text = QString::number(FLineNumber + FLineOffset) + QStringLiteral(": ");
-    FCanvas->drawText(QPointF(FMargins->FPixelLeft - metrics.horizontalAdvance(text), FYPos + metrics.ascent()),
-                      text);
+    FCanvas->drawText(
+        QPointF(FMargins->FPixelLeft - metrics.horizontalAdvance(text), FYPos + metrics.ascent()), text);
     FCanvas->restore();
 }
 
@@ -283,45 +362,51 @@ void TWrenpadPrint::DrawPage(int APageNumber)
     FMargins->InitPage(FCanvas, APageNumber, *FPrinterInfo, FLineNumbers, FLineNumbersInMargin,
                        int(FLines.size()) + FLineOffset);
     FHeader->Print(FCanvas, APageNumber + FPageOffset);
-    if (APageNumber >= 1 && APageNumber <= int(FPages.size()) && !FLines.isEmpty())
-    {
+    if (APageNumber >= 1 && APageNumber <= int(FPages.size()) && !FLines.isEmpty()) {
         const TWrenpadPageLine start = FPages[APageNumber - 1];
         const bool lastPage = APageNumber == int(FPages.size());
-        int lastLine = FSelectedOnly ? std::min(int(FLines.size()) - 1, FBlockEndPosition.Line) : int(FLines.size()) - 1;
+        int lastLine =
+            FSelectedOnly ? std::min(int(FLines.size()) - 1, FBlockEndPosition.Line) : int(FLines.size()) - 1;
         TWrenpadPageLine end{lastLine + 1, 0};
         if (!lastPage)
             end = FPages[APageNumber];
         FYPos = FMargins->FPixelTop;
         const QFontMetrics metrics(FCanvas->font(), FCanvas->device());
-        const QColor textColor = ColorToQColor(FFontColor).isValid() ? ColorToQColor(FFontColor) : QColor(Qt::black);
+        const QColor textColor =
+            ColorToQColor(FFontColor).isValid() ? ColorToQColor(FFontColor) : QColor(Qt::black);
+        const bool highlighted = Highlighting();
         FCanvas->save();
         FCanvas->setClipRect(QRect(QPoint(FMargins->FPixelLeft, FMargins->FPixelTop),
                                    QPoint(FMargins->FPixelRight - 1, FMargins->FPixelBottom - 1)));
-        for (int i = start.FFirstLine; i < end.FFirstLine || (i == end.FFirstLine && end.FFirstRow > 0); ++i)
-        {
+        for (int i = start.FFirstLine; i < end.FFirstLine || (i == end.FFirstLine && end.FFirstRow > 0);
+             ++i) {
             if (i < 0 || i >= int(FLines.size()) || !LineSelected(i))
                 continue;
             FLineNumber = i + 1;
             const QString text = PrintableText(i);
             const std::vector<int> wraps = RowsOf(text);
+            const std::vector<TPrintToken> tokens =
+                highlighted ? TokensOf(i, PrintableStart(i), int(text.size())) : std::vector<TPrintToken>();
             const int rows = int(wraps.size()) + 1;
             const int firstRow = i == start.FFirstLine ? start.FFirstRow : 0;
             const int endRow = i == end.FFirstLine ? end.FFirstRow : rows;
-            for (int row = firstRow; row < endRow; ++row)
-            {
-                if (row == 0 && FLineNumbers)
-                {
+            for (int row = firstRow; row < endRow; ++row) {
+                if (row == 0 && FLineNumbers) {
                     FCanvas->setClipping(false);
                     PrintLineNumber();
                     FCanvas->setClipping(true);
                 }
                 const int from = row == 0 ? 0 : wraps[row - 1];
                 const int to = row == rows - 1 ? int(text.size()) : wraps[row];
-                QString part = text.mid(from, to - from);
-                if (!FWrap)
-                    part = ShortenedToWidth(part);
-                FCanvas->setPen(textColor);
-                FCanvas->drawText(QPointF(FMargins->FPixelLeft, FYPos + metrics.ascent()), part);
+                if (highlighted) {
+                    DrawTokens(text, tokens, from, to);
+                } else {
+                    QString part = text.mid(from, to - from);
+                    if (!FWrap)
+                        part = ShortenedToWidth(part);
+                    FCanvas->setPen(textColor);
+                    FCanvas->drawText(QPointF(FMargins->FPixelLeft, FYPos + metrics.ascent()), part);
+                }
                 FYPos += FLineHeight;
             }
             if (endRow == rows && OnPrintLine)
@@ -359,8 +444,7 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
     QPrinter *printer = WrenpadPrinter();
     printer->setDocName(FDocumentTitle.isEmpty() ? FTitle : FDocumentTitle);
     QPainter painter;
-    if (!painter.begin(printer))
-    {
+    if (!painter.begin(printer)) {
         FPrinting = false;
         return;
     }
@@ -370,15 +454,13 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
     const int startPage = std::max(1, AStartPage);
     bool pagePrinted = false;
     for (int copy = 1; copy <= FCopies && !FAbort; ++copy)
-        for (int page = startPage; page <= endPage && !FAbort; ++page)
-        {
+        for (int page = startPage; page <= endPage && !FAbort; ++page) {
             // The page is announced before its sheet is started, so an abort leaves no empty sheet;
             // a new sheet comes before every page but the first, so nothing trails the last page.
             PrintStatus(TWrenpadPrintStatus::psNewPage, page, FAbort);
             if (FAbort)
                 break;
-            if (pagePrinted && !printer->newPage())
-            {
+            if (pagePrinted && !printer->newPage()) {
                 FAbort = true;
                 break;
             }

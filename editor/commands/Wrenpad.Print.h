@@ -11,10 +11,11 @@
 #include <memory>
 #include <vector>
 
+class IWrenpadHighlighter;
 class QIODevice;
 class QPainter;
 class TCustomWrenpad;
-
+class TWrenpadRange;
 
 // Where a page starts: a source line and the row of it, so that a wrapped line may continue on the
 // next page.
@@ -103,6 +104,22 @@ private:
     std::vector<int> RowsOf(const QString &AText) const;
     bool LineSelected(int ALine) const;
     QString ShortenedToWidth(const QString &AText) const;
+    // The highlighter's state at the start of every printable line.
+    void SetHighlighterRanges();
+    bool Highlighting() const;
+    // One token of a printable text: where it stands in it, and how it prints.
+    struct TPrintToken
+    {
+        int Start;
+        int Length;
+        TFontStyles Styles;
+        TColor Color;
+    };
+    std::vector<TPrintToken> TokensOf(int ALine, int AOffset, int ALength) const;
+    // The tokens' parts between AFrom and ATo of AText on the row at FYPos; without Wrap the row ends
+    // before the first token that would pass the right margin.
+    void DrawTokens(const QString &AText, const std::vector<TPrintToken> &ATokens, int AFrom, int ATo);
+    int PrintableStart(int ALine) const;
 
     TColor FDefaultBackground = clWhite;
     bool FColors = false;
@@ -121,6 +138,9 @@ private:
     QString FTitle;
     bool FWrap = true;
     std::unique_ptr<TCustomWrenpad> FEditor;
+    IWrenpadHighlighter *FHighlighter = nullptr;
+    std::vector<TWrenpadRange *> FRanges;
+    bool FHighlighterRangesSet = false;
     std::unique_ptr<TWrenpadPrinterInfo> FPrinterInfo;
 
     QStringList FLines;

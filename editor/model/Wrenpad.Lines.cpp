@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <unicode/ucol.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -793,6 +794,107 @@ void TWrenpadLines::Shuffle(int ABeginLine, int AEndLine)
         SwapLines(i, ABeginLine + int(random->bounded(quint32(i - ABeginLine + 1))));
 }
 
+namespace {
+
+// The collation keys of lines, made once per line: comparing two keys is a byte comparison, where a
+// collator would take both texts apart again at every comparison. The keys stand in one buffer; the
+// first eight bytes of each, as one number, decide most comparisons without reading the buffer.
+struct TLineSortKey
+{
+    std::uint64_t Prefix;
+    std::size_t Offset;
+    std::int32_t Length;
+    std::int32_t Index;
+};
+
+std::uint64_t SortKeyPrefix(const std::uint8_t *AKey, std::int32_t ALength)
+{
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < ALength ? AKey[i] : 0);
+    return prefix;
+}
+
+// ICU's collator set as the line store's QCollator is (same locale, strength, numbers, punctuation),
+// so that both order alike; null when ICU has no collator for the locale.
+UCollator *OpenLineCollator(const QLocale &ALocale, bool AIgnoreCase, bool ANatural)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *collator = ucol_open(ALocale.name().toLatin1().constData(), &status);
+    if (U_FAILURE(status) || !collator)
+        return nullptr;
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(collator, UCOL_STRENGTH, AIgnoreCase ? UCOL_SECONDARY : UCOL_DEFAULT_STRENGTH, &status);
+    ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, ANatural ? UCOL_ON : UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(collator);
+        return nullptr;
+    }
+    return collator;
+}
+
+} // namespace
+
+std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
+{
+    std::vector<int> order(static_cast<std::size_t>(ACount));
+    for (int i = 0; i < ACount; ++i)
+        order[std::size_t(i)] = i;
+    const bool descending = FSortOptions.Contains(TWrenpadSortOption::soDesc);
+    QCollator &collator = Collator();
+    std::unique_ptr<UCollator, void (*)(UCollator *)> icu(
+        OpenLineCollator(collator.locale(), collator.caseSensitivity() == Qt::CaseInsensitive,
+                         collator.numericMode()),
+        ucol_close);
+    if (!icu) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(std::size_t(ACount));
+        for (int i = 0; i < ACount; ++i)
+            keys.push_back(collator.sortKey(FItems[AFirst + i].TextLine));
+        std::stable_sort(order.begin(), order.end(), [&keys, descending](int A, int B) {
+            const int result = keys[std::size_t(A)].compare(keys[std::size_t(B)]);
+            return descending ? result > 0 : result < 0;
+        });
+        return order;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(ACount) * 32 + 64);
+    std::vector<TLineSortKey> keys(static_cast<std::size_t>(ACount));
+    std::size_t used = 0;
+    for (int i = 0; i < ACount; ++i) {
+        const QString &text = FItems[AFirst + i].TextLine;
+        const auto *chars = reinterpret_cast<const UChar *>(text.constData());
+        const auto length = std::int32_t(text.size());
+        std::size_t room = bytes.size() - used;
+        std::int32_t needed = ucol_getSortKey(icu.get(), chars, length, bytes.data() + used,
+                                              std::int32_t(std::min<std::size_t>(room, INT32_MAX)));
+        if (std::size_t(needed) > room) {
+            bytes.resize(std::max(bytes.size() * 2, used + std::size_t(needed) + 64));
+            room = bytes.size() - used;
+            needed = ucol_getSortKey(icu.get(), chars, length, bytes.data() + used,
+                                     std::int32_t(std::min<std::size_t>(room, INT32_MAX)));
+        }
+        keys[std::size_t(i)] = {SortKeyPrefix(bytes.data() + used, needed), used, needed, i};
+        used += std::size_t(needed);
+    }
+    const std::uint8_t *const base = bytes.data();
+    // The line's own place breaks ties, so that equal lines keep their order.
+    std::sort(keys.begin(), keys.end(), [base, descending](const TLineSortKey &A, const TLineSortKey &B) {
+        int result = A.Prefix < B.Prefix ? -1 : A.Prefix > B.Prefix ? 1 : 0;
+        if (result == 0) {
+            result = std::memcmp(base + A.Offset, base + B.Offset, std::size_t(std::min(A.Length, B.Length)));
+            if (result == 0)
+                result = A.Length < B.Length ? -1 : A.Length > B.Length ? 1 : 0;
+        }
+        if (descending)
+            result = -result;
+        return result < 0 || (result == 0 && A.Index < B.Index);
+    });
+    for (int i = 0; i < ACount; ++i)
+        order[std::size_t(i)] = keys[std::size_t(i)].Index;
+    return order;
+}
+
 void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
 {
     if (FSortOptions.Contains(TWrenpadSortOption::soRandom)) {
@@ -801,9 +903,55 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
             Shuffle(ABeginLine, AEndLine);
         return;
     }
-    CustomSort(ABeginLine, AEndLine, [](TWrenpadLines *ALines, int AIndex1, int AIndex2) {
-        return ALines->CompareLines(AIndex1, AIndex2);
-    });
+    ABeginLine = std::max(ABeginLine, 0);
+    AEndLine = std::min(AEndLine, FCount - 1);
+    if (ABeginLine >= AEndLine)
+        return;
+    const int count = AEndLine - ABeginLine + 1;
+    std::vector<int> order = SortedOrder(ABeginLine, count);
+    std::vector<TWrenpadStringRecord> sorted;
+    sorted.reserve(std::size_t(count));
+    for (int index : order)
+        sorted.push_back(std::move(FItems[ABeginLine + index]));
+    for (int i = 0; i < count; ++i)
+        FItems[ABeginLine + i] = std::move(sorted[std::size_t(i)]);
+}
+
+void TWrenpadLines::DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns)
+{
+    int write = -1;
+    int read = 0;
+    int removed = 0;
+    BeginUpdate();
+    for (auto [first, count] : ARuns) {
+        if (count <= 0 || first < read || first >= FCount + removed)
+            continue;
+        count = std::min(count, FCount + removed - first);
+        if (write < 0) {
+            write = first;
+        } else {
+            // The kept lines between the previous run and this one close the gap.
+            const int kept = first - read;
+            std::memmove(static_cast<void *>(FItems + write), static_cast<const void *>(FItems + read),
+                         std::size_t(kept) * sizeof(TWrenpadStringRecord));
+            write += kept;
+        }
+        std::destroy_n(FItems + first, count);
+        // Empty records stand in the freed places until the kept lines move over them.
+        std::uninitialized_default_construct_n(FItems + first, count);
+        read = first + count;
+        removed += count;
+        FCount -= count;
+        ForgetLongestLine();
+        DoListChange(OnDeleted, write, count);
+    }
+    if (write >= 0) {
+        const int rest = FCount + removed - read;
+        if (rest > 0)
+            std::memmove(static_cast<void *>(FItems + write), static_cast<const void *>(FItems + read),
+                         std::size_t(rest) * sizeof(TWrenpadStringRecord));
+    }
+    EndUpdate();
 }
 
 int TWrenpadLines::CompareLines(int AIndex1, int AIndex2)
@@ -819,10 +967,8 @@ void TWrenpadLines::SetSortOptions(TWrenpadSortOptions AValue)
     FCollator.reset();
 }
 
-int TWrenpadLines::CompareStrings(const QString &A, const QString &B)
+QCollator &TWrenpadLines::Collator()
 {
-    if (FSortOptions.Contains(TWrenpadSortOption::soRandom))
-        return int(QRandomGenerator::global()->bounded(2)) - 1;
     if (!FCollator) {
         // The C locale compares code points only (no case folding, no numbers); take the neutral
         // linguistic order there instead.
@@ -835,7 +981,14 @@ int TWrenpadLines::CompareStrings(const QString &A, const QString &B)
                                           : Qt::CaseSensitive);
         FCollator->setNumericMode(FSortOptions.Contains(TWrenpadSortOption::soNatural));
     }
-    int result = FCollator->compare(A, B);
+    return *FCollator;
+}
+
+int TWrenpadLines::CompareStrings(const QString &A, const QString &B)
+{
+    if (FSortOptions.Contains(TWrenpadSortOption::soRandom))
+        return int(QRandomGenerator::global()->bounded(2)) - 1;
+    int result = Collator().compare(A, B);
     result = result < 0 ? -1 : result > 0 ? 1 : 0;
     return FSortOptions.Contains(TWrenpadSortOption::soDesc) ? -result : result;
 }
@@ -1335,6 +1488,9 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         // Lines keep their block alive, so a block must not hold much unused room.
         if (block.capacity() - block.size() > block.size() / 8 + 64)
             block = QString(block.constData(), block.size());
+        // The room asked for above must not pass to the lines: a copy of a line that grows would take
+        // room up to the block's end.
+        block.data_ptr().clearFlag(QArrayData::CapacityReserved);
         split(block);
         if (decodeFailed())
             return false;

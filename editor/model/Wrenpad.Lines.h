@@ -133,6 +133,11 @@ public:
     virtual void CustomSort(int ABeginLine, int AEndLine, const TWrenpadStringListSortCompare &ACompare);
     virtual void Sort(int ABeginLine, int AEndLine);
     int CompareStrings(const QString &A, const QString &B);
+    // Deletes runs of lines, each (first index, count), ascending and apart, moving every record at
+    // most once. OnDeleted is raised for each run in turn with the index the runs before it left it
+    // at; until the last run the records after the current one are not in place yet, so a handler
+    // may only adjust positions there (as the control does while the store is updating).
+    void DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns);
 
     // Whole text, in the document's form: NUL and character 26 as in the file (SetText takes this form
     // and holds a NUL as 26 like a load does).
@@ -224,6 +229,10 @@ private:
     bool SavesAs(QIODevice *AStream, TEncoding *AEncoding);
     int CompareLines(int AIndex1, int AIndex2);
     void Shuffle(int ABeginLine, int AEndLine);
+    QCollator &Collator();
+    // The order of the AFirst..AFirst + ACount - 1 lines by the sort options (stable), as offsets
+    // from AFirst.
+    std::vector<int> SortedOrder(int AFirst, int ACount);
     void QuickSort(int ALeft, int ARight, const TWrenpadStringListSortCompare &ACompare);
 
     void DoChange(const TWrenpadLinesNotifyEvent &AEvent)

@@ -40,8 +40,7 @@ TEST(PrintPreviewForm, ZoomStepsAndStatusTexts)
         {TWrenpadPreviewScale::pscUserScaled, 390, true, 400},
         {TWrenpadPreviewScale::pscWholePage, 150, true, 100},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         form.PrintPreview()->SetScalePercent(c.Percent);
         form.PrintPreview()->SetScaleMode(c.Mode);
         c.In ? form.ZoomIn() : form.ZoomOut();

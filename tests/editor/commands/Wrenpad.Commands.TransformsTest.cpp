@@ -84,7 +84,8 @@ TEST_F(TransformsTest, SortAndTrimTakeWholeLines)
         {"x«c\nb»|y\na", [](TCustomWrenpad &E) { E.Sort({}); }, "«by\nxc»|\na"},
         {"b\nc\n|a", [](TCustomWrenpad &E) { E.Sort({}); }, "a\nb\n|c"},
         {"b\n|c\na", [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soDesc}); }, "c\n|b\na"},
-        {"|x10\nx9\nx100", [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soNatural}); }, "|x9\nx10\nx100"},
+        {"|x10\nx9\nx100", [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soNatural}); },
+         "|x9\nx10\nx100"},
         {"a«  b  \n  c»|  \n  d  ", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsBoth); },
          "«a  b\nc»|\n  d  "},
         {"|  a  \n  b  ", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsLeft); }, "|a  \nb  "},
@@ -100,7 +101,8 @@ TEST_F(TransformsTest, ARandomSortIsAPermutationAlsoInColumnMode)
     QStringList lines;
     for (int i = 0; i < 200; ++i)
         lines << QStringLiteral("line %1").arg(i, 3, 10, QChar(u'0'));
-    for (const TWrenpadSelectionMode mode : {TWrenpadSelectionMode::smNormal, TWrenpadSelectionMode::smColumn}) {
+    for (const TWrenpadSelectionMode mode :
+         {TWrenpadSelectionMode::smNormal, TWrenpadSelectionMode::smColumn}) {
         Editor.SetText(lines.join(QStringLiteral("\r\n")));
         Editor.Selection().SetActiveMode(mode);
         Editor.Sort({TWrenpadSortOption::soRandom});
@@ -131,12 +133,41 @@ TEST_F(TransformsTest, BlankLinesGoAtTheEndsOrEverywhere)
     EXPECT_TRUE(HasMarkedText(Editor, "a\n\n|b"));
 }
 
+TEST_F(TransformsTest, ManyBlankRunsGoInOnePassWithMarksAndUndoInStep)
+{
+    // A loaded text: its lines share the blocks they were read in.
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("line %1").arg(i) << (i % 3 ? QStringLiteral(" \t") : QString());
+    QByteArray bytes = lines.join(u'\n').toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Editor.LoadFromStream(&buffer);
+    ASSERT_EQ(Editor.Lines()->Count(), 600);
+    Editor.SetBookmark(1, {3, 400});
+    Editor.SetBookmark(2, {1, 598});
+    Editor.DeleteEmptyLines();
+    ASSERT_EQ(Editor.Lines()->Count(), 300);
+    EXPECT_EQ(Editor.Lines()->GetTextLines(299), QStringLiteral("line 299"));
+    TWrenpadTextPosition mark;
+    ASSERT_TRUE(Editor.GetBookmark(1, mark));
+    EXPECT_EQ(mark.Line, 200);
+    ASSERT_TRUE(Editor.GetBookmark(2, mark));
+    EXPECT_EQ(mark.Line, 299);
+    // Each item holds its run's few characters, not the room of the block its line was read in.
+    const TWrenpadUndoItem *item = Editor.UndoList()->PeekItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_LT(item->ChangeString().capacity(), 64);
+    Editor.DoUndo();
+    EXPECT_EQ(Editor.Lines()->GetText(), lines.join(QStringLiteral("\n")));
+}
+
 TEST_F(TransformsTest, ATrimAfterAnEditUndoesInOrder)
 {
     // The trims are recorded; without it the older typing would be undone on the wrong lines.
-    for (const Op &trim : {Op([](TCustomWrenpad &E) { E.TrimBeginning(); }),
-                           Op([](TCustomWrenpad &E) { E.TrimEnd(); }),
-                           Op([](TCustomWrenpad &E) { E.DeleteEmptyLines(); })}) {
+    for (const Op &trim :
+         {Op([](TCustomWrenpad &E) { E.TrimBeginning(); }), Op([](TCustomWrenpad &E) { E.TrimEnd(); }),
+          Op([](TCustomWrenpad &E) { E.DeleteEmptyLines(); })}) {
         SetMarkedText(Editor, " \n\nab\ncd|\n\t\n");
         RunSteps(Editor, Typed("xy"));
         trim(Editor);
@@ -174,6 +205,17 @@ TEST_F(TransformsTest, LinesAndJumps)
         {"|a", [](TCustomWrenpad &E) { E.GoToBookmark(7); }, "|a"},
         {"|a", [](TCustomWrenpad &E) { E.GoToOriginalLineAndSetPosition(99, 1); }, "|a"},
     });
+    // An empty event or one never registered removes no handler.
+    struct TIdle
+    {
+        void Handle(QObject *, bool, bool &, TWrenpadCommand &, QChar &, void *) {}
+    } idle, other;
+    Editor.RegisterCommandHandler(TWrenpadHookedCommandEvent(&idle, &TIdle::Handle), nullptr);
+    Editor.UnregisterCommandHandler(TWrenpadHookedCommandEvent());
+    Editor.UnregisterCommandHandler(TWrenpadHookedCommandEvent(&other, &TIdle::Handle));
+    EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 1);
+    Editor.UnregisterCommandHandler(TWrenpadHookedCommandEvent(&idle, &TIdle::Handle));
+    EXPECT_EQ(Editor.GetHookedCommandHandlersCount(), 0);
     // One undo takes an inserted or replaced line back.
     SetMarkedText(Editor, "a|\nb");
     Editor.InsertLine(99, QStringLiteral("z"));
@@ -237,14 +279,59 @@ TEST_F(TransformsTest, NaturalSortOrdersNamesAsVersionSortDoes)
         names << name;
     }
     QByteArray peer;
-    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("sort"), {QStringLiteral("-V")}, names.join(u'\n').toUtf8() + '\n',
-                                     "coreutils", peer));
+    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("sort"), {QStringLiteral("-V")},
+                                     names.join(u'\n').toUtf8() + '\n', "coreutils", peer));
     Editor.SetText(names.join(QStringLiteral("\r\n")));
     Editor.Sort({TWrenpadSortOption::soNatural});
     QStringList ours;
     for (int i = 0; i < Editor.Lines()->Count(); ++i)
         ours << Editor.Lines()->GetTextLines(i);
     EXPECT_EQ(ours.join(u'\n') + u'\n', QString::fromUtf8(peer));
+}
+
+// Every operation on an empty or a one-line text, with and without a selection, in both selection
+// modes, leaves the caret on a line of the text, and undo gives the text back.
+TEST_F(TransformsTest, EveryOperationOnAnEmptyOrOneLineTextLeavesAValidState)
+{
+    using D = TWrenpadMoveDirection;
+    const Op operations[] = {
+        [](TCustomWrenpad &E) { E.ToggleSelectedCase(-1); },
+        [](TCustomWrenpad &E) { E.Sort({}); },
+        [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soRandom}); },
+        [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsBoth); },
+        [](TCustomWrenpad &E) { E.TrimBeginning(); },
+        [](TCustomWrenpad &E) { E.TrimEnd(); },
+        [](TCustomWrenpad &E) { E.DeleteComments(); },
+        [](TCustomWrenpad &E) { E.DeleteEmptyLines(); },
+        [](TCustomWrenpad &E) { E.MoveSelection(D::mdUp); },
+        [](TCustomWrenpad &E) { E.MoveSelection(D::mdDown); },
+        [](TCustomWrenpad &E) { E.MoveSelection(D::mdLeft); },
+        [](TCustomWrenpad &E) { E.MoveSelection(D::mdRight); },
+        [](TCustomWrenpad &E) { E.MoveCaretToEnd(); },
+        [](TCustomWrenpad &E) { E.InsertLine(1, "n"); },
+        [](TCustomWrenpad &E) { E.ReplaceLine(1, "r"); },
+        [](TCustomWrenpad &E) { E.SelectAll(); },
+        [](TCustomWrenpad &E) { E.GoToLine(1); },
+        [](TCustomWrenpad &E) { E.GoToBookmark(3); },
+        [](TCustomWrenpad &E) { E.GoToOriginalLineAndSetPosition(0, 1, "x"); },
+        [](TCustomWrenpad &E) { E.UnlockUndo(); },
+    };
+    const char *const texts[] = {"|", " |", "«x y»|", "|x", "\t«»|"};
+    for (const TWrenpadSelectionMode mode :
+         {TWrenpadSelectionMode::smNormal, TWrenpadSelectionMode::smColumn})
+        for (const char *text : texts)
+            for (std::size_t i = 0; i < std::size(operations); ++i) {
+                SetMarkedText(Editor, QString::fromUtf8(text));
+                Editor.Selection().SetActiveMode(mode);
+                const QString before = Editor.Lines()->GetText();
+                operations[i](Editor);
+                const int lines = Editor.Lines()->Count();
+                EXPECT_GE(Editor.TextPosition().Line, 0) << text << " op " << i;
+                EXPECT_LE(Editor.TextPosition().Line, qMax(0, lines - 1)) << text << " op " << i;
+                for (int guard = 0; Editor.CanUndo() && guard < 10; ++guard)
+                    Editor.DoUndo();
+                EXPECT_EQ(Editor.Lines()->GetText(), before) << text << " op " << i;
+            }
 }
 
 // Every transform on random documents and selections, then one undo, gives back text, caret and
@@ -273,7 +360,8 @@ TEST_F(TransformsTest, OneUndoRestoresEveryTransformExactly)
             lines << QString::fromUtf8(pieces[random() % 8]) + QString::fromUtf8(pieces[random() % 8]);
         const bool column = round % 3 == 2;
         Editor.SetText(lines.join(QStringLiteral("\r\n")));
-        Editor.Selection().SetActiveMode(column ? TWrenpadSelectionMode::smColumn : TWrenpadSelectionMode::smNormal);
+        Editor.Selection().SetActiveMode(column ? TWrenpadSelectionMode::smColumn
+                                                : TWrenpadSelectionMode::smNormal);
         const auto position = [&]() -> TWrenpadTextPosition {
             const int line = int(random() % count);
             // Starts in mid-line and ends at character 1 come up often.

@@ -1,8 +1,8 @@
 // The print preview: page sizes by scale mode, page keys and the wheel.
 
+#include "editor/control/Wrenpad.h"
 #include "editor/commands/Wrenpad.Print.Preview.h"
 #include "editor/commands/Wrenpad.Print.h"
-#include "editor/control/Wrenpad.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,8 +28,7 @@ std::unique_ptr<TWrenpadPrint> TwoPages()
     auto print = std::make_unique<TWrenpadPrint>();
     auto editor = std::make_unique<TCustomWrenpad>();
     QStringList lines;
-    for (int i = 0; print->PageCount() < 2; ++i)
-    {
+    for (int i = 0; print->PageCount() < 2; ++i) {
         lines << QStringLiteral("line %1").arg(i);
         editor = std::make_unique<TCustomWrenpad>();
         editor->SetText(lines.join(QLatin1Char('\n')));
@@ -52,8 +51,7 @@ TEST(PrintPreview, PageSizeFollowsTheScaleMode)
         QSize Client;
         QSize Page;
     } cases[] = {{{600, 800}, {549, 776}}, {{1000, 500}, {337, 476}}};
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         SetClientSize(preview, c.Client);
         ASSERT_EQ(preview.viewport()->size(), c.Client);
         EXPECT_EQ(preview.PageSize(), c.Page);

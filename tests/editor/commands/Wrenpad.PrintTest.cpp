@@ -1,7 +1,9 @@
 // Printing: page geometry, margins, header and footer texts, and whole print runs to PDF files.
 
-#include "editor/commands/Wrenpad.Print.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/commands/Wrenpad.Print.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Attributes.h"
+#include "editor/highlighting/Wrenpad.Services.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -82,8 +84,7 @@ QString Lines(int ACount, const QString &APrefix = QStringLiteral("line"))
 int LinesForPages(int APages)
 {
     int low = 1, high = 2000;
-    while (low < high)
-    {
+    while (low < high) {
         const int middle = (low + high) / 2;
         TWrenpadPrint print;
         print.SetEditor(EditorWith(Lines(middle)));
@@ -179,15 +180,15 @@ TEST(PrintSections, MacrosAndRomanNumbers)
         {"$DATETIME$|$TIMEDATE$", false, "D t|t D"},
         {"   ", false, ""},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         TWrenpadSectionItem item;
         item.SetText(QString::fromUtf8(c.Text));
         EXPECT_EQ(item.GetText(12, 4, c.Roman, QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("D")),
                   QString::fromUtf8(c.Expected))
             << c.Text;
     }
-    const std::pair<int, const char *> romans[] = {{4000, "MMMM"}, {0, ""}, {-3, ""}, {1994, "MCMXCIV"}, {49, "XLIX"}};
+    const std::pair<int, const char *> romans[] = {
+        {4000, "MMMM"}, {0, ""}, {-3, ""}, {1994, "MCMXCIV"}, {49, "XLIX"}};
     for (const auto &[value, text] : romans)
         EXPECT_EQ(IntToRoman(value), QLatin1String(text)) << value;
 }
@@ -232,6 +233,19 @@ TEST(PrintSections, LinesCloseTheirGapsAndStreamsKeepNamesInStep)
     for (int i = 0; i < header.Count(); ++i)
         lines.push_back(header.Get(i).LineNumber());
     EXPECT_EQ(lines, (std::vector<int>{1, 2, 3}));
+
+    // A copy takes the items over and leaves its source as it was.
+    TWrenpadPrintFooter copy;
+    copy.Assign(header);
+    ASSERT_EQ(copy.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy.Get(i).Text(), header.Get(i).Text());
+        EXPECT_EQ(copy.Get(i).Font().Name(), header.Get(i).Font().Name());
+        EXPECT_EQ(copy.Get(i).LineNumber(), header.Get(i).LineNumber());
+    }
+    EXPECT_TRUE(copy.RomanNumbers());
+    copy.Add(QStringLiteral("d"), nullptr, TWrenpadAlignment::taLeftJustify, 4);
+    EXPECT_EQ(header.Count(), 3);
 }
 
 TEST(PrintWrap, RowsNeverPassTheColumnLimit)
@@ -263,8 +277,9 @@ TEST_F(PrintToPdf, PageRangeCopiesAndAbort)
     print.SetCopies(3);
     const TPdf copies = PrintAll(print, 2, -1);
     EXPECT_EQ(copies.Pages, 12);
-    if (!WrenpadPrinterAvailable())
+    if (!WrenpadPrinterAvailable()) {
         EXPECT_TRUE(copies.PageSize.contains(QStringLiteral("A4"))) << copies.PageSize.toStdString();
+    }
 
     print.SetCopies(1);
     std::vector<TWrenpadPrintStatus> statuses;
@@ -288,9 +303,11 @@ TEST_F(PrintToPdf, LineNumbersHeaderAndFooter)
     print.SetLineOffset(100);
     print.SetTitle(QStringLiteral("Notes"));
     print.Header().Add(QStringLiteral("$TITLE$"), nullptr, TWrenpadAlignment::taLeftJustify, 1);
-    print.Footer().Add(QStringLiteral("Page $PAGENUM$ of $PAGECOUNT$"), nullptr, TWrenpadAlignment::taCenter, 1);
+    print.Footer().Add(QStringLiteral("Page $PAGENUM$ of $PAGECOUNT$"), nullptr, TWrenpadAlignment::taCenter,
+                       1);
     const TPdf pdf = PrintAll(print);
-    EXPECT_TRUE(pdf.Text.contains(QRegularExpression(QStringLiteral("101:\\s+first")))) << pdf.Text.toStdString();
+    EXPECT_TRUE(pdf.Text.contains(QRegularExpression(QStringLiteral("101:\\s+first"))))
+        << pdf.Text.toStdString();
     EXPECT_TRUE(pdf.Text.contains(QRegularExpression(QStringLiteral("102:\\s+second"))));
     EXPECT_TRUE(pdf.Text.contains(QStringLiteral("Notes")));
     EXPECT_TRUE(pdf.Text.contains(QStringLiteral("Page 1 of 1")));
@@ -307,8 +324,7 @@ TEST_F(PrintToPdf, SelectedOnly)
         {TWrenpadSelectionMode::smNormal, true, QStringLiteral("cdefgh\nABCD")},
         {TWrenpadSelectionMode::smColumn, true, QStringLiteral("cd\nCD")},
     };
-    for (const auto &c : cases)
-    {
+    for (const auto &c : cases) {
         auto editor = EditorWith(QStringLiteral("abcdefgh\nABCDEFGH\nxyz"));
         editor->Selection().SetMode(c.Mode);
         editor->Selection().SetActiveMode(c.Mode);
@@ -363,18 +379,17 @@ TEST_F(PrintToPdf, PageBreaksInsideAWrappedLine)
 TEST_F(PrintToPdf, NothingLostOrDoubled)
 {
     QRandomGenerator random(7);
-    for (int round = 0; round < 3; ++round)
-    {
+    for (int round = 0; round < 3; ++round) {
         QStringList lines;
         const int count = 20 + random.bounded(60);
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             QString line;
             const int length = random.bounded(3000);
-            for (int j = 0; j < length; ++j)
-            {
+            for (int j = 0; j < length; ++j) {
                 const int pick = random.bounded(200);
-                line += pick == 0 ? QLatin1Char('\t') : pick < 3 ? QLatin1Char(' ') : QChar(u'a' + random.bounded(26));
+                line += pick == 0  ? QLatin1Char('\t')
+                        : pick < 3 ? QLatin1Char(' ')
+                                   : QChar(u'a' + random.bounded(26));
             }
             lines << line;
         }
@@ -392,6 +407,142 @@ TEST_F(PrintToPdf, NothingLostOrDoubled)
         QString expected = lines.join(QString());
         expected.remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_EQ(printed, expected) << "round " << round;
+    }
+}
+
+} // namespace
+
+namespace {
+
+const char *const KeywordLanguage = R"json({
+  "Highlighter": {
+    "MainRules": {
+      "SubRules": {
+        "KeyList": [{"Type": "ReservedWord", "Words": ["select", "from"], "Attributes": {"Element": "ReservedWord"}}]
+      }
+    }
+  }
+})json";
+
+// An editor whose keywords print bold and red (with colours).
+std::unique_ptr<TCustomWrenpad> HighlightedEditorWith(const QString &AText)
+{
+    auto editor = EditorWith(AText);
+    QByteArray bytes(KeywordLanguage);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    editor->HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Keywords"));
+    IWrenpadHighlighter &highlighter = editor->Highlighter();
+    const QString probe = QStringLiteral("select");
+    highlighter.ResetRange();
+    highlighter.SetLine(probe);
+    TWrenpadHighlighterAttribute *keyword = highlighter.TokenAttribute();
+    EXPECT_NE(keyword, nullptr);
+    if (keyword) {
+        keyword->SetForeground(clRed);
+        keyword->SetFontStyles({TFontStyle::fsBold});
+    }
+    return editor;
+}
+
+int RedPixels(const QImage &AImage)
+{
+    int count = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x) {
+            const QColor c = AImage.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return count;
+}
+
+TEST(PrintHighlighted, KeywordsPrintInTheirColourOnlyWithColours)
+{
+    for (const bool colors : {true, false}) {
+        TWrenpadPrint print;
+        print.SetEditor(HighlightedEditorWith(QStringLiteral("select a from b\nplain text")));
+        print.SetColors(colors);
+        QImage page(1240, 1754, QImage::Format_RGB32);
+        page.setDotsPerMeterX(5906);
+        page.setDotsPerMeterY(5906);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            print.UpdatePages(&painter);
+            print.PrintToCanvas(&painter, 1);
+        }
+        if (colors)
+            EXPECT_GT(RedPixels(page), 20);
+        else
+            EXPECT_EQ(RedPixels(page), 0);
+    }
+}
+
+// Highlighted rows cut at the wrap positions and across pages keep every character once; without
+// wrapping a long line ends with the last whole token that fits.
+TEST_F(PrintToPdf, HighlightedTextArrivesWholeAndUnwrappedLinesEndOnATokenEdge)
+{
+    QStringList lines;
+    QRandomGenerator random(5);
+    for (int i = 0; i < 150; ++i) {
+        QString line;
+        for (int n = int(random.bounded(60)); n > 0; --n)
+            line += random.bounded(3) == 0 ? QStringLiteral("select ") : QStringLiteral("ab%1 ").arg(n);
+        lines << line;
+    }
+    {
+        TWrenpadPrint print;
+        print.SetEditor(HighlightedEditorWith(lines.join(QLatin1Char('\n'))));
+        const int pages = print.PageCount();
+        const TPdf pdf = PrintAll(print);
+        EXPECT_EQ(pdf.Pages, pages);
+        QString printed = pdf.Text;
+        printed.remove(QRegularExpression(QStringLiteral("\\s")));
+        QString expected = lines.join(QString());
+        expected.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(printed, expected);
+    }
+    QString longLine;
+    for (int i = 0; i < 80; ++i)
+        longLine += QStringLiteral("select w%1 ").arg(i);
+    TWrenpadPrint print;
+    print.SetEditor(HighlightedEditorWith(longLine));
+    print.SetWrap(false);
+    const QString printed = PrintAll(print).Text.trimmed();
+    ASSERT_GT(printed.size(), 20);
+    EXPECT_TRUE(longLine.startsWith(printed)) << printed.toStdString();
+    EXPECT_EQ(longLine.at(printed.size()), QLatin1Char(' ')) << printed.toStdString();
+}
+
+// A selection printed with highlighting: the tokens are cut at the selection's edges as without.
+TEST_F(PrintToPdf, HighlightedSelectionsPrintTheirCharactersOnly)
+{
+    const struct
+    {
+        TWrenpadSelectionMode Mode;
+        QString Expected;
+    } cases[] = {
+        {TWrenpadSelectionMode::smNormal, QStringLiteral("lect abc from xyz\nfr")},
+        {TWrenpadSelectionMode::smColumn, QStringLiteral("le\nom")},
+    };
+    for (const auto &c : cases) {
+        auto editor = HighlightedEditorWith(QStringLiteral("select abc from xyz\nfrom q select"));
+        editor->Selection().SetMode(c.Mode);
+        editor->Selection().SetActiveMode(c.Mode);
+        editor->SetSelectionStartPosition({3, 0});
+        editor->SetSelectionEndPosition({3, 1});
+        if (c.Mode == TWrenpadSelectionMode::smColumn)
+            editor->SetSelectionEndPosition({5, 1});
+        TWrenpadPrint print;
+        print.SetEditor(std::move(editor));
+        print.SetSelectedOnly(true);
+        QString text = PrintAll(print).Text;
+        text.remove(QLatin1Char('\f'));
+        QStringList rows = text.trimmed().split(QLatin1Char('\n'));
+        for (QString &row : rows)
+            row = row.trimmed();
+        rows.removeAll(QString());
+        EXPECT_EQ(rows.join(QLatin1Char('\n')), c.Expected);
     }
 }
 

@@ -121,8 +121,12 @@ TEST_F(MacroTest, DamagedFilesRaiseAndKeepTheEventsBefore)
     TWrenpadMacroRecorder recorder;
     EXPECT_THROW(Load(recorder, testsupport::Hex("FB FF FF FF 01 00 01")), EWrenpadMacroRecorderException);
     EXPECT_THROW(Load(recorder, testsupport::Hex("01 00")), EWrenpadMacroRecorderException);
-    EXPECT_THROW(recorder.LoadFromFile(QDir(testsupport::TempDir()).filePath(QStringLiteral("missing.mcr"))),
-                 EWrenpadMacroRecorderException);
+    try {
+        recorder.LoadFromFile(QDir(testsupport::TempDir()).filePath(QStringLiteral("missing.mcr")));
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const EWrenpadMacroRecorderException &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("missing.mcr"))) << e.Message().toStdString();
+    }
 }
 
 TEST_F(MacroTest, RandomEventListsRoundTrip)
@@ -172,9 +176,13 @@ TEST_F(MacroTest, PlaybackGivesTheSameTextAndCaret)
     TWrenpadTextPosition position{3, 2};
     Editor.CommandProcessor(K::GoToXY, QChar(0), &position);
     Click(Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+    TWrenpadTextPosition marked{2, 1};
+    Editor.CommandProcessor(K::SetBookmark1 + 2, QChar(0), &marked);
     Recorder.Stop();
     const QString text = Editor.Text();
     const TWrenpadTextPosition caret = Editor.TextPosition();
+    TWrenpadTextPosition bookmark;
+    ASSERT_TRUE(Editor.GetBookmark(2, bookmark));
 
     TWrenpad fresh;
     fresh.resize(400, 300);
@@ -184,6 +192,9 @@ TEST_F(MacroTest, PlaybackGivesTheSameTextAndCaret)
     player.PlaybackMacro(&fresh);
     EXPECT_EQ(fresh.Text(), text);
     EXPECT_EQ(fresh.TextPosition(), caret);
+    TWrenpadTextPosition replayed;
+    ASSERT_TRUE(fresh.GetBookmark(2, replayed));
+    EXPECT_EQ(replayed, bookmark);
     EXPECT_EQ(player.State(), TWrenpadMacroState::msStopped);
 }
 
@@ -237,6 +248,18 @@ TEST_F(MacroTest, StatesNumbersAndTextForms)
     TWrenpadMacroRecorder again;
     EXPECT_EQ(again.RecordCommandID(), record);
     EXPECT_GE(record, 64000);
+
+    // A user command the handler gives no event for records as a basic event.
+    std::vector<TWrenpadCommand> asked;
+    recorder.OnUserCommand = [&asked](TCustomEditorMacroRecorder *, TWrenpadCommand ACommand,
+                                      std::unique_ptr<TWrenpadMacroEvent> &) { asked.push_back(ACommand); };
+    recorder.AddEvent(1200, QChar(0), nullptr);
+    recorder.AddEvent(K::Down, QChar(0), nullptr);
+    EXPECT_EQ(asked, std::vector<TWrenpadCommand>{1200});
+    ASSERT_EQ(recorder.EventCount(), 2);
+    auto *user = dynamic_cast<TWrenpadBasicEvent *>(recorder.GetEvent(0));
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->Command(), 1200);
 
     TWrenpadCharEvent character;
     character.LoadFromText(QStringLiteral("x 3"));

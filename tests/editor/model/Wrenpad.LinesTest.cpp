@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 
 using testsupport::Hex;
 using Flag = TWrenpadStringFlag;
@@ -598,6 +600,40 @@ TEST(LinesSort, OptionsTable)
     EXPECT_EQ(lines.Items()[1].OriginalLineNumber, 3);
 }
 
+// The sort orders by keys made once per line; the result must be the stable order the store's own
+// comparison gives, for every option set, on lines of mixed case, accents, digits and punctuation.
+TEST(LinesSort, AgreesWithTheStoresComparison)
+{
+    using O = TWrenpadSortOption;
+    const char16_t *const pieces[] = {u"a", u"A", u"é", u"E", u"1", u"10", u"9",
+                                      u"-", u" ", u"ß", u"z", u"Z", u"_"};
+    std::mt19937 random(3);
+    QStringList input;
+    for (int i = 0; i < 400; ++i) {
+        QString line;
+        for (int n = int(random() % 5); n > 0; --n)
+            line += QString::fromUtf16(pieces[random() % std::size(pieces)]);
+        input << line;
+    }
+    const TWrenpadSortOptions optionSets[] = {{O::soAsc},
+                                              {O::soDesc},
+                                              {O::soAsc, O::soIgnoreCase},
+                                              {O::soAsc, O::soNatural},
+                                              {O::soDesc, O::soIgnoreCase, O::soNatural}};
+    for (const TWrenpadSortOptions options : optionSets) {
+        TWrenpadLines lines;
+        lines.LoadFromStrings(input);
+        lines.SetSortOptions(options);
+        QStringList expected = input;
+        std::stable_sort(expected.begin(), expected.end(), [&lines](const QString &A, const QString &B) {
+            return lines.CompareStrings(A, B) < 0;
+        });
+        lines.Sort(0, lines.Count() - 1);
+        EXPECT_EQ(Texts(lines), expected)
+            << int(options.Contains(O::soIgnoreCase)) << int(options.Contains(O::soNatural));
+    }
+}
+
 TEST(LinesSort, RandomIsAnEvenShuffleOfTheRange)
 {
     TWrenpadLines lines;
@@ -746,3 +782,24 @@ TEST(LinesEncoding, UnknownCharHighFollowsTheEncoding)
 }
 
 } // namespace
+// Loaded lines share the blocks they were read in; a copy that grows (an edit, an undo text) must
+// take room for its own characters only, not for the rest of the block.
+TEST(LinesLoadSave, AGrowingCopyOfALoadedLineTakesNoRoomOfItsBlock)
+{
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines << QStringLiteral("line number %1").arg(i);
+    QByteArray bytes = lines.join(u'\n').toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TWrenpadLines store;
+    store.LoadFromStream(&buffer);
+    ASSERT_EQ(store.Count(), 2000);
+    QString appended = store.GetTextLines(5);
+    appended += QLatin1Char('x');
+    QString inserted = store.GetTextLines(6);
+    inserted.insert(2, QLatin1Char('y'));
+    EXPECT_LT(appended.capacity(), 256);
+    EXPECT_LT(inserted.capacity(), 256);
+    EXPECT_EQ(store.GetTextLines(5), QStringLiteral("line number 5"));
+}
