@@ -16,6 +16,15 @@ function(_quillmate_unity target)
   endif()
 endfunction()
 
+# Test programs batch like the libraries. In a batch every test file is an included file, where GCC
+# takes a test fixed on a fixture of the file's anonymous namespace for one declared in a header.
+function(_quillmate_test_unity target)
+  _quillmate_unity(${target})
+  if(QUILLMATE_UNITY)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # _quillmate_shared_pch(<target> <key> LIBS <targets> [ASAN] HEADERS <headers>)
 # Targets compiled with the same flags share one precompiled header, compiled by a target of its
 # own: two libraries may link each other (the control and the command processor), and a target that
@@ -124,10 +133,11 @@ function(quillmate_tests name)
     target_link_libraries(${target} PRIVATE test_main_core)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # QT_NO_KEYWORDS as in the libraries, so that the shared precompiled header serves every test.
   target_compile_definitions(${target} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                               QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+                                               QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data" QT_NO_KEYWORDS)
   _quillmate_tests_pch(${target})
-  _quillmate_unity(${target})
+  _quillmate_test_unity(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -197,7 +207,7 @@ function(quillmate_asan_tests name)
                                                QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_link_options(${target} PRIVATE -fsanitize=address)
   _quillmate_tests_pch(${target} ASAN)
-  _quillmate_unity(${target})
+  _quillmate_test_unity(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 endfunction()

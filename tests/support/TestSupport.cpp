@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,21 +34,22 @@ QString TempDir()
     AOutput.clear();
     const QString path = QStandardPaths::findExecutable(AProgram);
     if (path.isEmpty())
-        return ::testing::AssertionFailure() << AProgram.toStdString() << " is not installed: install the "
-                                             << "Debian package \"" << APackage << "\" (scripts/install-deps)";
+        return ::testing::AssertionFailure()
+               << AProgram.toStdString() << " is not installed: install the "
+               << "Debian package \"" << APackage << "\" (scripts/install-deps)";
     QProcess process;
     process.start(path, AArguments);
     if (!process.waitForStarted())
-        return ::testing::AssertionFailure() << AProgram.toStdString() << " did not start: "
-                                             << process.errorString().toStdString();
+        return ::testing::AssertionFailure()
+               << AProgram.toStdString() << " did not start: " << process.errorString().toStdString();
     if (!AInput.isEmpty())
         process.write(AInput);
     process.closeWriteChannel();
     if (!process.waitForFinished(ATimeoutMs)) {
         process.kill();
         process.waitForFinished();
-        return ::testing::AssertionFailure() << AProgram.toStdString() << " did not end within " << ATimeoutMs
-                                             << " ms";
+        return ::testing::AssertionFailure()
+               << AProgram.toStdString() << " did not end within " << ATimeoutMs << " ms";
     }
     AOutput = process.readAllStandardOutput();
     const QByteArray errors = process.readAllStandardError();
@@ -54,8 +57,8 @@ QString TempDir()
         return ::testing::AssertionFailure() << AProgram.toStdString() << " ended with exit code "
                                              << process.exitCode() << ": " << errors.toStdString();
     if (AOutput.isEmpty())
-        return ::testing::AssertionFailure() << AProgram.toStdString() << " printed nothing: "
-                                             << errors.toStdString();
+        return ::testing::AssertionFailure()
+               << AProgram.toStdString() << " printed nothing: " << errors.toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -85,6 +88,32 @@ void MakeWritable(const QString &AName)
     if (fd >= 0)
         ::close(fd);
     QFile::setPermissions(AName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+::testing::AssertionResult RunX11Tool(const QString &AProgram, const QStringList &AArguments, int ASettleMs)
+{
+    QProcess process;
+    process.start(AProgram, AArguments);
+    if (!process.waitForStarted(5000))
+        return ::testing::AssertionFailure() << AProgram.toStdString() << " does not start";
+    QElapsedTimer timer;
+    timer.start();
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        process.waitForFinished(10);
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return ::testing::AssertionFailure() << AProgram.toStdString() << " did not finish";
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return ::testing::AssertionFailure()
+               << AProgram.toStdString() << ": " << process.readAllStandardError().toStdString();
+    timer.restart();
+    while (timer.elapsed() < ASettleMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace testsupport

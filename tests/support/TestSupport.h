@@ -29,4 +29,11 @@ QString TempDir();
                                    const QByteArray &AInput, const char *APackage, QByteArray &AOutput,
                                    int AExitCode = 0, int ATimeoutMs = 60000);
 
+// Runs a tool of the X display (xdotool, setxkbmap) to its end while the event loop turns, so that
+// what it makes the window do (a drag, a menu) can run meanwhile; then turns the loop for
+// ASettleMs more, so that the events the server sent arrive. Fails when the tool does not start,
+// does not end within 15 s or ends with an error.
+::testing::AssertionResult RunX11Tool(const QString &AProgram, const QStringList &AArguments,
+                                      int ASettleMs = 300);
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // selection, moves past the drag distance and releases over the target, while the event loop runs.
 
 #include "editor/control/Wrenpad.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +20,6 @@ void Spin(int AMilliseconds)
     timer.start();
     while (timer.elapsed() < AMilliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Runs xdotool with the commands, turning the event loop meanwhile (the drag runs inside it).
-void Xdotool(const QStringList &AArguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), AArguments);
-    ASSERT_TRUE(process.waitForStarted(5000)) << "xdotool does not start";
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        process.waitForFinished(10);
-    }
-    ASSERT_EQ(process.state(), QProcess::NotRunning) << "xdotool did not finish";
-    Spin(200);
 }
 
 class X11DragTest : public ::testing::Test
@@ -71,7 +56,7 @@ protected:
     static void Drag(QPoint AFrom, QPoint ATo, const QString &AKey = QString())
     {
         QStringList args{QStringLiteral("mousemove"), QString::number(AFrom.x()), QString::number(AFrom.y()),
-                         QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"),
+                         QStringLiteral("sleep"),     QStringLiteral("0.2"),      QStringLiteral("mousedown"),
                          QStringLiteral("1")};
         const auto moveTo = [&args](QPoint APoint) {
             args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
@@ -89,7 +74,7 @@ protected:
              << QStringLiteral("1");
         if (!AKey.isEmpty())
             args << QStringLiteral("keyup") << AKey;
-        Xdotool(args);
+        ASSERT_TRUE(testsupport::RunX11Tool(QStringLiteral("xdotool"), args, 200));
     }
 
     TWrenpad A;

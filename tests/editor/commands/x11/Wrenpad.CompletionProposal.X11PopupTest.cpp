@@ -3,6 +3,7 @@
 
 #include "editor/control/Wrenpad.h"
 #include "editor/control/Wrenpad.CompletionProposal.PopupWindow.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -25,26 +26,12 @@ void SpinUntil(const std::function<bool()> &ADone, int AMilliseconds = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-void Xdotool(const QStringList &AArguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), AArguments);
-    ASSERT_TRUE(process.waitForStarted(5000)) << "xdotool does not start";
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        process.waitForFinished(10);
-    }
-    ASSERT_EQ(process.state(), QProcess::NotRunning) << "xdotool did not finish";
-    // Let the events the server sent arrive.
-    SpinUntil([] { return false; }, 300);
-}
-
 void Click(QPoint AAt)
 {
-    Xdotool({QStringLiteral("mousemove"), QString::number(AAt.x()), QString::number(AAt.y()),
-             QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(testsupport::RunX11Tool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(AAt.x()), QString::number(AAt.y()),
+         QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("1")}));
 }
 
 TEST(X11CompletionPopup, AClickOnARowAndTheWheelOverTheEditorLeaveTheEditorFocused)
@@ -90,9 +77,11 @@ TEST(X11CompletionPopup, AClickOnARowAndTheWheelOverTheEditorLeaveTheEditorFocus
 
     // Two notches down over the text scroll the list, not the text.
     const QPoint overText = editor.viewport()->mapToGlobal(QPoint(200, 150));
-    Xdotool({QStringLiteral("mousemove"), QString::number(overText.x()), QString::number(overText.y()),
-             QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("5"),
-             QStringLiteral("click"), QStringLiteral("5")});
+    ASSERT_TRUE(testsupport::RunX11Tool(QStringLiteral("xdotool"),
+                                        {QStringLiteral("mousemove"), QString::number(overText.x()),
+                                         QString::number(overText.y()), QStringLiteral("sleep"),
+                                         QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("5"),
+                                         QStringLiteral("click"), QStringLiteral("5")}));
     ASSERT_EQ(editor.CompletionProposalPopupWindow(), popup);
     EXPECT_EQ(popup->TopLine(), 2);
     EXPECT_EQ(editor.TopLine(), 1);

@@ -2,6 +2,7 @@
 // taken for Ctrl+Alt, while a real Ctrl+Alt chord still reaches its binding.
 
 #include "editor/control/Wrenpad.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -25,28 +26,11 @@ void SpinEvents(int AMilliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// Runs a tool of the X display to its end while the event loop turns.
-void RunX11Tool(const QString &AProgram, const QStringList &AArguments)
-{
-    QProcess process;
-    process.start(AProgram, AArguments);
-    ASSERT_TRUE(process.waitForStarted(5000)) << AProgram.toStdString() << " does not start";
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        process.waitForFinished(10);
-    }
-    ASSERT_EQ(process.state(), QProcess::NotRunning) << AProgram.toStdString() << " did not finish";
-    ASSERT_EQ(process.exitCode(), 0) << AProgram.toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
-    SpinEvents(300);
-}
-
 TEST(X11Keyboard, AltGrTypesTheThirdLevelAndRunsNoCtrlAltBinding)
 {
     QUILLMATE_REQUIRE_XVFB();
-    RunX11Tool(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("de")});
+    ASSERT_TRUE(testsupport::RunX11Tool(QStringLiteral("setxkbmap"),
+                                        {QStringLiteral("-layout"), QStringLiteral("de")}));
     TWrenpad editor;
     editor.resize(400, 200);
     editor.move(0, 0);
@@ -66,19 +50,22 @@ TEST(X11Keyboard, AltGrTypesTheThirdLevelAndRunsNoCtrlAltBinding)
     // Ctrl+Alt+Q is what AltGr+Q would be, were AltGr read as Ctrl and Alt.
     editor.AddKeyCommand(K::SelectAll, ssCtrlAlt, 'Q');
     const QPoint centre = editor.mapToGlobal(editor.rect().center());
-    RunX11Tool(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-                QStringLiteral("keydown"), QStringLiteral("ISO_Level3_Shift"), QStringLiteral("key"),
-                QStringLiteral("q"), QStringLiteral("keyup"), QStringLiteral("ISO_Level3_Shift"),
-                QStringLiteral("key"), QStringLiteral("z")});
+    ASSERT_TRUE(testsupport::RunX11Tool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+         QStringLiteral("keydown"), QStringLiteral("ISO_Level3_Shift"), QStringLiteral("key"),
+         QStringLiteral("q"), QStringLiteral("keyup"), QStringLiteral("ISO_Level3_Shift"),
+         QStringLiteral("key"), QStringLiteral("z")}));
     EXPECT_EQ(editor.Text(), QStringLiteral("@z"))
         << "AltGr+Q types \"@\" in this layout; typing goes on after AltGr is released";
     EXPECT_EQ(std::count(commands.begin(), commands.end(), K::SelectAll), 0);
 
-    RunX11Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+q")});
+    ASSERT_TRUE(testsupport::RunX11Tool(QStringLiteral("xdotool"),
+                                        {QStringLiteral("key"), QStringLiteral("ctrl+alt+q")}));
     EXPECT_EQ(std::count(commands.begin(), commands.end(), K::SelectAll), 1);
     EXPECT_EQ(editor.Text(), QStringLiteral("@z"));
-    RunX11Tool(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
+    ASSERT_TRUE(testsupport::RunX11Tool(QStringLiteral("setxkbmap"),
+                                        {QStringLiteral("-layout"), QStringLiteral("us")}));
 }
 
 } // namespace
