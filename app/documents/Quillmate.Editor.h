@@ -514,6 +514,8 @@ public:
     void InsertTab();
     void InsertBackspace();
     void InsertChar(QChar AChar);
+    // AText at the active editor's caret; an empty text opens the insert-text form for it.
+    void InsertText(const QString &AText);
     void IncreaseIndent();
     void DecreaseIndent();
     void MoveLinesUp();
