@@ -227,8 +227,11 @@ void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParam
         throw;
     }
     unlock();
-    if (!CancelledLoadCloses())
+    if (!CancelledLoadCloses()) {
         CreateSearchPanel(ATabSheet);
+        if (AParams.ShowBookmarkList)
+            CreateBookmarkList(ATabSheet);
+    }
 }
 
 void TEditor::CreateSearchPanel(TsTabSheet *ATabSheet)
@@ -400,6 +403,7 @@ void TEditor::EditorAfterBookmarkPlaced(TCustomWrenpad *ASender, int AIndex, int
     }
     if (SetBookmarks)
         SetBookmarks();
+    UpdateBookmarkList(TabSheetOf(ASender));
 }
 
 void TEditor::EditorAfterDeleteBookmark(TCustomWrenpad *ASender, TWrenpadMark *ABookmark)
@@ -420,10 +424,14 @@ void TEditor::EditorAfterDeleteBookmark(TCustomWrenpad *ASender, TWrenpadMark *A
     }
     if (SetBookmarks)
         SetBookmarks();
+    UpdateBookmarkList(TabSheetOf(ASender));
 }
 
 void TEditor::EditorLinesChanged(TCustomWrenpad *ASender)
 {
+    // Lines joined or removed move the bookmarks: the list shows their new lines.
+    if (TsTabSheet *tab = TabSheetOf(ASender); tab && tab->FBookmarkListPanel)
+        UpdateBookmarkList(tab);
     if (FOnCaretChanged)
         FOnCaretChanged(ASender);
 }

@@ -288,6 +288,11 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
     bool BookmarkListVisible() const;
+    bool GetBookmarkListVisible() const { return BookmarkListVisible(); }
+    // Creates or removes the active tab's bookmark list; its new visibility.
+    bool ToggleBookmarkList();
+    // Refills the tab's bookmark list (when it has one) from its editor's bookmarks, applying the filter.
+    void UpdateBookmarkList(TsTabSheet *ATabSheet);
     bool XMLTreeVisible() const;
 
     // Redraw brackets around building or freeing side panels.
@@ -579,6 +584,8 @@ private:
     void CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
     void CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
     void CreateSearchPanel(TsTabSheet *ATabSheet);
+    void CreateBookmarkList(TsTabSheet *ATabSheet);
+    void RemoveBookmarkList(TsTabSheet *ATabSheet);
     void InsertDocumentTab(TsTabSheet *ATabSheet);
     TsTabSheet *TabSheetOf(TCustomWrenpad *AEditor) const;
     bool CancelledLoadCloses() const;
