@@ -111,4 +111,23 @@ TEST_F(SaveChangesTest, UntickedDocumentIsNotSavedAndACancelledNameKeepsTheWindo
     EXPECT_TRUE(program->waitForFinished(WaitMs));
 }
 
+// Ctrl+S after a save and a switch to another modified tab writes that tab: the editor that lost the
+// focus to the switch does not become the new tab's target.
+TEST_F(SaveChangesTest, SavingAfterSwitchingTabsWritesTheNewTab)
+{
+    const QString a = FilesDir() + QStringLiteral("/a.txt");
+    const QString b = FilesDir() + QStringLiteral("/b.txt");
+    WriteFile(a, QByteArrayLiteral("A\n"));
+    WriteFile(b, QByteArrayLiteral("B\n"));
+    Start({QStringLiteral("-noini"), a, b});
+    const QString window = WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    TypeAndSave(window, QStringLiteral("x"));
+    QByteArray last;
+    EXPECT_TRUE(WaitForContent(b, QByteArrayLiteral("xB\n"), last)) << last.toStdString();
+    Keys(window, {QStringLiteral("ctrl+Tab")});
+    TypeAndSave(window, QStringLiteral("y"));
+    EXPECT_TRUE(WaitForContent(a, QByteArrayLiteral("yA\n"), last)) << last.toStdString();
+}
+
 } // namespace
