@@ -6,9 +6,10 @@
 #include "app/documents/HexEditor.Editor.UndoStorage.h"
 #include "app/documents/HexEditor.Editor.h"
 #include "app/documents/Quillmate.Dialog.AES.h"
+#include "app/documents/Quillmate.Form.Text.Insert.h"
 #include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Vimbrix.ComboBox.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrix.ComboBox.h"
 #include "editor/model/Wrenpad.KeyCommands.h"
 
 #include <QApplication>
@@ -92,8 +93,11 @@ bool TEditor::ExecuteEditorCommand(TWrenpadCommand ACommand, QChar AChar)
     return true;
 }
 
-#define QUILLMATE_FORWARD(Name, Command)                                                                    \
-    void TEditor::Name() { ExecuteEditorCommand(TKeyCommands::Command); }
+#define QUILLMATE_FORWARD(Name, Command)                                                                     \
+    void TEditor::Name()                                                                                     \
+    {                                                                                                        \
+        ExecuteEditorCommand(TKeyCommands::Command);                                                         \
+    }
 QUILLMATE_FORWARD(MoveCaretDown, Down)
 QUILLMATE_FORWARD(MoveCaretLeft, Left)
 QUILLMATE_FORWARD(MoveCaretLineBegin, LineBegin)
@@ -141,6 +145,17 @@ QUILLMATE_FORWARD(MoveNextWord, WordRight)
 void TEditor::InsertChar(QChar AChar)
 {
     ExecuteEditorCommand(TKeyCommands::Char, AChar);
+}
+
+void TEditor::InsertText(const QString &AText)
+{
+    TWrenpad *editor = GetActiveEditor();
+    if (!editor)
+        return;
+    if (AText.isEmpty())
+        TextInsertForm()->Open(editor);
+    else
+        editor->InsertText(AText);
 }
 
 void TEditor::IncreaseIndent()
@@ -260,7 +275,8 @@ void TEditor::SelectAll()
     TsTabSheet *tab = GetActivePage();
     if (!tab)
         return;
-    if (auto *box = qobject_cast<QComboBox *>(tab->FComboBoxSearchText); box && box->lineEdit() && CommandHasInputFocus(box)) {
+    if (auto *box = qobject_cast<QComboBox *>(tab->FComboBoxSearchText);
+        box && box->lineEdit() && CommandHasInputFocus(box)) {
         box->lineEdit()->selectAll();
         return;
     }
@@ -356,7 +372,8 @@ void TEditor::ToggleSelectionMode()
         if (TsTabSheet *tab = DocumentTab(i))
             for (TWrenpad *editor : {tab->FEditor, tab->FSplitEditor})
                 if (editor) {
-                    editor->Selection().SetMode(column ? TWrenpadSelectionMode::smColumn : TWrenpadSelectionMode::smNormal);
+                    editor->Selection().SetMode(column ? TWrenpadSelectionMode::smColumn
+                                                       : TWrenpadSelectionMode::smNormal);
                     editor->Selection().SetOption(TWrenpadSelectionOption::soALTSetsColumnMode, !column);
                 }
 }

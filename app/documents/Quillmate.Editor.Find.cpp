@@ -9,6 +9,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrix.ComboBox.h"
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.SpellCheck.h"

@@ -197,6 +197,7 @@ void TEditor::RefreshEditor(TsTabSheet *ATabSheet, TWrenpad *AEditor, bool ARelo
             SetMarkdownPreviewText(ATabSheet);
             SetRTFPreviewText(ATabSheet);
             SetSVGPreviewText(ATabSheet);
+            UpdateBookmarkList(ATabSheet);
         } catch (const Exception &E) {
             ShowError(E.Message());
         }

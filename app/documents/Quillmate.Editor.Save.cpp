@@ -1,12 +1,12 @@
 // Saving documents, backup copies and hot-exit copies.
 
+#include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "platform/Format.h"
 #include "platform/ResourceStrings.h"
-#include "app/documents/Quillmate.Editor.h"
 
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/model/Wrenpad.Utils.h"
@@ -21,6 +21,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
 
 #include "app/documents/Quillmate.Dialog.ChangedFiles.h"
 #include "app/documents/Quillmate.Editor.Helpers.h"
@@ -108,23 +111,39 @@ QRegularExpression BackupNamePattern(const QString &ABase)
 
 // Backups
 
-int TEditor::GetLatestBackupNumber(const QString &AFolder, const QString &ABaseName, const QString &ASeparator)
+int TEditor::GetLatestBackupNumber(const QString &AFolder, const QString &ABaseName,
+                                   const QString &ASeparator)
 {
-    const QDir folder(AFolder);
-    if (!folder.exists())
+    // The folder's own listing, unsorted and without a stat per entry: a folder of a thousand copies
+    // costs no more than reading its names.
+    DIR *folder = ::opendir(QFile::encodeName(AFolder).constData());
+    if (!folder)
         return 0;
     // The base name is a file name, not a pattern: "report(draft" or "a+b" stand for themselves.
-    const QRegularExpression number(QStringLiteral("^") + QRegularExpression::escape(ABaseName) +
-                                    QRegularExpression::escape(ASeparator) + QStringLiteral("(\\d+)"));
+    const QByteArray mask = QFile::encodeName(ABaseName + QLatin1Char('.'));
+    const QByteArray prefix = QFile::encodeName(ABaseName + ASeparator);
     int highest = 0;
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        if (!entry.startsWith(ABaseName + QLatin1Char('.')))
+    while (const dirent *entry = ::readdir(folder)) {
+        if (entry->d_type == DT_DIR)
             continue;
-        const QRegularExpressionMatch match = number.match(entry);
-        if (match.hasMatch())
-            highest = qMax(highest, match.captured(1).toInt());
+        const char *name = entry->d_name;
+        if (std::strncmp(name, mask.constData(), size_t(mask.size())) != 0 ||
+            std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0)
+            continue;
+        const char *digits = name + prefix.size();
+        const char *end = digits;
+        while (*end >= '0' && *end <= '9')
+            ++end;
+        if (end == digits)
+            continue;
+        // A folder (or a link to one) named like a copy is no copy.
+        if (entry->d_type != DT_REG && QFileInfo(QDir(AFolder).filePath(QFile::decodeName(name))).isDir())
+            continue;
+        bool ok = false;
+        const int value = QByteArray(digits, end - digits).toInt(&ok);
+        highest = qMax(highest, ok ? value : 0);
     }
+    ::closedir(folder);
     return highest;
 }
 
@@ -141,15 +160,16 @@ QString TEditor::BackupFileName(const QString &AFolder, const QString &ABaseName
         return name;
     }
     case 2:
-        return QDir(AFolder).filePath(ABaseName + QLatin1Char('.') +
-                                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
-                                      BackupExtensionPart());
+        return QDir(AFolder).filePath(
+            ABaseName + QLatin1Char('.') +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + BackupExtensionPart());
     default:
         return QDir(AFolder).filePath(ABaseName + BackupExtensionPart());
     }
 }
 
-void TEditor::DeleteOldFiles(const QString &AFolder, const QString &ABaseName, int AKeepCount, const QString &AOwnFile)
+void TEditor::DeleteOldFiles(const QString &AFolder, const QString &ABaseName, int AKeepCount,
+                             const QString &AOwnFile)
 {
     const QDir folder(AFolder);
     if (!folder.exists())
@@ -208,7 +228,8 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
     return SaveDocument(ATabSheet, AShowDialog, AInitialDir, saved);
 }
 
-QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QString &AInitialDir, bool &ASaved)
+QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QString &AInitialDir,
+                              bool &ASaved)
 {
     ASaved = false;
     QString result;
@@ -346,7 +367,8 @@ bool TsTabSheet::HotSave()
         return false;
     try {
         const QString folder = GetHotSavesPath();
-        const QString name = !editor->Filename().isEmpty() ? editor->Filename() : TEditor::GetTabCaption(Caption(), false);
+        const QString name =
+            !editor->Filename().isEmpty() ? editor->Filename() : TEditor::GetTabCaption(Caption(), false);
         // Copies of this exit share one folder: a second document of the same name gets a number.
         QString copy = QDir(folder).filePath(name);
         const QFileInfo nameInfo(name);

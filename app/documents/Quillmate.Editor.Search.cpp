@@ -238,9 +238,7 @@ void TEditor::PDFSearchOnTypingTimerTimer()
 void TEditor::FilterOnTypingTimerTimer()
 {
     FFilterOnTypingTimer->stop();
-    // The bookmark list filters itself through the column's refresh of its lists.
-    if (BookmarkListUpdateForAllBookmarkLists)
-        BookmarkListUpdateForAllBookmarkLists();
+    UpdateBookmarkList(GetActivePage());
 }
 
 bool TEditor::DoSearchTextChange(TWrenpad *AEditor, bool AClear, bool, bool AForceSearch)

@@ -194,7 +194,7 @@ void TEditor::WriteIniFile()
             }
             ini.WriteString(section("Minimaps"), key, BoolText(editor->Minimap().Visible()));
             ini.WriteString(section("BookmarkLists"), key,
-                            BoolText(tab->FBookmarkListPanel && tab->FBookmarkListPanel->isVisible()));
+                            BoolText(tab->FBookmarkListPanel && !tab->FBookmarkListPanel->isHidden()));
             ini.WriteString(section("CanClose"), key, BoolText(tab->FCanClose));
             ini.WriteString(section("ReadOnly"), key, BoolText(editor->ReadOnly()));
             const TWrenpadTextPosition caret = editor->TextPosition();

@@ -1,22 +1,22 @@
 // Building document tabs and the handlers of their editors' events.
 
+#include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "platform/Format.h"
 #include "platform/ResourceStrings.h"
-#include "app/documents/Quillmate.Editor.h"
 
 #include "app/documents/Quillmate.Dialog.ChangedFiles.h"
 #include "platform/Encoding.h"
 
+#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMenu>
 #include <QProgressBar>
-#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,7 +34,8 @@ QString FormatText(QString AFormat, const QStringList &AArguments)
     QString result;
     int argument = 0;
     for (qsizetype i = 0; i < AFormat.size(); ++i) {
-        if (AFormat.at(i) == QLatin1Char('%') && i + 1 < AFormat.size() && AFormat.at(i + 1) == QLatin1Char('s')) {
+        if (AFormat.at(i) == QLatin1Char('%') && i + 1 < AFormat.size() &&
+            AFormat.at(i + 1) == QLatin1Char('s')) {
             result += argument < AArguments.size() ? AArguments.at(argument) : QString();
             ++argument;
             ++i;
@@ -48,11 +49,11 @@ QString FormatText(QString AFormat, const QStringList &AArguments)
 bool ConfirmLoadIncompleteSave(const QString &AFilename)
 {
     const QString breaks = QStringLiteral("\r\n\r\n");
-    const QString text = FormatText(
-        QStringLiteral("Only part of file \"%s\" was loaded.%sSaving writes that part over the whole file.%sSave anyway?"),
-        {AFilename, breaks, breaks});
-    auto form = CreateMessageDialogDefaultButton(text, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                                                 TMsgDlgBtn::mbNo);
+    const QString text = FormatText(QStringLiteral("Only part of file \"%s\" was loaded.%sSaving writes that "
+                                                   "part over the whole file.%sSave anyway?"),
+                                    {AFilename, breaks, breaks});
+    auto form = CreateMessageDialogDefaultButton(text, TMsgDlgType::mtConfirmation,
+                                                 {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo);
     return form->ShowModal() == mrYes;
 }
 
@@ -80,8 +81,8 @@ TsTabSheet *TEditor::CreateDocumentTab(const TEditorOpenParams &AParams)
     const bool view = AParams.PDFium || AParams.Image;
     if (FPageControl->PageCount() == 2 && !view) {
         TsTabSheet *tab = GetActivePage();
-        if (tab && tab->FEditor && tab->FEditor->FullFilename().isEmpty() && tab->FEditor->HotFilename().isEmpty() &&
-            !tab->FEditor->Modified()) {
+        if (tab && tab->FEditor && tab->FEditor->FullFilename().isEmpty() &&
+            tab->FEditor->HotFilename().isEmpty() && !tab->FEditor->Modified()) {
             tab->FEditor->SetFullFilename(AParams.Filename);
             tab->FEditor->SetFileDateTime(FileModifiedTime(AParams.Filename));
             tab->FFileTimeStamp = FileTimeStamp(AParams.Filename);
@@ -227,8 +228,11 @@ void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParam
         throw;
     }
     unlock();
-    if (!CancelledLoadCloses())
+    if (!CancelledLoadCloses()) {
         CreateSearchPanel(ATabSheet);
+        if (AParams.ShowBookmarkList)
+            CreateBookmarkList(ATabSheet);
+    }
 }
 
 void TEditor::CreateSearchPanel(TsTabSheet *ATabSheet)
@@ -251,7 +255,8 @@ void TEditor::SetDocumentDefaults(TsTabSheet *ATabSheet, const TEditorOpenParams
     // A theme or definition that does not import is reported; the document opens as plain text.
     try {
         if (!AParams.Filename.isEmpty()) {
-            SetHighlighterColors(editor, AParams.Color.isEmpty() ? settings.DefaultColor() : AParams.Color, false);
+            SetHighlighterColors(editor, AParams.Color.isEmpty() ? settings.DefaultColor() : AParams.Color,
+                                 false);
             if (!AParams.Highlighter.isEmpty())
                 SetHighlighter(editor, AParams.Highlighter, false);
             else
@@ -275,8 +280,9 @@ void TEditor::LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &A
     if (!editor)
         return;
     // QFileInfo::exists follows links, so a copy reached through one counts.
-    const QString path =
-        !AParams.HotFilename.isEmpty() && QFileInfo::exists(AParams.HotFilename) ? AParams.HotFilename : AParams.Filename;
+    const QString path = !AParams.HotFilename.isEmpty() && QFileInfo::exists(AParams.HotFilename)
+                             ? AParams.HotFilename
+                             : AParams.Filename;
     if (path.isEmpty())
         return;
     ATabSheet->FLoadedFrom = AParams.Filename;
@@ -370,13 +376,15 @@ void TEditor::EditorLoadingProgress(TCustomWrenpad *ASender, bool &ACancelled)
     }
 }
 
-void TEditor::EditorAdditionalKeywords(TCustomWrenpad *, const QString &AHighlighterName, QStringList &AKeywords)
+void TEditor::EditorAdditionalKeywords(TCustomWrenpad *, const QString &AHighlighterName,
+                                       QStringList &AKeywords)
 {
     if (FAdditionalKeywords.empty())
         return;
     if (auto it = FAdditionalKeywords.find(AHighlighterName); it != FAdditionalKeywords.end())
         AKeywords += it->second;
-    if (auto it = FAdditionalKeywords.find(LanguageDataModule->GetConstant(QStringLiteral("AllHighlighters")));
+    if (auto it =
+            FAdditionalKeywords.find(LanguageDataModule->GetConstant(QStringLiteral("AllHighlighters")));
         it != FAdditionalKeywords.end())
         AKeywords += it->second;
 }
@@ -400,6 +408,7 @@ void TEditor::EditorAfterBookmarkPlaced(TCustomWrenpad *ASender, int AIndex, int
     }
     if (SetBookmarks)
         SetBookmarks();
+    UpdateBookmarkList(TabSheetOf(ASender));
 }
 
 void TEditor::EditorAfterDeleteBookmark(TCustomWrenpad *ASender, TWrenpadMark *ABookmark)
@@ -420,10 +429,14 @@ void TEditor::EditorAfterDeleteBookmark(TCustomWrenpad *ASender, TWrenpadMark *A
     }
     if (SetBookmarks)
         SetBookmarks();
+    UpdateBookmarkList(TabSheetOf(ASender));
 }
 
 void TEditor::EditorLinesChanged(TCustomWrenpad *ASender)
 {
+    // Lines joined or removed move the bookmarks: the list shows their new lines.
+    if (TsTabSheet *tab = TabSheetOf(ASender); tab && tab->FBookmarkListPanel)
+        UpdateBookmarkList(tab);
     if (FOnCaretChanged)
         FOnCaretChanged(ASender);
 }
@@ -433,7 +446,8 @@ void TEditor::EditorAfterLoadFromStream(TCustomWrenpad *ASender, QIODevice *AStr
     TOptionsContainer &settings = *OptionsContainer();
     if (!settings.FileSimpleModeEnabled() || !ASender)
         return;
-    const bool bySize = settings.FileSimpleModeSize() && AStream && AStream->size() > settings.FileMinUseSimpleModeSize();
+    const bool bySize =
+        settings.FileSimpleModeSize() && AStream && AStream->size() > settings.FileMinUseSimpleModeSize();
     const bool byLength = settings.FileSimpleModeLength() &&
                           ASender->Lines()->GetLengthOfLongestLine() > settings.FileMinUseSimpleModeLength();
     ASender->SetSimpleMode(bySize || byLength);
@@ -451,10 +465,10 @@ void TEditor::EditorBeforeSaveToFile(TCustomWrenpad *ASender, const QString &AFi
         TsTabSheet *tab = TabSheetOf(editor);
         const QString source = tab ? tab->FLoadedFrom : editor->FullFilename();
         const QFileInfo target(AFilename), loaded(source);
-        const bool sameFile = !source.isEmpty() && (target.absoluteFilePath() == loaded.absoluteFilePath() ||
-                                                    (target.exists() && target.canonicalFilePath() == loaded.canonicalFilePath()));
-        if (sameFile &&
-            !ConfirmLoadIncompleteSave(AFilename)) {
+        const bool sameFile = !source.isEmpty() &&
+                              (target.absoluteFilePath() == loaded.absoluteFilePath() ||
+                               (target.exists() && target.canonicalFilePath() == loaded.canonicalFilePath()));
+        if (sameFile && !ConfirmLoadIncompleteSave(AFilename)) {
             ACancel = true;
             return;
         }
@@ -469,7 +483,9 @@ void TEditor::EditorBeforeSaveToFile(TCustomWrenpad *ASender, const QString &AFi
         return;
     if (settings.CheckInternationalCharacters()) {
         const QString breaks = QStringLiteral("\r\n\r\n");
-        const bool yes = ConfirmYesNo(FormatText(LanguageDataModule->GetYesOrNoMessage(QStringLiteral("CheckInternationalCharacters")), {AFilename, breaks, breaks}));
+        const bool yes = ConfirmYesNo(
+            FormatText(LanguageDataModule->GetYesOrNoMessage(QStringLiteral("CheckInternationalCharacters")),
+                       {AFilename, breaks, breaks}));
         if (!yes)
             ACancel = true;
         editor->SetTextPosition(TWrenpadTextPosition{charIndex, line});
@@ -502,7 +518,8 @@ void TEditor::EditorChange(TCustomWrenpad *ASender)
     if (editor->Modified())
         FModifiedEditors = true;
     // A document holding part of its file is never saved unasked.
-    if (settings.AutoSave() && editor->Modified() && !editor->FileLoadIncomplete() && !editor->FullFilename().isEmpty()) {
+    if (settings.AutoSave() && editor->Modified() && !editor->FileLoadIncomplete() &&
+        !editor->FullFilename().isEmpty()) {
         if (TsTabSheet *tab = TabSheetOf(editor))
             SaveDocument(tab);
     } else if (!FProcessing) {
@@ -527,7 +544,8 @@ void TEditor::EditorChangeScale(TCustomWrenpad *)
     // The bookmark images follow the control's own scaling until the image lists are there.
 }
 
-void TEditor::EditorCreateHighlighterStream(TCustomWrenpad *, const QString &AName, std::unique_ptr<QIODevice> &AStream)
+void TEditor::EditorCreateHighlighterStream(TCustomWrenpad *, const QString &AName,
+                                            std::unique_ptr<QIODevice> &AStream)
 {
     if (!AName.isEmpty())
         AStream = LanguageDataModule->CreateHighlighterStream(AName);
@@ -535,7 +553,9 @@ void TEditor::EditorCreateHighlighterStream(TCustomWrenpad *, const QString &ANa
 
 void TEditor::EditorExit(TCustomWrenpad *ASender)
 {
-    TsTabSheet *tab = GetActivePage();
+    // The editor's own tab: when the focus leaves because another tab became active, the active tab
+    // is already the new one, whose focused editor this editor must never become.
+    TsTabSheet *tab = TabSheetOf(ASender);
     if (auto *editor = dynamic_cast<TWrenpad *>(ASender); tab && editor)
         tab->FFocusedEditor = editor;
 }

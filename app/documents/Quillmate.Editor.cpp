@@ -235,7 +235,7 @@ bool TEditor::CanRedo() const
 bool TEditor::BookmarkListVisible() const
 {
     TsTabSheet *tab = GetActivePage();
-    return tab && tab->FBookmarkListPanel && tab->FBookmarkListPanel->isVisible();
+    return tab && tab->FBookmarkListPanel && !tab->FBookmarkListPanel->isHidden();
 }
 
 bool TEditor::XMLTreeVisible() const

@@ -60,6 +60,28 @@ struct TEditorOpenParams
     static TEditorOpenParams New();
 };
 
+// The hidden animation: every 50 ms, while its editor has the focus, a shaded rotating torus drawn
+// in characters replaces the editor's text. Owned by its tab (a child object); the timer stops with it.
+class TEasterEgg : public QObject
+{
+public:
+    explicit TEasterEgg(TWrenpad *AEditor, QObject *AOwner = nullptr);
+    ~TEasterEgg() override;
+
+    // One frame; nothing while a frame runs or the editor lacks the focus.
+    void EasterEggTimer();
+    // One frame whatever the focus (the drawing step of EasterEggTimer).
+    void DrawFrame();
+    // The picture of the angles AA and AB on a grid of AWidth x AHeight characters, one string per row.
+    static QStringList Frame(double AA, double AB, int AWidth, int AHeight);
+
+    double FA = 1.0;
+    double FB = 1.0;
+    TWrenpad *FEditor = nullptr;
+    bool FRunning = false;
+    std::unique_ptr<QTimer> FTimer;
+};
+
 // A document tab: a text editor (with an optional split editor), or an image view, or a PDF view,
 // with its side panels. Every control of the tab has the tab as parent.
 class TsTabSheet : public TMyTabSheet
@@ -88,7 +110,7 @@ public:
     bool FCanClose = true;
     QWidget *FComboBoxBookmarkListFilter = nullptr;
     QWidget *FComboBoxSearchText = nullptr;
-    QWidget *FEasterEgg = nullptr;
+    QObject *FEasterEgg = nullptr; // the hidden animation over FEditor, a child of the tab
     TWrenpad *FEditor = nullptr;
     TWrenpad *FFocusedEditor = nullptr;
     QWidget *FHexEditor = nullptr;
@@ -266,6 +288,11 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
     bool BookmarkListVisible() const;
+    bool GetBookmarkListVisible() const { return BookmarkListVisible(); }
+    // Creates or removes the active tab's bookmark list; its new visibility.
+    bool ToggleBookmarkList();
+    // Refills the tab's bookmark list (when it has one) from its editor's bookmarks, applying the filter.
+    void UpdateBookmarkList(TsTabSheet *ATabSheet);
     bool XMLTreeVisible() const;
 
     // Redraw brackets around building or freeing side panels.
@@ -514,6 +541,10 @@ public:
     void InsertTab();
     void InsertBackspace();
     void InsertChar(QChar AChar);
+    // A new tab "Easter.egg" with the hidden animation.
+    TsTabSheet *EasterEgg();
+    // AText at the active editor's caret; an empty text opens the insert-text form for it.
+    void InsertText(const QString &AText);
     void IncreaseIndent();
     void DecreaseIndent();
     void MoveLinesUp();
@@ -553,6 +584,8 @@ private:
     void CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
     void CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
     void CreateSearchPanel(TsTabSheet *ATabSheet);
+    void CreateBookmarkList(TsTabSheet *ATabSheet);
+    void RemoveBookmarkList(TsTabSheet *ATabSheet);
     void InsertDocumentTab(TsTabSheet *ATabSheet);
     TsTabSheet *TabSheetOf(TCustomWrenpad *AEditor) const;
     bool CancelledLoadCloses() const;

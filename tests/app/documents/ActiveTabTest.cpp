@@ -36,6 +36,21 @@ TEST_F(ActiveTab, NextAndPreviousPageWrapAroundTheDocumentTabs)
     EXPECT_NE(Pages->ActivePage(), Editor->TabSheetNew());
 }
 
+// An editor losing the focus because another tab became active stays its own tab's focused editor:
+// the commands and action states of the new tab must see the new tab's document.
+TEST_F(ActiveTab, AnEditorLeftForAnotherTabStaysWithItsOwnTab)
+{
+    TsTabSheet *a = OpenText(Write(QStringLiteral("a.txt"), "a"));
+    TsTabSheet *b = OpenText(Write(QStringLiteral("b.txt"), "b"));
+    Editor->SetActivePage(b);
+    Editor->NextPage();
+    ASSERT_EQ(Editor->GetActivePage(), a);
+    ASSERT_TRUE(b->FEditor->OnExit);
+    b->FEditor->OnExit(b->FEditor);
+    EXPECT_NE(a->FFocusedEditor, b->FEditor);
+    EXPECT_EQ(b->FFocusedEditor, b->FEditor);
+}
+
 TEST_F(ActiveTab, FileNameQueries)
 {
     EXPECT_TRUE(Editor->GetActivePageFilename().isEmpty());

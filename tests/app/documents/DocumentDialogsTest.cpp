@@ -136,8 +136,9 @@ TEST_F(DocumentDialogs, InformationOfFilesAndUnnamedDocuments)
     EXPECT_EQ(dialog.MemoFilename->toPlainText(), QStringLiteral("one.txt"));
     EXPECT_EQ(dialog.MemoLocation->toPlainText(), Dir.path());
     EXPECT_EQ(dialog.LabelSizeValue->text(), QStringLiteral("1 bytes (1 bytes)"));
-    if (info.st_blocks * 512 == 4096)
+    if (info.st_blocks * 512 == 4096) {
         EXPECT_EQ(dialog.LabelSizeOnDiskValue->text(), QStringLiteral("4 KB (4096 bytes)"));
+    }
     EXPECT_FALSE(dialog.LabelModifiedValue->text().isEmpty());
     EXPECT_EQ(dialog.LabelWordCountValue->text(), QStringLiteral("2"));
 

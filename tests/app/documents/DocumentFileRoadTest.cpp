@@ -186,8 +186,13 @@ TEST_F(DocumentBackup, NumbersFollowTheExistingCopies)
     const QString notes = Write(QStringLiteral("b/notes.txt"), "v1");
     Write(QStringLiteral("b/notes.1.bak"), "old");
     Write(QStringLiteral("b/notes.2.bak"), "old");
+    // Neither a folder named like a copy nor a number of another base name counts.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("b/notes.40.bak"))));
+    Write(QStringLiteral("b/notesx.50.bak"), "other");
+    Write(QStringLiteral("b/other.60.bak"), "other");
     Editor->Backup(notes);
     EXPECT_EQ(Read(Path(QStringLiteral("b/notes.3.bak"))), QByteArray("v1"));
+    ASSERT_TRUE(QDir().rmdir(Path(QStringLiteral("b/notes.40.bak"))));
 
     settings.SetBackupExtensionStyle(0);
     settings.SetBackupFileExtension(QStringLiteral("old"));

@@ -133,8 +133,9 @@ TEST_F(EditCommands, PositionForwarders)
         (Editor.get()->*c.Command)(c.Value);
         EXPECT_EQ(tab->FEditor->TextPosition(), c.Caret) << c.Value;
         EXPECT_EQ(tab->FEditor->SelectionAvailable(), c.Selects) << c.Value;
-        if (c.Selects)
+        if (c.Selects) {
             EXPECT_EQ(tab->FEditor->SelectionStartPosition(), (TWrenpadTextPosition{3, 1})) << c.Value;
+        }
     }
 }
 

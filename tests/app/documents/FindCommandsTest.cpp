@@ -157,8 +157,9 @@ TEST_F(FindCommands, ToggleBookmarkWithFirstFreeNumber)
             const bool set = tab->FEditor->GetBookmark(number, position);
             const bool expected = std::find(c.Set.begin(), c.Set.end(), number) != c.Set.end() || number == c.Expected;
             EXPECT_EQ(set, expected) << "bookmark " << number << " of case " << c.Expected;
-            if (number == c.Expected)
+            if (number == c.Expected) {
                 EXPECT_EQ(position.Line, 10);
+            }
         }
     }
 }

@@ -69,7 +69,8 @@ protected:
     }
 };
 
-void ExpectPosition(const TWrenpadTextPosition &AActual, const TWrenpadTextPosition &AExpected, const char *AWhat)
+void ExpectPosition(const TWrenpadTextPosition &AActual, const TWrenpadTextPosition &AExpected,
+                    const char *AWhat)
 {
     EXPECT_EQ(AActual.Char, AExpected.Char) << AWhat;
     EXPECT_EQ(AActual.Line, AExpected.Line) << AWhat;
@@ -89,6 +90,8 @@ TEST_F(Session, RoundTripStoresNamedTabsByPageIndexWithCaretAndSelection)
     ta->FEditor->SetSelectionStartPosition({2, 4});
     ta->FEditor->SetSelectionEndPosition({3, 7});
     tb->FEditor->SetTextPosition({5, 2});
+    Editor->SetActivePage(tb);
+    ASSERT_TRUE(Editor->ToggleBookmarkList());
     const TWrenpadTextPosition caretA = ta->FEditor->TextPosition(), caretB = tb->FEditor->TextPosition();
     Editor->SetActivePage(ta);
     Editor->WriteIniFile();
@@ -97,12 +100,16 @@ TEST_F(Session, RoundTripStoresNamedTabsByPageIndexWithCaretAndSelection)
     TWrenpadHighlighter &highlighter = ta->FEditor->HighlighterDefinition();
     EXPECT_FALSE(highlighter.Name().isEmpty());
     EXPECT_EQ(Value(QStringLiteral("OpenFiles"), QStringLiteral("1")),
-              a + QLatin1Char(';') + highlighter.Name() + QLatin1Char(';') + highlighter.Colors().Name() + QLatin1Char(';'));
+              a + QLatin1Char(';') + highlighter.Name() + QLatin1Char(';') + highlighter.Colors().Name() +
+                  QLatin1Char(';'));
     EXPECT_EQ(Value(QStringLiteral("CaretY"), QStringLiteral("1")), QString::number(caretA.Line));
     EXPECT_EQ(Value(QStringLiteral("CaretX"), QStringLiteral("1")), QString::number(caretA.Char));
     EXPECT_EQ(Value(QStringLiteral("SelectionStartY"), QStringLiteral("1")), QStringLiteral("4"));
     EXPECT_EQ(Value(QStringLiteral("SelectionStartX"), QStringLiteral("1")), QStringLiteral("2"));
     EXPECT_EQ(Value(QStringLiteral("CanClose"), QStringLiteral("2")), QStringLiteral("True"));
+    // The list of a tab that is not the active one counts as shown.
+    EXPECT_EQ(Value(QStringLiteral("BookmarkLists"), QStringLiteral("1")), QStringLiteral("False"));
+    EXPECT_EQ(Value(QStringLiteral("BookmarkLists"), QStringLiteral("2")), QStringLiteral("True"));
     EXPECT_EQ(Value(QStringLiteral("Options"), QStringLiteral("ActivePageIndex")), QStringLiteral("1"));
 
     FreshColumn();
@@ -117,6 +124,8 @@ TEST_F(Session, RoundTripStoresNamedTabsByPageIndexWithCaretAndSelection)
     ExpectPosition(ra->SelectionEndPosition(), {3, 7}, "selection end a");
     ExpectPosition(rb->TextPosition(), caretB, "caret b");
     EXPECT_FALSE(ra->Modified());
+    EXPECT_EQ(Editor->DocumentTab(0)->FBookmarkListPanel, nullptr);
+    EXPECT_NE(Editor->DocumentTab(1)->FBookmarkListPanel, nullptr);
     // The stored index is a page index: 1 is now the second of the two reopened tabs.
     EXPECT_EQ(Editor->GetActivePage(), Editor->DocumentTab(1));
 }
@@ -282,8 +291,9 @@ TEST_F(Session, RandomTabSetsRoundTrip)
 {
     OptionsContainer()->SetHotExit(true);
     QRandomGenerator random(20261215);
-    const QStringList stems = {QStringLiteral("plain"), QStringLiteral("semi;colon"), QStringLiteral(" two  blanks "),
-                               QStringLiteral("clef \U0001D11E"), QStringLiteral("a;b;c")};
+    const QStringList stems = {QStringLiteral("plain"), QStringLiteral("semi;colon"),
+                               QStringLiteral(" two  blanks "), QStringLiteral("clef \U0001D11E"),
+                               QStringLiteral("a;b;c")};
     struct Expected
     {
         QString Filename, Text, Caption;
@@ -300,7 +310,10 @@ TEST_F(Session, RandomTabSetsRoundTrip)
             const QString text = Lines(lines, QStringLiteral("r%1t%2 \U0001F600 ").arg(round).arg(t));
             TsTabSheet *tab = nullptr;
             if (named) {
-                const QString name = QStringLiteral("r%1/%2 %3.txt").arg(round).arg(t).arg(stems.at(random.bounded(stems.size())));
+                const QString name = QStringLiteral("r%1/%2 %3.txt")
+                                         .arg(round)
+                                         .arg(t)
+                                         .arg(stems.at(random.bounded(stems.size())));
                 tab = OpenText(Write(name, text.toUtf8()));
                 if (random.bounded(2)) {
                     tab->FEditor->SetText(text + QStringLiteral("\nchanged"));
@@ -327,9 +340,10 @@ TEST_F(Session, RandomTabSetsRoundTrip)
             TWrenpad *e = tab->FEditor;
             if (e->FullFilename().isEmpty() && !e->Modified())
                 continue;
-            expected.push_back({e->FullFilename(), e->Text(), TEditor::GetTabCaption(tab->Caption(), e->Modified()),
-                                e->Modified(), e->ReadOnly(), tab->FCanClose, e->TextPosition(),
-                                e->SelectionStartPosition(), e->SelectionEndPosition()});
+            expected.push_back({e->FullFilename(), e->Text(),
+                                TEditor::GetTabCaption(tab->Caption(), e->Modified()), e->Modified(),
+                                e->ReadOnly(), tab->FCanClose, e->TextPosition(), e->SelectionStartPosition(),
+                                e->SelectionEndPosition()});
         }
         ASSERT_TRUE(Editor->SaveAll(true));
         Editor->WriteIniFile();
@@ -351,7 +365,8 @@ TEST_F(Session, RandomTabSetsRoundTrip)
             ExpectPosition(e->TextPosition(), x.Caret, (where + " caret").c_str());
             // An empty selection is no selection, wherever it was anchored.
             if (x.Start.Char == x.End.Char && x.Start.Line == x.End.Line) {
-                const TWrenpadTextPosition start = e->SelectionStartPosition(), end = e->SelectionEndPosition();
+                const TWrenpadTextPosition start = e->SelectionStartPosition(),
+                                           end = e->SelectionEndPosition();
                 EXPECT_TRUE(start.Char == end.Char && start.Line == end.Line) << where;
             } else {
                 ExpectPosition(e->SelectionStartPosition(), x.Start, (where + " start").c_str());

@@ -1,0 +1,148 @@
+// The document manager's file road: opening a 100 MB file through the open routine costs at most 1.1x
+// the line store's own load of it, and a save with numbered backups beside 1,000 earlier copies costs
+// at most 1.2x the same save beside none. Each time is the best of several rounds, both sides
+// interleaved.
+
+#include "app/documents/Quillmate.Editor.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "bench/BenchSupport.h"
+#include "editor/model/Wrenpad.Lines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t LargeBytes = 100'000'000;
+
+std::unique_ptr<TMyPageControl> ColumnPages()
+{
+    auto pages = std::make_unique<TMyPageControl>();
+    auto *plus = new TMyTabSheet(pages.get());
+    plus->SetTabType(TTabType::ttButton);
+    plus->SetCaption(QStringLiteral("+"));
+    plus->SetPageControl(pages.get());
+    return pages;
+}
+
+void WriteText(const QString &AName, std::int64_t ABytes)
+{
+    benchsupport::TLineGenerator lines{"the",   "quick", "brown", "fox", "jumps", "over",   "café",
+                                       "naïve", "{",     "}",     "();", "=",     "return", "value"};
+    std::ofstream out(QFile::encodeName(AName).toStdString(), std::ios::binary);
+    std::string line;
+    std::int64_t written = 0;
+    while (written < ABytes) {
+        line = lines.Next();
+        line += '\n';
+        if (written + std::int64_t(line.size()) > ABytes)
+            line.resize(std::size_t(ABytes - written));
+        out.write(line.data(), std::streamsize(line.size()));
+        written += std::int64_t(line.size());
+    }
+}
+
+// One modified save of the document in AFolder; the backup it adds is removed afterwards, so that
+// every round sees the same folder.
+double TimedSave(const QString &AFolder)
+{
+    const QString name = AFolder + QStringLiteral("/notes.txt");
+    auto pages = ColumnPages();
+    TEditor editor(pages.get());
+    editor.Open(name);
+    TWrenpad *document = editor.GetActiveEditor();
+    if (!document)
+        return 1e9;
+    document->SetTextBetween({1, 0}, {1, 0}, QStringLiteral("x"));
+    editor.SetEditorModified(document);
+    const QStringList before = QDir(AFolder).entryList(QDir::Files);
+    const auto start = Clock::now();
+    editor.Save();
+    const double seconds = benchsupport::Seconds(start);
+    for (const QString &entry : QDir(AFolder).entryList(QDir::Files))
+        if (!before.contains(entry))
+            QFile::remove(AFolder + QLatin1Char('/') + entry);
+    return document->Modified() ? 1e9 : seconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppParams.UseIni = false;
+    OptionsContainer()->NoIni();
+
+    // Opening 100 MB through the open routine against the line store loading the same file.
+    const QString large = dir.filePath(QStringLiteral("large.txt"));
+    WriteText(large, LargeBytes);
+    double open = 1e9, load = 1e9;
+    int openedLines = -1, loadedLines = -2;
+    for (int round = 0; round < 3; ++round) {
+        {
+            auto pages = ColumnPages();
+            TEditor editor(pages.get());
+            const auto start = Clock::now();
+            editor.Open(large);
+            open = std::min(open, benchsupport::Seconds(start));
+            if (TWrenpad *document = editor.GetActiveEditor())
+                openedLines = document->Lines()->Count();
+        }
+        {
+            TWrenpadLines lines;
+            const auto start = Clock::now();
+            lines.LoadFromFile(large);
+            load = std::min(load, benchsupport::Seconds(start));
+            loadedLines = lines.Count();
+        }
+    }
+    QFile::remove(large);
+
+    // A save with numbered backups (notes.N.bak) beside 1,000 copies and beside none.
+    OptionsContainer()->SetBackupActive(true);
+    OptionsContainer()->SetBackupPostfix(1);
+    OptionsContainer()->SetBackupExtensionStyle(3);
+    const QString empty = dir.filePath(QStringLiteral("none"));
+    const QString crowded = dir.filePath(QStringLiteral("crowded"));
+    for (const QString &folder : {empty, crowded}) {
+        QDir().mkpath(folder);
+        WriteText(folder + QStringLiteral("/notes.txt"), 256 * 1024);
+    }
+    for (int i = 1; i <= 1000; ++i) {
+        QFile copy(crowded + QStringLiteral("/notes.%1.bak").arg(i));
+        copy.open(QIODevice::WriteOnly);
+        copy.write("old copy\n");
+    }
+    double alone = 1e9, beside = 1e9;
+    for (int round = 0; round < 40; ++round) {
+        alone = std::min(alone, TimedSave(empty));
+        beside = std::min(beside, TimedSave(crowded));
+    }
+    const bool copiesKept = QDir(crowded).entryList(QDir::Files).size() == 1001;
+
+    std::printf("line store load of 100 MB        %9.3f s (%d lines)\n", load, loadedLines);
+    std::printf("open routine on 100 MB           %9.3f s (%d lines)\n", open, openedLines);
+    std::printf("save beside no copies            %9.6f s\n", alone);
+    std::printf("save beside 1,000 copies         %9.6f s\n", beside);
+    const double openRatio = load > 0 ? open / load : 1e9;
+    const double saveRatio = alone > 0 ? beside / alone : 1e9;
+    const bool openMet = openRatio <= 1.1 && openedLines == loadedLines;
+    const bool saveMet = saveRatio <= 1.2 && copiesKept;
+    benchsupport::PrintGoal("open a 100 MB file by the open routine against the line store's load",
+                            "<= 1.10x", benchsupport::Format("%.2fx", openRatio), openMet);
+    benchsupport::PrintGoal("save with numbered backups beside 1,000 copies against beside none", "<= 1.20x",
+                            benchsupport::Format("%.2fx", saveRatio), saveMet);
+    return openMet && saveMet ? 0 : 1;
+}
