@@ -6,6 +6,7 @@
 #include "app/framework/Quillmate.Types.h"
 #include "platform/SingleInstance.h"
 #include "app/mainwindow/Quillmate.Form.Main.ActionState.h"
+#include "app/mainwindow/Quillmate.Form.Main.Dispatch.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -38,27 +39,6 @@ class TEncoding;
 class TOutput;
 class QTabWidget;
 
-// The datum of a command: nothing, an integer (a code is its low byte), a text, or an object (a tab
-// sheet, a menu item). Nothing differs from 0: a bookmark command without a number acts on the caret line.
-struct TCommandData
-{
-    enum class TKind { Nil, Integer, Text, Object };
-    TKind Kind = TKind::Nil;
-    qint64 Integer = 0;
-    QString Text;
-    QObject *Object = nullptr;
-
-    TCommandData() = default;
-    static TCommandData OfInteger(qint64 AValue);
-    static TCommandData OfText(const QString &AValue);
-    static TCommandData OfObject(QObject *AValue);
-    bool IsNil() const { return Kind == TKind::Nil; }
-    // The text, empty for a datum of another kind.
-    QString TextOrEmpty() const { return Kind == TKind::Text ? Text : QString(); }
-};
-
-// How a dispatched command ends: the hint label emptied, or the window's bars refreshed.
-enum class TCommandEnding { Hint, Refresh };
 
 class TMainForm : public QMainWindow
 {
@@ -106,6 +86,26 @@ public:
     void ProcessCommand(TEditorCommand ACommand, const TCommandData &AData = TCommandData());
     // The ending of a command the dispatcher knows; empty for one it only empties the hint for.
     static std::optional<TCommandEnding> CommandEnding(TEditorCommand ACommand);
+    // The dispatcher's steps on the window (Quillmate.Form.Main.Dispatch.cpp).
+    bool RunUnlistedCommand(TEditorCommand ACommand, const TCommandData &AData);
+    void ClearStatusBarHint();
+    void RedrawTitleBar();
+    void SetActionChecked(const QString &AAction, bool AChecked);
+    // The directory pane's selected path; empty without the pane.
+    QString DirectorySelectedPath() const;
+    void OpenInBrowser(const QString &AFilename);
+    void CompareFiles(const QString &AFilename);
+    void ToggleTitleBarItem(TEditorCommand ACommand);
+    // Shows a page of the menu bar (or expands its roll-out panel); a widget that is none does nothing.
+    void ActivateMenuPage(QWidget *APage);
+    // How often the title bar was redrawn by the dispatcher.
+    int TitleBarRedrawCount() const { return FTitleBarRedrawCount; }
+    int FTitleBarRedrawCount = 0;
+    template <class TForm, class TDocuments>
+    friend void dispatch::ProcessCommand(TForm &, TDocuments *, TEditorCommand, const TCommandData &);
+    template <class TForm, class TDocuments>
+    friend std::optional<TCommandEnding> dispatch::RunCommand(TForm *, TDocuments *, TEditorCommand,
+                                                              const TCommandData &, bool);
 
     // Refresh hooks of the later window parts, replaceable in tests.
     std::function<void()> OnRefreshed; // after every refresh sequence

@@ -266,7 +266,9 @@ TEST_F(MainFormTest, DispatcherEndings)
         Form->ProcessCommand(c.Command);
         EXPECT_EQ(refreshed, c.Refreshes ? 1 : 0);
         if (!c.Refreshes)
+        {
             EXPECT_TRUE(Form->LabelStatusBarHint->text().isEmpty());
+        }
     }
     EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), 2);
 
