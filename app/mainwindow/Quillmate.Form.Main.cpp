@@ -3,17 +3,21 @@
 #include "app/documents/Quillmate.Dialog.SaveChanges.h"
 #include "app/files/Quillmate.Form.Compare.h"
 
+#include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "platform/MessageDialog.h"
+#include "platform/OptionalLibraries.h"
+#include "app/files/Quillmate.Output.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -100,7 +104,20 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     CreateActions();
     CreateMenuBar();
+    // The properties entries of the item lists show the data module's properties image.
+    if (DataModuleImages)
+        for (const char *name : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
+                                 "ActionToolsExecuteConfigure", "ActionToolsMacroReopenProperties"})
+            if (QAction *action = Action(QString::fromLatin1(name)))
+                action->setProperty("ImageIndex", DataModuleImages->ImageIndexReopenProperties());
+    // The optional libraries are looked for once; the managers and actions read the flags.
+    FSpellCheckDLLFound = HunspellLibraryPresent();
+    FSFTPDLLFound = SftpLibraryPresent();
+    FPDFiumDLLFound = PdfLibraryPresent();
+    FTidyDLLFound = TidyLibraryPresent();
     CreateDocumentManagers();
+    // An output tab's editor that goes away is forgotten by the directory pane too.
+    TOutputTabSheet::OnRemoveWrenpad = [this](TWrenpad *AEditor) { RemoveWrenpadPointerFromDirectory(AEditor); };
     SetLayout(OptionsContainer()->Layout(), true);
     // The second and third columns come back as they were left; an empty one gets a new document.
     for (TEditor *column : {FEditor2.get(), FEditor3.get()})
@@ -193,6 +210,7 @@ TMainForm::~TMainForm()
         }
     }
     FreeCompareForm();
+    TOutputTabSheet::OnRemoveWrenpad = nullptr;
     // The managers go before their page controls, which the window's children free afterwards.
     FEditor = nullptr;
     FEditor3.reset();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QColorDialog;
 class QSessionManager;
 class QSocketNotifier;
 class QSplitter;
@@ -81,6 +82,29 @@ public:
     QList<TEditor *> Editors() const;
     TEditor *ActiveEditor() const { return FEditor; }
     TMyPageControl *ActivePageControl() const { return FPageControlEditor; }
+    // A column or directory splitter: SplitterSize wide (unscaled), with a top margin of 4 when asked.
+    QFrame *CreateSplitter(QWidget *AOwner, bool AWithMargins);
+    // The width the column size factors are shares of: the middle panel less the directory pane and
+    // the column splitters of the layout.
+    static int ColumnBaseWidth(int AMiddleWidth, int ADirectoryPaneWidth, int ALayout, int ASplitter1Width,
+                               int ASplitter2Width);
+    // A column or directory splitter was released: the columns' size factors are stored anew.
+    void SplitterMouseUp();
+    void BookmarkListUpdateForAllBookmarkLists();
+    // Tab hover: the hovered document's full file name as the page control's hint (DocShowFileNameAsHint).
+    void PageControlEditorMouseEnter(TMyPageControl *APageControl, int ATabIndex);
+    void PageControlEditorMouseLeave(TMyPageControl *APageControl);
+    // A text output tab in the output pane, whose editor AEditor receives; the pane is shown.
+    void AddOutputTab(const QString &ACaption, TWrenpad *&AEditor);
+    // An output tab's editor goes away: the directory pane forgets it.
+    void RemoveWrenpadPointerFromDirectory(TWrenpad *AEditor);
+    // The colour dialog the document managers share.
+    QColorDialog *ColorDialog();
+    // The optional libraries, looked for once at creation.
+    bool FSpellCheckDLLFound = false;
+    bool FSFTPDLLFound = false;
+    bool FPDFiumDLLFound = false;
+    bool FTidyDLLFound = false;
 
     // The command dispatcher: runs one command on its target, then ends as the command's entry says.
     void ProcessCommand(TEditorCommand ACommand, const TCommandData &AData = TCommandData());

@@ -3,9 +3,12 @@
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "platform/MessageDialog.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +21,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -57,17 +61,17 @@ protected:
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
         QDir().mkpath(AppParams.IniPath);
-        OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
-                                                    TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-            Asked << AMessage;
-            int answer = ModalResultOfButton(ADefault);
-            if (!Answers.empty())
-            {
-                answer = Answers.front();
-                Answers.pop_front();
-            }
-            return std::make_unique<TAnswer>(answer);
-        });
+        OldFactory =
+            SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
+                                           TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
+                Asked << AMessage;
+                int answer = ModalResultOfButton(ADefault);
+                if (!Answers.empty()) {
+                    answer = Answers.front();
+                    Answers.pop_front();
+                }
+                return std::make_unique<TAnswer>(answer);
+            });
     }
 
     void TearDown() override
@@ -190,8 +194,7 @@ TEST_F(MainFormTest, CloseQueryOverTheColumns)
         // An unnamed document whose save dialog is cancelled is not saved: the window stays.
         {"Yes with a cancelled save keeps the window", true, false, false, {mrYes}, false, true},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         AppParams.UseIni = c.UseIni;
         MakeForm();
@@ -251,22 +254,17 @@ TEST_F(MainFormTest, DispatcherEndings)
     };
     // Commands without a case, and a value outside the enumeration, only empty the hint.
     const TCase cases[] = {
-        {TEditorCommand::ecFavourite, false},
-        {TEditorCommand::ecPDFPrint, false},
-        {TEditorCommand::ecPDFSaveAs, false},
-        {static_cast<TEditorCommand>(EditorCommandCount), false},
-        {static_cast<TEditorCommand>(-1), false},
-        {TEditorCommand::ecFileNew, true},
+        {TEditorCommand::ecFavourite, false},     {TEditorCommand::ecPDFPrint, false},
+        {TEditorCommand::ecPDFSaveAs, false},     {static_cast<TEditorCommand>(EditorCommandCount), false},
+        {static_cast<TEditorCommand>(-1), false}, {TEditorCommand::ecFileNew, true},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Command));
         refreshed = 0;
         Form->LabelStatusBarHint->setText(QStringLiteral("hint"));
         Form->ProcessCommand(c.Command);
         EXPECT_EQ(refreshed, c.Refreshes ? 1 : 0);
-        if (!c.Refreshes)
-        {
+        if (!c.Refreshes) {
             EXPECT_TRUE(Form->LabelStatusBarHint->text().isEmpty());
         }
     }
@@ -281,11 +279,10 @@ TEST_F(MainFormTest, DispatcherEndings)
 TEST_F(MainFormTest, OpenInBrowserPassesTheRawFileName)
 {
     const QString record = Dir.filePath(QStringLiteral("browser-arguments"));
-    const QString browser = Write(QStringLiteral("browser.sh"),
-                                  "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.toUtf8() + "'\n");
+    const QString browser =
+        Write(QStringLiteral("browser.sh"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.toUtf8() + "'\n");
     QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const char *name : {"notes.txt~", "a.txt"})
-    {
+    for (const char *name : {"notes.txt~", "a.txt"}) {
         SCOPED_TRACE(name);
         QFile::remove(record);
         const QString file = Write(QString::fromLatin1(name), QByteArrayLiteral("x"));
@@ -303,6 +300,145 @@ TEST_F(MainFormTest, OpenInBrowserPassesTheRawFileName)
         EXPECT_EQ(QString::fromUtf8(written.readAll()), file);
         Form.reset();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The width the column shares are taken of when a splitter is released.
+TEST(MainFormColumns, SplitterReleaseBaseWidth)
+{
+    struct TCase
+    {
+        int Middle, DirectoryPane, Layout, Splitter1, Splitter2, Expected;
+    };
+    const TCase cases[] = {
+        {1000, 305, 1, 5, 5, 690}, // a visible directory pane of 300 and its splitter of 5
+        {1000, 0, 1, 5, 5, 995},   // the pane hidden
+        {1000, 0, 2, 5, 5, 990},
+        {1000, 305, 0, 5, 5, 695},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(TMainForm::ColumnBaseWidth(c.Middle, c.DirectoryPane, c.Layout, c.Splitter1, c.Splitter2),
+                  c.Expected)
+            << c.Middle << ' ' << c.DirectoryPane << ' ' << c.Layout;
+}
+
+TEST_F(MainFormTest, EveryColumnsManagerIsWired)
+{
+    MakeForm();
+    Form->SetLayout(2, true);
+    const QList<TEditor *> editors = Form->Editors();
+    ASSERT_EQ(editors.size(), 3);
+    const QStringList postfixes{QString(), QStringLiteral("2"), QStringLiteral("3")};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TEditor *editor = editors[i];
+        EXPECT_EQ(editor->INIPostFix(), postfixes[i]);
+        EXPECT_EQ(editor->ProgressBar(), static_cast<QWidget *>(Form->FProgressBar));
+        EXPECT_TRUE(editor->SetBookmarks);
+        EXPECT_TRUE(editor->SetTitleBarMenuCaptions);
+        EXPECT_TRUE(editor->CreateFileReopenList);
+        EXPECT_TRUE(editor->CreateMacroReopenList);
+        EXPECT_TRUE(editor->BookmarkListUpdateForAllBookmarkLists);
+        EXPECT_TRUE(editor->GetActionList);
+        EXPECT_TRUE(editor->GetNewFilename);
+        EXPECT_TRUE(editor->OnAllTabsClosed);
+        EXPECT_TRUE(editor->ClearStatusPanelHint);
+        EXPECT_EQ(editor->OpenDialog(), Form->OpenDialog);
+        if (i > 0) {
+            EXPECT_EQ(editor->SaveDialog(), Form->SaveDialog);
+        }
+        EXPECT_NE(editor->ColorDialog(), nullptr);
+        EXPECT_EQ(editor->PDFiumDLLFound(), Form->FPDFiumDLLFound);
+        EXPECT_EQ(editor->TidyDLLFound(), Form->FTidyDLLFound);
+    }
+    // New names count the tabs of every column.
+    EXPECT_EQ(editors[0]->DocumentTab(0)->Caption(), QStringLiteral("Untitled1"));
+    editors[2]->New();
+    editors[1]->New();
+    EXPECT_EQ(editors[1]->DocumentTab(editors[1]->DocumentTabCount() - 1)->Caption(),
+              QStringLiteral("Untitled3"));
+}
+
+TEST_F(MainFormTest, FocusMovingIntoAColumnMakesItActiveUnlessTheManagerIsBusy)
+{
+    MakeForm();
+    Form->SetLayout(1, false);
+    QApplication::setActiveWindow(Form.get());
+    TEditor *first = Form->FEditor1.get();
+    TEditor *second = Form->FEditor2.get();
+    ASSERT_NE(second, nullptr);
+    if (second->DocumentTabCount() == 0)
+        second->New();
+    ASSERT_NE(second->GetActiveEditor(), nullptr);
+    second->GetActiveEditor()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->ActiveEditor(), second);
+
+    first->GetActiveEditor()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form->ActiveEditor(), first);
+    // While the active manager asks about its documents, the focus moving elsewhere changes nothing.
+    ModifyActive();
+    first->UpdateModifiedEditors();
+    TEditor *activeDuringQuestion = nullptr;
+    first->ConfirmSaveChanges = [&](TEditor *) {
+        second->GetActiveEditor()->setFocus();
+        QCoreApplication::processEvents();
+        activeDuringQuestion = Form->ActiveEditor();
+        return int(mrCancel);
+    };
+    first->CloseAll();
+    EXPECT_EQ(activeDuringQuestion, first);
+}
+
+TEST_F(MainFormTest, ActionListForTheItemEditors)
+{
+    MakeForm();
+    QAction *open = Form->Action(QStringLiteral("ActionFileOpen"));
+    QAction *configure = Form->Action(QStringLiteral("ActionToolsExecuteConfigure"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(configure, nullptr);
+    open->setText(QStringLiteral("&Open"));
+    open->setToolTip(QStringLiteral("Open (%1)").arg(open->shortcut().toString(QKeySequence::NativeText)));
+    open->setProperty("ImageIndex", 7);
+    configure->setProperty("ImageIndex", 40);
+
+    const QList<QAction *> list = Form->GetActionList();
+    QHash<QString, QAction *> byName;
+    for (QAction *copy : list) {
+        // Only actions with an image are listed.
+        EXPECT_TRUE(Form->Action(copy->objectName())->property("ImageIndex").isValid())
+            << copy->objectName().toStdString();
+        byName.insert(copy->objectName(), copy);
+    }
+    ASSERT_TRUE(byName.contains(QStringLiteral("ActionFileOpen")));
+    EXPECT_EQ(byName[QStringLiteral("ActionFileOpen")]->text(), QStringLiteral("Open"));
+    EXPECT_EQ(byName[QStringLiteral("ActionFileOpen")]->toolTip(), QStringLiteral("Open "));
+    EXPECT_EQ(byName[QStringLiteral("ActionFileOpen")]->property("ImageIndex").toInt(), 7);
+    ASSERT_TRUE(byName.contains(QStringLiteral("ActionToolsExecuteConfigure")));
+    EXPECT_EQ(byName[QStringLiteral("ActionToolsExecuteConfigure")]->property("ImageIndex").toInt(), 86);
+    qDeleteAll(list);
+}
+
+TEST_F(MainFormTest, ToggleTitleBarFilenameInvertsTheSettingAndRedrawsOnce)
+{
+    MakeForm();
+    const bool before = OptionsContainer()->TitlebarFilenameVisible();
+    const int redrawn = Form->TitleBarRedrawCount();
+    Form->ProcessCommand(TEditorCommand::ecToggleTitleBarFilename);
+    EXPECT_EQ(OptionsContainer()->TitlebarFilenameVisible(), !before);
+    EXPECT_EQ(Form->TitleBarRedrawCount(), redrawn + 1);
+    // With no document manager nothing happens and the hint stays.
+    TEditor *active = std::exchange(Form->FEditor, nullptr);
+    Form->LabelStatusBarHint->setText(QStringLiteral("hint"));
+    Form->ProcessCommand(TEditorCommand::ecToggleTitleBarFilename);
+    Form->ProcessCommand(TEditorCommand::ecAbout);
+    EXPECT_EQ(OptionsContainer()->TitlebarFilenameVisible(), !before);
+    EXPECT_EQ(Form->LabelStatusBarHint->text(), QStringLiteral("hint"));
+    Form->FEditor = active;
 }
 
 } // namespace
