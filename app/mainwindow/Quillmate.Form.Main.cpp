@@ -3,15 +3,15 @@
 #include "app/documents/Quillmate.Dialog.SaveChanges.h"
 #include "app/files/Quillmate.Form.Compare.h"
 
+#include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
-#include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
 #include "platform/MessageDialog.h"
 #include "platform/OptionalLibraries.h"
-#include "app/files/Quillmate.Output.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -24,13 +24,13 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QHBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -117,7 +117,9 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     FTidyDLLFound = TidyLibraryPresent();
     CreateDocumentManagers();
     // An output tab's editor that goes away is forgotten by the directory pane too.
-    TOutputTabSheet::OnRemoveWrenpad = [this](TWrenpad *AEditor) { RemoveWrenpadPointerFromDirectory(AEditor); };
+    TOutputTabSheet::OnRemoveWrenpad = [this](TWrenpad *AEditor) {
+        RemoveWrenpadPointerFromDirectory(AEditor);
+    };
     SetLayout(OptionsContainer()->Layout(), true);
     // The second and third columns come back as they were left; an empty one gets a new document.
     for (TEditor *column : {FEditor2.get(), FEditor3.get()})
@@ -147,39 +149,35 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     // Window size, step 24: the designed client area under "-noini", 80 % of the screen otherwise.
     QSize size(1199, 748);
     if (AppParams.UseIni)
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-        {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect available = screen->availableGeometry();
             size = QSize(qRound(available.width() * 0.8), qRound(available.height() * 0.8));
         }
     resize(size);
     ApplyWindowSettings();
 
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-    {
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitData);
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState AState) {
-            if (AState == Qt::ApplicationActive)
-                {
+            if (AState == Qt::ApplicationActive) {
                 if (FProgramStarted && OptionsContainer()->PollFileChanges())
                     Timer->start();
-            }
-            else
+            } else
                 Timer->stop();
         });
     }
 
     // A terminate request (log-out, kill) closes as a hot exit: the documents are kept as copies.
-    if (TerminatePipe[0] < 0 && ::pipe2(TerminatePipe, O_CLOEXEC | O_NONBLOCK) == 0)
-    {
-        struct sigaction action {};
+    if (TerminatePipe[0] < 0 && ::pipe2(TerminatePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction action
+        {
+        };
         action.sa_handler = TerminateSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &action, nullptr);
     }
-    if (TerminatePipe[0] >= 0)
-    {
+    if (TerminatePipe[0] >= 0) {
         FTerminateNotifier = new QSocketNotifier(TerminatePipe[0], QSocketNotifier::Read, this);
         connect(FTerminateNotifier, &QSocketNotifier::activated, this, &TMainForm::TerminateRequested);
     }
@@ -187,25 +185,17 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
 
 TMainForm::~TMainForm()
 {
-    if (AppParams.UseIni)
-    {
+    if (AppParams.UseIni) {
         // A settings file that cannot be written must not keep the program from ending.
-        try
-        {
+        try {
             OptionsContainer()->WriteIniFile();
-        }
-        catch (const std::exception &)
-        {
+        } catch (const std::exception &) {
         }
         // Each column's open documents, after hot exit has written its copies.
-        for (TEditor *column : Editors())
-        {
-            try
-            {
+        for (TEditor *column : Editors()) {
+            try {
                 column->WriteIniFile();
-            }
-            catch (const std::exception &)
-            {
+            } catch (const std::exception &) {
             }
         }
     }
@@ -290,8 +280,7 @@ void TMainForm::BuildWindowStructure()
 
 void TMainForm::AddFontsFromParameters()
 {
-    for (const QString &param : FParams)
-    {
+    for (const QString &param : FParams) {
         if (!param.startsWith(QLatin1String("-addfont="), Qt::CaseInsensitive) &&
             !param.startsWith(QLatin1String("-af="), Qt::CaseInsensitive))
             continue;
@@ -318,16 +307,13 @@ void TMainForm::OpenFileInActiveColumn(const QString &AFilename, bool AStartUp)
 
 bool TMainForm::OpenFilesFromParameters()
 {
-    if (AppParams.Combine && FParams.size() > 3 && FEditor)
-    {
+    if (AppParams.Combine && FParams.size() > 3 && FEditor) {
         QString target;
         QStringList files;
-        for (qsizetype i = 0; i < FParams.size(); ++i)
-        {
+        for (qsizetype i = 0; i < FParams.size(); ++i) {
             const QString &param = FParams[i];
             if (param.compare(QLatin1String("-combine"), Qt::CaseInsensitive) == 0 ||
-                param.compare(QLatin1String("-c"), Qt::CaseInsensitive) == 0)
-            {
+                param.compare(QLatin1String("-c"), Qt::CaseInsensitive) == 0) {
                 if (i + 1 < FParams.size())
                     target = FParams[i + 1];
                 files = FParams.mid(i + 2);
@@ -358,10 +344,21 @@ void TMainForm::FormShow()
 {
     if (FProgramStarted)
         return;
-    const bool reopened = FEditor1 && FEditor1->ReadIniOpenFiles();
-    const bool opened = OpenFilesFromParameters() || reopened;
-    // A file that could not be opened leaves no tab: the column still gets its empty document.
-    if (FEditor1 && (!opened || FEditor1->DocumentTabCount() == 0) && FEditor1->DocumentTabCount() == 0)
+    bool opened = false;
+    // A session or a parameter that fails is reported; the window still comes up.
+    try {
+        opened = FEditor1 && FEditor1->ReadIniOpenFiles();
+    } catch (const std::exception &AError) {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
+    try {
+        opened = OpenFilesFromParameters() || opened;
+    } catch (const std::exception &AError) {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
+    // Nothing opened (a combined file does not count) gets one empty document; so does a column whose
+    // files could not be opened, which leaves no tab.
+    if (FEditor1 && (!opened || FEditor1->DocumentTabCount() == 0))
         FEditor1->New();
     FProcessingEventHandler = false;
     FEditor = FEditor1.get();
@@ -382,26 +379,23 @@ void TMainForm::RunPendingParameters()
 {
     const QStringList pending = std::exchange(FPendingParameters, {});
     for (const QString &param : pending)
-        HandleInstanceParameter(param);
+        HandleInstanceFrame({singleinstance::TFrameKind::Parameter, param});
 }
 
 void TMainForm::closeEvent(QCloseEvent *AEvent)
 {
     bool canClose = true;
     FormClose(canClose);
-    if (canClose)
-    {
+    if (canClose) {
         hide();
         AEvent->accept();
-    }
-    else
+    } else
         AEvent->ignore();
 }
 
 void TMainForm::FormClose(bool &ACanClose)
 {
-    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested)
-    {
+    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested) {
         showMinimized();
         MinimizeToTray();
         ACanClose = false;
@@ -414,8 +408,7 @@ bool TMainForm::CanCloseAll()
 {
     const QList<TEditor *> editors = Editors();
     bool modified = false;
-    for (TEditor *editor : editors)
-    {
+    for (TEditor *editor : editors) {
         editor->UpdateModifiedEditors();
         modified = modified || editor->ModifiedEditors();
     }
@@ -425,8 +418,7 @@ bool TMainForm::CanCloseAll()
     // A terminate request keeps copies unasked.
     const bool hotExit = FHotExitRequested || (OptionsContainer()->HotExit() && AppParams.UseIni);
     int answer = 6;
-    if (!hotExit)
-    {
+    if (!hotExit) {
         if (ConfirmSaveChanges)
             answer = ConfirmSaveChanges();
         else
@@ -441,8 +433,7 @@ bool TMainForm::CanCloseAll()
     for (TEditor *editor : editors)
         saved = editor->SaveAll(hotExit) && saved;
     if (!hotExit)
-        for (TEditor *editor : editors)
-        {
+        for (TEditor *editor : editors) {
             saved = saved && !editor->MarkedDocumentsModified();
         }
     return saved;
@@ -450,15 +441,20 @@ bool TMainForm::CanCloseAll()
 
 void TMainForm::CommitData(QSessionManager &AManager)
 {
+    SessionEndQuery([&AManager] { AManager.cancel(); });
+}
+
+void TMainForm::SessionEndQuery(const std::function<void()> &ACancel)
+{
+    // The session's end asks the close query alone: no minimising, no update check, no search question.
     if (!CanCloseAll())
-        AManager.cancel();
+        ACancel();
 }
 
 void TMainForm::TerminateRequested()
 {
     char buffer[64];
-    while (::read(TerminatePipe[0], buffer, sizeof(buffer)) > 0)
-    {
+    while (::read(TerminatePipe[0], buffer, sizeof(buffer)) > 0) {
     }
     FHotExitRequested = true;
     close();
@@ -474,7 +470,10 @@ void TMainForm::changeEvent(QEvent *AEvent)
 
 void TMainForm::MinimizeToTray()
 {
-    if (!OptionsContainer()->MinimizeToSystemTray() || !QSystemTrayIcon::isSystemTrayAvailable())
+    // Without a notification area the window stays minimised on the task bar.
+    const bool trayAvailable =
+        SystemTrayAvailable ? SystemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!OptionsContainer()->MinimizeToSystemTray() || !trayAvailable)
         return;
     hide();
     setWindowState(windowState() | Qt::WindowMinimized);
@@ -502,8 +501,17 @@ void TMainForm::BringToFront()
 
 void TMainForm::HandleInstanceFrame(const singleinstance::TFrame &AFrame)
 {
-    switch (AFrame.Kind)
-    {
+    // The running instance reports what fails of the forwarded work; the sender only waits.
+    try {
+        RunInstanceFrame(AFrame);
+    } catch (const std::exception &AError) {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
+}
+
+void TMainForm::RunInstanceFrame(const singleinstance::TFrame &AFrame)
+{
+    switch (AFrame.Kind) {
     case singleinstance::TFrameKind::Restore:
         TrayIconClick();
         break;
@@ -520,22 +528,17 @@ void TMainForm::HandleInstanceParameter(const QString &AParameter)
 {
     if (AParameter.isEmpty())
         return;
-    if (!FProgramStarted)
-    {
+    if (!FProgramStarted) {
         FPendingParameters << AParameter;
         return;
     }
-    if (AParameter.startsWith(QLatin1Char(':')))
-    {
+    if (AParameter.startsWith(QLatin1Char(':'))) {
         if (OnRunCommand)
             OnRunCommand(AParameter.mid(1));
-    }
-    else if (AParameter.startsWith(QLatin1Char('~')))
-    {
+    } else if (AParameter.startsWith(QLatin1Char('~'))) {
         if (OnRunCommandFile)
             OnRunCommandFile(AParameter.mid(1));
-    }
-    else if (OnOpenFile)
+    } else if (OnOpenFile)
         OnOpenFile(AParameter, !FProgramStarted);
     BringToFront();
 }

@@ -61,6 +61,10 @@ public:
     void HandleInstanceFrame(const singleinstance::TFrame &AFrame);
     // Restores the window from the notification area (message 1224, a click on the icon).
     void TrayIconClick();
+    // The end of the desktop session: the close query; ACancel asks the session to stay when it refuses.
+    void SessionEndQuery(const std::function<void()> &ACancel);
+    // Whether the desktop shows a notification area; replaceable in tests.
+    std::function<bool()> SystemTrayAvailable;
 
     void AddFontsFromParameters();
     bool OpenFilesFromParameters();
@@ -387,6 +391,7 @@ private:
     void CommitData(QSessionManager &AManager);
     void TerminateRequested();
     void RunPendingParameters();
+    void RunInstanceFrame(const singleinstance::TFrame &AFrame);
     void BringToFront();
     void CreateActions();
     void CreateMenuBar();

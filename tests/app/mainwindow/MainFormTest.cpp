@@ -1,10 +1,13 @@
 // The main window's lifecycle and its columns: the first document, new-document names, the close
 // query over the columns, forwarded files and the command dispatcher's endings.
 
+#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "platform/Format.h"
 #include "platform/MessageDialog.h"
 
 #include <QAction>
@@ -13,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -439,6 +444,153 @@ TEST_F(MainFormTest, ToggleTitleBarFilenameInvertsTheSettingAndRedrawsOnce)
     EXPECT_EQ(OptionsContainer()->TitlebarFilenameVisible(), !before);
     EXPECT_EQ(Form->LabelStatusBarHint->text(), QStringLiteral("hint"));
     Form->FEditor = active;
+}
+
+} // namespace
+
+namespace {
+
+// Parameters a second instance forwards while the window is still being built wait for the first
+// showing and then run in the order they came.
+TEST_F(MainFormTest, ForwardedParametersRunInOrderAfterTheFirstShowing)
+{
+    Form = std::make_unique<TMainForm>(QStringList{});
+    QStringList ran;
+    Form->OnOpenFile = [&ran](const QString &AName, bool AStartUp) {
+        ran << QStringLiteral("open ") + AName + (AStartUp ? QStringLiteral(" at start") : QString());
+        return true;
+    };
+    Form->OnRunCommand = [&ran](const QString &ACommand) { ran << QStringLiteral("command ") + ACommand; };
+    Form->OnRunCommandFile = [&ran](const QString &AFile) { ran << QStringLiteral("command file ") + AFile; };
+    for (const char *parameter : {"/w/a.txt", "", ":FileSave", "~/w/c.cf", "/w/~b"})
+        Form->HandleInstanceParameter(QString::fromUtf8(parameter));
+    EXPECT_TRUE(ran.isEmpty());
+    Form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (QStringList{"open /w/a.txt", "command FileSave", "command file /w/c.cf", "open /w/~b"}));
+}
+
+TEST_F(MainFormTest, ForwardedMissingFileIsReportedByTheReceiver)
+{
+    MakeForm();
+    const QString missing = Dir.filePath(QStringLiteral("gone.txt"));
+    QStringList boxes;
+    const TMessageBoxHook previous =
+        SetMessageBoxHook([&boxes](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+            boxes << AText;
+            return TModalResult(mrOk);
+        });
+    Form->HandleInstanceFrame({singleinstance::TFrameKind::Parameter, missing});
+    SetMessageBoxHook(previous);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(missing)) << boxes.first().toStdString();
+    EXPECT_EQ(boxes.first(),
+              Format(LanguageDataModule->GetErrorMessage(QStringLiteral("FileNotFound")), {missing}));
+}
+
+TEST_F(MainFormTest, CombineModeNeedsMoreThanThreeParameters)
+{
+    const QString a = Write(QStringLiteral("a.txt"), QByteArrayLiteral("alpha\n"));
+    const QString b = Write(QStringLiteral("b.txt"), QByteArrayLiteral("beta\n"));
+    const QString out = Dir.filePath(QStringLiteral("out.txt"));
+
+    // Three parameters: each one not beginning with "-" is opened.
+    AppParams.Combine = true;
+    MakeForm({QStringLiteral("-combine"), a, b});
+    QStringList names;
+    for (int i = 0; i < Form->ActiveEditor()->DocumentTabCount(); ++i)
+        names << Form->ActiveEditor()->DocumentTab(i)->FEditor->FullFilename();
+    EXPECT_EQ(names, (QStringList{a, b}));
+    Form.reset();
+
+    // More: the combined file, and one empty document beside it.
+    AppParams.Combine = true;
+    MakeForm({QStringLiteral("-c"), out, a, b});
+    names.clear();
+    for (int i = 0; i < Form->ActiveEditor()->DocumentTabCount(); ++i)
+        names << Form->ActiveEditor()->DocumentTab(i)->FEditor->FullFilename();
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_TRUE(names.contains(out));
+    EXPECT_TRUE(names.contains(QString()));
+    QFile combined(out);
+    ASSERT_TRUE(combined.open(QIODevice::ReadOnly));
+    const QByteArray bytes = combined.readAll();
+    EXPECT_TRUE(bytes.contains("alpha") && bytes.contains("beta")) << bytes.toStdString();
+}
+
+TEST(MainFormFonts, FileNameOfTheParameter)
+{
+    EXPECT_EQ(AddFontParameterFileName(QStringLiteral("-addfont='/f/Test.ttf'")),
+              QStringLiteral("/f/Test.ttf"));
+    EXPECT_EQ(AddFontParameterFileName(QStringLiteral("-af='/f/a b.ttf'")), QStringLiteral("/f/a b.ttf"));
+    EXPECT_EQ(AddFontParameterFileName(QStringLiteral("-addfont=abc")), QStringLiteral("addfont=ab"));
+}
+
+TEST_F(MainFormTest, FontsOfTheParametersLiveAsLongAsTheWindow)
+{
+    const QString font = Dir.filePath(QStringLiteral("Test.ttf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_TEST_DATA "/AddedFont.ttf"), font));
+    const QString family = QStringLiteral("Quillmate Added Font Test");
+    ASSERT_FALSE(QFontDatabase::families().contains(family));
+    MakeForm({QStringLiteral("-ADDFONT='") + font + QLatin1Char('\'')});
+    EXPECT_EQ(Form->AddedFonts(), QStringList{font});
+    EXPECT_TRUE(QFontDatabase::families().contains(family));
+    Form.reset();
+    EXPECT_FALSE(QFontDatabase::families().contains(family));
+}
+
+TEST_F(MainFormTest, CloseIntoTheNotificationArea)
+{
+    MakeForm();
+    Form->SystemTrayAvailable = [] { return true; };
+    OptionsContainer()->SetCloseMinimizes(true);
+    OptionsContainer()->SetMinimizeToSystemTray(true);
+    EXPECT_FALSE(Form->close());
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Form->TrayIcon()->isVisible());
+    // A second start restores it.
+    Form->HandleInstanceFrame({singleinstance::TFrameKind::Restore, QString()});
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(Form->TrayIcon()->isVisible());
+
+    // Without a notification area the window only minimises.
+    Form->SystemTrayAvailable = [] { return false; };
+    EXPECT_FALSE(Form->close());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->TrayIcon()->isVisible());
+}
+
+TEST_F(MainFormTest, SessionEndAsksTheCloseQueryAlone)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool Modify;
+        std::deque<int> Answers;
+        bool Cancelled;
+    };
+    const TCase cases[] = {
+        {"nothing modified", false, {}, false},
+        {"Cancel keeps the session", true, {mrCancel}, true},
+        {"No ends it", true, {mrNo}, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeForm();
+        // Minimising on close plays no part at the session's end.
+        OptionsContainer()->SetCloseMinimizes(true);
+        OptionsContainer()->SetHotExit(false);
+        if (c.Modify)
+            ModifyActive();
+        Answers = c.Answers;
+        bool cancelled = false;
+        Form->SessionEndQuery([&cancelled] { cancelled = true; });
+        EXPECT_EQ(cancelled, c.Cancelled);
+        EXPECT_FALSE(Form->windowState() & Qt::WindowMinimized);
+        Form.reset();
+        OptionsContainer()->SetCloseMinimizes(false);
+    }
 }
 
 } // namespace
