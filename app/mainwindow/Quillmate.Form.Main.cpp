@@ -87,6 +87,10 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     FProgressBar->hide();
     PanelStatusBarHint->layout()->addWidget(FProgressBar);
+    // The task-bar entry mirrors the gauge.
+    FProgressBar->OnShow = [this](QObject *) { ProgressBarShow(); };
+    FProgressBar->OnStepChange = [this](QObject *) { ProgressBarStepChange(); };
+    FProgressBar->OnHide = [this](QObject *) { ProgressBarHide(); };
 
     CreateColumnControls();
 
@@ -208,6 +212,27 @@ TMainForm::~TMainForm()
     FEditor1.reset();
     for (int id : FAddedFontIds)
         QFontDatabase::removeApplicationFont(id);
+    FTaskbar.reset();
+}
+
+void TMainForm::ProgressBarShow()
+{
+    if (!FTaskbar)
+        FTaskbar = std::make_unique<TTaskbarProgress>();
+    FTaskbar->SetMaximum(FProgressBar->maximum());
+    FTaskbar->SetState(TTaskbarProgress::TState::Normal);
+}
+
+void TMainForm::ProgressBarStepChange()
+{
+    if (FTaskbar)
+        FTaskbar->SetValue(FProgressBar->value());
+}
+
+void TMainForm::ProgressBarHide()
+{
+    if (FTaskbar)
+        FTaskbar->SetState(TTaskbarProgress::TState::None);
 }
 
 void TMainForm::BuildWindowStructure()

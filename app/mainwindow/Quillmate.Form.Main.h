@@ -5,6 +5,7 @@
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Types.h"
 #include "platform/SingleInstance.h"
+#include "platform/TaskbarProgress.h"
 #include "app/mainwindow/Quillmate.Form.Main.ActionState.h"
 #include "app/mainwindow/Quillmate.Form.Main.Dispatch.h"
 
@@ -61,6 +62,11 @@ public:
     void HandleInstanceFrame(const singleinstance::TFrame &AFrame);
     // Restores the window from the notification area (message 1224, a click on the icon).
     void TrayIconClick();
+    // The progress gauge's events: the task-bar entry, made at the gauge's first showing, follows it.
+    void ProgressBarShow();
+    void ProgressBarStepChange();
+    void ProgressBarHide();
+    std::unique_ptr<TTaskbarProgress> FTaskbar;
     // The end of the desktop session: the close query; ACancel asks the session to stay when it refuses.
     void SessionEndQuery(const std::function<void()> &ACancel);
     // Whether the desktop shows a notification area; replaceable in tests.

@@ -594,3 +594,48 @@ TEST_F(MainFormTest, SessionEndAsksTheCloseQueryAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TaskbarEntryFollowsTheGauge)
+{
+    MakeForm();
+    EXPECT_EQ(Form->FTaskbar, nullptr);
+    QList<QVariantMap> updates;
+    Form->FProgressBar->Show(4);
+    ASSERT_NE(Form->FTaskbar, nullptr);
+    Form->FTaskbar->OnUpdate = [&updates](const QVariantMap &AProperties) { updates << AProperties; };
+    EXPECT_EQ(Form->FTaskbar->State(), TTaskbarProgress::TState::Normal);
+    EXPECT_EQ(Form->FTaskbar->Maximum(), 100);
+    Form->FProgressBar->StepIt();
+    Form->FProgressBar->StepIt();
+    Form->FProgressBar->StepIt();
+    EXPECT_EQ(Form->FTaskbar->Value(), 50);
+    Form->FProgressBar->Hide();
+    EXPECT_EQ(Form->FTaskbar->State(), TTaskbarProgress::TState::None);
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates.last().value(QStringLiteral("progress-visible")).toBool(), false);
+    EXPECT_DOUBLE_EQ(updates[updates.size() - 2].value(QStringLiteral("progress")).toDouble(), 0.5);
+}
+
+TEST(TaskbarProgress, PropertiesOfAnUpdate)
+{
+    using S = TTaskbarProgress::TState;
+    struct TCase
+    {
+        int Maximum, Value;
+        S State;
+        double Progress;
+        bool Visible;
+    };
+    const TCase cases[] = {{100, 25, S::Normal, 0.25, true}, {0, 5, S::Normal, 0.0, true},
+                           {10, 20, S::Normal, 1.0, true},   {100, 50, S::None, 0.5, false}};
+    for (const TCase &c : cases)
+    {
+        const QVariantMap p = TTaskbarProgress::Properties(c.Maximum, c.Value, c.State);
+        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("progress")).toDouble(), c.Progress);
+        EXPECT_EQ(p.value(QStringLiteral("progress-visible")).toBool(), c.Visible);
+    }
+}
+
+} // namespace
