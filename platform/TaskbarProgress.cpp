@@ -8,8 +8,7 @@
 
 TTaskbarProgress::TTaskbarProgress(const QString &ADesktopEntry)
     : FAppUri(QStringLiteral("application://") + ADesktopEntry)
-{
-}
+{}
 
 void TTaskbarProgress::SetMaximum(int AValue)
 {
@@ -32,14 +31,14 @@ void TTaskbarProgress::SetState(TState AState)
 QVariantMap TTaskbarProgress::Properties(int AMaximum, int AValue, TState AState)
 {
     const double progress = AMaximum > 0 ? std::clamp(double(AValue) / AMaximum, 0.0, 1.0) : 0.0;
-    return {{QStringLiteral("progress"), progress}, {QStringLiteral("progress-visible"), AState == TState::Normal}};
+    return {{QStringLiteral("progress"), progress},
+            {QStringLiteral("progress-visible"), AState == TState::Normal}};
 }
 
 void TTaskbarProgress::Send()
 {
     const QVariantMap properties = Properties(FMaximum, FValue, FState);
-    if (OnUpdate)
-    {
+    if (OnUpdate) {
         OnUpdate(properties);
         return;
     }
@@ -48,10 +47,9 @@ void TTaskbarProgress::Send()
         return;
     // The object path only has to be unique per entry; the listeners match on the entry's URI.
     const QByteArray id = QCryptographicHash::hash(FAppUri.toUtf8(), QCryptographicHash::Md5).toHex();
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/") +
-                                                         QString::fromLatin1(id),
-                                                     QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                                     QStringLiteral("Update"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/com/canonical/unity/launcherentry/") + QString::fromLatin1(id),
+        QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
     signal << FAppUri << properties;
     bus.send(signal);
 }

@@ -5,6 +5,7 @@
 
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -393,6 +394,8 @@ void TMainForm::FormShow()
         Timer->start();
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();
+    if (OptionsContainer()->CheckForUpdatesAtStartup())
+        ProcessCommand(TEditorCommand::ecCheckForUpdates);
     FProgramStarted = true;
     ActivePageChanged();
     SetTitleBarMenuCaptions();
@@ -426,7 +429,26 @@ void TMainForm::FormClose(bool &ACanClose)
         ACanClose = false;
         return;
     }
+    if (OptionsContainer()->CheckForUpdatesWhenClosing() && !FHotExitRequested)
+        ProcessCommand(TEditorCommand::ecCheckForUpdates);
+    // A running find in files keeps the window: the user closes again once it has stopped.
+    if (FindInFilesRunning() && !FHotExitRequested) {
+        if (ConfirmYesNo(LanguageDataModule->GetYesOrNoMessage(QStringLiteral("CancelSearch"))))
+            CancelFindInFiles();
+        ACanClose = false;
+        return;
+    }
     ACanClose = CanCloseAll();
+}
+
+void TMainForm::CancelFindInFiles()
+{
+    // The output pane stops its search once it offers the request.
+    [this]<class TPane>(TPane *APane) {
+        if constexpr (requires { APane->SetCancelSearch(true); })
+            if (APane)
+                APane->SetCancelSearch(true);
+    }(Output());
 }
 
 bool TMainForm::CanCloseAll()

@@ -398,6 +398,7 @@ private:
     void TerminateRequested();
     void RunPendingParameters();
     void RunInstanceFrame(const singleinstance::TFrame &AFrame);
+    void CancelFindInFiles();
     void BringToFront();
     void CreateActions();
     void CreateMenuBar();

@@ -628,10 +628,11 @@ TEST(TaskbarProgress, PropertiesOfAnUpdate)
         double Progress;
         bool Visible;
     };
-    const TCase cases[] = {{100, 25, S::Normal, 0.25, true}, {0, 5, S::Normal, 0.0, true},
-                           {10, 20, S::Normal, 1.0, true},   {100, 50, S::None, 0.5, false}};
-    for (const TCase &c : cases)
-    {
+    const TCase cases[] = {{100, 25, S::Normal, 0.25, true},
+                           {0, 5, S::Normal, 0.0, true},
+                           {10, 20, S::Normal, 1.0, true},
+                           {100, 50, S::None, 0.5, false}};
+    for (const TCase &c : cases) {
         const QVariantMap p = TTaskbarProgress::Properties(c.Maximum, c.Value, c.State);
         EXPECT_DOUBLE_EQ(p.value(QStringLiteral("progress")).toDouble(), c.Progress);
         EXPECT_EQ(p.value(QStringLiteral("progress-visible")).toBool(), c.Visible);
