@@ -60,6 +60,13 @@ TEST_F(InstanceTest, SecondStartWithoutParametersEndsWithoutAWindow)
     QThread::msleep(500);
     EXPECT_EQ(WindowCount(), 1);
 
+    // A second start needs no display of its own.
+    WriteFile(FilesDir() + QStringLiteral("/b.txt"), QByteArrayLiteral("b"));
+    QProcess *headless = Start({QStringLiteral("b.txt")}, QString(), {QStringLiteral("DISPLAY")});
+    ASSERT_TRUE(headless->waitForFinished(WaitMs));
+    EXPECT_EQ(headless->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(headless->exitCode(), 0);
+
     struct stat st
     {
     };
