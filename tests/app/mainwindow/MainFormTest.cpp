@@ -640,3 +640,67 @@ TEST(TaskbarProgress, PropertiesOfAnUpdate)
 }
 
 } // namespace
+
+namespace {
+
+// The designed panels, which later parts of the window find by their names.
+TEST_F(MainFormTest, DesignedPanelsByName)
+{
+    MakeForm();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmate"));
+    struct TCase
+    {
+        const char *Name;
+        int Width, Height; // 0: not fixed
+        bool Visible;
+    };
+    const TCase cases[] = {
+        {"PanelMenuBar", 0, 87, true},       {"PanelToolbar", 0, 28, false},
+        {"PanelRollOutMenu", 150, 0, false}, {"PanelSideBarMenu", 38, 0, false},
+        {"PanelContent", 0, 0, true},        {"PanelContentInner", 0, 0, true},
+        {"PanelMiddle", 0, 0, true},         {"SplitterHorizontal", 0, 7, false},
+        {"PanelOutput", 0, 121, false},      {"PanelStatusBar", 0, 24, true},
+        {"PanelStatusBarHint", 0, 0, true},  {"PageControlEditor1", 0, 0, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto *widget = Form->findChild<QWidget *>(QString::fromLatin1(c.Name));
+        ASSERT_NE(widget, nullptr);
+        if (c.Width)
+            EXPECT_EQ(widget->maximumWidth(), c.Width);
+        if (c.Height)
+            EXPECT_EQ(widget->maximumHeight(), c.Height);
+        EXPECT_EQ(widget->isVisible(), c.Visible);
+    }
+    // The gauge lies hidden in the hint panel; the polling timer waits for PollFileChanges.
+    ASSERT_NE(Form->FProgressBar, nullptr);
+    EXPECT_EQ(Form->FProgressBar->parentWidget(), Form->PanelStatusBarHint);
+    EXPECT_FALSE(Form->FProgressBar->isVisible());
+    EXPECT_EQ(Form->TrayIcon()->toolTip(), QStringLiteral("Quillmate"));
+}
+
+} // namespace
+
+namespace {
+
+// The polling tick looks at the files only while the main window is the active window.
+TEST_F(MainFormTest, PollingTickOnlyWhileTheWindowIsActive)
+{
+    const QString file = Write(QStringLiteral("polled.txt"), QByteArrayLiteral("x"));
+    MakeForm({file});
+    TWrenpad *editor = Form->ActiveEditor()->GetActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->Modified());
+    // A file gone from the disk makes its document modified, once the tick looks.
+    ASSERT_TRUE(QFile::remove(file));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    Form->TimerTimer();
+    EXPECT_FALSE(editor->Modified());
+    QApplication::setActiveWindow(Form.get());
+    Form->TimerTimer();
+    EXPECT_TRUE(editor->Modified());
+}
+
+} // namespace
