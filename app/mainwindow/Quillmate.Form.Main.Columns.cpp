@@ -344,9 +344,17 @@ void TMainForm::SetActiveEditorColumn(int AColumn)
         return;
     FEditor = editors[AColumn - 1];
     FPageControlEditor = pageControls[AColumn - 1];
+    // The bookmarks menu, once the window has it, and the title bar follow the new column.
+    []<class TForm>(TForm *AForm) {
+        if constexpr (requires { AForm->SetBookmarks(); })
+            AForm->SetBookmarks();
+    }(this);
     SetTitleBarMenuCaptions();
     if (Timer && Timer->isActive())
+    {
+        UpdateActionStates();
         AssignMenuImageLists();
+    }
     // Hints show as tool tips when the status bar cannot take them.
     const TOptionsContainer *options = OptionsContainer();
     setProperty("ShowHint", !options->StatusBarVisible() || options->StatusBarShowHints());

@@ -667,9 +667,13 @@ TEST_F(MainFormTest, DesignedPanelsByName)
         auto *widget = Form->findChild<QWidget *>(QString::fromLatin1(c.Name));
         ASSERT_NE(widget, nullptr);
         if (c.Width)
+        {
             EXPECT_EQ(widget->maximumWidth(), c.Width);
+        }
         if (c.Height)
+        {
             EXPECT_EQ(widget->maximumHeight(), c.Height);
+        }
         EXPECT_EQ(widget->isVisible(), c.Visible);
     }
     // The gauge lies hidden in the hint panel; the polling timer waits for PollFileChanges.
