@@ -26,7 +26,7 @@
 namespace {
 
 // A size of the settings, given at 96 pixels per inch, at the screen's density.
-int Scaled(int AValue, const QWidget *AWidget)
+int ColumnTabScaled(int AValue, const QWidget *AWidget)
 {
     const QScreen *screen =
         AWidget && AWidget->screen() ? AWidget->screen() : QGuiApplication::primaryScreen();
@@ -76,9 +76,9 @@ TMyPageControl *TMainForm::CreateEditorPageControl(QWidget *APanel, bool AVisibl
     pageControl->setMovable(true);
     pageControl->setProperty("Tag", 1);
     const TOptionsContainer *options = OptionsContainer();
-    const int height = Scaled(options->DocTabHeight(), this);
-    const int margin = Scaled(options->DocTabMargin(), this);
-    const int spacing = Scaled(options->DocTabSpacing(), this);
+    const int height = ColumnTabScaled(options->DocTabHeight(), this);
+    const int margin = ColumnTabScaled(options->DocTabMargin(), this);
+    const int spacing = ColumnTabScaled(options->DocTabSpacing(), this);
     pageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; "
                                               "padding-right: %2px; margin-right: %3px; }")
                                    .arg(height)
@@ -350,8 +350,7 @@ void TMainForm::SetActiveEditorColumn(int AColumn)
             AForm->SetBookmarks();
     }(this);
     SetTitleBarMenuCaptions();
-    if (Timer && Timer->isActive())
-    {
+    if (Timer && Timer->isActive()) {
         UpdateActionStates();
         AssignMenuImageLists();
     }

@@ -50,7 +50,7 @@ void TerminateSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(TerminatePipe[1], &byte, 1);
 }
 
-QFrame *Panel(QWidget *AParent, const char *AName)
+QFrame *DesignedPanel(QWidget *AParent, const char *AName)
 {
     auto *panel = new QFrame(AParent);
     panel->setObjectName(QString::fromLatin1(AName));
@@ -244,9 +244,9 @@ void TMainForm::BuildWindowStructure()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    PanelMenuBar = Panel(central, "PanelMenuBar");
+    PanelMenuBar = DesignedPanel(central, "PanelMenuBar");
     PanelMenuBar->setFixedHeight(87);
-    PanelToolbar = Panel(central, "PanelToolbar");
+    PanelToolbar = DesignedPanel(central, "PanelToolbar");
     PanelToolbar->setFixedHeight(28);
     PanelToolbar->hide();
     outer->addWidget(PanelMenuBar);
@@ -255,13 +255,13 @@ void TMainForm::BuildWindowStructure()
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    PanelSideBarMenu = Panel(central, "PanelSideBarMenu");
+    PanelSideBarMenu = DesignedPanel(central, "PanelSideBarMenu");
     PanelSideBarMenu->setFixedWidth(38);
     PanelSideBarMenu->hide();
-    PanelRollOutMenu = Panel(central, "PanelRollOutMenu");
+    PanelRollOutMenu = DesignedPanel(central, "PanelRollOutMenu");
     PanelRollOutMenu->setFixedWidth(150);
     PanelRollOutMenu->hide();
-    PanelContent = Panel(central, "PanelContent");
+    PanelContent = DesignedPanel(central, "PanelContent");
     body->addWidget(PanelSideBarMenu);
     body->addWidget(PanelRollOutMenu);
     body->addWidget(PanelContent, 1);
@@ -269,30 +269,30 @@ void TMainForm::BuildWindowStructure()
 
     auto *contentLayout = new QVBoxLayout(PanelContent);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    PanelContentInner = Panel(PanelContent, "PanelContentInner");
+    PanelContentInner = DesignedPanel(PanelContent, "PanelContentInner");
     contentLayout->addWidget(PanelContentInner);
     auto *inner = new QVBoxLayout(PanelContentInner);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    PanelMiddle = Panel(PanelContentInner, "PanelMiddle");
+    PanelMiddle = DesignedPanel(PanelContentInner, "PanelMiddle");
     auto *middle = new QHBoxLayout(PanelMiddle);
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    SplitterHorizontal = Panel(PanelContentInner, "SplitterHorizontal");
+    SplitterHorizontal = DesignedPanel(PanelContentInner, "SplitterHorizontal");
     SplitterHorizontal->setFixedHeight(7);
     SplitterHorizontal->hide();
-    PanelOutput = Panel(PanelContentInner, "PanelOutput");
+    PanelOutput = DesignedPanel(PanelContentInner, "PanelOutput");
     PanelOutput->setFixedHeight(121);
     PanelOutput->hide();
     inner->addWidget(PanelMiddle, 1);
     inner->addWidget(SplitterHorizontal);
     inner->addWidget(PanelOutput);
 
-    PanelStatusBar = Panel(central, "PanelStatusBar");
+    PanelStatusBar = DesignedPanel(central, "PanelStatusBar");
     PanelStatusBar->setFixedHeight(24);
     auto *status = new QHBoxLayout(PanelStatusBar);
     status->setContentsMargins(0, 0, 0, 0);
-    PanelStatusBarHint = Panel(PanelStatusBar, "PanelStatusBarHint");
+    PanelStatusBarHint = DesignedPanel(PanelStatusBar, "PanelStatusBarHint");
     status->addWidget(PanelStatusBarHint, 1);
     auto *hint = new QHBoxLayout(PanelStatusBarHint);
     hint->setContentsMargins(4, 0, 4, 2);

@@ -666,12 +666,10 @@ TEST_F(MainFormTest, DesignedPanelsByName)
         SCOPED_TRACE(c.Name);
         auto *widget = Form->findChild<QWidget *>(QString::fromLatin1(c.Name));
         ASSERT_NE(widget, nullptr);
-        if (c.Width)
-        {
+        if (c.Width) {
             EXPECT_EQ(widget->maximumWidth(), c.Width);
         }
-        if (c.Height)
-        {
+        if (c.Height) {
             EXPECT_EQ(widget->maximumHeight(), c.Height);
         }
         EXPECT_EQ(widget->isVisible(), c.Visible);
@@ -705,6 +703,25 @@ TEST_F(MainFormTest, PollingTickOnlyWhileTheWindowIsActive)
     QApplication::setActiveWindow(Form.get());
     Form->TimerTimer();
     EXPECT_TRUE(editor->Modified());
+}
+
+} // namespace
+
+namespace {
+
+// Without a settings file nothing is written at the end; with one the settings and the session are.
+TEST_F(MainFormTest, DestructionWritesTheSettingsOnlyWithASettingsFile)
+{
+    for (bool useIni : {false, true}) {
+        SCOPED_TRACE(useIni);
+        QDir(AppParams.IniPath).removeRecursively();
+        QDir().mkpath(AppParams.IniPath);
+        AppParams.UseIni = useIni;
+        MakeForm();
+        Form.reset();
+        EXPECT_EQ(QDir(AppParams.IniPath).entryList(QDir::Files).isEmpty(), !useIni)
+            << QDir(AppParams.IniPath).entryList(QDir::Files).join(' ').toStdString();
+    }
 }
 
 } // namespace
