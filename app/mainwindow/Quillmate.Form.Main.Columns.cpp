@@ -159,7 +159,7 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     manager->SetPDFiumDLLFound(FPDFiumDLLFound);
     manager->SetTidyDLLFound(FTidyDLLFound);
     // 8. The additional keywords of the highlighters, once the manager has them.
-    [manager]<class TManager>(TManager *AManager) {
+    []<class TManager>(TManager *AManager) {
         if constexpr (requires { AManager->AddAdditionalKeywords(true); })
             AManager->AddAdditionalKeywords(true);
     }(manager);

@@ -59,6 +59,14 @@ QFrame *DesignedPanel(QWidget *AParent, const char *AName)
 
 } // namespace
 
+// A step of the window's life that another part of the window carries out: it runs once the window
+// has that member, and is skipped until then.
+#define QUILLMATE_WINDOW_STEP(ACall)                                                                         \
+    [this]<class TForm>(TForm *AForm) {                                                                      \
+        if constexpr (requires { AForm->ACall; })                                                            \
+            AForm->ACall;                                                                                    \
+    }(this)
+
 QString AddFontParameterFileName(const QString &AParameter)
 {
     const qsizetype at = AParameter.indexOf(QLatin1String("='"));
@@ -82,6 +90,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateStatusBarPanels();
     CreateTitleBar();
     AddFontsFromParameters();
+    QUILLMATE_WINDOW_STEP(CreateLanguageMenu());
 
     // The shared progress gauge lies in the status bar's hint panel, hidden until a long task runs.
     FProgressBar = new TMyProgressBar(PanelStatusBarHint);
@@ -100,6 +109,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         OptionsContainer()->ReadIniFile();
     else
         OptionsContainer()->NoIni();
+    QUILLMATE_WINDOW_STEP(ReadIniSettings());
+    QUILLMATE_WINDOW_STEP(SetScalingOptions());
     UpdateUTF8EncodingNames();
     FillEncodingComboBox(SelectorComboBoxEncoding);
 
@@ -125,11 +136,20 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     TOutputTabSheet::OnRemoveWrenpad = [this](TWrenpad *AEditor) {
         RemoveWrenpadPointerFromDirectory(AEditor);
     };
+    UpdateActionStates();
+    // The item menus: command prompt, PowerShell, reopen lists, favourites and external tools.
+    QUILLMATE_WINDOW_STEP(CreateCommandPromptMenu());
+    QUILLMATE_WINDOW_STEP(CreatePowerShellMenu());
+    QUILLMATE_WINDOW_STEP(CreateFileReopenList());
+    QUILLMATE_WINDOW_STEP(CreateMacroReopenList());
+    QUILLMATE_WINDOW_STEP(CreateFavouritesMenu());
+    QUILLMATE_WINDOW_STEP(CreateToolsExecuteList());
     SetLayout(OptionsContainer()->Layout(), true);
     // The second and third columns come back as they were left; an empty one gets a new document.
     for (TEditor *column : {FEditor2.get(), FEditor3.get()})
         if (column && !column->ReadIniOpenFiles() && column->DocumentTabCount() == 0)
             column->New();
+    QUILLMATE_WINDOW_STEP(RestoreColumnWidths());
     InstallEventHook();
 
     OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
@@ -190,6 +210,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
 
 TMainForm::~TMainForm()
 {
+    FreeCompareForm();
     if (AppParams.UseIni) {
         // A settings file that cannot be written must not keep the program from ending.
         try {
@@ -203,8 +224,8 @@ TMainForm::~TMainForm()
             } catch (const std::exception &) {
             }
         }
+        QUILLMATE_WINDOW_STEP(WriteIniSettings());
     }
-    FreeCompareForm();
     TOutputTabSheet::OnRemoveWrenpad = nullptr;
     // The managers go before their page controls, which the window's children free afterwards.
     FEditor = nullptr;
@@ -368,8 +389,10 @@ void TMainForm::showEvent(QShowEvent *AEvent)
 
 void TMainForm::FormShow()
 {
+    UpdateActionStates();
     if (FProgramStarted)
         return;
+    QUILLMATE_WINDOW_STEP(ReadWindowPlacement());
     bool opened = false;
     // A session or a parameter that fails is reported; the window still comes up.
     try {
@@ -389,13 +412,22 @@ void TMainForm::FormShow()
     FProcessingEventHandler = false;
     FEditor = FEditor1.get();
     FPageControlEditor = FPageControlEditor1;
+    // Every column applies the settings, once the managers can.
+    for (TEditor *column : Editors())
+        []<class TColumn>(TColumn *AColumn) {
+            if constexpr (requires { AColumn->SetOptions(); })
+                AColumn->SetOptions();
+        }(column);
     Timer->setInterval(std::max(1, OptionsContainer()->FilePollingInterval()));
-    if (OptionsContainer()->PollFileChanges())
-        Timer->start();
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();
     if (OptionsContainer()->CheckForUpdatesAtStartup())
         ProcessCommand(TEditorCommand::ecCheckForUpdates);
+    UpdateActionStates();
+    AssignMenuImageLists();
+    UpdateFavouriteItemHint();
+    if (OptionsContainer()->PollFileChanges())
+        Timer->start();
     FProgramStarted = true;
     ActivePageChanged();
     SetTitleBarMenuCaptions();
