@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QSet>
+#include <QWidget>
 
 namespace {
 
@@ -159,6 +161,11 @@ struct TRecordingForm
         Calls << QStringLiteral("ToggleTitleBarItem(%1)").arg(int(ACommand));
     }
     void close() { Calls << QStringLiteral("close"); }
+    void OpenReopenFile(QAction *AItem) { Calls << QStringLiteral("OpenReopenFile(%1)").arg(AItem->text()); }
+    void ActivateMenuPage(QWidget *APage)
+    {
+        Calls << QStringLiteral("ActivateMenuPage(%1)").arg(APage->objectName());
+    }
 };
 
 const QStringList RefreshSequence{QStringLiteral("SetStatusBarOptions"),
@@ -293,6 +300,34 @@ TEST(Dispatcher, FailingTargetEndsNothing)
         EXPECT_THROW(dispatch::ProcessCommand(form, &documents, command, TCommandData()), Exception);
         EXPECT_EQ(documents.Calls.size(), 1);
         EXPECT_TRUE(form.Calls.isEmpty());
+    }
+}
+
+// An object of the wrong class counts as no datum: the menu-item and page commands then do nothing.
+TEST(Dispatcher, ObjectsOfTheWrongClassCountAsNil)
+{
+    QObject plain;
+    QAction item(QStringLiteral("1 /a/b.txt"));
+    QWidget page;
+    page.setObjectName(QStringLiteral("TabSheetFile"));
+    struct TCase
+    {
+        TEditorCommand Command;
+        QObject *Object;
+        QStringList FormCalls;
+    };
+    const TCase cases[] = {
+        {ecReopenFile, &plain, RefreshSequence},
+        {ecReopenFile, &item, QStringList{"OpenReopenFile(1 /a/b.txt)"} + RefreshSequence},
+        {ecActivePage, &plain, HintOnly},
+        {ecActivePage, &page, {"ActivateMenuPage(TabSheetFile)", "ClearHint"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.FormCalls.join(' ').toStdString());
+        TRecordingForm form;
+        TRecordingDocuments documents;
+        dispatch::ProcessCommand(form, &documents, c.Command, TCommandData::OfObject(c.Object));
+        EXPECT_EQ(form.Calls, c.FormCalls);
     }
 }
 
