@@ -621,3 +621,4 @@ void TMainForm::HandleInstanceParameter(const QString &AParameter)
         OnOpenFile(AParameter, !FProgramStarted);
     BringToFront();
 }
+#undef QUILLMATE_WINDOW_STEP

@@ -332,3 +332,8 @@ TEST(Dispatcher, ObjectsOfTheWrongClassCountAsNil)
 }
 
 } // namespace
+
+#undef DISPATCH_TEST_REFRESHING
+#undef DISPATCH_TEST_HINTING
+#undef DISPATCH_TEST_ENTRY_REFRESH
+#undef DISPATCH_TEST_ENTRY_HINT
