@@ -26,6 +26,10 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -55,6 +59,31 @@ QFrame *DesignedPanel(QWidget *AParent, const char *AName)
     auto *panel = new QFrame(AParent);
     panel->setObjectName(QString::fromLatin1(AName));
     return panel;
+}
+
+// The notification-area image: the window's icon, the desktop's text-editor icon, or a drawn "Q".
+QIcon TrayIconImage(const QIcon &AWindowIcon)
+{
+    if (!AWindowIcon.isNull())
+        return AWindowIcon;
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("accessories-text-editor"));
+    if (!themed.isNull())
+        return themed;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x2B, 0x57, 0x9A));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("Q"));
+    painter.end();
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -170,6 +199,15 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         if (AReason == QSystemTrayIcon::Trigger || AReason == QSystemTrayIcon::DoubleClick)
             TrayIconClick();
     });
+    // A window in the notification area must be findable there: without an icon of its own the
+    // entry would be an empty spot.
+    FTrayIcon->setIcon(TrayIconImage(windowIcon()));
+    auto *trayMenu = new QMenu(this);
+    trayMenu->setObjectName(QStringLiteral("PopupMenuTray"));
+    trayMenu->addAction(QStringLiteral("Quillmate"), this, &TMainForm::TrayIconClick);
+    if (ActionFileExit)
+        trayMenu->addAction(ActionFileExit);
+    FTrayIcon->setContextMenu(trayMenu);
 
     // Window size, step 24: the designed client area under "-noini", 80 % of the screen otherwise.
     QSize size(1199, 748);

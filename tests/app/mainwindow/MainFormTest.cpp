@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
@@ -548,6 +549,10 @@ TEST_F(MainFormTest, CloseIntoTheNotificationArea)
     EXPECT_FALSE(Form->close());
     EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(Form->TrayIcon()->isVisible());
+    // The entry has an image to be found by and a menu that brings the window back.
+    EXPECT_FALSE(Form->TrayIcon()->icon().isNull());
+    ASSERT_NE(Form->TrayIcon()->contextMenu(), nullptr);
+    ASSERT_FALSE(Form->TrayIcon()->contextMenu()->actions().isEmpty());
     // A second start restores it.
     Form->HandleInstanceFrame({singleinstance::TFrameKind::Restore, QString()});
     EXPECT_TRUE(Form->isVisible());
