@@ -88,9 +88,19 @@ int main(int argc, char **argv)
         if (AppParams.AllowMultipleInstances)
             return RunFirstInstance(argc, argv, params, QString());
 
-        const QString folder = singleinstance::RuntimeFolder();
+        QString folder;
         singleinstance::TInstanceLock lock;
-        if (!lock.TryAcquire(folder)) {
+        bool held = false;
+        try {
+            folder = singleinstance::RuntimeFolder();
+            held = lock.TryAcquire(folder);
+        } catch (const Exception &e) {
+            // Without a private folder there is no safe channel between instances: this one runs on
+            // its own rather than not at all.
+            std::fprintf(stderr, "quillmate: %s Running without the single-instance channel.\n", e.what());
+            return RunFirstInstance(argc, argv, params, QString());
+        }
+        if (!held) {
             bool acquired = false;
             if (singleinstance::ForwardToRunningInstance(folder, lock, ForwardFrames(params), ForwardWaitMs,
                                                          acquired) ||

@@ -110,6 +110,22 @@ TEST_F(InstanceTest, MultipleInstancesBySwitchOrSetting)
     }
 }
 
+// A runtime folder that others can reach is never used; the program still runs, on its own.
+TEST_F(InstanceTest, RuntimeFolderOpenToOthersIsLeftAlone)
+{
+    const QString folder = RuntimeDir() + QStringLiteral("/quillmate");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    Start({QStringLiteral("-noini")});
+    EXPECT_FALSE(WaitForWindow().isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
 TEST_F(InstanceTest, FirstInstanceKilledLeavesTheNextOneFirst)
 {
     QProcess *first = Start({QStringLiteral("-noini")});
