@@ -730,3 +730,33 @@ TEST_F(MainFormTest, DestructionWritesTheSettingsOnlyWithASettingsFile)
 }
 
 } // namespace
+
+namespace {
+
+// Hovering a document tab shows its full file name as the column's hint when the setting asks.
+TEST_F(MainFormTest, TabHoverHintIsTheFullFileName)
+{
+    const QString file = Write(QStringLiteral("hover.txt"), QByteArrayLiteral("x"));
+    MakeForm({file});
+    TMyPageControl *pages = Form->ActivePageControl();
+    struct TCase
+    {
+        bool Setting;
+        int Index;
+        QString Hint;
+    };
+    const TCase cases[] = {{true, 0, file},
+                           {false, 0, QString()},
+                           {true, -1, QString()},
+                           {true, 1, QString()}}; // the "+" sheet has no editor
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Index);
+        OptionsContainer()->SetDocShowFileNameAsHint(c.Setting);
+        Form->PageControlEditorMouseEnter(pages, c.Index);
+        EXPECT_EQ(pages->toolTip(), c.Hint);
+        Form->PageControlEditorMouseLeave(pages);
+        EXPECT_TRUE(pages->toolTip().isEmpty());
+    }
+}
+
+} // namespace
