@@ -558,7 +558,23 @@ bool TMainForm::CanCloseAll()
 
 void TMainForm::CommitData(QSessionManager &AManager)
 {
+    // Hot exit keeps copies without a word; otherwise the save question needs the session manager's
+    // leave to talk to the user. Without it nothing can be asked, and modified documents keep the
+    // session from ending.
+    const bool asks = !(OptionsContainer()->HotExit() && AppParams.UseIni);
+    if (asks && !AManager.allowsInteraction()) {
+        for (TEditor *editor : Editors()) {
+            editor->UpdateModifiedEditors();
+            if (editor->ModifiedEditors()) {
+                AManager.cancel();
+                return;
+            }
+        }
+        return;
+    }
     SessionEndQuery([&AManager] { AManager.cancel(); });
+    if (asks)
+        AManager.release();
 }
 
 void TMainForm::SessionEndQuery(const std::function<void()> &ACancel)
