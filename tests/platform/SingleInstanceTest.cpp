@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <future>
 #include <sys/stat.h>
@@ -171,4 +172,31 @@ TEST(SingleInstance, ServerClosesAConnectionWithABadFrame)
         // The frame before the bad one was whole and ran, with its acknowledgement; nothing after it.
         EXPECT_EQ(received, QStringList{"ok"}) << frame.toHex().toStdString();
     }
+}
+
+// A second start while the first one holds the lock but does not listen yet keeps trying and
+// delivers once the server is up; nothing is lost and nothing is sent twice.
+TEST(SingleInstance, SecondStartWaitsForAFirstInstanceStillStarting)
+{
+    QTemporaryDir folder;
+    TInstanceLock first;
+    ASSERT_TRUE(first.TryAcquire(folder.path()));
+    const QList<TFrame> frames = {{TFrameKind::Parameter, "/w/a.txt"}, {TFrameKind::Parameter, ":FileSave"}};
+    auto sent = std::async(std::launch::async, [&] {
+        TInstanceLock second;
+        bool acquired = false;
+        return ForwardToRunningInstance(folder.path(), second, frames, 10000, acquired) && !acquired;
+    });
+    QThread::msleep(300);
+    TInstanceServer server;
+    QStringList received;
+    server.OnFrame = [&](const TFrame &AFrame) { received << AFrame.Payload; };
+    ASSERT_TRUE(server.Listen(folder.path()));
+    QElapsedTimer timer;
+    timer.start();
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(sent.get());
+    EXPECT_EQ(received, QStringList({"/w/a.txt", ":FileSave"}));
 }
