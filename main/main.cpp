@@ -1,6 +1,7 @@
 // The program's entry: the command-list mode, a first instance that runs the window, or a second
 // instance that hands its parameters to the running one and ends without showing anything.
 
+#include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -33,11 +34,9 @@ QList<singleinstance::TFrame> ForwardFrames(const QStringList &AParams)
 {
     using namespace singleinstance;
     QList<TFrame> frames{{TFrameKind::Restore, QString()}};
-    for (const char *name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
-    {
+    for (const char *name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
         const QByteArray token = qgetenv(name);
-        if (!token.isEmpty())
-        {
+        if (!token.isEmpty()) {
             frames << TFrame{TFrameKind::ActivationToken, QString::fromUtf8(token)};
             break;
         }
@@ -55,10 +54,11 @@ int RunFirstInstance(int &argc, char **argv, const QStringList &AParams, const Q
     QApplication::setQuitOnLastWindowClosed(true);
     InstallMessageBoxes();
 
+    // The shared image lists come before the window, which takes its images from them.
+    TDataModuleImages images;
     auto form = std::make_unique<TMainForm>(AParams);
     singleinstance::TInstanceServer server;
-    if (!ARuntimeFolder.isEmpty())
-    {
+    if (!ARuntimeFolder.isEmpty()) {
         server.OnFrame = [&form](const singleinstance::TFrame &AFrame) { form->HandleInstanceFrame(AFrame); };
         server.Listen(ARuntimeFolder);
     }
@@ -73,15 +73,13 @@ int RunFirstInstance(int &argc, char **argv, const QStringList &AParams, const Q
 int main(int argc, char **argv)
 {
     const QStringList params = ProgramParameters(argc, argv);
-    try
-    {
+    try {
         {
             // The settings file's path needs the program's own path; a second instance must not need a
             // display, so this part runs under a plain core application.
             QCoreApplication core(argc, argv);
             ReadAppParams(params);
-            if (AppParams.UseIni && !AppParams.AllowMultipleInstances)
-            {
+            if (AppParams.UseIni && !AppParams.AllowMultipleInstances) {
                 TIniFile ini(GetSettingsFileName(2));
                 AppParams.AllowMultipleInstances = ini.ReadBoolean(
                     QStringLiteral("Options"), QStringLiteral("AllowMultipleInstances"), false);
@@ -90,10 +88,19 @@ int main(int argc, char **argv)
         if (AppParams.AllowMultipleInstances)
             return RunFirstInstance(argc, argv, params, QString());
 
-        const QString folder = singleinstance::RuntimeFolder();
+        QString folder;
         singleinstance::TInstanceLock lock;
-        if (!lock.TryAcquire(folder))
-        {
+        bool held = false;
+        try {
+            folder = singleinstance::RuntimeFolder();
+            held = lock.TryAcquire(folder);
+        } catch (const Exception &e) {
+            // Without a private folder there is no safe channel between instances: this one runs on
+            // its own rather than not at all.
+            std::fprintf(stderr, "quillmate: %s Running without the single-instance channel.\n", e.what());
+            return RunFirstInstance(argc, argv, params, QString());
+        }
+        if (!held) {
             bool acquired = false;
             if (singleinstance::ForwardToRunningInstance(folder, lock, ForwardFrames(params), ForwardWaitMs,
                                                          acquired) ||
@@ -101,9 +108,7 @@ int main(int argc, char **argv)
                 return 0;
         }
         return RunFirstInstance(argc, argv, params, folder);
-    }
-    catch (const Exception &e)
-    {
+    } catch (const Exception &e) {
         std::fprintf(stderr, "quillmate: %s\n", e.what());
         return 0;
     }

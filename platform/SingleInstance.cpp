@@ -32,7 +32,9 @@ QString SocketPathIn(const QString &AFolder)
 // A folder of ours that no one else can reach: a real folder (not a link), owned by us, mode 0700.
 void CheckPrivateFolder(const QString &APath)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     const QByteArray path = QFile::encodeName(APath);
     if (lstat(path.constData(), &st) != 0)
         throw Exception(QStringLiteral("Can't create path %1").arg(APath));
@@ -55,11 +57,9 @@ QString MakePrivateFolder(const QString &APath)
 
 bool WriteAll(int AHandle, const char *AData, qsizetype ASize)
 {
-    while (ASize > 0)
-    {
+    while (ASize > 0) {
         const ssize_t n = ::send(AHandle, AData, size_t(ASize), MSG_NOSIGNAL);
-        if (n < 0)
-        {
+        if (n < 0) {
             if (errno == EINTR)
                 continue;
             return false;
@@ -73,8 +73,7 @@ bool WriteAll(int AHandle, const char *AData, qsizetype ASize)
 bool ReadAck(int AHandle, int ATimeoutMs)
 {
     pollfd p{AHandle, POLLIN, 0};
-    for (;;)
-    {
+    for (;;) {
         const int r = ::poll(&p, 1, ATimeoutMs);
         if (r < 0 && errno == EINTR)
             continue;
@@ -117,23 +116,18 @@ QStringList ForwardPayloads(const QStringList &AParams, const QString &ACurrentF
         return AName.isEmpty() || AName.startsWith(QLatin1Char('/')) ? AName : folder + AName;
     };
     QStringList payloads;
-    for (qsizetype i = 0; i < AParams.size(); ++i)
-    {
+    for (qsizetype i = 0; i < AParams.size(); ++i) {
         const QString &param = AParams[i];
         if (param.isEmpty())
             continue;
         // "-rcf" first: it also begins with "-rc".
-        if (param.startsWith(QLatin1String("-runcommandfile")) || param.startsWith(QLatin1String("-rcf")))
-        {
+        if (param.startsWith(QLatin1String("-runcommandfile")) || param.startsWith(QLatin1String("-rcf"))) {
             const QString value = i + 1 < AParams.size() ? AParams[++i] : QString();
             payloads << QLatin1Char('~') + absolute(value);
-        }
-        else if (param.startsWith(QLatin1String("-runcommand")) || param.startsWith(QLatin1String("-rc")))
-        {
+        } else if (param.startsWith(QLatin1String("-runcommand")) || param.startsWith(QLatin1String("-rc"))) {
             const QString value = i + 1 < AParams.size() ? AParams[++i] : QString();
             payloads << QLatin1Char(':') + value;
-        }
-        else if (param.startsWith(QLatin1Char('-')))
+        } else if (param.startsWith(QLatin1Char('-')))
             continue;
         else
             payloads << absolute(param);
@@ -150,8 +144,7 @@ QByteArray EncodeFrame(TFrameKind AKind, const QString &APayload)
     char length[4];
     qToLittleEndian<quint32>(bytes, length);
     frame.append(length, 4);
-    for (QChar c : APayload)
-    {
+    for (QChar c : APayload) {
         char unit[2];
         qToLittleEndian<quint16>(c.unicode(), unit);
         frame.append(unit, 2);
@@ -163,8 +156,7 @@ QByteArray EncodeFrame(TFrameKind AKind, const QString &APayload)
 bool DecodeFrames(QByteArray &ABuffer, QList<TFrame> &AFrames)
 {
     qsizetype at = 0;
-    while (ABuffer.size() - at >= 5)
-    {
+    while (ABuffer.size() - at >= 5) {
         const auto kind = quint8(ABuffer[at]);
         if (kind < quint8(TFrameKind::Restore) || kind > quint8(TFrameKind::ActivationToken))
             return false;
@@ -198,12 +190,12 @@ bool TInstanceLock::TryAcquire(const QString &AFolder)
 {
     if (FHandle >= 0)
         return true;
-    const QByteArray path = QFile::encodeName(QDir(AFolder).filePath(QString::fromLatin1(LockName) + ".lock"));
+    const QByteArray path =
+        QFile::encodeName(QDir(AFolder).filePath(QString::fromLatin1(LockName) + ".lock"));
     const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle < 0)
         throw Exception(QStringLiteral("Can't create the instance lock %1").arg(QFile::decodeName(path)));
-    if (::flock(handle, LOCK_EX | LOCK_NB) != 0)
-    {
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(handle);
         if (error == EWOULDBLOCK)
@@ -216,15 +208,16 @@ bool TInstanceLock::TryAcquire(const QString &AFolder)
 
 void TInstanceLock::Release()
 {
-    if (FHandle >= 0)
-    {
+    if (FHandle >= 0) {
         ::close(FHandle); // closing the last handle releases the lock
         FHandle = -1;
     }
 }
 
-bool SendFrames(const QString &AFolder, const QList<TFrame> &AFrames, int ATimeoutMs)
+bool SendFrames(const QString &AFolder, const QList<TFrame> &AFrames, int ATimeoutMs, bool *AConnected)
 {
+    if (AConnected)
+        *AConnected = false;
     const QByteArray path = QFile::encodeName(SocketPathIn(AFolder));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -235,8 +228,9 @@ bool SendFrames(const QString &AFolder, const QList<TFrame> &AFrames, int ATimeo
     if (handle < 0)
         return false;
     bool ok = ::connect(handle, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
-    for (qsizetype i = 0; ok && i < AFrames.size(); ++i)
-    {
+    if (AConnected)
+        *AConnected = ok;
+    for (qsizetype i = 0; ok && i < AFrames.size(); ++i) {
         const QByteArray frame = EncodeFrame(AFrames[i].Kind, AFrames[i].Payload);
         ok = WriteAll(handle, frame.constData(), frame.size()) && ReadAck(handle, ATimeoutMs);
     }
@@ -249,14 +243,17 @@ bool ForwardToRunningInstance(const QString &AFolder, TInstanceLock &ALock, cons
 {
     ALockAcquired = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AWaitMs);
-    for (;;)
-    {
+    for (;;) {
         // The running instance may still be building its window: wait a moment before each try.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (SendFrames(AFolder, AFrames))
+        bool connected = false;
+        if (SendFrames(AFolder, AFrames, 30000, &connected))
             return true;
-        if (ALock.TryAcquire(AFolder))
-        {
+        // Once a running instance took the connection, frames may have been handled: sending them
+        // again would run them twice.
+        if (connected)
+            return false;
+        if (ALock.TryAcquire(AFolder)) {
             ALockAcquired = true;
             return false;
         }
@@ -271,8 +268,7 @@ TInstanceServer::~TInstanceServer() = default;
 
 bool TInstanceServer::Listen(const QString &AFolder)
 {
-    if (!FServer)
-    {
+    if (!FServer) {
         FServer = new QLocalServer(this);
         FServer->setSocketOptions(QLocalServer::UserAccessOption);
         connect(FServer, &QLocalServer::newConnection, this, &TInstanceServer::NewConnection);
@@ -290,10 +286,8 @@ QString TInstanceServer::SocketPath() const
 
 void TInstanceServer::NewConnection()
 {
-    while (QLocalSocket *socket = FServer->nextPendingConnection())
-    {
-        if (PeerUid(socket->socketDescriptor()) != (long long)geteuid())
-        {
+    while (QLocalSocket *socket = FServer->nextPendingConnection()) {
+        if (PeerUid(socket->socketDescriptor()) != (long long)geteuid()) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -313,8 +307,7 @@ void TInstanceServer::ReadyRead(QLocalSocket *ASocket)
     QList<TFrame> frames;
     const bool ok = DecodeFrames(buffer, frames);
     ASocket->setProperty("quillmateBuffer", buffer);
-    for (const TFrame &frame : frames)
-    {
+    for (const TFrame &frame : frames) {
         if (OnFrame)
             OnFrame(frame);
         if (!socket)

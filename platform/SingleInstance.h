@@ -23,10 +23,9 @@ namespace singleinstance {
 inline constexpr const char *LockName = "{5D3648D3-0C95-449B-B368-3435E27CEDD8}";
 inline constexpr const char *WindowClassName = "UniqueWCNForQuillmate";
 
-enum class TFrameKind : quint8
-{
-    Restore = 1,       // restore the window from the notification area
-    Parameter = 2,     // one forwarded parameter: ":" command, "~" command file, or a file name
+enum class TFrameKind : quint8 {
+    Restore = 1,        // restore the window from the notification area
+    Parameter = 2,      // one forwarded parameter: ":" command, "~" command file, or a file name
     ActivationToken = 3 // the start-up token that lets the running window take the focus
 };
 
@@ -75,8 +74,9 @@ private:
 };
 
 // Sends AFrames to the running instance listening in AFolder, waiting for each acknowledgement. Returns
-// false when no instance listens (nothing was sent) or the connection broke.
-bool SendFrames(const QString &AFolder, const QList<TFrame> &AFrames, int ATimeoutMs = 30000);
+// false when no instance listens (nothing was sent; AConnected false) or the connection broke.
+bool SendFrames(const QString &AFolder, const QList<TFrame> &AFrames, int ATimeoutMs = 30000,
+                bool *AConnected = nullptr);
 
 // Runs the second-instance side: while the lock stays held by another process, tries to reach its
 // server for up to AWaitMs (the first instance may still be starting). Returns true when the frames were

@@ -3,6 +3,8 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/files/Quillmate.Output.h"
+#include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
@@ -11,22 +13,57 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
 // A size of the settings, given at 96 pixels per inch, at the screen's density.
-int Scaled(int AValue, const QWidget *AWidget)
+int ColumnTabScaled(int AValue, const QWidget *AWidget)
 {
-    const QScreen *screen = AWidget && AWidget->screen() ? AWidget->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen =
+        AWidget && AWidget->screen() ? AWidget->screen() : QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     return qRound(AValue * dpi / 96.0);
 }
+
+// Tab hover of an editor column: the tab under the mouse and the mouse leaving the tab row.
+class TColumnTabHoverFilter : public QObject
+{
+public:
+    TColumnTabHoverFilter(TMainForm *AForm, TMyPageControl *APageControl)
+        : QObject(APageControl), FForm(AForm), FPageControl(APageControl)
+    {}
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::MouseMove) {
+            const int index =
+                FPageControl->tabBar()->tabAt(static_cast<QMouseEvent *>(AEvent)->position().toPoint());
+            if (index != FIndex) {
+                FIndex = index;
+                FForm->PageControlEditorMouseEnter(FPageControl, index);
+            }
+        } else if (AEvent->type() == QEvent::Leave) {
+            FIndex = -2;
+            FForm->PageControlEditorMouseLeave(FPageControl);
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    TMainForm *FForm;
+    TMyPageControl *FPageControl;
+    int FIndex = -2;
+};
 
 } // namespace
 
@@ -39,14 +76,16 @@ TMyPageControl *TMainForm::CreateEditorPageControl(QWidget *APanel, bool AVisibl
     pageControl->setMovable(true);
     pageControl->setProperty("Tag", 1);
     const TOptionsContainer *options = OptionsContainer();
-    const int height = Scaled(options->DocTabHeight(), this);
-    const int margin = Scaled(options->DocTabMargin(), this);
-    const int spacing = Scaled(options->DocTabSpacing(), this);
+    const int height = ColumnTabScaled(options->DocTabHeight(), this);
+    const int margin = ColumnTabScaled(options->DocTabMargin(), this);
+    const int spacing = ColumnTabScaled(options->DocTabSpacing(), this);
     pageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; "
                                               "padding-right: %2px; margin-right: %3px; }")
                                    .arg(height)
                                    .arg(margin)
                                    .arg(spacing));
+    pageControl->tabBar()->setMouseTracking(true);
+    pageControl->tabBar()->installEventFilter(new TColumnTabHoverFilter(this, pageControl));
     // The new-tab sheet, always the last page: choosing it makes a new document in its column.
     auto *plus = new TMyTabSheet(pageControl);
     plus->SetTabType(TTabType::ttButton);
@@ -74,30 +113,158 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     auto editor = std::make_unique<TEditor>(APageControl, this);
     TEditor *manager = editor.get();
     manager->MainWindow = this;
+    // Handlers of later parts of the window are called once the window has them.
+    const auto callIfPresent = []<class TForm>(TForm *AForm, auto AMember) {
+        return [AForm, AMember] { AMember(*AForm); };
+    };
+    // 1. The popup menus of the search panel, the editor, the XML tree and the bookmark list.
+    manager->SetPopupMenuSearch(findChild<QMenu *>(QStringLiteral("PopupMenuSearch")));
+    manager->SetPopupMenuEditor(findChild<QMenu *>(QStringLiteral("PopupMenuEditor")));
+    manager->SetPopupMenuXMLTree(findChild<QMenu *>(QStringLiteral("PopupMenuXMLTree")));
+    manager->SetPopupMenuBookmarkList(findChild<QMenu *>(QStringLiteral("PopupMenuBookmarkList")));
+    // 2. Events and dialogs.
+    manager->SetBookmarks = callIfPresent(this, []<class TForm>(TForm &AForm) {
+        if constexpr (requires { AForm.SetBookmarks(); })
+            AForm.SetBookmarks();
+    });
+    manager->SetTitleBarMenuCaptions = [this] { SetTitleBarMenuCaptions(); };
+    manager->SetColorDialog(ColorDialog());
     manager->SetOpenDialog(OpenDialog);
     manager->SetSaveDialog(SaveDialog);
+    manager->CreateFileReopenList = callIfPresent(this, []<class TForm>(TForm &AForm) {
+        if constexpr (requires { AForm.CreateFileReopenList(); })
+            AForm.CreateFileReopenList();
+    });
+    manager->CreateMacroReopenList = callIfPresent(this, []<class TForm>(TForm &AForm) {
+        if constexpr (requires { AForm.CreateMacroReopenList(); })
+            AForm.CreateMacroReopenList();
+    });
+    manager->BookmarkListUpdateForAllBookmarkLists = [this] { BookmarkListUpdateForAllBookmarkLists(); };
     manager->GetActionList = [this] { return GetActionList(); };
     manager->GetNewFilename = [this] { return GetNewFilename(); };
-    manager->OnAllTabsClosed = [this](QObject *) { AllTabsClosed(); };
-    manager->EncodingAt = [](int AIndex) { return EncodingListEntry(AIndex); };
     manager->SetOnCaretChanged([this](QObject *ASender) { UpdateStatusBar(ASender); });
-    manager->SetTitleBarMenuCaptions = [this] { SetTitleBarMenuCaptions(); };
+    manager->OnAllTabsClosed = [this](QObject *) { AllTabsClosed(); };
     manager->ClearStatusPanelHint = [this](QObject *) { ClearStatusPanelHint(); };
-    manager->SetINIPostFix(AINIPostFix);
-    manager->SetProgressBar(FProgressBar);
-    // The buttons built into the tabs run the window's actions.
+    manager->EncodingAt = [](int AIndex) { return EncodingListEntry(AIndex); };
+    // 3. to 6. The search, image-view, PDF and Markdown-toolbar actions built into the tabs.
 #define QUILLMATE_ASSIGN_ACTION(Name) manager->Name = Action(QStringLiteral(#Name));
     QUILLMATE_EDITOR_ACTIONS(QUILLMATE_ASSIGN_ACTION)
 #undef QUILLMATE_ASSIGN_ACTION
     WireSearchBar(manager);
+    // 7. The shared objects.
+    manager->SetProgressBar(FProgressBar);
+    if (DataModuleImages)
+        manager->SetImageList16(DataModuleImages->ImageList16);
+    manager->SetINIPostFix(AINIPostFix);
+    manager->SetPDFiumDLLFound(FPDFiumDLLFound);
+    manager->SetTidyDLLFound(FTidyDLLFound);
+    // 8. The additional keywords of the highlighters, once the manager has them.
+    []<class TManager>(TManager *AManager) {
+        if constexpr (requires { AManager->AddAdditionalKeywords(true); })
+            AManager->AddAdditionalKeywords(true);
+    }(manager);
 
     // A click on the new-tab sheet opens a new document in that column.
-    QObject::connect(APageControl, &QTabWidget::tabBarClicked, this, [this, manager, APageControl](int AIndex) {
-        if (AIndex < 0 || APageControl->widget(AIndex) != manager->TabSheetNew() || manager->Processing())
-            return;
-        PageControlEditorNewPage(ColumnOf(APageControl));
-    });
+    QObject::connect(
+        APageControl, &QTabWidget::tabBarClicked, this, [this, manager, APageControl](int AIndex) {
+            if (AIndex < 0 || APageControl->widget(AIndex) != manager->TabSheetNew() || manager->Processing())
+                return;
+            PageControlEditorNewPage(ColumnOf(APageControl));
+        });
     return editor;
+}
+
+QColorDialog *TMainForm::ColorDialog()
+{
+    auto *dialog = findChild<QColorDialog *>(QStringLiteral("ColorDialog"), Qt::FindDirectChildrenOnly);
+    if (!dialog) {
+        dialog = new QColorDialog(this);
+        dialog->setObjectName(QStringLiteral("ColorDialog"));
+    }
+    return dialog;
+}
+
+QFrame *TMainForm::CreateSplitter(QWidget *AOwner, bool AWithMargins)
+{
+    auto *splitter = new QFrame(AOwner);
+    splitter->setProperty("SkinSection", QStringLiteral("HLSPLITTER"));
+    // The setting is in pixels as they are; it is not scaled.
+    const int size = OptionsContainer()->SplitterSize();
+    splitter->setFixedWidth(size);
+    splitter->setProperty("SplitterSize", size);
+    if (AWithMargins)
+        splitter->setContentsMargins(0, 4, 0, 0);
+    splitter->setAutoFillBackground(true);
+    splitter->setBackgroundRole(QPalette::Window);
+    splitter->installEventFilter(this);
+    return splitter;
+}
+
+int TMainForm::ColumnBaseWidth(int AMiddleWidth, int ADirectoryPaneWidth, int ALayout, int ASplitter1Width,
+                               int ASplitter2Width)
+{
+    int width = AMiddleWidth - ADirectoryPaneWidth;
+    if (ALayout == 1)
+        width -= ASplitter1Width;
+    else if (ALayout == 2)
+        width -= ASplitter1Width + ASplitter2Width;
+    return width;
+}
+
+void TMainForm::SplitterMouseUp()
+{
+    const int layout = OptionsContainer()->Layout();
+    StoreEditorColumnSizeFactors(layout,
+                                 ColumnBaseWidth(PanelMiddle->width(), GetDirectoryPaneWidth(), layout,
+                                                 FSplitterEditor1 ? FSplitterEditor1->width() : 0,
+                                                 FSplitterEditor2 ? FSplitterEditor2->width() : 0));
+}
+
+void TMainForm::BookmarkListUpdateForAllBookmarkLists()
+{
+    const int width = OptionsContainer()->BookmarkListWidth();
+    for (TEditor *editor : Editors())
+        for (int i = 0; i < editor->DocumentTabCount(); ++i)
+            if (QWidget *panel = editor->DocumentTab(i)->FBookmarkListPanel)
+                panel->setFixedWidth(width);
+}
+
+void TMainForm::PageControlEditorMouseEnter(TMyPageControl *APageControl, int ATabIndex)
+{
+    QToolTip::hideText();
+    QString hint;
+    if (OptionsContainer()->DocShowFileNameAsHint() && ATabIndex >= 0)
+        if (auto *tab = qobject_cast<TsTabSheet *>(APageControl->widget(ATabIndex)); tab && tab->FEditor)
+            hint = tab->FEditor->FullFilename();
+    APageControl->setToolTip(hint);
+    APageControl->tabBar()->setToolTip(hint);
+}
+
+void TMainForm::PageControlEditorMouseLeave(TMyPageControl *APageControl)
+{
+    APageControl->setToolTip(QString());
+    APageControl->tabBar()->setToolTip(QString());
+}
+
+void TMainForm::AddOutputTab(const QString &ACaption, TWrenpad *&AEditor)
+{
+    TOutput *output = Output();
+    if (!output)
+        return;
+    output->AddOutput(ACaption, AEditor);
+    PanelOutput->show();
+    SplitterHorizontal->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::RemoveWrenpadPointerFromDirectory(TWrenpad *AEditor)
+{
+    // The directory pane forgets the editor once it exists; until then no pane holds one.
+    [AEditor]<class TForm>(TForm *AForm) {
+        if constexpr (requires { AForm->Directory()->RemoveWrenpadPointer(AEditor); })
+            if (auto *directory = AForm->Directory())
+                directory->RemoveWrenpadPointer(AEditor);
+    }(this);
 }
 
 QList<TEditor *> TMainForm::Editors() const
@@ -112,14 +279,12 @@ QList<TEditor *> TMainForm::Editors() const
 QString TMainForm::GetNewFilename()
 {
     const QString untitled = LanguageDataModule->GetConstant(QStringLiteral("Untitled"));
-    for (;;)
-    {
+    for (;;) {
         ++FNumberOfNewEditor;
         const QString candidate = untitled + QString::number(FNumberOfNewEditor);
         bool used = false;
         for (TEditor *editor : Editors())
-            for (int i = 0; i < editor->DocumentTabCount() && !used; ++i)
-            {
+            for (int i = 0; i < editor->DocumentTabCount() && !used; ++i) {
                 TsTabSheet *tab = editor->DocumentTab(i);
                 used = tab->FEditor && TEditor::GetTabCaption(tab->Caption(), false) == candidate;
             }
@@ -130,14 +295,16 @@ QString TMainForm::GetNewFilename()
 
 QList<QAction *> TMainForm::GetActionList()
 {
+    // An action's image is its "ImageIndex"; the properties image of the tools list shows as 86 in the
+    // item editors' own image list.
+    const auto imageOf = [](const QAction *AAction) {
+        const QVariant image = AAction ? AAction->property("ImageIndex") : QVariant();
+        return image.isValid() ? image.toInt() : -1;
+    };
+    const int executeConfigureImage = imageOf(Action(QStringLiteral("ActionToolsExecuteConfigure")));
     QList<QAction *> copies;
-    const int executeConfigureImage = property("ActionToolsExecuteConfigureImage").isValid()
-                                          ? property("ActionToolsExecuteConfigureImage").toInt()
-                                          : -2;
-    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
-    {
-        const QVariant image = action->property("ImageIndex");
-        const int imageIndex = image.isValid() ? image.toInt() : -1;
+    for (QAction *action : ActionList()) {
+        const int imageIndex = imageOf(action);
         if (imageIndex == -1)
             continue;
         auto *copy = new QAction(action->objectName());
@@ -147,12 +314,14 @@ QList<QAction *> TMainForm::GetActionList()
             caption.remove(amp, 1);
         copy->setText(caption);
         QString hint = action->toolTip();
-        const QString shortcut = QLatin1Char('(') + action->shortcut().toString(QKeySequence::NativeText) +
-                                 QLatin1Char(')');
+        const QString shortcut =
+            QLatin1Char('(') + action->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
         if (const qsizetype at = hint.indexOf(shortcut); at >= 0)
             hint.remove(at, shortcut.size());
         copy->setToolTip(hint);
+        copy->setIcon(action->icon());
         copy->setProperty("ImageIndex", imageIndex == executeConfigureImage ? 86 : imageIndex);
+        copy->setProperty("Tag", action->property("Tag"));
         copy->setData(action->data());
         copy->setProperty("Used", false);
         copies << copy;
@@ -175,9 +344,16 @@ void TMainForm::SetActiveEditorColumn(int AColumn)
         return;
     FEditor = editors[AColumn - 1];
     FPageControlEditor = pageControls[AColumn - 1];
+    // The bookmarks menu, once the window has it, and the title bar follow the new column.
+    []<class TForm>(TForm *AForm) {
+        if constexpr (requires { AForm->SetBookmarks(); })
+            AForm->SetBookmarks();
+    }(this);
     SetTitleBarMenuCaptions();
-    if (Timer && Timer->isActive())
+    if (Timer && Timer->isActive()) {
+        UpdateActionStates();
         AssignMenuImageLists();
+    }
     // Hints show as tool tips when the status bar cannot take them.
     const TOptionsContainer *options = OptionsContainer();
     setProperty("ShowHint", !options->StatusBarVisible() || options->StatusBarShowHints());
@@ -187,8 +363,7 @@ void TMainForm::FocusChanged(QWidget *, QWidget *ANew)
 {
     TMyPageControl *pageControls[] = {FPageControlEditor1, FPageControlEditor2, FPageControlEditor3};
     for (int column = 0; column < 3; ++column)
-        if (pageControls[column] && ANew && pageControls[column]->isAncestorOf(ANew))
-        {
+        if (pageControls[column] && ANew && pageControls[column]->isAncestorOf(ANew)) {
             if (pageControls[column] != FPageControlEditor)
                 SetActiveEditorColumn(column + 1);
             return;

@@ -3,30 +3,39 @@
 #include "app/documents/Quillmate.Dialog.SaveChanges.h"
 #include "app/files/Quillmate.Form.Compare.h"
 
+#include "app/files/Quillmate.Output.h"
+#include "app/framework/Quillmate.DataModule.Images.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
-#include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
 #include "platform/MessageDialog.h"
+#include "platform/OptionalLibraries.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QHBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -45,14 +54,47 @@ void TerminateSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(TerminatePipe[1], &byte, 1);
 }
 
-QFrame *Panel(QWidget *AParent, const char *AName)
+QFrame *DesignedPanel(QWidget *AParent, const char *AName)
 {
     auto *panel = new QFrame(AParent);
     panel->setObjectName(QString::fromLatin1(AName));
     return panel;
 }
 
+// The notification-area image: the window's icon, the desktop's text-editor icon, or a drawn "Q".
+QIcon TrayIconImage(const QIcon &AWindowIcon)
+{
+    if (!AWindowIcon.isNull())
+        return AWindowIcon;
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("accessories-text-editor"));
+    if (!themed.isNull())
+        return themed;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x2B, 0x57, 0x9A));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("Q"));
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace
+
+// A step of the window's life that another part of the window carries out: it runs once the window
+// has that member, and is skipped until then.
+#define QUILLMATE_WINDOW_STEP(ACall)                                                                         \
+    [this]<class TForm>(TForm *AForm) {                                                                      \
+        if constexpr (requires { AForm->ACall; })                                                            \
+            AForm->ACall;                                                                                    \
+    }(this)
 
 QString AddFontParameterFileName(const QString &AParameter)
 {
@@ -77,12 +119,17 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateStatusBarPanels();
     CreateTitleBar();
     AddFontsFromParameters();
+    QUILLMATE_WINDOW_STEP(CreateLanguageMenu());
 
     // The shared progress gauge lies in the status bar's hint panel, hidden until a long task runs.
     FProgressBar = new TMyProgressBar(PanelStatusBarHint);
     FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     FProgressBar->hide();
     PanelStatusBarHint->layout()->addWidget(FProgressBar);
+    // The task-bar entry mirrors the gauge.
+    FProgressBar->OnShow = [this](QObject *) { ProgressBarShow(); };
+    FProgressBar->OnStepChange = [this](QObject *) { ProgressBarStepChange(); };
+    FProgressBar->OnHide = [this](QObject *) { ProgressBarHide(); };
 
     CreateColumnControls();
 
@@ -91,6 +138,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         OptionsContainer()->ReadIniFile();
     else
         OptionsContainer()->NoIni();
+    QUILLMATE_WINDOW_STEP(ReadIniSettings());
+    QUILLMATE_WINDOW_STEP(SetScalingOptions());
     UpdateUTF8EncodingNames();
     FillEncodingComboBox(SelectorComboBoxEncoding);
 
@@ -100,12 +149,36 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     CreateActions();
     CreateMenuBar();
+    // The properties entries of the item lists show the data module's properties image.
+    if (DataModuleImages)
+        for (const char *name : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
+                                 "ActionToolsExecuteConfigure", "ActionToolsMacroReopenProperties"})
+            if (QAction *action = Action(QString::fromLatin1(name)))
+                action->setProperty("ImageIndex", DataModuleImages->ImageIndexReopenProperties());
+    // The optional libraries are looked for once; the managers and actions read the flags.
+    FSpellCheckDLLFound = HunspellLibraryPresent();
+    FSFTPDLLFound = SftpLibraryPresent();
+    FPDFiumDLLFound = PdfLibraryPresent();
+    FTidyDLLFound = TidyLibraryPresent();
     CreateDocumentManagers();
+    // An output tab's editor that goes away is forgotten by the directory pane too.
+    TOutputTabSheet::OnRemoveWrenpad = [this](TWrenpad *AEditor) {
+        RemoveWrenpadPointerFromDirectory(AEditor);
+    };
+    UpdateActionStates();
+    // The item menus: command prompt, PowerShell, reopen lists, favourites and external tools.
+    QUILLMATE_WINDOW_STEP(CreateCommandPromptMenu());
+    QUILLMATE_WINDOW_STEP(CreatePowerShellMenu());
+    QUILLMATE_WINDOW_STEP(CreateFileReopenList());
+    QUILLMATE_WINDOW_STEP(CreateMacroReopenList());
+    QUILLMATE_WINDOW_STEP(CreateFavouritesMenu());
+    QUILLMATE_WINDOW_STEP(CreateToolsExecuteList());
     SetLayout(OptionsContainer()->Layout(), true);
     // The second and third columns come back as they were left; an empty one gets a new document.
     for (TEditor *column : {FEditor2.get(), FEditor3.get()})
         if (column && !column->ReadIniOpenFiles() && column->DocumentTabCount() == 0)
             column->New();
+    QUILLMATE_WINDOW_STEP(RestoreColumnWidths());
     InstallEventHook();
 
     OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
@@ -126,43 +199,48 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         if (AReason == QSystemTrayIcon::Trigger || AReason == QSystemTrayIcon::DoubleClick)
             TrayIconClick();
     });
+    // A window in the notification area must be findable there: without an icon of its own the
+    // entry would be an empty spot.
+    FTrayIcon->setIcon(TrayIconImage(windowIcon()));
+    auto *trayMenu = new QMenu(this);
+    trayMenu->setObjectName(QStringLiteral("PopupMenuTray"));
+    trayMenu->addAction(QStringLiteral("Quillmate"), this, &TMainForm::TrayIconClick);
+    if (ActionFileExit)
+        trayMenu->addAction(ActionFileExit);
+    FTrayIcon->setContextMenu(trayMenu);
 
     // Window size, step 24: the designed client area under "-noini", 80 % of the screen otherwise.
     QSize size(1199, 748);
     if (AppParams.UseIni)
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-        {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect available = screen->availableGeometry();
             size = QSize(qRound(available.width() * 0.8), qRound(available.height() * 0.8));
         }
     resize(size);
     ApplyWindowSettings();
 
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-    {
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitData);
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState AState) {
-            if (AState == Qt::ApplicationActive)
-                {
+            if (AState == Qt::ApplicationActive) {
                 if (FProgramStarted && OptionsContainer()->PollFileChanges())
                     Timer->start();
-            }
-            else
+            } else
                 Timer->stop();
         });
     }
 
     // A terminate request (log-out, kill) closes as a hot exit: the documents are kept as copies.
-    if (TerminatePipe[0] < 0 && ::pipe2(TerminatePipe, O_CLOEXEC | O_NONBLOCK) == 0)
-    {
-        struct sigaction action {};
+    if (TerminatePipe[0] < 0 && ::pipe2(TerminatePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction action
+        {
+        };
         action.sa_handler = TerminateSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &action, nullptr);
     }
-    if (TerminatePipe[0] >= 0)
-    {
+    if (TerminatePipe[0] >= 0) {
         FTerminateNotifier = new QSocketNotifier(TerminatePipe[0], QSocketNotifier::Read, this);
         connect(FTerminateNotifier, &QSocketNotifier::activated, this, &TMainForm::TerminateRequested);
     }
@@ -170,29 +248,23 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
 
 TMainForm::~TMainForm()
 {
-    if (AppParams.UseIni)
-    {
+    FreeCompareForm();
+    if (AppParams.UseIni) {
         // A settings file that cannot be written must not keep the program from ending.
-        try
-        {
+        try {
             OptionsContainer()->WriteIniFile();
-        }
-        catch (const std::exception &)
-        {
+        } catch (const std::exception &) {
         }
         // Each column's open documents, after hot exit has written its copies.
-        for (TEditor *column : Editors())
-        {
-            try
-            {
+        for (TEditor *column : Editors()) {
+            try {
                 column->WriteIniFile();
-            }
-            catch (const std::exception &)
-            {
+            } catch (const std::exception &) {
             }
         }
+        QUILLMATE_WINDOW_STEP(WriteIniSettings());
     }
-    FreeCompareForm();
+    TOutputTabSheet::OnRemoveWrenpad = nullptr;
     // The managers go before their page controls, which the window's children free afterwards.
     FEditor = nullptr;
     FEditor3.reset();
@@ -200,6 +272,27 @@ TMainForm::~TMainForm()
     FEditor1.reset();
     for (int id : FAddedFontIds)
         QFontDatabase::removeApplicationFont(id);
+    FTaskbar.reset();
+}
+
+void TMainForm::ProgressBarShow()
+{
+    if (!FTaskbar)
+        FTaskbar = std::make_unique<TTaskbarProgress>();
+    FTaskbar->SetMaximum(FProgressBar->maximum());
+    FTaskbar->SetState(TTaskbarProgress::TState::Normal);
+}
+
+void TMainForm::ProgressBarStepChange()
+{
+    if (FTaskbar)
+        FTaskbar->SetValue(FProgressBar->value());
+}
+
+void TMainForm::ProgressBarHide()
+{
+    if (FTaskbar)
+        FTaskbar->SetState(TTaskbarProgress::TState::None);
 }
 
 void TMainForm::BuildWindowStructure()
@@ -210,9 +303,9 @@ void TMainForm::BuildWindowStructure()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    PanelMenuBar = Panel(central, "PanelMenuBar");
+    PanelMenuBar = DesignedPanel(central, "PanelMenuBar");
     PanelMenuBar->setFixedHeight(87);
-    PanelToolbar = Panel(central, "PanelToolbar");
+    PanelToolbar = DesignedPanel(central, "PanelToolbar");
     PanelToolbar->setFixedHeight(28);
     PanelToolbar->hide();
     outer->addWidget(PanelMenuBar);
@@ -221,13 +314,13 @@ void TMainForm::BuildWindowStructure()
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    PanelSideBarMenu = Panel(central, "PanelSideBarMenu");
+    PanelSideBarMenu = DesignedPanel(central, "PanelSideBarMenu");
     PanelSideBarMenu->setFixedWidth(38);
     PanelSideBarMenu->hide();
-    PanelRollOutMenu = Panel(central, "PanelRollOutMenu");
+    PanelRollOutMenu = DesignedPanel(central, "PanelRollOutMenu");
     PanelRollOutMenu->setFixedWidth(150);
     PanelRollOutMenu->hide();
-    PanelContent = Panel(central, "PanelContent");
+    PanelContent = DesignedPanel(central, "PanelContent");
     body->addWidget(PanelSideBarMenu);
     body->addWidget(PanelRollOutMenu);
     body->addWidget(PanelContent, 1);
@@ -235,30 +328,30 @@ void TMainForm::BuildWindowStructure()
 
     auto *contentLayout = new QVBoxLayout(PanelContent);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    PanelContentInner = Panel(PanelContent, "PanelContentInner");
+    PanelContentInner = DesignedPanel(PanelContent, "PanelContentInner");
     contentLayout->addWidget(PanelContentInner);
     auto *inner = new QVBoxLayout(PanelContentInner);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    PanelMiddle = Panel(PanelContentInner, "PanelMiddle");
+    PanelMiddle = DesignedPanel(PanelContentInner, "PanelMiddle");
     auto *middle = new QHBoxLayout(PanelMiddle);
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    SplitterHorizontal = Panel(PanelContentInner, "SplitterHorizontal");
+    SplitterHorizontal = DesignedPanel(PanelContentInner, "SplitterHorizontal");
     SplitterHorizontal->setFixedHeight(7);
     SplitterHorizontal->hide();
-    PanelOutput = Panel(PanelContentInner, "PanelOutput");
+    PanelOutput = DesignedPanel(PanelContentInner, "PanelOutput");
     PanelOutput->setFixedHeight(121);
     PanelOutput->hide();
     inner->addWidget(PanelMiddle, 1);
     inner->addWidget(SplitterHorizontal);
     inner->addWidget(PanelOutput);
 
-    PanelStatusBar = Panel(central, "PanelStatusBar");
+    PanelStatusBar = DesignedPanel(central, "PanelStatusBar");
     PanelStatusBar->setFixedHeight(24);
     auto *status = new QHBoxLayout(PanelStatusBar);
     status->setContentsMargins(0, 0, 0, 0);
-    PanelStatusBarHint = Panel(PanelStatusBar, "PanelStatusBarHint");
+    PanelStatusBarHint = DesignedPanel(PanelStatusBar, "PanelStatusBarHint");
     status->addWidget(PanelStatusBarHint, 1);
     auto *hint = new QHBoxLayout(PanelStatusBarHint);
     hint->setContentsMargins(4, 0, 4, 2);
@@ -272,8 +365,7 @@ void TMainForm::BuildWindowStructure()
 
 void TMainForm::AddFontsFromParameters()
 {
-    for (const QString &param : FParams)
-    {
+    for (const QString &param : FParams) {
         if (!param.startsWith(QLatin1String("-addfont="), Qt::CaseInsensitive) &&
             !param.startsWith(QLatin1String("-af="), Qt::CaseInsensitive))
             continue;
@@ -300,16 +392,13 @@ void TMainForm::OpenFileInActiveColumn(const QString &AFilename, bool AStartUp)
 
 bool TMainForm::OpenFilesFromParameters()
 {
-    if (AppParams.Combine && FParams.size() > 3 && FEditor)
-    {
+    if (AppParams.Combine && FParams.size() > 3 && FEditor) {
         QString target;
         QStringList files;
-        for (qsizetype i = 0; i < FParams.size(); ++i)
-        {
+        for (qsizetype i = 0; i < FParams.size(); ++i) {
             const QString &param = FParams[i];
             if (param.compare(QLatin1String("-combine"), Qt::CaseInsensitive) == 0 ||
-                param.compare(QLatin1String("-c"), Qt::CaseInsensitive) == 0)
-            {
+                param.compare(QLatin1String("-c"), Qt::CaseInsensitive) == 0) {
                 if (i + 1 < FParams.size())
                     target = FParams[i + 1];
                 files = FParams.mid(i + 2);
@@ -338,21 +427,45 @@ void TMainForm::showEvent(QShowEvent *AEvent)
 
 void TMainForm::FormShow()
 {
+    UpdateActionStates();
     if (FProgramStarted)
         return;
-    const bool reopened = FEditor1 && FEditor1->ReadIniOpenFiles();
-    const bool opened = OpenFilesFromParameters() || reopened;
-    // A file that could not be opened leaves no tab: the column still gets its empty document.
-    if (FEditor1 && (!opened || FEditor1->DocumentTabCount() == 0) && FEditor1->DocumentTabCount() == 0)
+    QUILLMATE_WINDOW_STEP(ReadWindowPlacement());
+    bool opened = false;
+    // A session or a parameter that fails is reported; the window still comes up.
+    try {
+        opened = FEditor1 && FEditor1->ReadIniOpenFiles();
+    } catch (const std::exception &AError) {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
+    try {
+        opened = OpenFilesFromParameters() || opened;
+    } catch (const std::exception &AError) {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
+    // Nothing opened (a combined file does not count) gets one empty document; so does a column whose
+    // files could not be opened, which leaves no tab.
+    if (FEditor1 && (!opened || FEditor1->DocumentTabCount() == 0))
         FEditor1->New();
     FProcessingEventHandler = false;
     FEditor = FEditor1.get();
     FPageControlEditor = FPageControlEditor1;
+    // Every column applies the settings, once the managers can.
+    for (TEditor *column : Editors())
+        []<class TColumn>(TColumn *AColumn) {
+            if constexpr (requires { AColumn->SetOptions(); })
+                AColumn->SetOptions();
+        }(column);
     Timer->setInterval(std::max(1, OptionsContainer()->FilePollingInterval()));
-    if (OptionsContainer()->PollFileChanges())
-        Timer->start();
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();
+    if (OptionsContainer()->CheckForUpdatesAtStartup())
+        ProcessCommand(TEditorCommand::ecCheckForUpdates);
+    UpdateActionStates();
+    AssignMenuImageLists();
+    UpdateFavouriteItemHint();
+    if (OptionsContainer()->PollFileChanges())
+        Timer->start();
     FProgramStarted = true;
     ActivePageChanged();
     SetTitleBarMenuCaptions();
@@ -364,40 +477,55 @@ void TMainForm::RunPendingParameters()
 {
     const QStringList pending = std::exchange(FPendingParameters, {});
     for (const QString &param : pending)
-        HandleInstanceParameter(param);
+        HandleInstanceFrame({singleinstance::TFrameKind::Parameter, param});
 }
 
 void TMainForm::closeEvent(QCloseEvent *AEvent)
 {
     bool canClose = true;
     FormClose(canClose);
-    if (canClose)
-    {
+    if (canClose) {
         hide();
         AEvent->accept();
-    }
-    else
+    } else
         AEvent->ignore();
 }
 
 void TMainForm::FormClose(bool &ACanClose)
 {
-    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested)
-    {
+    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested) {
         showMinimized();
         MinimizeToTray();
+        ACanClose = false;
+        return;
+    }
+    if (OptionsContainer()->CheckForUpdatesWhenClosing() && !FHotExitRequested)
+        ProcessCommand(TEditorCommand::ecCheckForUpdates);
+    // A running find in files keeps the window: the user closes again once it has stopped.
+    if (FindInFilesRunning() && !FHotExitRequested) {
+        if (ConfirmYesNo(LanguageDataModule->GetYesOrNoMessage(QStringLiteral("CancelSearch"))))
+            CancelFindInFiles();
         ACanClose = false;
         return;
     }
     ACanClose = CanCloseAll();
 }
 
+void TMainForm::CancelFindInFiles()
+{
+    // The output pane stops its search once it offers the request.
+    [this]<class TPane>(TPane *APane) {
+        if constexpr (requires { APane->SetCancelSearch(true); })
+            if (APane)
+                APane->SetCancelSearch(true);
+    }(Output());
+}
+
 bool TMainForm::CanCloseAll()
 {
     const QList<TEditor *> editors = Editors();
     bool modified = false;
-    for (TEditor *editor : editors)
-    {
+    for (TEditor *editor : editors) {
         editor->UpdateModifiedEditors();
         modified = modified || editor->ModifiedEditors();
     }
@@ -407,8 +535,7 @@ bool TMainForm::CanCloseAll()
     // A terminate request keeps copies unasked.
     const bool hotExit = FHotExitRequested || (OptionsContainer()->HotExit() && AppParams.UseIni);
     int answer = 6;
-    if (!hotExit)
-    {
+    if (!hotExit) {
         if (ConfirmSaveChanges)
             answer = ConfirmSaveChanges();
         else
@@ -423,8 +550,7 @@ bool TMainForm::CanCloseAll()
     for (TEditor *editor : editors)
         saved = editor->SaveAll(hotExit) && saved;
     if (!hotExit)
-        for (TEditor *editor : editors)
-        {
+        for (TEditor *editor : editors) {
             saved = saved && !editor->MarkedDocumentsModified();
         }
     return saved;
@@ -432,15 +558,36 @@ bool TMainForm::CanCloseAll()
 
 void TMainForm::CommitData(QSessionManager &AManager)
 {
+    // Hot exit keeps copies without a word; otherwise the save question needs the session manager's
+    // leave to talk to the user. Without it nothing can be asked, and modified documents keep the
+    // session from ending.
+    const bool asks = !(OptionsContainer()->HotExit() && AppParams.UseIni);
+    if (asks && !AManager.allowsInteraction()) {
+        for (TEditor *editor : Editors()) {
+            editor->UpdateModifiedEditors();
+            if (editor->ModifiedEditors()) {
+                AManager.cancel();
+                return;
+            }
+        }
+        return;
+    }
+    SessionEndQuery([&AManager] { AManager.cancel(); });
+    if (asks)
+        AManager.release();
+}
+
+void TMainForm::SessionEndQuery(const std::function<void()> &ACancel)
+{
+    // The session's end asks the close query alone: no minimising, no update check, no search question.
     if (!CanCloseAll())
-        AManager.cancel();
+        ACancel();
 }
 
 void TMainForm::TerminateRequested()
 {
     char buffer[64];
-    while (::read(TerminatePipe[0], buffer, sizeof(buffer)) > 0)
-    {
+    while (::read(TerminatePipe[0], buffer, sizeof(buffer)) > 0) {
     }
     FHotExitRequested = true;
     close();
@@ -456,7 +603,10 @@ void TMainForm::changeEvent(QEvent *AEvent)
 
 void TMainForm::MinimizeToTray()
 {
-    if (!OptionsContainer()->MinimizeToSystemTray() || !QSystemTrayIcon::isSystemTrayAvailable())
+    // Without a notification area the window stays minimised on the task bar.
+    const bool trayAvailable =
+        SystemTrayAvailable ? SystemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!OptionsContainer()->MinimizeToSystemTray() || !trayAvailable)
         return;
     hide();
     setWindowState(windowState() | Qt::WindowMinimized);
@@ -484,8 +634,17 @@ void TMainForm::BringToFront()
 
 void TMainForm::HandleInstanceFrame(const singleinstance::TFrame &AFrame)
 {
-    switch (AFrame.Kind)
-    {
+    // The running instance reports what fails of the forwarded work; the sender only waits.
+    try {
+        RunInstanceFrame(AFrame);
+    } catch (const std::exception &AError) {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
+}
+
+void TMainForm::RunInstanceFrame(const singleinstance::TFrame &AFrame)
+{
+    switch (AFrame.Kind) {
     case singleinstance::TFrameKind::Restore:
         TrayIconClick();
         break;
@@ -502,22 +661,18 @@ void TMainForm::HandleInstanceParameter(const QString &AParameter)
 {
     if (AParameter.isEmpty())
         return;
-    if (!FProgramStarted)
-    {
+    if (!FProgramStarted) {
         FPendingParameters << AParameter;
         return;
     }
-    if (AParameter.startsWith(QLatin1Char(':')))
-    {
+    if (AParameter.startsWith(QLatin1Char(':'))) {
         if (OnRunCommand)
             OnRunCommand(AParameter.mid(1));
-    }
-    else if (AParameter.startsWith(QLatin1Char('~')))
-    {
+    } else if (AParameter.startsWith(QLatin1Char('~'))) {
         if (OnRunCommandFile)
             OnRunCommandFile(AParameter.mid(1));
-    }
-    else if (OnOpenFile)
+    } else if (OnOpenFile)
         OnOpenFile(AParameter, !FProgramStarted);
     BringToFront();
 }
+#undef QUILLMATE_WINDOW_STEP

@@ -5,7 +5,9 @@
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Types.h"
 #include "platform/SingleInstance.h"
+#include "platform/TaskbarProgress.h"
 #include "app/mainwindow/Quillmate.Form.Main.ActionState.h"
+#include "app/mainwindow/Quillmate.Form.Main.Dispatch.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class QColorDialog;
 class QSessionManager;
 class QSocketNotifier;
 class QSplitter;
@@ -38,27 +41,6 @@ class TEncoding;
 class TOutput;
 class QTabWidget;
 
-// The datum of a command: nothing, an integer (a code is its low byte), a text, or an object (a tab
-// sheet, a menu item). Nothing differs from 0: a bookmark command without a number acts on the caret line.
-struct TCommandData
-{
-    enum class TKind { Nil, Integer, Text, Object };
-    TKind Kind = TKind::Nil;
-    qint64 Integer = 0;
-    QString Text;
-    QObject *Object = nullptr;
-
-    TCommandData() = default;
-    static TCommandData OfInteger(qint64 AValue);
-    static TCommandData OfText(const QString &AValue);
-    static TCommandData OfObject(QObject *AValue);
-    bool IsNil() const { return Kind == TKind::Nil; }
-    // The text, empty for a datum of another kind.
-    QString TextOrEmpty() const { return Kind == TKind::Text ? Text : QString(); }
-};
-
-// How a dispatched command ends: the hint label emptied, or the window's bars refreshed.
-enum class TCommandEnding { Hint, Refresh };
 
 class TMainForm : public QMainWindow
 {
@@ -80,6 +62,15 @@ public:
     void HandleInstanceFrame(const singleinstance::TFrame &AFrame);
     // Restores the window from the notification area (message 1224, a click on the icon).
     void TrayIconClick();
+    // The progress gauge's events: the task-bar entry, made at the gauge's first showing, follows it.
+    void ProgressBarShow();
+    void ProgressBarStepChange();
+    void ProgressBarHide();
+    std::unique_ptr<TTaskbarProgress> FTaskbar;
+    // The end of the desktop session: the close query; ACancel asks the session to stay when it refuses.
+    void SessionEndQuery(const std::function<void()> &ACancel);
+    // Whether the desktop shows a notification area; replaceable in tests.
+    std::function<bool()> SystemTrayAvailable;
 
     void AddFontsFromParameters();
     bool OpenFilesFromParameters();
@@ -101,11 +92,54 @@ public:
     QList<TEditor *> Editors() const;
     TEditor *ActiveEditor() const { return FEditor; }
     TMyPageControl *ActivePageControl() const { return FPageControlEditor; }
+    // A column or directory splitter: SplitterSize wide (unscaled), with a top margin of 4 when asked.
+    QFrame *CreateSplitter(QWidget *AOwner, bool AWithMargins);
+    // The width the column size factors are shares of: the middle panel less the directory pane and
+    // the column splitters of the layout.
+    static int ColumnBaseWidth(int AMiddleWidth, int ADirectoryPaneWidth, int ALayout, int ASplitter1Width,
+                               int ASplitter2Width);
+    // A column or directory splitter was released: the columns' size factors are stored anew.
+    void SplitterMouseUp();
+    void BookmarkListUpdateForAllBookmarkLists();
+    // Tab hover: the hovered document's full file name as the page control's hint (DocShowFileNameAsHint).
+    void PageControlEditorMouseEnter(TMyPageControl *APageControl, int ATabIndex);
+    void PageControlEditorMouseLeave(TMyPageControl *APageControl);
+    // A text output tab in the output pane, whose editor AEditor receives; the pane is shown.
+    void AddOutputTab(const QString &ACaption, TWrenpad *&AEditor);
+    // An output tab's editor goes away: the directory pane forgets it.
+    void RemoveWrenpadPointerFromDirectory(TWrenpad *AEditor);
+    // The colour dialog the document managers share.
+    QColorDialog *ColorDialog();
+    // The optional libraries, looked for once at creation.
+    bool FSpellCheckDLLFound = false;
+    bool FSFTPDLLFound = false;
+    bool FPDFiumDLLFound = false;
+    bool FTidyDLLFound = false;
 
     // The command dispatcher: runs one command on its target, then ends as the command's entry says.
     void ProcessCommand(TEditorCommand ACommand, const TCommandData &AData = TCommandData());
     // The ending of a command the dispatcher knows; empty for one it only empties the hint for.
     static std::optional<TCommandEnding> CommandEnding(TEditorCommand ACommand);
+    // The dispatcher's steps on the window (Quillmate.Form.Main.Dispatch.cpp).
+    bool RunUnlistedCommand(TEditorCommand ACommand, const TCommandData &AData);
+    void ClearStatusBarHint();
+    void RedrawTitleBar();
+    void SetActionChecked(const QString &AAction, bool AChecked);
+    // The directory pane's selected path; empty without the pane.
+    QString DirectorySelectedPath() const;
+    void OpenInBrowser(const QString &AFilename);
+    void CompareFiles(const QString &AFilename);
+    void ToggleTitleBarItem(TEditorCommand ACommand);
+    // Shows a page of the menu bar (or expands its roll-out panel); a widget that is none does nothing.
+    void ActivateMenuPage(QWidget *APage);
+    // How often the title bar was redrawn by the dispatcher.
+    int TitleBarRedrawCount() const { return FTitleBarRedrawCount; }
+    int FTitleBarRedrawCount = 0;
+    template <class TForm, class TDocuments>
+    friend void dispatch::ProcessCommand(TForm &, TDocuments *, TEditorCommand, const TCommandData &);
+    template <class TForm, class TDocuments>
+    friend std::optional<TCommandEnding> dispatch::RunCommand(TForm *, TDocuments *, TEditorCommand,
+                                                              const TCommandData &, bool);
 
     // Refresh hooks of the later window parts, replaceable in tests.
     std::function<void()> OnRefreshed; // after every refresh sequence
@@ -363,6 +397,8 @@ private:
     void CommitData(QSessionManager &AManager);
     void TerminateRequested();
     void RunPendingParameters();
+    void RunInstanceFrame(const singleinstance::TFrame &AFrame);
+    void CancelFindInFiles();
     void BringToFront();
     void CreateActions();
     void CreateMenuBar();

@@ -31,7 +31,8 @@ protected:
         ASSERT_TRUE(QDir(FHome.path()).mkpath(QStringLiteral("runtime")));
         ASSERT_TRUE(QDir(FHome.path()).mkpath(QStringLiteral("config")));
         ASSERT_TRUE(QDir(FHome.path()).mkpath(QStringLiteral("files")));
-        QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(RuntimeDir(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // A layout with "é" on a key of its own: a character xdotool must map to a spare key first
         // can reach the program after the mapping is gone again.
         QProcess layout;
@@ -42,13 +43,11 @@ protected:
 
     void TearDown() override
     {
-        for (auto &process : FProcesses)
-        {
+        for (auto &process : FProcesses) {
             if (process->state() == QProcess::NotRunning)
                 continue;
             process->terminate();
-            if (!process->waitForFinished(3000))
-            {
+            if (!process->waitForFinished(3000)) {
                 process->kill();
                 process->waitForFinished(3000);
             }
@@ -70,10 +69,15 @@ protected:
         return env;
     }
 
-    QProcess *Start(const QStringList &AArguments, const QString &AFolder = QString())
+    // AUnset: variables of the environment the program starts without.
+    QProcess *Start(const QStringList &AArguments, const QString &AFolder = QString(),
+                    const QStringList &AUnset = {})
     {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(Environment());
+        QProcessEnvironment environment = Environment();
+        for (const QString &name : AUnset)
+            environment.remove(name);
+        process->setProcessEnvironment(environment);
         process->setWorkingDirectory(AFolder.isEmpty() ? FilesDir() : AFolder);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(QUILLMATE_BINARY), AArguments);
@@ -88,8 +92,7 @@ protected:
         QProcess tool;
         tool.setProcessEnvironment(Environment());
         tool.start(QStringLiteral("xdotool"), AArguments);
-        if (!tool.waitForFinished(ATimeoutMs))
-        {
+        if (!tool.waitForFinished(ATimeoutMs)) {
             tool.kill();
             tool.waitForFinished();
             return QString();
@@ -102,8 +105,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < WaitMs)
-        {
+        while (timer.elapsed() < WaitMs) {
             const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                          QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")},
                                         3000);
@@ -128,11 +130,9 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < WaitMs)
-        {
+        while (timer.elapsed() < WaitMs) {
             QFile file(AFilename);
-            if (file.open(QIODevice::ReadOnly))
-            {
+            if (file.open(QIODevice::ReadOnly)) {
                 ALast = file.readAll();
                 if (ALast == ABytes)
                     return true;

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <future>
 #include <sys/stat.h>
@@ -18,8 +20,9 @@ using namespace singleinstance;
 TEST(SingleInstance, PayloadsOfTheParameters)
 {
     const QString cwd = QStringLiteral("/home/u/work");
-    EXPECT_EQ(ForwardPayloads({"a.txt", "-rc", "FileSave", "-rcf", "x.cf", "-search=abc", "-RC", "y", ""}, cwd),
-              QStringList({"/home/u/work/a.txt", ":FileSave", "~/home/u/work/x.cf", "/home/u/work/y"}));
+    EXPECT_EQ(
+        ForwardPayloads({"a.txt", "-rc", "FileSave", "-rcf", "x.cf", "-search=abc", "-RC", "y", ""}, cwd),
+        QStringList({"/home/u/work/a.txt", ":FileSave", "~/home/u/work/x.cf", "/home/u/work/y"}));
     EXPECT_EQ(ForwardPayloads({"-rcx", "Foo"}, cwd), QStringList({":Foo"}));
     EXPECT_EQ(ForwardPayloads({"-runcommandfile", "/abs/c.cf"}, cwd), QStringList({"~/abs/c.cf"}));
     EXPECT_EQ(ForwardPayloads({"-rc"}, cwd), QStringList({":"}));
@@ -31,7 +34,8 @@ TEST(SingleInstance, PayloadsOfTheParameters)
 
 TEST(SingleInstance, FramesOnTheWire)
 {
-    EXPECT_EQ(EncodeFrame(TFrameKind::Parameter, "ab"), QByteArray::fromHex("020600000061006200" "0000"));
+    EXPECT_EQ(EncodeFrame(TFrameKind::Parameter, "ab"), QByteArray::fromHex("020600000061006200"
+                                                                            "0000"));
 
     QByteArray buffer = EncodeFrame(TFrameKind::Restore, "") + EncodeFrame(TFrameKind::Parameter, "é𝄞");
     const QByteArray tail = buffer.right(3);
@@ -52,14 +56,16 @@ TEST(SingleInstance, FramesOnTheWire)
         QByteArray Bytes;
     };
     const Bad bad[] = {
-        {"unknown kind", QByteArray::fromHex("0902000000" "0000")},
-        {"odd length", QByteArray::fromHex("0203000000" "000000")},
-        {"no terminator", QByteArray::fromHex("0204000000" "61006200")},
+        {"unknown kind", QByteArray::fromHex("0902000000"
+                                             "0000")},
+        {"odd length", QByteArray::fromHex("0203000000"
+                                           "000000")},
+        {"no terminator", QByteArray::fromHex("0204000000"
+                                              "61006200")},
         {"oversized", QByteArray::fromHex("02ffffff7f")},
         {"empty payload", QByteArray::fromHex("0200000000")},
     };
-    for (const Bad &b : bad)
-    {
+    for (const Bad &b : bad) {
         QByteArray bytes = b.Bytes;
         QList<TFrame> none;
         EXPECT_FALSE(DecodeFrames(bytes, none)) << b.Name;
@@ -73,7 +79,9 @@ TEST(SingleInstance, RuntimeFolderIsPrivate)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const QString folder = RuntimeFolder();
     EXPECT_EQ(folder, runtime.filePath("quillmate"));
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -104,7 +112,8 @@ TEST(SingleInstance, LockAndForwarding)
         received << QString::number(int(AFrame.Kind)) + AFrame.Payload;
     };
     ASSERT_TRUE(server.Listen(folder.path()));
-    const QList<TFrame> frames = {{TFrameKind::Restore, ""}, {TFrameKind::Parameter, "/a b/\"c\".txt"},
+    const QList<TFrame> frames = {{TFrameKind::Restore, ""},
+                                  {TFrameKind::Parameter, "/a b/\"c\".txt"},
                                   {TFrameKind::Parameter, ":FileSave"}};
     auto sent = std::async(std::launch::async, [&] {
         bool acquired = false;
@@ -112,7 +121,8 @@ TEST(SingleInstance, LockAndForwarding)
     });
     QElapsedTimer timer;
     timer.start();
-    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && timer.elapsed() < 10000)
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(sent.get());
     EXPECT_EQ(received, QStringList({"1", "2/a b/\"c\".txt", "2:FileSave"}));
@@ -125,4 +135,68 @@ TEST(SingleInstance, LockAndForwarding)
     EXPECT_FALSE(ForwardToRunningInstance(folder.path(), third, frames, 2000, acquired));
     EXPECT_TRUE(acquired);
     EXPECT_TRUE(third.Held());
+}
+
+// A malformed frame closes its connection and runs nothing, not even the good frames after it.
+TEST(SingleInstance, ServerClosesAConnectionWithABadFrame)
+{
+    QTemporaryDir folder;
+    TInstanceServer server;
+    QStringList received;
+    server.OnFrame = [&](const TFrame &AFrame) { received << AFrame.Payload; };
+    ASSERT_TRUE(server.Listen(folder.path()));
+    const QByteArray good = EncodeFrame(TFrameKind::Parameter, "ok");
+    const QByteArray bad[] = {
+        QByteArray::fromHex("0902000000"
+                            "0000"), // unknown kind
+        QByteArray::fromHex("0203000000"
+                            "000000"), // odd length
+        QByteArray::fromHex("0204000000"
+                            "61006200"),   // no terminator
+        QByteArray::fromHex("02ffffff7f"), // oversized
+    };
+    for (const QByteArray &frame : bad) {
+        received.clear();
+        QLocalSocket socket;
+        socket.connectToServer(server.SocketPath());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(good + frame + good);
+        socket.flush();
+        QElapsedTimer timer;
+        timer.start();
+        while (socket.state() == QLocalSocket::ConnectedState && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            socket.waitForDisconnected(10);
+        }
+        EXPECT_NE(socket.state(), QLocalSocket::ConnectedState) << frame.toHex().toStdString();
+        // The frame before the bad one was whole and ran, with its acknowledgement; nothing after it.
+        EXPECT_EQ(received, QStringList{"ok"}) << frame.toHex().toStdString();
+    }
+}
+
+// A second start while the first one holds the lock but does not listen yet keeps trying and
+// delivers once the server is up; nothing is lost and nothing is sent twice.
+TEST(SingleInstance, SecondStartWaitsForAFirstInstanceStillStarting)
+{
+    QTemporaryDir folder;
+    TInstanceLock first;
+    ASSERT_TRUE(first.TryAcquire(folder.path()));
+    const QList<TFrame> frames = {{TFrameKind::Parameter, "/w/a.txt"}, {TFrameKind::Parameter, ":FileSave"}};
+    auto sent = std::async(std::launch::async, [&] {
+        TInstanceLock second;
+        bool acquired = false;
+        return ForwardToRunningInstance(folder.path(), second, frames, 10000, acquired) && !acquired;
+    });
+    QThread::msleep(300);
+    TInstanceServer server;
+    QStringList received;
+    server.OnFrame = [&](const TFrame &AFrame) { received << AFrame.Payload; };
+    ASSERT_TRUE(server.Listen(folder.path()));
+    QElapsedTimer timer;
+    timer.start();
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(sent.get());
+    EXPECT_EQ(received, QStringList({"/w/a.txt", ":FileSave"}));
 }

@@ -1,16 +1,25 @@
 // The main window's lifecycle and its columns: the first document, new-document names, the close
 // query over the columns, forwarded files and the command dispatcher's endings.
 
+#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "platform/Format.h"
 #include "platform/MessageDialog.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -18,6 +27,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -57,17 +67,17 @@ protected:
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
         QDir().mkpath(AppParams.IniPath);
-        OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
-                                                    TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-            Asked << AMessage;
-            int answer = ModalResultOfButton(ADefault);
-            if (!Answers.empty())
-            {
-                answer = Answers.front();
-                Answers.pop_front();
-            }
-            return std::make_unique<TAnswer>(answer);
-        });
+        OldFactory =
+            SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
+                                           TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
+                Asked << AMessage;
+                int answer = ModalResultOfButton(ADefault);
+                if (!Answers.empty()) {
+                    answer = Answers.front();
+                    Answers.pop_front();
+                }
+                return std::make_unique<TAnswer>(answer);
+            });
     }
 
     void TearDown() override
@@ -190,8 +200,7 @@ TEST_F(MainFormTest, CloseQueryOverTheColumns)
         // An unnamed document whose save dialog is cancelled is not saved: the window stays.
         {"Yes with a cancelled save keeps the window", true, false, false, {mrYes}, false, true},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         AppParams.UseIni = c.UseIni;
         MakeForm();
@@ -251,22 +260,19 @@ TEST_F(MainFormTest, DispatcherEndings)
     };
     // Commands without a case, and a value outside the enumeration, only empty the hint.
     const TCase cases[] = {
-        {TEditorCommand::ecFavourite, false},
-        {TEditorCommand::ecPDFPrint, false},
-        {TEditorCommand::ecPDFSaveAs, false},
-        {static_cast<TEditorCommand>(EditorCommandCount), false},
-        {static_cast<TEditorCommand>(-1), false},
-        {TEditorCommand::ecFileNew, true},
+        {TEditorCommand::ecFavourite, false},     {TEditorCommand::ecPDFPrint, false},
+        {TEditorCommand::ecPDFSaveAs, false},     {static_cast<TEditorCommand>(EditorCommandCount), false},
+        {static_cast<TEditorCommand>(-1), false}, {TEditorCommand::ecFileNew, true},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Command));
         refreshed = 0;
         Form->LabelStatusBarHint->setText(QStringLiteral("hint"));
         Form->ProcessCommand(c.Command);
         EXPECT_EQ(refreshed, c.Refreshes ? 1 : 0);
-        if (!c.Refreshes)
+        if (!c.Refreshes) {
             EXPECT_TRUE(Form->LabelStatusBarHint->text().isEmpty());
+        }
     }
     EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), 2);
 
@@ -279,11 +285,10 @@ TEST_F(MainFormTest, DispatcherEndings)
 TEST_F(MainFormTest, OpenInBrowserPassesTheRawFileName)
 {
     const QString record = Dir.filePath(QStringLiteral("browser-arguments"));
-    const QString browser = Write(QStringLiteral("browser.sh"),
-                                  "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.toUtf8() + "'\n");
+    const QString browser =
+        Write(QStringLiteral("browser.sh"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.toUtf8() + "'\n");
     QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const char *name : {"notes.txt~", "a.txt"})
-    {
+    for (const char *name : {"notes.txt~", "a.txt"}) {
         SCOPED_TRACE(name);
         QFile::remove(record);
         const QString file = Write(QString::fromLatin1(name), QByteArrayLiteral("x"));
@@ -300,6 +305,457 @@ TEST_F(MainFormTest, OpenInBrowserPassesTheRawFileName)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(written.readAll()), file);
         Form.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The width the column shares are taken of when a splitter is released.
+TEST(MainFormColumns, SplitterReleaseBaseWidth)
+{
+    struct TCase
+    {
+        int Middle, DirectoryPane, Layout, Splitter1, Splitter2, Expected;
+    };
+    const TCase cases[] = {
+        {1000, 305, 1, 5, 5, 690}, // a visible directory pane of 300 and its splitter of 5
+        {1000, 0, 1, 5, 5, 995},   // the pane hidden
+        {1000, 0, 2, 5, 5, 990},
+        {1000, 305, 0, 5, 5, 695},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(TMainForm::ColumnBaseWidth(c.Middle, c.DirectoryPane, c.Layout, c.Splitter1, c.Splitter2),
+                  c.Expected)
+            << c.Middle << ' ' << c.DirectoryPane << ' ' << c.Layout;
+}
+
+TEST_F(MainFormTest, EveryColumnsManagerIsWired)
+{
+    MakeForm();
+    Form->SetLayout(2, true);
+    const QList<TEditor *> editors = Form->Editors();
+    ASSERT_EQ(editors.size(), 3);
+    const QStringList postfixes{QString(), QStringLiteral("2"), QStringLiteral("3")};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TEditor *editor = editors[i];
+        EXPECT_EQ(editor->INIPostFix(), postfixes[i]);
+        EXPECT_EQ(editor->ProgressBar(), static_cast<QWidget *>(Form->FProgressBar));
+        EXPECT_TRUE(editor->SetBookmarks);
+        EXPECT_TRUE(editor->SetTitleBarMenuCaptions);
+        EXPECT_TRUE(editor->CreateFileReopenList);
+        EXPECT_TRUE(editor->CreateMacroReopenList);
+        EXPECT_TRUE(editor->BookmarkListUpdateForAllBookmarkLists);
+        EXPECT_TRUE(editor->GetActionList);
+        EXPECT_TRUE(editor->GetNewFilename);
+        EXPECT_TRUE(editor->OnAllTabsClosed);
+        EXPECT_TRUE(editor->ClearStatusPanelHint);
+        EXPECT_EQ(editor->OpenDialog(), Form->OpenDialog);
+        if (i > 0) {
+            EXPECT_EQ(editor->SaveDialog(), Form->SaveDialog);
+        }
+        EXPECT_NE(editor->ColorDialog(), nullptr);
+        EXPECT_EQ(editor->PDFiumDLLFound(), Form->FPDFiumDLLFound);
+        EXPECT_EQ(editor->TidyDLLFound(), Form->FTidyDLLFound);
+    }
+    // New names count the tabs of every column.
+    EXPECT_EQ(editors[0]->DocumentTab(0)->Caption(), QStringLiteral("Untitled1"));
+    editors[2]->New();
+    editors[1]->New();
+    EXPECT_EQ(editors[1]->DocumentTab(editors[1]->DocumentTabCount() - 1)->Caption(),
+              QStringLiteral("Untitled3"));
+}
+
+TEST_F(MainFormTest, FocusMovingIntoAColumnMakesItActiveUnlessTheManagerIsBusy)
+{
+    MakeForm();
+    Form->SetLayout(1, false);
+    QApplication::setActiveWindow(Form.get());
+    TEditor *first = Form->FEditor1.get();
+    TEditor *second = Form->FEditor2.get();
+    ASSERT_NE(second, nullptr);
+    if (second->DocumentTabCount() == 0)
+        second->New();
+    ASSERT_NE(second->GetActiveEditor(), nullptr);
+    second->GetActiveEditor()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->ActiveEditor(), second);
+
+    first->GetActiveEditor()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form->ActiveEditor(), first);
+    // While the active manager asks about its documents, the focus moving elsewhere changes nothing.
+    ModifyActive();
+    first->UpdateModifiedEditors();
+    TEditor *activeDuringQuestion = nullptr;
+    first->ConfirmSaveChanges = [&](TEditor *) {
+        second->GetActiveEditor()->setFocus();
+        QCoreApplication::processEvents();
+        activeDuringQuestion = Form->ActiveEditor();
+        return int(mrCancel);
+    };
+    first->CloseAll();
+    EXPECT_EQ(activeDuringQuestion, first);
+}
+
+TEST_F(MainFormTest, ActionListForTheItemEditors)
+{
+    MakeForm();
+    QAction *open = Form->Action(QStringLiteral("ActionFileOpen"));
+    QAction *configure = Form->Action(QStringLiteral("ActionToolsExecuteConfigure"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(configure, nullptr);
+    open->setText(QStringLiteral("&Open"));
+    open->setToolTip(QStringLiteral("Open (%1)").arg(open->shortcut().toString(QKeySequence::NativeText)));
+    open->setProperty("ImageIndex", 7);
+    configure->setProperty("ImageIndex", 40);
+
+    const QList<QAction *> list = Form->GetActionList();
+    QHash<QString, QAction *> byName;
+    for (QAction *copy : list) {
+        // Only actions with an image are listed.
+        EXPECT_TRUE(Form->Action(copy->objectName())->property("ImageIndex").isValid())
+            << copy->objectName().toStdString();
+        byName.insert(copy->objectName(), copy);
+    }
+    ASSERT_TRUE(byName.contains(QStringLiteral("ActionFileOpen")));
+    EXPECT_EQ(byName[QStringLiteral("ActionFileOpen")]->text(), QStringLiteral("Open"));
+    EXPECT_EQ(byName[QStringLiteral("ActionFileOpen")]->toolTip(), QStringLiteral("Open "));
+    EXPECT_EQ(byName[QStringLiteral("ActionFileOpen")]->property("ImageIndex").toInt(), 7);
+    ASSERT_TRUE(byName.contains(QStringLiteral("ActionToolsExecuteConfigure")));
+    EXPECT_EQ(byName[QStringLiteral("ActionToolsExecuteConfigure")]->property("ImageIndex").toInt(), 86);
+    qDeleteAll(list);
+}
+
+TEST_F(MainFormTest, ToggleTitleBarFilenameInvertsTheSettingAndRedrawsOnce)
+{
+    MakeForm();
+    const bool before = OptionsContainer()->TitlebarFilenameVisible();
+    const int redrawn = Form->TitleBarRedrawCount();
+    Form->ProcessCommand(TEditorCommand::ecToggleTitleBarFilename);
+    EXPECT_EQ(OptionsContainer()->TitlebarFilenameVisible(), !before);
+    EXPECT_EQ(Form->TitleBarRedrawCount(), redrawn + 1);
+    // With no document manager nothing happens and the hint stays.
+    TEditor *active = std::exchange(Form->FEditor, nullptr);
+    Form->LabelStatusBarHint->setText(QStringLiteral("hint"));
+    Form->ProcessCommand(TEditorCommand::ecToggleTitleBarFilename);
+    Form->ProcessCommand(TEditorCommand::ecAbout);
+    EXPECT_EQ(OptionsContainer()->TitlebarFilenameVisible(), !before);
+    EXPECT_EQ(Form->LabelStatusBarHint->text(), QStringLiteral("hint"));
+    Form->FEditor = active;
+}
+
+} // namespace
+
+namespace {
+
+// Parameters a second instance forwards while the window is still being built wait for the first
+// showing and then run in the order they came.
+TEST_F(MainFormTest, ForwardedParametersRunInOrderAfterTheFirstShowing)
+{
+    Form = std::make_unique<TMainForm>(QStringList{});
+    QStringList ran;
+    Form->OnOpenFile = [&ran](const QString &AName, bool AStartUp) {
+        ran << QStringLiteral("open ") + AName + (AStartUp ? QStringLiteral(" at start") : QString());
+        return true;
+    };
+    Form->OnRunCommand = [&ran](const QString &ACommand) { ran << QStringLiteral("command ") + ACommand; };
+    Form->OnRunCommandFile = [&ran](const QString &AFile) { ran << QStringLiteral("command file ") + AFile; };
+    for (const char *parameter : {"/w/a.txt", "", ":FileSave", "~/w/c.cf", "/w/~b"})
+        Form->HandleInstanceParameter(QString::fromUtf8(parameter));
+    EXPECT_TRUE(ran.isEmpty());
+    Form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (QStringList{"open /w/a.txt", "command FileSave", "command file /w/c.cf", "open /w/~b"}));
+}
+
+TEST_F(MainFormTest, ForwardedMissingFileIsReportedByTheReceiver)
+{
+    MakeForm();
+    const QString missing = Dir.filePath(QStringLiteral("gone.txt"));
+    QStringList boxes;
+    const TMessageBoxHook previous =
+        SetMessageBoxHook([&boxes](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+            boxes << AText;
+            return TModalResult(mrOk);
+        });
+    Form->HandleInstanceFrame({singleinstance::TFrameKind::Parameter, missing});
+    SetMessageBoxHook(previous);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(missing)) << boxes.first().toStdString();
+    EXPECT_EQ(boxes.first(),
+              Format(LanguageDataModule->GetErrorMessage(QStringLiteral("FileNotFound")), {missing}));
+}
+
+TEST_F(MainFormTest, CombineModeNeedsMoreThanThreeParameters)
+{
+    const QString a = Write(QStringLiteral("a.txt"), QByteArrayLiteral("alpha\n"));
+    const QString b = Write(QStringLiteral("b.txt"), QByteArrayLiteral("beta\n"));
+    const QString out = Dir.filePath(QStringLiteral("out.txt"));
+
+    // Three parameters: each one not beginning with "-" is opened.
+    AppParams.Combine = true;
+    MakeForm({QStringLiteral("-combine"), a, b});
+    QStringList names;
+    for (int i = 0; i < Form->ActiveEditor()->DocumentTabCount(); ++i)
+        names << Form->ActiveEditor()->DocumentTab(i)->FEditor->FullFilename();
+    EXPECT_EQ(names, (QStringList{a, b}));
+    Form.reset();
+
+    // More: the combined file, and one empty document beside it.
+    AppParams.Combine = true;
+    MakeForm({QStringLiteral("-c"), out, a, b});
+    names.clear();
+    for (int i = 0; i < Form->ActiveEditor()->DocumentTabCount(); ++i)
+        names << Form->ActiveEditor()->DocumentTab(i)->FEditor->FullFilename();
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_TRUE(names.contains(out));
+    EXPECT_TRUE(names.contains(QString()));
+    QFile combined(out);
+    ASSERT_TRUE(combined.open(QIODevice::ReadOnly));
+    const QByteArray bytes = combined.readAll();
+    EXPECT_TRUE(bytes.contains("alpha") && bytes.contains("beta")) << bytes.toStdString();
+}
+
+TEST(MainFormFonts, FileNameOfTheParameter)
+{
+    EXPECT_EQ(AddFontParameterFileName(QStringLiteral("-addfont='/f/Test.ttf'")),
+              QStringLiteral("/f/Test.ttf"));
+    EXPECT_EQ(AddFontParameterFileName(QStringLiteral("-af='/f/a b.ttf'")), QStringLiteral("/f/a b.ttf"));
+    EXPECT_EQ(AddFontParameterFileName(QStringLiteral("-addfont=abc")), QStringLiteral("addfont=ab"));
+}
+
+TEST_F(MainFormTest, FontsOfTheParametersLiveAsLongAsTheWindow)
+{
+    const QString font = Dir.filePath(QStringLiteral("Test.ttf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_TEST_DATA "/AddedFont.ttf"), font));
+    const QString family = QStringLiteral("Quillmate Added Font Test");
+    ASSERT_FALSE(QFontDatabase::families().contains(family));
+    MakeForm({QStringLiteral("-ADDFONT='") + font + QLatin1Char('\'')});
+    EXPECT_EQ(Form->AddedFonts(), QStringList{font});
+    EXPECT_TRUE(QFontDatabase::families().contains(family));
+    Form.reset();
+    EXPECT_FALSE(QFontDatabase::families().contains(family));
+}
+
+TEST_F(MainFormTest, CloseIntoTheNotificationArea)
+{
+    MakeForm();
+    Form->SystemTrayAvailable = [] { return true; };
+    OptionsContainer()->SetCloseMinimizes(true);
+    OptionsContainer()->SetMinimizeToSystemTray(true);
+    EXPECT_FALSE(Form->close());
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Form->TrayIcon()->isVisible());
+    // The entry has an image to be found by and a menu that brings the window back.
+    EXPECT_FALSE(Form->TrayIcon()->icon().isNull());
+    ASSERT_NE(Form->TrayIcon()->contextMenu(), nullptr);
+    ASSERT_FALSE(Form->TrayIcon()->contextMenu()->actions().isEmpty());
+    // A second start restores it.
+    Form->HandleInstanceFrame({singleinstance::TFrameKind::Restore, QString()});
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(Form->TrayIcon()->isVisible());
+
+    // Without a notification area the window only minimises.
+    Form->SystemTrayAvailable = [] { return false; };
+    EXPECT_FALSE(Form->close());
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->TrayIcon()->isVisible());
+}
+
+TEST_F(MainFormTest, SessionEndAsksTheCloseQueryAlone)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool Modify;
+        std::deque<int> Answers;
+        bool Cancelled;
+    };
+    const TCase cases[] = {
+        {"nothing modified", false, {}, false},
+        {"Cancel keeps the session", true, {mrCancel}, true},
+        {"No ends it", true, {mrNo}, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeForm();
+        // Minimising on close plays no part at the session's end.
+        OptionsContainer()->SetCloseMinimizes(true);
+        OptionsContainer()->SetHotExit(false);
+        if (c.Modify)
+            ModifyActive();
+        Answers = c.Answers;
+        bool cancelled = false;
+        Form->SessionEndQuery([&cancelled] { cancelled = true; });
+        EXPECT_EQ(cancelled, c.Cancelled);
+        EXPECT_FALSE(Form->windowState() & Qt::WindowMinimized);
+        Form.reset();
+        OptionsContainer()->SetCloseMinimizes(false);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TaskbarEntryFollowsTheGauge)
+{
+    MakeForm();
+    EXPECT_EQ(Form->FTaskbar, nullptr);
+    QList<QVariantMap> updates;
+    Form->FProgressBar->Show(4);
+    ASSERT_NE(Form->FTaskbar, nullptr);
+    Form->FTaskbar->OnUpdate = [&updates](const QVariantMap &AProperties) { updates << AProperties; };
+    EXPECT_EQ(Form->FTaskbar->State(), TTaskbarProgress::TState::Normal);
+    EXPECT_EQ(Form->FTaskbar->Maximum(), 100);
+    Form->FProgressBar->StepIt();
+    Form->FProgressBar->StepIt();
+    Form->FProgressBar->StepIt();
+    EXPECT_EQ(Form->FTaskbar->Value(), 50);
+    Form->FProgressBar->Hide();
+    EXPECT_EQ(Form->FTaskbar->State(), TTaskbarProgress::TState::None);
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates.last().value(QStringLiteral("progress-visible")).toBool(), false);
+    EXPECT_DOUBLE_EQ(updates[updates.size() - 2].value(QStringLiteral("progress")).toDouble(), 0.5);
+}
+
+TEST(TaskbarProgress, PropertiesOfAnUpdate)
+{
+    using S = TTaskbarProgress::TState;
+    struct TCase
+    {
+        int Maximum, Value;
+        S State;
+        double Progress;
+        bool Visible;
+    };
+    const TCase cases[] = {{100, 25, S::Normal, 0.25, true},
+                           {0, 5, S::Normal, 0.0, true},
+                           {10, 20, S::Normal, 1.0, true},
+                           {100, 50, S::None, 0.5, false}};
+    for (const TCase &c : cases) {
+        const QVariantMap p = TTaskbarProgress::Properties(c.Maximum, c.Value, c.State);
+        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("progress")).toDouble(), c.Progress);
+        EXPECT_EQ(p.value(QStringLiteral("progress-visible")).toBool(), c.Visible);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The designed panels, which later parts of the window find by their names.
+TEST_F(MainFormTest, DesignedPanelsByName)
+{
+    MakeForm();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Quillmate"));
+    struct TCase
+    {
+        const char *Name;
+        int Width, Height; // 0: not fixed
+        bool Visible;
+    };
+    const TCase cases[] = {
+        {"PanelMenuBar", 0, 87, true},       {"PanelToolbar", 0, 28, false},
+        {"PanelRollOutMenu", 150, 0, false}, {"PanelSideBarMenu", 38, 0, false},
+        {"PanelContent", 0, 0, true},        {"PanelContentInner", 0, 0, true},
+        {"PanelMiddle", 0, 0, true},         {"SplitterHorizontal", 0, 7, false},
+        {"PanelOutput", 0, 121, false},      {"PanelStatusBar", 0, 24, true},
+        {"PanelStatusBarHint", 0, 0, true},  {"PageControlEditor1", 0, 0, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto *widget = Form->findChild<QWidget *>(QString::fromLatin1(c.Name));
+        ASSERT_NE(widget, nullptr);
+        if (c.Width) {
+            EXPECT_EQ(widget->maximumWidth(), c.Width);
+        }
+        if (c.Height) {
+            EXPECT_EQ(widget->maximumHeight(), c.Height);
+        }
+        EXPECT_EQ(widget->isVisible(), c.Visible);
+    }
+    // The gauge lies hidden in the hint panel; the polling timer waits for PollFileChanges.
+    ASSERT_NE(Form->FProgressBar, nullptr);
+    EXPECT_EQ(Form->FProgressBar->parentWidget(), Form->PanelStatusBarHint);
+    EXPECT_FALSE(Form->FProgressBar->isVisible());
+    EXPECT_EQ(Form->TrayIcon()->toolTip(), QStringLiteral("Quillmate"));
+}
+
+} // namespace
+
+namespace {
+
+// The polling tick looks at the files only while the main window is the active window.
+TEST_F(MainFormTest, PollingTickOnlyWhileTheWindowIsActive)
+{
+    const QString file = Write(QStringLiteral("polled.txt"), QByteArrayLiteral("x"));
+    MakeForm({file});
+    TWrenpad *editor = Form->ActiveEditor()->GetActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->Modified());
+    // A file gone from the disk makes its document modified, once the tick looks.
+    ASSERT_TRUE(QFile::remove(file));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    Form->TimerTimer();
+    EXPECT_FALSE(editor->Modified());
+    QApplication::setActiveWindow(Form.get());
+    Form->TimerTimer();
+    EXPECT_TRUE(editor->Modified());
+}
+
+} // namespace
+
+namespace {
+
+// Without a settings file nothing is written at the end; with one the settings and the session are.
+TEST_F(MainFormTest, DestructionWritesTheSettingsOnlyWithASettingsFile)
+{
+    for (bool useIni : {false, true}) {
+        SCOPED_TRACE(useIni);
+        QDir(AppParams.IniPath).removeRecursively();
+        QDir().mkpath(AppParams.IniPath);
+        AppParams.UseIni = useIni;
+        MakeForm();
+        Form.reset();
+        EXPECT_EQ(QDir(AppParams.IniPath).entryList(QDir::Files).isEmpty(), !useIni)
+            << QDir(AppParams.IniPath).entryList(QDir::Files).join(' ').toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Hovering a document tab shows its full file name as the column's hint when the setting asks.
+TEST_F(MainFormTest, TabHoverHintIsTheFullFileName)
+{
+    const QString file = Write(QStringLiteral("hover.txt"), QByteArrayLiteral("x"));
+    MakeForm({file});
+    TMyPageControl *pages = Form->ActivePageControl();
+    struct TCase
+    {
+        bool Setting;
+        int Index;
+        QString Hint;
+    };
+    const TCase cases[] = {{true, 0, file},
+                           {false, 0, QString()},
+                           {true, -1, QString()},
+                           {true, 1, QString()}}; // the "+" sheet has no editor
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Index);
+        OptionsContainer()->SetDocShowFileNameAsHint(c.Setting);
+        Form->PageControlEditorMouseEnter(pages, c.Index);
+        EXPECT_EQ(pages->toolTip(), c.Hint);
+        Form->PageControlEditorMouseLeave(pages);
+        EXPECT_TRUE(pages->toolTip().isEmpty());
     }
 }
 
