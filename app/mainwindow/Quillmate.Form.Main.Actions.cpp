@@ -352,11 +352,13 @@ void TMainForm::CreateActionLists()
              // A document from a server goes back there; a failed upload saves it the ordinary way.
              if (tab && tab->FSFTPStream && UploadActiveDocument())
                  return;
+             GuardEncodingLoss(FEditor ? FEditor->GetActiveEditor() : nullptr);
              ProcessCommand(ecFileSave);
          }},
         {QStringLiteral("ActionFileReload"), [this] { ProcessCommand(ecFileReload); }},
         {QStringLiteral("ActionFileSaveAs"),
          [this] {
+             GuardEncodingLoss(FEditor ? FEditor->GetActiveEditor() : nullptr);
              ProcessCommand(ecFileSaveAs);
              SelectActiveFileInDirectory(false);
          }},

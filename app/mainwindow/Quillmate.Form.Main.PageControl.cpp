@@ -142,6 +142,7 @@ void TMainForm::ActivePageChanged()
     const TOptionsContainer *options = OptionsContainer();
     if (editor)
     {
+        GuardEncodingLoss(editor);
         if (options->StatusBarShowEditorZoom() && TrackBarEditorZoom)
             TrackBarEditorZoom->setValue(editor->ZoomPercentage());
         if (isActiveWindow())

@@ -276,6 +276,10 @@ public:
     void ToggleFullScreen();
     // The encoding chosen in the selector combo or the picker, by encoding-list index.
     void SelectedEncodingClick(int AIndex);
+    // A save of the editor that would write replacement characters for what its encoding cannot hold
+    // asks first (the user can still save); ConfirmEncodingLoss replaces the question when set.
+    void GuardEncodingLoss(TWrenpad *AEditor);
+    std::function<bool(const QString &AQuestion)> ConfirmEncodingLoss;
     void TitleBarItemFavouriteClick();
     void UpdateFavouriteItemHint();
     void TitleBarItemFavouriteMouseEnter();

@@ -259,6 +259,53 @@ TEST_F(WindowPartsTest, ChosenEncodingReopensTheFile)
     EXPECT_TRUE(Active()->Modified());
 }
 
+// A save that would replace characters the chosen encoding cannot hold asks first; No keeps the file.
+TEST_F(WindowPartsTest, SaveInAnEncodingThatLosesCharactersAsksFirst)
+{
+    struct TCase
+    {
+        int Index;
+        const char *Text;
+        bool Asked;
+    };
+    const TCase cases[] = {{24, "Καλημέρα", false}, {20, "Καλημέρα", true}, {48, "café €", false},
+                           {48, "日本", true},        {4, "日本", false}};
+    for (const TCase &c : cases)
+    {
+        SCOPED_TRACE(c.Index);
+        const QString file = Write(QStringLiteral("lossy.txt"), QByteArrayLiteral("old"));
+        MakeForm({file});
+        int asked = 0;
+        bool answer = false;
+        Form->ConfirmEncodingLoss = [&](const QString &) {
+            ++asked;
+            return answer;
+        };
+        Answers = {int(mrNo)}; // not read again in the new encoding
+        Form->SelectedEncodingClick(c.Index);
+        ASSERT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(c.Index));
+        Active()->SetText(QString::fromUtf8(c.Text));
+        Active()->SetModified(true);
+        Form->UpdateActionStates();
+        ASSERT_TRUE(Form->Action(QStringLiteral("ActionFileSave"))->isEnabled());
+        Form->Action(QStringLiteral("ActionFileSave"))->trigger();
+        EXPECT_EQ(asked, c.Asked ? 1 : 0);
+        if (c.Asked)
+        {
+            // Refused: nothing written, the document still modified; then saved anyway.
+            EXPECT_EQ(Read(file), QByteArray("old"));
+            EXPECT_TRUE(Active()->Modified());
+            answer = true;
+            Form->UpdateActionStates();
+            Form->Action(QStringLiteral("ActionFileSave"))->trigger();
+            EXPECT_EQ(asked, 2);
+        }
+        EXPECT_TRUE(Read(file).startsWith(EncodingListEntry(c.Index)->GetBytes(QString::fromUtf8(c.Text))))
+            << Read(file).toHex().toStdString();
+        Form.reset();
+    }
+}
+
 // ---- Status bar ----
 
 TEST_F(WindowPartsTest, StatusBarCaretFormatsAndSelectionSummary)
