@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,21 +42,35 @@ struct TActionRow
 };
 
 constexpr int NoCommand = -1;
-constexpr int Cmd(TEditorCommand ACommand) { return static_cast<int>(ACommand); }
+constexpr int Cmd(TEditorCommand ACommand)
+{
+    return static_cast<int>(ACommand);
+}
 
 using enum TEditorCommand;
 using K = TCommandData::TKind;
 
 // An ordinal travels as its integer; the first value of an enumeration travels as nothing at all.
 #define QM_ROW_FLAGS(...) (0u __VA_OPT__(| __VA_ARGS__))
-#define FWD(N, C, T, KEYS, E, ...) {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
-#define FWDI(N, C, T, KEYS, E, V, ...)                                                                          \
-    {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), (V) == 0 ? K::Nil : K::Integer, V, 0, QM_ROW_FLAGS(__VA_ARGS__)},
-#define FWDC(S, T, CH)                                                                                          \
-    {"ActionEditInsertControlCharacter" #S, "EditInsert", T, "", TRowKind::Forward, Cmd(ecInsertControlCharacter), \
-     K::Text, CH, 0, 0u},
+#define FWD(N, C, T, KEYS, E, ...)                                                                           \
+    {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
+#define FWDI(N, C, T, KEYS, E, V, ...)                                                                       \
+    {#N,                                                                                                     \
+     C,                                                                                                      \
+     T,                                                                                                      \
+     KEYS,                                                                                                   \
+     TRowKind::Forward,                                                                                      \
+     Cmd(E),                                                                                                 \
+     (V) == 0 ? K::Nil : K::Integer,                                                                         \
+     V,                                                                                                      \
+     0,                                                                                                      \
+     QM_ROW_FLAGS(__VA_ARGS__)},
+#define FWDC(S, T, CH)                                                                                       \
+    {"ActionEditInsertControlCharacter" #S, "EditInsert", T,  "", TRowKind::Forward,                         \
+     Cmd(ecInsertControlCharacter),         K::Text,      CH, 0,  0u},
 #define TAG(N, C, T, KEYS, E, TG) {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), K::Integer, TG, TG, 0u},
-#define DIR(N, C, T, KEYS, ...) {#N, C, T, KEYS, TRowKind::Direct, NoCommand, K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
+#define DIR(N, C, T, KEYS, ...)                                                                              \
+    {#N, C, T, KEYS, TRowKind::Direct, NoCommand, K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
 #define GRP(N, C, T) {#N, C, T, "", TRowKind::Group, NoCommand, K::Nil, 0, 999, T999},
 #define NOH(N, C, T) {#N, C, T, "", TRowKind::NoHandler, NoCommand, K::Nil, 0, 0, 0u},
 
@@ -65,30 +80,32 @@ const TActionRow ActionRows[] = {
 
 const TActionRow SideBarRows[] = {
     DIR(ActionSidebarFile, "", "File", "") DIR(ActionSidebarEdit, "", "Edit", "")
-    DIR(ActionSidebarSearch, "", "Search", "") DIR(ActionSidebarView, "", "View", "")
-    DIR(ActionSidebarTools, "", "Tools", "") DIR(ActionSidebarHelp, "", "Help", "")
-    DIR(ActionSidebarExit, "", "Exit", "")};
+        DIR(ActionSidebarSearch, "", "Search", "") DIR(ActionSidebarView, "", "View", "")
+            DIR(ActionSidebarTools, "", "Tools", "") DIR(ActionSidebarHelp, "", "Help", "")
+                DIR(ActionSidebarExit, "", "Exit", "")};
 
 const TActionRow PDFRows[] = {
     FWD(ActionPDFPreviousPage, "", "Previous page", "", ecPDFPreviousPage)
-    FWD(ActionPDFNextPage, "", "Next page", "", ecPDFNextPage)
-    FWD(ActionPDFZoomIn, "", "Zoom in", "", ecPDFZoomIn)
-    FWD(ActionPDFZoomOut, "", "Zoom out", "", ecPDFZoomOut)
-    FWD(ActionPDFRotatePageClockwise, "", "Rotate clockwise", "", ecPDFRotatePageClockwise)
-    FWD(ActionPDFRotatePageCounterClockwise, "", "Rotate counterclockwise", "", ecPDFRotatePageCounterClockwise)
-    FWD(ActionPDFFindNext, "", "Find next", "", ecPDFFindNext)
-    FWD(ActionPDFFindPrevious, "", "Find previous", "", ecPDFFindPrevious)
-    FWD(ActionPDFSearchClose, "", "Close", "", ecPDFSearchClose)
-    DIR(ActionPDFSearchHighlightAll, "", "Highlight all", "", AC)
-    DIR(ActionPDFSearchMatchCase, "", "Match case", "", AC)
-    DIR(ActionPDFSearchWholeWords, "", "Whole words", "", AC)};
+        FWD(ActionPDFNextPage, "", "Next page", "", ecPDFNextPage)
+            FWD(ActionPDFZoomIn, "", "Zoom in", "", ecPDFZoomIn)
+                FWD(ActionPDFZoomOut, "", "Zoom out", "", ecPDFZoomOut)
+                    FWD(ActionPDFRotatePageClockwise, "", "Rotate clockwise", "", ecPDFRotatePageClockwise)
+                        FWD(ActionPDFRotatePageCounterClockwise, "", "Rotate counterclockwise", "",
+                            ecPDFRotatePageCounterClockwise)
+                            FWD(ActionPDFFindNext, "", "Find next", "", ecPDFFindNext)
+                                FWD(ActionPDFFindPrevious, "", "Find previous", "", ecPDFFindPrevious)
+                                    FWD(ActionPDFSearchClose, "", "Close", "", ecPDFSearchClose)
+                                        DIR(ActionPDFSearchHighlightAll, "", "Highlight all", "", AC)
+                                            DIR(ActionPDFSearchMatchCase, "", "Match case", "", AC)
+                                                DIR(ActionPDFSearchWholeWords, "", "Whole words", "", AC)};
 
 const TActionRow ImageViewRows[] = {
     FWD(ActionImageViewRotateClockwise, "", "Rotate clockwise", "", ecImageViewRotateClockwise)
-    FWD(ActionImageViewRotateCounterClockwise, "", "Rotate counterclockwise", "", ecImageViewRotateCounterClockwise)
-    FWD(ActionImageViewZoomIn, "", "Zoom in", "", ecImageViewZoomIn)
-    FWD(ActionImageViewZoomOut, "", "Zoom out", "", ecImageViewZoomOut)
-    FWD(ActionImageViewZoomToFit, "", "Zoom to fit", "", ecImageViewZoomToFit)};
+        FWD(ActionImageViewRotateCounterClockwise, "", "Rotate counterclockwise", "",
+            ecImageViewRotateCounterClockwise)
+            FWD(ActionImageViewZoomIn, "", "Zoom in", "", ecImageViewZoomIn)
+                FWD(ActionImageViewZoomOut, "", "Zoom out", "", ecImageViewZoomOut)
+                    FWD(ActionImageViewZoomToFit, "", "Zoom to fit", "", ecImageViewZoomToFit)};
 
 #undef FWD
 #undef FWDI
@@ -101,8 +118,7 @@ const TActionRow ImageViewRows[] = {
 QList<QKeySequence> ParseKeys(const char *AKeys)
 {
     QList<QKeySequence> keys;
-    for (const QString &text : QString::fromLatin1(AKeys).split(QLatin1Char('|'), Qt::SkipEmptyParts))
-    {
+    for (const QString &text : QString::fromLatin1(AKeys).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         if (text == QLatin1String("Ctrl+Num++"))
             keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
         else if (text == QLatin1String("Ctrl+Num+-"))
@@ -152,40 +168,71 @@ std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCom
 {
     namespace KC = TKeyCommands;
     const qint64 value = AData.Kind == TCommandData::TKind::Integer ? AData.Integer : 0;
-    switch (ACommand)
-    {
-    case ecUndo: return KC::Undo;
-    case ecRedo: return KC::Redo;
-    case ecCut: return KC::Cut;
-    case ecCopy: return KC::Copy;
-    case ecPaste: return KC::Paste;
-    case ecDeleteBeginningOfLine: return KC::DeleteBeginningOfLine;
-    case ecDeleteEndOfLine: return KC::DeleteEndOfLine;
-    case ecDeleteLine: return KC::DeleteLine;
-    case ecDeleteCharForward: return KC::DeleteChar;
-    case ecDeleteWhitespaceBackward: return KC::DeleteWhitespaceBackward;
-    case ecDeleteWhitespaceForward: return KC::DeleteWhitespaceForward;
-    case ecDeleteWord: return KC::DeleteWord;
-    case ecDeleteWordBackward: return KC::DeleteWordBackward;
-    case ecDeleteWordForward: return KC::DeleteWordForward;
-    case ecIncreaseIndent: return KC::BlockIndent;
-    case ecDecreaseIndent: return KC::BlockUnindent;
-    case ecMoveLinesUp: return KC::MoveLinesUp;
-    case ecMoveLinesDown: return KC::MoveLinesDown;
-    case ecMoveNextWord: return KC::WordRight;
-    case ecMovePreviousWord: return KC::WordLeft;
-    case ecInsertLine: return KC::InsertLine;
-    case ecToggleLineComment: return KC::LineComment;
-    case ecToggleBlockComment: return KC::BlockComment;
-    case ecCollapseLine: return KC::FoldingCollapseLine;
-    case ecExpandLine: return KC::FoldingExpandLine;
-    case ecFoldingNext: return KC::FoldingGoToNext;
-    case ecFoldingPrevious: return KC::FoldingGoToPrevious;
-    case ecFindNext: return KC::SearchNext;
-    case ecFindPrevious: return KC::SearchPrevious;
-    case ecGoToMatchingPair: return KC::GoToMatchingPair;
-    case ecGoToNextBookmark: return KC::GoToNextBookmark;
-    case ecGoToPreviousBookmark: return KC::GoToPreviousBookmark;
+    switch (ACommand) {
+    case ecUndo:
+        return KC::Undo;
+    case ecRedo:
+        return KC::Redo;
+    case ecCut:
+        return KC::Cut;
+    case ecCopy:
+        return KC::Copy;
+    case ecPaste:
+        return KC::Paste;
+    case ecDeleteBeginningOfLine:
+        return KC::DeleteBeginningOfLine;
+    case ecDeleteEndOfLine:
+        return KC::DeleteEndOfLine;
+    case ecDeleteLine:
+        return KC::DeleteLine;
+    case ecDeleteCharForward:
+        return KC::DeleteChar;
+    case ecDeleteWhitespaceBackward:
+        return KC::DeleteWhitespaceBackward;
+    case ecDeleteWhitespaceForward:
+        return KC::DeleteWhitespaceForward;
+    case ecDeleteWord:
+        return KC::DeleteWord;
+    case ecDeleteWordBackward:
+        return KC::DeleteWordBackward;
+    case ecDeleteWordForward:
+        return KC::DeleteWordForward;
+    case ecIncreaseIndent:
+        return KC::BlockIndent;
+    case ecDecreaseIndent:
+        return KC::BlockUnindent;
+    case ecMoveLinesUp:
+        return KC::MoveLinesUp;
+    case ecMoveLinesDown:
+        return KC::MoveLinesDown;
+    case ecMoveNextWord:
+        return KC::WordRight;
+    case ecMovePreviousWord:
+        return KC::WordLeft;
+    case ecInsertLine:
+        return KC::InsertLine;
+    case ecToggleLineComment:
+        return KC::LineComment;
+    case ecToggleBlockComment:
+        return KC::BlockComment;
+    case ecCollapseLine:
+        return KC::FoldingCollapseLine;
+    case ecExpandLine:
+        return KC::FoldingExpandLine;
+    case ecFoldingNext:
+        return KC::FoldingGoToNext;
+    case ecFoldingPrevious:
+        return KC::FoldingGoToPrevious;
+    case ecFindNext:
+        return KC::SearchNext;
+    case ecFindPrevious:
+        return KC::SearchPrevious;
+    case ecGoToMatchingPair:
+        return KC::GoToMatchingPair;
+    case ecGoToNextBookmark:
+        return KC::GoToNextBookmark;
+    case ecGoToPreviousBookmark:
+        return KC::GoToPreviousBookmark;
     case ecInsertControlCharacter:
         if (AData.Kind == TCommandData::TKind::Text && AData.Text.size() == 1)
             return KC::Char;
@@ -201,14 +248,19 @@ std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCom
             return static_cast<TWrenpadCommand>(KC::GoToBookmark1 + value - 1);
         return std::nullopt;
     case ecToggleCase:
-        switch (AData.IsNil() ? 0 : value)
-        {
-        case 0: return KC::UpperCase;
-        case 1: return KC::LowerCase;
-        case 2: return KC::AlternatingCase;
-        case 3: return KC::SentenceCase;
-        case 4: return KC::TitleCase;
-        default: return std::nullopt;
+        switch (AData.IsNil() ? 0 : value) {
+        case 0:
+            return KC::UpperCase;
+        case 1:
+            return KC::LowerCase;
+        case 2:
+            return KC::AlternatingCase;
+        case 3:
+            return KC::SentenceCase;
+        case 4:
+            return KC::TitleCase;
+        default:
+            return std::nullopt;
         }
     default:
         return std::nullopt;
@@ -218,8 +270,7 @@ std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCom
 // The window's own commands besides the dispatcher's table.
 bool IsWindowOwnCommand(TEditorCommand ACommand)
 {
-    switch (ACommand)
-    {
+    switch (ACommand) {
     case ecCopyWithLineNumbers:
     case ecSelectAll:
     case ecToggleMainMenu:
@@ -233,6 +284,10 @@ bool IsWindowOwnCommand(TEditorCommand ACommand)
     case ecToggleColorSelection:
     case ecSelectActiveFileFromDirectory:
     case ecViewFiles:
+    case ecToggleLayout:
+    case ecToggleFullScreen:
+    case ecToggleStatusBar:
+    case ecToggleSkinSelector:
         return true;
     default:
         return false;
@@ -260,8 +315,7 @@ bool TMainForm::CanDispatch(TEditorCommand ACommand, const TCommandData &AData) 
 
 bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AData)
 {
-    if (const std::optional<TWrenpadCommand> command = EditorCommand(ACommand, AData))
-    {
+    if (const std::optional<TWrenpadCommand> command = EditorCommand(ACommand, AData)) {
         TWrenpad *editor = FEditor->GetActiveEditor();
         if (!editor)
             return true;
@@ -269,26 +323,36 @@ bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AD
         editor->CommandProcessor(*command, character, nullptr);
         return true;
     }
-    switch (ACommand)
-    {
+    switch (ACommand) {
     case ecCopyWithLineNumbers:
         if (TWrenpad *editor = FEditor->GetActiveEditor())
             editor->CopyToClipboard(true);
         return true;
     case ecSelectAll:
         // The editor has no command of its own for it: the selection spans the whole text.
-        if (TWrenpad *editor = FEditor->GetActiveEditor())
-        {
+        if (TWrenpad *editor = FEditor->GetActiveEditor()) {
             editor->SetSelectionStart(0);
             editor->SetSelectionLength(static_cast<int>(editor->Text().size()));
         }
         return true;
-    case ecToggleMainMenu: ToggleMainMenu(); return true;
-    case ecToggleMenuBar: ToggleMenuBar(); return true;
-    case ecToggleRollOutMenu: ToggleRollOutMenu(); return true;
-    case ecToggleToolbar: ToggleToolbar(); return true;
-    case ecToggleSidebarMenu: ToggleSidebarMenu(); return true;
-    case ecToggleOutput: ToggleOutputPane(); return true;
+    case ecToggleMainMenu:
+        ToggleMainMenu();
+        return true;
+    case ecToggleMenuBar:
+        ToggleMenuBar();
+        return true;
+    case ecToggleRollOutMenu:
+        ToggleRollOutMenu();
+        return true;
+    case ecToggleToolbar:
+        ToggleToolbar();
+        return true;
+    case ecToggleSidebarMenu:
+        ToggleSidebarMenu();
+        return true;
+    case ecToggleOutput:
+        ToggleOutputPane();
+        return true;
     case ecToggleEncodingSelection:
         OptionsContainer()->SetShowEncodingSelection(!OptionsContainer()->ShowEncodingSelection());
         UpdateActionStates();
@@ -298,12 +362,40 @@ bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AD
         UpdateActionStates();
         return true;
     case ecToggleColorSelection:
-        OptionsContainer()->SetShowHighlighterColorSelection(!OptionsContainer()->ShowHighlighterColorSelection());
+        OptionsContainer()->SetShowHighlighterColorSelection(
+            !OptionsContainer()->ShowHighlighterColorSelection());
         UpdateActionStates();
         return true;
-    case ecSelectActiveFileFromDirectory: SelectActiveFileInDirectory(true); return true;
-    case ecViewFiles: ShowSearchForFiles(); return true;
-    default: return false;
+    case ecSelectActiveFileFromDirectory:
+        SelectActiveFileInDirectory(true);
+        return true;
+    case ecViewFiles:
+        ShowSearchForFiles();
+        return true;
+    case ecToggleLayout: {
+        // The code is the layout: nil is one column; anything but 0, 1 or 2 is no layout at all.
+        const qint64 layout = AData.Kind == TCommandData::TKind::Integer ? (AData.Integer & 0xFF) : 0;
+        if (layout <= 2)
+            SetLayout(static_cast<int>(layout), false);
+        return true;
+    }
+    case ecToggleFullScreen:
+        ToggleFullScreen();
+        return true;
+    case ecToggleStatusBar:
+        OptionsContainer()->SetStatusBarVisible(!OptionsContainer()->StatusBarVisible());
+        if (PanelStatusBar)
+            PanelStatusBar->setVisible(OptionsContainer()->StatusBarVisible());
+        SetStatusBarOptions();
+        return true;
+    case ecToggleSkinSelector:
+        OptionsContainer()->SetSkinSelectorVisible(!OptionsContainer()->SkinSelectorVisible());
+        if (QAction *action = Action(QStringLiteral("ActionViewSkinSelector")))
+            action->setChecked(OptionsContainer()->SkinSelectorVisible());
+        SetTitleBarMenuCaptions();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -332,12 +424,9 @@ void TMainForm::CreateActionLists()
         {QStringLiteral("ActionFileOpen"),
          [this] {
              QApplication::setOverrideCursor(Qt::WaitCursor);
-             try
-             {
+             try {
                  ProcessCommand(ecFileOpen);
-             }
-             catch (...)
-             {
+             } catch (...) {
                  QApplication::restoreOverrideCursor();
                  throw;
              }
@@ -372,21 +461,34 @@ void TMainForm::CreateActionLists()
              const QString filename = FEditor->ActiveFullFilename();
              if (filename.isEmpty())
                  return;
-             try
-             {
+             try {
                  OnRunCommandFile(filename);
-             }
-             catch (const std::exception &AError)
-             {
+             } catch (const std::exception &AError) {
                  ShowError(QString::fromUtf8(AError.what()));
              }
          }},
         {QStringLiteral("ActionToolsRunCommandFile"), [this] { RunCommandFileFromDialog(); }},
+        {QStringLiteral("ActionFileUpload"), [this] { UploadActiveDocument(); }},
+        {QStringLiteral("ActionOutputCloseAll"),
+         [this] {
+             if (SplitterHorizontal)
+                 SplitterHorizontal->hide();
+             if (PanelOutput)
+                 PanelOutput->hide();
+             ProcessCommand(ecOutputCloseAll);
+         }},
+        {QStringLiteral("ActionOpenEncoding"),
+         [this] { OpenTitleBarPicker(FTitleBarItemEncoding, PopupMenuEncoding, false); }},
+        {QStringLiteral("ActionOpenHighlighter"),
+         [this] { OpenTitleBarPicker(FTitleBarItemHighlighter, nullptr, false); }},
+        {QStringLiteral("ActionOpenEditorTheme"),
+         [this] { OpenTitleBarPicker(FTitleBarItemEditorTheme, nullptr, false); }},
+        {QStringLiteral("ActionOpenFileList"),
+         [this] { OpenTitleBarPicker(FTitleBarItemFilename, nullptr, true); }},
         {QStringLiteral("ActionSidebarExit"), [this] { close(); }},
         {QStringLiteral("ActionStatusBarKeyStateInsert"),
          [this] {
-             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
-             {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr) {
                  editor->SetReadOnly(false);
                  editor->SetOvertypeMode(TWrenpadOvertypeMode::omInsert);
                  UpdateActionStates();
@@ -394,8 +496,7 @@ void TMainForm::CreateActionLists()
          }},
         {QStringLiteral("ActionStatusBarKeyStateOverwrite"),
          [this] {
-             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
-             {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr) {
                  editor->SetReadOnly(false);
                  editor->SetOvertypeMode(TWrenpadOvertypeMode::omOverwrite);
                  UpdateActionStates();
@@ -403,8 +504,7 @@ void TMainForm::CreateActionLists()
          }},
         {QStringLiteral("ActionStatusBarKeyStateReadOnly"),
          [this] {
-             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
-             {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr) {
                  editor->SetReadOnly(true);
                  UpdateActionStates();
              }
@@ -434,9 +534,10 @@ void TMainForm::CreateActionLists()
         // Shortcuts work wherever the focus is inside the window, the editors included.
         action->setShortcutContext(Qt::WindowShortcut);
         const QString caption = QString::fromUtf8(ARow.Caption);
-        action->setToolTip(keys.isEmpty() ? caption
-                                          : caption + QStringLiteral(" (") +
-                                                keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        action->setToolTip(keys.isEmpty()
+                               ? caption
+                               : caption + QStringLiteral(" (") +
+                                     keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')'));
         action->setStatusTip(caption);
         action->setIcon(ThemeIcon(name));
         action->setData(ARow.Tag);
@@ -452,23 +553,21 @@ void TMainForm::CreateActionLists()
 
         TActionInfo info;
         info.Category = QString::fromLatin1(ARow.Category);
-        if (ARow.Command != NoCommand)
-        {
+        if (ARow.Command != NoCommand) {
             info.Command = static_cast<TEditorCommand>(ARow.Command);
             if (ARow.DatumKind == K::Integer)
                 info.Datum = TCommandData::OfInteger(ARow.Value);
             else if (ARow.DatumKind == K::Text)
                 info.Datum = TCommandData::OfText(QString(QChar(static_cast<char16_t>(ARow.Value))));
         }
-        switch (ARow.Kind)
-        {
+        switch (ARow.Kind) {
         case TRowKind::Forward:
             info.Built = CanDispatch(*info.Command, info.Datum);
-            if (info.Built)
-            {
+            if (info.Built) {
                 const TEditorCommand command = *info.Command;
                 const TCommandData datum = info.Datum;
-                connect(action, &QAction::triggered, this, [this, command, datum] { ProcessCommand(command, datum); });
+                connect(action, &QAction::triggered, this,
+                        [this, command, datum] { ProcessCommand(command, datum); });
             }
             break;
         case TRowKind::Direct:
@@ -505,14 +604,11 @@ void TMainForm::CreateActionLists()
     AssignDummyActionHandlers();
 }
 
-void TMainForm::ActionDummyExecute()
-{
-}
+void TMainForm::ActionDummyExecute() {}
 
 void TMainForm::AssignDummyActionHandlers()
 {
-    for (QAction *action : FActionList)
-    {
+    for (QAction *action : FActionList) {
         if (action->property("Tag").toInt() != 999 || action->property("DummyHandler").toBool())
             continue;
         TActionInfo &info = FActionInfo[action];
@@ -550,11 +646,10 @@ void TMainForm::SelectActiveFileInDirectory(bool AForce)
 void TMainForm::ShowSearchForFiles()
 {
     const QString path = OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
-    if (path.size() < 5)
-    {
-        CreateMessageDialogForm(QString(),
-                                LanguageDataModule->GetErrorMessage(QStringLiteral("SelectFilePathFromDirectory")),
-                                TMsgDlgType::mtError, {TMsgDlgBtn::mbOK})
+    if (path.size() < 5) {
+        CreateMessageDialogForm(
+            QString(), LanguageDataModule->GetErrorMessage(QStringLiteral("SelectFilePathFromDirectory")),
+            TMsgDlgType::mtError, {TMsgDlgBtn::mbOK})
             ->ShowModal();
         return;
     }
@@ -585,12 +680,9 @@ void TMainForm::RunCommandFileFromDialog()
     dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !OnRunCommandFile)
         return;
-    try
-    {
+    try {
         OnRunCommandFile(dialog.selectedFiles().first());
-    }
-    catch (const std::exception &AError)
-    {
+    } catch (const std::exception &AError) {
         ShowError(QString::fromUtf8(AError.what()));
     }
 }

@@ -79,8 +79,7 @@ void TMainForm::CreateTitleBar()
     FTitleBarItemHighlighter = TitleBarItem(TitleBar, "TitleBarItemHighlighter");
     FTitleBarItemEditorTheme = TitleBarItem(TitleBar, "TitleBarItemEditorTheme");
     connect(FTitleBarItemEncoding, &QToolButton::clicked, this, [this] {
-        if (FTitleBarItemEncoding->property("SkipMenuShowing").toBool())
-        {
+        if (FTitleBarItemEncoding->property("SkipMenuShowing").toBool()) {
             FTitleBarItemEncoding->setProperty("SkipMenuShowing", false);
             return;
         }
@@ -128,13 +127,11 @@ void TMainForm::ToggleFullScreen()
     // Changing the frame recreates the native window: keep it shown.
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, !maximized);
-    if (maximized)
-    {
+    if (maximized) {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         if (FNormalGeometry.isValid())
             setGeometry(FNormalGeometry);
-    }
-    else
+    } else
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     if (visible)
         show();
@@ -160,18 +157,18 @@ void TMainForm::SetTitleBarMenuCaptions()
     if (!FEditor)
         return;
 
-    if (TWrenpad *editor = FEditor->GetActiveEditor())
-    {
+    if (TWrenpad *editor = FEditor->GetActiveEditor()) {
         const int S = FStatusBarPanelSpacing;
         auto mirror = [S](QToolButton *AItem, QToolButton *AButton, const QString &ACaption, bool AShown) {
             AItem->setText(ACaption);
             if (!AButton)
                 return;
             AButton->setText(AShown ? ACaption : QString());
-            AButton->setFixedWidth(AShown ? QFontMetrics(AButton->font()).horizontalAdvance(ACaption) + S : 0);
+            AButton->setFixedWidth(AShown ? QFontMetrics(AButton->font()).horizontalAdvance(ACaption) + S
+                                          : 0);
         };
-        mirror(FTitleBarItemEncoding, SpeedButtonStatusBarEncoding, GetEncodingDisplayName(editor->Lines()->Encoding()),
-               options->StatusBarShowEncoding());
+        mirror(FTitleBarItemEncoding, SpeedButtonStatusBarEncoding,
+               GetEncodingDisplayName(editor->Lines()->Encoding()), options->StatusBarShowEncoding());
         TWrenpadHighlighter &highlighter = editor->HighlighterDefinition();
         mirror(FTitleBarItemHighlighter, SpeedButtonStatusBarHighlighter, highlighter.Name(),
                options->StatusBarShowHighlighter());
@@ -180,12 +177,12 @@ void TMainForm::SetTitleBarMenuCaptions()
         FTitleBarItemCaption->setText(FEditor->ActiveFilename());
         FTitleBarItemFilename->setText(FEditor->ActiveFullFilename());
     }
-    if (comboPanel)
-    {
+    if (comboPanel) {
         // The combos follow the document without changing it: their change handlers stay silent.
         if (SelectorComboBoxEncoding->count() != EncodingListCount())
             FillEncodingComboBox(SelectorComboBoxEncoding);
-        FollowCaption(SelectorComboBoxEncoding, EncodingListName(std::max(0, EncodingListIndexOf(GetActiveEncoding()))));
+        FollowCaption(SelectorComboBoxEncoding,
+                      EncodingListName(std::max(0, EncodingListIndexOf(GetActiveEncoding()))));
         FollowCaption(SelectorComboBoxHighlighter, FTitleBarItemHighlighter->text());
         FollowCaption(SelectorComboBoxHighlighterColor, FTitleBarItemEditorTheme->text());
     }
@@ -196,13 +193,12 @@ void TMainForm::UpdateFavouriteItemHint()
     if (!FTitleBarItemFavourite)
         return;
     QString hint;
-    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2)
-    {
+    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2) {
         if (ActionFileAddToFavourites)
             hint = ActionFileAddToFavourites->text() + QStringLiteral(" (") +
-                   ActionFileAddToFavourites->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
-    }
-    else if (ActionFileRemoveFromFavourites)
+                   ActionFileAddToFavourites->shortcut().toString(QKeySequence::NativeText) +
+                   QLatin1Char(')');
+    } else if (ActionFileRemoveFromFavourites)
         hint = ActionFileRemoveFromFavourites->text();
     hint.remove(QLatin1Char('&'));
     FTitleBarItemFavourite->setToolTip(hint);
@@ -210,14 +206,11 @@ void TMainForm::UpdateFavouriteItemHint()
 
 void TMainForm::TitleBarItemFavouriteClick()
 {
-    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2)
-    {
+    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2) {
         FTitleBarItemFavourite->setProperty("ImageIndex", 3);
         if (ActionFileAddToFavourites)
             ActionFileAddToFavourites->trigger();
-    }
-    else
-    {
+    } else {
         FTitleBarItemFavourite->setProperty("ImageIndex", 2);
         if (ActionFileRemoveFromFavourites)
             ActionFileRemoveFromFavourites->trigger();
@@ -246,12 +239,12 @@ QStringList TMainForm::GetOpenTabFiles() const
     QStringList files;
     if (!FEditor)
         return files;
-    for (int i = 0; i < FEditor->DocumentTabCount(); ++i)
-    {
+    for (int i = 0; i < FEditor->DocumentTabCount(); ++i) {
         TsTabSheet *tab = FEditor->DocumentTab(i);
-        const QString name = tab->FEditor && !tab->FEditor->FullFilename().isEmpty() ? tab->FEditor->FullFilename()
-                             : !tab->FBitmap32Filename.isEmpty()                      ? tab->FBitmap32Filename
-                                                                                      : tab->Caption();
+        const QString name = tab->FEditor && !tab->FEditor->FullFilename().isEmpty()
+                                 ? tab->FEditor->FullFilename()
+                             : !tab->FBitmap32Filename.isEmpty() ? tab->FBitmap32Filename
+                                                                 : tab->Caption();
         files << name;
     }
     return files;
@@ -285,6 +278,24 @@ void TMainForm::TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool 
         TitleBar->update();
 }
 
+void TMainForm::OpenTitleBarPicker(QToolButton *AItem, QMenu *AMenu, bool AFileList)
+{
+    if (!AItem)
+        return;
+    QMenu *menu = AMenu ? AMenu : AItem->menu();
+    if (AItem->isDown() || AItem->underMouse() || (menu && menu->isVisible()))
+        return;
+    // The file list always drops below its item; the others there only in the styled look, else at
+    // the pointer's column just below the window's top.
+    const QPoint point = AFileList || SkinActive()
+                             ? GetTitleBarItemPopupPoint(AItem)
+                             : QPoint(QCursor::pos().x(), mapToGlobal(QPoint(0, 0)).y() + 10);
+    if (menu)
+        menu->popup(point + QPoint(1, -1));
+    else
+        AItem->click();
+}
+
 void TMainForm::BeginSkinUpdate()
 {
     setUpdatesEnabled(false);
@@ -300,32 +311,25 @@ bool TMainForm::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (ColumnSplitterEvent(AWatched, AEvent))
         return true;
-    if (AWatched == FTitleBarItemFavourite)
-    {
+    if (AWatched == FTitleBarItemFavourite) {
         if (AEvent->type() == QEvent::Enter)
             TitleBarItemFavouriteMouseEnter();
         else if (AEvent->type() == QEvent::Leave)
             TitleBarItemFavouriteMouseLeave();
-    }
-    else if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseButtonDblClick)
-    {
+    } else if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseButtonDblClick) {
         // The column strips: a press anywhere on a strip makes its column active first.
-        for (int column = 1; column <= 3; ++column)
-        {
+        for (int column = 1; column <= 3; ++column) {
             TMyPageControl *pageControl = column == 1   ? FPageControlEditor1
                                           : column == 2 ? FPageControlEditor2
                                                         : FPageControlEditor3;
-            if (pageControl && AWatched == pageControl->tabBar())
-            {
+            if (pageControl && AWatched == pageControl->tabBar()) {
                 auto *mouse = static_cast<QMouseEvent *>(AEvent);
                 if (AEvent->type() == QEvent::MouseButtonDblClick)
                     PageControlEditorDblClick(column);
-                else if (mouse->button() == Qt::MiddleButton)
-                {
+                else if (mouse->button() == Qt::MiddleButton) {
                     PageControlEditorMouseDown(column, mouse->button(), mouse->position().toPoint());
                     return true;
-                }
-                else
+                } else
                     PageControlEditorMouseDown(column, mouse->button(), mouse->position().toPoint());
             }
         }

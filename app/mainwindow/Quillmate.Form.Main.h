@@ -289,6 +289,9 @@ public:
     QPoint GetTitleBarItemPopupPoint(QToolButton *AItem) const;
     // ASkipMenuShowing: the picker was closed with Esc.
     void TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool ASkipMenuShowing);
+    // Drops down the picker of a header-strip item from its key: its menu (AMenu, else the item's own)
+    // or a click on the item; nothing while the item is dropped down, pressed or under the mouse.
+    void OpenTitleBarPicker(QToolButton *AItem, QMenu *AMenu, bool AFileList);
     void BeginSkinUpdate();
     void EndSkinUpdate();
     QFrame *TitleBar = nullptr; // the header strip of items below the system title bar

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -450,6 +451,52 @@ TEST_F(ActionsTest, EventHookRefreshesOncePerTurnAndOnlyForInput)
     // A document manager's notice changes nothing while file polling is off.
     Form->Timer->stop();
     EXPECT_EQ(refreshesAfter([&] { Form->DocumentManagerChanged(); }), 0);
+}
+
+// The window's own arrangements run from their actions.
+TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
+{
+    MakeForm();
+    struct TCase
+    {
+        const char *Action;
+        int Columns;
+    };
+    for (const TCase &c : {TCase{"ActionToolbarMenuLayoutThreeColumns", 3}, TCase{"ActionToolbarMenuLayoutSingle", 1},
+                           TCase{"ActionToolbarMenuLayoutTwoColumns", 2}})
+    {
+        SCOPED_TRACE(c.Action);
+        Form->UpdateActionStates();
+        ASSERT_TRUE(A(c.Action)->isEnabled());
+        A(c.Action)->trigger();
+        EXPECT_EQ(Form->Editors().size(), c.Columns);
+        // A new column starts with one empty document.
+        for (TEditor *editor : Form->Editors())
+            EXPECT_GE(editor->DocumentTabCount(), 1);
+    }
+
+    Form->UpdateActionStates();
+    A("ActionViewFullScreen")->trigger();
+    EXPECT_TRUE(Form->IsFullScreen());
+    A("ActionViewFullScreen")->trigger();
+    EXPECT_FALSE(Form->IsFullScreen());
+
+    const bool shown = OptionsContainer()->StatusBarVisible();
+    A("ActionViewStatusBar")->trigger();
+    EXPECT_EQ(Form->PanelStatusBar->isHidden(), shown);
+    A("ActionViewStatusBar")->trigger();
+    EXPECT_EQ(Form->PanelStatusBar->isHidden(), !shown);
+
+    // Alt+F9 drops the encoding list down once; while it is down the key does nothing.
+    int shows = 0;
+    QObject::connect(Form->PopupMenuEncoding, &QMenu::aboutToShow, [&shows] { ++shows; });
+    Form->UpdateActionStates();
+    A("ActionOpenEncoding")->trigger();
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(Form->PopupMenuEncoding->isVisible());
+    A("ActionOpenEncoding")->trigger();
+    EXPECT_EQ(shows, 1);
+    Form->PopupMenuEncoding->close();
 }
 
 TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
