@@ -104,14 +104,66 @@ void TMainForm::CreateTitleBar()
 
     PopupMenuToolbar = new QMenu(this);
     PopupMenuToolbar->setObjectName(QStringLiteral("PopupMenuToolbar"));
-    TitleBar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TitleBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &) {
-        if (!SkinActive() && !PopupMenuToolbar->isEmpty())
-            PopupMenuToolbar->popup(QCursor::pos());
-    });
+    // The window's own menu: on the header strip, the menu bar and the roll-out menu.
+    for (QWidget *owner : {static_cast<QWidget *>(TitleBar), static_cast<QWidget *>(PanelMenuBar),
+                           static_cast<QWidget *>(PanelRollOutMenu)}) {
+        if (!owner)
+            continue;
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, this, [this](const QPoint &) {
+            if (!PopupMenuToolbar->isEmpty())
+                PopupMenuToolbar->popup(QCursor::pos());
+        });
+    }
 
     if (auto *outer = qobject_cast<QVBoxLayout *>(centralWidget()->layout()))
         outer->insertWidget(0, TitleBar);
+}
+
+void TMainForm::CreateToolbarPopupMenu()
+{
+    PopupMenuToolbar->clear();
+    auto add = [this](QMenu *AMenu, const char *AName) {
+        if (QAction *action = Action(QString::fromLatin1(AName)))
+            AMenu->addAction(action);
+    };
+    auto sub = [this](QMenu *AMenu, const char *AGroup) {
+        QAction *group = Action(QString::fromLatin1(AGroup));
+        QMenu *menu = AMenu->addMenu(group ? group->text() : QString());
+        menu->setObjectName(QStringLiteral("PopupMenu") + QString::fromLatin1(AGroup).mid(6));
+        return menu;
+    };
+    // The language items are filled by the language switch; the sub-menu stands first in any case.
+    sub(PopupMenuToolbar, "ActionToolbarMenuLanguage");
+    QMenu *layout = sub(PopupMenuToolbar, "ActionToolbarMenuLayout");
+    for (const char *name : {"ActionToolbarMenuLayoutSingle", "ActionToolbarMenuLayoutTwoColumns",
+                             "ActionToolbarMenuLayoutThreeColumns"})
+        add(layout, name);
+    QMenu *view = sub(PopupMenuToolbar, "ActionToolbarMenuView");
+    for (const char *name :
+         {"ActionViewDirectoryVisibility", "ActionViewMainMenu", "ActionViewMenuBar", "ActionViewOutput",
+          "ActionViewRollOutMenu", "ActionViewSidebarMenu", "ActionViewSkinSelector", "ActionViewStatusBar"})
+        add(view, name);
+    QMenu *titleBar = sub(view, "ActionViewTitleBar");
+    for (const char *name :
+         {"ActionViewTitleBarApplicationName", "ActionViewEditorThemeSelection",
+          "ActionViewEncodingSelection", "ActionViewTitleBarFavourite", "ActionViewTitleBarFavouriteList",
+          "ActionViewTitleBarFilename", "ActionViewTitleBarFileList", "ActionViewHighlighterSelection",
+          "ActionViewTitleBarMagnifier", "ActionViewTitleBarOptions"})
+        add(titleBar, name);
+    add(view, "ActionViewToolbar");
+    PopupMenuToolbar->addSeparator();
+    add(PopupMenuToolbar, "ActionToolsOptions");
+    PopupMenuToolbar->addSeparator();
+    for (const char *name :
+         {"ActionHelpCheckForUpdates", "ActionHelpVisitHomepage", "ActionHelpSendFeedback"})
+        add(PopupMenuToolbar, name);
+    PopupMenuToolbar->addSeparator();
+    add(PopupMenuToolbar, "ActionHelpAboutQuillmate");
+    PopupMenuToolbar->addSeparator();
+    add(PopupMenuToolbar, "ActionHelpLicense");
+    PopupMenuToolbar->addSeparator();
+    add(PopupMenuToolbar, "ActionFileExit");
 }
 
 bool TMainForm::IsFullScreen() const

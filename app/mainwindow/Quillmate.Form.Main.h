@@ -292,6 +292,8 @@ public:
     // Drops down the picker of a header-strip item from its key: its menu (AMenu, else the item's own)
     // or a click on the item; nothing while the item is dropped down, pressed or under the mouse.
     void OpenTitleBarPicker(QToolButton *AItem, QMenu *AMenu, bool AFileList);
+    // The window's own menu (layout, bars and panes, options, help, exit), built once the actions exist.
+    void CreateToolbarPopupMenu();
     void BeginSkinUpdate();
     void EndSkinUpdate();
     QFrame *TitleBar = nullptr; // the header strip of items below the system title bar

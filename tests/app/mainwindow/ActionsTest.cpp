@@ -499,6 +499,39 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
     Form->PopupMenuEncoding->close();
 }
 
+// The window's own menu opens from the header strip and the menu bar with the layouts, the bars
+// and panes, the options, help and exit.
+TEST_F(ActionsTest, WindowMenuOffersLayoutsBarsAndExit)
+{
+    MakeForm();
+    QMenu *menu = Form->PopupMenuToolbar;
+    QStringList top;
+    for (QAction *item : menu->actions())
+        top << (item->isSeparator() ? QStringLiteral("-") : item->menu() ? item->text() : item->objectName());
+    EXPECT_EQ(top, (QStringList{QStringLiteral("Language"), QStringLiteral("Layout"), QStringLiteral("View"),
+                                QStringLiteral("-"), QStringLiteral("ActionToolsOptions"), QStringLiteral("-"),
+                                QStringLiteral("ActionHelpCheckForUpdates"), QStringLiteral("ActionHelpVisitHomepage"),
+                                QStringLiteral("ActionHelpSendFeedback"), QStringLiteral("-"),
+                                QStringLiteral("ActionHelpAboutQuillmate"), QStringLiteral("-"),
+                                QStringLiteral("ActionHelpLicense"), QStringLiteral("-"),
+                                QStringLiteral("ActionFileExit")}));
+    QMenu *layout = menu->actions().at(1)->menu();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->actions().size(), 3);
+    EXPECT_EQ(layout->actions().at(2), A("ActionToolbarMenuLayoutThreeColumns"));
+    QMenu *view = menu->actions().at(2)->menu();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->actions().size(), 10);
+
+    for (QWidget *owner : {static_cast<QWidget *>(Form->TitleBar), static_cast<QWidget *>(Form->PanelMenuBar)})
+    {
+        SCOPED_TRACE(owner->objectName().toStdString());
+        Q_EMIT owner->customContextMenuRequested(QPoint(5, 5));
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+    }
+}
+
 TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
 {
     MakeForm();
