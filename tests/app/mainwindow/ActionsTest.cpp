@@ -2,7 +2,6 @@
 // that runs it, and the arrangements that offer the actions.
 
 #include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -16,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -28,7 +28,6 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QInputMethodEvent>
 
 #include <gtest/gtest.h>
 
@@ -58,11 +57,11 @@ protected:
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
         QDir().mkpath(AppParams.IniPath);
-        OldFactory = SetMessageDialogFactory(
-            [this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) -> std::unique_ptr<TMessageDialogForm> {
-                Asked << AMessage;
-                return std::make_unique<TAnswer>();
-            });
+        OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
+                                                    TMsgDlgBtn) -> std::unique_ptr<TMessageDialogForm> {
+            Asked << AMessage;
+            return std::make_unique<TAnswer>();
+        });
     }
 
     void TearDown() override
@@ -103,7 +102,8 @@ protected:
             return items;
         for (QWidget *child : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             if (auto *button = qobject_cast<QToolButton *>(child))
-                items << (button->defaultAction() ? button->defaultAction()->objectName() : QStringLiteral("?"));
+                items << (button->defaultAction() ? button->defaultAction()->objectName()
+                                                  : QStringLiteral("?"));
             else
                 items << QStringLiteral("-");
         return items;
@@ -111,7 +111,9 @@ protected:
 
     int ItemCount(QWidget *ABar) const
     {
-        return ABar ? static_cast<int>(ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size()) : 0;
+        return ABar ? static_cast<int>(
+                          ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size())
+                    : 0;
     }
 
     TWrenpad *Text() const { return Form->ActiveEditor()->GetActiveEditor(); }
@@ -120,7 +122,8 @@ protected:
     {
         Form->resize(1000, 600);
         QApplication::processEvents();
-        Form->grab().save(QDir(QStringLiteral(QUILLMATE_TEST_OUTPUT_DIR)).filePath(QString::fromLatin1(AName)));
+        Form->grab().save(
+            QDir(QStringLiteral(QUILLMATE_TEST_OUTPUT_DIR)).filePath(QString::fromLatin1(AName)));
     }
 
     QTemporaryDir Dir;
@@ -183,8 +186,7 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
         {"ActionToolsMacroStop", ecMacroStop, K::Nil, 0, ""},
         {"ActionEasterEgg", ecEasterEgg, K::Nil, 0, "Ctrl+Shift+Alt+E"},
     };
-    for (const TRow &row : rows)
-    {
+    for (const TRow &row : rows) {
         SCOPED_TRACE(row.Name);
         QAction *action = A(row.Name);
         ASSERT_NE(action, nullptr);
@@ -193,12 +195,10 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
         ASSERT_TRUE(info->Command.has_value());
         EXPECT_EQ(*info->Command, row.Command);
         EXPECT_EQ(info->Datum.Kind, row.Kind);
-        if (row.Kind == K::Integer)
-        {
+        if (row.Kind == K::Integer) {
             EXPECT_EQ(info->Datum.Integer, row.Value);
         }
-        if (row.Kind == K::Text)
-        {
+        if (row.Kind == K::Text) {
             EXPECT_EQ(info->Datum.Text, QString(QChar(static_cast<char16_t>(row.Value))));
         }
         EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Keys)));
@@ -210,8 +210,8 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
     EXPECT_TRUE(A("ActionViewZoomEditorIn")->shortcuts().last()[0].keyboardModifiers() & Qt::KeypadModifier);
 
     // Sub-menu actions stay enabled with their do-nothing handler; the separators without handler do not.
-    for (const char *name : {"ActionFile", "ActionEditEncodeBase", "ActionToolsMagnifierStyle", "ActionViewTitleBar"})
-    {
+    for (const char *name :
+         {"ActionFile", "ActionEditEncodeBase", "ActionToolsMagnifierStyle", "ActionViewTitleBar"}) {
         EXPECT_EQ(A(name)->property("Tag").toInt(), 999) << name;
         EXPECT_TRUE(A(name)->isEnabled()) << name;
     }
@@ -257,8 +257,7 @@ TEST_F(ActionsTest, NoKeyBelongsToTwoActionsAndSaveAllKeepsItsKey)
     MakeForm();
     std::map<QString, QString> owners;
     for (QAction *action : Form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
-        for (const QKeySequence &key : action->shortcuts())
-        {
+        for (const QKeySequence &key : action->shortcuts()) {
             const QString text = key.toString(QKeySequence::PortableText);
             const auto [it, added] = owners.emplace(text, action->objectName());
             EXPECT_TRUE(added) << text.toStdString() << " on " << it->second.toStdString() << " and "
@@ -285,8 +284,7 @@ TEST_F(ActionsTest, NoKeyBelongsToTwoActionsAndSaveAllKeepsItsKey)
 // that decide them.
 TEST_F(ActionsTest, StateTableOverEveryCombinationOfFacts)
 {
-    for (unsigned bits = 0; bits < (1u << 10); ++bits)
-    {
+    for (unsigned bits = 0; bits < (1u << 10); ++bits) {
         const std::bitset<10> b(bits);
         TActionContext c;
         c.Tabs = b[0];
@@ -334,8 +332,7 @@ TEST_F(ActionsTest, PDFZoomRowsFollowTheZoomDirection)
         bool In;
         bool Out;
     };
-    for (const TCase &t : {TCase{50, true, false}, TCase{100, true, true}, TCase{400, false, true}})
-    {
+    for (const TCase &t : {TCase{50, true, false}, TCase{100, true, true}, TCase{400, false, true}}) {
         TActionContext c;
         c.PDF = true;
         c.PDFZoom = t.Zoom;
@@ -351,8 +348,9 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     // Only the new-tab page left.
     Form->ActiveEditor()->CloseAll();
     Form->UpdateActionStates();
-    for (const char *name : {"ActionEditSelectAll", "ActionEditUndo", "ActionEditRedo", "ActionFileCloseActive",
-                             "ActionFileClose", "ActionFileReadOnly", "ActionFileSave", "ActionEditCopy"})
+    for (const char *name :
+         {"ActionEditSelectAll", "ActionEditUndo", "ActionEditRedo", "ActionFileCloseActive",
+          "ActionFileClose", "ActionFileReadOnly", "ActionFileSave", "ActionEditCopy"})
         EXPECT_FALSE(A(name)->isEnabled()) << name;
 
     // A read-only document: reading stays possible, writing does not.
@@ -408,8 +406,8 @@ TEST_F(ActionsTest, EventHookRefreshesOncePerTurnAndOnlyForInput)
     };
     QWidget *target = Text();
     EXPECT_EQ(refreshesAfter([&] {
-                  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
-                                   Qt::NoModifier);
+                  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton,
+                                   Qt::NoButton, Qt::NoModifier);
                   QApplication::sendEvent(target, &move);
                   QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
                                     Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -425,8 +423,7 @@ TEST_F(ActionsTest, EventHookRefreshesOncePerTurnAndOnlyForInput)
               }),
               1);
     EXPECT_EQ(refreshesAfter([&] {
-                  for (int i = 0; i < 100; ++i)
-                  {
+                  for (int i = 0; i < 100; ++i) {
                       QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
                       QApplication::sendEvent(target, &key);
                   }
@@ -462,9 +459,9 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
         const char *Action;
         int Columns;
     };
-    for (const TCase &c : {TCase{"ActionToolbarMenuLayoutThreeColumns", 3}, TCase{"ActionToolbarMenuLayoutSingle", 1},
-                           TCase{"ActionToolbarMenuLayoutTwoColumns", 2}})
-    {
+    for (const TCase &c :
+         {TCase{"ActionToolbarMenuLayoutThreeColumns", 3}, TCase{"ActionToolbarMenuLayoutSingle", 1},
+          TCase{"ActionToolbarMenuLayoutTwoColumns", 2}}) {
         SCOPED_TRACE(c.Action);
         Form->UpdateActionStates();
         ASSERT_TRUE(A(c.Action)->isEnabled());
@@ -508,13 +505,14 @@ TEST_F(ActionsTest, WindowMenuOffersLayoutsBarsAndExit)
     QStringList top;
     for (QAction *item : menu->actions())
         top << (item->isSeparator() ? QStringLiteral("-") : item->menu() ? item->text() : item->objectName());
-    EXPECT_EQ(top, (QStringList{QStringLiteral("Language"), QStringLiteral("Layout"), QStringLiteral("View"),
-                                QStringLiteral("-"), QStringLiteral("ActionToolsOptions"), QStringLiteral("-"),
-                                QStringLiteral("ActionHelpCheckForUpdates"), QStringLiteral("ActionHelpVisitHomepage"),
-                                QStringLiteral("ActionHelpSendFeedback"), QStringLiteral("-"),
-                                QStringLiteral("ActionHelpAboutQuillmate"), QStringLiteral("-"),
-                                QStringLiteral("ActionHelpLicense"), QStringLiteral("-"),
-                                QStringLiteral("ActionFileExit")}));
+    EXPECT_EQ(
+        top, (QStringList{QStringLiteral("Language"), QStringLiteral("Layout"), QStringLiteral("View"),
+                          QStringLiteral("-"), QStringLiteral("ActionToolsOptions"), QStringLiteral("-"),
+                          QStringLiteral("ActionHelpCheckForUpdates"),
+                          QStringLiteral("ActionHelpVisitHomepage"), QStringLiteral("ActionHelpSendFeedback"),
+                          QStringLiteral("-"), QStringLiteral("ActionHelpAboutQuillmate"),
+                          QStringLiteral("-"), QStringLiteral("ActionHelpLicense"), QStringLiteral("-"),
+                          QStringLiteral("ActionFileExit")}));
     QMenu *layout = menu->actions().at(1)->menu();
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(layout->actions().size(), 3);
@@ -523,8 +521,8 @@ TEST_F(ActionsTest, WindowMenuOffersLayoutsBarsAndExit)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->actions().size(), 10);
 
-    for (QWidget *owner : {static_cast<QWidget *>(Form->TitleBar), static_cast<QWidget *>(Form->PanelMenuBar)})
-    {
+    for (QWidget *owner :
+         {static_cast<QWidget *>(Form->TitleBar), static_cast<QWidget *>(Form->PanelMenuBar)}) {
         SCOPED_TRACE(owner->objectName().toStdString());
         Q_EMIT owner->customContextMenuRequested(QPoint(5, 5));
         EXPECT_TRUE(menu->isVisible());
@@ -536,7 +534,8 @@ TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
 {
     MakeForm();
     Form->resize(400, 300);
-    const QString path = QStringLiteral("/home/user/") + QString(200, QLatin1Char('d')) + QStringLiteral("/end.txt");
+    const QString path =
+        QStringLiteral("/home/user/") + QString(200, QLatin1Char('d')) + QStringLiteral("/end.txt");
     Form->SetTitleBarFilename(path);
     const QString shown = Form->TitleBarFilename();
     EXPECT_LT(shown.size(), path.size());
@@ -579,8 +578,8 @@ TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
                                    QStringLiteral("View"), QStringLiteral("Tools"), QStringLiteral("Help")}));
     // Under "-noini" the menu bar still carries its built-in buttons.
     int items = 0;
-    for (const char *page : {"TabSheetFile", "TabSheetEdit", "TabSheetSearch", "TabSheetView", "TabSheetTools",
-                             "TabSheetHelp"})
+    for (const char *page :
+         {"TabSheetFile", "TabSheetEdit", "TabSheetSearch", "TabSheetView", "TabSheetTools", "TabSheetHelp"})
         items += ItemCount(Form->ButtonBar(QString::fromLatin1(page)));
     EXPECT_EQ(items, 112);
     EXPECT_EQ(BarItems(QStringLiteral("TabSheetHelp")).last(), QStringLiteral("ActionHelpAboutQuillmate"));
@@ -600,9 +599,8 @@ TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
     EXPECT_TRUE(Form->PanelMenuBar->isHidden());
     EXPECT_TRUE(Form->MainMenuBar()->isHidden());
     int rollOut = 0;
-    for (const char *panel : {"RollOutPanelFile", "RollOutPanelEdit", "RollOutPanelSearch", "RollOutPanelView",
-                              "RollOutPanelTools", "RollOutPanelHelp"})
-    {
+    for (const char *panel : {"RollOutPanelFile", "RollOutPanelEdit", "RollOutPanelSearch",
+                              "RollOutPanelView", "RollOutPanelTools", "RollOutPanelHelp"}) {
         QWidget *bar = Form->ButtonBar(QString::fromLatin1(panel));
         rollOut += ItemCount(bar);
         EXPECT_EQ(!bar->isHidden(), QString::fromLatin1(panel) == QLatin1String("RollOutPanelFile")) << panel;
@@ -649,6 +647,61 @@ TEST_F(ActionsTest, StoredItemListsAndTheirFlags)
     EXPECT_EQ(button->defaultAction(), Form->Action(QStringLiteral("ActionToolsSelectForTextCompare")));
     TIniFile ini(GetSettingsFileName(2));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("ToolbarItemsChanged")));
+}
+
+// Each build erases its flag sections; a hidden arrangement keeps its flags until it is built.
+TEST_F(ActionsTest, EveryBuildErasesItsFlagsAndDividersAreSevenPixels)
+{
+    UseIni(QStringLiteral("[MenuBarItemsChanged]\nChanged=True\n[MenuBarItemsReset]\nReset=True\n"
+                          "[RollOutMenuItemsChanged]\nChanged=True\n[RollOutMenuItemsReset]\nReset=True\n"
+                          "[ToolbarItemsChanged]\nChanged=True\n[ToolbarItemsReset]\nReset=True\n"));
+    MakeForm();
+    auto exists = [](const char *ASection) {
+        TIniFile ini(GetSettingsFileName(2));
+        return ini.SectionExists(QString::fromLatin1(ASection));
+    };
+    // The menu bar is the one shown at start.
+    EXPECT_FALSE(exists("MenuBarItemsChanged"));
+    EXPECT_FALSE(exists("MenuBarItemsReset"));
+    struct TCase
+    {
+        TEditorCommand Toggle;
+        const char *Changed;
+        const char *Reset;
+    };
+    for (const TCase &c :
+         {TCase{TEditorCommand::ecToggleRollOutMenu, "RollOutMenuItemsChanged", "RollOutMenuItemsReset"},
+          TCase{TEditorCommand::ecToggleToolbar, "ToolbarItemsChanged", "ToolbarItemsReset"}}) {
+        SCOPED_TRACE(c.Changed);
+        EXPECT_TRUE(exists(c.Changed));
+        EXPECT_TRUE(exists(c.Reset));
+        Form->ProcessCommand(c.Toggle);
+        EXPECT_FALSE(exists(c.Changed));
+        EXPECT_FALSE(exists(c.Reset));
+    }
+    // The default toolbar's dividers are 7 pixels wide.
+    int dividers = 0;
+    for (QWidget *child : Form->PanelToolbar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QToolButton *>(child) || !qobject_cast<QToolButton *>(child)->defaultAction()) {
+            ++dividers;
+            EXPECT_EQ(child->width(), 7);
+        }
+    EXPECT_EQ(dividers, 11);
+}
+
+// Settings that hide every arrangement, or stored lists of nothing but damage, still leave the
+// commands and the options reachable.
+TEST_F(ActionsTest, NoStoredSettingsLeaveTheWindowWithoutItsCommands)
+{
+    UseIni(QStringLiteral("[Options]\nMenuBarVisible=False\nRollOutMenuVisible=False\nToolbarVisible=False\n"
+                          "MainMenuVisible=False\nSidebarMenuVisible=False\n"
+                          "[MenuBarItems]\n0=Nowhere:ActionToolsOptions\n1=garbage\n"));
+    MakeForm();
+    EXPECT_TRUE(Form->MainMenuBar()->isVisibleTo(Form.get()));
+    QMenu *tools = Form->MainMenuBar()->findChild<QMenu *>(QStringLiteral("MenuTools"));
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->actions().contains(A("ActionToolsOptions")));
+    EXPECT_TRUE(Form->PopupMenuToolbar->actions().contains(A("ActionToolsOptions")));
 }
 
 TEST_F(ActionsTest, ShortcutsYieldToPopupListsAndModalDialogs)
