@@ -4,6 +4,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "platform/MessageDialog.h"
@@ -551,6 +552,31 @@ TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
     Form->OnDirectorySelectedPath = [] { return QStringLiteral("/home/user"); };
     Form->ShowSearchForFiles();
     EXPECT_EQ(opened, QStringLiteral("/home/user"));
+}
+
+// A command file that fails shows its message in an error box and leaves the window usable.
+TEST_F(ActionsTest, FailingCommandFileShowsItsMessage)
+{
+    MakeForm();
+    const QString file = Dir.filePath(QStringLiteral("run.cf"));
+    QFile(file).open(QIODevice::WriteOnly);
+    Form->ActiveEditor()->Open(file);
+    QString ran;
+    Form->OnRunCommandFile = [&ran](const QString &AName) {
+        ran = AName;
+        throw std::runtime_error("Unknown command \"Frobnicate\" in line 3.");
+    };
+    QStringList shown;
+    const TMessageBoxHook old =
+        SetMessageBoxHook([&shown](const QString &, const QString &AText, TMsgDlgType AType, TMsgDlgButtons) {
+            if (AType == TMsgDlgType::mtError)
+                shown << AText;
+            return mrOk;
+        });
+    EXPECT_NO_THROW(A("ActionFileRunCommandFile")->trigger());
+    SetMessageBoxHook(old);
+    EXPECT_EQ(ran, file);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Unknown command \"Frobnicate\" in line 3.")});
 }
 
 TEST_F(ActionsTest, SelectInDirectoryGetsTheRawFileName)

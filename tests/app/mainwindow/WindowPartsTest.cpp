@@ -2,7 +2,6 @@
 // settings and the column layout of the main window.
 
 #include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/model/Wrenpad.Encoding.h"
@@ -54,17 +53,17 @@ protected:
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
         QDir().mkpath(AppParams.IniPath);
-        OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
-                                                    TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-            Asked << AMessage;
-            int answer = ModalResultOfButton(ADefault);
-            if (!Answers.empty())
-            {
-                answer = Answers.front();
-                Answers.pop_front();
-            }
-            return std::make_unique<TAnswer>(answer);
-        });
+        OldFactory =
+            SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
+                                           TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
+                Asked << AMessage;
+                int answer = ModalResultOfButton(ADefault);
+                if (!Answers.empty()) {
+                    answer = Answers.front();
+                    Answers.pop_front();
+                }
+                return std::make_unique<TAnswer>(answer);
+            });
     }
 
     void TearDown() override
@@ -101,8 +100,7 @@ protected:
     QStringList Files(TEditor *AEditor) const
     {
         QStringList files;
-        for (int i = 0; i < AEditor->DocumentTabCount(); ++i)
-        {
+        for (int i = 0; i < AEditor->DocumentTabCount(); ++i) {
             TsTabSheet *tab = AEditor->DocumentTab(i);
             files << (tab->FEditor && !tab->FEditor->FullFilename().isEmpty()
                           ? QFileInfo(tab->FEditor->FullFilename()).fileName()
@@ -131,14 +129,11 @@ TEST_F(WindowPartsTest, EncodingListNamesAndIdentity)
         int Index;
         const char *Short;
     };
-    const TCase cases[] = {{0, "ANSI"},          {3, "UTF-8"},
-                           {4, "UTF-8 without BOM"}, {5, "UTF-16 BE"},
-                           {6, "UTF-16 LE"},     {7, "ISO 8859-6"},
-                           {11, "CP 850, DOS"},  {20, "KOI8-R"},
-                           {27, "EUC-JP"},       {31, "Windows, DOS"},
-                           {38, "Windows 950, Big 5"}, {48, "Windows 1252"}};
-    for (const TCase &c : cases)
-    {
+    const TCase cases[] = {
+        {0, "ANSI"},      {3, "UTF-8"},         {4, "UTF-8 without BOM"},   {5, "UTF-16 BE"},
+        {6, "UTF-16 LE"}, {7, "ISO 8859-6"},    {11, "CP 850, DOS"},        {20, "KOI8-R"},
+        {27, "EUC-JP"},   {31, "Windows, DOS"}, {38, "Windows 950, Big 5"}, {48, "Windows 1252"}};
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Index);
         ASSERT_NE(EncodingListEntry(c.Index), nullptr);
         EXPECT_EQ(GetEncodingDisplayName(EncodingListEntry(c.Index)), QString::fromUtf8(c.Short));
@@ -183,37 +178,58 @@ TEST_F(WindowPartsTest, CodePagesAgreeWithTheSystemConverters)
         const char *Peer;
     };
     const TCase cases[] = {
-        {7, "سلام عليكم", "iconv", "ISO-8859-6"},     {8, "سلام عليكم", "iconv", "CP1256"},
-        {9, "Ārvalstu ķēde", "iconv", "ISO-8859-4"},  {10, "Ārvalstu ķēde", "iconv", "CP1257"},
-        {11, "Größe Élan", "iconv", "CP850"},          {12, "Čeština ŕ", "iconv", "ISO-8859-2"},
-        {13, "Čeština", "iconv", "MAC-CENTRALEUROPE"}, {14, "Čeština", "iconv", "CP852"},
-        {15, "Čeština", "iconv", "CP1250"},            {16, "Привет", "iconv", "CP866"},
-        {17, "Привет", "iconv", "ISO-8859-5"},         {18, "Привет", "iconv", "MAC-CYRILLIC"},
-        {19, "Привет", "iconv", "CP1251"},             {20, "Привет", "iconv", "KOI8-R"},
-        {21, "Größe ½", "iconv", "CP437"},             {22, "Ąžuolas ēst", "iconv", "ISO-8859-13"},
-        {23, "Καλημέρα", "iconv", "ISO-8859-7"},       {24, "Καλημέρα", "iconv", "CP1253"},
-        {25, "שלום", "iconv", "ISO-8859-8"},           {26, "שלום", "iconv", "CP1255"},
-        {27, "日本語のテキスト", "iconv", "EUC-JP"},    {28, "日本語のテキスト", "iconv", "CP932"},
-        {29, "한국어", "iconv", "ISO-2022-KR"},        {30, "한국어", "iconv", "EUC-KR"},
-        {31, "한국어", "iconv", "CP949"},              {32, "中文文本", "iconv", "CP936"},
-        {33, "中文文本", "iconv", "GB2312"},           {34, "中文文本", "iconv", "GB18030"},
-        {35, "中文文本", "uconv", "HZ-GB-2312"},       {36, "ภาษาไทย", "iconv", "CP874"},
-        {37, "中文", "iconv", "EUC-TW"},               {38, "中文文本", "iconv", "CP950"},
-        {39, "中文文本", "iconv", "ISO-2022-CN"},      {40, "Türkçe ğış", "iconv", "ISO-8859-9"},
-        {41, "Türkçe ğış", "iconv", "CP1254"},         {42, "Україна їжак", "iconv", "KOI8-U"},
-        {43, "Привет", "iconv", "MAC-CYRILLIC"},       {44, "Ơơ Ưư đ", "iconv", "CP1258"},
-        {45, "café", "iconv", "ISO-8859-1"},           {46, "Ħħ ĉĝ", "iconv", "ISO-8859-3"},
-        {47, "€ œ Š", "iconv", "ISO-8859-15"},          {48, "€ café", "iconv", "CP1252"},
+        {7, "سلام عليكم", "iconv", "ISO-8859-6"},
+        {8, "سلام عليكم", "iconv", "CP1256"},
+        {9, "Ārvalstu ķēde", "iconv", "ISO-8859-4"},
+        {10, "Ārvalstu ķēde", "iconv", "CP1257"},
+        {11, "Größe Élan", "iconv", "CP850"},
+        {12, "Čeština ŕ", "iconv", "ISO-8859-2"},
+        {13, "Čeština", "iconv", "MAC-CENTRALEUROPE"},
+        {14, "Čeština", "iconv", "CP852"},
+        {15, "Čeština", "iconv", "CP1250"},
+        {16, "Привет", "iconv", "CP866"},
+        {17, "Привет", "iconv", "ISO-8859-5"},
+        {18, "Привет", "iconv", "MAC-CYRILLIC"},
+        {19, "Привет", "iconv", "CP1251"},
+        {20, "Привет", "iconv", "KOI8-R"},
+        {21, "Größe ½", "iconv", "CP437"},
+        {22, "Ąžuolas ēst", "iconv", "ISO-8859-13"},
+        {23, "Καλημέρα", "iconv", "ISO-8859-7"},
+        {24, "Καλημέρα", "iconv", "CP1253"},
+        {25, "שלום", "iconv", "ISO-8859-8"},
+        {26, "שלום", "iconv", "CP1255"},
+        {27, "日本語のテキスト", "iconv", "EUC-JP"},
+        {28, "日本語のテキスト", "iconv", "CP932"},
+        {29, "한국어", "iconv", "ISO-2022-KR"},
+        {30, "한국어", "iconv", "EUC-KR"},
+        {31, "한국어", "iconv", "CP949"},
+        {32, "中文文本", "iconv", "CP936"},
+        {33, "中文文本", "iconv", "GB2312"},
+        {34, "中文文本", "iconv", "GB18030"},
+        {35, "中文文本", "uconv", "HZ-GB-2312"},
+        {36, "ภาษาไทย", "iconv", "CP874"},
+        {37, "中文", "iconv", "EUC-TW"},
+        {38, "中文文本", "iconv", "CP950"},
+        {39, "中文文本", "iconv", "ISO-2022-CN"},
+        {40, "Türkçe ğış", "iconv", "ISO-8859-9"},
+        {41, "Türkçe ğış", "iconv", "CP1254"},
+        {42, "Україна їжак", "iconv", "KOI8-U"},
+        {43, "Привет", "iconv", "MAC-CYRILLIC"},
+        {44, "Ơơ Ưư đ", "iconv", "CP1258"},
+        {45, "café", "iconv", "ISO-8859-1"},
+        {46, "Ħħ ĉĝ", "iconv", "ISO-8859-3"},
+        {47, "€ œ Š", "iconv", "ISO-8859-15"},
+        {48, "€ café", "iconv", "CP1252"},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(EncodingListName(c.Index).toStdString());
         TEncoding *encoding = EncodingListEntry(c.Index);
         ASSERT_NE(encoding, nullptr);
         const QString sample = QString::fromUtf8(c.Sample);
         QProcess peer;
         const QString tool = QString::fromLatin1(c.Tool);
-        peer.start(tool, {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QString::fromLatin1(c.Peer)});
+        peer.start(tool, {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
+                          QString::fromLatin1(c.Peer)});
         ASSERT_TRUE(peer.waitForStarted());
         peer.write(sample.toUtf8());
         peer.closeWriteChannel();
@@ -268,10 +284,12 @@ TEST_F(WindowPartsTest, SaveInAnEncodingThatLosesCharactersAsksFirst)
         const char *Text;
         bool Asked;
     };
-    const TCase cases[] = {{24, "Καλημέρα", false}, {20, "Καλημέρα", true}, {48, "café €", false},
-                           {48, "日本", true},        {4, "日本", false}};
-    for (const TCase &c : cases)
-    {
+    const TCase cases[] = {{24, "Καλημέρα", false},
+                           {20, "Καλημέρα", true},
+                           {48, "café €", false},
+                           {48, "日本", true},
+                           {4, "日本", false}};
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Index);
         const QString file = Write(QStringLiteral("lossy.txt"), QByteArrayLiteral("old"));
         MakeForm({file});
@@ -281,7 +299,6 @@ TEST_F(WindowPartsTest, SaveInAnEncodingThatLosesCharactersAsksFirst)
             ++asked;
             return answer;
         };
-        Answers = {int(mrNo)}; // not read again in the new encoding
         Form->SelectedEncodingClick(c.Index);
         ASSERT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(c.Index));
         Active()->SetText(QString::fromUtf8(c.Text));
@@ -290,8 +307,7 @@ TEST_F(WindowPartsTest, SaveInAnEncodingThatLosesCharactersAsksFirst)
         ASSERT_TRUE(Form->Action(QStringLiteral("ActionFileSave"))->isEnabled());
         Form->Action(QStringLiteral("ActionFileSave"))->trigger();
         EXPECT_EQ(asked, c.Asked ? 1 : 0);
-        if (c.Asked)
-        {
+        if (c.Asked) {
             // Refused: nothing written, the document still modified; then saved anyway.
             EXPECT_EQ(Read(file), QByteArray("old"));
             EXPECT_TRUE(Active()->Modified());
@@ -320,8 +336,7 @@ TEST_F(WindowPartsTest, StatusBarCaretFormatsAndSelectionSummary)
         const char *Shown;
     };
     const TCase cases[] = {{"<row>: <column>", "3: 5"}, {"<column>/<row>", "5/3"}, {"Caret", "Caret"}};
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
         OptionsContainer()->SetStatusBarCaretFormat(QString::fromLatin1(c.Format));
         editor->SetTextPosition(TWrenpadTextPosition{5, 2}); // lines count from 0
@@ -415,15 +430,13 @@ TEST_F(WindowPartsTest, ColumnStripEvents)
     QTabBar *bar2 = Form->FPageControlEditor2->tabBar();
     const QPoint onFirstTab = bar2->tabRect(0).center();
     // A press, a double click or a tab change on column 2's strip makes column 2 the active one first.
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::None})
-    {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::None}) {
         SCOPED_TRACE(int(type));
         Form->SetActiveEditorColumn(1);
         ASSERT_EQ(Form->ActiveEditor(), Form->FEditor1.get());
         if (type == QEvent::None)
             Form->FPageControlEditor2->Change();
-        else
-        {
+        else {
             QMouseEvent event(type, onFirstTab, bar2->mapToGlobal(onFirstTab), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
             QApplication::sendEvent(bar2, &event);
@@ -496,7 +509,8 @@ TEST_F(WindowPartsTest, DroppedFoldersAndFiles)
     EXPECT_TRUE(Form->acceptDrops());
     EXPECT_EQ(Form->DropMimeData(&data), Qt::CopyAction);
     // The untouched empty document gives way to the first opened file.
-    EXPECT_EQ(Files(Form->ActiveEditor()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("single.txt")}));
+    EXPECT_EQ(Files(Form->ActiveEditor()),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("single.txt")}));
     EXPECT_TRUE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(single));
 
@@ -504,8 +518,7 @@ TEST_F(WindowPartsTest, DroppedFoldersAndFiles)
     const QString locked = Write(QStringLiteral("locked.txt"), "l");
     const QString other = Write(QStringLiteral("other.txt"), "o");
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    if (!QFileInfo(locked).isReadable())
-    {
+    if (!QFileInfo(locked).isReadable()) {
         Asked.clear();
         EXPECT_TRUE(Form->DropFiles({locked, other}));
         EXPECT_EQ(Asked.size(), 1);
@@ -524,8 +537,7 @@ TEST_F(WindowPartsTest, WindowSettingsAreApplied)
         int Alpha;
         bool Opaque;
     };
-    for (const TCase &c : {TCase{254, false}, TCase{255, true}, TCase{900, true}, TCase{-5, false}})
-    {
+    for (const TCase &c : {TCase{254, false}, TCase{255, true}, TCase{900, true}, TCase{-5, false}}) {
         SCOPED_TRACE(c.Alpha);
         OptionsContainer()->SetAlphaBlendValue(c.Alpha);
         Form->ApplyWindowSettings();
@@ -621,10 +633,12 @@ TEST_F(WindowPartsTest, ColumnWidths)
         double Factor;
         int First;
     };
-    const TCase cases[] = {{1001, false, 0, 500}, {1001, true, 0.5, 500}, {1003, true, 0.5, 502},
-                           {1000, true, 0.25, 250}, {1000, true, 7.0, 1000}};
-    for (const TCase &c : cases)
-    {
+    const TCase cases[] = {{1001, false, 0, 500},
+                           {1001, true, 0.5, 500},
+                           {1003, true, 0.5, 502},
+                           {1000, true, 0.25, 250},
+                           {1000, true, 7.0, 1000}};
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Width);
         Form->PanelMiddle->resize(c.Width, 300);
         Form->FEditor1SizeFactor = c.Factor;
