@@ -226,8 +226,6 @@ void TMainForm::SetTitleBarMenuCaptions()
                options->StatusBarShowHighlighter());
         mirror(FTitleBarItemEditorTheme, SpeedButtonStatusBarEditorTheme, highlighter.Colors().Name(),
                options->StatusBarShowEditorTheme());
-        FTitleBarItemCaption->setText(FEditor->ActiveFilename());
-        FTitleBarItemFilename->setText(FEditor->ActiveFullFilename());
     }
     if (comboPanel) {
         // The combos follow the document without changing it: their change handlers stay silent.

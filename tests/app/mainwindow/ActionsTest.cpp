@@ -380,6 +380,40 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     OptionsContainer()->SetFileSpecificSearchText(QString());
 }
 
+// The facts of the refresh come from the window: the title-bar settings, the document's kind, the
+// selection mode, and the header strip follows them.
+TEST_F(ActionsTest, RefreshReadsTitleBarSettingsKindAndSelectionMode)
+{
+    MakeForm();
+    Text()->SetText(QStringLiteral("{\"a\": 1}\nline two"));
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionViewTitleBarFavourite")->isChecked());
+    EXPECT_TRUE(A("ActionViewTitleBarFilename")->isChecked());
+    EXPECT_FALSE(Form->FTitleBarItemFavourite->isHidden());
+    OptionsContainer()->SetTitlebarFavouriteVisible(false);
+    Form->UpdateActionStates();
+    EXPECT_FALSE(A("ActionViewTitleBarFavourite")->isChecked());
+    EXPECT_TRUE(Form->FTitleBarItemFavourite->isHidden());
+    OptionsContainer()->SetTitlebarFavouriteVisible(true);
+
+    // A JSON document offers its formatter; plain text does not.
+    EXPECT_FALSE(A("ActionEditFormatJSON")->isVisible());
+    Text()->SetTag(1);
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionEditFormatJSON")->isVisible());
+    Text()->SetTag(0);
+
+    // Moving a selection needs the column selection mode.
+    A("ActionEditSelectAll")->trigger();
+    Form->UpdateActionStates();
+    const bool built = Form->ActionInfo(A("ActionEditMoveSelectionUp"))->Built;
+    EXPECT_FALSE(A("ActionEditMoveSelectionUp")->isEnabled());
+    Text()->Selection().SetMode(TWrenpadSelectionMode::smColumn);
+    Form->UpdateActionStates();
+    EXPECT_EQ(A("ActionEditMoveSelectionUp")->isEnabled(), built);
+    EXPECT_EQ(Form->ActionContext().ColumnMode, true);
+}
+
 TEST_F(ActionsTest, PasteFollowsTheClipboard)
 {
     MakeForm();

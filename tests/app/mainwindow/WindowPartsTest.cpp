@@ -574,12 +574,14 @@ TEST_F(WindowPartsTest, WindowSettingsAreApplied)
                              .arg(widget->height());
         return state;
     };
+    // The header strip's items follow the action-state refresh, which input runs at any time.
+    Form->UpdateActionStates();
     Form->ApplyWindowSettings();
     QApplication::processEvents();
     const QStringList before = snapshot();
     Form->ApplyWindowSettings();
     QApplication::processEvents();
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
 }
 
 // ---- Column layout ----
