@@ -288,6 +288,8 @@ bool IsWindowOwnCommand(TEditorCommand ACommand)
     case ecToggleFullScreen:
     case ecToggleStatusBar:
     case ecToggleSkinSelector:
+    case ecFindInFiles:
+    case ecDirectoryFindInFiles:
         return true;
     default:
         return false;
@@ -381,6 +383,14 @@ bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AD
     }
     case ecToggleFullScreen:
         ToggleFullScreen();
+        return true;
+    case ecFindInFiles:
+        if (!FindInFilesRunning())
+            FindInFiles();
+        return true;
+    case ecDirectoryFindInFiles:
+        if (!FindInFilesRunning())
+            StartFindInFiles(OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString());
         return true;
     case ecToggleStatusBar:
         OptionsContainer()->SetStatusBarVisible(!OptionsContainer()->StatusBarVisible());

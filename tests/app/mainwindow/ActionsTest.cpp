@@ -508,6 +508,9 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
     }
 
     Form->UpdateActionStates();
+    // Find in files is open to every document while no run is going on.
+    EXPECT_TRUE(A("ActionSearchFindInFiles")->isEnabled());
+    EXPECT_TRUE(Form->ActionInfo(A("ActionDirectoryFindInFiles"))->Built);
     A("ActionViewFullScreen")->trigger();
     EXPECT_TRUE(Form->IsFullScreen());
     A("ActionViewFullScreen")->trigger();
