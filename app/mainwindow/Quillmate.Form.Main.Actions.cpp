@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace {
@@ -129,17 +130,33 @@ QList<QKeySequence> ParseKeys(const char *AKeys)
     return keys;
 }
 
-// Pictures from the desktop's icon theme for the commands a user looks for first.
+// Pictures from the icon theme for the commands a user looks for first, with the theme that ships
+// with the program's dependencies behind the desktop's own; an icon the theme has only in its
+// one-colour form is taken in that form.
 QIcon ThemeIcon(const QString &AName)
 {
     static const QHash<QString, QString> names{
         {QStringLiteral("ActionFileNew"), QStringLiteral("document-new")},
         {QStringLiteral("ActionFileOpen"), QStringLiteral("document-open")},
+        {QStringLiteral("ActionFileReopen"), QStringLiteral("document-open-recent")},
+        {QStringLiteral("ActionFileFavourites"), QStringLiteral("starred")},
+        {QStringLiteral("ActionFileAddToFavourites"), QStringLiteral("star-new")},
         {QStringLiteral("ActionFileSave"), QStringLiteral("document-save")},
         {QStringLiteral("ActionFileSaveAs"), QStringLiteral("document-save-as")},
+        {QStringLiteral("ActionFileSaveAll"), QStringLiteral("document-save")},
+        {QStringLiteral("ActionFileUpload"), QStringLiteral("send-to")},
+        {QStringLiteral("ActionFileClose"), QStringLiteral("window-close")},
+        {QStringLiteral("ActionFileCloseActive"), QStringLiteral("window-close")},
+        {QStringLiteral("ActionFileCloseAll"), QStringLiteral("edit-clear-all")},
         {QStringLiteral("ActionFilePrint"), QStringLiteral("document-print")},
         {QStringLiteral("ActionFilePrintPreview"), QStringLiteral("document-print-preview")},
-        {QStringLiteral("ActionFileCloseActive"), QStringLiteral("document-close")},
+        {QStringLiteral("ActionFileHTMLExport"), QStringLiteral("document-send")},
+        {QStringLiteral("ActionFileOpenInBrowser"), QStringLiteral("web-browser")},
+        {QStringLiteral("ActionFileOpenCommandPrompt"), QStringLiteral("utilities-terminal")},
+        {QStringLiteral("ActionFileOpenFileExplorer"), QStringLiteral("system-file-manager")},
+        {QStringLiteral("ActionFileOpenPowerShell"), QStringLiteral("utilities-terminal")},
+        {QStringLiteral("ActionFileInfo"), QStringLiteral("document-properties")},
+        {QStringLiteral("ActionFileProperties"), QStringLiteral("document-properties")},
         {QStringLiteral("ActionFileExit"), QStringLiteral("application-exit")},
         {QStringLiteral("ActionEditUndo"), QStringLiteral("edit-undo")},
         {QStringLiteral("ActionEditRedo"), QStringLiteral("edit-redo")},
@@ -147,20 +164,108 @@ QIcon ThemeIcon(const QString &AName)
         {QStringLiteral("ActionEditCopy"), QStringLiteral("edit-copy")},
         {QStringLiteral("ActionEditPaste"), QStringLiteral("edit-paste")},
         {QStringLiteral("ActionEditSelectAll"), QStringLiteral("edit-select-all")},
+        {QStringLiteral("ActionEditInsert"), QStringLiteral("insert-text")},
+        {QStringLiteral("ActionEditDelete"), QStringLiteral("edit-delete")},
+        {QStringLiteral("ActionEditConvert"), QStringLiteral("system-run")},
+        {QStringLiteral("ActionEditMove"), QStringLiteral("object-flip-vertical")},
+        {QStringLiteral("ActionEditToggleCase"), QStringLiteral("format-text-rich")},
+        {QStringLiteral("ActionEditEncode"), QStringLiteral("format-text-plaintext")},
+        {QStringLiteral("ActionEditDecode"), QStringLiteral("format-text-plaintext")},
+        {QStringLiteral("ActionEditEncrypt"), QStringLiteral("changes-prevent")},
+        {QStringLiteral("ActionEditDecrypt"), QStringLiteral("changes-allow")},
+        {QStringLiteral("ActionEditSort"), QStringLiteral("view-sort-ascending")},
+        {QStringLiteral("ActionEditSortAsc"), QStringLiteral("view-sort-ascending")},
+        {QStringLiteral("ActionEditSortDesc"), QStringLiteral("view-sort-descending")},
+        {QStringLiteral("ActionEditIndentIncrease"), QStringLiteral("format-indent-more")},
+        {QStringLiteral("ActionEditIndentDecrease"), QStringLiteral("format-indent-less")},
+        {QStringLiteral("ActionEditFormatJSON"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("ActionEditFormatSQL"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("ActionEditFormatXML"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("ActionEditTidy"), QStringLiteral("edit-clear")},
         {QStringLiteral("ActionSearchSearchButton"), QStringLiteral("edit-find")},
         {QStringLiteral("ActionSearchReplace"), QStringLiteral("edit-find-replace")},
         {QStringLiteral("ActionSearchFindNext"), QStringLiteral("go-down")},
         {QStringLiteral("ActionSearchFindPrevious"), QStringLiteral("go-up")},
-        {QStringLiteral("ActionEditIndentIncrease"), QStringLiteral("format-indent-more")},
-        {QStringLiteral("ActionEditIndentDecrease"), QStringLiteral("format-indent-less")},
-        {QStringLiteral("ActionEditSortAsc"), QStringLiteral("view-sort-ascending")},
-        {QStringLiteral("ActionEditSortDesc"), QStringLiteral("view-sort-descending")},
+        {QStringLiteral("ActionSearchFindAll"), QStringLiteral("system-search")},
+        {QStringLiteral("ActionSearchFindInFiles"), QStringLiteral("system-search")},
+        {QStringLiteral("ActionSearchFindDuplicates"), QStringLiteral("edit-copy")},
+        {QStringLiteral("ActionSearchBookmarks"), QStringLiteral("bookmark-new")},
+        {QStringLiteral("ActionSearchToggleBookmarks"), QStringLiteral("bookmark-new")},
+        {QStringLiteral("ActionSearchGoToBookmarks"), QStringLiteral("go-jump")},
+        {QStringLiteral("ActionSearchClearBookmarks"), QStringLiteral("edit-clear")},
+        {QStringLiteral("ActionSearchGoToLine"), QStringLiteral("go-jump")},
+        {QStringLiteral("ActionSearchGoToMatchingPair"), QStringLiteral("go-next")},
+        {QStringLiteral("ActionSearchSpellCheck"), QStringLiteral("tools-check-spelling")},
+        {QStringLiteral("ActionSearchSpellCheckPreviousError"), QStringLiteral("go-previous")},
+        {QStringLiteral("ActionSearchSpellCheckNextError"), QStringLiteral("go-next")},
+        {QStringLiteral("ActionViewDirectory"), QStringLiteral("folder")},
+        {QStringLiteral("ActionViewDirectoryOpen"), QStringLiteral("folder-open")},
+        {QStringLiteral("ActionViewDirectoryClose"), QStringLiteral("folder")},
+        {QStringLiteral("ActionViewDirectoryEdit"), QStringLiteral("document-edit")},
+        {QStringLiteral("ActionViewSFTP"), QStringLiteral("network-server")},
+        {QStringLiteral("ActionViewFiles"), QStringLiteral("view-list")},
+        {QStringLiteral("ActionViewWordWrap"), QStringLiteral("format-justify-fill")},
+        {QStringLiteral("ActionViewLineNumbers"), QStringLiteral("view-list-ordered")},
+        {QStringLiteral("ActionViewSpecialChars"), QStringLiteral("format-text-direction-ltr")},
+        {QStringLiteral("ActionViewSelectionMode"), QStringLiteral("selection-mode")},
+        {QStringLiteral("ActionViewMinimap"), QStringLiteral("view-continuous")},
+        {QStringLiteral("ActionViewRuler"), QStringLiteral("view-more-horizontal")},
+        {QStringLiteral("ActionViewSplit"), QStringLiteral("view-dual")},
+        {QStringLiteral("ActionViewHexEditor"), QStringLiteral("view-grid")},
+        {QStringLiteral("ActionViewBookmarkList"), QStringLiteral("view-list-bullet")},
+        {QStringLiteral("ActionViewXMLTree"), QStringLiteral("view-list")},
+        {QStringLiteral("ActionViewSyncEdit"), QStringLiteral("document-edit")},
         {QStringLiteral("ActionViewFullScreen"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("ActionViewFolding"), QStringLiteral("view-conceal")},
+        {QStringLiteral("ActionViewPreviousPage"), QStringLiteral("go-previous")},
+        {QStringLiteral("ActionViewNextPage"), QStringLiteral("go-next")},
         {QStringLiteral("ActionToolsOptions"), QStringLiteral("preferences-system")},
+        {QStringLiteral("ActionToolsAIChat"), QStringLiteral("chat-message-new")},
+        {QStringLiteral("ActionToolsCharacterMap"), QStringLiteral("accessories-character-map")},
+        {QStringLiteral("ActionToolsClipboardHistory"), QStringLiteral("edit-paste")},
+        {QStringLiteral("ActionToolsConvert"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("ActionToolsExecute"), QStringLiteral("system-run")},
+        {QStringLiteral("ActionToolsMacro"), QStringLiteral("media-record")},
+        {QStringLiteral("ActionToolsMacroRecord"), QStringLiteral("media-record")},
+        {QStringLiteral("ActionToolsMacroPause"), QStringLiteral("media-playback-pause")},
+        {QStringLiteral("ActionToolsMacroStop"), QStringLiteral("media-playback-stop")},
+        {QStringLiteral("ActionToolsMacroPlayback"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("ActionToolsMagnifier"), QStringLiteral("zoom-in")},
+        {QStringLiteral("ActionToolsRunCommandFile"), QStringLiteral("system-run")},
+        {QStringLiteral("ActionToolsSpeech"), QStringLiteral("audio-speakers")},
+        {QStringLiteral("ActionToolsTextCompare"), QStringLiteral("view-dual")},
+        {QStringLiteral("ActionToolsSelectForTextCompare"), QStringLiteral("view-dual")},
+        {QStringLiteral("ActionToolsTranslate"), QStringLiteral("preferences-desktop-locale")},
+        {QStringLiteral("ActionToolsLanguageEditor"), QStringLiteral("preferences-desktop-locale")},
+        {QStringLiteral("ActionHelpShortcuts"), QStringLiteral("preferences-desktop-keyboard-shortcuts")},
+        {QStringLiteral("ActionHelpCheckForUpdates"), QStringLiteral("system-software-install")},
+        {QStringLiteral("ActionHelpVisitHomepage"), QStringLiteral("go-home")},
+        {QStringLiteral("ActionHelpSendFeedback"), QStringLiteral("mail-send")},
         {QStringLiteral("ActionHelpAboutQuillmate"), QStringLiteral("help-about")},
+        {QStringLiteral("ActionViewZoomEditorIn"), QStringLiteral("zoom-in")},
+        {QStringLiteral("ActionViewZoomEditorOut"), QStringLiteral("zoom-out")},
     };
     const QString name = names.value(AName);
-    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+    if (name.isEmpty())
+        return QIcon();
+    // Without a desktop that names its theme, the system's icon folders and its default theme serve.
+    static const bool themeSet = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths << folder;
+        if (!paths.contains(QStringLiteral("/usr/share/icons")))
+            paths << QStringLiteral("/usr/share/icons");
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)themeSet;
+    const QIcon icon = QIcon::fromTheme(name);
+    return icon.isNull() ? QIcon::fromTheme(name + QStringLiteral("-symbolic")) : icon;
 }
 
 // The editor commands the text editor carries out itself.

@@ -651,6 +651,9 @@ TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
 
     Form->ProcessCommand(TEditorCommand::ecToggleToolbar);
     EXPECT_EQ(ItemCount(Form->PanelToolbar), 43);
+    // The toolbar shows pictures, not captions.
+    for (const char *name : {"ActionFileNew", "ActionFileSave", "ActionEditUndo", "ActionSearchSearchButton"})
+        EXPECT_FALSE(A(name)->icon().isNull()) << name;
     EXPECT_TRUE(Form->PanelMenuBar->isHidden());
     Screenshot("mainwindow-toolbar.png");
 
