@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -639,7 +640,10 @@ TEST_F(WindowPartsTest, ColumnWidths)
                            {1001, true, 0.5, 500},
                            {1003, true, 0.5, 502},
                            {1000, true, 0.25, 250},
-                           {1000, true, 7.0, 1000}};
+                           {1000, true, 7.0, 1000},
+                           {1000, true, -2.0, 0},
+                           // A factor that is no number gives the equal share, as without factors.
+                           {1001, true, std::numeric_limits<double>::quiet_NaN(), 500}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Width);
         Form->PanelMiddle->resize(c.Width, 300);
