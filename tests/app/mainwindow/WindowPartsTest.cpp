@@ -8,6 +8,7 @@
 #include "platform/MessageDialog.h"
 #include "platform/Rtl.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -550,6 +551,12 @@ TEST_F(WindowPartsTest, WindowSettingsAreApplied)
     OptionsContainer()->SetClipboardHistoryItemsCount(2);
     Form->ApplyWindowSettings();
     EXPECT_EQ(Form->ClipboardHistory(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    // The sort actions show the stored order.
+    OptionsContainer()->SetSortFilesBy(2);
+    Form->ApplyWindowSettings();
+    EXPECT_TRUE(Form->Action(QStringLiteral("ActionFileSortFilesByName"))->isChecked());
+    EXPECT_FALSE(Form->Action(QStringLiteral("ActionFileSortFilesByNone"))->isChecked());
+    OptionsContainer()->SetSortFilesBy(0);
     OptionsContainer()->SetDropFiles(false);
     Form->ApplyWindowSettings();
     EXPECT_FALSE(Form->acceptDrops());
