@@ -525,6 +525,44 @@ void TMainForm::CreateActions()
     ActionFileCloseActive = Action(QStringLiteral("ActionFileCloseActive"));
     ActionFileExit = Action(QStringLiteral("ActionFileExit"));
     CreateSearchBarActions();
+
+    // The status bar's menu, on the bar and every field on it: which fields it shows.
+    PopupMenuStatusBar = new QMenu(this);
+    PopupMenuStatusBar->setObjectName(QStringLiteral("PopupMenuStatusBar"));
+    for (QAction *action : std::as_const(FActionList))
+        if (action->objectName().startsWith(QLatin1String("ActionStatusBarShow"))) {
+            action->setCheckable(true);
+            PopupMenuStatusBar->addAction(action);
+        }
+    connect(PopupMenuStatusBar, &QMenu::aboutToShow, this, [this] {
+        const TOptionsContainer *options = OptionsContainer();
+        const std::pair<const char *, bool> states[] = {
+            {"ActionStatusBarShowCaretPosition", options->StatusBarShowCaretPosition()},
+            {"ActionStatusBarShowCharacterCount", options->StatusBarShowCharacterCount()},
+            {"ActionStatusBarShowEditorTheme", options->StatusBarShowEditorTheme()},
+            {"ActionStatusBarShowEditorZoom", options->StatusBarShowEditorZoom()},
+            {"ActionStatusBarShowEncoding", options->StatusBarShowEncoding()},
+            {"ActionStatusBarShowFileLineBreak", options->StatusBarShowFileLineBreak()},
+            {"ActionStatusBarShowFileOpeningTime", options->StatusBarShowFileOpeningTime()},
+            {"ActionStatusBarShowHighlighter", options->StatusBarShowHighlighter()},
+            {"ActionStatusBarShowHints", options->StatusBarShowHints()},
+            {"ActionStatusBarShowKeyState", options->StatusBarShowKeyState()},
+            {"ActionStatusBarShowLineCount", options->StatusBarShowLineCount()},
+            {"ActionStatusBarShowMacro", options->StatusBarShowMacro()},
+            {"ActionStatusBarShowModified", options->StatusBarShowModified()},
+            {"ActionStatusBarShowSelectionInfo", options->ShowSelectionInfo()},
+            {"ActionStatusBarShowSizeGrip", options->StatusBarShowSizeGrip()},
+            {"ActionStatusBarShowUnderEditor", options->StatusBarShowUnderEditor()},
+        };
+        for (const auto &[name, on] : states)
+            if (QAction *action = Action(QString::fromLatin1(name)))
+                action->setChecked(on);
+    });
+    if (PanelStatusBar) {
+        PanelStatusBar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(PanelStatusBar, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &APos) { PopupMenuStatusBar->popup(PanelStatusBar->mapToGlobal(APos)); });
+    }
 }
 
 void TMainForm::CreateActionLists()
@@ -635,6 +673,57 @@ void TMainForm::CreateActionLists()
                 if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
                     editor->Lines()->SetLineBreak(lineBreak);
                 ActivePageChanged();
+            });
+
+    // The status bar's fields: each action flips its setting and lays the bar out again.
+    using TSetting = std::pair<bool (TOptionsContainer::*)() const, void (TOptionsContainer::*)(bool)>;
+    const std::pair<const char *, TSetting> statusBarFields[] = {
+        {"ActionStatusBarShowCaretPosition",
+         {&TOptionsContainer::StatusBarShowCaretPosition, &TOptionsContainer::SetStatusBarShowCaretPosition}},
+        {"ActionStatusBarShowCharacterCount",
+         {&TOptionsContainer::StatusBarShowCharacterCount,
+          &TOptionsContainer::SetStatusBarShowCharacterCount}},
+        {"ActionStatusBarShowEditorTheme",
+         {&TOptionsContainer::StatusBarShowEditorTheme, &TOptionsContainer::SetStatusBarShowEditorTheme}},
+        {"ActionStatusBarShowEditorZoom",
+         {&TOptionsContainer::StatusBarShowEditorZoom, &TOptionsContainer::SetStatusBarShowEditorZoom}},
+        {"ActionStatusBarShowEncoding",
+         {&TOptionsContainer::StatusBarShowEncoding, &TOptionsContainer::SetStatusBarShowEncoding}},
+        {"ActionStatusBarShowFileLineBreak",
+         {&TOptionsContainer::StatusBarShowFileLineBreak, &TOptionsContainer::SetStatusBarShowFileLineBreak}},
+        {"ActionStatusBarShowFileOpeningTime",
+         {&TOptionsContainer::StatusBarShowFileOpeningTime,
+          &TOptionsContainer::SetStatusBarShowFileOpeningTime}},
+        {"ActionStatusBarShowHighlighter",
+         {&TOptionsContainer::StatusBarShowHighlighter, &TOptionsContainer::SetStatusBarShowHighlighter}},
+        {"ActionStatusBarShowHints",
+         {&TOptionsContainer::StatusBarShowHints, &TOptionsContainer::SetStatusBarShowHints}},
+        {"ActionStatusBarShowKeyState",
+         {&TOptionsContainer::StatusBarShowKeyState, &TOptionsContainer::SetStatusBarShowKeyState}},
+        {"ActionStatusBarShowLineCount",
+         {&TOptionsContainer::StatusBarShowLineCount, &TOptionsContainer::SetStatusBarShowLineCount}},
+        {"ActionStatusBarShowMacro",
+         {&TOptionsContainer::StatusBarShowMacro, &TOptionsContainer::SetStatusBarShowMacro}},
+        {"ActionStatusBarShowModified",
+         {&TOptionsContainer::StatusBarShowModified, &TOptionsContainer::SetStatusBarShowModified}},
+        {"ActionStatusBarShowSelectionInfo",
+         {&TOptionsContainer::ShowSelectionInfo, &TOptionsContainer::SetShowSelectionInfo}},
+        {"ActionStatusBarShowSizeGrip",
+         {&TOptionsContainer::StatusBarShowSizeGrip, &TOptionsContainer::SetStatusBarShowSizeGrip}},
+        {"ActionStatusBarShowUnderEditor",
+         {&TOptionsContainer::StatusBarShowUnderEditor, &TOptionsContainer::SetStatusBarShowUnderEditor}},
+    };
+    for (const auto &[name, setting] : statusBarFields)
+        const_cast<QHash<QString, std::function<void()>> &>(direct).insert(
+            QString::fromLatin1(name), [this, setting = setting] {
+                TOptionsContainer *options = OptionsContainer();
+                (options->*setting.second)(!(options->*setting.first)());
+                SetTitleBarMenuCaptions();
+                SetStatusBarOptions();
+                UpdateActionStates();
+                if (FEditor)
+                    if (TWrenpad *editor = FEditor->GetActiveEditor())
+                        UpdateStatusBar(editor);
             });
 
     auto *group1 = new QActionGroup(this);

@@ -260,6 +260,7 @@ public:
     QLabel *LabelStatusBarCharacterCount = nullptr;
     QLabel *LabelStatusBarLineCount = nullptr;
     QSlider *TrackBarEditorZoom = nullptr;
+    QMenu *PopupMenuStatusBar = nullptr; // the sixteen field switches, on the bar and its fields
     QMenu *PopupMenuKeyState = nullptr;
     QMenu *PopupMenuLineBreak = nullptr;
     QMenu *PopupMenuEncoding = nullptr;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -379,6 +380,47 @@ TEST_F(WindowPartsTest, StatusBarCaretFormatsAndSelectionSummary)
     editor->Lines()->SetLineBreak(TWrenpadLineBreak::lbCRLF);
     Form->UpdateStatusBar(editor);
     EXPECT_EQ(Form->PanelStatusBarLineBreak->width(), width);
+}
+
+// The status bar's menu switches its fields; it opens on the bar and on its fields.
+TEST_F(WindowPartsTest, StatusBarMenuSwitchesTheFields)
+{
+    MakeForm();
+    Active()->SetText(QStringLiteral("one\ntwo"));
+    QMenu *menu = Form->PopupMenuStatusBar;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 16);
+    struct TCase
+    {
+        const char *Action;
+        bool (TOptionsContainer::*Setting)() const;
+    };
+    const TCase cases[] = {
+        {"ActionStatusBarShowLineCount", &TOptionsContainer::StatusBarShowLineCount},
+        {"ActionStatusBarShowCaretPosition", &TOptionsContainer::StatusBarShowCaretPosition},
+        {"ActionStatusBarShowSelectionInfo", &TOptionsContainer::ShowSelectionInfo}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Action);
+        QAction *action = Form->Action(QString::fromLatin1(c.Action));
+        ASSERT_NE(action, nullptr);
+        const bool before = (OptionsContainer()->*c.Setting)();
+        Form->UpdateActionStates();
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ((OptionsContainer()->*c.Setting)(), !before);
+        Q_EMIT menu->aboutToShow();
+        EXPECT_EQ(action->isChecked(), !before);
+        action->trigger();
+        EXPECT_EQ((OptionsContainer()->*c.Setting)(), before);
+    }
+    // Shown with the line count on, the field holds the count.
+    Form->Action(QStringLiteral("ActionStatusBarShowLineCount"))->trigger();
+    EXPECT_EQ(Form->LabelStatusBarLineCount->text(), QStringLiteral("Line count: 2"));
+    Form->Action(QStringLiteral("ActionStatusBarShowLineCount"))->trigger();
+
+    Q_EMIT Form->PanelStatusBar->customContextMenuRequested(QPoint(3, 3));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
 
 TEST_F(WindowPartsTest, LastTabClosedEmptiesTheCaretPanel)
