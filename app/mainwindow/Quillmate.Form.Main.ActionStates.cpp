@@ -280,13 +280,18 @@ void TMainForm::UpdateActionStates()
         FTitleBarItemFilename->setVisible(context.Tabs && context.TitleBarFilenameVisible);
         FTitleBarItemFavourite->setVisible(context.TitleBarFavouriteVisible);
     }
+    const QString full = context.HasText && FEditor ? FEditor->ActiveFullFilename() : QString();
     if (context.TitleText != FActiveFullFilename) {
         SetTitleBarFilename(context.TitleText);
         UpdateFavouriteItemHint();
         if (context.HasText)
-            SetTitleBarFavouriteState(FEditor ? FEditor->ActiveFullFilename() : QString());
+            SetTitleBarFavouriteState(full);
         FActiveFullFilename = context.TitleText;
-    }
+    } else if (context.HasText && FTitleBarItemFavourite &&
+               FTitleBarItemFavourite->property("ImageIndex").toInt() !=
+                   (OptionsContainer()->FavouriteFileStrings().contains(full) ? 3 : 2))
+        // The favourites list changed under the same document.
+        SetTitleBarFavouriteState(full);
     if (OptionsContainer()->StatusBarShowKeyState())
         FKeyStateCaption = KeyStateText(context);
     if (context.PDF || context.Image)
@@ -307,7 +312,14 @@ void TMainForm::SetTitleBarFilename(const QString &AText)
 
 void TMainForm::SetTitleBarFavouriteState(const QString &AFilename)
 {
+    const int image = OptionsContainer()->FavouriteFileStrings().contains(AFilename) ? 3 : 2;
     setProperty("TitleBarFavouriteEnabled", !AFilename.isEmpty());
-    setProperty("TitleBarFavouriteImage",
-                OptionsContainer()->FavouriteFileStrings().contains(AFilename) ? 3 : 2);
+    setProperty("TitleBarFavouriteImage", image);
+    if (!FTitleBarItemFavourite)
+        return;
+    // Only a document with a file name can be a favourite; the mark shows whether it is one.
+    FTitleBarItemFavourite->setEnabled(!AFilename.isEmpty());
+    FTitleBarItemFavourite->setProperty("ImageIndex", image);
+    FTitleBarItemFavourite->setText(image == 3 ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    UpdateFavouriteItemHint();
 }

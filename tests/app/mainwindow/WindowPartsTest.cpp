@@ -453,6 +453,28 @@ TEST_F(WindowPartsTest, FavouriteHintAndFullScreen)
     Form->ActionFileAddToFavourites = nullptr;
     Form->ActionFileRemoveFromFavourites = nullptr;
 
+    // The mark follows the favourites list; an unnamed document cannot be one.
+    const QString file = Write(QStringLiteral("fav.txt"), "f");
+    Form->ActiveEditor()->Open(file);
+    struct TCase
+    {
+        bool Listed;
+        int Image;
+    };
+    for (const TCase &c : {TCase{true, 3}, TCase{false, 2}, TCase{true, 3}}) {
+        SCOPED_TRACE(c.Listed);
+        OptionsContainer()->FavouriteFileStrings().clear();
+        if (c.Listed)
+            OptionsContainer()->FavouriteFileStrings() << file;
+        Form->UpdateActionStates();
+        EXPECT_EQ(Form->FTitleBarItemFavourite->property("ImageIndex").toInt(), c.Image);
+        EXPECT_TRUE(Form->FTitleBarItemFavourite->isEnabled());
+    }
+    OptionsContainer()->FavouriteFileStrings().clear();
+    Form->ActiveEditor()->New();
+    Form->UpdateActionStates();
+    EXPECT_FALSE(Form->FTitleBarItemFavourite->isEnabled());
+
     Form->setGeometry(40, 50, 700, 500);
     QApplication::processEvents();
     const QRect normal = Form->geometry();
