@@ -144,8 +144,8 @@ QIcon ThemeIcon(const QString &AName)
         {QStringLiteral("ActionFileSave"), QStringLiteral("document-save")},
         {QStringLiteral("ActionFileSaveAs"), QStringLiteral("document-save-as")},
         {QStringLiteral("ActionFileSaveAll"), QStringLiteral("document-save")},
-        {QStringLiteral("ActionFileUpload"), QStringLiteral("send-to")},
         {QStringLiteral("ActionFileClose"), QStringLiteral("window-close")},
+        {QStringLiteral("ActionFileUpload"), QStringLiteral("send-to")},
         {QStringLiteral("ActionFileCloseActive"), QStringLiteral("window-close")},
         {QStringLiteral("ActionFileCloseAll"), QStringLiteral("edit-clear-all")},
         {QStringLiteral("ActionFilePrint"), QStringLiteral("document-print")},
@@ -621,7 +621,6 @@ void TMainForm::CreateActionLists()
              }
          }},
         {QStringLiteral("ActionToolsRunCommandFile"), [this] { RunCommandFileFromDialog(); }},
-        {QStringLiteral("ActionFileUpload"), [this] { UploadActiveDocument(); }},
         {QStringLiteral("ActionOutputCloseAll"),
          [this] {
              if (SplitterHorizontal)
@@ -630,14 +629,10 @@ void TMainForm::CreateActionLists()
                  PanelOutput->hide();
              ProcessCommand(ecOutputCloseAll);
          }},
+        // The encoding list is the one picker the header strip has so far; the highlighter, theme and
+        // file-list keys stay disabled until their pickers come.
         {QStringLiteral("ActionOpenEncoding"),
          [this] { OpenTitleBarPicker(FTitleBarItemEncoding, PopupMenuEncoding, false); }},
-        {QStringLiteral("ActionOpenHighlighter"),
-         [this] { OpenTitleBarPicker(FTitleBarItemHighlighter, nullptr, false); }},
-        {QStringLiteral("ActionOpenEditorTheme"),
-         [this] { OpenTitleBarPicker(FTitleBarItemEditorTheme, nullptr, false); }},
-        {QStringLiteral("ActionOpenFileList"),
-         [this] { OpenTitleBarPicker(FTitleBarItemFilename, nullptr, true); }},
         {QStringLiteral("ActionSidebarExit"), [this] { close(); }},
         {QStringLiteral("ActionStatusBarKeyStateInsert"),
          [this] {

@@ -529,6 +529,10 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(shows, 1);
     EXPECT_TRUE(Form->PopupMenuEncoding->isVisible());
+    // Keys of pickers that do not exist yet stay disabled rather than doing nothing.
+    for (const char *name :
+         {"ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList", "ActionFileUpload"})
+        EXPECT_FALSE(A(name)->isEnabled()) << name;
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(shows, 1);
     Form->PopupMenuEncoding->close();
