@@ -264,6 +264,47 @@ TEST_F(WindowPartsTest, EncodingChosenInTheComboIsKeptAndSaved)
     EXPECT_EQ(Read(file).left(2), QByteArray("\xCA\xE1"));
 }
 
+// A code page chosen in the combo, a text of its script typed and saved: the file holds the bytes the
+// system converter gives for that text.
+TEST_F(WindowPartsTest, ComboChoiceSavesThePeersBytes)
+{
+    struct TCase
+    {
+        int Index;
+        const char *Sample;
+        const char *Peer;
+    };
+    const TCase cases[] = {{11, "Größe Élan", "CP850"},        {20, "Привет мир", "KOI8-R"},
+                           {27, "日本語のテキスト", "EUC-JP"}, {38, "中文文本", "CP950"},
+                           {41, "Türkçe ğış", "CP1254"},       {47, "€ œ Š", "ISO-8859-15"}};
+    AppParams.SkinActive = false;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Peer);
+        const QString file = Write(QStringLiteral("peer.txt"), QByteArrayLiteral("x"));
+        MakeForm({file});
+        Form->SelectorComboBoxEncoding->setCurrentIndex(c.Index);
+        Q_EMIT Form->SelectorComboBoxEncoding->activated(c.Index);
+        ASSERT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(c.Index));
+        Active()->SetText(QString::fromUtf8(c.Sample));
+        Active()->SetModified(true);
+        Form->ActiveEditor()->Save();
+        QProcess peer;
+        peer.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                             QStringLiteral("-t"), QString::fromLatin1(c.Peer)});
+        ASSERT_TRUE(peer.waitForStarted());
+        peer.write(QByteArray(c.Sample));
+        peer.closeWriteChannel();
+        ASSERT_TRUE(peer.waitForFinished());
+        const QByteArray expected = peer.readAllStandardOutput();
+        ASSERT_FALSE(expected.isEmpty());
+        // The saved file may end with the document's line break.
+        EXPECT_EQ(Read(file).left(expected.size()).toHex(' ').toStdString(),
+                  expected.toHex(' ').toStdString());
+        EXPECT_LE(Read(file).size(), expected.size() + 2);
+        Form.reset();
+    }
+}
+
 // Choosing an encoding for a file and answering Yes reads the file again in that encoding.
 TEST_F(WindowPartsTest, ChosenEncodingReopensTheFile)
 {
