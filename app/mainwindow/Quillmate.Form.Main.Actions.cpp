@@ -846,9 +846,10 @@ void TMainForm::ShowSearchForFiles()
 {
     const QString path = OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
     if (path.size() < 5) {
-        CreateMessageDialogForm(
-            QString(), LanguageDataModule->GetErrorMessage(QStringLiteral("SelectFilePathFromDirectory")),
-            TMsgDlgType::mtError, {TMsgDlgBtn::mbOK})
+        // The text stands among the language module's messages; it is shown as an error.
+        CreateMessageDialogForm(QString(),
+                                LanguageDataModule->GetMessage(QStringLiteral("SelectFilePathFromDirectory")),
+                                TMsgDlgType::mtError, {TMsgDlgBtn::mbOK})
             ->ShowModal();
         return;
     }

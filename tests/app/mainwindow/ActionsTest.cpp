@@ -1,7 +1,6 @@
 // The window's actions (their commands, data and keys), the refresh of their states, the event hook
 // that runs it, and the arrangements that offer the actions.
 
-#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -590,9 +589,7 @@ TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
     Form->OnShowSearchForFiles = [&](const QString &APath) { opened = APath; };
     Form->ShowSearchForFiles();
     ASSERT_EQ(Asked.size(), 1);
-    EXPECT_EQ(Asked.first(),
-              LanguageDataModule->GetErrorMessage(QStringLiteral("SelectFilePathFromDirectory")));
-    EXPECT_FALSE(Asked.first().isEmpty());
+    EXPECT_EQ(Asked.first(), QStringLiteral("Select file path from directory"));
     EXPECT_TRUE(opened.isEmpty());
     Form->OnDirectorySelectedPath = [] { return QStringLiteral("/home/user"); };
     Form->ShowSearchForFiles();
