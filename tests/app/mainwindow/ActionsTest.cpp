@@ -632,6 +632,17 @@ TEST_F(ActionsTest, SelectInDirectoryGetsTheRawFileName)
     Form->OnDirectorySelectFile = [&](const QString &AName) { selected = AName; };
     Form->SelectActiveFileInDirectory(true);
     EXPECT_EQ(selected, file);
+    OptionsContainer()->SetDocShowFileExtension(true);
+
+    // A change of the active tab selects its file in the pane only while DirAutoSelect is on.
+    for (const bool autoSelect : {false, true}) {
+        SCOPED_TRACE(autoSelect);
+        OptionsContainer()->SetDirAutoSelect(autoSelect);
+        selected.clear();
+        Form->ActivePageChanged();
+        EXPECT_EQ(selected, autoSelect ? file : QString());
+    }
+    OptionsContainer()->SetDirAutoSelect(false);
 }
 
 TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
