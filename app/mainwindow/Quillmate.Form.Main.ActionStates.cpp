@@ -292,8 +292,14 @@ void TMainForm::UpdateActionStates()
                    (OptionsContainer()->FavouriteFileStrings().contains(full) ? 3 : 2))
         // The favourites list changed under the same document.
         SetTitleBarFavouriteState(full);
+    // The status-bar fields the refresh fills.
     if (OptionsContainer()->StatusBarShowKeyState())
         FKeyStateCaption = KeyStateText(context);
+    TWrenpad *focused = FEditor ? FEditor->GetFocusedEditor() : nullptr;
+    const QString modifiedInfo = context.Writable && focused && OptionsContainer()->StatusBarShowModified()
+                                     ? FEditor->GetModifiedInfo(focused)
+                                     : QString();
+    SetStatusBarRefreshFields(FKeyStateCaption, modifiedInfo);
     if (context.PDF || context.Image)
         if (!context.HasText)
             SetCaretPositionText(QString());

@@ -233,6 +233,8 @@ public:
 
     // Status bar: its panels, filled from the active text editor.
     void UpdateStatusBar(QObject *ASender);
+    // The two fields the action-state refresh fills: the key state and the modified information.
+    void SetStatusBarRefreshFields(const QString &AKeyState, const QString &AModifiedInfo);
     void ClearStatusPanelHint();
     void SpeedButtonStatusBarCaretPositionClick();
     void StatusBarButtonClick(QToolButton *AButton);

@@ -403,10 +403,26 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     EXPECT_FALSE(A("ActionEditDeleteLine")->isEnabled());
     EXPECT_FALSE(A("ActionEditPaste")->isEnabled());
     EXPECT_EQ(Form->KeyStateCaption(), QStringLiteral("Read only"));
+    EXPECT_EQ(Form->SpeedButtonStatusBarKeystate->text(), QStringLiteral("Read only"));
+    // Nothing can be modified in a read-only document: the modified field is empty.
+    EXPECT_TRUE(Form->LabelStatusBarModifiedInfo->text().isEmpty());
 
     A("ActionStatusBarKeyStateOverwrite")->trigger();
     EXPECT_FALSE(Text()->ReadOnly());
     EXPECT_EQ(Form->KeyStateCaption(), QStringLiteral("Overwrite"));
+    EXPECT_EQ(Form->SpeedButtonStatusBarKeystate->text(), QStringLiteral("Overwrite"));
+    const int overwriteWidth = Form->PanelStatusBarKeystate->width();
+    A("ActionStatusBarKeyStateInsert")->trigger();
+    EXPECT_EQ(Form->SpeedButtonStatusBarKeystate->text(), QStringLiteral("Insert"));
+    EXPECT_LT(Form->PanelStatusBarKeystate->width(), overwriteWidth);
+
+    // The modified field follows the document.
+    Text()->SetModified(true);
+    Form->UpdateActionStates();
+    EXPECT_FALSE(Form->LabelStatusBarModifiedInfo->text().isEmpty());
+    Text()->SetModified(false);
+    Form->UpdateActionStates();
+    EXPECT_TRUE(Form->LabelStatusBarModifiedInfo->text().isEmpty());
 
     // A shared search text enables Find next before any search in this document.
     OptionsContainer()->SetFileSpecificSearch(false);
