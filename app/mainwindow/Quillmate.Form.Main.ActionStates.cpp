@@ -307,9 +307,20 @@ void TMainForm::UpdateActionStates()
 
 void TMainForm::SetTitleBarFilename(const QString &AText)
 {
-    // The room between the item's left edge and the first item on its right, at least 10 pixels.
-    const int limit = std::max(10, width() - 100);
-    FTitleBarFilename = QFontMetrics(font()).elidedText(AText, Qt::ElideMiddle, limit);
+    // The room between the item's left edge and the first picker item on its right (24 pixels kept
+    // free), else the window's width less 100 pixels; at least 10 pixels.
+    int right = width() - TOptionsContainer::ScaleInt(100, this);
+    for (QToolButton *item : {FTitleBarItemEncoding, FTitleBarItemHighlighter, FTitleBarItemEditorTheme})
+        if (item && item->isVisibleTo(this) && item->x() > 0) {
+            right = item->mapTo(this, QPoint(0, 0)).x() - TOptionsContainer::ScaleInt(24, this);
+            break;
+        }
+    const int left = FTitleBarItemFilename && FTitleBarItemFilename->isVisibleTo(this)
+                         ? FTitleBarItemFilename->mapTo(this, QPoint(0, 0)).x()
+                         : 0;
+    const int limit = std::max(10, right - left);
+    const QFont itemFont = FTitleBarItemFilename ? FTitleBarItemFilename->font() : font();
+    FTitleBarFilename = QFontMetrics(itemFont).elidedText(AText, Qt::ElideMiddle, limit);
     if (FTitleBarItemFilename) {
         FTitleBarItemFilename->setText(FTitleBarFilename);
         FTitleBarItemFilename->setToolTip(FTitleBarFilename == AText ? QString() : AText);
