@@ -4,8 +4,11 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
 #include <QAction>
@@ -101,6 +104,11 @@ void TMainForm::CreateTitleBar()
     PanelCombo->hide();
     // The combo's item index is its encoding-list index.
     connect(SelectorComboBoxEncoding, &QComboBox::activated, this, &TMainForm::SelectedEncodingClick);
+    connect(SelectorComboBoxHighlighter, &QComboBox::activated, this,
+            [this](int AIndex) { SelectedHighlighterClick(SelectorComboBoxHighlighter->itemText(AIndex)); });
+    connect(SelectorComboBoxHighlighterColor, &QComboBox::activated, this, [this](int AIndex) {
+        SelectedHighlighterColorClick(SelectorComboBoxHighlighterColor->itemText(AIndex));
+    });
 
     PopupMenuToolbar = new QMenu(this);
     PopupMenuToolbar->setObjectName(QStringLiteral("PopupMenuToolbar"));
@@ -231,11 +239,55 @@ void TMainForm::SetTitleBarMenuCaptions()
         // The combos follow the document without changing it: their change handlers stay silent.
         if (SelectorComboBoxEncoding->count() != EncodingListCount())
             FillEncodingComboBox(SelectorComboBoxEncoding);
+        // The definitions and themes there are, built in and in the user's folders.
+        if (SelectorComboBoxHighlighter->count() == 0) {
+            const QSignalBlocker blocker(SelectorComboBoxHighlighter);
+            SelectorComboBoxHighlighter->addItems(LanguageDataModule->GetHighlighters());
+        }
+        if (SelectorComboBoxHighlighterColor->count() == 0) {
+            const QSignalBlocker blocker(SelectorComboBoxHighlighterColor);
+            SelectorComboBoxHighlighterColor->addItems(LanguageDataModule->GetHighlighterColors());
+        }
         FollowCaption(SelectorComboBoxEncoding,
                       EncodingListName(std::max(0, EncodingListIndexOf(GetActiveEncoding()))));
         FollowCaption(SelectorComboBoxHighlighter, FTitleBarItemHighlighter->text());
         FollowCaption(SelectorComboBoxHighlighterColor, FTitleBarItemEditorTheme->text());
     }
+}
+
+void TMainForm::SelectedHighlighterClick(const QString &AName)
+{
+    if (!FEditor || AName.isEmpty())
+        return;
+    // The split view shows the same document: both take the definition; a faulty one is reported
+    // and the previous stays.
+    for (TWrenpad *editor : {FEditor->GetActiveEditor(), FEditor->GetActiveSplitEditor()})
+        if (editor && editor->HighlighterDefinition().Name() != AName) {
+            try {
+                SetHighlighter(editor, AName, false);
+            } catch (const std::exception &AError) {
+                ShowError(QString::fromUtf8(AError.what()));
+            }
+        }
+    SetTitleBarMenuCaptions();
+    SetStatusBarOptions();
+}
+
+void TMainForm::SelectedHighlighterColorClick(const QString &AName)
+{
+    if (!FEditor || AName.isEmpty())
+        return;
+    for (TWrenpad *editor : {FEditor->GetActiveEditor(), FEditor->GetActiveSplitEditor()})
+        if (editor && editor->HighlighterDefinition().Colors().Name() != AName) {
+            try {
+                SetHighlighterColors(editor, AName, false);
+            } catch (const std::exception &AError) {
+                ShowError(QString::fromUtf8(AError.what()));
+            }
+            editor->viewport()->update();
+        }
+    SetTitleBarMenuCaptions();
+    SetStatusBarOptions();
 }
 
 void TMainForm::UpdateFavouriteItemHint()

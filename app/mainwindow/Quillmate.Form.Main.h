@@ -279,6 +279,10 @@ public:
     void ToggleFullScreen();
     // The encoding chosen in the selector combo or the picker, by encoding-list index.
     void SelectedEncodingClick(int AIndex);
+    // The highlighter or colour theme chosen in its selector combo, by name, for the active editor
+    // and its split view.
+    void SelectedHighlighterClick(const QString &AName);
+    void SelectedHighlighterColorClick(const QString &AName);
     // A save of the editor that would write replacement characters for what its encoding cannot hold
     // asks first (the user can still save); ConfirmEncodingLoss replaces the question when set.
     void GuardEncodingLoss(TWrenpad *AEditor);

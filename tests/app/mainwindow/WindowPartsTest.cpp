@@ -305,6 +305,37 @@ TEST_F(WindowPartsTest, ComboChoiceSavesThePeersBytes)
     }
 }
 
+// Without the styled look the selector combos offer the definitions and themes and apply the chosen
+// one to the active document.
+TEST_F(WindowPartsTest, HighlighterAndThemeCombosApplyTheirChoice)
+{
+    AppParams.SkinActive = false;
+    OptionsContainer()->SetShowHighlighterColorSelection(true);
+    MakeForm();
+    Form->SetTitleBarMenuCaptions();
+    QComboBox *highlighters = Form->SelectorComboBoxHighlighter;
+    QComboBox *themes = Form->SelectorComboBoxHighlighterColor;
+    ASSERT_TRUE(highlighters->isVisibleTo(Form.get()));
+    const int json = highlighters->findText(QStringLiteral("JSON"));
+    ASSERT_GE(json, 0);
+    highlighters->setCurrentIndex(json);
+    Q_EMIT highlighters->activated(json);
+    EXPECT_EQ(Active()->HighlighterDefinition().Name(), QStringLiteral("JSON"));
+    EXPECT_EQ(Form->FTitleBarItemHighlighter->text(), QStringLiteral("JSON"));
+    // The next caption refresh keeps the choice shown.
+    Form->SetTitleBarMenuCaptions();
+    EXPECT_EQ(highlighters->currentText(), QStringLiteral("JSON"));
+
+    ASSERT_GE(themes->count(), 2);
+    const QString current = Active()->HighlighterDefinition().Colors().Name();
+    const int other = themes->itemText(0) == current ? 1 : 0;
+    const QString chosen = themes->itemText(other);
+    themes->setCurrentIndex(other);
+    Q_EMIT themes->activated(other);
+    EXPECT_EQ(Active()->HighlighterDefinition().Colors().Name(), chosen);
+    OptionsContainer()->SetShowHighlighterColorSelection(false);
+}
+
 // Choosing an encoding for a file and answering Yes reads the file again in that encoding.
 TEST_F(WindowPartsTest, ChosenEncodingReopensTheFile)
 {
