@@ -156,6 +156,27 @@ void TMainForm::CreateStatusBarPanels()
                 PopupMenuEncoding->addSeparator();
         }
     });
+    // The highlighter and theme pickers of the status bar: the names there are, the current one marked.
+    connect(PopupMenuHighlighter, &QMenu::aboutToShow, this, [this] {
+        PopupMenuHighlighter->clear();
+        const QString current = SpeedButtonStatusBarHighlighter->text();
+        for (const QString &name : LanguageDataModule->GetHighlighters()) {
+            QAction *item = PopupMenuHighlighter->addAction(name);
+            item->setCheckable(true);
+            item->setChecked(name == current);
+            connect(item, &QAction::triggered, this, [this, name] { SelectedHighlighterClick(name); });
+        }
+    });
+    connect(PopupMenuEditorTheme, &QMenu::aboutToShow, this, [this] {
+        PopupMenuEditorTheme->clear();
+        const QString current = SpeedButtonStatusBarEditorTheme->text();
+        for (const QString &name : LanguageDataModule->GetHighlighterColors()) {
+            QAction *item = PopupMenuEditorTheme->addAction(name);
+            item->setCheckable(true);
+            item->setChecked(name == current);
+            connect(item, &QAction::triggered, this, [this, name] { SelectedHighlighterColorClick(name); });
+        }
+    });
 }
 
 void TMainForm::SetStatusBarRefreshFields(const QString &AKeyState, const QString &AModifiedInfo)

@@ -334,6 +334,16 @@ TEST_F(WindowPartsTest, HighlighterAndThemeCombosApplyTheirChoice)
     Q_EMIT themes->activated(other);
     EXPECT_EQ(Active()->HighlighterDefinition().Colors().Name(), chosen);
     OptionsContainer()->SetShowHighlighterColorSelection(false);
+
+    // The status bar's highlighter list does the same.
+    Q_EMIT Form->PopupMenuHighlighter->aboutToShow();
+    QAction *text = nullptr;
+    for (QAction *item : Form->PopupMenuHighlighter->actions())
+        if (item->text() == QLatin1String("Text"))
+            text = item;
+    ASSERT_NE(text, nullptr);
+    text->trigger();
+    EXPECT_EQ(Active()->HighlighterDefinition().Name(), QStringLiteral("Text"));
 }
 
 // Choosing an encoding for a file and answering Yes reads the file again in that encoding.
