@@ -3,8 +3,11 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Lines.h"
+#include "editor/model/Wrenpad.MacroRecorder.h"
+#include "platform/OptionalLibraries.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,9 +15,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -22,8 +27,7 @@ namespace {
 // sizing, timers and composed text change nothing the actions show.
 bool WantsRefresh(QEvent::Type AType)
 {
-    switch (AType)
-    {
+    switch (AType) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
@@ -52,8 +56,7 @@ class TEventHook : public QObject
 public:
     TEventHook(TMainForm *AForm, std::function<void()> ASchedule)
         : QObject(AForm), FSchedule(std::move(ASchedule))
-    {
-    }
+    {}
 
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
@@ -96,13 +99,10 @@ void TMainForm::RunScheduledRefresh()
     if (FProcessingEventHandler || !FEditor || IsBusy())
         return;
     // The next qualifying event tries again; a failure here must not reach the event loop.
-    try
-    {
+    try {
         UpdateActionStates();
         AssignMenuImageLists();
-    }
-    catch (...)
-    {
+    } catch (...) {
     }
 }
 
@@ -121,8 +121,7 @@ TActionContext TMainForm::ActionContext() const
     c.PageCount = pages ? pages->count() : 1;
     c.Tabs = c.PageCount > 1;
     TWrenpad *text = nullptr;
-    if (tab && tab != static_cast<QObject *>(FEditor->TabSheetNew()))
-    {
+    if (tab && tab != static_cast<QObject *>(FEditor->TabSheetNew())) {
         text = tab->FFocusedEditor ? tab->FFocusedEditor : tab->FEditor;
         c.PDF = tab->FVosspane != nullptr;
         c.Image = tab->FImage32 != nullptr;
@@ -136,8 +135,7 @@ TActionContext TMainForm::ActionContext() const
     c.CanClosePages = c.Tabs;
     c.ColumnModified = FEditor && FEditor->ModifiedEditors();
     c.SharedSearch = !options->FileSpecificSearch() && !options->FileSpecificSearchText().isEmpty();
-    if (text)
-    {
+    if (text) {
         c.Modified = text->Modified();
         c.Bookmarked = text->Bookmarks().Count() > 0;
         c.CanUndo = text->CanUndo();
@@ -147,8 +145,15 @@ TActionContext TMainForm::ActionContext() const
         c.ReadOnly = text->ReadOnly();
         c.Overwrite = text->OvertypeMode() == TWrenpadOvertypeMode::omOverwrite;
     }
-    if (c.Shown)
-    {
+    if (tab && tab->FSplitEditor)
+        c.SplitShown = !tab->FSplitEditor->isHidden();
+    if (c.Shown) {
+        c.Kind = text->Tag();
+        c.ColumnMode = text->Selection().Mode() == TWrenpadSelectionMode::smColumn;
+        if (const TCustomEditorMacroRecorder *recorder = text->MacroRecorder()) {
+            c.Recording = recorder->State() == TWrenpadMacroState::msRecording;
+            c.MacroStopped = recorder->State() == TWrenpadMacroState::msStopped;
+        }
         c.Selection = text->SelectionAvailable();
         c.InlineSelection = c.Selection;
         c.MinimapOn = text->Minimap().Visible();
@@ -171,8 +176,7 @@ TActionContext TMainForm::ActionContext() const
         if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
             c.ClipboardHasText = data->hasText();
 
-    if (text && tab)
-    {
+    if (text && tab) {
         const QString full = FEditor->ActiveFullFilename();
         if (!full.isEmpty())
             c.TitleText = QFileInfo(full).path() + QLatin1Char('/') + tab->Caption();
@@ -187,6 +191,21 @@ TActionContext TMainForm::ActionContext() const
     c.OutputShown = PanelOutput && !PanelOutput->isHidden();
     c.Maximised = isMaximized() || isFullScreen();
 
+    c.SkinActive = AppParams.SkinActive && options->EnableSkinEngine();
+    c.TitleBarFavouriteVisible = options->TitlebarFavouriteVisible();
+    c.TitleBarFavouriteListVisible = options->TitlebarFavouriteListVisible();
+    c.TitleBarFilenameVisible = options->TitlebarFilenameVisible();
+    c.TitleBarFileListVisible = options->TitlebarFileListVisible();
+    c.TitleBarMagnifierVisible = options->TitlebarMagnifierVisible();
+    c.TitleBarOptionsVisible = options->TitlebarOptionsVisible();
+    c.JSONFormatterAlwaysVisible = options->JSONFormatterAlwaysVisible();
+    c.XMLFormatterAlwaysVisible = options->XMLFormatterAlwaysVisible();
+    c.TidyAlwaysVisible = options->TidyAlwaysVisible();
+    c.SFTPFound = SftpLibraryPresent();
+    c.ClipboardMonitor = FClipboardMonitorEnabled;
+    // The output pane is made when a result first needs it, so it can always take one.
+    c.OutputExists = true;
+    c.FindInFilesRunning = FindInFilesRunning();
     c.ShowEncodingSelection = options->ShowEncodingSelection();
     c.ShowHighlighterSelection = options->ShowHighlighterSelection();
     c.ShowHighlighterColorSelection = options->ShowHighlighterColorSelection();
@@ -221,8 +240,7 @@ void TMainForm::UpdateActionStates()
 
     const TActionContext context = ActionContext();
     const QHash<QString, TActionState> states = ComputeActionStates(context);
-    for (auto it = states.cbegin(); it != states.cend(); ++it)
-    {
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
         QAction *action = Action(it.key());
         if (!action)
             continue;
@@ -230,8 +248,7 @@ void TMainForm::UpdateActionStates()
         const TActionState &state = it.value();
         if (state.Enabled)
             action->setEnabled(*state.Enabled && (!info || info->Built));
-        if (state.Checked)
-        {
+        if (state.Checked) {
             action->setCheckable(true);
             action->setChecked(*state.Checked);
         }
@@ -241,8 +258,7 @@ void TMainForm::UpdateActionStates()
 
     // The caption: the application's name, and the document's folder and name after it.
     QString caption = context.TitleBarApplicationNameVisible ? QStringLiteral("Quillmate") : QString();
-    if (!context.TitleText.isEmpty())
-    {
+    if (!context.TitleText.isEmpty()) {
         if (context.TitleBarApplicationNameVisible)
             caption += QStringLiteral(" - ");
         caption += context.TitleText;
@@ -251,16 +267,39 @@ void TMainForm::UpdateActionStates()
         caption = QStringLiteral("Quillmate");
     if (windowTitle() != caption)
         setWindowTitle(caption);
-    if (context.TitleText != FActiveFullFilename)
-    {
+    // The header strip's items. Without the styled look the selector combos stand in for the three
+    // picker items.
+    if (TitleBar) {
+        const bool pickers = context.Shown && context.SkinActive && !IsFullScreen();
+        FTitleBarItemEncoding->setVisible(pickers && context.ShowEncodingSelection);
+        FTitleBarItemHighlighter->setVisible(pickers && context.ShowHighlighterSelection);
+        FTitleBarItemEditorTheme->setVisible(pickers && context.ShowHighlighterColorSelection);
+        FTitleBarItemCaption->setVisible(context.TitleBarApplicationNameVisible);
+        FTitleBarItemCaption->setText(context.TitleBarApplicationNameVisible ? QStringLiteral("Quillmate")
+                                                                             : QString());
+        FTitleBarItemFilename->setVisible(context.Tabs && context.TitleBarFilenameVisible);
+        FTitleBarItemFavourite->setVisible(context.TitleBarFavouriteVisible);
+    }
+    const QString full = context.HasText && FEditor ? FEditor->ActiveFullFilename() : QString();
+    if (context.TitleText != FActiveFullFilename) {
         SetTitleBarFilename(context.TitleText);
         UpdateFavouriteItemHint();
         if (context.HasText)
-            SetTitleBarFavouriteState(FEditor ? FEditor->ActiveFullFilename() : QString());
+            SetTitleBarFavouriteState(full);
         FActiveFullFilename = context.TitleText;
-    }
+    } else if (context.HasText && FTitleBarItemFavourite &&
+               FTitleBarItemFavourite->property("ImageIndex").toInt() !=
+                   (OptionsContainer()->FavouriteFileStrings().contains(full) ? 3 : 2))
+        // The favourites list changed under the same document.
+        SetTitleBarFavouriteState(full);
+    // The status-bar fields the refresh fills.
     if (OptionsContainer()->StatusBarShowKeyState())
         FKeyStateCaption = KeyStateText(context);
+    TWrenpad *focused = FEditor ? FEditor->GetFocusedEditor() : nullptr;
+    const QString modifiedInfo = context.Writable && focused && OptionsContainer()->StatusBarShowModified()
+                                     ? FEditor->GetModifiedInfo(focused)
+                                     : QString();
+    SetStatusBarRefreshFields(FKeyStateCaption, modifiedInfo);
     if (context.PDF || context.Image)
         if (!context.HasText)
             SetCaretPositionText(QString());
@@ -268,14 +307,36 @@ void TMainForm::UpdateActionStates()
 
 void TMainForm::SetTitleBarFilename(const QString &AText)
 {
-    // The room between the item's left edge and the first item on its right, at least 10 pixels.
-    const int limit = std::max(10, width() - 100);
-    FTitleBarFilename = QFontMetrics(font()).elidedText(AText, Qt::ElideMiddle, limit);
+    // The room between the item's left edge and the first picker item on its right (24 pixels kept
+    // free), else the window's width less 100 pixels; at least 10 pixels.
+    int right = width() - TOptionsContainer::ScaleInt(100, this);
+    for (QToolButton *item : {FTitleBarItemEncoding, FTitleBarItemHighlighter, FTitleBarItemEditorTheme})
+        if (item && item->isVisibleTo(this) && item->x() > 0) {
+            right = item->mapTo(this, QPoint(0, 0)).x() - TOptionsContainer::ScaleInt(24, this);
+            break;
+        }
+    const int left = FTitleBarItemFilename && FTitleBarItemFilename->isVisibleTo(this)
+                         ? FTitleBarItemFilename->mapTo(this, QPoint(0, 0)).x()
+                         : 0;
+    const int limit = std::max(10, right - left);
+    const QFont itemFont = FTitleBarItemFilename ? FTitleBarItemFilename->font() : font();
+    FTitleBarFilename = QFontMetrics(itemFont).elidedText(AText, Qt::ElideMiddle, limit);
+    if (FTitleBarItemFilename) {
+        FTitleBarItemFilename->setText(FTitleBarFilename);
+        FTitleBarItemFilename->setToolTip(FTitleBarFilename == AText ? QString() : AText);
+    }
 }
 
 void TMainForm::SetTitleBarFavouriteState(const QString &AFilename)
 {
+    const int image = OptionsContainer()->FavouriteFileStrings().contains(AFilename) ? 3 : 2;
     setProperty("TitleBarFavouriteEnabled", !AFilename.isEmpty());
-    setProperty("TitleBarFavouriteImage", OptionsContainer()->FavouriteFileStrings().contains(AFilename) ? 3 : 2);
+    setProperty("TitleBarFavouriteImage", image);
+    if (!FTitleBarItemFavourite)
+        return;
+    // Only a document with a file name can be a favourite; the mark shows whether it is one.
+    FTitleBarItemFavourite->setEnabled(!AFilename.isEmpty());
+    FTitleBarItemFavourite->setProperty("ImageIndex", image);
+    FTitleBarItemFavourite->setText(image == 3 ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    UpdateFavouriteItemHint();
 }
-

@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace {
@@ -41,21 +43,35 @@ struct TActionRow
 };
 
 constexpr int NoCommand = -1;
-constexpr int Cmd(TEditorCommand ACommand) { return static_cast<int>(ACommand); }
+constexpr int Cmd(TEditorCommand ACommand)
+{
+    return static_cast<int>(ACommand);
+}
 
 using enum TEditorCommand;
 using K = TCommandData::TKind;
 
 // An ordinal travels as its integer; the first value of an enumeration travels as nothing at all.
 #define QM_ROW_FLAGS(...) (0u __VA_OPT__(| __VA_ARGS__))
-#define FWD(N, C, T, KEYS, E, ...) {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
-#define FWDI(N, C, T, KEYS, E, V, ...)                                                                          \
-    {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), (V) == 0 ? K::Nil : K::Integer, V, 0, QM_ROW_FLAGS(__VA_ARGS__)},
-#define FWDC(S, T, CH)                                                                                          \
-    {"ActionEditInsertControlCharacter" #S, "EditInsert", T, "", TRowKind::Forward, Cmd(ecInsertControlCharacter), \
-     K::Text, CH, 0, 0u},
+#define FWD(N, C, T, KEYS, E, ...)                                                                           \
+    {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
+#define FWDI(N, C, T, KEYS, E, V, ...)                                                                       \
+    {#N,                                                                                                     \
+     C,                                                                                                      \
+     T,                                                                                                      \
+     KEYS,                                                                                                   \
+     TRowKind::Forward,                                                                                      \
+     Cmd(E),                                                                                                 \
+     (V) == 0 ? K::Nil : K::Integer,                                                                         \
+     V,                                                                                                      \
+     0,                                                                                                      \
+     QM_ROW_FLAGS(__VA_ARGS__)},
+#define FWDC(S, T, CH)                                                                                       \
+    {"ActionEditInsertControlCharacter" #S, "EditInsert", T,  "", TRowKind::Forward,                         \
+     Cmd(ecInsertControlCharacter),         K::Text,      CH, 0,  0u},
 #define TAG(N, C, T, KEYS, E, TG) {#N, C, T, KEYS, TRowKind::Forward, Cmd(E), K::Integer, TG, TG, 0u},
-#define DIR(N, C, T, KEYS, ...) {#N, C, T, KEYS, TRowKind::Direct, NoCommand, K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
+#define DIR(N, C, T, KEYS, ...)                                                                              \
+    {#N, C, T, KEYS, TRowKind::Direct, NoCommand, K::Nil, 0, 0, QM_ROW_FLAGS(__VA_ARGS__)},
 #define GRP(N, C, T) {#N, C, T, "", TRowKind::Group, NoCommand, K::Nil, 0, 999, T999},
 #define NOH(N, C, T) {#N, C, T, "", TRowKind::NoHandler, NoCommand, K::Nil, 0, 0, 0u},
 
@@ -65,30 +81,32 @@ const TActionRow ActionRows[] = {
 
 const TActionRow SideBarRows[] = {
     DIR(ActionSidebarFile, "", "File", "") DIR(ActionSidebarEdit, "", "Edit", "")
-    DIR(ActionSidebarSearch, "", "Search", "") DIR(ActionSidebarView, "", "View", "")
-    DIR(ActionSidebarTools, "", "Tools", "") DIR(ActionSidebarHelp, "", "Help", "")
-    DIR(ActionSidebarExit, "", "Exit", "")};
+        DIR(ActionSidebarSearch, "", "Search", "") DIR(ActionSidebarView, "", "View", "")
+            DIR(ActionSidebarTools, "", "Tools", "") DIR(ActionSidebarHelp, "", "Help", "")
+                DIR(ActionSidebarExit, "", "Exit", "")};
 
 const TActionRow PDFRows[] = {
     FWD(ActionPDFPreviousPage, "", "Previous page", "", ecPDFPreviousPage)
-    FWD(ActionPDFNextPage, "", "Next page", "", ecPDFNextPage)
-    FWD(ActionPDFZoomIn, "", "Zoom in", "", ecPDFZoomIn)
-    FWD(ActionPDFZoomOut, "", "Zoom out", "", ecPDFZoomOut)
-    FWD(ActionPDFRotatePageClockwise, "", "Rotate clockwise", "", ecPDFRotatePageClockwise)
-    FWD(ActionPDFRotatePageCounterClockwise, "", "Rotate counterclockwise", "", ecPDFRotatePageCounterClockwise)
-    FWD(ActionPDFFindNext, "", "Find next", "", ecPDFFindNext)
-    FWD(ActionPDFFindPrevious, "", "Find previous", "", ecPDFFindPrevious)
-    FWD(ActionPDFSearchClose, "", "Close", "", ecPDFSearchClose)
-    DIR(ActionPDFSearchHighlightAll, "", "Highlight all", "", AC)
-    DIR(ActionPDFSearchMatchCase, "", "Match case", "", AC)
-    DIR(ActionPDFSearchWholeWords, "", "Whole words", "", AC)};
+        FWD(ActionPDFNextPage, "", "Next page", "", ecPDFNextPage)
+            FWD(ActionPDFZoomIn, "", "Zoom in", "", ecPDFZoomIn)
+                FWD(ActionPDFZoomOut, "", "Zoom out", "", ecPDFZoomOut)
+                    FWD(ActionPDFRotatePageClockwise, "", "Rotate clockwise", "", ecPDFRotatePageClockwise)
+                        FWD(ActionPDFRotatePageCounterClockwise, "", "Rotate counterclockwise", "",
+                            ecPDFRotatePageCounterClockwise)
+                            FWD(ActionPDFFindNext, "", "Find next", "", ecPDFFindNext)
+                                FWD(ActionPDFFindPrevious, "", "Find previous", "", ecPDFFindPrevious)
+                                    FWD(ActionPDFSearchClose, "", "Close", "", ecPDFSearchClose)
+                                        DIR(ActionPDFSearchHighlightAll, "", "Highlight all", "", AC)
+                                            DIR(ActionPDFSearchMatchCase, "", "Match case", "", AC)
+                                                DIR(ActionPDFSearchWholeWords, "", "Whole words", "", AC)};
 
 const TActionRow ImageViewRows[] = {
     FWD(ActionImageViewRotateClockwise, "", "Rotate clockwise", "", ecImageViewRotateClockwise)
-    FWD(ActionImageViewRotateCounterClockwise, "", "Rotate counterclockwise", "", ecImageViewRotateCounterClockwise)
-    FWD(ActionImageViewZoomIn, "", "Zoom in", "", ecImageViewZoomIn)
-    FWD(ActionImageViewZoomOut, "", "Zoom out", "", ecImageViewZoomOut)
-    FWD(ActionImageViewZoomToFit, "", "Zoom to fit", "", ecImageViewZoomToFit)};
+        FWD(ActionImageViewRotateCounterClockwise, "", "Rotate counterclockwise", "",
+            ecImageViewRotateCounterClockwise)
+            FWD(ActionImageViewZoomIn, "", "Zoom in", "", ecImageViewZoomIn)
+                FWD(ActionImageViewZoomOut, "", "Zoom out", "", ecImageViewZoomOut)
+                    FWD(ActionImageViewZoomToFit, "", "Zoom to fit", "", ecImageViewZoomToFit)};
 
 #undef FWD
 #undef FWDI
@@ -101,8 +119,7 @@ const TActionRow ImageViewRows[] = {
 QList<QKeySequence> ParseKeys(const char *AKeys)
 {
     QList<QKeySequence> keys;
-    for (const QString &text : QString::fromLatin1(AKeys).split(QLatin1Char('|'), Qt::SkipEmptyParts))
-    {
+    for (const QString &text : QString::fromLatin1(AKeys).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         if (text == QLatin1String("Ctrl+Num++"))
             keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
         else if (text == QLatin1String("Ctrl+Num+-"))
@@ -113,17 +130,33 @@ QList<QKeySequence> ParseKeys(const char *AKeys)
     return keys;
 }
 
-// Pictures from the desktop's icon theme for the commands a user looks for first.
+// Pictures from the icon theme for the commands a user looks for first, with the theme that ships
+// with the program's dependencies behind the desktop's own; an icon the theme has only in its
+// one-colour form is taken in that form.
 QIcon ThemeIcon(const QString &AName)
 {
     static const QHash<QString, QString> names{
         {QStringLiteral("ActionFileNew"), QStringLiteral("document-new")},
         {QStringLiteral("ActionFileOpen"), QStringLiteral("document-open")},
+        {QStringLiteral("ActionFileReopen"), QStringLiteral("document-open-recent")},
+        {QStringLiteral("ActionFileFavourites"), QStringLiteral("starred")},
+        {QStringLiteral("ActionFileAddToFavourites"), QStringLiteral("star-new")},
         {QStringLiteral("ActionFileSave"), QStringLiteral("document-save")},
         {QStringLiteral("ActionFileSaveAs"), QStringLiteral("document-save-as")},
+        {QStringLiteral("ActionFileSaveAll"), QStringLiteral("document-save")},
+        {QStringLiteral("ActionFileClose"), QStringLiteral("window-close")},
+        {QStringLiteral("ActionFileUpload"), QStringLiteral("send-to")},
+        {QStringLiteral("ActionFileCloseActive"), QStringLiteral("window-close")},
+        {QStringLiteral("ActionFileCloseAll"), QStringLiteral("edit-clear-all")},
         {QStringLiteral("ActionFilePrint"), QStringLiteral("document-print")},
         {QStringLiteral("ActionFilePrintPreview"), QStringLiteral("document-print-preview")},
-        {QStringLiteral("ActionFileCloseActive"), QStringLiteral("document-close")},
+        {QStringLiteral("ActionFileHTMLExport"), QStringLiteral("document-send")},
+        {QStringLiteral("ActionFileOpenInBrowser"), QStringLiteral("web-browser")},
+        {QStringLiteral("ActionFileOpenCommandPrompt"), QStringLiteral("utilities-terminal")},
+        {QStringLiteral("ActionFileOpenFileExplorer"), QStringLiteral("system-file-manager")},
+        {QStringLiteral("ActionFileOpenPowerShell"), QStringLiteral("utilities-terminal")},
+        {QStringLiteral("ActionFileInfo"), QStringLiteral("document-properties")},
+        {QStringLiteral("ActionFileProperties"), QStringLiteral("document-properties")},
         {QStringLiteral("ActionFileExit"), QStringLiteral("application-exit")},
         {QStringLiteral("ActionEditUndo"), QStringLiteral("edit-undo")},
         {QStringLiteral("ActionEditRedo"), QStringLiteral("edit-redo")},
@@ -131,20 +164,108 @@ QIcon ThemeIcon(const QString &AName)
         {QStringLiteral("ActionEditCopy"), QStringLiteral("edit-copy")},
         {QStringLiteral("ActionEditPaste"), QStringLiteral("edit-paste")},
         {QStringLiteral("ActionEditSelectAll"), QStringLiteral("edit-select-all")},
+        {QStringLiteral("ActionEditInsert"), QStringLiteral("insert-text")},
+        {QStringLiteral("ActionEditDelete"), QStringLiteral("edit-delete")},
+        {QStringLiteral("ActionEditConvert"), QStringLiteral("system-run")},
+        {QStringLiteral("ActionEditMove"), QStringLiteral("object-flip-vertical")},
+        {QStringLiteral("ActionEditToggleCase"), QStringLiteral("format-text-rich")},
+        {QStringLiteral("ActionEditEncode"), QStringLiteral("format-text-plaintext")},
+        {QStringLiteral("ActionEditDecode"), QStringLiteral("format-text-plaintext")},
+        {QStringLiteral("ActionEditEncrypt"), QStringLiteral("changes-prevent")},
+        {QStringLiteral("ActionEditDecrypt"), QStringLiteral("changes-allow")},
+        {QStringLiteral("ActionEditSort"), QStringLiteral("view-sort-ascending")},
+        {QStringLiteral("ActionEditSortAsc"), QStringLiteral("view-sort-ascending")},
+        {QStringLiteral("ActionEditSortDesc"), QStringLiteral("view-sort-descending")},
+        {QStringLiteral("ActionEditIndentIncrease"), QStringLiteral("format-indent-more")},
+        {QStringLiteral("ActionEditIndentDecrease"), QStringLiteral("format-indent-less")},
+        {QStringLiteral("ActionEditFormatJSON"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("ActionEditFormatSQL"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("ActionEditFormatXML"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("ActionEditTidy"), QStringLiteral("edit-clear")},
         {QStringLiteral("ActionSearchSearchButton"), QStringLiteral("edit-find")},
         {QStringLiteral("ActionSearchReplace"), QStringLiteral("edit-find-replace")},
         {QStringLiteral("ActionSearchFindNext"), QStringLiteral("go-down")},
         {QStringLiteral("ActionSearchFindPrevious"), QStringLiteral("go-up")},
-        {QStringLiteral("ActionEditIndentIncrease"), QStringLiteral("format-indent-more")},
-        {QStringLiteral("ActionEditIndentDecrease"), QStringLiteral("format-indent-less")},
-        {QStringLiteral("ActionEditSortAsc"), QStringLiteral("view-sort-ascending")},
-        {QStringLiteral("ActionEditSortDesc"), QStringLiteral("view-sort-descending")},
+        {QStringLiteral("ActionSearchFindAll"), QStringLiteral("system-search")},
+        {QStringLiteral("ActionSearchFindInFiles"), QStringLiteral("system-search")},
+        {QStringLiteral("ActionSearchFindDuplicates"), QStringLiteral("edit-copy")},
+        {QStringLiteral("ActionSearchBookmarks"), QStringLiteral("bookmark-new")},
+        {QStringLiteral("ActionSearchToggleBookmarks"), QStringLiteral("bookmark-new")},
+        {QStringLiteral("ActionSearchGoToBookmarks"), QStringLiteral("go-jump")},
+        {QStringLiteral("ActionSearchClearBookmarks"), QStringLiteral("edit-clear")},
+        {QStringLiteral("ActionSearchGoToLine"), QStringLiteral("go-jump")},
+        {QStringLiteral("ActionSearchGoToMatchingPair"), QStringLiteral("go-next")},
+        {QStringLiteral("ActionSearchSpellCheck"), QStringLiteral("tools-check-spelling")},
+        {QStringLiteral("ActionSearchSpellCheckPreviousError"), QStringLiteral("go-previous")},
+        {QStringLiteral("ActionSearchSpellCheckNextError"), QStringLiteral("go-next")},
+        {QStringLiteral("ActionViewDirectory"), QStringLiteral("folder")},
+        {QStringLiteral("ActionViewDirectoryOpen"), QStringLiteral("folder-open")},
+        {QStringLiteral("ActionViewDirectoryClose"), QStringLiteral("folder")},
+        {QStringLiteral("ActionViewDirectoryEdit"), QStringLiteral("document-edit")},
+        {QStringLiteral("ActionViewSFTP"), QStringLiteral("network-server")},
+        {QStringLiteral("ActionViewFiles"), QStringLiteral("view-list")},
+        {QStringLiteral("ActionViewWordWrap"), QStringLiteral("format-justify-fill")},
+        {QStringLiteral("ActionViewLineNumbers"), QStringLiteral("view-list-ordered")},
+        {QStringLiteral("ActionViewSpecialChars"), QStringLiteral("format-text-direction-ltr")},
+        {QStringLiteral("ActionViewSelectionMode"), QStringLiteral("selection-mode")},
+        {QStringLiteral("ActionViewMinimap"), QStringLiteral("view-continuous")},
+        {QStringLiteral("ActionViewRuler"), QStringLiteral("view-more-horizontal")},
+        {QStringLiteral("ActionViewSplit"), QStringLiteral("view-dual")},
+        {QStringLiteral("ActionViewHexEditor"), QStringLiteral("view-grid")},
+        {QStringLiteral("ActionViewBookmarkList"), QStringLiteral("view-list-bullet")},
+        {QStringLiteral("ActionViewXMLTree"), QStringLiteral("view-list")},
+        {QStringLiteral("ActionViewSyncEdit"), QStringLiteral("document-edit")},
         {QStringLiteral("ActionViewFullScreen"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("ActionViewFolding"), QStringLiteral("view-conceal")},
+        {QStringLiteral("ActionViewPreviousPage"), QStringLiteral("go-previous")},
+        {QStringLiteral("ActionViewNextPage"), QStringLiteral("go-next")},
         {QStringLiteral("ActionToolsOptions"), QStringLiteral("preferences-system")},
+        {QStringLiteral("ActionToolsAIChat"), QStringLiteral("chat-message-new")},
+        {QStringLiteral("ActionToolsCharacterMap"), QStringLiteral("accessories-character-map")},
+        {QStringLiteral("ActionToolsClipboardHistory"), QStringLiteral("edit-paste")},
+        {QStringLiteral("ActionToolsConvert"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("ActionToolsExecute"), QStringLiteral("system-run")},
+        {QStringLiteral("ActionToolsMacro"), QStringLiteral("media-record")},
+        {QStringLiteral("ActionToolsMacroRecord"), QStringLiteral("media-record")},
+        {QStringLiteral("ActionToolsMacroPause"), QStringLiteral("media-playback-pause")},
+        {QStringLiteral("ActionToolsMacroStop"), QStringLiteral("media-playback-stop")},
+        {QStringLiteral("ActionToolsMacroPlayback"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("ActionToolsMagnifier"), QStringLiteral("zoom-in")},
+        {QStringLiteral("ActionToolsRunCommandFile"), QStringLiteral("system-run")},
+        {QStringLiteral("ActionToolsSpeech"), QStringLiteral("audio-speakers")},
+        {QStringLiteral("ActionToolsTextCompare"), QStringLiteral("view-dual")},
+        {QStringLiteral("ActionToolsSelectForTextCompare"), QStringLiteral("view-dual")},
+        {QStringLiteral("ActionToolsTranslate"), QStringLiteral("preferences-desktop-locale")},
+        {QStringLiteral("ActionToolsLanguageEditor"), QStringLiteral("preferences-desktop-locale")},
+        {QStringLiteral("ActionHelpShortcuts"), QStringLiteral("preferences-desktop-keyboard-shortcuts")},
+        {QStringLiteral("ActionHelpCheckForUpdates"), QStringLiteral("system-software-install")},
+        {QStringLiteral("ActionHelpVisitHomepage"), QStringLiteral("go-home")},
+        {QStringLiteral("ActionHelpSendFeedback"), QStringLiteral("mail-send")},
         {QStringLiteral("ActionHelpAboutQuillmate"), QStringLiteral("help-about")},
+        {QStringLiteral("ActionViewZoomEditorIn"), QStringLiteral("zoom-in")},
+        {QStringLiteral("ActionViewZoomEditorOut"), QStringLiteral("zoom-out")},
     };
     const QString name = names.value(AName);
-    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+    if (name.isEmpty())
+        return QIcon();
+    // Without a desktop that names its theme, the system's icon folders and its default theme serve.
+    static const bool themeSet = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths << folder;
+        if (!paths.contains(QStringLiteral("/usr/share/icons")))
+            paths << QStringLiteral("/usr/share/icons");
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)themeSet;
+    const QIcon icon = QIcon::fromTheme(name);
+    return icon.isNull() ? QIcon::fromTheme(name + QStringLiteral("-symbolic")) : icon;
 }
 
 // The editor commands the text editor carries out itself.
@@ -152,40 +273,71 @@ std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCom
 {
     namespace KC = TKeyCommands;
     const qint64 value = AData.Kind == TCommandData::TKind::Integer ? AData.Integer : 0;
-    switch (ACommand)
-    {
-    case ecUndo: return KC::Undo;
-    case ecRedo: return KC::Redo;
-    case ecCut: return KC::Cut;
-    case ecCopy: return KC::Copy;
-    case ecPaste: return KC::Paste;
-    case ecDeleteBeginningOfLine: return KC::DeleteBeginningOfLine;
-    case ecDeleteEndOfLine: return KC::DeleteEndOfLine;
-    case ecDeleteLine: return KC::DeleteLine;
-    case ecDeleteCharForward: return KC::DeleteChar;
-    case ecDeleteWhitespaceBackward: return KC::DeleteWhitespaceBackward;
-    case ecDeleteWhitespaceForward: return KC::DeleteWhitespaceForward;
-    case ecDeleteWord: return KC::DeleteWord;
-    case ecDeleteWordBackward: return KC::DeleteWordBackward;
-    case ecDeleteWordForward: return KC::DeleteWordForward;
-    case ecIncreaseIndent: return KC::BlockIndent;
-    case ecDecreaseIndent: return KC::BlockUnindent;
-    case ecMoveLinesUp: return KC::MoveLinesUp;
-    case ecMoveLinesDown: return KC::MoveLinesDown;
-    case ecMoveNextWord: return KC::WordRight;
-    case ecMovePreviousWord: return KC::WordLeft;
-    case ecInsertLine: return KC::InsertLine;
-    case ecToggleLineComment: return KC::LineComment;
-    case ecToggleBlockComment: return KC::BlockComment;
-    case ecCollapseLine: return KC::FoldingCollapseLine;
-    case ecExpandLine: return KC::FoldingExpandLine;
-    case ecFoldingNext: return KC::FoldingGoToNext;
-    case ecFoldingPrevious: return KC::FoldingGoToPrevious;
-    case ecFindNext: return KC::SearchNext;
-    case ecFindPrevious: return KC::SearchPrevious;
-    case ecGoToMatchingPair: return KC::GoToMatchingPair;
-    case ecGoToNextBookmark: return KC::GoToNextBookmark;
-    case ecGoToPreviousBookmark: return KC::GoToPreviousBookmark;
+    switch (ACommand) {
+    case ecUndo:
+        return KC::Undo;
+    case ecRedo:
+        return KC::Redo;
+    case ecCut:
+        return KC::Cut;
+    case ecCopy:
+        return KC::Copy;
+    case ecPaste:
+        return KC::Paste;
+    case ecDeleteBeginningOfLine:
+        return KC::DeleteBeginningOfLine;
+    case ecDeleteEndOfLine:
+        return KC::DeleteEndOfLine;
+    case ecDeleteLine:
+        return KC::DeleteLine;
+    case ecDeleteCharForward:
+        return KC::DeleteChar;
+    case ecDeleteWhitespaceBackward:
+        return KC::DeleteWhitespaceBackward;
+    case ecDeleteWhitespaceForward:
+        return KC::DeleteWhitespaceForward;
+    case ecDeleteWord:
+        return KC::DeleteWord;
+    case ecDeleteWordBackward:
+        return KC::DeleteWordBackward;
+    case ecDeleteWordForward:
+        return KC::DeleteWordForward;
+    case ecIncreaseIndent:
+        return KC::BlockIndent;
+    case ecDecreaseIndent:
+        return KC::BlockUnindent;
+    case ecMoveLinesUp:
+        return KC::MoveLinesUp;
+    case ecMoveLinesDown:
+        return KC::MoveLinesDown;
+    case ecMoveNextWord:
+        return KC::WordRight;
+    case ecMovePreviousWord:
+        return KC::WordLeft;
+    case ecInsertLine:
+        return KC::InsertLine;
+    case ecToggleLineComment:
+        return KC::LineComment;
+    case ecToggleBlockComment:
+        return KC::BlockComment;
+    case ecCollapseLine:
+        return KC::FoldingCollapseLine;
+    case ecExpandLine:
+        return KC::FoldingExpandLine;
+    case ecFoldingNext:
+        return KC::FoldingGoToNext;
+    case ecFoldingPrevious:
+        return KC::FoldingGoToPrevious;
+    case ecFindNext:
+        return KC::SearchNext;
+    case ecFindPrevious:
+        return KC::SearchPrevious;
+    case ecGoToMatchingPair:
+        return KC::GoToMatchingPair;
+    case ecGoToNextBookmark:
+        return KC::GoToNextBookmark;
+    case ecGoToPreviousBookmark:
+        return KC::GoToPreviousBookmark;
     case ecInsertControlCharacter:
         if (AData.Kind == TCommandData::TKind::Text && AData.Text.size() == 1)
             return KC::Char;
@@ -201,14 +353,19 @@ std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCom
             return static_cast<TWrenpadCommand>(KC::GoToBookmark1 + value - 1);
         return std::nullopt;
     case ecToggleCase:
-        switch (AData.IsNil() ? 0 : value)
-        {
-        case 0: return KC::UpperCase;
-        case 1: return KC::LowerCase;
-        case 2: return KC::AlternatingCase;
-        case 3: return KC::SentenceCase;
-        case 4: return KC::TitleCase;
-        default: return std::nullopt;
+        switch (AData.IsNil() ? 0 : value) {
+        case 0:
+            return KC::UpperCase;
+        case 1:
+            return KC::LowerCase;
+        case 2:
+            return KC::AlternatingCase;
+        case 3:
+            return KC::SentenceCase;
+        case 4:
+            return KC::TitleCase;
+        default:
+            return std::nullopt;
         }
     default:
         return std::nullopt;
@@ -218,8 +375,7 @@ std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCom
 // The window's own commands besides the dispatcher's table.
 bool IsWindowOwnCommand(TEditorCommand ACommand)
 {
-    switch (ACommand)
-    {
+    switch (ACommand) {
     case ecCopyWithLineNumbers:
     case ecSelectAll:
     case ecToggleMainMenu:
@@ -233,6 +389,12 @@ bool IsWindowOwnCommand(TEditorCommand ACommand)
     case ecToggleColorSelection:
     case ecSelectActiveFileFromDirectory:
     case ecViewFiles:
+    case ecToggleLayout:
+    case ecToggleFullScreen:
+    case ecToggleStatusBar:
+    case ecToggleSkinSelector:
+    case ecFindInFiles:
+    case ecDirectoryFindInFiles:
         return true;
     default:
         return false;
@@ -260,8 +422,7 @@ bool TMainForm::CanDispatch(TEditorCommand ACommand, const TCommandData &AData) 
 
 bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AData)
 {
-    if (const std::optional<TWrenpadCommand> command = EditorCommand(ACommand, AData))
-    {
+    if (const std::optional<TWrenpadCommand> command = EditorCommand(ACommand, AData)) {
         TWrenpad *editor = FEditor->GetActiveEditor();
         if (!editor)
             return true;
@@ -269,26 +430,36 @@ bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AD
         editor->CommandProcessor(*command, character, nullptr);
         return true;
     }
-    switch (ACommand)
-    {
+    switch (ACommand) {
     case ecCopyWithLineNumbers:
         if (TWrenpad *editor = FEditor->GetActiveEditor())
             editor->CopyToClipboard(true);
         return true;
     case ecSelectAll:
         // The editor has no command of its own for it: the selection spans the whole text.
-        if (TWrenpad *editor = FEditor->GetActiveEditor())
-        {
+        if (TWrenpad *editor = FEditor->GetActiveEditor()) {
             editor->SetSelectionStart(0);
             editor->SetSelectionLength(static_cast<int>(editor->Text().size()));
         }
         return true;
-    case ecToggleMainMenu: ToggleMainMenu(); return true;
-    case ecToggleMenuBar: ToggleMenuBar(); return true;
-    case ecToggleRollOutMenu: ToggleRollOutMenu(); return true;
-    case ecToggleToolbar: ToggleToolbar(); return true;
-    case ecToggleSidebarMenu: ToggleSidebarMenu(); return true;
-    case ecToggleOutput: ToggleOutputPane(); return true;
+    case ecToggleMainMenu:
+        ToggleMainMenu();
+        return true;
+    case ecToggleMenuBar:
+        ToggleMenuBar();
+        return true;
+    case ecToggleRollOutMenu:
+        ToggleRollOutMenu();
+        return true;
+    case ecToggleToolbar:
+        ToggleToolbar();
+        return true;
+    case ecToggleSidebarMenu:
+        ToggleSidebarMenu();
+        return true;
+    case ecToggleOutput:
+        ToggleOutputPane();
+        return true;
     case ecToggleEncodingSelection:
         OptionsContainer()->SetShowEncodingSelection(!OptionsContainer()->ShowEncodingSelection());
         UpdateActionStates();
@@ -298,12 +469,48 @@ bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AD
         UpdateActionStates();
         return true;
     case ecToggleColorSelection:
-        OptionsContainer()->SetShowHighlighterColorSelection(!OptionsContainer()->ShowHighlighterColorSelection());
+        OptionsContainer()->SetShowHighlighterColorSelection(
+            !OptionsContainer()->ShowHighlighterColorSelection());
         UpdateActionStates();
         return true;
-    case ecSelectActiveFileFromDirectory: SelectActiveFileInDirectory(true); return true;
-    case ecViewFiles: ShowSearchForFiles(); return true;
-    default: return false;
+    case ecSelectActiveFileFromDirectory:
+        SelectActiveFileInDirectory(true);
+        return true;
+    case ecViewFiles:
+        ShowSearchForFiles();
+        return true;
+    case ecToggleLayout: {
+        // The code is the layout: nil is one column; anything but 0, 1 or 2 is no layout at all.
+        const qint64 layout = AData.Kind == TCommandData::TKind::Integer ? (AData.Integer & 0xFF) : 0;
+        if (layout <= 2)
+            SetLayout(static_cast<int>(layout), false);
+        return true;
+    }
+    case ecToggleFullScreen:
+        ToggleFullScreen();
+        return true;
+    case ecFindInFiles:
+        if (!FindInFilesRunning())
+            FindInFiles();
+        return true;
+    case ecDirectoryFindInFiles:
+        if (!FindInFilesRunning())
+            StartFindInFiles(OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString());
+        return true;
+    case ecToggleStatusBar:
+        OptionsContainer()->SetStatusBarVisible(!OptionsContainer()->StatusBarVisible());
+        if (PanelStatusBar)
+            PanelStatusBar->setVisible(OptionsContainer()->StatusBarVisible());
+        SetStatusBarOptions();
+        return true;
+    case ecToggleSkinSelector:
+        OptionsContainer()->SetSkinSelectorVisible(!OptionsContainer()->SkinSelectorVisible());
+        if (QAction *action = Action(QStringLiteral("ActionViewSkinSelector")))
+            action->setChecked(OptionsContainer()->SkinSelectorVisible());
+        SetTitleBarMenuCaptions();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -318,6 +525,44 @@ void TMainForm::CreateActions()
     ActionFileCloseActive = Action(QStringLiteral("ActionFileCloseActive"));
     ActionFileExit = Action(QStringLiteral("ActionFileExit"));
     CreateSearchBarActions();
+
+    // The status bar's menu, on the bar and every field on it: which fields it shows.
+    PopupMenuStatusBar = new QMenu(this);
+    PopupMenuStatusBar->setObjectName(QStringLiteral("PopupMenuStatusBar"));
+    for (QAction *action : std::as_const(FActionList))
+        if (action->objectName().startsWith(QLatin1String("ActionStatusBarShow"))) {
+            action->setCheckable(true);
+            PopupMenuStatusBar->addAction(action);
+        }
+    connect(PopupMenuStatusBar, &QMenu::aboutToShow, this, [this] {
+        const TOptionsContainer *options = OptionsContainer();
+        const std::pair<const char *, bool> states[] = {
+            {"ActionStatusBarShowCaretPosition", options->StatusBarShowCaretPosition()},
+            {"ActionStatusBarShowCharacterCount", options->StatusBarShowCharacterCount()},
+            {"ActionStatusBarShowEditorTheme", options->StatusBarShowEditorTheme()},
+            {"ActionStatusBarShowEditorZoom", options->StatusBarShowEditorZoom()},
+            {"ActionStatusBarShowEncoding", options->StatusBarShowEncoding()},
+            {"ActionStatusBarShowFileLineBreak", options->StatusBarShowFileLineBreak()},
+            {"ActionStatusBarShowFileOpeningTime", options->StatusBarShowFileOpeningTime()},
+            {"ActionStatusBarShowHighlighter", options->StatusBarShowHighlighter()},
+            {"ActionStatusBarShowHints", options->StatusBarShowHints()},
+            {"ActionStatusBarShowKeyState", options->StatusBarShowKeyState()},
+            {"ActionStatusBarShowLineCount", options->StatusBarShowLineCount()},
+            {"ActionStatusBarShowMacro", options->StatusBarShowMacro()},
+            {"ActionStatusBarShowModified", options->StatusBarShowModified()},
+            {"ActionStatusBarShowSelectionInfo", options->ShowSelectionInfo()},
+            {"ActionStatusBarShowSizeGrip", options->StatusBarShowSizeGrip()},
+            {"ActionStatusBarShowUnderEditor", options->StatusBarShowUnderEditor()},
+        };
+        for (const auto &[name, on] : states)
+            if (QAction *action = Action(QString::fromLatin1(name)))
+                action->setChecked(on);
+    });
+    if (PanelStatusBar) {
+        PanelStatusBar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(PanelStatusBar, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &APos) { PopupMenuStatusBar->popup(PanelStatusBar->mapToGlobal(APos)); });
+    }
 }
 
 void TMainForm::CreateActionLists()
@@ -332,12 +577,9 @@ void TMainForm::CreateActionLists()
         {QStringLiteral("ActionFileOpen"),
          [this] {
              QApplication::setOverrideCursor(Qt::WaitCursor);
-             try
-             {
+             try {
                  ProcessCommand(ecFileOpen);
-             }
-             catch (...)
-             {
+             } catch (...) {
                  QApplication::restoreOverrideCursor();
                  throw;
              }
@@ -352,11 +594,13 @@ void TMainForm::CreateActionLists()
              // A document from a server goes back there; a failed upload saves it the ordinary way.
              if (tab && tab->FSFTPStream && UploadActiveDocument())
                  return;
+             GuardEncodingLoss(FEditor ? FEditor->GetActiveEditor() : nullptr);
              ProcessCommand(ecFileSave);
          }},
         {QStringLiteral("ActionFileReload"), [this] { ProcessCommand(ecFileReload); }},
         {QStringLiteral("ActionFileSaveAs"),
          [this] {
+             GuardEncodingLoss(FEditor ? FEditor->GetActiveEditor() : nullptr);
              ProcessCommand(ecFileSaveAs);
              SelectActiveFileInDirectory(false);
          }},
@@ -370,21 +614,29 @@ void TMainForm::CreateActionLists()
              const QString filename = FEditor->ActiveFullFilename();
              if (filename.isEmpty())
                  return;
-             try
-             {
+             try {
                  OnRunCommandFile(filename);
-             }
-             catch (const std::exception &AError)
-             {
+             } catch (const std::exception &AError) {
                  ShowError(QString::fromUtf8(AError.what()));
              }
          }},
         {QStringLiteral("ActionToolsRunCommandFile"), [this] { RunCommandFileFromDialog(); }},
+        {QStringLiteral("ActionOutputCloseAll"),
+         [this] {
+             if (SplitterHorizontal)
+                 SplitterHorizontal->hide();
+             if (PanelOutput)
+                 PanelOutput->hide();
+             ProcessCommand(ecOutputCloseAll);
+         }},
+        // The encoding list is the one picker the header strip has so far; the highlighter, theme and
+        // file-list keys stay disabled until their pickers come.
+        {QStringLiteral("ActionOpenEncoding"),
+         [this] { OpenTitleBarPicker(FTitleBarItemEncoding, PopupMenuEncoding, false); }},
         {QStringLiteral("ActionSidebarExit"), [this] { close(); }},
         {QStringLiteral("ActionStatusBarKeyStateInsert"),
          [this] {
-             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
-             {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr) {
                  editor->SetReadOnly(false);
                  editor->SetOvertypeMode(TWrenpadOvertypeMode::omInsert);
                  UpdateActionStates();
@@ -392,8 +644,7 @@ void TMainForm::CreateActionLists()
          }},
         {QStringLiteral("ActionStatusBarKeyStateOverwrite"),
          [this] {
-             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
-             {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr) {
                  editor->SetReadOnly(false);
                  editor->SetOvertypeMode(TWrenpadOvertypeMode::omOverwrite);
                  UpdateActionStates();
@@ -401,8 +652,7 @@ void TMainForm::CreateActionLists()
          }},
         {QStringLiteral("ActionStatusBarKeyStateReadOnly"),
          [this] {
-             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
-             {
+             if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr) {
                  editor->SetReadOnly(true);
                  UpdateActionStates();
              }
@@ -420,6 +670,57 @@ void TMainForm::CreateActionLists()
                 ActivePageChanged();
             });
 
+    // The status bar's fields: each action flips its setting and lays the bar out again.
+    using TSetting = std::pair<bool (TOptionsContainer::*)() const, void (TOptionsContainer::*)(bool)>;
+    const std::pair<const char *, TSetting> statusBarFields[] = {
+        {"ActionStatusBarShowCaretPosition",
+         {&TOptionsContainer::StatusBarShowCaretPosition, &TOptionsContainer::SetStatusBarShowCaretPosition}},
+        {"ActionStatusBarShowCharacterCount",
+         {&TOptionsContainer::StatusBarShowCharacterCount,
+          &TOptionsContainer::SetStatusBarShowCharacterCount}},
+        {"ActionStatusBarShowEditorTheme",
+         {&TOptionsContainer::StatusBarShowEditorTheme, &TOptionsContainer::SetStatusBarShowEditorTheme}},
+        {"ActionStatusBarShowEditorZoom",
+         {&TOptionsContainer::StatusBarShowEditorZoom, &TOptionsContainer::SetStatusBarShowEditorZoom}},
+        {"ActionStatusBarShowEncoding",
+         {&TOptionsContainer::StatusBarShowEncoding, &TOptionsContainer::SetStatusBarShowEncoding}},
+        {"ActionStatusBarShowFileLineBreak",
+         {&TOptionsContainer::StatusBarShowFileLineBreak, &TOptionsContainer::SetStatusBarShowFileLineBreak}},
+        {"ActionStatusBarShowFileOpeningTime",
+         {&TOptionsContainer::StatusBarShowFileOpeningTime,
+          &TOptionsContainer::SetStatusBarShowFileOpeningTime}},
+        {"ActionStatusBarShowHighlighter",
+         {&TOptionsContainer::StatusBarShowHighlighter, &TOptionsContainer::SetStatusBarShowHighlighter}},
+        {"ActionStatusBarShowHints",
+         {&TOptionsContainer::StatusBarShowHints, &TOptionsContainer::SetStatusBarShowHints}},
+        {"ActionStatusBarShowKeyState",
+         {&TOptionsContainer::StatusBarShowKeyState, &TOptionsContainer::SetStatusBarShowKeyState}},
+        {"ActionStatusBarShowLineCount",
+         {&TOptionsContainer::StatusBarShowLineCount, &TOptionsContainer::SetStatusBarShowLineCount}},
+        {"ActionStatusBarShowMacro",
+         {&TOptionsContainer::StatusBarShowMacro, &TOptionsContainer::SetStatusBarShowMacro}},
+        {"ActionStatusBarShowModified",
+         {&TOptionsContainer::StatusBarShowModified, &TOptionsContainer::SetStatusBarShowModified}},
+        {"ActionStatusBarShowSelectionInfo",
+         {&TOptionsContainer::ShowSelectionInfo, &TOptionsContainer::SetShowSelectionInfo}},
+        {"ActionStatusBarShowSizeGrip",
+         {&TOptionsContainer::StatusBarShowSizeGrip, &TOptionsContainer::SetStatusBarShowSizeGrip}},
+        {"ActionStatusBarShowUnderEditor",
+         {&TOptionsContainer::StatusBarShowUnderEditor, &TOptionsContainer::SetStatusBarShowUnderEditor}},
+    };
+    for (const auto &[name, setting] : statusBarFields)
+        const_cast<QHash<QString, std::function<void()>> &>(direct).insert(
+            QString::fromLatin1(name), [this, setting = setting] {
+                TOptionsContainer *options = OptionsContainer();
+                (options->*setting.second)(!(options->*setting.first)());
+                SetTitleBarMenuCaptions();
+                SetStatusBarOptions();
+                UpdateActionStates();
+                if (FEditor)
+                    if (TWrenpad *editor = FEditor->GetActiveEditor())
+                        UpdateStatusBar(editor);
+            });
+
     auto *group1 = new QActionGroup(this);
     group1->setObjectName(QStringLiteral("ActionGroup1"));
 
@@ -432,9 +733,10 @@ void TMainForm::CreateActionLists()
         // Shortcuts work wherever the focus is inside the window, the editors included.
         action->setShortcutContext(Qt::WindowShortcut);
         const QString caption = QString::fromUtf8(ARow.Caption);
-        action->setToolTip(keys.isEmpty() ? caption
-                                          : caption + QStringLiteral(" (") +
-                                                keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        action->setToolTip(keys.isEmpty()
+                               ? caption
+                               : caption + QStringLiteral(" (") +
+                                     keys.first().toString(QKeySequence::NativeText) + QLatin1Char(')'));
         action->setStatusTip(caption);
         action->setIcon(ThemeIcon(name));
         action->setData(ARow.Tag);
@@ -450,23 +752,21 @@ void TMainForm::CreateActionLists()
 
         TActionInfo info;
         info.Category = QString::fromLatin1(ARow.Category);
-        if (ARow.Command != NoCommand)
-        {
+        if (ARow.Command != NoCommand) {
             info.Command = static_cast<TEditorCommand>(ARow.Command);
             if (ARow.DatumKind == K::Integer)
                 info.Datum = TCommandData::OfInteger(ARow.Value);
             else if (ARow.DatumKind == K::Text)
                 info.Datum = TCommandData::OfText(QString(QChar(static_cast<char16_t>(ARow.Value))));
         }
-        switch (ARow.Kind)
-        {
+        switch (ARow.Kind) {
         case TRowKind::Forward:
             info.Built = CanDispatch(*info.Command, info.Datum);
-            if (info.Built)
-            {
+            if (info.Built) {
                 const TEditorCommand command = *info.Command;
                 const TCommandData datum = info.Datum;
-                connect(action, &QAction::triggered, this, [this, command, datum] { ProcessCommand(command, datum); });
+                connect(action, &QAction::triggered, this,
+                        [this, command, datum] { ProcessCommand(command, datum); });
             }
             break;
         case TRowKind::Direct:
@@ -503,14 +803,11 @@ void TMainForm::CreateActionLists()
     AssignDummyActionHandlers();
 }
 
-void TMainForm::ActionDummyExecute()
-{
-}
+void TMainForm::ActionDummyExecute() {}
 
 void TMainForm::AssignDummyActionHandlers()
 {
-    for (QAction *action : FActionList)
-    {
+    for (QAction *action : FActionList) {
         if (action->property("Tag").toInt() != 999 || action->property("DummyHandler").toBool())
             continue;
         TActionInfo &info = FActionInfo[action];
@@ -548,10 +845,10 @@ void TMainForm::SelectActiveFileInDirectory(bool AForce)
 void TMainForm::ShowSearchForFiles()
 {
     const QString path = OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
-    if (path.size() < 5)
-    {
+    if (path.size() < 5) {
+        // The text stands among the language module's messages; it is shown as an error.
         CreateMessageDialogForm(QString(),
-                                LanguageDataModule->GetErrorMessage(QStringLiteral("SelectFilePathFromDirectory")),
+                                LanguageDataModule->GetMessage(QStringLiteral("SelectFilePathFromDirectory")),
                                 TMsgDlgType::mtError, {TMsgDlgBtn::mbOK})
             ->ShowModal();
         return;
@@ -583,12 +880,9 @@ void TMainForm::RunCommandFileFromDialog()
     dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !OnRunCommandFile)
         return;
-    try
-    {
+    try {
         OnRunCommandFile(dialog.selectedFiles().first());
-    }
-    catch (const std::exception &AError)
-    {
+    } catch (const std::exception &AError) {
         ShowError(QString::fromUtf8(AError.what()));
     }
 }

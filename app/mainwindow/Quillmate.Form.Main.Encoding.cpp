@@ -110,17 +110,13 @@ void CreateEncodingList()
     Append(*list, QStringLiteral("Unicode (UTF-8 without BOM)"), UTF8WithoutBOMEncoding());
     Append(*list, QStringLiteral("Unicode (UTF-16 Big Endian)"), TEncoding::BigEndianUnicode());
     Append(*list, QStringLiteral("Unicode (UTF-16 Little Endian)"), TEncoding::Unicode());
-    for (const TCodePageEntry &entry : CodePageEntries)
-    {
+    for (const TCodePageEntry &entry : CodePageEntries) {
         TEncodingListItem item;
         item.Name = QString::fromUtf16(entry.Name);
         // A code page the platform cannot provide keeps its index, so stored indices keep their meaning.
-        try
-        {
+        try {
             item.Owned = TEncoding::Create(entry.CodePage);
-        }
-        catch (const std::exception &)
-        {
+        } catch (const std::exception &) {
             item.Owned.reset();
         }
         item.Encoding = item.Owned.get();
@@ -171,8 +167,10 @@ void UpdateUTF8EncodingNames()
     if (!List() || List()->size() < 5)
         return;
     const bool reverse = OptionsContainer()->UseReverseUTF8Naming();
-    (*List())[3].Name = reverse ? QStringLiteral("Unicode (UTF-8 with BOM)") : QStringLiteral("Unicode (UTF-8)");
-    (*List())[4].Name = reverse ? QStringLiteral("Unicode (UTF-8)") : QStringLiteral("Unicode (UTF-8 without BOM)");
+    (*List())[3].Name =
+        reverse ? QStringLiteral("Unicode (UTF-8 with BOM)") : QStringLiteral("Unicode (UTF-8)");
+    (*List())[4].Name =
+        reverse ? QStringLiteral("Unicode (UTF-8)") : QStringLiteral("Unicode (UTF-8 without BOM)");
 }
 
 QString GetEncodingDisplayName(const TEncoding *AEncoding)
@@ -233,6 +231,49 @@ bool EncodingLosesCharacters(const TEncoding *AEncoding, const QString &AText)
     return AEncoding->GetString(AEncoding->GetBytes(AText)) != AText;
 }
 
+namespace {
+
+// The question before a save that would write replacement characters for what the encoding cannot
+// hold; it runs after the document manager's own checks and only when they let the save go on.
+struct TEncodingLossGuard
+{
+    TWrenpadSaveToFileEvent Previous;
+    std::function<bool(const QString &AFilename, const TEncoding *AEncoding)> Confirm;
+
+    void operator()(TCustomWrenpad *ASender, const QString &AFilename, TEncoding *&AEncoding,
+                    bool &ACancel) const
+    {
+        if (Previous)
+            Previous(ASender, AFilename, AEncoding, ACancel);
+        if (ACancel || !ASender)
+            return;
+        const TEncoding *encoding = AEncoding ? AEncoding : ASender->Lines()->Encoding();
+        // The document manager asks its own question about such characters when told to.
+        if (OptionsContainer()->CheckInternationalCharacters())
+            return;
+        if (EncodingLosesCharacters(encoding, ASender->Text()) && Confirm && !Confirm(AFilename, encoding))
+            ACancel = true;
+    }
+};
+
+} // namespace
+
+void TMainForm::GuardEncodingLoss(TWrenpad *AEditor)
+{
+    if (!AEditor || AEditor->OnBeforeSaveToFile.target<TEncodingLossGuard>())
+        return;
+    TEncodingLossGuard guard;
+    guard.Previous = AEditor->OnBeforeSaveToFile;
+    guard.Confirm = [this](const QString &AFilename, const TEncoding *AEncoding) {
+        const QString text =
+            QStringLiteral("The encoding %1 cannot hold every character of \"%2\": those characters would be "
+                           "written as replacement characters.\r\n\r\nSave anyway?")
+                .arg(GetEncodingDisplayName(AEncoding), AFilename);
+        return ConfirmEncodingLoss ? ConfirmEncodingLoss(text) : ConfirmYesNo(text);
+    };
+    AEditor->OnBeforeSaveToFile = guard;
+}
+
 void TMainForm::SelectedEncodingClick(int AIndex)
 {
     TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr;
@@ -242,40 +283,31 @@ void TMainForm::SelectedEncodingClick(int AIndex)
     if (!encoding || editor->Lines()->Encoding() == encoding)
         return;
     SetEditorEncoding(editor, AIndex);
+    GuardEncodingLoss(editor);
     TsTabSheet *tab = FEditor->GetActivePage();
     const QString filename = FEditor->ActiveFullFilename();
-    if (!filename.isEmpty())
-    {
-        const QString question = LanguageDataModule->GetYesOrNoMessage(QStringLiteral("ReopenFileWithEncoding"))
-                                     .replace(QLatin1String("%s"), EncodingListName(AIndex));
-        if (ConfirmYesNo(question))
-        {
+    if (!filename.isEmpty()) {
+        const QString question =
+            LanguageDataModule->GetYesOrNoMessage(QStringLiteral("ReopenFileWithEncoding"))
+                .replace(QLatin1String("%s"), EncodingListName(AIndex));
+        if (ConfirmYesNo(question)) {
             bool reload = true;
-            if (editor->Modified())
-            {
+            if (editor->Modified()) {
                 const TModalResult answer = AskSaveChanges(true);
                 if (answer == mrCancel)
                     reload = false;
-                else if (answer == mrYes)
-                {
-                    try
-                    {
+                else if (answer == mrYes) {
+                    try {
                         FEditor->Save();
-                    }
-                    catch (const std::exception &AError)
-                    {
+                    } catch (const std::exception &AError) {
                         ShowError(QString::fromUtf8(AError.what()));
                     }
                 }
             }
-            if (reload)
-            {
-                try
-                {
+            if (reload) {
+                try {
                     editor->LoadFromFile(filename, encoding);
-                }
-                catch (const std::exception &AError)
-                {
+                } catch (const std::exception &AError) {
                     ShowError(QString::fromUtf8(AError.what()));
                 }
             }

@@ -21,8 +21,11 @@ void SetFillWidth(QWidget *AWidget)
     AWidget->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
-int RoundedShare(int AWidth, double AFactor)
+// AEqual: the share of equal columns, taken for a factor that is no number at all.
+int RoundedShare(int AWidth, double AFactor, int AEqual)
 {
+    if (!std::isfinite(AFactor))
+        return AEqual;
     // Half to even, as the stored proportions were rounded when they were taken.
     return static_cast<int>(std::nearbyint(AWidth * std::clamp(AFactor, 0.0, 1.0)));
 }
@@ -35,8 +38,7 @@ void TMainForm::MoveColumnFiles(TMyPageControl *APageControl, TEditor *ATarget)
         return;
     TMyPageControl *target = ATarget->PageControl();
     // The tabs move with their editors, so unsaved changes and unnamed documents are kept.
-    while (APageControl->PageCount() > 1)
-    {
+    while (APageControl->PageCount() > 1) {
         auto *tab = qobject_cast<TsTabSheet *>(APageControl->Pages(0));
         if (!tab)
             break;
@@ -61,10 +63,8 @@ void TMainForm::SetLayout(int ALayout, bool ANoNewDocument)
     FEditor = FEditor1.get();
     FPageControlEditor = FPageControlEditor1;
 
-    if (ALayout == 0)
-    {
-        if (FEditor2)
-        {
+    if (ALayout == 0) {
+        if (FEditor2) {
             MoveColumnFiles(FPageControlEditor2, FEditor1.get());
             FEditor2.reset();
             delete FPageControlEditor2;
@@ -73,10 +73,8 @@ void TMainForm::SetLayout(int ALayout, bool ANoNewDocument)
         delete FSplitterEditor1;
         FSplitterEditor1 = nullptr;
     }
-    if (ALayout <= 1)
-    {
-        if (FEditor3)
-        {
+    if (ALayout <= 1) {
+        if (FEditor3) {
             MoveColumnFiles(FPageControlEditor3, ALayout == 1 ? FEditor2.get() : FEditor1.get());
             FEditor3.reset();
             delete FPageControlEditor3;
@@ -88,8 +86,7 @@ void TMainForm::SetLayout(int ALayout, bool ANoNewDocument)
 
     auto addColumn = [&](QFrame *&ASplitter, TMyPageControl *&APageControl, std::unique_ptr<TEditor> &AEditor,
                          int AColumn, const char *ASplitterName) {
-        if (!ASplitter)
-        {
+        if (!ASplitter) {
             ASplitter = new QFrame(PanelMiddle);
             ASplitter->setObjectName(QString::fromLatin1(ASplitterName));
             ASplitter->setFrameShape(QFrame::VLine);
@@ -98,14 +95,12 @@ void TMainForm::SetLayout(int ALayout, bool ANoNewDocument)
             ASplitter->installEventFilter(this);
             layout->addWidget(ASplitter);
         }
-        if (!APageControl)
-        {
+        if (!APageControl) {
             APageControl = CreateEditorPageControl(PanelMiddle, true);
             APageControl->setObjectName(QStringLiteral("PageControlEditor%1").arg(AColumn));
             WireColumnEvents(APageControl, AColumn);
         }
-        if (!AEditor)
-        {
+        if (!AEditor) {
             AEditor = CreateEditor(APageControl, QString::number(AColumn));
             if (!ANoNewDocument)
                 AEditor->New();
@@ -119,8 +114,7 @@ void TMainForm::SetLayout(int ALayout, bool ANoNewDocument)
     // Every column but the last has its own width; the last takes what remains.
     TMyPageControl *columns[] = {FPageControlEditor1, FPageControlEditor2, FPageControlEditor3};
     for (int i = 0; i < 3; ++i)
-        if (columns[i])
-        {
+        if (columns[i]) {
             SetFillWidth(columns[i]);
             layout->setStretchFactor(columns[i], i == ALayout ? 1 : 0);
         }
@@ -135,20 +129,17 @@ void TMainForm::SetEditorColumnWidths(int ALayout, bool AUseFactors)
         return;
     int W = PanelMiddle->width();
     const int height = FPageControlEditor1->height();
-    if (ALayout == 1)
-    {
-        const int first = AUseFactors ? RoundedShare(W, FEditor1SizeFactor) : W / 2;
-        const int second = AUseFactors ? RoundedShare(W, FEditor2SizeFactor) : first;
+    if (ALayout == 1) {
+        const int first = AUseFactors ? RoundedShare(W, FEditor1SizeFactor, W / 2) : W / 2;
+        const int second = AUseFactors ? RoundedShare(W, FEditor2SizeFactor, W / 2) : first;
         FPageControlEditor1->setFixedWidth(first);
         SetFillWidth(FPageControlEditor2);
         FPageControlEditor2->resize(second, height);
-    }
-    else if (ALayout == 2 && FSplitterEditor2 && FPageControlEditor3)
-    {
+    } else if (ALayout == 2 && FSplitterEditor2 && FPageControlEditor3) {
         W -= FSplitterEditor2->width();
-        const int first = AUseFactors ? RoundedShare(W, FEditor1SizeFactor) : W / 3;
-        const int second = AUseFactors ? RoundedShare(W, FEditor2SizeFactor) : first;
-        const int third = AUseFactors ? RoundedShare(W, FEditor3SizeFactor) : first;
+        const int first = AUseFactors ? RoundedShare(W, FEditor1SizeFactor, W / 3) : W / 3;
+        const int second = AUseFactors ? RoundedShare(W, FEditor2SizeFactor, W / 3) : first;
+        const int third = AUseFactors ? RoundedShare(W, FEditor3SizeFactor, W / 3) : first;
         FPageControlEditor1->setFixedWidth(first);
         FPageControlEditor2->setFixedWidth(second);
         SetFillWidth(FPageControlEditor3);
@@ -177,7 +168,7 @@ void TMainForm::resizeEvent(QResizeEvent *AEvent)
 
 bool TMainForm::ColumnSplitterEvent(QObject *AWatched, QEvent *AEvent)
 {
-    QFrame *splitter = AWatched == FSplitterEditor1 ? FSplitterEditor1
+    QFrame *splitter = AWatched == FSplitterEditor1   ? FSplitterEditor1
                        : AWatched == FSplitterEditor2 ? FSplitterEditor2
                                                       : nullptr;
     if (!splitter)
@@ -185,18 +176,18 @@ bool TMainForm::ColumnSplitterEvent(QObject *AWatched, QEvent *AEvent)
     // The column left of the splitter takes the width the splitter is dragged to.
     QWidget *left = splitter == FSplitterEditor1 ? FPageControlEditor1 : FPageControlEditor2;
     auto *mouse = static_cast<QMouseEvent *>(AEvent);
-    switch (AEvent->type())
-    {
+    switch (AEvent->type()) {
     case QEvent::MouseMove:
-        if (left && (mouse->buttons() & Qt::LeftButton))
-        {
+        if (left && (mouse->buttons() & Qt::LeftButton)) {
             const int x = splitter->mapTo(PanelMiddle, mouse->position().toPoint()).x();
-            left->setFixedWidth(std::clamp(x - left->x(), 20, std::max(20, PanelMiddle->width() - left->x() - 40)));
+            left->setFixedWidth(
+                std::clamp(x - left->x(), 20, std::max(20, PanelMiddle->width() - left->x() - 40)));
         }
         return true;
     case QEvent::MouseButtonRelease:
         StoreEditorColumnSizeFactors(OptionsContainer()->Layout(),
-                                     PanelMiddle->width() - (FSplitterEditor2 ? FSplitterEditor2->width() : 0));
+                                     PanelMiddle->width() -
+                                         (FSplitterEditor2 ? FSplitterEditor2->width() : 0));
         return true;
     default:
         return false;

@@ -25,59 +25,185 @@ namespace {
 const char *const Containers[] = {"File", "Edit", "Search", "View", "Tools", "Help"};
 
 // The default lists: container-less names stand under the last named container.
-const char *const MenuBarDefaults[] = {
-    "@File", "ActionFileNew", "ActionFileOpen", "ActionFileReopen", "ActionFileFavourites", "-", "ActionFileSave",
-    "ActionFileSaveAs", "ActionFileSaveAll", "ActionFileUpload", "ActionFileClose", "-", "ActionFilePrint",
-    "ActionFilePrintPreview", "ActionFileHTMLExport", "-", "ActionFileOpenInBrowser", "ActionFileOpenCommandPrompt",
-    "ActionFileOpenFileExplorer", "ActionFileOpenPowerShell", "-", "ActionFileInfo", "-", "ActionFileExit",
-    "@Edit", "ActionEditUndo", "ActionEditRedo", "-", "ActionEditCut", "ActionEditCopy", "ActionEditPaste",
-    "ActionEditSelectAll", "-", "ActionEditInsert", "ActionEditDelete", "ActionEditConvert", "ActionEditMove",
-    "ActionEditToggleCase", "-", "ActionEditEncode", "ActionEditDecode", "ActionEditEncrypt", "ActionEditDecrypt",
-    "-", "ActionEditSort", "ActionEditFormatJSON", "ActionEditFormatSQL", "ActionEditFormatXML", "ActionEditTidy",
-    "@Search", "ActionSearchSearchButton", "ActionSearchFindPrevious", "ActionSearchFindNext", "ActionSearchFindAll",
-    "-", "ActionSearchReplace", "ActionSearchFindInFiles", "ActionSearchFindDuplicates", "-", "ActionSearchBookmarks",
-    "ActionSearchToggleBookmarks", "ActionSearchGoToBookmarks", "ActionSearchClearBookmarks", "-",
-    "ActionSearchGoToLine", "ActionSearchGoToMatchingPair", "-", "ActionSearchSpellCheck",
-    "ActionSearchSpellCheckPreviousError", "ActionSearchSpellCheckNextError",
-    "@View", "ActionViewDirectory", "ActionViewSFTP", "-", "ActionViewFiles", "-", "ActionViewWordWrap",
-    "ActionViewLineNumbers", "ActionViewSpecialChars", "ActionViewSelectionMode", "ActionViewMinimap",
-    "ActionViewRuler", "ActionViewSplit", "ActionViewHexEditor", "ActionViewBookmarkList", "ActionViewXMLTree", "-",
-    "ActionViewSyncEdit", "ActionViewFullScreen", "-", "ActionViewFolding", "-", "ActionViewPreviousPage",
-    "ActionViewNextPage",
-    "@Tools", "ActionToolsOptions", "-", "ActionToolsAIChat", "ActionToolsCharacterMap", "ActionToolsClipboardHistory",
-    "ActionToolsConvert", "ActionToolsExecute", "ActionToolsMacro", "ActionToolsMagnifier",
-    "ActionToolsRunCommandFile", "ActionToolsSpeech", "ActionToolsTextCompare", "ActionToolsTranslate", "-",
-    "ActionToolsLanguageEditor",
-    "@Help", "ActionHelpShortcuts", "-", "ActionHelpCheckForUpdates", "ActionHelpVisitHomepage",
-    "ActionHelpSendFeedback", "-", "ActionHelpAboutQuillmate"};
+const char *const MenuBarDefaults[] = {"@File",
+                                       "ActionFileNew",
+                                       "ActionFileOpen",
+                                       "ActionFileReopen",
+                                       "ActionFileFavourites",
+                                       "-",
+                                       "ActionFileSave",
+                                       "ActionFileSaveAs",
+                                       "ActionFileSaveAll",
+                                       "ActionFileUpload",
+                                       "ActionFileClose",
+                                       "-",
+                                       "ActionFilePrint",
+                                       "ActionFilePrintPreview",
+                                       "ActionFileHTMLExport",
+                                       "-",
+                                       "ActionFileOpenInBrowser",
+                                       "ActionFileOpenCommandPrompt",
+                                       "ActionFileOpenFileExplorer",
+                                       "ActionFileOpenPowerShell",
+                                       "-",
+                                       "ActionFileInfo",
+                                       "-",
+                                       "ActionFileExit",
+                                       "@Edit",
+                                       "ActionEditUndo",
+                                       "ActionEditRedo",
+                                       "-",
+                                       "ActionEditCut",
+                                       "ActionEditCopy",
+                                       "ActionEditPaste",
+                                       "ActionEditSelectAll",
+                                       "-",
+                                       "ActionEditInsert",
+                                       "ActionEditDelete",
+                                       "ActionEditConvert",
+                                       "ActionEditMove",
+                                       "ActionEditToggleCase",
+                                       "-",
+                                       "ActionEditEncode",
+                                       "ActionEditDecode",
+                                       "ActionEditEncrypt",
+                                       "ActionEditDecrypt",
+                                       "-",
+                                       "ActionEditSort",
+                                       "ActionEditFormatJSON",
+                                       "ActionEditFormatSQL",
+                                       "ActionEditFormatXML",
+                                       "ActionEditTidy",
+                                       "@Search",
+                                       "ActionSearchSearchButton",
+                                       "ActionSearchFindPrevious",
+                                       "ActionSearchFindNext",
+                                       "ActionSearchFindAll",
+                                       "-",
+                                       "ActionSearchReplace",
+                                       "ActionSearchFindInFiles",
+                                       "ActionSearchFindDuplicates",
+                                       "-",
+                                       "ActionSearchBookmarks",
+                                       "ActionSearchToggleBookmarks",
+                                       "ActionSearchGoToBookmarks",
+                                       "ActionSearchClearBookmarks",
+                                       "-",
+                                       "ActionSearchGoToLine",
+                                       "ActionSearchGoToMatchingPair",
+                                       "-",
+                                       "ActionSearchSpellCheck",
+                                       "ActionSearchSpellCheckPreviousError",
+                                       "ActionSearchSpellCheckNextError",
+                                       "@View",
+                                       "ActionViewDirectory",
+                                       "ActionViewSFTP",
+                                       "-",
+                                       "ActionViewFiles",
+                                       "-",
+                                       "ActionViewWordWrap",
+                                       "ActionViewLineNumbers",
+                                       "ActionViewSpecialChars",
+                                       "ActionViewSelectionMode",
+                                       "ActionViewMinimap",
+                                       "ActionViewRuler",
+                                       "ActionViewSplit",
+                                       "ActionViewHexEditor",
+                                       "ActionViewBookmarkList",
+                                       "ActionViewXMLTree",
+                                       "-",
+                                       "ActionViewSyncEdit",
+                                       "ActionViewFullScreen",
+                                       "-",
+                                       "ActionViewFolding",
+                                       "-",
+                                       "ActionViewPreviousPage",
+                                       "ActionViewNextPage",
+                                       "@Tools",
+                                       "ActionToolsOptions",
+                                       "-",
+                                       "ActionToolsAIChat",
+                                       "ActionToolsCharacterMap",
+                                       "ActionToolsClipboardHistory",
+                                       "ActionToolsConvert",
+                                       "ActionToolsExecute",
+                                       "ActionToolsMacro",
+                                       "ActionToolsMagnifier",
+                                       "ActionToolsRunCommandFile",
+                                       "ActionToolsSpeech",
+                                       "ActionToolsTextCompare",
+                                       "ActionToolsTranslate",
+                                       "-",
+                                       "ActionToolsLanguageEditor",
+                                       "@Help",
+                                       "ActionHelpShortcuts",
+                                       "-",
+                                       "ActionHelpCheckForUpdates",
+                                       "ActionHelpVisitHomepage",
+                                       "ActionHelpSendFeedback",
+                                       "-",
+                                       "ActionHelpAboutQuillmate"};
 
-const char *const ToolbarDefaults[] = {
-    "ActionFileNew", "ActionFileOpen", "-", "ActionFileSave", "ActionFileSaveAs", "ActionFileSaveAll",
-    "ActionFileCloseActive", "ActionFileCloseAll", "-", "ActionFilePrint", "ActionFilePrintPreview", "-",
-    "ActionViewDirectoryOpen", "ActionViewDirectoryClose", "ActionViewDirectoryEdit", "-",
-    "ActionEditIndentIncrease", "ActionEditIndentDecrease", "-", "ActionEditSortAsc", "ActionEditSortDesc", "-",
-    "ActionEditToggleCase", "-", "ActionEditUndo", "ActionEditRedo", "-", "ActionSearchSearchButton",
-    "ActionSearchReplace", "ActionSearchFindInFiles", "-", "ActionViewWordWrap", "ActionViewLineNumbers",
-    "ActionViewSpecialChars", "ActionViewSelectionMode", "ActionViewMinimap", "ActionViewRuler", "ActionViewSplit",
-    "-", "ActionToolsSelectForTextCompare", "-", "ActionFileInfo", "ActionFileOpenInBrowser"};
+const char *const ToolbarDefaults[] = {"ActionFileNew",
+                                       "ActionFileOpen",
+                                       "-",
+                                       "ActionFileSave",
+                                       "ActionFileSaveAs",
+                                       "ActionFileSaveAll",
+                                       "ActionFileCloseActive",
+                                       "ActionFileCloseAll",
+                                       "-",
+                                       "ActionFilePrint",
+                                       "ActionFilePrintPreview",
+                                       "-",
+                                       "ActionViewDirectoryOpen",
+                                       "ActionViewDirectoryClose",
+                                       "ActionViewDirectoryEdit",
+                                       "-",
+                                       "ActionEditIndentIncrease",
+                                       "ActionEditIndentDecrease",
+                                       "-",
+                                       "ActionEditSortAsc",
+                                       "ActionEditSortDesc",
+                                       "-",
+                                       "ActionEditToggleCase",
+                                       "-",
+                                       "ActionEditUndo",
+                                       "ActionEditRedo",
+                                       "-",
+                                       "ActionSearchSearchButton",
+                                       "ActionSearchReplace",
+                                       "ActionSearchFindInFiles",
+                                       "-",
+                                       "ActionViewWordWrap",
+                                       "ActionViewLineNumbers",
+                                       "ActionViewSpecialChars",
+                                       "ActionViewSelectionMode",
+                                       "ActionViewMinimap",
+                                       "ActionViewRuler",
+                                       "ActionViewSplit",
+                                       "-",
+                                       "ActionToolsSelectForTextCompare",
+                                       "-",
+                                       "ActionFileInfo",
+                                       "ActionFileOpenInBrowser"};
 
 // "container:name" lines of a default list, with the given container prefix.
 QStringList DefaultEntries(const QString &APrefix, bool ARollOut)
 {
     QStringList entries;
     QString container;
-    for (const char *item : MenuBarDefaults)
-    {
+    for (const char *item : MenuBarDefaults) {
         const QString text = QString::fromLatin1(item);
-        if (text.startsWith(QLatin1Char('@')))
-        {
+        if (text.startsWith(QLatin1Char('@'))) {
             container = APrefix + text.mid(1);
             continue;
         }
         // The roll-out menu has no room for the upload and the formatters.
-        if (ARollOut && (text == QLatin1String("ActionFileUpload") || text == QLatin1String("ActionEditFormatJSON") ||
-                         text == QLatin1String("ActionEditFormatSQL") || text == QLatin1String("ActionEditFormatXML") ||
-                         text == QLatin1String("ActionEditTidy")))
+        if (ARollOut &&
+            (text == QLatin1String("ActionFileUpload") || text == QLatin1String("ActionEditFormatJSON") ||
+             text == QLatin1String("ActionEditFormatSQL") || text == QLatin1String("ActionEditFormatXML") ||
+             text == QLatin1String("ActionEditTidy")))
             continue;
         entries << container + QLatin1Char(':') + text;
     }
@@ -96,35 +222,86 @@ const QHash<QString, QStringList> &MenuItems()
                 list << QString::fromLatin1(item);
             m.insert(QString::fromLatin1(AName), list);
         };
-        add("ActionFile",
-            {"ActionFileNew", "ActionFileOpen", "ActionFileReopen", "ActionFileFavourites", "-", "ActionFileSave",
-             "ActionFileSaveAs", "ActionFileSaveAll", "ActionFileUpload", "-", "ActionFileClose", "-",
-             "ActionFilePrint", "ActionFilePrintPreview", "ActionFileHTMLExport", "-", "ActionFileOpenInBrowser",
-             "ActionFileOpenCommandPromptItems", "ActionFileOpenPowerShellItems", "ActionFileOpenFileExplorer", "-",
-             "ActionFileInfo", "ActionFileProperties", "ActionFileReload", "ActionFileReadOnly",
-             "ActionFileReloadAutomatically", "ActionFileMoveCaretAtTheEndAfterReload", "ActionFileCanClose",
-             "ActionFileSimpleEditorMode", "ActionFileTrimTrailingSpaces", "ActionFileSelectFromDirectory",
-             "ActionFileSortFilesBy", "ActionFileRunCommandFile", "ActionFileRenameTab", "-", "ActionFileExit"});
+        add("ActionFile", {"ActionFileNew",
+                           "ActionFileOpen",
+                           "ActionFileReopen",
+                           "ActionFileFavourites",
+                           "-",
+                           "ActionFileSave",
+                           "ActionFileSaveAs",
+                           "ActionFileSaveAll",
+                           "ActionFileUpload",
+                           "-",
+                           "ActionFileClose",
+                           "-",
+                           "ActionFilePrint",
+                           "ActionFilePrintPreview",
+                           "ActionFileHTMLExport",
+                           "-",
+                           "ActionFileOpenInBrowser",
+                           "ActionFileOpenCommandPromptItems",
+                           "ActionFileOpenPowerShellItems",
+                           "ActionFileOpenFileExplorer",
+                           "-",
+                           "ActionFileInfo",
+                           "ActionFileProperties",
+                           "ActionFileReload",
+                           "ActionFileReadOnly",
+                           "ActionFileReloadAutomatically",
+                           "ActionFileMoveCaretAtTheEndAfterReload",
+                           "ActionFileCanClose",
+                           "ActionFileSimpleEditorMode",
+                           "ActionFileTrimTrailingSpaces",
+                           "ActionFileSelectFromDirectory",
+                           "ActionFileSortFilesBy",
+                           "ActionFileRunCommandFile",
+                           "ActionFileRenameTab",
+                           "-",
+                           "ActionFileExit"});
         add("ActionFileReopen", {"ActionFileReopenProperties"});
         add("ActionFileFavourites", {"ActionFileAddToFavourites", "ActionFileFavouritesProperties"});
-        add("ActionFileClose", {"ActionFileCloseActive", "ActionFileCloseAll", "ActionFileCloseAllOther",
-                                "ActionFileCloseModified", "ActionFileCloseSelected", "ActionFileCloseUnmodified"});
+        add("ActionFileClose",
+            {"ActionFileCloseActive", "ActionFileCloseAll", "ActionFileCloseAllOther",
+             "ActionFileCloseModified", "ActionFileCloseSelected", "ActionFileCloseUnmodified"});
         add("ActionFileOpenCommandPromptItems",
             {"ActionFileOpenCommandPrompt", "-", "ActionFileOpenCommandPromptProperties"});
-        add("ActionFileOpenPowerShellItems", {"ActionFileOpenPowerShell", "-", "ActionFileOpenPowerShellProperties"});
+        add("ActionFileOpenPowerShellItems",
+            {"ActionFileOpenPowerShell", "-", "ActionFileOpenPowerShellProperties"});
         add("ActionFileSortFilesBy", {"ActionFileSortFilesByNone", "ActionFileSortFilesByDateTime",
                                       "ActionFileSortFilesByName", "ActionFileSortFilesByPath"});
-        add("ActionEdit",
-            {"ActionEditUndo", "ActionEditRedo", "-", "ActionEditCut", "ActionEditCopy",
-             "ActionEditCopyWithLineNumbers", "ActionEditPaste", "ActionEditSelectAll", "-", "ActionEditInsert",
-             "ActionEditDelete", "ActionEditMove", "ActionEditConvert", "ActionEditToggleCase", "-",
-             "ActionEditEncode", "ActionEditDecode", "ActionEditEncrypt", "ActionEditDecrypt", "-", "ActionEditSort",
-             "ActionEditTrim", "ActionEditFormatJSON", "ActionEditFormatXML", "ActionEditFormatSQL",
-             "ActionEditValidateXML", "ActionEditTidy", "ActionEditTranslate"});
-        add("ActionEditInsert", {"ActionEditInsertDateTime", "ActionEditInsertGUID", "ActionEditInsertHexColor",
-                                 "ActionEditInsertTag", "ActionEditInsertLine", "ActionEditInsertNull",
-                                 "ActionEditInsertText", "ActionEditInsertLineComment", "ActionEditInsertBlockComment",
-                                 "ActionEditInsertControlCharacter", "ActionEditInsertSnippets"});
+        add("ActionEdit", {"ActionEditUndo",
+                           "ActionEditRedo",
+                           "-",
+                           "ActionEditCut",
+                           "ActionEditCopy",
+                           "ActionEditCopyWithLineNumbers",
+                           "ActionEditPaste",
+                           "ActionEditSelectAll",
+                           "-",
+                           "ActionEditInsert",
+                           "ActionEditDelete",
+                           "ActionEditMove",
+                           "ActionEditConvert",
+                           "ActionEditToggleCase",
+                           "-",
+                           "ActionEditEncode",
+                           "ActionEditDecode",
+                           "ActionEditEncrypt",
+                           "ActionEditDecrypt",
+                           "-",
+                           "ActionEditSort",
+                           "ActionEditTrim",
+                           "ActionEditFormatJSON",
+                           "ActionEditFormatXML",
+                           "ActionEditFormatSQL",
+                           "ActionEditValidateXML",
+                           "ActionEditTidy",
+                           "ActionEditTranslate"});
+        add("ActionEditInsert",
+            {"ActionEditInsertDateTime", "ActionEditInsertGUID", "ActionEditInsertHexColor",
+             "ActionEditInsertTag", "ActionEditInsertLine", "ActionEditInsertNull", "ActionEditInsertText",
+             "ActionEditInsertLineComment", "ActionEditInsertBlockComment",
+             "ActionEditInsertControlCharacter", "ActionEditInsertSnippets"});
         add("ActionEditInsertControlCharacter",
             {"ActionEditInsertControlCharacterACK", "ActionEditInsertControlCharacterBS",
              "ActionEditInsertControlCharacterBEL", "ActionEditInsertControlCharacterCAN",
@@ -134,13 +311,13 @@ const QHash<QString, QStringList> &MenuItems()
              "ActionEditInsertControlCharacterETX", "ActionEditInsertControlCharacterEOT",
              "ActionEditInsertControlCharacterETB", "ActionEditInsertControlCharacterENQ",
              "ActionEditInsertControlCharacterESC", "ActionEditInsertControlCharacterFS",
-             "ActionEditInsertControlCharacterFF", "ActionEditInsertControlCharacterGS",
+             "ActionEditInsertControlCharacterFF",  "ActionEditInsertControlCharacterGS",
              "ActionEditInsertControlCharacterNAK", "ActionEditInsertControlCharacterNBSP",
              "ActionEditInsertControlCharacterNEL", "ActionEditInsertControlCharacterRS",
-             "ActionEditInsertControlCharacterSI", "ActionEditInsertControlCharacterSO",
+             "ActionEditInsertControlCharacterSI",  "ActionEditInsertControlCharacterSO",
              "ActionEditInsertControlCharacterSOH", "ActionEditInsertControlCharacterSTX",
              "ActionEditInsertControlCharacterSYN", "ActionEditInsertControlCharacterUS",
-             "ActionEditInsertControlCharacterVT", "ActionEditInsertControlCharacterZWSP"});
+             "ActionEditInsertControlCharacterVT",  "ActionEditInsertControlCharacterZWSP"});
         add("ActionEditInsertSnippets", {});
         add("ActionEditDelete",
             {"ActionEditDeleteBeginningOfLine", "ActionEditDeleteCharForward", "ActionEditDeleteComments",
@@ -148,41 +325,44 @@ const QHash<QString, QStringList> &MenuItems()
              "ActionEditDeleteLine", "ActionEditDeleteWhitespace", "ActionEditDeleteWhitespaceBackward",
              "ActionEditDeleteWhitespaceForward", "ActionEditDeleteWord", "ActionEditDeleteWordBackward",
              "ActionEditDeleteWordForward"});
-        add("ActionEditMove", {"ActionEditIndentIncrease", "ActionEditIndentDecrease", "ActionEditMoveLinesUp",
-                               "ActionEditMoveLinesDown", "ActionEditMoveNextWord", "ActionEditMovePreviousWord", "-",
-                               "ActionEditMoveSelectionUp", "ActionEditMoveSelectionDown",
-                               "ActionEditMoveSelectionLeft", "ActionEditMoveSelectionRight"});
-        add("ActionEditConvert", {"ActionEditConvertSplit", "ActionEditConvertJoin", "ActionEditConvertLineWrap",
-                                  "ActionEditConvertLineBreaks", "ActionEditConvertTabsToSpaces",
-                                  "ActionEditConvertSpacesToTabs", "-", "ActionEditConvertXMLToJSON",
-                                  "ActionEditConvertJSONToXML", "ActionEditConvertJSONToBSON",
-                                  "ActionEditConvertBSONToJSON"});
+        add("ActionEditMove",
+            {"ActionEditIndentIncrease", "ActionEditIndentDecrease", "ActionEditMoveLinesUp",
+             "ActionEditMoveLinesDown", "ActionEditMoveNextWord", "ActionEditMovePreviousWord", "-",
+             "ActionEditMoveSelectionUp", "ActionEditMoveSelectionDown", "ActionEditMoveSelectionLeft",
+             "ActionEditMoveSelectionRight"});
+        add("ActionEditConvert",
+            {"ActionEditConvertSplit", "ActionEditConvertJoin", "ActionEditConvertLineWrap",
+             "ActionEditConvertLineBreaks", "ActionEditConvertTabsToSpaces", "ActionEditConvertSpacesToTabs",
+             "-", "ActionEditConvertXMLToJSON", "ActionEditConvertJSONToXML", "ActionEditConvertJSONToBSON",
+             "ActionEditConvertBSONToJSON"});
         add("ActionEditConvertLineBreaks",
-            {"ActionEditConvertLineBreaksCRLF", "ActionEditConvertLineBreaksLF", "ActionEditConvertLineBreaksCR"});
+            {"ActionEditConvertLineBreaksCRLF", "ActionEditConvertLineBreaksLF",
+             "ActionEditConvertLineBreaksCR"});
         add("ActionEditToggleCase",
             {"ActionEditToggleCase", "-", "ActionEditToggleCaseUpper", "ActionEditToggleCaseLower",
              "ActionEditToggleCaseAlternating", "ActionEditToggleCaseSentence", "ActionEditToggleCaseTitle",
              "ActionEditToggleCaseKeywords"});
-        add("ActionEditToggleCaseKeywords", {"ActionEditToggleCaseKeywordsUpper", "ActionEditToggleCaseKeywordsLower",
-                                             "ActionEditToggleCaseKeywordsTitle"});
+        add("ActionEditToggleCaseKeywords",
+            {"ActionEditToggleCaseKeywordsUpper", "ActionEditToggleCaseKeywordsLower",
+             "ActionEditToggleCaseKeywordsTitle"});
         add("ActionEditEncode",
-            {"ActionEditEncodeASCIIDecimal", "ActionEditEncodeBase", "ActionEditEncodeBinary", "ActionEditEncodeHex",
-             "ActionEditEncodeHexWithoutSpaces", "ActionEditEncodeHTML", "ActionEditEncodeOctal",
-             "ActionEditEncodeRotate", "ActionEditEncodeURL"});
+            {"ActionEditEncodeASCIIDecimal", "ActionEditEncodeBase", "ActionEditEncodeBinary",
+             "ActionEditEncodeHex", "ActionEditEncodeHexWithoutSpaces", "ActionEditEncodeHTML",
+             "ActionEditEncodeOctal", "ActionEditEncodeRotate", "ActionEditEncodeURL"});
         add("ActionEditEncodeBase",
             {"ActionEditEncodeBase32", "ActionEditEncodeBase64", "ActionEditEncodeBase64WithLineBreaks",
-             "ActionEditEncodeBase85", "ActionEditEncodeBase91", "ActionEditEncodeBase128", "ActionEditEncodeBase256",
-             "ActionEditEncodeBase1024", "ActionEditEncodeBase4096"});
+             "ActionEditEncodeBase85", "ActionEditEncodeBase91", "ActionEditEncodeBase128",
+             "ActionEditEncodeBase256", "ActionEditEncodeBase1024", "ActionEditEncodeBase4096"});
         add("ActionEditEncodeRotate", {"ActionEditEncodeRotate5", "ActionEditEncodeRotate13",
                                        "ActionEditEncodeRotate18", "ActionEditEncodeRotate47"});
         add("ActionEditDecode",
-            {"ActionEditDecodeASCIIDecimal", "ActionEditDecodeBase", "ActionEditDecodeBinary", "ActionEditDecodeHex",
-             "ActionEditDecodeHexWithoutSpaces", "ActionEditDecodeHTML", "ActionEditDecodeOctal",
-             "ActionEditDecodeRotate", "ActionEditDecodeURL"});
+            {"ActionEditDecodeASCIIDecimal", "ActionEditDecodeBase", "ActionEditDecodeBinary",
+             "ActionEditDecodeHex", "ActionEditDecodeHexWithoutSpaces", "ActionEditDecodeHTML",
+             "ActionEditDecodeOctal", "ActionEditDecodeRotate", "ActionEditDecodeURL"});
         add("ActionEditDecodeBase",
-            {"ActionEditDecodeBase32", "ActionEditDecodeBase64", "ActionEditDecodeBase85", "ActionEditDecodeBase91",
-             "ActionEditDecodeBase128", "ActionEditDecodeBase256", "ActionEditDecodeBase1024",
-             "ActionEditDecodeBase4096"});
+            {"ActionEditDecodeBase32", "ActionEditDecodeBase64", "ActionEditDecodeBase85",
+             "ActionEditDecodeBase91", "ActionEditDecodeBase128", "ActionEditDecodeBase256",
+             "ActionEditDecodeBase1024", "ActionEditDecodeBase4096"});
         add("ActionEditDecodeRotate", {"ActionEditDecodeRotate5", "ActionEditDecodeRotate13",
                                        "ActionEditDecodeRotate18", "ActionEditDecodeRotate47"});
         add("ActionEditEncrypt", {"ActionEditEncryptAES"});
@@ -194,35 +374,80 @@ const QHash<QString, QStringList> &MenuItems()
         add("ActionEditFormatXML", {"ActionEditFormatXMLFormat", "ActionEditFormatXMLMinify"});
         add("ActionEditTidy", {"ActionEditTidyAnalyze", "ActionEditTidyRun"});
         add("ActionEditTranslate", {"ActionEditTranslateFromTo", "ActionEditTranslateToFrom"});
-        add("ActionSearch",
-            {"ActionSearchSearchButton", "ActionSearchFindNext", "ActionSearchFindPrevious", "ActionSearchFindAll",
-             "-", "ActionSearchReplace", "ActionSearchFindInFiles", "ActionSearchFindDuplicates", "-",
-             "ActionSearchBookmarks", "ActionSearchToggleBookmark", "ActionSearchToggleBookmarks",
-             "ActionSearchGoToBookmarks", "ActionSearchClearBookmarks", "-", "ActionSearchGoToLine",
-             "ActionSearchGoToMatchingPair", "-", "ActionSearchSpellCheck", "ActionSearchSpellCheckPreviousError",
-             "ActionSearchSpellCheckNextError"});
+        add("ActionSearch", {"ActionSearchSearchButton",
+                             "ActionSearchFindNext",
+                             "ActionSearchFindPrevious",
+                             "ActionSearchFindAll",
+                             "-",
+                             "ActionSearchReplace",
+                             "ActionSearchFindInFiles",
+                             "ActionSearchFindDuplicates",
+                             "-",
+                             "ActionSearchBookmarks",
+                             "ActionSearchToggleBookmark",
+                             "ActionSearchToggleBookmarks",
+                             "ActionSearchGoToBookmarks",
+                             "ActionSearchClearBookmarks",
+                             "-",
+                             "ActionSearchGoToLine",
+                             "ActionSearchGoToMatchingPair",
+                             "-",
+                             "ActionSearchSpellCheck",
+                             "ActionSearchSpellCheckPreviousError",
+                             "ActionSearchSpellCheckNextError"});
         add("ActionSearchToggleBookmarks",
-            {"ActionToggleBookmarks1", "ActionToggleBookmarks2", "ActionToggleBookmarks3", "ActionToggleBookmarks4",
-             "ActionToggleBookmarks5", "ActionToggleBookmarks6", "ActionToggleBookmarks7", "ActionToggleBookmarks8",
-             "ActionToggleBookmarks9", "ActionToggleBookmarksN"});
+            {"ActionToggleBookmarks1", "ActionToggleBookmarks2", "ActionToggleBookmarks3",
+             "ActionToggleBookmarks4", "ActionToggleBookmarks5", "ActionToggleBookmarks6",
+             "ActionToggleBookmarks7", "ActionToggleBookmarks8", "ActionToggleBookmarks9",
+             "ActionToggleBookmarksN"});
         add("ActionSearchGoToBookmarks",
             {"ActionGoToNextBookmark", "ActionGoToPreviousBookmark", "-", "ActionGoToBookmarks1",
              "ActionGoToBookmarks2", "ActionGoToBookmarks3", "ActionGoToBookmarks4", "ActionGoToBookmarks5",
              "ActionGoToBookmarks6", "ActionGoToBookmarks7", "ActionGoToBookmarks8", "ActionGoToBookmarks9"});
-        add("ActionView",
-            {"ActionViewDirectory", "ActionViewSFTP", "-", "ActionViewFiles", "-", "ActionViewWordWrap",
-             "ActionViewLineNumbers", "ActionViewSpecialChars", "ActionViewSelectionMode", "ActionViewMinimap",
-             "ActionViewRuler", "ActionViewSplitMenu", "ActionViewHexEditor", "ActionViewBookmarkList",
-             "ActionViewXMLTree", "-", "ActionViewSyncEdit", "ActionViewFullScreen", "-", "ActionViewFolding",
-             "ActionViewZoomEditorIn", "ActionViewZoomEditorOut", "ActionViewZoomEditorReset", "-",
-             "ActionViewMainMenu", "ActionViewMenuBar", "ActionViewRollOutMenu", "ActionViewToolbar",
-             "ActionViewSidebarMenu", "ActionViewStatusBar", "ActionViewOutput", "ActionViewSkinSelector",
-             "ActionViewEncodingSelection", "ActionViewHighlighterSelection", "ActionViewEditorThemeSelection",
-             "ActionViewTitleBar", "-", "ActionViewPreviousPage", "ActionViewNextPage"});
-        add("ActionViewDirectory", {"ActionViewDirectoryOpen", "ActionViewDirectoryEdit", "ActionViewDirectoryClose",
-                                    "ActionViewDirectoryVisibility"});
+        add("ActionView", {"ActionViewDirectory",
+                           "ActionViewSFTP",
+                           "-",
+                           "ActionViewFiles",
+                           "-",
+                           "ActionViewWordWrap",
+                           "ActionViewLineNumbers",
+                           "ActionViewSpecialChars",
+                           "ActionViewSelectionMode",
+                           "ActionViewMinimap",
+                           "ActionViewRuler",
+                           "ActionViewSplitMenu",
+                           "ActionViewHexEditor",
+                           "ActionViewBookmarkList",
+                           "ActionViewXMLTree",
+                           "-",
+                           "ActionViewSyncEdit",
+                           "ActionViewFullScreen",
+                           "-",
+                           "ActionViewFolding",
+                           "ActionViewZoomEditorIn",
+                           "ActionViewZoomEditorOut",
+                           "ActionViewZoomEditorReset",
+                           "-",
+                           "ActionViewMainMenu",
+                           "ActionViewMenuBar",
+                           "ActionViewRollOutMenu",
+                           "ActionViewToolbar",
+                           "ActionViewSidebarMenu",
+                           "ActionViewStatusBar",
+                           "ActionViewOutput",
+                           "ActionViewSkinSelector",
+                           "ActionViewEncodingSelection",
+                           "ActionViewHighlighterSelection",
+                           "ActionViewEditorThemeSelection",
+                           "ActionViewTitleBar",
+                           "-",
+                           "ActionViewPreviousPage",
+                           "ActionViewNextPage"});
+        add("ActionViewDirectory", {"ActionViewDirectoryOpen", "ActionViewDirectoryEdit",
+                                    "ActionViewDirectoryClose", "ActionViewDirectoryVisibility"});
         add("ActionViewSFTP", {"ActionViewSFTPConnect", "ActionViewSFTPEdit", "ActionViewSFTPDisconnect"});
-        add("ActionViewSplitMenu", {"ActionViewSplit", "-", "ActionViewSplitHorizontal", "ActionViewSplitVertical"});
+        add("ActionViewSplitMenu",
+            {"ActionViewSplit", "-", "ActionViewSplitHorizontal", "ActionViewSplitVertical"});
         add("ActionViewFolding",
             {"ActionViewFoldingCollapseAll", "ActionViewFoldingCollapseAllDownFromActiveLine",
              "ActionViewFoldingCollapseAllUpFromActiveLine", "ActionViewFoldingCollapseLine", "-",
@@ -230,29 +455,30 @@ const QHash<QString, QStringList> &MenuItems()
              "ActionViewFoldingExpandAllUpFromActiveLine", "ActionViewFoldingExpandLine", "-",
              "ActionViewFoldingNext", "ActionViewFoldingPrevious"});
         add("ActionViewTitleBar",
-            {"ActionViewTitleBarApplicationName", "ActionViewTitleBarFavourite", "ActionViewTitleBarFavouriteList",
-             "ActionViewTitleBarFileList", "ActionViewTitleBarFilename", "ActionViewTitleBarMagnifier",
-             "ActionViewTitleBarOptions"});
-        add("ActionTools",
-            {"ActionToolsOptions", "-", "ActionToolsAIChat", "ActionToolsCharacterMap", "ActionToolsClipboardHistory",
-             "ActionToolsConvert", "ActionToolsExecute", "ActionToolsMacro", "ActionToolsMagnifier",
-             "ActionToolsRunCommandFile", "ActionToolsSpeech", "ActionToolsTextCompare",
-             "ActionToolsSelectForTextCompare", "ActionToolsTranslate", "-", "ActionToolsLanguageEditor"});
+            {"ActionViewTitleBarApplicationName", "ActionViewTitleBarFavourite",
+             "ActionViewTitleBarFavouriteList", "ActionViewTitleBarFileList", "ActionViewTitleBarFilename",
+             "ActionViewTitleBarMagnifier", "ActionViewTitleBarOptions"});
+        add("ActionTools", {"ActionToolsOptions", "-", "ActionToolsAIChat", "ActionToolsCharacterMap",
+                            "ActionToolsClipboardHistory", "ActionToolsConvert", "ActionToolsExecute",
+                            "ActionToolsMacro", "ActionToolsMagnifier", "ActionToolsRunCommandFile",
+                            "ActionToolsSpeech", "ActionToolsTextCompare", "ActionToolsSelectForTextCompare",
+                            "ActionToolsTranslate", "-", "ActionToolsLanguageEditor"});
         add("ActionToolsExecute", {"ActionToolsExecuteConfigure"});
         add("ActionToolsMacro", {"ActionToolsMacroRecord", "ActionToolsMacroPause", "ActionToolsMacroStop",
                                  "ActionToolsMacroPlayback", "ActionToolsMacroPlaybackUntilEndOfFile", "-",
                                  "ActionToolsMacroOpen", "ActionToolsMacroSaveAs", "ActionToolsMacroReopen"});
         add("ActionToolsMacroReopen", {"ActionToolsMacroReopenProperties"});
-        add("ActionToolsMagnifier", {"ActionToolsMagnifier", "-", "ActionToolsMagnifierBorderStyle",
-                                     "ActionToolsMagnifierScaling", "ActionToolsMagnifierStyle", "-",
-                                     "ActionToolsMagnifierClose"});
+        add("ActionToolsMagnifier",
+            {"ActionToolsMagnifier", "-", "ActionToolsMagnifierBorderStyle", "ActionToolsMagnifierScaling",
+             "ActionToolsMagnifierStyle", "-", "ActionToolsMagnifierClose"});
         add("ActionToolsMagnifierBorderStyle",
             {"ActionToolsMagnifierBorderStyleDefault", "ActionToolsMagnifierBorderStyleFlat",
              "ActionToolsMagnifierBorderStyleNone"});
         add("ActionToolsMagnifierScaling",
-            {"ActionToolsMagnifierScaling2x", "ActionToolsMagnifierScaling4x", "ActionToolsMagnifierScaling8x",
-             "ActionToolsMagnifierScaling16x"});
-        add("ActionToolsMagnifierStyle", {"ActionToolsMagnifierStyleLens", "ActionToolsMagnifierStyleRectangle"});
+            {"ActionToolsMagnifierScaling2x", "ActionToolsMagnifierScaling4x",
+             "ActionToolsMagnifierScaling8x", "ActionToolsMagnifierScaling16x"});
+        add("ActionToolsMagnifierStyle",
+            {"ActionToolsMagnifierStyleLens", "ActionToolsMagnifierStyleRectangle"});
         add("ActionToolsSpeech",
             {"ActionToolsStartSpeaking", "ActionToolsPauseSpeaking", "ActionToolsStopSpeaking"});
         add("ActionHelp", {"ActionHelpShortcuts", "-", "ActionHelpCheckForUpdates", "ActionHelpVisitHomepage",
@@ -290,8 +516,7 @@ QToolButton *AddBarItem(QWidget *ABar, QAction *AAction, bool ADivider, Qt::Tool
 {
     auto *layout = static_cast<QBoxLayout *>(ABar->layout());
     const int at = std::max(0, layout->count() - 1);
-    if (ADivider)
-    {
+    if (ADivider) {
         auto *divider = new QFrame(ABar);
         divider->setObjectName(QStringLiteral("Divider"));
         const bool vertical = layout->direction() == QBoxLayout::TopToBottom;
@@ -308,8 +533,7 @@ QToolButton *AddBarItem(QWidget *ABar, QAction *AAction, bool ADivider, Qt::Tool
     auto *button = new QToolButton(ABar);
     button->setAutoRaise(true);
     button->setToolButtonStyle(AStyle);
-    if (AAction)
-    {
+    if (AAction) {
         button->setDefaultAction(AAction);
         button->setObjectName(AAction->objectName().mid(6)); // the action's name without "Action"
         // The button shows and hides with its action.
@@ -318,8 +542,8 @@ QToolButton *AddBarItem(QWidget *ABar, QAction *AAction, bool ADivider, Qt::Tool
                          [button, AAction] { button->setVisible(AAction->isVisible()); });
         // A sub-menu's button drops its menu down.
         if (AMenus)
-            if (QMenu *menu = AMenus->findChild<QMenu *>(QStringLiteral("Menu") + AAction->objectName().mid(6)))
-            {
+            if (QMenu *menu =
+                    AMenus->findChild<QMenu *>(QStringLiteral("Menu") + AAction->objectName().mid(6))) {
                 button->setMenu(menu);
                 button->setPopupMode(AAction->property("Tag").toInt() == 999 &&
                                              AAction->property("DummyHandler").toBool()
@@ -339,17 +563,14 @@ QMenu *TMainForm::AddMenu(QMenu *AParent, const char *AName, const QStringList &
     auto *menu = AParent ? AParent->addMenu(group ? group->text() : QString())
                          : MainMenuBar()->addMenu(group ? group->text() : QString());
     menu->setObjectName(QStringLiteral("Menu") + QString::fromLatin1(AName).mid(6));
-    for (const QString &item : AItems)
-    {
-        if (item == QLatin1String("-"))
-        {
+    for (const QString &item : AItems) {
+        if (item == QLatin1String("-")) {
             menu->addSeparator();
             continue;
         }
         // An item that opens a drop-down of its own becomes a sub-menu, unless it is the sub-menu's
         // own first entry.
-        if (item != QString::fromLatin1(AName) && MenuItems().contains(item))
-        {
+        if (item != QString::fromLatin1(AName) && MenuItems().contains(item)) {
             AddMenu(menu, item.toLatin1().constData(), MenuItems().value(item));
             continue;
         }
@@ -361,8 +582,7 @@ QMenu *TMainForm::AddMenu(QMenu *AParent, const char *AName, const QStringList &
 
 QMenuBar *TMainForm::MainMenuBar()
 {
-    if (!FMainMenuBar)
-    {
+    if (!FMainMenuBar) {
         FMainMenuBar = new QMenuBar(this);
         FMainMenuBar->setObjectName(QStringLiteral("MainMenu"));
         FMainMenuBar->hide();
@@ -372,9 +592,11 @@ QMenuBar *TMainForm::MainMenuBar()
 
 void TMainForm::CreateMenuBar()
 {
-    for (const char *name : {"ActionFile", "ActionEdit", "ActionSearch", "ActionView", "ActionTools", "ActionHelp"})
+    for (const char *name :
+         {"ActionFile", "ActionEdit", "ActionSearch", "ActionView", "ActionTools", "ActionHelp"})
         AddMenu(nullptr, name, MenuItems().value(QString::fromLatin1(name)));
     BuildArrangements();
+    CreateToolbarPopupMenu();
 }
 
 void TMainForm::BuildArrangements()
@@ -387,8 +609,7 @@ void TMainForm::BuildArrangements()
     auto *buttonTab = new QWidget;
     buttonTab->setObjectName(QStringLiteral("TabSheetButton"));
     PageControlMenuBar->addTab(buttonTab, QStringLiteral("\u2261"));
-    for (const char *container : Containers)
-    {
+    for (const char *container : Containers) {
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("TabSheet") + QString::fromLatin1(container));
         auto *layout = new QHBoxLayout(page);
@@ -403,8 +624,7 @@ void TMainForm::BuildArrangements()
     auto *rollLayout = new QVBoxLayout(PanelRollOutMenu);
     rollLayout->setContentsMargins(0, 0, 0, 0);
     rollLayout->setSpacing(0);
-    for (const char *container : Containers)
-    {
+    for (const char *container : Containers) {
         auto *panel = new QFrame(PanelRollOutMenu);
         panel->setObjectName(QStringLiteral("RollOutPanel") + QString::fromLatin1(container));
         auto *layout = new QVBoxLayout(panel);
@@ -440,18 +660,17 @@ void TMainForm::BuildArrangements()
     // The side bar: seven buttons that pop up a copy of one menu.
     auto *sideLayout = new QVBoxLayout(PanelSideBarMenu);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    const QStringList sideMenus{QStringLiteral("MenuFile"),  QStringLiteral("MenuEdit"),  QStringLiteral("MenuSearch"),
-                                QStringLiteral("MenuView"),  QStringLiteral("MenuTools"), QStringLiteral("MenuHelp")};
-    for (QAction *action : ActionListSideBar())
-    {
+    const QStringList sideMenus{QStringLiteral("MenuFile"),   QStringLiteral("MenuEdit"),
+                                QStringLiteral("MenuSearch"), QStringLiteral("MenuView"),
+                                QStringLiteral("MenuTools"),  QStringLiteral("MenuHelp")};
+    for (QAction *action : ActionListSideBar()) {
         auto *button = new QToolButton(PanelSideBarMenu);
         button->setDefaultAction(action);
         button->setObjectName(action->objectName().mid(6));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         sideLayout->addWidget(button);
         const qsizetype index = ActionListSideBar().indexOf(action);
-        if (index < sideMenus.size())
-        {
+        if (index < sideMenus.size()) {
             const QString menuName = sideMenus[index];
             connect(action, &QAction::triggered, this, [this, button, menuName] {
                 if (QMenu *menu = MainMenuBar()->findChild<QMenu *>(menuName))
@@ -464,8 +683,7 @@ void TMainForm::BuildArrangements()
     sideLayout->addStretch(1);
 
     // Alt+F ... Alt+H activate a menu-bar tab or expand a roll-out panel.
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         QAction *action = Action(QStringLiteral("ActionMenu") + QString::fromLatin1(Containers[i]));
         if (!action)
             continue;
@@ -512,13 +730,12 @@ void TMainForm::BuildArrangements()
 
 QWidget *TMainForm::ButtonBar(const QString &AContainer) const
 {
-    if (AContainer.startsWith(QLatin1String("TabSheet")) && PageControlMenuBar)
-    {
+    if (AContainer.startsWith(QLatin1String("TabSheet")) && PageControlMenuBar) {
         // The first page holds the menu button, never a bar.
         for (int i = 1; i < PageControlMenuBar->count(); ++i)
             if (PageControlMenuBar->widget(i)->objectName() == AContainer)
-                return PageControlMenuBar->widget(i)->findChild<QWidget *>(
-                    QStringLiteral("ButtonBar") + AContainer.mid(8));
+                return PageControlMenuBar->widget(i)->findChild<QWidget *>(QStringLiteral("ButtonBar") +
+                                                                           AContainer.mid(8));
         return nullptr;
     }
     if (QWidget *panel = RollOutPanel(AContainer))
@@ -565,8 +782,7 @@ QStringList ReadItems(const QString &ASection, bool AForce, bool &ABuild)
         ini.ReadSectionValues(ASection, lines);
     ini.UpdateFile();
     QStringList values;
-    for (const QString &line : lines)
-    {
+    for (const QString &line : lines) {
         const qsizetype at = line.indexOf(QLatin1Char('='));
         values << (at < 0 ? line : line.mid(at + 1));
     }
@@ -588,8 +804,7 @@ void TMainForm::CreateMenuBarItems(bool AForce)
         if (QWidget *bar = ButtonBar(PageControlMenuBar->widget(i)->objectName()))
             ClearBar(bar);
     SearchButton = nullptr;
-    for (const QString &entry : entries)
-    {
+    for (const QString &entry : entries) {
         const qsizetype colon = entry.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
@@ -600,7 +815,8 @@ void TMainForm::CreateMenuBarItems(bool AForce)
         QAction *action = Action(name);
         if (!action && name != QLatin1String("-"))
             continue;
-        QToolButton *button = AddBarItem(bar, action, name == QLatin1String("-"), Qt::ToolButtonTextUnderIcon, FMainMenuBar);
+        QToolButton *button =
+            AddBarItem(bar, action, name == QLatin1String("-"), Qt::ToolButtonTextUnderIcon, FMainMenuBar);
         if (button && name == QLatin1String("ActionSearchSearchButton"))
             SearchButton = button;
     }
@@ -618,8 +834,7 @@ void TMainForm::CreateRollOutMenuItems(bool AForce)
     PanelRollOutMenu->hide();
     for (QWidget *panel : FRollOutPanels)
         ClearBar(ButtonBar(panel->objectName()));
-    for (const QString &entry : entries)
-    {
+    for (const QString &entry : entries) {
         const qsizetype colon = entry.indexOf(QLatin1Char(':'));
         if (colon < 0)
             continue;
@@ -654,15 +869,14 @@ void TMainForm::CreateToolbarItems(bool AForce)
     const bool small = OptionsContainer()->ToolbarIconSizeSmall();
     PanelToolbar->setFixedHeight(small ? 28 : 36);
     ClearBar(PanelToolbar);
-    for (QString name : entries)
-    {
+    for (QString name : entries) {
         if (name == QLatin1String("ActionToolsCompareFiles"))
             name = QStringLiteral("ActionToolsSelectForTextCompare");
         QAction *action = Action(name);
         if (!action && name != QLatin1String("-"))
             continue;
-        if (QToolButton *button = AddBarItem(PanelToolbar, action, name == QLatin1String("-"), Qt::ToolButtonIconOnly))
-        {
+        if (QToolButton *button =
+                AddBarItem(PanelToolbar, action, name == QLatin1String("-"), Qt::ToolButtonIconOnly)) {
             button->setFixedWidth(small ? 26 : 36);
             // A button without picture shows its caption, so that it can still be told apart.
             if (action && action->icon().isNull())
@@ -676,8 +890,7 @@ void TMainForm::ToggleMenuBar()
     TOptionsContainer *options = OptionsContainer();
     options->SetMenuBarVisible(!options->MenuBarVisible());
     PanelMenuBar->setVisible(options->MenuBarVisible());
-    if (options->MenuBarVisible())
-    {
+    if (options->MenuBarVisible()) {
         options->SetToolbarVisible(false);
         PanelToolbar->hide();
         options->SetRollOutMenuVisible(false);
@@ -694,8 +907,7 @@ void TMainForm::ToggleRollOutMenu()
     TOptionsContainer *options = OptionsContainer();
     options->SetRollOutMenuVisible(!options->RollOutMenuVisible());
     PanelRollOutMenu->setVisible(options->RollOutMenuVisible());
-    if (options->RollOutMenuVisible())
-    {
+    if (options->RollOutMenuVisible()) {
         options->SetToolbarVisible(false);
         PanelToolbar->hide();
         options->SetMenuBarVisible(false);
@@ -712,8 +924,7 @@ void TMainForm::ToggleToolbar()
     TOptionsContainer *options = OptionsContainer();
     options->SetToolbarVisible(!options->ToolbarVisible());
     PanelToolbar->setVisible(options->ToolbarVisible());
-    if (options->ToolbarVisible())
-    {
+    if (options->ToolbarVisible()) {
         // The classic menu stays beside the toolbar.
         options->SetMenuBarVisible(false);
         PanelMenuBar->hide();

@@ -69,16 +69,13 @@ void TMainForm::PageControlEditorCloseBtnClick(int AColumn, int ATabIndex)
 {
     SetActiveEditorColumn(AColumn);
     TMyPageControl *pageControl = FPageControlEditor;
-    try
-    {
+    try {
         // The manager frees the tab itself, after asking about unsaved changes.
         if (FEditor && ATabIndex >= 0 && ATabIndex < FEditor->DocumentTabCount())
             FEditor->Close(ATabIndex);
         ActivePageChanged();
         AssignMenuImageLists();
-    }
-    catch (...)
-    {
+    } catch (...) {
         QCoreApplication::processEvents();
         if (pageControl)
             pageControl->repaint();
@@ -123,8 +120,7 @@ void TMainForm::PageControlEditorAfterDragDrop(int AColumn)
     ActivePageChanged();
     // The tab came with its editor from another column: its events now belong to this column.
     if (FEditor)
-        if (TsTabSheet *tab = FEditor->GetActivePage())
-        {
+        if (TsTabSheet *tab = FEditor->GetActivePage()) {
             if (tab->FEditor)
                 FEditor->WireEditorEvents(tab->FEditor);
             if (tab->FSplitEditor)
@@ -140,18 +136,28 @@ void TMainForm::ActivePageChanged()
         return;
     TWrenpad *editor = FEditor->GetActiveEditor();
     const TOptionsContainer *options = OptionsContainer();
-    if (editor)
-    {
+    if (editor) {
+        GuardEncodingLoss(editor);
         if (options->StatusBarShowEditorZoom() && TrackBarEditorZoom)
             TrackBarEditorZoom->setValue(editor->ZoomPercentage());
         if (isActiveWindow())
             editor->setFocus();
     }
-    if (options->StatusBarShowUnderEditor() && PanelStatusBar && PanelStatusBar->parentWidget() != centralWidget())
-        PanelStatusBar->setVisible(options->StatusBarVisible() && (editor || FEditor->DocumentTabCount() == 0));
+    if (options->StatusBarShowUnderEditor() && PanelStatusBar &&
+        PanelStatusBar->parentWidget() != centralWidget())
+        PanelStatusBar->setVisible(options->StatusBarVisible() &&
+                                   (editor || FEditor->DocumentTabCount() == 0));
     if (FEditor->DocumentTabCount() == 0)
         FPageControlEditor->SetActivePage(nullptr);
+    // The active tab's previews follow its text.
+    FEditor->SetMarkdownPreviewText();
+    FEditor->SetRTFPreviewText();
+    FEditor->SetSVGPreviewText();
     FEditor->HighlightActiveTabSheet();
+    SelectActiveFileInDirectory(false);
+    // The favourite item shows the state of the document now active.
+    if (editor)
+        SetTitleBarFavouriteState(editor->FullFilename());
     UpdateFavouriteItemHint();
     if (TitleBar)
         TitleBar->update();
@@ -162,13 +168,11 @@ void TMainForm::ActivePageChanged()
 bool TMainForm::DropFiles(const QStringList &ANames)
 {
     QStringList files;
-    for (const QString &name : ANames)
-    {
+    for (const QString &name : ANames) {
         if (name.isEmpty())
             continue;
         const QFileInfo info(name);
-        if (!info.isDir())
-        {
+        if (!info.isDir()) {
             files << name;
             continue;
         }
@@ -182,14 +186,11 @@ bool TMainForm::DropFiles(const QStringList &ANames)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList unreadable;
-    try
-    {
+    try {
         TsTabSheet *first = nullptr;
-        for (const QString &file : files)
-        {
+        for (const QString &file : files) {
             // A file that cannot be read is reported once, together with the others like it.
-            if (QFileInfo::exists(file) && !QFileInfo(file).isReadable())
-            {
+            if (QFileInfo::exists(file) && !QFileInfo(file).isReadable()) {
                 unreadable << file;
                 continue;
             }
@@ -200,9 +201,7 @@ bool TMainForm::DropFiles(const QStringList &ANames)
         }
         if (first)
             FEditor->SetActivePage(first);
-    }
-    catch (...)
-    {
+    } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
     }
@@ -218,20 +217,17 @@ bool TMainForm::DropFiles(const QStringList &ANames)
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *AEvent)
 {
-    if (AEvent->mimeData()->hasUrls() && OptionsContainer()->DropFiles())
-    {
+    if (AEvent->mimeData()->hasUrls() && OptionsContainer()->DropFiles()) {
         // The files are opened, never taken from their place.
         AEvent->setDropAction(Qt::CopyAction);
         AEvent->accept();
-    }
-    else
+    } else
         QMainWindow::dragEnterEvent(AEvent);
 }
 
 void TMainForm::dropEvent(QDropEvent *AEvent)
 {
-    if (!AEvent->mimeData()->hasUrls() || !OptionsContainer()->DropFiles())
-    {
+    if (!AEvent->mimeData()->hasUrls() || !OptionsContainer()->DropFiles()) {
         QMainWindow::dropEvent(AEvent);
         return;
     }

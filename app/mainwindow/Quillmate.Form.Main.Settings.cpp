@@ -7,6 +7,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -57,8 +58,7 @@ void TMainForm::ApplyWindowSettings()
 
     // Changing the stay-on-top flag recreates the native window, so it changes only when it must.
     const bool stayOnTop = options->StayOnTop();
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != stayOnTop)
-    {
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != stayOnTop) {
         const bool visible = isVisible();
         setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
         if (visible)
@@ -78,8 +78,7 @@ void TMainForm::ApplyWindowSettings()
                                            .arg(TOptionsContainer::ScaleInt(options->DocTabSpacing(), this)));
 
     SetOutputOptions();
-    if (LabelStatusBarModifiedInfo)
-    {
+    if (LabelStatusBarModifiedInfo) {
         const QFontMetrics metrics(LabelStatusBarModifiedInfo->font());
         FStatusBarModifiedInfoWidth =
             std::max(metrics.horizontalAdvance(LanguageDataModule->GetConstant(QStringLiteral("AutoSave"))),
@@ -90,11 +89,9 @@ void TMainForm::ApplyWindowSettings()
     SetTitleBarOptions();
 
     setAcceptDrops(options->DropFiles());
-    if (options->ClipboardHistoryEnabled() != FClipboardMonitorEnabled)
-    {
+    if (options->ClipboardHistoryEnabled() != FClipboardMonitorEnabled) {
         FClipboardMonitorEnabled = options->ClipboardHistoryEnabled();
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-        {
+        if (QClipboard *clipboard = QGuiApplication::clipboard()) {
             if (FClipboardMonitorEnabled)
                 connect(clipboard, &QClipboard::dataChanged, this, &TMainForm::ClipboardDataChanged,
                         Qt::UniqueConnection);
@@ -109,8 +106,14 @@ void TMainForm::ApplyWindowSettings()
     setProperty("ShowHint", !options->StatusBarShowHints());
     SetSplitterSizes();
 
-    if (Timer)
-    {
+    // The sort actions show the stored order.
+    const char *const sortActions[] = {"ActionFileSortFilesByNone", "ActionFileSortFilesByDateTime",
+                                       "ActionFileSortFilesByName", "ActionFileSortFilesByPath"};
+    for (int i = 0; i < 4; ++i)
+        if (QAction *action = Action(QString::fromLatin1(sortActions[i])))
+            action->setChecked(options->SortFilesBy() == i);
+
+    if (Timer) {
         Timer->stop();
         Timer->setInterval(std::max(1, options->FilePollingInterval()));
     }
@@ -143,9 +146,7 @@ void TMainForm::SetToolbarOptions()
         PanelToolbar->setVisible(OptionsContainer()->ToolbarVisible());
 }
 
-void TMainForm::SetOutputOptions()
-{
-}
+void TMainForm::SetOutputOptions() {}
 
 void TMainForm::SetTitleBarOptions()
 {
@@ -173,11 +174,10 @@ void TMainForm::SetStatusBarOptions()
     if (LabelStatusBarHint)
         LabelStatusBarHint->clear();
     // The drop-down buttons open their menu from an arrow only when arrows are shown.
-    for (QToolButton *button : {SpeedButtonStatusBarKeystate, SpeedButtonStatusBarLineBreak,
-                                SpeedButtonStatusBarEncoding, SpeedButtonStatusBarHighlighter,
-                                SpeedButtonStatusBarEditorTheme})
-        if (button)
-        {
+    for (QToolButton *button :
+         {SpeedButtonStatusBarKeystate, SpeedButtonStatusBarLineBreak, SpeedButtonStatusBarEncoding,
+          SpeedButtonStatusBarHighlighter, SpeedButtonStatusBarEditorTheme})
+        if (button) {
             auto *menu = qobject_cast<QMenu *>(button->property("DropDownMenu").value<QObject *>());
             button->setMenu(options->StatusBarShowArrows() ? menu : nullptr);
             button->setPopupMode(options->StatusBarShowArrows() ? QToolButton::MenuButtonPopup
@@ -187,8 +187,7 @@ void TMainForm::SetStatusBarOptions()
     auto *windowLayout = qobject_cast<QVBoxLayout *>(centralWidget()->layout());
     auto *contentLayout = qobject_cast<QVBoxLayout *>(PanelContentInner->layout());
     QWidget *owner = options->StatusBarShowUnderEditor() ? PanelContentInner : centralWidget();
-    if (PanelStatusBar->parentWidget() != owner && windowLayout && contentLayout)
-    {
+    if (PanelStatusBar->parentWidget() != owner && windowLayout && contentLayout) {
         (owner == PanelContentInner ? windowLayout : contentLayout)->removeWidget(PanelStatusBar);
         PanelStatusBar->setParent(owner);
         (owner == PanelContentInner ? contentLayout : windowLayout)->addWidget(PanelStatusBar);

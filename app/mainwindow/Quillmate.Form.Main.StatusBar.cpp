@@ -80,7 +80,8 @@ void TMainForm::CreateStatusBarPanels()
     int at = 0;
     auto left = [&](QFrame *APanel) { layout->insertWidget(at++, APanel); };
     PanelStatusBarCaretPosition = StatusPanel(PanelStatusBar, "PanelStatusBarCaretPosition");
-    SpeedButtonStatusBarCaretPosition = StatusButton(PanelStatusBarCaretPosition, "SpeedButtonStatusBarCaretPosition");
+    SpeedButtonStatusBarCaretPosition =
+        StatusButton(PanelStatusBarCaretPosition, "SpeedButtonStatusBarCaretPosition");
     left(PanelStatusBarCaretPosition);
     PanelStatusBarKeystate = StatusPanel(PanelStatusBar, "PanelStatusBarKeystate");
     SpeedButtonStatusBarKeystate = StatusButton(PanelStatusBarKeystate, "SpeedButtonStatusBarKeystate");
@@ -106,10 +107,12 @@ void TMainForm::CreateStatusBarPanels()
     SpeedButtonStatusBarEncoding = StatusButton(PanelStatusBarEncoding, "SpeedButtonStatusBarEncoding");
     layout->addWidget(PanelStatusBarEncoding);
     PanelStatusBarHighlighter = StatusPanel(PanelStatusBar, "PanelStatusBarHighlighter");
-    SpeedButtonStatusBarHighlighter = StatusButton(PanelStatusBarHighlighter, "SpeedButtonStatusBarHighlighter");
+    SpeedButtonStatusBarHighlighter =
+        StatusButton(PanelStatusBarHighlighter, "SpeedButtonStatusBarHighlighter");
     layout->addWidget(PanelStatusBarHighlighter);
     PanelStatusBarEditorTheme = StatusPanel(PanelStatusBar, "PanelStatusBarEditorTheme");
-    SpeedButtonStatusBarEditorTheme = StatusButton(PanelStatusBarEditorTheme, "SpeedButtonStatusBarEditorTheme");
+    SpeedButtonStatusBarEditorTheme =
+        StatusButton(PanelStatusBarEditorTheme, "SpeedButtonStatusBarEditorTheme");
     layout->addWidget(PanelStatusBarEditorTheme);
     TrackBarEditorZoom = new QSlider(Qt::Horizontal, PanelStatusBar);
     TrackBarEditorZoom->setObjectName(QStringLiteral("TrackBarEditorZoom"));
@@ -129,23 +132,23 @@ void TMainForm::CreateStatusBarPanels()
     PopupMenuHighlighter->setObjectName(QStringLiteral("PopupMenuHighlighter"));
     PopupMenuEditorTheme = new QMenu(this);
     PopupMenuEditorTheme->setObjectName(QStringLiteral("PopupMenuEditorTheme"));
-    const std::pair<QToolButton *, QMenu *> dropDowns[] = {{SpeedButtonStatusBarKeystate, PopupMenuKeyState},
-                                                           {SpeedButtonStatusBarLineBreak, PopupMenuLineBreak},
-                                                           {SpeedButtonStatusBarEncoding, PopupMenuEncoding},
-                                                           {SpeedButtonStatusBarHighlighter, PopupMenuHighlighter},
-                                                           {SpeedButtonStatusBarEditorTheme, PopupMenuEditorTheme}};
-    for (const auto &[button, menu] : dropDowns)
-    {
+    const std::pair<QToolButton *, QMenu *> dropDowns[] = {
+        {SpeedButtonStatusBarKeystate, PopupMenuKeyState},
+        {SpeedButtonStatusBarLineBreak, PopupMenuLineBreak},
+        {SpeedButtonStatusBarEncoding, PopupMenuEncoding},
+        {SpeedButtonStatusBarHighlighter, PopupMenuHighlighter},
+        {SpeedButtonStatusBarEditorTheme, PopupMenuEditorTheme}};
+    for (const auto &[button, menu] : dropDowns) {
         button->setProperty("DropDownMenu", QVariant::fromValue<QObject *>(menu));
-        connect(button, &QToolButton::clicked, this, [this, button = button] { StatusBarButtonClick(button); });
+        connect(button, &QToolButton::clicked, this,
+                [this, button = button] { StatusBarButtonClick(button); });
     }
     connect(SpeedButtonStatusBarCaretPosition, &QToolButton::clicked, this,
             &TMainForm::SpeedButtonStatusBarCaretPositionClick);
     // The encoding picker of the status bar: every entry of the encoding list.
     connect(PopupMenuEncoding, &QMenu::aboutToShow, this, [this] {
         PopupMenuEncoding->clear();
-        for (int i = 0; i < EncodingListCount(); ++i)
-        {
+        for (int i = 0; i < EncodingListCount(); ++i) {
             QAction *item = PopupMenuEncoding->addAction(EncodingListName(i));
             item->setEnabled(EncodingListEntry(i) != nullptr);
             connect(item, &QAction::triggered, this, [this, i] { SelectedEncodingClick(i); });
@@ -153,6 +156,46 @@ void TMainForm::CreateStatusBarPanels()
                 PopupMenuEncoding->addSeparator();
         }
     });
+    // The highlighter and theme pickers of the status bar: the names there are, the current one marked.
+    connect(PopupMenuHighlighter, &QMenu::aboutToShow, this, [this] {
+        PopupMenuHighlighter->clear();
+        const QString current = SpeedButtonStatusBarHighlighter->text();
+        for (const QString &name : LanguageDataModule->GetHighlighters()) {
+            QAction *item = PopupMenuHighlighter->addAction(name);
+            item->setCheckable(true);
+            item->setChecked(name == current);
+            connect(item, &QAction::triggered, this, [this, name] { SelectedHighlighterClick(name); });
+        }
+    });
+    connect(PopupMenuEditorTheme, &QMenu::aboutToShow, this, [this] {
+        PopupMenuEditorTheme->clear();
+        const QString current = SpeedButtonStatusBarEditorTheme->text();
+        for (const QString &name : LanguageDataModule->GetHighlighterColors()) {
+            QAction *item = PopupMenuEditorTheme->addAction(name);
+            item->setCheckable(true);
+            item->setChecked(name == current);
+            connect(item, &QAction::triggered, this, [this, name] { SelectedHighlighterColorClick(name); });
+        }
+    });
+}
+
+void TMainForm::SetStatusBarRefreshFields(const QString &AKeyState, const QString &AModifiedInfo)
+{
+    if (!PanelStatusBar)
+        return;
+    const TOptionsContainer *options = OptionsContainer();
+    if (LabelStatusBarModifiedInfo && LabelStatusBarModifiedInfo->text() != AModifiedInfo)
+        LabelStatusBarModifiedInfo->setText(AModifiedInfo);
+    // The key-state panel is as wide as its caption, and changes width only when the caption does.
+    if (options->StatusBarShowKeyState() && SpeedButtonStatusBarKeystate &&
+        SpeedButtonStatusBarKeystate->text() != AKeyState) {
+        SpeedButtonStatusBarKeystate->setText(AKeyState);
+        SetPanelWidth(PanelStatusBarKeystate, AKeyState.isEmpty()
+                                                  ? 0
+                                                  : TextWidth(SpeedButtonStatusBarKeystate, AKeyState) +
+                                                        FStatusBarPanelSpacing +
+                                                        ArrowWidth(SpeedButtonStatusBarKeystate));
+    }
 }
 
 void TMainForm::SetCaretPositionText(const QString &AText)
@@ -162,27 +205,24 @@ void TMainForm::SetCaretPositionText(const QString &AText)
         return;
     SpeedButtonStatusBarCaretPosition->setText(AText);
     SpeedButtonStatusBarCaretPosition->setVisible(!AText.isEmpty());
-    SpeedButtonStatusBarCaretPosition->setIcon(
-        !AText.isEmpty() && OptionsContainer()->StatusBarShowCaretIcon()
-            ? style()->standardIcon(QStyle::SP_ArrowRight)
-            : QIcon());
+    SpeedButtonStatusBarCaretPosition->setIcon(!AText.isEmpty() &&
+                                                       OptionsContainer()->StatusBarShowCaretIcon()
+                                                   ? style()->standardIcon(QStyle::SP_ArrowRight)
+                                                   : QIcon());
 }
 
 void TMainForm::UpdateStatusBar(QObject *ASender)
 {
     const TOptionsContainer *options = OptionsContainer();
-    if (options->StatusBarVisible() && PanelStatusBarCaretPosition)
-    {
-        if (auto *editor = dynamic_cast<TCustomWrenpad *>(ASender))
-        {
+    if (options->StatusBarVisible() && PanelStatusBarCaretPosition) {
+        if (auto *editor = dynamic_cast<TCustomWrenpad *>(ASender)) {
             // Inside an update the caret moves many times: the bar follows once the update ends.
             if (editor->PaintLock() > 0)
                 return;
             PanelStatusBar->setUpdatesEnabled(false);
             const int S = FStatusBarPanelSpacing;
 
-            if (options->StatusBarShowCaretPosition())
-            {
+            if (options->StatusBarShowCaretPosition()) {
                 const TWrenpadViewPosition position = editor->ViewPosition();
                 QString caption = options->StatusBarCaretFormat();
                 if (const qsizetype at = caption.indexOf(QLatin1String("<row>")); at >= 0)
@@ -190,23 +230,17 @@ void TMainForm::UpdateStatusBar(QObject *ASender)
                 if (const qsizetype at = caption.indexOf(QLatin1String("<column>")); at >= 0)
                     caption.replace(at, 8, QString::number(position.Column));
                 SetCaretPositionText(caption);
-            }
-            else
+            } else
                 SetCaretPositionText(QString());
 
-            if (options->StatusBarShowCharacterCount())
-            {
-                try
-                {
+            if (options->StatusBarShowCharacterCount()) {
+                try {
                     LabelStatusBarCharacterCount->setText(Constant("CharacterCount") + QStringLiteral(": ") +
                                                           QString::number(editor->CharacterCount()));
-                }
-                catch (const std::exception &)
-                {
+                } catch (const std::exception &) {
                     LabelStatusBarCharacterCount->clear();
                 }
-            }
-            else
+            } else
                 LabelStatusBarCharacterCount->clear();
 
             if (options->StatusBarShowLineCount())
@@ -216,46 +250,41 @@ void TMainForm::UpdateStatusBar(QObject *ASender)
                 LabelStatusBarLineCount->clear();
 
             LabelStatusBarHint->clear();
-            if (options->ShowSelectionInfo() && editor->SelectionAvailable())
-            {
+            if (options->ShowSelectionInfo() && editor->SelectionAvailable()) {
                 // Counting a large selection is costly: it is counted again only when the selection
                 // or the text changed since the last count.
                 const TWrenpadTextPosition start = editor->SelectionStartPosition();
                 const TWrenpadTextPosition end = editor->SelectionEndPosition();
-                const std::int64_t key[4] = {
-                    (std::int64_t(start.Line) << 32) | std::uint32_t(start.Char),
-                    (std::int64_t(end.Line) << 32) | std::uint32_t(end.Char),
-                    (std::int64_t(editor->UndoList()->ItemCount()) << 32) |
-                        std::uint32_t(editor->RedoList()->ItemCount()),
-                    (std::int64_t(editor->UndoList()->ChangeCount()) << 32) | std::uint32_t(editor->Lines()->Count())};
-                if (FSelectionInfoEditor != editor || !std::equal(key, key + 4, FSelectionInfoKey))
-                {
+                const std::int64_t key[4] = {(std::int64_t(start.Line) << 32) | std::uint32_t(start.Char),
+                                             (std::int64_t(end.Line) << 32) | std::uint32_t(end.Char),
+                                             (std::int64_t(editor->UndoList()->ItemCount()) << 32) |
+                                                 std::uint32_t(editor->RedoList()->ItemCount()),
+                                             (std::int64_t(editor->UndoList()->ChangeCount()) << 32) |
+                                                 std::uint32_t(editor->Lines()->Count())};
+                if (FSelectionInfoEditor != editor || !std::equal(key, key + 4, FSelectionInfoKey)) {
                     FSelectionInfoEditor = editor;
                     std::copy(key, key + 4, FSelectionInfoKey);
                     FSelectionInfoText.clear();
                     const int length = editor->SelectionLength();
-                    if (length > 0)
-                    {
+                    if (length > 0) {
                         const QString blanks = QStringLiteral("   ");
                         const QString colon = QStringLiteral(": ");
-                        FSelectionInfoText = Constant("Length") + colon + QString::number(length) + blanks +
-                                             Constant("LineCount") + colon +
-                                             QString::number(editor->SelectionLineCount()) + blanks +
-                                             Constant("WordCount") + colon + QString::number(editor->WordCount(true)) +
-                                             blanks + Constant("CharacterCount") + colon +
-                                             QString::number(editor->CharacterCount(true));
+                        FSelectionInfoText =
+                            Constant("Length") + colon + QString::number(length) + blanks +
+                            Constant("LineCount") + colon + QString::number(editor->SelectionLineCount()) +
+                            blanks + Constant("WordCount") + colon +
+                            QString::number(editor->WordCount(true)) + blanks + Constant("CharacterCount") +
+                            colon + QString::number(editor->CharacterCount(true));
                     }
                 }
                 LabelStatusBarHint->setText(FSelectionInfoText);
             }
 
-            if (options->StatusBarShowFileLineBreak())
-            {
+            if (options->StatusBarShowFileLineBreak()) {
                 static const char *const breaks[] = {"CRLF", "LF", "CR"};
                 SpeedButtonStatusBarLineBreak->setText(
                     QString::fromLatin1(breaks[static_cast<int>(editor->Lines()->LineBreak()) % 3]));
-            }
-            else
+            } else
                 SpeedButtonStatusBarLineBreak->setText(QString());
 
             int caretWidth = 0;
@@ -267,32 +296,37 @@ void TMainForm::UpdateStatusBar(QObject *ASender)
                                           S);
             SetPanelWidth(PanelStatusBarCaretPosition, caretWidth);
             int keyStateWidth = 0;
-            if (options->StatusBarShowKeyState())
-            {
+            if (options->StatusBarShowKeyState()) {
                 if (SpeedButtonStatusBarKeystate->text().isEmpty())
                     SpeedButtonStatusBarKeystate->setText(Constant("Insert"));
-                keyStateWidth = TextWidth(SpeedButtonStatusBarKeystate, SpeedButtonStatusBarKeystate->text()) + S +
-                                ArrowWidth(SpeedButtonStatusBarKeystate);
+                keyStateWidth =
+                    TextWidth(SpeedButtonStatusBarKeystate, SpeedButtonStatusBarKeystate->text()) + S +
+                    ArrowWidth(SpeedButtonStatusBarKeystate);
             }
             SetPanelWidth(PanelStatusBarKeystate, keyStateWidth);
-            SetPanelWidth(PanelStatusBarModifiedInfo, options->StatusBarShowModified() ? FStatusBarModifiedInfoWidth : 0);
-            SetPanelWidth(PanelStatusBarCharacterCount,
-                          options->StatusBarShowCharacterCount()
-                              ? TextWidth(LabelStatusBarCharacterCount, LabelStatusBarCharacterCount->text()) + S
-                              : 0);
+            SetPanelWidth(PanelStatusBarModifiedInfo,
+                          options->StatusBarShowModified() ? FStatusBarModifiedInfoWidth : 0);
+            SetPanelWidth(
+                PanelStatusBarCharacterCount,
+                options->StatusBarShowCharacterCount()
+                    ? TextWidth(LabelStatusBarCharacterCount, LabelStatusBarCharacterCount->text()) + S
+                    : 0);
             SetPanelWidth(PanelStatusBarLineCount,
                           options->StatusBarShowLineCount()
                               ? TextWidth(LabelStatusBarLineCount, LabelStatusBarLineCount->text()) + S
                               : 0);
             // The line-break panel keeps the width of the widest style, so it does not jump.
-            SetPanelWidth(PanelStatusBarLineBreak, options->StatusBarShowFileLineBreak()
-                                                       ? TextWidth(SpeedButtonStatusBarLineBreak, QStringLiteral("CRLF")) +
-                                                             S + ArrowWidth(SpeedButtonStatusBarLineBreak)
-                                                       : 0);
+            SetPanelWidth(PanelStatusBarLineBreak,
+                          options->StatusBarShowFileLineBreak()
+                              ? TextWidth(SpeedButtonStatusBarLineBreak, QStringLiteral("CRLF")) + S +
+                                    ArrowWidth(SpeedButtonStatusBarLineBreak)
+                              : 0);
             const std::tuple<QFrame *, QToolButton *, bool> right[] = {
                 {PanelStatusBarEncoding, SpeedButtonStatusBarEncoding, options->StatusBarShowEncoding()},
-                {PanelStatusBarHighlighter, SpeedButtonStatusBarHighlighter, options->StatusBarShowHighlighter()},
-                {PanelStatusBarEditorTheme, SpeedButtonStatusBarEditorTheme, options->StatusBarShowEditorTheme()}};
+                {PanelStatusBarHighlighter, SpeedButtonStatusBarHighlighter,
+                 options->StatusBarShowHighlighter()},
+                {PanelStatusBarEditorTheme, SpeedButtonStatusBarEditorTheme,
+                 options->StatusBarShowEditorTheme()}};
             for (const auto &[panel, button, shown] : right)
                 SetPanelWidth(panel, shown ? TextWidth(button, button->text()) + S + ArrowWidth(button) : 0);
             PanelStatusBar->setUpdatesEnabled(true);
@@ -308,16 +342,14 @@ void TMainForm::ClearStatusPanelHint()
 
 void TMainForm::AllTabsClosed()
 {
-    if (PanelStatusBarCaretPosition)
-    {
+    if (PanelStatusBarCaretPosition) {
         PanelStatusBar->setUpdatesEnabled(false);
         SetCaretPositionText(QString());
         LabelStatusBarCharacterCount->clear();
         LabelStatusBarHint->clear();
         LabelStatusBarLineCount->clear();
         for (QFrame *panel : {PanelStatusBarEditorTheme, PanelStatusBarEncoding, PanelStatusBarHighlighter,
-                              PanelStatusBarLineBreak, PanelStatusBarKeystate, PanelStatusBarCaretPosition})
-        {
+                              PanelStatusBarLineBreak, PanelStatusBarKeystate, PanelStatusBarCaretPosition}) {
             panel->setFixedWidth(1);
             panel->setVisible(true);
         }
@@ -343,7 +375,8 @@ void TMainForm::StatusBarButtonClick(QToolButton *AButton)
     auto *menu = qobject_cast<QMenu *>(AButton->property("DropDownMenu").value<QObject *>());
     if (!menu)
         return;
-    const QPoint at = AButton->mapToGlobal(QPoint(0, AButton->height() + TOptionsContainer::ScaleInt(3, AButton)));
+    const QPoint at =
+        AButton->mapToGlobal(QPoint(0, AButton->height() + TOptionsContainer::ScaleInt(3, AButton)));
     menu->popup(at);
 }
 

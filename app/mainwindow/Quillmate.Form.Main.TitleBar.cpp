@@ -4,8 +4,11 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
 #include <QAction>
@@ -79,8 +82,7 @@ void TMainForm::CreateTitleBar()
     FTitleBarItemHighlighter = TitleBarItem(TitleBar, "TitleBarItemHighlighter");
     FTitleBarItemEditorTheme = TitleBarItem(TitleBar, "TitleBarItemEditorTheme");
     connect(FTitleBarItemEncoding, &QToolButton::clicked, this, [this] {
-        if (FTitleBarItemEncoding->property("SkipMenuShowing").toBool())
-        {
+        if (FTitleBarItemEncoding->property("SkipMenuShowing").toBool()) {
             FTitleBarItemEncoding->setProperty("SkipMenuShowing", false);
             return;
         }
@@ -102,17 +104,74 @@ void TMainForm::CreateTitleBar()
     PanelCombo->hide();
     // The combo's item index is its encoding-list index.
     connect(SelectorComboBoxEncoding, &QComboBox::activated, this, &TMainForm::SelectedEncodingClick);
+    connect(SelectorComboBoxHighlighter, &QComboBox::activated, this,
+            [this](int AIndex) { SelectedHighlighterClick(SelectorComboBoxHighlighter->itemText(AIndex)); });
+    connect(SelectorComboBoxHighlighterColor, &QComboBox::activated, this, [this](int AIndex) {
+        SelectedHighlighterColorClick(SelectorComboBoxHighlighterColor->itemText(AIndex));
+    });
 
     PopupMenuToolbar = new QMenu(this);
     PopupMenuToolbar->setObjectName(QStringLiteral("PopupMenuToolbar"));
-    TitleBar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TitleBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &) {
-        if (!SkinActive() && !PopupMenuToolbar->isEmpty())
-            PopupMenuToolbar->popup(QCursor::pos());
-    });
+    // The window's own menu: on the header strip, the menu bar and the roll-out menu.
+    for (QWidget *owner : {static_cast<QWidget *>(TitleBar), static_cast<QWidget *>(PanelMenuBar),
+                           static_cast<QWidget *>(PanelRollOutMenu)}) {
+        if (!owner)
+            continue;
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, this, [this](const QPoint &) {
+            if (!PopupMenuToolbar->isEmpty())
+                PopupMenuToolbar->popup(QCursor::pos());
+        });
+    }
 
     if (auto *outer = qobject_cast<QVBoxLayout *>(centralWidget()->layout()))
         outer->insertWidget(0, TitleBar);
+}
+
+void TMainForm::CreateToolbarPopupMenu()
+{
+    PopupMenuToolbar->clear();
+    auto add = [this](QMenu *AMenu, const char *AName) {
+        if (QAction *action = Action(QString::fromLatin1(AName)))
+            AMenu->addAction(action);
+    };
+    auto sub = [this](QMenu *AMenu, const char *AGroup) {
+        QAction *group = Action(QString::fromLatin1(AGroup));
+        QMenu *menu = AMenu->addMenu(group ? group->text() : QString());
+        menu->setObjectName(QStringLiteral("PopupMenu") + QString::fromLatin1(AGroup).mid(6));
+        return menu;
+    };
+    // The language items are filled by the language switch; the sub-menu stands first in any case.
+    sub(PopupMenuToolbar, "ActionToolbarMenuLanguage");
+    QMenu *layout = sub(PopupMenuToolbar, "ActionToolbarMenuLayout");
+    for (const char *name : {"ActionToolbarMenuLayoutSingle", "ActionToolbarMenuLayoutTwoColumns",
+                             "ActionToolbarMenuLayoutThreeColumns"})
+        add(layout, name);
+    QMenu *view = sub(PopupMenuToolbar, "ActionToolbarMenuView");
+    for (const char *name :
+         {"ActionViewDirectoryVisibility", "ActionViewMainMenu", "ActionViewMenuBar", "ActionViewOutput",
+          "ActionViewRollOutMenu", "ActionViewSidebarMenu", "ActionViewSkinSelector", "ActionViewStatusBar"})
+        add(view, name);
+    QMenu *titleBar = sub(view, "ActionViewTitleBar");
+    for (const char *name :
+         {"ActionViewTitleBarApplicationName", "ActionViewEditorThemeSelection",
+          "ActionViewEncodingSelection", "ActionViewTitleBarFavourite", "ActionViewTitleBarFavouriteList",
+          "ActionViewTitleBarFilename", "ActionViewTitleBarFileList", "ActionViewHighlighterSelection",
+          "ActionViewTitleBarMagnifier", "ActionViewTitleBarOptions"})
+        add(titleBar, name);
+    add(view, "ActionViewToolbar");
+    PopupMenuToolbar->addSeparator();
+    add(PopupMenuToolbar, "ActionToolsOptions");
+    PopupMenuToolbar->addSeparator();
+    for (const char *name :
+         {"ActionHelpCheckForUpdates", "ActionHelpVisitHomepage", "ActionHelpSendFeedback"})
+        add(PopupMenuToolbar, name);
+    PopupMenuToolbar->addSeparator();
+    add(PopupMenuToolbar, "ActionHelpAboutQuillmate");
+    PopupMenuToolbar->addSeparator();
+    add(PopupMenuToolbar, "ActionHelpLicense");
+    PopupMenuToolbar->addSeparator();
+    add(PopupMenuToolbar, "ActionFileExit");
 }
 
 bool TMainForm::IsFullScreen() const
@@ -128,13 +187,11 @@ void TMainForm::ToggleFullScreen()
     // Changing the frame recreates the native window: keep it shown.
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, !maximized);
-    if (maximized)
-    {
+    if (maximized) {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         if (FNormalGeometry.isValid())
             setGeometry(FNormalGeometry);
-    }
-    else
+    } else
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     if (visible)
         show();
@@ -160,35 +217,77 @@ void TMainForm::SetTitleBarMenuCaptions()
     if (!FEditor)
         return;
 
-    if (TWrenpad *editor = FEditor->GetActiveEditor())
-    {
+    if (TWrenpad *editor = FEditor->GetActiveEditor()) {
         const int S = FStatusBarPanelSpacing;
         auto mirror = [S](QToolButton *AItem, QToolButton *AButton, const QString &ACaption, bool AShown) {
             AItem->setText(ACaption);
             if (!AButton)
                 return;
             AButton->setText(AShown ? ACaption : QString());
-            AButton->setFixedWidth(AShown ? QFontMetrics(AButton->font()).horizontalAdvance(ACaption) + S : 0);
+            AButton->setFixedWidth(AShown ? QFontMetrics(AButton->font()).horizontalAdvance(ACaption) + S
+                                          : 0);
         };
-        mirror(FTitleBarItemEncoding, SpeedButtonStatusBarEncoding, GetEncodingDisplayName(editor->Lines()->Encoding()),
-               options->StatusBarShowEncoding());
+        mirror(FTitleBarItemEncoding, SpeedButtonStatusBarEncoding,
+               GetEncodingDisplayName(editor->Lines()->Encoding()), options->StatusBarShowEncoding());
         TWrenpadHighlighter &highlighter = editor->HighlighterDefinition();
         mirror(FTitleBarItemHighlighter, SpeedButtonStatusBarHighlighter, highlighter.Name(),
                options->StatusBarShowHighlighter());
         mirror(FTitleBarItemEditorTheme, SpeedButtonStatusBarEditorTheme, highlighter.Colors().Name(),
                options->StatusBarShowEditorTheme());
-        FTitleBarItemCaption->setText(FEditor->ActiveFilename());
-        FTitleBarItemFilename->setText(FEditor->ActiveFullFilename());
     }
-    if (comboPanel)
-    {
+    if (comboPanel) {
         // The combos follow the document without changing it: their change handlers stay silent.
         if (SelectorComboBoxEncoding->count() != EncodingListCount())
             FillEncodingComboBox(SelectorComboBoxEncoding);
-        FollowCaption(SelectorComboBoxEncoding, EncodingListName(std::max(0, EncodingListIndexOf(GetActiveEncoding()))));
+        // The definitions and themes there are, built in and in the user's folders.
+        if (SelectorComboBoxHighlighter->count() == 0) {
+            const QSignalBlocker blocker(SelectorComboBoxHighlighter);
+            SelectorComboBoxHighlighter->addItems(LanguageDataModule->GetHighlighters());
+        }
+        if (SelectorComboBoxHighlighterColor->count() == 0) {
+            const QSignalBlocker blocker(SelectorComboBoxHighlighterColor);
+            SelectorComboBoxHighlighterColor->addItems(LanguageDataModule->GetHighlighterColors());
+        }
+        FollowCaption(SelectorComboBoxEncoding,
+                      EncodingListName(std::max(0, EncodingListIndexOf(GetActiveEncoding()))));
         FollowCaption(SelectorComboBoxHighlighter, FTitleBarItemHighlighter->text());
         FollowCaption(SelectorComboBoxHighlighterColor, FTitleBarItemEditorTheme->text());
     }
+}
+
+void TMainForm::SelectedHighlighterClick(const QString &AName)
+{
+    if (!FEditor || AName.isEmpty())
+        return;
+    // The split view shows the same document: both take the definition; a faulty one is reported
+    // and the previous stays.
+    for (TWrenpad *editor : {FEditor->GetActiveEditor(), FEditor->GetActiveSplitEditor()})
+        if (editor && editor->HighlighterDefinition().Name() != AName) {
+            try {
+                SetHighlighter(editor, AName, false);
+            } catch (const std::exception &AError) {
+                ShowError(QString::fromUtf8(AError.what()));
+            }
+        }
+    SetTitleBarMenuCaptions();
+    SetStatusBarOptions();
+}
+
+void TMainForm::SelectedHighlighterColorClick(const QString &AName)
+{
+    if (!FEditor || AName.isEmpty())
+        return;
+    for (TWrenpad *editor : {FEditor->GetActiveEditor(), FEditor->GetActiveSplitEditor()})
+        if (editor && editor->HighlighterDefinition().Colors().Name() != AName) {
+            try {
+                SetHighlighterColors(editor, AName, false);
+            } catch (const std::exception &AError) {
+                ShowError(QString::fromUtf8(AError.what()));
+            }
+            editor->viewport()->update();
+        }
+    SetTitleBarMenuCaptions();
+    SetStatusBarOptions();
 }
 
 void TMainForm::UpdateFavouriteItemHint()
@@ -196,13 +295,12 @@ void TMainForm::UpdateFavouriteItemHint()
     if (!FTitleBarItemFavourite)
         return;
     QString hint;
-    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2)
-    {
+    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2) {
         if (ActionFileAddToFavourites)
             hint = ActionFileAddToFavourites->text() + QStringLiteral(" (") +
-                   ActionFileAddToFavourites->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
-    }
-    else if (ActionFileRemoveFromFavourites)
+                   ActionFileAddToFavourites->shortcut().toString(QKeySequence::NativeText) +
+                   QLatin1Char(')');
+    } else if (ActionFileRemoveFromFavourites)
         hint = ActionFileRemoveFromFavourites->text();
     hint.remove(QLatin1Char('&'));
     FTitleBarItemFavourite->setToolTip(hint);
@@ -210,14 +308,11 @@ void TMainForm::UpdateFavouriteItemHint()
 
 void TMainForm::TitleBarItemFavouriteClick()
 {
-    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2)
-    {
+    if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2) {
         FTitleBarItemFavourite->setProperty("ImageIndex", 3);
         if (ActionFileAddToFavourites)
             ActionFileAddToFavourites->trigger();
-    }
-    else
-    {
+    } else {
         FTitleBarItemFavourite->setProperty("ImageIndex", 2);
         if (ActionFileRemoveFromFavourites)
             ActionFileRemoveFromFavourites->trigger();
@@ -246,12 +341,12 @@ QStringList TMainForm::GetOpenTabFiles() const
     QStringList files;
     if (!FEditor)
         return files;
-    for (int i = 0; i < FEditor->DocumentTabCount(); ++i)
-    {
+    for (int i = 0; i < FEditor->DocumentTabCount(); ++i) {
         TsTabSheet *tab = FEditor->DocumentTab(i);
-        const QString name = tab->FEditor && !tab->FEditor->FullFilename().isEmpty() ? tab->FEditor->FullFilename()
-                             : !tab->FBitmap32Filename.isEmpty()                      ? tab->FBitmap32Filename
-                                                                                      : tab->Caption();
+        const QString name = tab->FEditor && !tab->FEditor->FullFilename().isEmpty()
+                                 ? tab->FEditor->FullFilename()
+                             : !tab->FBitmap32Filename.isEmpty() ? tab->FBitmap32Filename
+                                                                 : tab->Caption();
         files << name;
     }
     return files;
@@ -285,6 +380,24 @@ void TMainForm::TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool 
         TitleBar->update();
 }
 
+void TMainForm::OpenTitleBarPicker(QToolButton *AItem, QMenu *AMenu, bool AFileList)
+{
+    if (!AItem)
+        return;
+    QMenu *menu = AMenu ? AMenu : AItem->menu();
+    if (AItem->isDown() || AItem->underMouse() || (menu && menu->isVisible()))
+        return;
+    // The file list always drops below its item; the others there only in the styled look, else at
+    // the pointer's column just below the window's top.
+    const QPoint point = AFileList || SkinActive()
+                             ? GetTitleBarItemPopupPoint(AItem)
+                             : QPoint(QCursor::pos().x(), mapToGlobal(QPoint(0, 0)).y() + 10);
+    if (menu)
+        menu->popup(point + QPoint(1, -1));
+    else
+        AItem->click();
+}
+
 void TMainForm::BeginSkinUpdate()
 {
     setUpdatesEnabled(false);
@@ -300,32 +413,25 @@ bool TMainForm::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (ColumnSplitterEvent(AWatched, AEvent))
         return true;
-    if (AWatched == FTitleBarItemFavourite)
-    {
+    if (AWatched == FTitleBarItemFavourite) {
         if (AEvent->type() == QEvent::Enter)
             TitleBarItemFavouriteMouseEnter();
         else if (AEvent->type() == QEvent::Leave)
             TitleBarItemFavouriteMouseLeave();
-    }
-    else if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseButtonDblClick)
-    {
+    } else if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseButtonDblClick) {
         // The column strips: a press anywhere on a strip makes its column active first.
-        for (int column = 1; column <= 3; ++column)
-        {
+        for (int column = 1; column <= 3; ++column) {
             TMyPageControl *pageControl = column == 1   ? FPageControlEditor1
                                           : column == 2 ? FPageControlEditor2
                                                         : FPageControlEditor3;
-            if (pageControl && AWatched == pageControl->tabBar())
-            {
+            if (pageControl && AWatched == pageControl->tabBar()) {
                 auto *mouse = static_cast<QMouseEvent *>(AEvent);
                 if (AEvent->type() == QEvent::MouseButtonDblClick)
                     PageControlEditorDblClick(column);
-                else if (mouse->button() == Qt::MiddleButton)
-                {
+                else if (mouse->button() == Qt::MiddleButton) {
                     PageControlEditorMouseDown(column, mouse->button(), mouse->position().toPoint());
                     return true;
-                }
-                else
+                } else
                     PageControlEditorMouseDown(column, mouse->button(), mouse->position().toPoint());
             }
         }

@@ -267,6 +267,8 @@ public:
 
     // Status bar: its panels, filled from the active text editor.
     void UpdateStatusBar(QObject *ASender);
+    // The two fields the action-state refresh fills: the key state and the modified information.
+    void SetStatusBarRefreshFields(const QString &AKeyState, const QString &AModifiedInfo);
     void ClearStatusPanelHint();
     void SpeedButtonStatusBarCaretPositionClick();
     void StatusBarButtonClick(QToolButton *AButton);
@@ -294,6 +296,7 @@ public:
     QLabel *LabelStatusBarCharacterCount = nullptr;
     QLabel *LabelStatusBarLineCount = nullptr;
     QSlider *TrackBarEditorZoom = nullptr;
+    QMenu *PopupMenuStatusBar = nullptr; // the sixteen field switches, on the bar and its fields
     QMenu *PopupMenuKeyState = nullptr;
     QMenu *PopupMenuLineBreak = nullptr;
     QMenu *PopupMenuEncoding = nullptr;
@@ -310,6 +313,14 @@ public:
     void ToggleFullScreen();
     // The encoding chosen in the selector combo or the picker, by encoding-list index.
     void SelectedEncodingClick(int AIndex);
+    // The highlighter or colour theme chosen in its selector combo, by name, for the active editor
+    // and its split view.
+    void SelectedHighlighterClick(const QString &AName);
+    void SelectedHighlighterColorClick(const QString &AName);
+    // A save of the editor that would write replacement characters for what its encoding cannot hold
+    // asks first (the user can still save); ConfirmEncodingLoss replaces the question when set.
+    void GuardEncodingLoss(TWrenpad *AEditor);
+    std::function<bool(const QString &AQuestion)> ConfirmEncodingLoss;
     void TitleBarItemFavouriteClick();
     void UpdateFavouriteItemHint();
     void TitleBarItemFavouriteMouseEnter();
@@ -319,6 +330,11 @@ public:
     QPoint GetTitleBarItemPopupPoint(QToolButton *AItem) const;
     // ASkipMenuShowing: the picker was closed with Esc.
     void TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool ASkipMenuShowing);
+    // Drops down the picker of a header-strip item from its key: its menu (AMenu, else the item's own)
+    // or a click on the item; nothing while the item is dropped down, pressed or under the mouse.
+    void OpenTitleBarPicker(QToolButton *AItem, QMenu *AMenu, bool AFileList);
+    // The window's own menu (layout, bars and panes, options, help, exit), built once the actions exist.
+    void CreateToolbarPopupMenu();
     void BeginSkinUpdate();
     void EndSkinUpdate();
     QFrame *TitleBar = nullptr; // the header strip of items below the system title bar

@@ -2,9 +2,9 @@
 // that runs it, and the arrangements that offer the actions.
 
 #include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "platform/MessageDialog.h"
@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -27,7 +29,6 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QInputMethodEvent>
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,11 @@ protected:
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
         QDir().mkpath(AppParams.IniPath);
-        OldFactory = SetMessageDialogFactory(
-            [this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) -> std::unique_ptr<TMessageDialogForm> {
-                Asked << AMessage;
-                return std::make_unique<TAnswer>();
-            });
+        OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
+                                                    TMsgDlgBtn) -> std::unique_ptr<TMessageDialogForm> {
+            Asked << AMessage;
+            return std::make_unique<TAnswer>();
+        });
     }
 
     void TearDown() override
@@ -102,7 +103,8 @@ protected:
             return items;
         for (QWidget *child : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             if (auto *button = qobject_cast<QToolButton *>(child))
-                items << (button->defaultAction() ? button->defaultAction()->objectName() : QStringLiteral("?"));
+                items << (button->defaultAction() ? button->defaultAction()->objectName()
+                                                  : QStringLiteral("?"));
             else
                 items << QStringLiteral("-");
         return items;
@@ -110,7 +112,9 @@ protected:
 
     int ItemCount(QWidget *ABar) const
     {
-        return ABar ? static_cast<int>(ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size()) : 0;
+        return ABar ? static_cast<int>(
+                          ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size())
+                    : 0;
     }
 
     TWrenpad *Text() const { return Form->ActiveEditor()->GetActiveEditor(); }
@@ -119,7 +123,8 @@ protected:
     {
         Form->resize(1000, 600);
         QApplication::processEvents();
-        Form->grab().save(QDir(QStringLiteral(QUILLMATE_TEST_OUTPUT_DIR)).filePath(QString::fromLatin1(AName)));
+        Form->grab().save(
+            QDir(QStringLiteral(QUILLMATE_TEST_OUTPUT_DIR)).filePath(QString::fromLatin1(AName)));
     }
 
     QTemporaryDir Dir;
@@ -181,9 +186,44 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
         {"ActionToolsMacroRecord", ecMacroRecord, K::Nil, 0, "Ctrl+Shift+Alt+R"},
         {"ActionToolsMacroStop", ecMacroStop, K::Nil, 0, ""},
         {"ActionEasterEgg", ecEasterEgg, K::Nil, 0, "Ctrl+Shift+Alt+E"},
+        {"ActionFilePrint", ecPrint, K::Nil, 0, "Ctrl+P"},
+        {"ActionSearchFindNext", ecFindNext, K::Nil, 0, "F3"},
+        {"ActionSearchFindPrevious", ecFindPrevious, K::Nil, 0, "Shift+F3"},
+        {"ActionSearchReplace", ecReplace, K::Nil, 0, "Ctrl+R"},
+        {"ActionSearchFindInFiles", ecFindInFiles, K::Nil, 0, "Ctrl+Shift+F"},
+        {"ActionSearchGoToLine", ecGoToLine, K::Nil, 0, "Ctrl+G"},
+        {"ActionSearchGoToMatchingPair", ecGoToMatchingPair, K::Nil, 0, "Ctrl+M"},
+        {"ActionSearchToggleBookmark", ecToggleBookmark, K::Nil, 0, "Ctrl+F2"},
+        {"ActionSearchSpellCheck", ecToggleSpellCheck, K::Nil, 0, "F6"},
+        {"ActionSearchSpellCheckNextError", ecSpellCheckFindNextError, K::Nil, 0, "Ctrl+F6"},
+        {"ActionSearchSpellCheckPreviousError", ecSpellCheckFindPreviousError, K::Nil, 0, "Ctrl+Shift+F6"},
+        {"ActionGoToNextBookmark", ecGoToNextBookmark, K::Nil, 0, "F2"},
+        {"ActionGoToPreviousBookmark", ecGoToPreviousBookmark, K::Nil, 0, "Shift+F2"},
+        {"ActionGoToBookmarks1", ecGoToBookmark, K::Integer, 1, "Ctrl+1"},
+        {"ActionToggleBookmarks9", ecToggleBookmark, K::Integer, 9, "Ctrl+Shift+9"},
+        {"ActionViewHexEditor", ecToggleHexEditor, K::Nil, 0, "Ctrl+H"},
+        {"ActionViewSyncEdit", ecToggleSyncEdit, K::Nil, 0, "Ctrl+Shift+H"},
+        {"ActionViewFullScreen", ecToggleFullScreen, K::Nil, 0, "F11"},
+        {"ActionViewFiles", ecViewFiles, K::Nil, 0, "Ctrl+F12"},
+        // Shift+Tab reaches a window as Backtab with Shift held.
+        {"ActionViewPreviousPage", ecFilePrevious, K::Nil, 0, "Ctrl+Shift+Backtab"},
+        {"ActionViewDirectoryOpen", ecDirectoryOpen, K::Nil, 0, "Ctrl+Alt+D"},
+        {"ActionViewDirectoryEdit", ecEditDirectory, K::Nil, 0, "Ctrl+Shift+E"},
+        {"ActionViewDirectoryClose", ecCloseDirectory, K::Nil, 0, "Shift+Alt+X"},
+        {"ActionViewFoldingExpandLine", ecExpandLine, K::Nil, 0, "Ctrl+Alt+Right"},
+        {"ActionViewFoldingNext", ecFoldingNext, K::Nil, 0, "Ctrl+Alt+Down"},
+        {"ActionViewFoldingPrevious", ecFoldingPrevious, K::Nil, 0, "Ctrl+Alt+Up"},
+        {"ActionHelpShortcuts", ecShortcuts, K::Nil, 0, "Ctrl+F1"},
+        {"ActionEditToggleCaseLower", ecToggleCase, K::Integer, 1, "Ctrl+L"},
+        {"ActionEditMoveSelectionUp", ecMoveSelection, K::Integer, 1, "Shift+Alt+Up"},
+        {"ActionMarkdownToolbarHeadingH1", ecMarkdownHeading, K::Integer, 1, ""},
+        {"ActionOutputUnselectAll", ecOutputSelection, K::Nil, 0, ""},
+        {"ActionToolbarMenuLayoutSingle", ecToggleLayout, K::Nil, 0, ""},
+        {"ActionToolbarMenuLayoutTwoColumns", ecToggleLayout, K::Integer, 1, ""},
+        {"ActionFileSelectFromDirectory", ecSelectActiveFileFromDirectory, K::Nil, 0, ""},
+        {"ActionToolsSelectForTextCompare", ecSelectActiveFileForTextCompare, K::Nil, 0, ""},
     };
-    for (const TRow &row : rows)
-    {
+    for (const TRow &row : rows) {
         SCOPED_TRACE(row.Name);
         QAction *action = A(row.Name);
         ASSERT_NE(action, nullptr);
@@ -192,12 +232,10 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
         ASSERT_TRUE(info->Command.has_value());
         EXPECT_EQ(*info->Command, row.Command);
         EXPECT_EQ(info->Datum.Kind, row.Kind);
-        if (row.Kind == K::Integer)
-        {
+        if (row.Kind == K::Integer) {
             EXPECT_EQ(info->Datum.Integer, row.Value);
         }
-        if (row.Kind == K::Text)
-        {
+        if (row.Kind == K::Text) {
             EXPECT_EQ(info->Datum.Text, QString(QChar(static_cast<char16_t>(row.Value))));
         }
         EXPECT_EQ(action->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Keys)));
@@ -209,8 +247,8 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
     EXPECT_TRUE(A("ActionViewZoomEditorIn")->shortcuts().last()[0].keyboardModifiers() & Qt::KeypadModifier);
 
     // Sub-menu actions stay enabled with their do-nothing handler; the separators without handler do not.
-    for (const char *name : {"ActionFile", "ActionEditEncodeBase", "ActionToolsMagnifierStyle", "ActionViewTitleBar"})
-    {
+    for (const char *name :
+         {"ActionFile", "ActionEditEncodeBase", "ActionToolsMagnifierStyle", "ActionViewTitleBar"}) {
         EXPECT_EQ(A(name)->property("Tag").toInt(), 999) << name;
         EXPECT_TRUE(A(name)->isEnabled()) << name;
     }
@@ -256,8 +294,7 @@ TEST_F(ActionsTest, NoKeyBelongsToTwoActionsAndSaveAllKeepsItsKey)
     MakeForm();
     std::map<QString, QString> owners;
     for (QAction *action : Form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
-        for (const QKeySequence &key : action->shortcuts())
-        {
+        for (const QKeySequence &key : action->shortcuts()) {
             const QString text = key.toString(QKeySequence::PortableText);
             const auto [it, added] = owners.emplace(text, action->objectName());
             EXPECT_TRUE(added) << text.toStdString() << " on " << it->second.toStdString() << " and "
@@ -284,8 +321,7 @@ TEST_F(ActionsTest, NoKeyBelongsToTwoActionsAndSaveAllKeepsItsKey)
 // that decide them.
 TEST_F(ActionsTest, StateTableOverEveryCombinationOfFacts)
 {
-    for (unsigned bits = 0; bits < (1u << 10); ++bits)
-    {
+    for (unsigned bits = 0; bits < (1u << 10); ++bits) {
         const std::bitset<10> b(bits);
         TActionContext c;
         c.Tabs = b[0];
@@ -333,8 +369,7 @@ TEST_F(ActionsTest, PDFZoomRowsFollowTheZoomDirection)
         bool In;
         bool Out;
     };
-    for (const TCase &t : {TCase{50, true, false}, TCase{100, true, true}, TCase{400, false, true}})
-    {
+    for (const TCase &t : {TCase{50, true, false}, TCase{100, true, true}, TCase{400, false, true}}) {
         TActionContext c;
         c.PDF = true;
         c.PDFZoom = t.Zoom;
@@ -350,8 +385,9 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     // Only the new-tab page left.
     Form->ActiveEditor()->CloseAll();
     Form->UpdateActionStates();
-    for (const char *name : {"ActionEditSelectAll", "ActionEditUndo", "ActionEditRedo", "ActionFileCloseActive",
-                             "ActionFileClose", "ActionFileReadOnly", "ActionFileSave", "ActionEditCopy"})
+    for (const char *name :
+         {"ActionEditSelectAll", "ActionEditUndo", "ActionEditRedo", "ActionFileCloseActive",
+          "ActionFileClose", "ActionFileReadOnly", "ActionFileSave", "ActionEditCopy"})
         EXPECT_FALSE(A(name)->isEnabled()) << name;
 
     // A read-only document: reading stays possible, writing does not.
@@ -367,10 +403,26 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     EXPECT_FALSE(A("ActionEditDeleteLine")->isEnabled());
     EXPECT_FALSE(A("ActionEditPaste")->isEnabled());
     EXPECT_EQ(Form->KeyStateCaption(), QStringLiteral("Read only"));
+    EXPECT_EQ(Form->SpeedButtonStatusBarKeystate->text(), QStringLiteral("Read only"));
+    // Nothing can be modified in a read-only document: the modified field is empty.
+    EXPECT_TRUE(Form->LabelStatusBarModifiedInfo->text().isEmpty());
 
     A("ActionStatusBarKeyStateOverwrite")->trigger();
     EXPECT_FALSE(Text()->ReadOnly());
     EXPECT_EQ(Form->KeyStateCaption(), QStringLiteral("Overwrite"));
+    EXPECT_EQ(Form->SpeedButtonStatusBarKeystate->text(), QStringLiteral("Overwrite"));
+    const int overwriteWidth = Form->PanelStatusBarKeystate->width();
+    A("ActionStatusBarKeyStateInsert")->trigger();
+    EXPECT_EQ(Form->SpeedButtonStatusBarKeystate->text(), QStringLiteral("Insert"));
+    EXPECT_LT(Form->PanelStatusBarKeystate->width(), overwriteWidth);
+
+    // The modified field follows the document.
+    Text()->SetModified(true);
+    Form->UpdateActionStates();
+    EXPECT_FALSE(Form->LabelStatusBarModifiedInfo->text().isEmpty());
+    Text()->SetModified(false);
+    Form->UpdateActionStates();
+    EXPECT_TRUE(Form->LabelStatusBarModifiedInfo->text().isEmpty());
 
     // A shared search text enables Find next before any search in this document.
     OptionsContainer()->SetFileSpecificSearch(false);
@@ -378,6 +430,40 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     Form->UpdateActionStates();
     EXPECT_TRUE(A("ActionSearchFindNext")->isEnabled());
     OptionsContainer()->SetFileSpecificSearchText(QString());
+}
+
+// The facts of the refresh come from the window: the title-bar settings, the document's kind, the
+// selection mode, and the header strip follows them.
+TEST_F(ActionsTest, RefreshReadsTitleBarSettingsKindAndSelectionMode)
+{
+    MakeForm();
+    Text()->SetText(QStringLiteral("{\"a\": 1}\nline two"));
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionViewTitleBarFavourite")->isChecked());
+    EXPECT_TRUE(A("ActionViewTitleBarFilename")->isChecked());
+    EXPECT_FALSE(Form->FTitleBarItemFavourite->isHidden());
+    OptionsContainer()->SetTitlebarFavouriteVisible(false);
+    Form->UpdateActionStates();
+    EXPECT_FALSE(A("ActionViewTitleBarFavourite")->isChecked());
+    EXPECT_TRUE(Form->FTitleBarItemFavourite->isHidden());
+    OptionsContainer()->SetTitlebarFavouriteVisible(true);
+
+    // A JSON document offers its formatter; plain text does not.
+    EXPECT_FALSE(A("ActionEditFormatJSON")->isVisible());
+    Text()->SetTag(1);
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionEditFormatJSON")->isVisible());
+    Text()->SetTag(0);
+
+    // Moving a selection needs the column selection mode.
+    A("ActionEditSelectAll")->trigger();
+    Form->UpdateActionStates();
+    const bool built = Form->ActionInfo(A("ActionEditMoveSelectionUp"))->Built;
+    EXPECT_FALSE(A("ActionEditMoveSelectionUp")->isEnabled());
+    Text()->Selection().SetMode(TWrenpadSelectionMode::smColumn);
+    Form->UpdateActionStates();
+    EXPECT_EQ(A("ActionEditMoveSelectionUp")->isEnabled(), built);
+    EXPECT_EQ(Form->ActionContext().ColumnMode, true);
 }
 
 TEST_F(ActionsTest, PasteFollowsTheClipboard)
@@ -407,8 +493,8 @@ TEST_F(ActionsTest, EventHookRefreshesOncePerTurnAndOnlyForInput)
     };
     QWidget *target = Text();
     EXPECT_EQ(refreshesAfter([&] {
-                  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
-                                   Qt::NoModifier);
+                  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton,
+                                   Qt::NoButton, Qt::NoModifier);
                   QApplication::sendEvent(target, &move);
                   QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
                                     Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -424,8 +510,7 @@ TEST_F(ActionsTest, EventHookRefreshesOncePerTurnAndOnlyForInput)
               }),
               1);
     EXPECT_EQ(refreshesAfter([&] {
-                  for (int i = 0; i < 100; ++i)
-                  {
+                  for (int i = 0; i < 100; ++i) {
                       QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
                       QApplication::sendEvent(target, &key);
                   }
@@ -452,11 +537,99 @@ TEST_F(ActionsTest, EventHookRefreshesOncePerTurnAndOnlyForInput)
     EXPECT_EQ(refreshesAfter([&] { Form->DocumentManagerChanged(); }), 0);
 }
 
+// The window's own arrangements run from their actions.
+TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
+{
+    MakeForm();
+    struct TCase
+    {
+        const char *Action;
+        int Columns;
+    };
+    for (const TCase &c :
+         {TCase{"ActionToolbarMenuLayoutThreeColumns", 3}, TCase{"ActionToolbarMenuLayoutSingle", 1},
+          TCase{"ActionToolbarMenuLayoutTwoColumns", 2}}) {
+        SCOPED_TRACE(c.Action);
+        Form->UpdateActionStates();
+        ASSERT_TRUE(A(c.Action)->isEnabled());
+        A(c.Action)->trigger();
+        EXPECT_EQ(Form->Editors().size(), c.Columns);
+        // A new column starts with one empty document.
+        for (TEditor *editor : Form->Editors())
+            EXPECT_GE(editor->DocumentTabCount(), 1);
+    }
+
+    Form->UpdateActionStates();
+    // Find in files is open to every document while no run is going on.
+    EXPECT_TRUE(A("ActionSearchFindInFiles")->isEnabled());
+    EXPECT_TRUE(Form->ActionInfo(A("ActionDirectoryFindInFiles"))->Built);
+    A("ActionViewFullScreen")->trigger();
+    EXPECT_TRUE(Form->IsFullScreen());
+    A("ActionViewFullScreen")->trigger();
+    EXPECT_FALSE(Form->IsFullScreen());
+
+    const bool shown = OptionsContainer()->StatusBarVisible();
+    A("ActionViewStatusBar")->trigger();
+    EXPECT_EQ(Form->PanelStatusBar->isHidden(), shown);
+    A("ActionViewStatusBar")->trigger();
+    EXPECT_EQ(Form->PanelStatusBar->isHidden(), !shown);
+
+    // Alt+F9 drops the encoding list down once; while it is down the key does nothing.
+    int shows = 0;
+    QObject::connect(Form->PopupMenuEncoding, &QMenu::aboutToShow, [&shows] { ++shows; });
+    Form->UpdateActionStates();
+    A("ActionOpenEncoding")->trigger();
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(Form->PopupMenuEncoding->isVisible());
+    // Keys of pickers that do not exist yet stay disabled rather than doing nothing.
+    for (const char *name :
+         {"ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList", "ActionFileUpload"})
+        EXPECT_FALSE(A(name)->isEnabled()) << name;
+    A("ActionOpenEncoding")->trigger();
+    EXPECT_EQ(shows, 1);
+    Form->PopupMenuEncoding->close();
+}
+
+// The window's own menu opens from the header strip and the menu bar with the layouts, the bars
+// and panes, the options, help and exit.
+TEST_F(ActionsTest, WindowMenuOffersLayoutsBarsAndExit)
+{
+    MakeForm();
+    QMenu *menu = Form->PopupMenuToolbar;
+    QStringList top;
+    for (QAction *item : menu->actions())
+        top << (item->isSeparator() ? QStringLiteral("-") : item->menu() ? item->text() : item->objectName());
+    EXPECT_EQ(
+        top, (QStringList{QStringLiteral("Language"), QStringLiteral("Layout"), QStringLiteral("View"),
+                          QStringLiteral("-"), QStringLiteral("ActionToolsOptions"), QStringLiteral("-"),
+                          QStringLiteral("ActionHelpCheckForUpdates"),
+                          QStringLiteral("ActionHelpVisitHomepage"), QStringLiteral("ActionHelpSendFeedback"),
+                          QStringLiteral("-"), QStringLiteral("ActionHelpAboutQuillmate"),
+                          QStringLiteral("-"), QStringLiteral("ActionHelpLicense"), QStringLiteral("-"),
+                          QStringLiteral("ActionFileExit")}));
+    QMenu *layout = menu->actions().at(1)->menu();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->actions().size(), 3);
+    EXPECT_EQ(layout->actions().at(2), A("ActionToolbarMenuLayoutThreeColumns"));
+    QMenu *view = menu->actions().at(2)->menu();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->actions().size(), 10);
+
+    for (QWidget *owner :
+         {static_cast<QWidget *>(Form->TitleBar), static_cast<QWidget *>(Form->PanelMenuBar)}) {
+        SCOPED_TRACE(owner->objectName().toStdString());
+        Q_EMIT owner->customContextMenuRequested(QPoint(5, 5));
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+    }
+}
+
 TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
 {
     MakeForm();
     Form->resize(400, 300);
-    const QString path = QStringLiteral("/home/user/") + QString(200, QLatin1Char('d')) + QStringLiteral("/end.txt");
+    const QString path =
+        QStringLiteral("/home/user/") + QString(200, QLatin1Char('d')) + QStringLiteral("/end.txt");
     Form->SetTitleBarFilename(path);
     const QString shown = Form->TitleBarFilename();
     EXPECT_LT(shown.size(), path.size());
@@ -468,10 +641,36 @@ TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
     Form->OnShowSearchForFiles = [&](const QString &APath) { opened = APath; };
     Form->ShowSearchForFiles();
     ASSERT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Asked.first(), QStringLiteral("Select file path from directory"));
     EXPECT_TRUE(opened.isEmpty());
     Form->OnDirectorySelectedPath = [] { return QStringLiteral("/home/user"); };
     Form->ShowSearchForFiles();
     EXPECT_EQ(opened, QStringLiteral("/home/user"));
+}
+
+// A command file that fails shows its message in an error box and leaves the window usable.
+TEST_F(ActionsTest, FailingCommandFileShowsItsMessage)
+{
+    MakeForm();
+    const QString file = Dir.filePath(QStringLiteral("run.cf"));
+    QFile(file).open(QIODevice::WriteOnly);
+    Form->ActiveEditor()->Open(file);
+    QString ran;
+    Form->OnRunCommandFile = [&ran](const QString &AName) {
+        ran = AName;
+        throw std::runtime_error("Unknown command \"Frobnicate\" in line 3.");
+    };
+    QStringList shown;
+    const TMessageBoxHook old =
+        SetMessageBoxHook([&shown](const QString &, const QString &AText, TMsgDlgType AType, TMsgDlgButtons) {
+            if (AType == TMsgDlgType::mtError)
+                shown << AText;
+            return mrOk;
+        });
+    EXPECT_NO_THROW(A("ActionFileRunCommandFile")->trigger());
+    SetMessageBoxHook(old);
+    EXPECT_EQ(ran, file);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Unknown command \"Frobnicate\" in line 3.")});
 }
 
 TEST_F(ActionsTest, SelectInDirectoryGetsTheRawFileName)
@@ -485,6 +684,17 @@ TEST_F(ActionsTest, SelectInDirectoryGetsTheRawFileName)
     Form->OnDirectorySelectFile = [&](const QString &AName) { selected = AName; };
     Form->SelectActiveFileInDirectory(true);
     EXPECT_EQ(selected, file);
+    OptionsContainer()->SetDocShowFileExtension(true);
+
+    // A change of the active tab selects its file in the pane only while DirAutoSelect is on.
+    for (const bool autoSelect : {false, true}) {
+        SCOPED_TRACE(autoSelect);
+        OptionsContainer()->SetDirAutoSelect(autoSelect);
+        selected.clear();
+        Form->ActivePageChanged();
+        EXPECT_EQ(selected, autoSelect ? file : QString());
+    }
+    OptionsContainer()->SetDirAutoSelect(false);
 }
 
 TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
@@ -499,8 +709,8 @@ TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
                                    QStringLiteral("View"), QStringLiteral("Tools"), QStringLiteral("Help")}));
     // Under "-noini" the menu bar still carries its built-in buttons.
     int items = 0;
-    for (const char *page : {"TabSheetFile", "TabSheetEdit", "TabSheetSearch", "TabSheetView", "TabSheetTools",
-                             "TabSheetHelp"})
+    for (const char *page :
+         {"TabSheetFile", "TabSheetEdit", "TabSheetSearch", "TabSheetView", "TabSheetTools", "TabSheetHelp"})
         items += ItemCount(Form->ButtonBar(QString::fromLatin1(page)));
     EXPECT_EQ(items, 112);
     EXPECT_EQ(BarItems(QStringLiteral("TabSheetHelp")).last(), QStringLiteral("ActionHelpAboutQuillmate"));
@@ -509,6 +719,9 @@ TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
 
     Form->ProcessCommand(TEditorCommand::ecToggleToolbar);
     EXPECT_EQ(ItemCount(Form->PanelToolbar), 43);
+    // The toolbar shows pictures, not captions.
+    for (const char *name : {"ActionFileNew", "ActionFileSave", "ActionEditUndo", "ActionSearchSearchButton"})
+        EXPECT_FALSE(A(name)->icon().isNull()) << name;
     EXPECT_TRUE(Form->PanelMenuBar->isHidden());
     Screenshot("mainwindow-toolbar.png");
 
@@ -520,9 +733,8 @@ TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
     EXPECT_TRUE(Form->PanelMenuBar->isHidden());
     EXPECT_TRUE(Form->MainMenuBar()->isHidden());
     int rollOut = 0;
-    for (const char *panel : {"RollOutPanelFile", "RollOutPanelEdit", "RollOutPanelSearch", "RollOutPanelView",
-                              "RollOutPanelTools", "RollOutPanelHelp"})
-    {
+    for (const char *panel : {"RollOutPanelFile", "RollOutPanelEdit", "RollOutPanelSearch",
+                              "RollOutPanelView", "RollOutPanelTools", "RollOutPanelHelp"}) {
         QWidget *bar = Form->ButtonBar(QString::fromLatin1(panel));
         rollOut += ItemCount(bar);
         EXPECT_EQ(!bar->isHidden(), QString::fromLatin1(panel) == QLatin1String("RollOutPanelFile")) << panel;
@@ -569,6 +781,61 @@ TEST_F(ActionsTest, StoredItemListsAndTheirFlags)
     EXPECT_EQ(button->defaultAction(), Form->Action(QStringLiteral("ActionToolsSelectForTextCompare")));
     TIniFile ini(GetSettingsFileName(2));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("ToolbarItemsChanged")));
+}
+
+// Each build erases its flag sections; a hidden arrangement keeps its flags until it is built.
+TEST_F(ActionsTest, EveryBuildErasesItsFlagsAndDividersAreSevenPixels)
+{
+    UseIni(QStringLiteral("[MenuBarItemsChanged]\nChanged=True\n[MenuBarItemsReset]\nReset=True\n"
+                          "[RollOutMenuItemsChanged]\nChanged=True\n[RollOutMenuItemsReset]\nReset=True\n"
+                          "[ToolbarItemsChanged]\nChanged=True\n[ToolbarItemsReset]\nReset=True\n"));
+    MakeForm();
+    auto exists = [](const char *ASection) {
+        TIniFile ini(GetSettingsFileName(2));
+        return ini.SectionExists(QString::fromLatin1(ASection));
+    };
+    // The menu bar is the one shown at start.
+    EXPECT_FALSE(exists("MenuBarItemsChanged"));
+    EXPECT_FALSE(exists("MenuBarItemsReset"));
+    struct TCase
+    {
+        TEditorCommand Toggle;
+        const char *Changed;
+        const char *Reset;
+    };
+    for (const TCase &c :
+         {TCase{TEditorCommand::ecToggleRollOutMenu, "RollOutMenuItemsChanged", "RollOutMenuItemsReset"},
+          TCase{TEditorCommand::ecToggleToolbar, "ToolbarItemsChanged", "ToolbarItemsReset"}}) {
+        SCOPED_TRACE(c.Changed);
+        EXPECT_TRUE(exists(c.Changed));
+        EXPECT_TRUE(exists(c.Reset));
+        Form->ProcessCommand(c.Toggle);
+        EXPECT_FALSE(exists(c.Changed));
+        EXPECT_FALSE(exists(c.Reset));
+    }
+    // The default toolbar's dividers are 7 pixels wide.
+    int dividers = 0;
+    for (QWidget *child : Form->PanelToolbar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QToolButton *>(child) || !qobject_cast<QToolButton *>(child)->defaultAction()) {
+            ++dividers;
+            EXPECT_EQ(child->width(), 7);
+        }
+    EXPECT_EQ(dividers, 11);
+}
+
+// Settings that hide every arrangement, or stored lists of nothing but damage, still leave the
+// commands and the options reachable.
+TEST_F(ActionsTest, NoStoredSettingsLeaveTheWindowWithoutItsCommands)
+{
+    UseIni(QStringLiteral("[Options]\nMenuBarVisible=False\nRollOutMenuVisible=False\nToolbarVisible=False\n"
+                          "MainMenuVisible=False\nSidebarMenuVisible=False\n"
+                          "[MenuBarItems]\n0=Nowhere:ActionToolsOptions\n1=garbage\n"));
+    MakeForm();
+    EXPECT_TRUE(Form->MainMenuBar()->isVisibleTo(Form.get()));
+    QMenu *tools = Form->MainMenuBar()->findChild<QMenu *>(QStringLiteral("MenuTools"));
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->actions().contains(A("ActionToolsOptions")));
+    EXPECT_TRUE(Form->PopupMenuToolbar->actions().contains(A("ActionToolsOptions")));
 }
 
 TEST_F(ActionsTest, ShortcutsYieldToPopupListsAndModalDialogs)

@@ -2,19 +2,20 @@
 // settings and the column layout of the main window.
 
 #include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/model/Wrenpad.Encoding.h"
 #include "platform/MessageDialog.h"
 #include "platform/Rtl.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -54,17 +56,17 @@ protected:
         AppParams.UseIni = false;
         AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
         QDir().mkpath(AppParams.IniPath);
-        OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
-                                                    TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-            Asked << AMessage;
-            int answer = ModalResultOfButton(ADefault);
-            if (!Answers.empty())
-            {
-                answer = Answers.front();
-                Answers.pop_front();
-            }
-            return std::make_unique<TAnswer>(answer);
-        });
+        OldFactory =
+            SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
+                                           TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
+                Asked << AMessage;
+                int answer = ModalResultOfButton(ADefault);
+                if (!Answers.empty()) {
+                    answer = Answers.front();
+                    Answers.pop_front();
+                }
+                return std::make_unique<TAnswer>(answer);
+            });
     }
 
     void TearDown() override
@@ -101,8 +103,7 @@ protected:
     QStringList Files(TEditor *AEditor) const
     {
         QStringList files;
-        for (int i = 0; i < AEditor->DocumentTabCount(); ++i)
-        {
+        for (int i = 0; i < AEditor->DocumentTabCount(); ++i) {
             TsTabSheet *tab = AEditor->DocumentTab(i);
             files << (tab->FEditor && !tab->FEditor->FullFilename().isEmpty()
                           ? QFileInfo(tab->FEditor->FullFilename()).fileName()
@@ -131,14 +132,11 @@ TEST_F(WindowPartsTest, EncodingListNamesAndIdentity)
         int Index;
         const char *Short;
     };
-    const TCase cases[] = {{0, "ANSI"},          {3, "UTF-8"},
-                           {4, "UTF-8 without BOM"}, {5, "UTF-16 BE"},
-                           {6, "UTF-16 LE"},     {7, "ISO 8859-6"},
-                           {11, "CP 850, DOS"},  {20, "KOI8-R"},
-                           {27, "EUC-JP"},       {31, "Windows, DOS"},
-                           {38, "Windows 950, Big 5"}, {48, "Windows 1252"}};
-    for (const TCase &c : cases)
-    {
+    const TCase cases[] = {
+        {0, "ANSI"},      {3, "UTF-8"},         {4, "UTF-8 without BOM"},   {5, "UTF-16 BE"},
+        {6, "UTF-16 LE"}, {7, "ISO 8859-6"},    {11, "CP 850, DOS"},        {20, "KOI8-R"},
+        {27, "EUC-JP"},   {31, "Windows, DOS"}, {38, "Windows 950, Big 5"}, {48, "Windows 1252"}};
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Index);
         ASSERT_NE(EncodingListEntry(c.Index), nullptr);
         EXPECT_EQ(GetEncodingDisplayName(EncodingListEntry(c.Index)), QString::fromUtf8(c.Short));
@@ -183,37 +181,58 @@ TEST_F(WindowPartsTest, CodePagesAgreeWithTheSystemConverters)
         const char *Peer;
     };
     const TCase cases[] = {
-        {7, "سلام عليكم", "iconv", "ISO-8859-6"},     {8, "سلام عليكم", "iconv", "CP1256"},
-        {9, "Ārvalstu ķēde", "iconv", "ISO-8859-4"},  {10, "Ārvalstu ķēde", "iconv", "CP1257"},
-        {11, "Größe Élan", "iconv", "CP850"},          {12, "Čeština ŕ", "iconv", "ISO-8859-2"},
-        {13, "Čeština", "iconv", "MAC-CENTRALEUROPE"}, {14, "Čeština", "iconv", "CP852"},
-        {15, "Čeština", "iconv", "CP1250"},            {16, "Привет", "iconv", "CP866"},
-        {17, "Привет", "iconv", "ISO-8859-5"},         {18, "Привет", "iconv", "MAC-CYRILLIC"},
-        {19, "Привет", "iconv", "CP1251"},             {20, "Привет", "iconv", "KOI8-R"},
-        {21, "Größe ½", "iconv", "CP437"},             {22, "Ąžuolas ēst", "iconv", "ISO-8859-13"},
-        {23, "Καλημέρα", "iconv", "ISO-8859-7"},       {24, "Καλημέρα", "iconv", "CP1253"},
-        {25, "שלום", "iconv", "ISO-8859-8"},           {26, "שלום", "iconv", "CP1255"},
-        {27, "日本語のテキスト", "iconv", "EUC-JP"},    {28, "日本語のテキスト", "iconv", "CP932"},
-        {29, "한국어", "iconv", "ISO-2022-KR"},        {30, "한국어", "iconv", "EUC-KR"},
-        {31, "한국어", "iconv", "CP949"},              {32, "中文文本", "iconv", "CP936"},
-        {33, "中文文本", "iconv", "GB2312"},           {34, "中文文本", "iconv", "GB18030"},
-        {35, "中文文本", "uconv", "HZ-GB-2312"},       {36, "ภาษาไทย", "iconv", "CP874"},
-        {37, "中文", "iconv", "EUC-TW"},               {38, "中文文本", "iconv", "CP950"},
-        {39, "中文文本", "iconv", "ISO-2022-CN"},      {40, "Türkçe ğış", "iconv", "ISO-8859-9"},
-        {41, "Türkçe ğış", "iconv", "CP1254"},         {42, "Україна їжак", "iconv", "KOI8-U"},
-        {43, "Привет", "iconv", "MAC-CYRILLIC"},       {44, "Ơơ Ưư đ", "iconv", "CP1258"},
-        {45, "café", "iconv", "ISO-8859-1"},           {46, "Ħħ ĉĝ", "iconv", "ISO-8859-3"},
-        {47, "€ œ Š", "iconv", "ISO-8859-15"},          {48, "€ café", "iconv", "CP1252"},
+        {7, "سلام عليكم", "iconv", "ISO-8859-6"},
+        {8, "سلام عليكم", "iconv", "CP1256"},
+        {9, "Ārvalstu ķēde", "iconv", "ISO-8859-4"},
+        {10, "Ārvalstu ķēde", "iconv", "CP1257"},
+        {11, "Größe Élan", "iconv", "CP850"},
+        {12, "Čeština ŕ", "iconv", "ISO-8859-2"},
+        {13, "Čeština", "iconv", "MAC-CENTRALEUROPE"},
+        {14, "Čeština", "iconv", "CP852"},
+        {15, "Čeština", "iconv", "CP1250"},
+        {16, "Привет", "iconv", "CP866"},
+        {17, "Привет", "iconv", "ISO-8859-5"},
+        {18, "Привет", "iconv", "MAC-CYRILLIC"},
+        {19, "Привет", "iconv", "CP1251"},
+        {20, "Привет", "iconv", "KOI8-R"},
+        {21, "Größe ½", "iconv", "CP437"},
+        {22, "Ąžuolas ēst", "iconv", "ISO-8859-13"},
+        {23, "Καλημέρα", "iconv", "ISO-8859-7"},
+        {24, "Καλημέρα", "iconv", "CP1253"},
+        {25, "שלום", "iconv", "ISO-8859-8"},
+        {26, "שלום", "iconv", "CP1255"},
+        {27, "日本語のテキスト", "iconv", "EUC-JP"},
+        {28, "日本語のテキスト", "iconv", "CP932"},
+        {29, "한국어", "iconv", "ISO-2022-KR"},
+        {30, "한국어", "iconv", "EUC-KR"},
+        {31, "한국어", "iconv", "CP949"},
+        {32, "中文文本", "iconv", "CP936"},
+        {33, "中文文本", "iconv", "GB2312"},
+        {34, "中文文本", "iconv", "GB18030"},
+        {35, "中文文本", "uconv", "HZ-GB-2312"},
+        {36, "ภาษาไทย", "iconv", "CP874"},
+        {37, "中文", "iconv", "EUC-TW"},
+        {38, "中文文本", "iconv", "CP950"},
+        {39, "中文文本", "iconv", "ISO-2022-CN"},
+        {40, "Türkçe ğış", "iconv", "ISO-8859-9"},
+        {41, "Türkçe ğış", "iconv", "CP1254"},
+        {42, "Україна їжак", "iconv", "KOI8-U"},
+        {43, "Привет", "iconv", "MAC-CYRILLIC"},
+        {44, "Ơơ Ưư đ", "iconv", "CP1258"},
+        {45, "café", "iconv", "ISO-8859-1"},
+        {46, "Ħħ ĉĝ", "iconv", "ISO-8859-3"},
+        {47, "€ œ Š", "iconv", "ISO-8859-15"},
+        {48, "€ café", "iconv", "CP1252"},
     };
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(EncodingListName(c.Index).toStdString());
         TEncoding *encoding = EncodingListEntry(c.Index);
         ASSERT_NE(encoding, nullptr);
         const QString sample = QString::fromUtf8(c.Sample);
         QProcess peer;
         const QString tool = QString::fromLatin1(c.Tool);
-        peer.start(tool, {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QString::fromLatin1(c.Peer)});
+        peer.start(tool, {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
+                          QString::fromLatin1(c.Peer)});
         ASSERT_TRUE(peer.waitForStarted());
         peer.write(sample.toUtf8());
         peer.closeWriteChannel();
@@ -245,6 +264,88 @@ TEST_F(WindowPartsTest, EncodingChosenInTheComboIsKeptAndSaved)
     EXPECT_EQ(Read(file).left(2), QByteArray("\xCA\xE1"));
 }
 
+// A code page chosen in the combo, a text of its script typed and saved: the file holds the bytes the
+// system converter gives for that text.
+TEST_F(WindowPartsTest, ComboChoiceSavesThePeersBytes)
+{
+    struct TCase
+    {
+        int Index;
+        const char *Sample;
+        const char *Peer;
+    };
+    const TCase cases[] = {{11, "Größe Élan", "CP850"},        {20, "Привет мир", "KOI8-R"},
+                           {27, "日本語のテキスト", "EUC-JP"}, {38, "中文文本", "CP950"},
+                           {41, "Türkçe ğış", "CP1254"},       {47, "€ œ Š", "ISO-8859-15"}};
+    AppParams.SkinActive = false;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Peer);
+        const QString file = Write(QStringLiteral("peer.txt"), QByteArrayLiteral("x"));
+        MakeForm({file});
+        Form->SelectorComboBoxEncoding->setCurrentIndex(c.Index);
+        Q_EMIT Form->SelectorComboBoxEncoding->activated(c.Index);
+        ASSERT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(c.Index));
+        Active()->SetText(QString::fromUtf8(c.Sample));
+        Active()->SetModified(true);
+        Form->ActiveEditor()->Save();
+        QProcess peer;
+        peer.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                             QStringLiteral("-t"), QString::fromLatin1(c.Peer)});
+        ASSERT_TRUE(peer.waitForStarted());
+        peer.write(QByteArray(c.Sample));
+        peer.closeWriteChannel();
+        ASSERT_TRUE(peer.waitForFinished());
+        const QByteArray expected = peer.readAllStandardOutput();
+        ASSERT_FALSE(expected.isEmpty());
+        // The saved file may end with the document's line break.
+        EXPECT_EQ(Read(file).left(expected.size()).toHex(' ').toStdString(),
+                  expected.toHex(' ').toStdString());
+        EXPECT_LE(Read(file).size(), expected.size() + 2);
+        Form.reset();
+    }
+}
+
+// Without the styled look the selector combos offer the definitions and themes and apply the chosen
+// one to the active document.
+TEST_F(WindowPartsTest, HighlighterAndThemeCombosApplyTheirChoice)
+{
+    AppParams.SkinActive = false;
+    OptionsContainer()->SetShowHighlighterColorSelection(true);
+    MakeForm();
+    Form->SetTitleBarMenuCaptions();
+    QComboBox *highlighters = Form->SelectorComboBoxHighlighter;
+    QComboBox *themes = Form->SelectorComboBoxHighlighterColor;
+    ASSERT_TRUE(highlighters->isVisibleTo(Form.get()));
+    const int json = highlighters->findText(QStringLiteral("JSON"));
+    ASSERT_GE(json, 0);
+    highlighters->setCurrentIndex(json);
+    Q_EMIT highlighters->activated(json);
+    EXPECT_EQ(Active()->HighlighterDefinition().Name(), QStringLiteral("JSON"));
+    EXPECT_EQ(Form->FTitleBarItemHighlighter->text(), QStringLiteral("JSON"));
+    // The next caption refresh keeps the choice shown.
+    Form->SetTitleBarMenuCaptions();
+    EXPECT_EQ(highlighters->currentText(), QStringLiteral("JSON"));
+
+    ASSERT_GE(themes->count(), 2);
+    const QString current = Active()->HighlighterDefinition().Colors().Name();
+    const int other = themes->itemText(0) == current ? 1 : 0;
+    const QString chosen = themes->itemText(other);
+    themes->setCurrentIndex(other);
+    Q_EMIT themes->activated(other);
+    EXPECT_EQ(Active()->HighlighterDefinition().Colors().Name(), chosen);
+    OptionsContainer()->SetShowHighlighterColorSelection(false);
+
+    // The status bar's highlighter list does the same.
+    Q_EMIT Form->PopupMenuHighlighter->aboutToShow();
+    QAction *text = nullptr;
+    for (QAction *item : Form->PopupMenuHighlighter->actions())
+        if (item->text() == QLatin1String("Text"))
+            text = item;
+    ASSERT_NE(text, nullptr);
+    text->trigger();
+    EXPECT_EQ(Active()->HighlighterDefinition().Name(), QStringLiteral("Text"));
+}
+
 // Choosing an encoding for a file and answering Yes reads the file again in that encoding.
 TEST_F(WindowPartsTest, ChosenEncodingReopensTheFile)
 {
@@ -257,6 +358,53 @@ TEST_F(WindowPartsTest, ChosenEncodingReopensTheFile)
     EXPECT_EQ(Active()->Text().left(2), QStringLiteral("Κα"));
     // Marked modified, so the new encoding can be saved.
     EXPECT_TRUE(Active()->Modified());
+}
+
+// A save that would replace characters the chosen encoding cannot hold asks first; No keeps the file.
+TEST_F(WindowPartsTest, SaveInAnEncodingThatLosesCharactersAsksFirst)
+{
+    struct TCase
+    {
+        int Index;
+        const char *Text;
+        bool Asked;
+    };
+    const TCase cases[] = {{24, "Καλημέρα", false},
+                           {20, "Καλημέρα", true},
+                           {48, "café €", false},
+                           {48, "日本", true},
+                           {4, "日本", false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Index);
+        const QString file = Write(QStringLiteral("lossy.txt"), QByteArrayLiteral("old"));
+        MakeForm({file});
+        int asked = 0;
+        bool answer = false;
+        Form->ConfirmEncodingLoss = [&](const QString &) {
+            ++asked;
+            return answer;
+        };
+        Form->SelectedEncodingClick(c.Index);
+        ASSERT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(c.Index));
+        Active()->SetText(QString::fromUtf8(c.Text));
+        Active()->SetModified(true);
+        Form->UpdateActionStates();
+        ASSERT_TRUE(Form->Action(QStringLiteral("ActionFileSave"))->isEnabled());
+        Form->Action(QStringLiteral("ActionFileSave"))->trigger();
+        EXPECT_EQ(asked, c.Asked ? 1 : 0);
+        if (c.Asked) {
+            // Refused: nothing written, the document still modified; then saved anyway.
+            EXPECT_EQ(Read(file), QByteArray("old"));
+            EXPECT_TRUE(Active()->Modified());
+            answer = true;
+            Form->UpdateActionStates();
+            Form->Action(QStringLiteral("ActionFileSave"))->trigger();
+            EXPECT_EQ(asked, 2);
+        }
+        EXPECT_TRUE(Read(file).startsWith(EncodingListEntry(c.Index)->GetBytes(QString::fromUtf8(c.Text))))
+            << Read(file).toHex().toStdString();
+        Form.reset();
+    }
 }
 
 // ---- Status bar ----
@@ -273,8 +421,7 @@ TEST_F(WindowPartsTest, StatusBarCaretFormatsAndSelectionSummary)
         const char *Shown;
     };
     const TCase cases[] = {{"<row>: <column>", "3: 5"}, {"<column>/<row>", "5/3"}, {"Caret", "Caret"}};
-    for (const TCase &c : cases)
-    {
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
         OptionsContainer()->SetStatusBarCaretFormat(QString::fromLatin1(c.Format));
         editor->SetTextPosition(TWrenpadTextPosition{5, 2}); // lines count from 0
@@ -317,6 +464,47 @@ TEST_F(WindowPartsTest, StatusBarCaretFormatsAndSelectionSummary)
     EXPECT_EQ(Form->PanelStatusBarLineBreak->width(), width);
 }
 
+// The status bar's menu switches its fields; it opens on the bar and on its fields.
+TEST_F(WindowPartsTest, StatusBarMenuSwitchesTheFields)
+{
+    MakeForm();
+    Active()->SetText(QStringLiteral("one\ntwo"));
+    QMenu *menu = Form->PopupMenuStatusBar;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 16);
+    struct TCase
+    {
+        const char *Action;
+        bool (TOptionsContainer::*Setting)() const;
+    };
+    const TCase cases[] = {
+        {"ActionStatusBarShowLineCount", &TOptionsContainer::StatusBarShowLineCount},
+        {"ActionStatusBarShowCaretPosition", &TOptionsContainer::StatusBarShowCaretPosition},
+        {"ActionStatusBarShowSelectionInfo", &TOptionsContainer::ShowSelectionInfo}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Action);
+        QAction *action = Form->Action(QString::fromLatin1(c.Action));
+        ASSERT_NE(action, nullptr);
+        const bool before = (OptionsContainer()->*c.Setting)();
+        Form->UpdateActionStates();
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ((OptionsContainer()->*c.Setting)(), !before);
+        Q_EMIT menu->aboutToShow();
+        EXPECT_EQ(action->isChecked(), !before);
+        action->trigger();
+        EXPECT_EQ((OptionsContainer()->*c.Setting)(), before);
+    }
+    // Shown with the line count on, the field holds the count.
+    Form->Action(QStringLiteral("ActionStatusBarShowLineCount"))->trigger();
+    EXPECT_EQ(Form->LabelStatusBarLineCount->text(), QStringLiteral("Line count: 2"));
+    Form->Action(QStringLiteral("ActionStatusBarShowLineCount"))->trigger();
+
+    Q_EMIT Form->PanelStatusBar->customContextMenuRequested(QPoint(3, 3));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+}
+
 TEST_F(WindowPartsTest, LastTabClosedEmptiesTheCaretPanel)
 {
     MakeForm();
@@ -347,6 +535,28 @@ TEST_F(WindowPartsTest, FavouriteHintAndFullScreen)
     Form->ActionFileAddToFavourites = nullptr;
     Form->ActionFileRemoveFromFavourites = nullptr;
 
+    // The mark follows the favourites list; an unnamed document cannot be one.
+    const QString file = Write(QStringLiteral("fav.txt"), "f");
+    Form->ActiveEditor()->Open(file);
+    struct TCase
+    {
+        bool Listed;
+        int Image;
+    };
+    for (const TCase &c : {TCase{true, 3}, TCase{false, 2}, TCase{true, 3}}) {
+        SCOPED_TRACE(c.Listed);
+        OptionsContainer()->FavouriteFileStrings().clear();
+        if (c.Listed)
+            OptionsContainer()->FavouriteFileStrings() << file;
+        Form->UpdateActionStates();
+        EXPECT_EQ(Form->FTitleBarItemFavourite->property("ImageIndex").toInt(), c.Image);
+        EXPECT_TRUE(Form->FTitleBarItemFavourite->isEnabled());
+    }
+    OptionsContainer()->FavouriteFileStrings().clear();
+    Form->ActiveEditor()->New();
+    Form->UpdateActionStates();
+    EXPECT_FALSE(Form->FTitleBarItemFavourite->isEnabled());
+
     Form->setGeometry(40, 50, 700, 500);
     QApplication::processEvents();
     const QRect normal = Form->geometry();
@@ -368,15 +578,13 @@ TEST_F(WindowPartsTest, ColumnStripEvents)
     QTabBar *bar2 = Form->FPageControlEditor2->tabBar();
     const QPoint onFirstTab = bar2->tabRect(0).center();
     // A press, a double click or a tab change on column 2's strip makes column 2 the active one first.
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::None})
-    {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::None}) {
         SCOPED_TRACE(int(type));
         Form->SetActiveEditorColumn(1);
         ASSERT_EQ(Form->ActiveEditor(), Form->FEditor1.get());
         if (type == QEvent::None)
             Form->FPageControlEditor2->Change();
-        else
-        {
+        else {
             QMouseEvent event(type, onFirstTab, bar2->mapToGlobal(onFirstTab), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
             QApplication::sendEvent(bar2, &event);
@@ -449,7 +657,8 @@ TEST_F(WindowPartsTest, DroppedFoldersAndFiles)
     EXPECT_TRUE(Form->acceptDrops());
     EXPECT_EQ(Form->DropMimeData(&data), Qt::CopyAction);
     // The untouched empty document gives way to the first opened file.
-    EXPECT_EQ(Files(Form->ActiveEditor()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("single.txt")}));
+    EXPECT_EQ(Files(Form->ActiveEditor()),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("single.txt")}));
     EXPECT_TRUE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(single));
 
@@ -457,8 +666,7 @@ TEST_F(WindowPartsTest, DroppedFoldersAndFiles)
     const QString locked = Write(QStringLiteral("locked.txt"), "l");
     const QString other = Write(QStringLiteral("other.txt"), "o");
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    if (!QFileInfo(locked).isReadable())
-    {
+    if (!QFileInfo(locked).isReadable()) {
         Asked.clear();
         EXPECT_TRUE(Form->DropFiles({locked, other}));
         EXPECT_EQ(Asked.size(), 1);
@@ -477,8 +685,7 @@ TEST_F(WindowPartsTest, WindowSettingsAreApplied)
         int Alpha;
         bool Opaque;
     };
-    for (const TCase &c : {TCase{254, false}, TCase{255, true}, TCase{900, true}, TCase{-5, false}})
-    {
+    for (const TCase &c : {TCase{254, false}, TCase{255, true}, TCase{900, true}, TCase{-5, false}}) {
         SCOPED_TRACE(c.Alpha);
         OptionsContainer()->SetAlphaBlendValue(c.Alpha);
         Form->ApplyWindowSettings();
@@ -490,6 +697,12 @@ TEST_F(WindowPartsTest, WindowSettingsAreApplied)
     OptionsContainer()->SetClipboardHistoryItemsCount(2);
     Form->ApplyWindowSettings();
     EXPECT_EQ(Form->ClipboardHistory(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    // The sort actions show the stored order.
+    OptionsContainer()->SetSortFilesBy(2);
+    Form->ApplyWindowSettings();
+    EXPECT_TRUE(Form->Action(QStringLiteral("ActionFileSortFilesByName"))->isChecked());
+    EXPECT_FALSE(Form->Action(QStringLiteral("ActionFileSortFilesByNone"))->isChecked());
+    OptionsContainer()->SetSortFilesBy(0);
     OptionsContainer()->SetDropFiles(false);
     Form->ApplyWindowSettings();
     EXPECT_FALSE(Form->acceptDrops());
@@ -515,12 +728,14 @@ TEST_F(WindowPartsTest, WindowSettingsAreApplied)
                              .arg(widget->height());
         return state;
     };
+    // The header strip's items follow the action-state refresh, which input runs at any time.
+    Form->UpdateActionStates();
     Form->ApplyWindowSettings();
     QApplication::processEvents();
     const QStringList before = snapshot();
     Form->ApplyWindowSettings();
     QApplication::processEvents();
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
 }
 
 // ---- Column layout ----
@@ -574,10 +789,15 @@ TEST_F(WindowPartsTest, ColumnWidths)
         double Factor;
         int First;
     };
-    const TCase cases[] = {{1001, false, 0, 500}, {1001, true, 0.5, 500}, {1003, true, 0.5, 502},
-                           {1000, true, 0.25, 250}, {1000, true, 7.0, 1000}};
-    for (const TCase &c : cases)
-    {
+    const TCase cases[] = {{1001, false, 0, 500},
+                           {1001, true, 0.5, 500},
+                           {1003, true, 0.5, 502},
+                           {1000, true, 0.25, 250},
+                           {1000, true, 7.0, 1000},
+                           {1000, true, -2.0, 0},
+                           // A factor that is no number gives the equal share, as without factors.
+                           {1001, true, std::numeric_limits<double>::quiet_NaN(), 500}};
+    for (const TCase &c : cases) {
         SCOPED_TRACE(c.Width);
         Form->PanelMiddle->resize(c.Width, 300);
         Form->FEditor1SizeFactor = c.Factor;
