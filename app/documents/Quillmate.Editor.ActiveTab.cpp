@@ -76,18 +76,6 @@ QWidget *TEditor::GetImageView() const
     return tab ? tab->FImage32 : nullptr;
 }
 
-QWidget *TEditor::GetPDFSearchPanel() const
-{
-    TsTabSheet *tab = GetActivePage();
-    return tab ? tab->FPDFSearchPanel : nullptr;
-}
-
-QWidget *TEditor::GetActiveComboBoxSearchText() const
-{
-    TsTabSheet *tab = GetActivePage();
-    return tab ? tab->FComboBoxSearchText : nullptr;
-}
-
 QWidget *TEditor::GetActiveSpeedButtonSearchAllFiles() const
 {
     TsTabSheet *tab = GetActivePage();

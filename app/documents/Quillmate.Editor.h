@@ -614,8 +614,6 @@ public:
     QWidget *GetFocusedHexEditor() const;
     QWidget *GetVosspane() const;
     QWidget *GetImageView() const;
-    QWidget *GetPDFSearchPanel() const;
-    QWidget *GetActiveComboBoxSearchText() const;
     QWidget *GetActiveSpeedButtonSearchAllFiles() const;
     // The active tab's file for the title bar: a text document's name by the caption rule (with "~"
     // when modified), an image's or a PDF's file name; empty otherwise.
