@@ -1,15 +1,19 @@
 #include "app/files/Quillmate.FindInFiles.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/highlighting/Wrenpad.Services.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.h"
 #include "platform/Encoding.h"
 #include "platform/Format.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -22,6 +26,96 @@ constexpr int LeadPerThread = 8;
 constexpr qint64 DeliverySliceMs = 15;
 // How long the delivery waits before it looks for results again when none were waiting.
 constexpr int DeliveryPauseMs = 5;
+
+// The highlighter a file of this name gets, as a document opened from it would: the file type whose
+// masks hold its extension (SQL types take the default SQL highlighter when one is set), else the
+// default highlighter.
+QString FindInFilesHighlighterName(const QStringList &AFileTypes, const QString &ADefaultSQL,
+                                   const QString &ADefault, const QString &AFilename)
+{
+    const QString name = QFileInfo(AFilename).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString sought = QLatin1Char('*') + (dot < 0 ? QString() : name.mid(dot).toLower());
+    for (const QString &line : AFileTypes) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString type = eq < 0 ? line : line.left(eq);
+        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        const qsizetype open = value.indexOf(QLatin1Char('('));
+        const qsizetype close = value.indexOf(QLatin1Char(')'), open + 1);
+        if (close < 0)
+            continue;
+        for (const QString &mask : value.mid(open + 1, close - open - 1).split(QLatin1Char(';'))) {
+            if (mask.trimmed() != sought)
+                continue;
+            if (!ADefaultSQL.isEmpty() && type.contains(QLatin1String("SQL")))
+                return ADefaultSQL;
+            if (sought == QLatin1String("*.pdf"))
+                return QStringLiteral("Text");
+            return type;
+        }
+    }
+    return ADefault;
+}
+
+// Drops the hits that begin inside a comment. The lines are tokenized from the first one on, each
+// starting in the range the line before ended in; a run of block-comment tokens is one comment, a
+// line comment runs to the end of its line.
+void FindInFilesDropHitsInComments(TWrenpadHighlighter &AHighlighter, const TWrenpadLines &ALines,
+                                   std::vector<TWrenpadSearchItem> &AItems)
+{
+    if (AItems.empty() || !AHighlighter.Loaded())
+        return;
+    AHighlighter.ResetRange();
+    int next = 0; // the next line to tokenize
+    int spansLine = -1;
+    std::vector<std::pair<int, int>> spans;
+    const int count = ALines.Count();
+    auto kept = std::remove_if(AItems.begin(), AItems.end(), [&](const TWrenpadSearchItem &AItem) {
+        const int line = AItem.BeginTextPosition.Line;
+        if (line < 0 || line >= count)
+            return false;
+        if (line != spansLine) {
+            for (; next < line; ++next) {
+                AHighlighter.SetLine(ALines.GetTextLines(next));
+                AHighlighter.NextToEndOfLine();
+            }
+            spans.clear();
+            const QString &text = ALines.GetTextLines(line);
+            AHighlighter.SetLine(text);
+            int open = -1;
+            bool toEnd = false;
+            while (!AHighlighter.EndOfLine()) {
+                const TWrenpadRangeType type = AHighlighter.TokenType();
+                const int position = AHighlighter.TokenPosition();
+                if (!toEnd && type == TWrenpadRangeType::ttLineComment) {
+                    if (open >= 0)
+                        spans.emplace_back(open, position);
+                    spans.emplace_back(position, int(text.size()) + 1);
+                    open = -1;
+                    // The rest of the line is walked only for the range the next line starts in.
+                    toEnd = true;
+                } else if (!toEnd && type == TWrenpadRangeType::ttBlockComment) {
+                    if (open < 0)
+                        open = position;
+                } else if (!toEnd && open >= 0) {
+                    spans.emplace_back(open, position);
+                    open = -1;
+                }
+                AHighlighter.Next();
+            }
+            if (open >= 0)
+                spans.emplace_back(open, int(text.size()) + 1);
+            next = line + 1;
+            spansLine = line;
+        }
+        const int index = AItem.BeginTextPosition.Char - 1;
+        for (const auto &[from, to] : spans)
+            if (index >= from && index < to)
+                return true;
+        return false;
+    });
+    AItems.erase(kept, AItems.end());
+}
 
 } // namespace
 
@@ -60,6 +154,12 @@ void TFindInFilesThread::Start()
 {
     if (FDriver.joinable() || FFinished)
         return;
+    if (FLoadHighlighter) {
+        const TOptionsContainer &options = *OptionsContainer();
+        FHighlighterFileTypes = options.FileTypes();
+        FDefaultHighlighter = options.DefaultHighlighter();
+        FDefaultSQLHighlighter = options.DefaultSQLHighlighter();
+    }
     // The user-interface thread collects the results itself: the threads share nothing but the state
     // under FLock, and no call of theirs reaches the event loop.
     FTimer = new QTimer(this);
@@ -110,6 +210,7 @@ void TFindInFilesThread::Drive()
 
 void TFindInFilesThread::Work()
 {
+    THighlighters highlighters;
     const int lead = LeadPerThread * FThreadCount;
     for (;;) {
         int index;
@@ -122,7 +223,7 @@ void TFindInFilesThread::Work()
             index = FNextToTake++;
             filename = FList[index];
         }
-        TFileResult result = SearchFile(filename);
+        TFileResult result = SearchFile(filename, highlighters);
         {
             std::lock_guard lock(FLock);
             FReady.emplace(index, std::move(result));
@@ -130,7 +231,41 @@ void TFindInFilesThread::Work()
     }
 }
 
-TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AFilename)
+TWrenpadHighlighter *TFindInFilesThread::HighlighterOf(const QString &AFilename, THighlighters &AHighlighters)
+{
+    QString name = FindInFilesHighlighterName(FHighlighterFileTypes, FDefaultSQLHighlighter,
+                                              FDefaultHighlighter, AFilename);
+    name.remove(QLatin1String("MS-DOS "));
+    auto found = AHighlighters.find(name);
+    if (found != AHighlighters.end())
+        return found->second.get();
+    QByteArray definition;
+    {
+        std::lock_guard lock(FDefinitionsLock);
+        auto known = FDefinitions.find(name);
+        if (known == FDefinitions.end()) {
+            const std::unique_ptr<QIODevice> stream = LanguageDataModule->CreateHighlighterStream(name);
+            known = FDefinitions.emplace(name, stream ? stream->readAll() : QByteArray()).first;
+        }
+        definition = known->second;
+    }
+    std::unique_ptr<TWrenpadHighlighter> highlighter;
+    if (!definition.isEmpty()) {
+        highlighter = std::make_unique<TWrenpadHighlighter>();
+        QBuffer buffer(&definition);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            highlighter->LoadFromStream(&buffer, name);
+        } catch (...) {
+            // A definition that cannot be read leaves the file's comments unknown: nothing is dropped.
+            highlighter.reset();
+        }
+    }
+    return AHighlighters.emplace(name, std::move(highlighter)).first->second.get();
+}
+
+TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AFilename,
+                                                               THighlighters &AHighlighters)
 {
     TFileResult result;
     result.Filename = AFilename;
@@ -157,6 +292,9 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
         request.WholeWordsOnly = FWholeWordsOnly;
         std::vector<TWrenpadSearchItem> items;
         TWrenpadEngineSearchAll().SearchAll(request, items);
+        if (FLoadHighlighter && !items.empty())
+            if (TWrenpadHighlighter *highlighter = HighlighterOf(AFilename, AHighlighters))
+                FindInFilesDropHitsInComments(*highlighter, lines, items);
         {
             std::lock_guard lock(FCriticalSection);
             FCount += int(items.size());

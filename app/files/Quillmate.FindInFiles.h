@@ -14,11 +14,13 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 class QTimer;
+class TWrenpadHighlighter;
 class TWrenpadLines;
 
 // One hit or message for the output pane: ALine -1 marks a message whose text is AText.
@@ -79,9 +81,15 @@ private:
         std::vector<THit> Hits;
     };
 
+    // The highlighters one thread has loaded, by name; each thread tokenizes with its own.
+    using THighlighters = std::map<QString, std::unique_ptr<TWrenpadHighlighter>>;
+
     void Drive();
     void Work();
-    TFileResult SearchFile(const QString &AFilename);
+    TFileResult SearchFile(const QString &AFilename, THighlighters &AHighlighters);
+    // The highlighter of the file's type, loaded into AHighlighters on first use; null when there is
+    // no definition for it.
+    TWrenpadHighlighter *HighlighterOf(const QString &AFilename, THighlighters &AHighlighters);
     void Drain();
 
     QString FFileType;
@@ -90,6 +98,13 @@ private:
     bool FShowOnlyResult;
     QStringList FFiles;
     bool FLoadHighlighter;
+    // What decides a file's highlighter, taken from the settings when the run starts.
+    QStringList FHighlighterFileTypes;
+    QString FDefaultHighlighter;
+    QString FDefaultSQLHighlighter;
+    // Definition texts by highlighter name, shared by the threads.
+    std::mutex FDefinitionsLock;
+    std::map<QString, QByteArray> FDefinitions;
     QString FSearchText;
     TWrenpadSearchEngine FEngine = TWrenpadSearchEngine::seNormal;
     bool FCaseSensitive = false;

@@ -1,4 +1,5 @@
 #include "app/files/Quillmate.FindInFiles.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "tests/support/TestSupport.h"
 
@@ -248,6 +249,37 @@ TEST(FindInFilesTest, ScopeAndShowOnlyResult)
     const TRun only = run(&files, true);
     EXPECT_EQ(only.Hits, QStringList{listed + QStringLiteral(":1:1")});
     EXPECT_EQ(only.Texts, QStringList{QStringLiteral("fooo/4")});
+}
+
+TEST(FindInFilesTest, IgnoreCommentsDropsHitsInsideTheFileTypesComments)
+{
+    // The file types and default highlighters as the program starts with them.
+    OptionsContainer()->NoIni();
+    QTemporaryDir dir;
+    const QString c = dir.path() + QStringLiteral("/a.c");
+    const QString python = dir.path() + QStringLiteral("/b.py");
+    const QString text = dir.path() + QStringLiteral("/c.txt");
+    WriteFile(c, "foo // foo\n/* foo\nfoo */ foo\n\"foo\" /* foo */ foo\n");
+    WriteFile(python, "foo # foo\nx = 'foo'\n");
+    WriteFile(text, "// foo\n");
+    const auto run = [&](bool AIgnoreComments) {
+        const QStringList files{c, python, text};
+        const auto owned =
+            std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, AIgnoreComments);
+        owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+        TRun result = RunToEnd(*owned);
+        EXPECT_EQ(result.Count, result.Hits.size());
+        return result.Hits;
+    };
+    const auto at = [](const QString &AFile, const char *APositions) {
+        QStringList hits;
+        for (const QString &position : QString::fromLatin1(APositions).split(QLatin1Char(' ')))
+            hits.append(AFile + QLatin1Char(':') + position);
+        return hits;
+    };
+    EXPECT_EQ(run(true), at(c, "1:1 3:8 4:2 4:17") + at(python, "1:1 2:6") + at(text, "1:4"));
+    EXPECT_EQ(run(false),
+              at(c, "1:1 1:8 2:4 3:1 3:8 4:2 4:10 4:17") + at(python, "1:1 1:7 2:6") + at(text, "1:4"));
 }
 
 TEST(FindInFilesTest, WalksDoNotFollowFolderLinks)
