@@ -9,19 +9,28 @@
 #include "editor/model/Wrenpad.Search.h"
 #include "platform/Encoding.h"
 #include "platform/Format.h"
+#include "platform/RegEx.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+
 namespace {
 
-// How far the workers may run ahead of the delivery, in files per thread: enough to keep every
-// thread busy behind one slow file, little enough that waiting results stay small.
-constexpr int LeadPerThread = 8;
+// How far the workers may run ahead of the delivery: in files, enough to keep every thread busy
+// behind one large file and between two turns of the delivery; in hits waiting for it, little enough
+// that the waiting results stay small when the tree fills more slowly than the files are searched.
+constexpr int LeadFiles = 4096;
+constexpr qsizetype LeadHits = 100000;
 // One delivery hands over results for at most this long before it lets the window breathe.
 constexpr qint64 DeliverySliceMs = 15;
 // How long the delivery waits before it looks for results again when none were waiting.
@@ -117,6 +126,51 @@ void FindInFilesDropHitsInComments(TWrenpadHighlighter &AHighlighter, const TWre
     AItems.erase(kept, AItems.end());
 }
 
+// The ASCII letters that a character outside ASCII lower-cases to (the Kelvin sign to "k", the
+// capital I with dot to "i"): a search that ignores case finds them where the bytes show no ASCII.
+const std::array<bool, 128> &FindInFilesForeignCaseLetters()
+{
+    static const std::array<bool, 128> letters = [] {
+        std::array<bool, 128> marked{};
+        for (char32_t c = 0x80; c < 0x10000; ++c)
+            if (!QChar::isSurrogate(c))
+                if (const char32_t lower = QChar::toLower(c); lower < 0x80)
+                    marked[lower] = true;
+        return marked;
+    }();
+    return letters;
+}
+
+bool FindInFilesPrintableAscii(const QString &AText)
+{
+    return !AText.isEmpty() && std::all_of(AText.begin(), AText.end(),
+                                           [](QChar C) { return C.unicode() >= 0x20 && C.unicode() < 0x7F; });
+}
+
+char FindInFilesAsciiLower(char C)
+{
+    return C >= 'A' && C <= 'Z' ? char(C + ('a' - 'A')) : C;
+}
+
+// Whether ABytes can hold a hit: false only when they are in an encoding where every ASCII
+// character is its own byte (anything but UTF-16, which a load takes from its mark) and lack the
+// needle. The needle is lower case when case is ignored.
+bool FindInFilesMayHold(QByteArrayView ABytes, const QByteArray &ANeedle, bool AIgnoreCase)
+{
+    if (ANeedle.isEmpty() || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF"))
+        return true;
+    if (!AIgnoreCase)
+        return memmem(ABytes.data(), std::size_t(ABytes.size()), ANeedle.data(),
+                      std::size_t(ANeedle.size())) != nullptr;
+    const std::boyer_moore_horspool_searcher searcher(
+        ANeedle.begin(), ANeedle.end(), [](char C) { return std::hash<char>()(FindInFilesAsciiLower(C)); },
+        [](char A, char B) { return FindInFilesAsciiLower(A) == FindInFilesAsciiLower(B); });
+    return std::search(ABytes.begin(), ABytes.end(), searcher) != ABytes.end();
+}
+
+// Files up to this size are read whole; larger ones are mapped.
+constexpr qint64 FindInFilesMapFrom = 64 << 20;
+
 } // namespace
 
 TFindInFilesThread::TFindInFilesThread(const QString &AFileType, const QString &ADirectories,
@@ -154,6 +208,31 @@ void TFindInFilesThread::Start()
 {
     if (FDriver.joinable() || FFinished)
         return;
+    // The text every hit must hold: a literal search's text, or what every match of a case-sensitive
+    // expression begins with.
+    FQuickCheck.clear();
+    FQuickCheckIgnoreCase = false;
+    if (FEngine == TWrenpadSearchEngine::seNormal && FindInFilesPrintableAscii(FSearchText)) {
+        FQuickCheck = FSearchText.toLatin1();
+        if (!FCaseSensitive) {
+            FQuickCheckIgnoreCase = true;
+            bool foreign = false;
+            for (char &c : FQuickCheck) {
+                c = FindInFilesAsciiLower(c);
+                foreign = foreign || FindInFilesForeignCaseLetters()[std::size_t(c)];
+            }
+            if (foreign)
+                FQuickCheck.clear();
+        }
+    } else if (FEngine == TWrenpadSearchEngine::seRegularExpression && FCaseSensitive) {
+        try {
+            const TRegEx expression(FSearchText);
+            if (FindInFilesPrintableAscii(expression.RequiredPrefix()))
+                FQuickCheck = expression.RequiredPrefix().toLatin1();
+        } catch (...) {
+            // An expression that does not compile is reported by the engine, file by file.
+        }
+    }
     if (FLoadHighlighter) {
         const TOptionsContainer &options = *OptionsContainer();
         FHighlighterFileTypes = options.FileTypes();
@@ -210,22 +289,26 @@ void TFindInFilesThread::Drive()
 
 void TFindInFilesThread::Work()
 {
-    THighlighters highlighters;
-    const int lead = LeadPerThread * FThreadCount;
+    TThreadState state;
     for (;;) {
         int index;
         QString filename;
         {
             std::unique_lock lock(FLock);
-            FWake.wait(lock, [&] { return FStop.load() || FNextToTake < FNextToDeliver + lead; });
+            // The file next in line for the delivery is always taken: nothing waits before it.
+            FWake.wait(lock, [&] {
+                return FStop.load() || FNextToTake == FNextToDeliver ||
+                       (FNextToTake < FNextToDeliver + LeadFiles && FWaitingHits < LeadHits);
+            });
             if (FStop.load() || FNextToTake >= FList.size())
                 return;
             index = FNextToTake++;
             filename = FList[index];
         }
-        TFileResult result = SearchFile(filename, highlighters);
+        TFileResult result = SearchFile(filename, state);
         {
             std::lock_guard lock(FLock);
+            FWaitingHits += qsizetype(result.Hits.size());
             FReady.emplace(index, std::move(result));
         }
     }
@@ -264,8 +347,7 @@ TWrenpadHighlighter *TFindInFilesThread::HighlighterOf(const QString &AFilename,
     return AHighlighters.emplace(name, std::move(highlighter)).first->second.get();
 }
 
-TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AFilename,
-                                                               THighlighters &AHighlighters)
+TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AFilename, TThreadState &AState)
 {
     TFileResult result;
     result.Filename = AFilename;
@@ -273,27 +355,46 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
         TWrenpadLines lines;
         if (OnLoadFile)
             OnLoadFile(lines, AFilename);
-        else
+        else {
+            QFile file(AFilename);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot open");
+            QByteArray bytes;
+            const qint64 size = file.size();
+            if (size >= FindInFilesMapFrom)
+                if (uchar *mapped = file.map(0, size))
+                    bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+            if (bytes.isNull())
+                bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw std::runtime_error("cannot read");
+            if (!FindInFilesMayHold(bytes, FQuickCheck, FQuickCheckIgnoreCase))
+                return result;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
             try {
-                lines.LoadFromFile(AFilename);
+                lines.LoadFromStream(&buffer);
             } catch (const std::bad_alloc &) {
                 throw;
             } catch (...) {
                 // What cannot be read with encoding detection is read as ANSI text.
                 lines.Clear();
-                lines.LoadFromFile(AFilename, TEncoding::ANSI());
+                buffer.seek(0);
+                lines.LoadFromStream(&buffer, TEncoding::ANSI());
             }
-        std::unique_ptr<TWrenpadSearchBase> engine = CreateSearchEngineOfKind(FEngine);
+        }
+        if (!AState.Engine)
+            AState.Engine = CreateSearchEngineOfKind(FEngine);
         TWrenpadSearchAllRequest request;
         request.Lines = &lines;
-        request.Engine = engine.get();
+        request.Engine = AState.Engine.get();
         request.Pattern = FSearchText;
         request.CaseSensitive = FCaseSensitive;
         request.WholeWordsOnly = FWholeWordsOnly;
         std::vector<TWrenpadSearchItem> items;
         TWrenpadEngineSearchAll().SearchAll(request, items);
         if (FLoadHighlighter && !items.empty())
-            if (TWrenpadHighlighter *highlighter = HighlighterOf(AFilename, AHighlighters))
+            if (TWrenpadHighlighter *highlighter = HighlighterOf(AFilename, AState.Highlighters))
                 FindInFilesDropHitsInComments(*highlighter, lines, items);
         {
             std::lock_guard lock(FCriticalSection);
@@ -330,6 +431,7 @@ void TFindInFilesThread::Drain()
         return FStop.load();
     };
     bool more = false;
+    bool taken = false;
     for (;;) {
         TFileResult result;
         {
@@ -340,8 +442,9 @@ void TFindInFilesThread::Drain()
             result = std::move(ready->second);
             FReady.erase(ready);
             ++FNextToDeliver;
+            FWaitingHits -= qsizetype(result.Hits.size());
         }
-        FWake.notify_all();
+        taken = true;
         if (cancelled())
             break;
         if (OnProgressBarStep)
@@ -365,6 +468,9 @@ void TFindInFilesThread::Drain()
             break;
         }
     }
+    // The workers that wait for room go on.
+    if (taken)
+        FWake.notify_all();
     bool done;
     {
         std::lock_guard lock(FLock);
