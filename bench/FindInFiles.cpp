@@ -243,6 +243,11 @@ int main(int argc, char **argv)
     int counts[caseCount];
     std::fill(std::begin(ours), std::end(ours), 1e9);
     std::fill(std::begin(peers), std::end(peers), 1e9);
+    {
+        const auto listing = Clock::now();
+        const int listed = CountFiles(root, QStringLiteral("*.txt"));
+        std::printf("listing the %d files takes %.3f s\n", listed, benchsupport::Seconds(listing));
+    }
     // Warm the page cache.
     (void)RunPeer(
         {QStringLiteral("-c"), QStringLiteral("-g"), QStringLiteral("*.txt"), QStringLiteral("zzzz"), root});

@@ -168,6 +168,36 @@ bool FindInFilesMayHold(QByteArrayView ABytes, const QByteArray &ANeedle, bool A
     return std::search(ABytes.begin(), ABytes.end(), searcher) != ABytes.end();
 }
 
+// The literal text that begins every match of an expression, read conservatively: after leading
+// word boundaries and line starts, the run of plain characters up to the first one that is not
+// (the last plain one dropped when a quantifier follows it); nothing for an expression with an
+// alternative anywhere.
+QString FindInFilesLeadingLiteral(const QString &APattern)
+{
+    if (APattern.contains(QLatin1Char('|')))
+        return QString();
+    qsizetype i = 0;
+    for (;;) {
+        if (APattern.mid(i, 2) == QLatin1String("\\b"))
+            i += 2;
+        else if (APattern.mid(i, 1) == QLatin1String("^"))
+            i += 1;
+        else
+            break;
+    }
+    static const QString special = QStringLiteral(".^$|()[]{}*+?\\#");
+    QString literal;
+    for (; i < APattern.size(); ++i) {
+        const QChar c = APattern[i];
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F || special.contains(c))
+            break;
+        if (i + 1 < APattern.size() && QStringLiteral("?*+{").contains(APattern[i + 1]))
+            break;
+        literal += c;
+    }
+    return literal;
+}
+
 // Files up to this size are read whole; larger ones are mapped.
 constexpr qint64 FindInFilesMapFrom = 64 << 20;
 
@@ -226,9 +256,13 @@ void TFindInFilesThread::Start()
         }
     } else if (FEngine == TWrenpadSearchEngine::seRegularExpression && FCaseSensitive) {
         try {
+            // Compiled here first: an expression that does not compile is left to the engine.
             const TRegEx expression(FSearchText);
-            if (FindInFilesPrintableAscii(expression.RequiredPrefix()))
-                FQuickCheck = expression.RequiredPrefix().toLatin1();
+            QString literal = expression.RequiredPrefix();
+            if (literal.isEmpty())
+                literal = FindInFilesLeadingLiteral(FSearchText);
+            if (FindInFilesPrintableAscii(literal))
+                FQuickCheck = literal.toLatin1();
         } catch (...) {
             // An expression that does not compile is reported by the engine, file by file.
         }
@@ -259,26 +293,62 @@ void TFindInFilesThread::Terminate()
 
 void TFindInFilesThread::Drive()
 {
-    QStringList list;
-    if (!FFiles.isEmpty())
-        list = FFiles;
-    else
+    // The workers start at once and take the files while the folders are still being listed.
+    std::vector<std::thread> workers;
+    const int count = FFiles.isEmpty() ? FThreadCount : int(std::min<qsizetype>(FThreadCount, FFiles.size()));
+    for (int i = 0; i < count; ++i)
+        workers.emplace_back([this] { Work(); });
+    if (!FFiles.isEmpty()) {
+        std::lock_guard lock(FLock);
+        FList = FFiles;
+    } else {
+        // The files of each folder in the order GetFiles lists them, handed on in small batches.
+        const QStringList masks = FFileType.isEmpty() ? QStringList() : FFileType.split(QLatin1Char(';'));
+        QStringList batch;
+        const auto flush = [&] {
+            if (batch.isEmpty())
+                return;
+            {
+                std::lock_guard lock(FLock);
+                FList += batch;
+            }
+            batch.clear();
+            FWake.notify_all();
+        };
         // An empty piece of the folder list names no folder: it is searched for nothing.
         for (const QString &folder : FDirectories.split(QLatin1Char(';'))) {
             if (FStop.load())
                 break;
-            if (!folder.trimmed().isEmpty())
-                list += GetFiles(folder, FFileType, FIncludeSubdirectories);
+            if (folder.trimmed().isEmpty())
+                continue;
+            FindFilesRecursive(
+                folder, QStringLiteral("*"),
+                [&](const QString &AFolder, const TDirectoryEntry &AEntry) {
+                    if (FStop.load())
+                        return false;
+                    if (AEntry.IsDirectory)
+                        return true;
+                    if (!masks.isEmpty() &&
+                        std::none_of(masks.begin(), masks.end(), [&](const QString &AMask) {
+                            return MatchesFileMask(AEntry.Name, AMask);
+                        }))
+                        return true;
+                    batch.append(AFolder.endsWith(QLatin1Char('/'))
+                                     ? AFolder + AEntry.Name
+                                     : AFolder + QLatin1Char('/') + AEntry.Name);
+                    if (batch.size() >= 64)
+                        flush();
+                    return true;
+                },
+                FIncludeSubdirectories);
         }
+        flush();
+    }
     {
         std::lock_guard lock(FLock);
-        FList = std::move(list);
         FListed = true;
     }
-    std::vector<std::thread> workers;
-    const int count = std::min<qsizetype>(FThreadCount, std::max<qsizetype>(FList.size(), 1));
-    for (int i = 0; i < count; ++i)
-        workers.emplace_back([this] { Work(); });
+    FWake.notify_all();
     for (std::thread &worker : workers)
         worker.join();
     {
@@ -297,7 +367,11 @@ void TFindInFilesThread::Work()
             std::unique_lock lock(FLock);
             // The file next in line for the delivery is always taken: nothing waits before it.
             FWake.wait(lock, [&] {
-                return FStop.load() || FNextToTake == FNextToDeliver ||
+                if (FStop.load())
+                    return true;
+                if (FNextToTake >= FList.size())
+                    return FListed;
+                return FNextToTake == FNextToDeliver ||
                        (FNextToTake < FNextToDeliver + LeadFiles && FWaitingHits < LeadHits);
             });
             if (FStop.load() || FNextToTake >= FList.size())

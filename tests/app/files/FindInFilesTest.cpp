@@ -386,6 +386,13 @@ TEST(FindInFilesTest, FilesPassedOverOnTheirBytesHoldNoHits)
         {"a\nfoo", QStringLiteral("^foo"), TWrenpadSearchEngine::seRegularExpression, true, {"2:1"}},
         {"a\nFOO", QStringLiteral("^foo"), TWrenpadSearchEngine::seRegularExpression, false, {"2:1"}},
         {"a\nfo", QStringLiteral("^foo"), TWrenpadSearchEngine::seRegularExpression, true, {}},
+        {"xfoo foobar",
+         QStringLiteral("\\bfoo\\w+"),
+         TWrenpadSearchEngine::seRegularExpression,
+         true,
+         {"1:6"}},
+        {"ac", QStringLiteral("ab?c"), TWrenpadSearchEngine::seRegularExpression, true, {"1:1"}},
+        {"bar", QStringLiteral("foo|bar"), TWrenpadSearchEngine::seRegularExpression, true, {"1:1"}},
     };
     int index = 0;
     for (const Case &c : cases) {
