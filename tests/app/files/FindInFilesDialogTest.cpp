@@ -7,11 +7,13 @@
 #include "platform/Encoding.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,50 @@ TEST_F(FindInFilesDialogTest, ItemListInsertsEditsAndFlagsAdmin)
     EXPECT_EQ(dialog.Items(), (QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
     dialog.Sort();
     EXPECT_EQ(dialog.Items(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")}));
+}
+
+TEST_F(FindInFilesDialogTest, HistoryEditorsReplaceTheItemsOnlyOnOk)
+{
+    TFindInFilesDialog dialog;
+    dialog.ComboBoxTextToFind->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    const auto edit = [&](const std::function<void(TItemListDialog &)> &AUser) {
+        QTimer::singleShot(0, [&] {
+            auto *list = qobject_cast<TItemListDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->Items(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+            AUser(*list);
+        });
+        dialog.EditItems(dialog.ComboBoxTextToFind, QStringLiteral("TextToFindItems"),
+                         QStringLiteral("TextToFindItems"));
+    };
+    const auto items = [&] {
+        QStringList texts;
+        for (int i = 0; i < dialog.ComboBoxTextToFind->count(); ++i)
+            texts.append(dialog.ComboBoxTextToFind->itemText(i));
+        return texts;
+    };
+    const auto stored = [] {
+        TIniFile ini(GetSettingsFileName(4), TEncoding::Unicode());
+        QStringList values;
+        ini.ReadSectionValues(QStringLiteral("TextToFindItems"), values);
+        return values;
+    };
+    // Cancel after clearing everything leaves the list as it was.
+    edit([](TItemListDialog &AList) {
+        AList.ClearAll();
+        EXPECT_TRUE(AList.Items().isEmpty());
+        static_cast<QDialog &>(AList).reject();
+    });
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(stored().isEmpty());
+    // OK takes the edited list and writes it at once.
+    edit([](TItemListDialog &AList) {
+        AList.ListBox->setCurrentRow(0);
+        AList.Delete();
+        static_cast<QDialog &>(AList).accept();
+    });
+    EXPECT_EQ(items(), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("0=b")});
 }
 
 } // namespace
