@@ -518,8 +518,33 @@ void TCompareForm::RunCompare()
     UpdateActionStates();
 }
 
+TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * ALines)
+        capacity *= 2;
+    FSlots.resize(capacity);
+    FMask = capacity - 1;
+}
+
+std::intptr_t TCompareLineIdentities::Intern(const QString &AKey)
+{
+    const std::size_t hash = qHash(QStringView(AKey));
+    for (std::size_t at = hash & FMask;; at = (at + 1) & FMask) {
+        TSlot &slot = FSlots[at];
+        if (slot.Id == 0) {
+            slot.Key = AKey;
+            slot.Hash = hash;
+            slot.Id = ++FCount;
+            return slot.Id;
+        }
+        if (slot.Hash == hash && slot.Key == AKey)
+            return slot.Id;
+    }
+}
+
 void TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
-                                 QHash<QString, std::intptr_t> &AIdentities)
+                                 TCompareLineIdentities &AIdentities)
 {
     AList.clear();
     const auto items = AEditor->Lines()->Items();
@@ -533,15 +558,10 @@ void TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AE
     const bool ignoreCase = OptionsContainer()->CompareIgnoreCase();
     const bool ignoreBlanks = OptionsContainer()->CompareIgnoreBlanks();
     AList.reserve(items.size());
-    AIdentities.reserve(qsizetype(AIdentities.size() + qsizetype(items.size())));
-    for (const TWrenpadStringRecord &record : items) {
-        const QString key = ignoreCase || ignoreBlanks ? GetLineKey(record.TextLine, ignoreCase, ignoreBlanks)
-                                                       : record.TextLine;
-        auto it = AIdentities.constFind(key);
-        if (it == AIdentities.constEnd())
-            it = AIdentities.insert(key, std::intptr_t(AIdentities.size()) + 1);
-        AList.push_back(it.value());
-    }
+    for (const TWrenpadStringRecord &record : items)
+        AList.push_back(AIdentities.Intern(ignoreCase || ignoreBlanks
+                                               ? GetLineKey(record.TextLine, ignoreCase, ignoreBlanks)
+                                               : record.TextLine));
 }
 
 void TCompareForm::ComparePass()
@@ -565,7 +585,8 @@ void TCompareForm::ComparePass()
         ++FComparePassCount;
     });
 
-    QHash<QString, std::intptr_t> identities;
+    TCompareLineIdentities identities(std::size_t(EditorLeft->Lines()->Count()) +
+                                      std::size_t(EditorRight->Lines()->Count()));
     BuildHashList(FHashListLeft, EditorLeft, identities);
     BuildHashList(FHashListRight, EditorRight, identities);
 

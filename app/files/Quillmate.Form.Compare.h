@@ -8,7 +8,6 @@
 #include "app/framework/Vimbrel.Types.h"
 #include "platform/Graphics.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <cstdint>
@@ -26,6 +25,27 @@ class QToolButton;
 class TCustomWrenpad;
 class TWrenpad;
 class TWrenpadCompareScrollBar;
+
+// A dense number for each distinct line key: open addressing over a power-of-two table of keys,
+// their hashes and numbers, the keys compared whole on a hash match.
+class TCompareLineIdentities
+{
+public:
+    explicit TCompareLineIdentities(std::size_t ALines);
+    // The key's number, from 1; a new key gets the next one.
+    std::intptr_t Intern(const QString &AKey);
+
+private:
+    struct TSlot
+    {
+        QString Key;
+        std::size_t Hash = 0;
+        std::intptr_t Id = 0; // 0: free
+    };
+    std::vector<TSlot> FSlots;
+    std::size_t FMask = 0;
+    std::intptr_t FCount = 0;
+};
 
 class TCompareForm : public TMyForm
 {
@@ -147,7 +167,7 @@ private:
     // The line identities of the editor's lines: equal numbers exactly for equal lines as the options
     // compare them, numbered through AIdentities, which both sides share.
     void BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
-                       QHash<QString, std::intptr_t> &AIdentities);
+                       TCompareLineIdentities &AIdentities);
     void LoadSide(TWrenpad *AEditor, const QString &AFilename);
     void OpenSide(bool ALeft, const QString &AFilename);
     void ChooseAndOpen(bool ALeft);
