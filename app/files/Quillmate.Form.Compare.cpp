@@ -525,20 +525,24 @@ TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
         capacity *= 2;
     FSlots.resize(capacity);
     FMask = capacity - 1;
+    FKeys.reserve(ALines);
 }
 
-std::intptr_t TCompareLineIdentities::Intern(const QString &AKey)
+std::intptr_t TCompareLineIdentities::Intern(const QString &AKey, bool AKeyStays)
 {
-    const std::size_t hash = qHash(QStringView(AKey));
+    const std::uint32_t hash = std::uint32_t(qHash(QStringView(AKey)));
     for (std::size_t at = hash & FMask;; at = (at + 1) & FMask) {
         TSlot &slot = FSlots[at];
         if (slot.Id == 0) {
-            slot.Key = AKey;
+            if (!AKeyStays)
+                FOwnedKeys.push_back(AKey);
+            // The characters of a copied string stay where they are when the list grows.
+            FKeys.push_back(AKeyStays ? QStringView(AKey) : QStringView(FOwnedKeys.back()));
             slot.Hash = hash;
-            slot.Id = ++FCount;
+            slot.Id = std::int32_t(FKeys.size());
             return slot.Id;
         }
-        if (slot.Hash == hash && slot.Key == AKey)
+        if (slot.Hash == hash && FKeys[std::size_t(slot.Id - 1)] == AKey)
             return slot.Id;
     }
 }
@@ -559,9 +563,10 @@ void TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AE
     const bool ignoreBlanks = OptionsContainer()->CompareIgnoreBlanks();
     AList.reserve(items.size());
     for (const TWrenpadStringRecord &record : items)
-        AList.push_back(AIdentities.Intern(ignoreCase || ignoreBlanks
-                                               ? GetLineKey(record.TextLine, ignoreCase, ignoreBlanks)
-                                               : record.TextLine));
+        if (ignoreCase || ignoreBlanks)
+            AList.push_back(AIdentities.Intern(GetLineKey(record.TextLine, ignoreCase, ignoreBlanks), false));
+        else
+            AList.push_back(AIdentities.Intern(record.TextLine, true));
 }
 
 void TCompareForm::ComparePass()
