@@ -9,7 +9,6 @@
 #include "editor/model/Wrenpad.Search.h"
 #include "platform/Encoding.h"
 #include "platform/Format.h"
-#include "platform/RegEx.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -238,8 +237,8 @@ void TFindInFilesThread::Start()
 {
     if (FDriver.joinable() || FFinished)
         return;
-    // The text every hit must hold: a literal search's text, or what every match of a case-sensitive
-    // expression begins with.
+    // The text every hit must hold: a literal search's text, or the literal that every match of a
+    // case-sensitive expression begins with.
     FQuickCheck.clear();
     FQuickCheckIgnoreCase = false;
     if (FEngine == TWrenpadSearchEngine::seNormal && FindInFilesPrintableAscii(FSearchText)) {
@@ -255,17 +254,9 @@ void TFindInFilesThread::Start()
                 FQuickCheck.clear();
         }
     } else if (FEngine == TWrenpadSearchEngine::seRegularExpression && FCaseSensitive) {
-        try {
-            // Compiled here first: an expression that does not compile is left to the engine.
-            const TRegEx expression(FSearchText);
-            QString literal = expression.RequiredPrefix();
-            if (literal.isEmpty())
-                literal = FindInFilesLeadingLiteral(FSearchText);
-            if (FindInFilesPrintableAscii(literal))
-                FQuickCheck = literal.toLatin1();
-        } catch (...) {
-            // An expression that does not compile is reported by the engine, file by file.
-        }
+        const QString literal = FindInFilesLeadingLiteral(FSearchText);
+        if (FindInFilesPrintableAscii(literal))
+            FQuickCheck = literal.toLatin1();
     }
     if (FLoadHighlighter) {
         const TOptionsContainer &options = *OptionsContainer();

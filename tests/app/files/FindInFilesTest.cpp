@@ -393,6 +393,10 @@ TEST(FindInFilesTest, FilesPassedOverOnTheirBytesHoldNoHits)
          {"1:6"}},
         {"ac", QStringLiteral("ab?c"), TWrenpadSearchEngine::seRegularExpression, true, {"1:1"}},
         {"bar", QStringLiteral("foo|bar"), TWrenpadSearchEngine::seRegularExpression, true, {"1:1"}},
+        // Options inside the expression change what its text matches.
+        {"a FOO", QStringLiteral("(?i)foo"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
+        {"a foo", QStringLiteral("(?x)f o o"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
+        {"a foo", QStringLiteral("\\x66oo"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
     };
     int index = 0;
     for (const Case &c : cases) {
