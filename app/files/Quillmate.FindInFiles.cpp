@@ -241,7 +241,11 @@ void TFindInFilesThread::Start()
     // case-sensitive expression begins with.
     FQuickCheck.clear();
     FQuickCheckIgnoreCase = false;
-    if (FEngine == TWrenpadSearchEngine::seNormal && FindInFilesPrintableAscii(FSearchText)) {
+    // The extended engine reads the text as written unless it holds a backslash.
+    const bool literal =
+        FEngine == TWrenpadSearchEngine::seNormal ||
+        (FEngine == TWrenpadSearchEngine::seExtended && !FSearchText.contains(QLatin1Char('\\')));
+    if (literal && FindInFilesPrintableAscii(FSearchText)) {
         FQuickCheck = FSearchText.toLatin1();
         if (!FCaseSensitive) {
             FQuickCheckIgnoreCase = true;
@@ -254,9 +258,9 @@ void TFindInFilesThread::Start()
                 FQuickCheck.clear();
         }
     } else if (FEngine == TWrenpadSearchEngine::seRegularExpression && FCaseSensitive) {
-        const QString literal = FindInFilesLeadingLiteral(FSearchText);
-        if (FindInFilesPrintableAscii(literal))
-            FQuickCheck = literal.toLatin1();
+        const QString leading = FindInFilesLeadingLiteral(FSearchText);
+        if (FindInFilesPrintableAscii(leading))
+            FQuickCheck = leading.toLatin1();
     }
     if (FLoadHighlighter) {
         const TOptionsContainer &options = *OptionsContainer();

@@ -382,6 +382,8 @@ TEST(FindInFilesTest, FilesPassedOverOnTheirBytesHoldNoHits)
         {"x \xC4\xB0x ix", QStringLiteral("ix"), TWrenpadSearchEngine::seNormal, false, {"1:6"}},
         {"caf\xe9 FoO\r\nfoo", QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, {"1:6", "2:1"}},
         {"bar\nbaz", QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, {}},
+        {"a foo", QStringLiteral("foo"), TWrenpadSearchEngine::seExtended, false, {"1:3"}},
+        {"a\tfoo", QStringLiteral("a\\tf"), TWrenpadSearchEngine::seExtended, true, {"1:1"}},
         {"ab x12\n", QStringLiteral("x\\d+"), TWrenpadSearchEngine::seRegularExpression, true, {"1:4"}},
         {"a\nfoo", QStringLiteral("^foo"), TWrenpadSearchEngine::seRegularExpression, true, {"2:1"}},
         {"a\nFOO", QStringLiteral("^foo"), TWrenpadSearchEngine::seRegularExpression, false, {"2:1"}},
