@@ -124,6 +124,7 @@ const std::array CommandTable{
                       TCompareForm::Execute(std::make_unique<QStringList>(AForm.GetOpenTabFiles()),
                                             AEditor.ActiveFullFilename());
                   }},
+    TCommandEntry{ecFindInFiles, Hint, [](TMainForm &AForm, TEditor &, const TCommandData &) { AForm.FindInFiles(); }},
     // Search, find, bookmarks and the edit commands of the document manager.
     TCommandEntry{ecUndo, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Undo(); }},
     TCommandEntry{ecRedo, Refresh, [](TMainForm &, TEditor &AEditor, const TCommandData &) { AEditor.Redo(); }},

@@ -196,6 +196,8 @@ public:
         worker->OnTerminate = [this](QObject *ASender) { OnTerminateFindInFiles(ASender); };
         FFindInFilesThread = worker;
         worker->Start();
+        // The find-in-files command stays off until the run ends.
+        FForm->UpdateActionStates();
     }
 
     void OnTerminateFindInFiles(QObject *ASender)
@@ -238,6 +240,7 @@ public:
         if (worker)
             worker->deleteLater();
         FFindInFilesThread = nullptr;
+        FForm->UpdateActionStates();
     }
 
     void OpenAllFiles(const QStringList &AFiles)

@@ -1,18 +1,24 @@
 // A find-in-files run from the main window: a result tab's re-run searches the folder on the worker
 // pool, the end report reaches the status bar, and a double click opens the file at the hit.
+#include "app/files/Quillmate.Dialog.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrix.ComboBox.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +161,35 @@ TEST_F(FindInFilesGlueRunTest, TheEndReportNamesTheCountOrWhatWasNotFound)
     EXPECT_TRUE(Hint().isEmpty());
 }
 
+TEST_F(FindInFilesGlueRunTest, TheMenuCommandRunsTheDialogsSearch)
+{
+    Write(QStringLiteral("a.txt"), "one foo\n");
+    QAction *command = FForm->Action(QStringLiteral("ActionSearchFindInFiles"));
+    ASSERT_NE(command, nullptr);
+    FForm->UpdateActionStates();
+    ASSERT_TRUE(command->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFindInFilesDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        dialog->SetFindWhat(QStringLiteral("foo"));
+        dialog->SetDirectories(FFolder);
+        dialog->ComboBoxFileMask->setEditText(QStringLiteral("*.txt"));
+        dialog->RadioButtonSearchInDirectories->setChecked(true);
+        dialog->done(QDialog::Accepted);
+    });
+    command->trigger();
+    EXPECT_TRUE(shown);
+    Wait();
+    TVirtualDrawTree *tree = FOutput->ActiveTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->TopLevelCount(), 1);
+    EXPECT_EQ(tree->Model()->Root()->Children[0]->Data.Filename, FFolder + QStringLiteral("/a.txt"));
+    EXPECT_TRUE(Hint().startsWith(QStringLiteral("1 occurence(s) have been found in ")))
+        << Hint().toStdString();
+}
+
 TEST_F(FindInFilesGlueRunTest, TheCurrentFileIsSearchedAsTheEditorHoldsIt)
 {
     Write(QStringLiteral("doc.txt"), "nothing\n");
@@ -185,6 +220,16 @@ TEST_F(FindInFilesGlueRunTest, ACancelledRunReportsNoCountAndClosingTheWindowSto
     Wait();
     EXPECT_FALSE(FOutput->ProcessingTabSheet());
     EXPECT_FALSE(Hint().contains(QStringLiteral("occurence"))) << Hint().toStdString();
+
+    // The command stays off while a run goes on, and comes back at its end.
+    QAction *command = FForm->Action(QStringLiteral("ActionSearchFindInFiles"));
+    ASSERT_NE(command, nullptr);
+    FForm->UpdateActionStates();
+    EXPECT_TRUE(command->isEnabled());
+    Run(false, false);
+    EXPECT_FALSE(command->isEnabled());
+    Wait();
+    EXPECT_TRUE(command->isEnabled());
 
     // A run still going when the window closes ends with it.
     Run(false, false);
