@@ -10,10 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -188,6 +190,28 @@ TEST_F(FindInFilesGlueRunTest, TheMenuCommandRunsTheDialogsSearch)
     EXPECT_EQ(tree->Model()->Root()->Children[0]->Data.Filename, FFolder + QStringLiteral("/a.txt"));
     EXPECT_TRUE(Hint().startsWith(QStringLiteral("1 occurence(s) have been found in ")))
         << Hint().toStdString();
+}
+
+TEST_F(FindInFilesGlueRunTest, TheOutputPanesCommandsReachThePane)
+{
+    Write(QStringLiteral("a.txt"), "one foo\n");
+    Run();
+    FForm->UpdateActionStates();
+    const auto trigger = [&](const char *AName) {
+        QAction *action = FForm->Action(QString::fromLatin1(AName));
+        ASSERT_NE(action, nullptr) << AName;
+        ASSERT_TRUE(action->isEnabled()) << AName;
+        action->trigger();
+    };
+    trigger("ActionOutputCopyAllToClipboard");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              FFolder + QStringLiteral("/a.txt\r\na.txt 1: one foo\r\n"));
+    trigger("ActionSearchBookmarks");
+    EXPECT_TRUE(FForm->PanelOutput->isVisible());
+    EXPECT_EQ(FOutput->PageControl()->PageCount(), 3); // the results, the bookmarks, the button tab
+    trigger("ActionOutputCloseAll");
+    EXPECT_FALSE(FForm->PanelOutput->isVisible());
+    EXPECT_EQ(FOutput->PageControl()->PageCount(), 1);
 }
 
 TEST_F(FindInFilesGlueRunTest, TheCurrentFileIsSearchedAsTheEditorHoldsIt)
