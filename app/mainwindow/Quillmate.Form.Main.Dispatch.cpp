@@ -125,6 +125,8 @@ const std::array CommandTable{
                                             AEditor.ActiveFullFilename());
                   }},
     TCommandEntry{ecFindInFiles, Hint, [](TMainForm &AForm, TEditor &, const TCommandData &) { AForm.FindInFiles(); }},
+    TCommandEntry{ecDirectoryFindInFiles, Hint,
+                  [](TMainForm &AForm, TEditor &, const TCommandData &) { AForm.StartFindInFiles(SelectedDirectoryPath()); }},
     // The output pane's commands.
     TCommandEntry{ecOutputClose, Hint,
                   [](TMainForm &AForm, TEditor &, const TCommandData &AData) { AForm.RunOutputCommand(ecOutputClose, AData); }},
