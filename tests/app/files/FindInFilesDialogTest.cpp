@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -79,6 +80,26 @@ TEST_F(FindInFilesDialogTest, OkStoresChoicesAndHistoriesInTheUnicodeSettings)
     EXPECT_TRUE(again.SearchMatchCase());
     EXPECT_TRUE(again.SearchInDirectories());
     EXPECT_EQ(again.FindWhat(), QStringLiteral("foo"));
+}
+
+TEST_F(FindInFilesDialogTest, EnterInTheTextBoxStartsTheSearch)
+{
+    TFindInFilesDialog dialog;
+    dialog.RadioButtonSearchInDirectories->setChecked(true);
+    dialog.SetDirectories(FDir.path());
+    dialog.SetFindWhat(QStringLiteral("foo"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.ComboBoxTextToFind->setFocus();
+    QApplication::processEvents();
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.ComboBoxTextToFind;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(FindInFilesDialogTest, AnEmptyFolderPieceKeepsTheDialogOpen)
