@@ -245,15 +245,20 @@ TEST_F(FindInFilesGlueRunTest, ACancelledRunReportsNoCountAndClosingTheWindowSto
     EXPECT_FALSE(FOutput->ProcessingTabSheet());
     EXPECT_FALSE(Hint().contains(QStringLiteral("occurence"))) << Hint().toStdString();
 
-    // The command stays off while a run goes on, and comes back at its end.
+    // The command and the refresh stay off while a run goes on, and come back at its end.
     QAction *command = FForm->Action(QStringLiteral("ActionSearchFindInFiles"));
+    QAction *refresh = FForm->Action(QStringLiteral("ActionOutputRefresh"));
     ASSERT_NE(command, nullptr);
+    ASSERT_NE(refresh, nullptr);
     FForm->UpdateActionStates();
     EXPECT_TRUE(command->isEnabled());
+    EXPECT_TRUE(refresh->isEnabled());
     Run(false, false);
     EXPECT_FALSE(command->isEnabled());
+    EXPECT_FALSE(refresh->isEnabled());
     Wait();
     EXPECT_TRUE(command->isEnabled());
+    EXPECT_TRUE(refresh->isEnabled());
 
     // A run still going when the window closes ends with it.
     Run(false, false);
