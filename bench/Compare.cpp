@@ -53,7 +53,10 @@ const TComparePair &ComparePair(int APerMille)
     QRandomGenerator gen{quint32(APerMille + 53)};
     QStringList first;
     for (int i = 0; i < CompareLineCount; ++i)
-        first << QStringLiteral("    value_%1 = compute(%2, %3);").arg(gen.bounded(5000)).arg(i % 97).arg(gen.bounded(3));
+        first << QStringLiteral("    value_%1 = compute(%2, %3);")
+                     .arg(gen.bounded(5000))
+                     .arg(i % 97)
+                     .arg(gen.bounded(3));
     QStringList second = first;
     const int from = int(gen.bounded(CompareLineCount - MovedBlock));
     const QStringList block = second.mid(from, MovedBlock);
@@ -146,8 +149,8 @@ int RunPeerDiff(const std::vector<std::string> &AArgs)
 // The number of script lines of the peer that start with APrefix ("<" or ">").
 double PeerLines(const TComparePair &APair, char APrefix)
 {
-    const std::string cmd = "diff --minimal '" + APair.Path1.toStdString() + "' '" + APair.Path2.toStdString() +
-                            "' | grep -c '^" + APrefix + "'";
+    const std::string cmd = "diff --minimal '" + APair.Path1.toStdString() + "' '" +
+                            APair.Path2.toStdString() + "' | grep -c '^" + APrefix + "'";
     double n = -1;
     if (FILE *f = popen(cmd.c_str(), "r")) {
         if (std::fscanf(f, "%lf", &n) != 1)
@@ -176,22 +179,24 @@ BENCHMARK(PeerDiffMinimal)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseR
 int main(int argc, char **argv)
 {
     AppParams.UseIni = false;
-    return benchsupport::RunOffscreenBenchmarks(argc, argv, [] { FreeCompareForm(); },
-                                                [](const benchsupport::TResults &AResults) {
-        for (const char *arg : {"1", "50"}) {
-            const std::string input = std::string(arg) == "1" ? "0.1 % changed" : "5 % changed";
-            const std::string ours = std::string("OurCompare/") + arg;
-            const std::string peer = std::string("PeerDiffMinimal/") + arg;
-            AResults.RatioAtMost("whole compare over diff --minimal, " + input + ", moved block", ours, peer, 2.0,
-                                 1e-4);
-            for (const char *counter : {"removed", "added"}) {
-                const double a = AResults.Value(ours, counter), b = AResults.Value(peer, counter);
-                if (a >= 0 && b >= 0)
-                    benchsupport::PrintGoal(std::string("lines ") + counter + " against diff --minimal, " + input,
-                                            "equal",
-                                            benchsupport::Format("%.0f", a) + " vs " + benchsupport::Format("%.0f", b),
-                                            a == b);
+    OptionsContainer()->NoIni();
+    return benchsupport::RunOffscreenBenchmarks(
+        argc, argv, [] { FreeCompareForm(); },
+        [](const benchsupport::TResults &AResults) {
+            for (const char *arg : {"1", "50"}) {
+                const std::string input = std::string(arg) == "1" ? "0.1 % changed" : "5 % changed";
+                const std::string ours = std::string("OurCompare/") + arg;
+                const std::string peer = std::string("PeerDiffMinimal/") + arg;
+                AResults.RatioAtMost("whole compare over diff --minimal, " + input + ", moved block", ours,
+                                     peer, 2.0, 1e-4);
+                for (const char *counter : {"removed", "added"}) {
+                    const double a = AResults.Value(ours, counter), b = AResults.Value(peer, counter);
+                    if (a >= 0 && b >= 0)
+                        benchsupport::PrintGoal(
+                            std::string("lines ") + counter + " against diff --minimal, " + input, "equal",
+                            benchsupport::Format("%.0f", a) + " vs " + benchsupport::Format("%.0f", b),
+                            a == b);
+                }
             }
-        }
-    });
+        });
 }

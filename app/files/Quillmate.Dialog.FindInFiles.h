@@ -69,11 +69,13 @@ public:
 
     // OK runs the folder check and stores the choices; a failed check keeps the dialog open.
     void done(int AResult) override;
+    // The history editor of a box's menu: the box's items in the item list dialog; on OK they replace
+    // the items and are written to ASection of the Unicode settings at once.
+    void EditItems(TMyComboBox *AComboBox, const QString &ACaptionConstant, const QString &ASection);
 
 private:
     void UpdateState();
     void UpdateTitle();
-    void EditItems(TMyComboBox *AComboBox, const QString &ACaptionConstant, const QString &ASection);
     void DirectoryButtonClick();
 
     TWrenpadSearchEngine FSearchEngine = TWrenpadSearchEngine::seNormal;

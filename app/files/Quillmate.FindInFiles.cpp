@@ -1,27 +1,204 @@
 #include "app/files/Quillmate.FindInFiles.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/highlighting/Wrenpad.Services.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.h"
 #include "platform/Encoding.h"
 #include "platform/Format.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+
 namespace {
 
-// How far the workers may run ahead of the delivery, in files per thread: enough to keep every
-// thread busy behind one slow file, little enough that waiting results stay small.
-constexpr int LeadPerThread = 8;
+// How far the workers may run ahead of the delivery: in files, enough to keep every thread busy
+// behind one large file and between two turns of the delivery; in hits waiting for it, little enough
+// that the waiting results stay small when the tree fills more slowly than the files are searched.
+constexpr int LeadFiles = 4096;
+constexpr qsizetype LeadHits = 100000;
 // One delivery hands over results for at most this long before it lets the window breathe.
 constexpr qint64 DeliverySliceMs = 15;
 // How long the delivery waits before it looks for results again when none were waiting.
 constexpr int DeliveryPauseMs = 5;
+
+// The highlighter a file of this name gets, as a document opened from it would: the file type whose
+// masks hold its extension (SQL types take the default SQL highlighter when one is set), else the
+// default highlighter.
+QString FindInFilesHighlighterName(const QStringList &AFileTypes, const QString &ADefaultSQL,
+                                   const QString &ADefault, const QString &AFilename)
+{
+    const QString name = QFileInfo(AFilename).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString sought = QLatin1Char('*') + (dot < 0 ? QString() : name.mid(dot).toLower());
+    for (const QString &line : AFileTypes) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString type = eq < 0 ? line : line.left(eq);
+        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        const qsizetype open = value.indexOf(QLatin1Char('('));
+        const qsizetype close = value.indexOf(QLatin1Char(')'), open + 1);
+        if (close < 0)
+            continue;
+        for (const QString &mask : value.mid(open + 1, close - open - 1).split(QLatin1Char(';'))) {
+            if (mask.trimmed() != sought)
+                continue;
+            if (!ADefaultSQL.isEmpty() && type.contains(QLatin1String("SQL")))
+                return ADefaultSQL;
+            if (sought == QLatin1String("*.pdf"))
+                return QStringLiteral("Text");
+            return type;
+        }
+    }
+    return ADefault;
+}
+
+// Drops the hits that begin inside a comment. The lines are tokenized from the first one on, each
+// starting in the range the line before ended in; a run of block-comment tokens is one comment, a
+// line comment runs to the end of its line.
+void FindInFilesDropHitsInComments(TWrenpadHighlighter &AHighlighter, const TWrenpadLines &ALines,
+                                   std::vector<TWrenpadSearchItem> &AItems)
+{
+    if (AItems.empty() || !AHighlighter.Loaded())
+        return;
+    AHighlighter.ResetRange();
+    int next = 0; // the next line to tokenize
+    int spansLine = -1;
+    std::vector<std::pair<int, int>> spans;
+    const int count = ALines.Count();
+    auto kept = std::remove_if(AItems.begin(), AItems.end(), [&](const TWrenpadSearchItem &AItem) {
+        const int line = AItem.BeginTextPosition.Line;
+        if (line < 0 || line >= count)
+            return false;
+        if (line != spansLine) {
+            for (; next < line; ++next) {
+                AHighlighter.SetLine(ALines.GetTextLines(next));
+                AHighlighter.NextToEndOfLine();
+            }
+            spans.clear();
+            const QString &text = ALines.GetTextLines(line);
+            AHighlighter.SetLine(text);
+            int open = -1;
+            bool toEnd = false;
+            while (!AHighlighter.EndOfLine()) {
+                const TWrenpadRangeType type = AHighlighter.TokenType();
+                const int position = AHighlighter.TokenPosition();
+                if (!toEnd && type == TWrenpadRangeType::ttLineComment) {
+                    if (open >= 0)
+                        spans.emplace_back(open, position);
+                    spans.emplace_back(position, int(text.size()) + 1);
+                    open = -1;
+                    // The rest of the line is walked only for the range the next line starts in.
+                    toEnd = true;
+                } else if (!toEnd && type == TWrenpadRangeType::ttBlockComment) {
+                    if (open < 0)
+                        open = position;
+                } else if (!toEnd && open >= 0) {
+                    spans.emplace_back(open, position);
+                    open = -1;
+                }
+                AHighlighter.Next();
+            }
+            if (open >= 0)
+                spans.emplace_back(open, int(text.size()) + 1);
+            next = line + 1;
+            spansLine = line;
+        }
+        const int index = AItem.BeginTextPosition.Char - 1;
+        for (const auto &[from, to] : spans)
+            if (index >= from && index < to)
+                return true;
+        return false;
+    });
+    AItems.erase(kept, AItems.end());
+}
+
+// The ASCII letters that a character outside ASCII lower-cases to (the Kelvin sign to "k", the
+// capital I with dot to "i"): a search that ignores case finds them where the bytes show no ASCII.
+const std::array<bool, 128> &FindInFilesForeignCaseLetters()
+{
+    static const std::array<bool, 128> letters = [] {
+        std::array<bool, 128> marked{};
+        for (char32_t c = 0x80; c < 0x10000; ++c)
+            if (!QChar::isSurrogate(c))
+                if (const char32_t lower = QChar::toLower(c); lower < 0x80)
+                    marked[lower] = true;
+        return marked;
+    }();
+    return letters;
+}
+
+bool FindInFilesPrintableAscii(const QString &AText)
+{
+    return !AText.isEmpty() && std::all_of(AText.begin(), AText.end(),
+                                           [](QChar C) { return C.unicode() >= 0x20 && C.unicode() < 0x7F; });
+}
+
+char FindInFilesAsciiLower(char C)
+{
+    return C >= 'A' && C <= 'Z' ? char(C + ('a' - 'A')) : C;
+}
+
+// Whether ABytes can hold a hit: false only when they are in an encoding where every ASCII
+// character is its own byte (anything but UTF-16, which a load takes from its mark) and lack the
+// needle. The needle is lower case when case is ignored.
+bool FindInFilesMayHold(QByteArrayView ABytes, const QByteArray &ANeedle, bool AIgnoreCase)
+{
+    if (ANeedle.isEmpty() || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF"))
+        return true;
+    if (!AIgnoreCase)
+        return memmem(ABytes.data(), std::size_t(ABytes.size()), ANeedle.data(),
+                      std::size_t(ANeedle.size())) != nullptr;
+    const std::boyer_moore_horspool_searcher searcher(
+        ANeedle.begin(), ANeedle.end(), [](char C) { return std::hash<char>()(FindInFilesAsciiLower(C)); },
+        [](char A, char B) { return FindInFilesAsciiLower(A) == FindInFilesAsciiLower(B); });
+    return std::search(ABytes.begin(), ABytes.end(), searcher) != ABytes.end();
+}
+
+// The literal text that begins every match of an expression, read conservatively: after leading
+// word boundaries and line starts, the run of plain characters up to the first one that is not
+// (the last plain one dropped when a quantifier follows it); nothing for an expression with an
+// alternative anywhere.
+QString FindInFilesLeadingLiteral(const QString &APattern)
+{
+    if (APattern.contains(QLatin1Char('|')))
+        return QString();
+    qsizetype i = 0;
+    for (;;) {
+        if (APattern.mid(i, 2) == QLatin1String("\\b"))
+            i += 2;
+        else if (APattern.mid(i, 1) == QLatin1String("^"))
+            i += 1;
+        else
+            break;
+    }
+    static const QString special = QStringLiteral(".^$|()[]{}*+?\\#");
+    QString literal;
+    for (; i < APattern.size(); ++i) {
+        const QChar c = APattern[i];
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F || special.contains(c))
+            break;
+        if (i + 1 < APattern.size() && QStringLiteral("?*+{").contains(APattern[i + 1]))
+            break;
+        literal += c;
+    }
+    return literal;
+}
+
+// Files up to this size are read whole; larger ones are mapped.
+constexpr qint64 FindInFilesMapFrom = 64 << 20;
 
 } // namespace
 
@@ -60,6 +237,37 @@ void TFindInFilesThread::Start()
 {
     if (FDriver.joinable() || FFinished)
         return;
+    // The text every hit must hold: a literal search's text, or the literal that every match of a
+    // case-sensitive expression begins with.
+    FQuickCheck.clear();
+    FQuickCheckIgnoreCase = false;
+    // The extended engine reads the text as written unless it holds a backslash.
+    const bool literal =
+        FEngine == TWrenpadSearchEngine::seNormal ||
+        (FEngine == TWrenpadSearchEngine::seExtended && !FSearchText.contains(QLatin1Char('\\')));
+    if (literal && FindInFilesPrintableAscii(FSearchText)) {
+        FQuickCheck = FSearchText.toLatin1();
+        if (!FCaseSensitive) {
+            FQuickCheckIgnoreCase = true;
+            bool foreign = false;
+            for (char &c : FQuickCheck) {
+                c = FindInFilesAsciiLower(c);
+                foreign = foreign || FindInFilesForeignCaseLetters()[std::size_t(c)];
+            }
+            if (foreign)
+                FQuickCheck.clear();
+        }
+    } else if (FEngine == TWrenpadSearchEngine::seRegularExpression && FCaseSensitive) {
+        const QString leading = FindInFilesLeadingLiteral(FSearchText);
+        if (FindInFilesPrintableAscii(leading))
+            FQuickCheck = leading.toLatin1();
+    }
+    if (FLoadHighlighter) {
+        const TOptionsContainer &options = *OptionsContainer();
+        FHighlighterFileTypes = options.FileTypes();
+        FDefaultHighlighter = options.DefaultHighlighter();
+        FDefaultSQLHighlighter = options.DefaultSQLHighlighter();
+    }
     // The user-interface thread collects the results itself: the threads share nothing but the state
     // under FLock, and no call of theirs reaches the event loop.
     FTimer = new QTimer(this);
@@ -80,26 +288,62 @@ void TFindInFilesThread::Terminate()
 
 void TFindInFilesThread::Drive()
 {
-    QStringList list;
-    if (!FFiles.isEmpty())
-        list = FFiles;
-    else
+    // The workers start at once and take the files while the folders are still being listed.
+    std::vector<std::thread> workers;
+    const int count = FFiles.isEmpty() ? FThreadCount : int(std::min<qsizetype>(FThreadCount, FFiles.size()));
+    for (int i = 0; i < count; ++i)
+        workers.emplace_back([this] { Work(); });
+    if (!FFiles.isEmpty()) {
+        std::lock_guard lock(FLock);
+        FList = FFiles;
+    } else {
+        // The files of each folder in the order GetFiles lists them, handed on in small batches.
+        const QStringList masks = FFileType.isEmpty() ? QStringList() : FFileType.split(QLatin1Char(';'));
+        QStringList batch;
+        const auto flush = [&] {
+            if (batch.isEmpty())
+                return;
+            {
+                std::lock_guard lock(FLock);
+                FList += batch;
+            }
+            batch.clear();
+            FWake.notify_all();
+        };
         // An empty piece of the folder list names no folder: it is searched for nothing.
         for (const QString &folder : FDirectories.split(QLatin1Char(';'))) {
             if (FStop.load())
                 break;
-            if (!folder.trimmed().isEmpty())
-                list += GetFiles(folder, FFileType, FIncludeSubdirectories);
+            if (folder.trimmed().isEmpty())
+                continue;
+            FindFilesRecursive(
+                folder, QStringLiteral("*"),
+                [&](const QString &AFolder, const TDirectoryEntry &AEntry) {
+                    if (FStop.load())
+                        return false;
+                    if (AEntry.IsDirectory)
+                        return true;
+                    if (!masks.isEmpty() &&
+                        std::none_of(masks.begin(), masks.end(), [&](const QString &AMask) {
+                            return MatchesFileMask(AEntry.Name, AMask);
+                        }))
+                        return true;
+                    batch.append(AFolder.endsWith(QLatin1Char('/'))
+                                     ? AFolder + AEntry.Name
+                                     : AFolder + QLatin1Char('/') + AEntry.Name);
+                    if (batch.size() >= 64)
+                        flush();
+                    return true;
+                },
+                FIncludeSubdirectories);
         }
+        flush();
+    }
     {
         std::lock_guard lock(FLock);
-        FList = std::move(list);
         FListed = true;
     }
-    std::vector<std::thread> workers;
-    const int count = std::min<qsizetype>(FThreadCount, std::max<qsizetype>(FList.size(), 1));
-    for (int i = 0; i < count; ++i)
-        workers.emplace_back([this] { Work(); });
+    FWake.notify_all();
     for (std::thread &worker : workers)
         worker.join();
     {
@@ -110,27 +354,69 @@ void TFindInFilesThread::Drive()
 
 void TFindInFilesThread::Work()
 {
-    const int lead = LeadPerThread * FThreadCount;
+    TThreadState state;
     for (;;) {
         int index;
         QString filename;
         {
             std::unique_lock lock(FLock);
-            FWake.wait(lock, [&] { return FStop.load() || FNextToTake < FNextToDeliver + lead; });
+            // The file next in line for the delivery is always taken: nothing waits before it.
+            FWake.wait(lock, [&] {
+                if (FStop.load())
+                    return true;
+                if (FNextToTake >= FList.size())
+                    return FListed;
+                return FNextToTake == FNextToDeliver ||
+                       (FNextToTake < FNextToDeliver + LeadFiles && FWaitingHits < LeadHits);
+            });
             if (FStop.load() || FNextToTake >= FList.size())
                 return;
             index = FNextToTake++;
             filename = FList[index];
         }
-        TFileResult result = SearchFile(filename);
+        TFileResult result = SearchFile(filename, state);
         {
             std::lock_guard lock(FLock);
+            FWaitingHits += qsizetype(result.Hits.size());
             FReady.emplace(index, std::move(result));
         }
     }
 }
 
-TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AFilename)
+TWrenpadHighlighter *TFindInFilesThread::HighlighterOf(const QString &AFilename, THighlighters &AHighlighters)
+{
+    QString name = FindInFilesHighlighterName(FHighlighterFileTypes, FDefaultSQLHighlighter,
+                                              FDefaultHighlighter, AFilename);
+    name.remove(QLatin1String("MS-DOS "));
+    auto found = AHighlighters.find(name);
+    if (found != AHighlighters.end())
+        return found->second.get();
+    QByteArray definition;
+    {
+        std::lock_guard lock(FDefinitionsLock);
+        auto known = FDefinitions.find(name);
+        if (known == FDefinitions.end()) {
+            const std::unique_ptr<QIODevice> stream = LanguageDataModule->CreateHighlighterStream(name);
+            known = FDefinitions.emplace(name, stream ? stream->readAll() : QByteArray()).first;
+        }
+        definition = known->second;
+    }
+    std::unique_ptr<TWrenpadHighlighter> highlighter;
+    if (!definition.isEmpty()) {
+        highlighter = std::make_unique<TWrenpadHighlighter>();
+        QBuffer buffer(&definition);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            highlighter->LoadFromStream(&buffer, name);
+        } catch (...) {
+            // A definition that cannot be read leaves the file's comments unknown: nothing is dropped.
+            highlighter.reset();
+        }
+    }
+    return AHighlighters.emplace(name, std::move(highlighter)).first->second.get();
+}
+
+TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AFilename, TThreadState &AState)
 {
     TFileResult result;
     result.Filename = AFilename;
@@ -138,25 +424,47 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
         TWrenpadLines lines;
         if (OnLoadFile)
             OnLoadFile(lines, AFilename);
-        else
+        else {
+            QFile file(AFilename);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot open");
+            QByteArray bytes;
+            const qint64 size = file.size();
+            if (size >= FindInFilesMapFrom)
+                if (uchar *mapped = file.map(0, size))
+                    bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+            if (bytes.isNull())
+                bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw std::runtime_error("cannot read");
+            if (!FindInFilesMayHold(bytes, FQuickCheck, FQuickCheckIgnoreCase))
+                return result;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
             try {
-                lines.LoadFromFile(AFilename);
+                lines.LoadFromStream(&buffer);
             } catch (const std::bad_alloc &) {
                 throw;
             } catch (...) {
                 // What cannot be read with encoding detection is read as ANSI text.
                 lines.Clear();
-                lines.LoadFromFile(AFilename, TEncoding::ANSI());
+                buffer.seek(0);
+                lines.LoadFromStream(&buffer, TEncoding::ANSI());
             }
-        std::unique_ptr<TWrenpadSearchBase> engine = CreateSearchEngineOfKind(FEngine);
+        }
+        if (!AState.Engine)
+            AState.Engine = CreateSearchEngineOfKind(FEngine);
         TWrenpadSearchAllRequest request;
         request.Lines = &lines;
-        request.Engine = engine.get();
+        request.Engine = AState.Engine.get();
         request.Pattern = FSearchText;
         request.CaseSensitive = FCaseSensitive;
         request.WholeWordsOnly = FWholeWordsOnly;
         std::vector<TWrenpadSearchItem> items;
         TWrenpadEngineSearchAll().SearchAll(request, items);
+        if (FLoadHighlighter && !items.empty())
+            if (TWrenpadHighlighter *highlighter = HighlighterOf(AFilename, AState.Highlighters))
+                FindInFilesDropHitsInComments(*highlighter, lines, items);
         {
             std::lock_guard lock(FCriticalSection);
             FCount += int(items.size());
@@ -192,6 +500,7 @@ void TFindInFilesThread::Drain()
         return FStop.load();
     };
     bool more = false;
+    bool taken = false;
     for (;;) {
         TFileResult result;
         {
@@ -202,8 +511,9 @@ void TFindInFilesThread::Drain()
             result = std::move(ready->second);
             FReady.erase(ready);
             ++FNextToDeliver;
+            FWaitingHits -= qsizetype(result.Hits.size());
         }
-        FWake.notify_all();
+        taken = true;
         if (cancelled())
             break;
         if (OnProgressBarStep)
@@ -227,6 +537,9 @@ void TFindInFilesThread::Drain()
             break;
         }
     }
+    // The workers that wait for room go on.
+    if (taken)
+        FWake.notify_all();
     bool done;
     {
         std::lock_guard lock(FLock);

@@ -14,12 +14,15 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 class QTimer;
+class TWrenpadHighlighter;
 class TWrenpadLines;
+class TWrenpadSearchBase;
 
 // One hit or message for the output pane: ALine -1 marks a message whose text is AText.
 using TOnAddTreeViewLine =
@@ -79,9 +82,23 @@ private:
         std::vector<THit> Hits;
     };
 
+    // The highlighters one thread has loaded, by name; each thread tokenizes with its own.
+    using THighlighters = std::map<QString, std::unique_ptr<TWrenpadHighlighter>>;
+    // What one thread keeps from file to file: its engine (a compiled expression is reused) and its
+    // highlighters.
+    struct TThreadState
+    {
+        std::unique_ptr<TWrenpadSearchBase> Engine;
+        THighlighters Highlighters;
+    };
+
     void Drive();
     void Work();
-    TFileResult SearchFile(const QString &AFilename);
+    // The bytes of the file: read whole, or mapped when the file is large.
+    TFileResult SearchFile(const QString &AFilename, TThreadState &AState);
+    // The highlighter of the file's type, loaded into AHighlighters on first use; null when there is
+    // no definition for it.
+    TWrenpadHighlighter *HighlighterOf(const QString &AFilename, THighlighters &AHighlighters);
     void Drain();
 
     QString FFileType;
@@ -90,11 +107,22 @@ private:
     bool FShowOnlyResult;
     QStringList FFiles;
     bool FLoadHighlighter;
+    // What decides a file's highlighter, taken from the settings when the run starts.
+    QStringList FHighlighterFileTypes;
+    QString FDefaultHighlighter;
+    QString FDefaultSQLHighlighter;
+    // Definition texts by highlighter name, shared by the threads.
+    std::mutex FDefinitionsLock;
+    std::map<QString, QByteArray> FDefinitions;
     QString FSearchText;
     TWrenpadSearchEngine FEngine = TWrenpadSearchEngine::seNormal;
     bool FCaseSensitive = false;
     bool FWholeWordsOnly = false;
     int FThreadCount;
+    // Text that every hit holds, as bytes of ASCII: a file whose bytes (in an encoding where ASCII
+    // is ASCII) lack it has no hits and needs no decoding. Empty when the search cannot tell.
+    QByteArray FQuickCheck;
+    bool FQuickCheckIgnoreCase = false;
 
     mutable std::mutex FCriticalSection; // guards FCount
     int FCount = 0;
@@ -110,6 +138,7 @@ private:
     std::atomic<int> FNextToDeliver{0};
     bool FDriverDone = false;
     std::map<int, TFileResult> FReady;
+    qsizetype FWaitingHits = 0; // the hits of FReady
     bool FFinished = false;
     QTimer *FTimer = nullptr;
 };

@@ -84,7 +84,8 @@ void NotifyWholeText(TWrenpad *AEditor)
 // Creation
 
 TCompareForm::TCompareForm(QWidget *AOwner)
-    : TMyForm(AOwner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), FDiff(std::make_unique<TDiff>())
+    : TMyForm(AOwner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      FDiff(std::make_unique<TDiff>())
 {
     setObjectName(QStringLiteral("CompareForm"));
     setWindowTitle(QStringLiteral("Text compare"));
@@ -197,17 +198,26 @@ void TCompareForm::CreateActions()
     };
     const QString open = QStringLiteral("Open"), openHint = QStringLiteral("Open an existing file");
     ActionLeftFileOpen = make("ActionLeftFileOpen", open, openHint, QKeySequence(QStringLiteral("Ctrl+O")));
-    ActionRightFileOpen = make("ActionRightFileOpen", open, openHint, QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+    ActionRightFileOpen =
+        make("ActionRightFileOpen", open, openHint, QKeySequence(QStringLiteral("Ctrl+Shift+O")));
     const QString save = QStringLiteral("Save"), saveHint = QStringLiteral("Save the file");
     ActionLeftFileSave = make("ActionLeftFileSave", save, saveHint, QKeySequence(QStringLiteral("Ctrl+S")));
-    ActionRightFileSave = make("ActionRightFileSave", save, saveHint, QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-    ActionLeftCopy = make("ActionLeftCopy", QStringLiteral("Copy"), QStringLiteral("Copy the current line to the right file"));
-    ActionRightCopy = make("ActionRightCopy", QStringLiteral("Copy"), QStringLiteral("Copy the current line to the left file"));
-    ActionLeftSwap = make("ActionLeftSwap", QStringLiteral("Swap"), QStringLiteral("Swap the current line with the right file"));
-    ActionRightSwap = make("ActionRightSwap", QStringLiteral("Swap"), QStringLiteral("Swap the current line with the left file"));
-    const QString previous = QStringLiteral("Previous"), previousHint = QStringLiteral("Move to previous difference");
-    ActionLeftPrevious = make("ActionLeftPrevious", previous, previousHint, QKeySequence(QStringLiteral("Shift+F3")));
-    ActionRightPrevious = make("ActionRightPrevious", previous, previousHint, QKeySequence(QStringLiteral("Shift+F4")));
+    ActionRightFileSave =
+        make("ActionRightFileSave", save, saveHint, QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    ActionLeftCopy = make("ActionLeftCopy", QStringLiteral("Copy"),
+                          QStringLiteral("Copy the current line to the right file"));
+    ActionRightCopy = make("ActionRightCopy", QStringLiteral("Copy"),
+                           QStringLiteral("Copy the current line to the left file"));
+    ActionLeftSwap = make("ActionLeftSwap", QStringLiteral("Swap"),
+                          QStringLiteral("Swap the current line with the right file"));
+    ActionRightSwap = make("ActionRightSwap", QStringLiteral("Swap"),
+                           QStringLiteral("Swap the current line with the left file"));
+    const QString previous = QStringLiteral("Previous"),
+                  previousHint = QStringLiteral("Move to previous difference");
+    ActionLeftPrevious =
+        make("ActionLeftPrevious", previous, previousHint, QKeySequence(QStringLiteral("Shift+F3")));
+    ActionRightPrevious =
+        make("ActionRightPrevious", previous, previousHint, QKeySequence(QStringLiteral("Shift+F4")));
     const QString next = QStringLiteral("Next"), nextHint = QStringLiteral("Move to next difference");
     ActionLeftNext = make("ActionLeftNext", next, nextHint, QKeySequence(QStringLiteral("F3")));
     ActionRightNext = make("ActionRightNext", next, nextHint, QKeySequence(QStringLiteral("F4")));
@@ -216,8 +226,10 @@ void TCompareForm::CreateActions()
     ActionRightReload = make("ActionRightReload", reload, reloadHint);
     ActionExit = make("ActionExit", QStringLiteral("Exit"), QStringLiteral("Exit the text compare"));
     ActionOptions = make("ActionOptions", QStringLiteral("Options"), QStringLiteral("Text compare options"));
-    ActionFind = make("ActionFind", QStringLiteral("Find"), QString(), QKeySequence(QStringLiteral("Ctrl+F")));
-    ActionSearchFindNext = make("ActionSearchFindNext", QString(), QStringLiteral("Find next"), QKeySequence(QStringLiteral("Ctrl+F3")));
+    ActionFind =
+        make("ActionFind", QStringLiteral("Find"), QString(), QKeySequence(QStringLiteral("Ctrl+F")));
+    ActionSearchFindNext = make("ActionSearchFindNext", QString(), QStringLiteral("Find next"),
+                                QKeySequence(QStringLiteral("Ctrl+F3")));
     ActionSearchFindPrevious = make("ActionSearchFindPrevious", QString(), QStringLiteral("Find previous"),
                                     QKeySequence(QStringLiteral("Ctrl+Shift+F3")));
     ActionSearchMatchCase = make("ActionSearchMatchCase", QStringLiteral("Match case"), QString());
@@ -226,15 +238,17 @@ void TCompareForm::CreateActions()
     ActionSearchWholeWords->setCheckable(true);
     ActionSearchClose = make("ActionSearchClose", QString(), QStringLiteral("Close"));
 
-    for (QAction *action : {ActionLeftFileSave, ActionRightFileSave, ActionLeftCopy, ActionRightCopy, ActionLeftSwap,
-                            ActionRightSwap, ActionLeftPrevious, ActionRightPrevious, ActionLeftNext, ActionRightNext,
-                            ActionLeftReload, ActionRightReload})
+    for (QAction *action : {ActionLeftFileSave, ActionRightFileSave, ActionLeftCopy, ActionRightCopy,
+                            ActionLeftSwap, ActionRightSwap, ActionLeftPrevious, ActionRightPrevious,
+                            ActionLeftNext, ActionRightNext, ActionLeftReload, ActionRightReload})
         action->setEnabled(false);
 
     connect(ActionLeftFileOpen, &QAction::triggered, this, [this] { ChooseAndOpen(true); });
     connect(ActionRightFileOpen, &QAction::triggered, this, [this] { ChooseAndOpen(false); });
-    connect(ActionLeftFileSave, &QAction::triggered, this, [this] { SaveSide(EditorLeft, ComboBoxLeftFilename); });
-    connect(ActionRightFileSave, &QAction::triggered, this, [this] { SaveSide(EditorRight, ComboBoxRightFilename); });
+    connect(ActionLeftFileSave, &QAction::triggered, this,
+            [this] { SaveSide(EditorLeft, ComboBoxLeftFilename); });
+    connect(ActionRightFileSave, &QAction::triggered, this,
+            [this] { SaveSide(EditorRight, ComboBoxRightFilename); });
     connect(ActionLeftCopy, &QAction::triggered, this, [this] { CopyLines(EditorLeft, EditorRight); });
     connect(ActionRightCopy, &QAction::triggered, this, [this] { CopyLines(EditorRight, EditorLeft); });
     connect(ActionLeftSwap, &QAction::triggered, this, [this] { SwapLines(EditorLeft, EditorRight); });
@@ -274,7 +288,8 @@ TWrenpad *TCompareForm::CreateEditor(QWidget *AParent, const QString &AName, boo
 {
     auto *editor = new TWrenpad(AParent);
     editor->setObjectName(AName);
-    editor->OnCreateHighlighterStream = [](TCustomWrenpad *, const QString &AName, std::unique_ptr<QIODevice> &AStream) {
+    editor->OnCreateHighlighterStream = [](TCustomWrenpad *, const QString &AName,
+                                           std::unique_ptr<QIODevice> &AStream) {
         if (!AName.isEmpty())
             AStream = LanguageDataModule->CreateHighlighterStream(AName);
     };
@@ -305,12 +320,12 @@ TWrenpad *TCompareForm::CreateEditor(QWidget *AParent, const QString &AName, boo
         editor->Scroll().SetOptions(scroll);
     }
     editor->OnChange = [this](TCustomWrenpad *) { EditorChanged(); };
-    editor->OnCustomLineColors = [this](TCustomWrenpad *ASender, int ALine, bool &AUseColors, TColor &AForeground,
-                                        TColor &ABackground) {
+    editor->OnCustomLineColors = [this](TCustomWrenpad *ASender, int ALine, bool &AUseColors,
+                                        TColor &AForeground, TColor &ABackground) {
         CustomLineColors(ASender, ALine, AUseColors, AForeground, ABackground);
     };
-    editor->OnAfterLinePaint = [this](TCustomWrenpad *ASender, QPainter *ACanvas, const QRect &ARect, int ALine,
-                                      bool AMinimap) {
+    editor->OnAfterLinePaint = [this](TCustomWrenpad *ASender, QPainter *ACanvas, const QRect &ARect,
+                                      int ALine, bool AMinimap) {
         if (!AMinimap)
             AfterLinePaint(ASender, ACanvas, ARect, ALine);
     };
@@ -329,8 +344,8 @@ QWidget *TCompareForm::CreatePane(bool ALeft)
     bar->setObjectName(QStringLiteral("ButtonPanel") + side);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     if (ALeft)
-        bar->addActions({ActionLeftFileOpen, ActionLeftFileSave, ActionLeftCopy, ActionLeftSwap, ActionLeftPrevious,
-                         ActionLeftNext, ActionLeftReload, ActionOptions});
+        bar->addActions({ActionLeftFileOpen, ActionLeftFileSave, ActionLeftCopy, ActionLeftSwap,
+                         ActionLeftPrevious, ActionLeftNext, ActionLeftReload, ActionOptions});
     else
         bar->addActions({ActionRightFileOpen, ActionRightFileSave, ActionRightCopy, ActionRightSwap,
                          ActionRightPrevious, ActionRightNext, ActionRightReload, ActionExit});
@@ -503,8 +518,37 @@ void TCompareForm::RunCompare()
     UpdateActionStates();
 }
 
+TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * ALines)
+        capacity *= 2;
+    FSlots.resize(capacity);
+    FMask = capacity - 1;
+    FKeys.reserve(ALines);
+}
+
+std::intptr_t TCompareLineIdentities::Intern(const QString &AKey, bool AKeyStays)
+{
+    const std::uint32_t hash = std::uint32_t(qHash(QStringView(AKey)));
+    for (std::size_t at = hash & FMask;; at = (at + 1) & FMask) {
+        TSlot &slot = FSlots[at];
+        if (slot.Id == 0) {
+            if (!AKeyStays)
+                FOwnedKeys.push_back(AKey);
+            // The characters of a copied string stay where they are when the list grows.
+            FKeys.push_back(AKeyStays ? QStringView(AKey) : QStringView(FOwnedKeys.back()));
+            slot.Hash = hash;
+            slot.Id = std::int32_t(FKeys.size());
+            return slot.Id;
+        }
+        if (slot.Hash == hash && FKeys[std::size_t(slot.Id - 1)] == AKey)
+            return slot.Id;
+    }
+}
+
 void TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
-                                 QHash<QString, std::intptr_t> &AIdentities)
+                                 TCompareLineIdentities &AIdentities)
 {
     AList.clear();
     const auto items = AEditor->Lines()->Items();
@@ -518,15 +562,11 @@ void TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AE
     const bool ignoreCase = OptionsContainer()->CompareIgnoreCase();
     const bool ignoreBlanks = OptionsContainer()->CompareIgnoreBlanks();
     AList.reserve(items.size());
-    AIdentities.reserve(qsizetype(AIdentities.size() + qsizetype(items.size())));
-    for (const TWrenpadStringRecord &record : items) {
-        const QString key =
-            ignoreCase || ignoreBlanks ? GetLineKey(record.TextLine, ignoreCase, ignoreBlanks) : record.TextLine;
-        auto it = AIdentities.constFind(key);
-        if (it == AIdentities.constEnd())
-            it = AIdentities.insert(key, std::intptr_t(AIdentities.size()) + 1);
-        AList.push_back(it.value());
-    }
+    for (const TWrenpadStringRecord &record : items)
+        if (ignoreCase || ignoreBlanks)
+            AList.push_back(AIdentities.Intern(GetLineKey(record.TextLine, ignoreCase, ignoreBlanks), false));
+        else
+            AList.push_back(AIdentities.Intern(record.TextLine, true));
 }
 
 void TCompareForm::ComparePass()
@@ -550,7 +590,8 @@ void TCompareForm::ComparePass()
         ++FComparePassCount;
     });
 
-    QHash<QString, std::intptr_t> identities;
+    TCompareLineIdentities identities(std::size_t(EditorLeft->Lines()->Count()) +
+                                      std::size_t(EditorRight->Lines()->Count()));
     BuildHashList(FHashListLeft, EditorLeft, identities);
     BuildHashList(FHashListRight, EditorRight, identities);
 
@@ -638,7 +679,12 @@ void TCompareForm::OpenRight(const QString &AFilename)
 void TCompareForm::LoadSide(TWrenpad *AEditor, const QString &AFilename)
 {
     AEditor->Clear();
-    SetHighlighterByFileName(AEditor, AFilename);
+    try {
+        SetHighlighterByFileName(AEditor, AFilename);
+    } catch (const std::exception &) {
+        // A definition that cannot be read leaves the side without highlighting; the texts are
+        // compared all the same.
+    }
     AEditor->CodeFolding().SetVisible(false);
     ++FTextChanges;
     try {
@@ -680,8 +726,9 @@ void TCompareForm::ChooseAndOpen(bool ALeft)
     if (OnChooseOpenFile)
         name = OnChooseOpenFile(ALeft);
     else
-        name = QFileDialog::getOpenFileName(this, LanguageDataModule->GetConstant(QStringLiteral("Open")),
-                                            QDir::currentPath(), OptionsContainer()->Filters().replace(QLatin1Char('|'), QStringLiteral(";;")));
+        name = QFileDialog::getOpenFileName(
+            this, LanguageDataModule->GetConstant(QStringLiteral("Open")), QDir::currentPath(),
+            OptionsContainer()->Filters().replace(QLatin1Char('|'), QStringLiteral(";;")));
     if (name.isEmpty())
         return;
     CompareScrollBar->SetTopLine(1);
@@ -726,11 +773,13 @@ bool TCompareForm::SaveSide(TWrenpad *AEditor, QComboBox *AFilenameBox)
         if (OnChooseSaveFile)
             chosen = OnChooseSaveFile(suggested);
         else {
-            QString folder = AEditor->FullFilename().isEmpty() ? QDir::currentPath()
-                                                                : QFileInfo(AEditor->FullFilename()).absolutePath();
-            chosen = QFileDialog::getSaveFileName(this, LanguageDataModule->GetConstant(QStringLiteral("SaveAs")),
-                                                  QDir(folder).filePath(QFileInfo(suggested).fileName()),
-                                                  OptionsContainer()->Filters().replace(QLatin1Char('|'), QStringLiteral(";;")));
+            QString folder = AEditor->FullFilename().isEmpty()
+                                 ? QDir::currentPath()
+                                 : QFileInfo(AEditor->FullFilename()).absolutePath();
+            chosen = QFileDialog::getSaveFileName(
+                this, LanguageDataModule->GetConstant(QStringLiteral("SaveAs")),
+                QDir(folder).filePath(QFileInfo(suggested).fileName()),
+                OptionsContainer()->Filters().replace(QLatin1Char('|'), QStringLiteral(";;")));
         }
         if (chosen.isEmpty()) {
             AEditor->setFocus();
@@ -886,7 +935,8 @@ bool TCompareForm::MoveToDifference(bool ALeft, int ARow)
     {
         const auto restore = qScopeGuard([this] { FUpdateScrollBar = true; });
         const int number = ARow + 1;
-        CaretChanged(ALeft, line, editor->TextPosition().Char, number, editor->GetCompareLineNumberOffsetCache(number));
+        CaretChanged(ALeft, line, editor->TextPosition().Char, number,
+                     editor->GetCompareLineNumberOffsetCache(number));
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     CompareScrollBar->SetTopLine(qMax(1, ARow - editor->VisibleLineCount() / 2));
@@ -1003,7 +1053,8 @@ QString TCompareForm::CaretPanelText(bool ALeft) const
 QString TCompareForm::InsertModePanelText() const
 {
     const bool overwrite = EditorLeft->OvertypeMode() == TWrenpadOvertypeMode::omOverwrite;
-    return LanguageDataModule->GetConstant(overwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
+    return LanguageDataModule->GetConstant(overwrite ? QStringLiteral("Overwrite")
+                                                     : QStringLiteral("Insert"));
 }
 
 void TCompareForm::UpdateStatusBar()
@@ -1156,7 +1207,8 @@ void TCompareForm::SearchOnTypingTimer()
         TWrenpad *editor = Editor(left);
         if (QApplication::focusWidget() != box)
             continue;
-        if (editor->Search().Options().Contains(TWrenpadSearchOption::soSearchOnTyping) || box->text().isEmpty())
+        if (editor->Search().Options().Contains(TWrenpadSearchOption::soSearchOnTyping) ||
+            box->text().isEmpty())
             ApplySearchText(editor, box, box->text().isEmpty());
     }
 }

@@ -8,7 +8,6 @@
 #include "app/framework/Vimbrel.Types.h"
 #include "platform/Graphics.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <cstdint>
@@ -26,6 +25,28 @@ class QToolButton;
 class TCustomWrenpad;
 class TWrenpad;
 class TWrenpadCompareScrollBar;
+
+// A dense number for each distinct line key: open addressing over a power-of-two table of hashes
+// and numbers, the keys compared whole on a hash match.
+class TCompareLineIdentities
+{
+public:
+    explicit TCompareLineIdentities(std::size_t ALines);
+    // The key's number, from 1; a new key gets the next one. A key that lives as long as the table
+    // (a line of an editor during the pass) is kept as a view, any other one as a copy.
+    std::intptr_t Intern(const QString &AKey, bool AKeyStays);
+
+private:
+    struct TSlot
+    {
+        std::uint32_t Hash = 0;
+        std::int32_t Id = 0; // 0: free
+    };
+    std::vector<TSlot> FSlots;
+    std::size_t FMask = 0;
+    std::vector<QStringView> FKeys; // by number - 1
+    std::vector<QString> FOwnedKeys;
+};
 
 class TCompareForm : public TMyForm
 {
@@ -147,7 +168,7 @@ private:
     // The line identities of the editor's lines: equal numbers exactly for equal lines as the options
     // compare them, numbered through AIdentities, which both sides share.
     void BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
-                       QHash<QString, std::intptr_t> &AIdentities);
+                       TCompareLineIdentities &AIdentities);
     void LoadSide(TWrenpad *AEditor, const QString &AFilename);
     void OpenSide(bool ALeft, const QString &AFilename);
     void ChooseAndOpen(bool ALeft);

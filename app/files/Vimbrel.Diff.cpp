@@ -181,6 +181,32 @@ bool TDiff::TakeRange()
     return true;
 }
 
+namespace {
+
+// The furthest point of diagonal K one difference beyond its neighbours' points, or a negative
+// value when neither neighbour leads into the range: from K + 1 one element of the second sequence
+// more (unless that passes its end), from K - 1 one of the first (unless that passes its end).
+// Unreached neighbours are far below zero and stay below it.
+inline int DiffNextX(const std::int32_t *ADiag, int K, int ALength1, int ALength2)
+{
+    const int fromAbove = ADiag[K + 1];
+    const int fromBelow = ADiag[K - 1];
+    const int a = fromAbove - K <= ALength2 ? fromAbove : Unreached;
+    const int b = fromBelow < ALength1 ? fromBelow + 1 : Unreached;
+    return std::max(a, b);
+}
+
+// How many elements from the starts of A and B are equal, at most ALimit.
+inline int DiffRunLength(const std::intptr_t *A, const std::intptr_t *B, int ALimit)
+{
+    int n = 0;
+    while (n < ALimit && A[n] == B[n])
+        ++n;
+    return n;
+}
+
+} // namespace
+
 void TDiff::SplitRange(TWorkRange ARange)
 {
     int &off1 = ARange.Offset1, &off2 = ARange.Offset2, &len1 = ARange.Length1, &len2 = ARange.Length2;
@@ -207,22 +233,66 @@ void TDiff::SplitRange(TWorkRange ARange)
         AppendChange(off1, 1, TChangeKind::ckAdd);
         return;
     }
-    FRange = ARange;
-    FDelta = len1 - len2;
     ResetDiagonals(len1, len2);
     // Round d of the search: the furthest-reaching paths with d differences from both ends. The two
     // meet at d = ceil(D / 2) for a shortest script of D differences; the meeting point splits the
     // range into two smaller ones whose scripts join to a shortest one.
+    //
+    // The rounds work on local copies of the range and the diagonals: the loops are the whole cost
+    // of a large comparison.
+    std::int32_t *const forward = FDiagF;
+    std::int32_t *const backward = FDiagB;
+    const std::intptr_t *const first = FInts1 + off1;
+    const std::intptr_t *const second = FInts2 + off2;
+    const std::intptr_t *const lastOfFirst = first + len1 - 1;
+    const std::intptr_t *const lastOfSecond = second + len2 - 1;
+    const int n1 = len1, n2 = len2, o1 = off1, o2 = off2;
+    const int delta = n1 - n2;
+    const bool odd = (delta & 1) != 0;
     for (int d = 0;; ++d) {
         if (d % 1024 == 1023 && OnProcessMessages)
             OnProcessMessages();
-        const int lo = std::max(-d, -len2), hi = std::min(d, len1);
-        for (int k = lo + ((lo + d) & 1); k <= hi; k += 2)
-            if (ExtendForward(k, d))
+        const int lo = std::max(-d, -n2), hi = std::min(d, n1);
+        const int start = lo + ((lo + d) & 1);
+        for (int k = start; k <= hi; k += 2) {
+            int x = DiffNextX(forward, k, n1, n2);
+            if (x < 0) {
+                forward[k] = Unreached;
+                continue;
+            }
+            x += DiffRunLength(first + x, second + (x - k), std::min(n1 - x, n2 - (x - k)));
+            forward[k] = x;
+            // With an odd difference of lengths the paths meet in a forward round. A backward
+            // diagonal not reached yet holds a value far below zero: no sum with it reaches the end.
+            const int kb = delta - k;
+            if (odd && kb >= -(d - 1) && kb <= d - 1 && x + backward[kb] >= n1) {
+                const int y = x - k;
+                PushRange(o1 + x, o2 + y, n1 - x, n2 - y);
+                PushRange(o1, o2, x, y);
                 return;
-        for (int k = lo + ((lo + d) & 1); k <= hi; k += 2)
-            if (ExtendBackward(k, d))
+            }
+        }
+        // The backward search runs forward over both sequences read from their ends.
+        for (int k = start; k <= hi; k += 2) {
+            int x = DiffNextX(backward, k, n1, n2);
+            if (x < 0) {
+                backward[k] = Unreached;
+                continue;
+            }
+            int y = x - k;
+            while (x < n1 && y < n2 && lastOfFirst[-x] == lastOfSecond[-y]) {
+                ++x;
+                ++y;
+            }
+            backward[k] = x;
+            const int kf = delta - k;
+            if (!odd && kf >= -d && kf <= d && x + forward[kf] >= n1) {
+                const int mx = n1 - x, my = n2 - y;
+                PushRange(o1 + mx, o2 + my, x, y);
+                PushRange(o1, o2, mx, my);
                 return;
+            }
+        }
     }
 }
 
@@ -235,75 +305,6 @@ void TDiff::ResetDiagonals(int ALength1, int ALength2)
         FDiagF[k] = FDiagB[k] = Unreached;
     FDiagF[1] = 0;
     FDiagB[1] = 0;
-}
-
-namespace {
-
-// The furthest point of diagonal k one difference beyond its neighbours' points, or Unreached.
-int NextX(const std::int32_t *ADiag, int K, int ALength1, int ALength2)
-{
-    int best = Unreached;
-    if (ADiag[K + 1] != Unreached) { // one element of the second sequence more
-        const int x = ADiag[K + 1];
-        if (x <= ALength1 && x - K <= ALength2)
-            best = x;
-    }
-    if (ADiag[K - 1] != Unreached) { // one element of the first sequence more
-        const int x = ADiag[K - 1] + 1;
-        if (x <= ALength1 && x - K <= ALength2 && x > best)
-            best = x;
-    }
-    return best;
-}
-
-} // namespace
-
-bool TDiff::ExtendForward(int K, int D)
-{
-    const auto [off1, off2, len1, len2] = FRange;
-    int x = NextX(FDiagF, K, len1, len2);
-    FDiagF[K] = x;
-    if (x == Unreached)
-        return false;
-    int y = x - K;
-    while (x < len1 && y < len2 && FInts1[off1 + x] == FInts2[off2 + y]) {
-        ++x;
-        ++y;
-    }
-    FDiagF[K] = x;
-    // With an odd difference of lengths the paths meet in a forward round.
-    const int kb = FDelta - K;
-    if ((FDelta & 1) != 0 && kb >= -(D - 1) && kb <= D - 1 && FDiagB[kb] != Unreached &&
-        x + FDiagB[kb] >= len1) {
-        PushRange(off1 + x, off2 + y, len1 - x, len2 - y);
-        PushRange(off1, off2, x, y);
-        return true;
-    }
-    return false;
-}
-
-bool TDiff::ExtendBackward(int K, int D)
-{
-    // The backward search runs forward over both sequences read from their ends.
-    const auto [off1, off2, len1, len2] = FRange;
-    int x = NextX(FDiagB, K, len1, len2);
-    FDiagB[K] = x;
-    if (x == Unreached)
-        return false;
-    int y = x - K;
-    while (x < len1 && y < len2 && FInts1[off1 + len1 - 1 - x] == FInts2[off2 + len2 - 1 - y]) {
-        ++x;
-        ++y;
-    }
-    FDiagB[K] = x;
-    const int kf = FDelta - K;
-    if ((FDelta & 1) == 0 && kf >= -D && kf <= D && FDiagF[kf] != Unreached && x + FDiagF[kf] >= len1) {
-        const int mx = len1 - x, my = len2 - y;
-        PushRange(off1 + mx, off2 + my, x, y);
-        PushRange(off1, off2, mx, my);
-        return true;
-    }
-    return false;
 }
 
 void TDiff::AppendChange(int AOffset1, int ACount, TChangeKind AKind)

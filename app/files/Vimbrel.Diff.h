@@ -61,8 +61,6 @@ private:
     bool TakeRange();
     void SplitRange(TWorkRange ARange);
     void ResetDiagonals(int ALength1, int ALength2);
-    bool ExtendForward(int K, int D);
-    bool ExtendBackward(int K, int D);
     void AppendChange(int AOffset1, int ACount, TChangeKind AKind);
     void Emit() { FCompareList.push_back(FLastCompareRec); }
 
@@ -76,8 +74,6 @@ private:
     const std::intptr_t *FInts1 = nullptr;
     const std::intptr_t *FInts2 = nullptr;
     TCompareRec FLastCompareRec;
-    TWorkRange FRange{0, 0, 0, 0}; // the range being split
-    int FDelta = 0;                // its length difference, first minus second
 };
 
 // 32-bit FNV-1a over the text's UTF-16 code units. Each code unit enters whole, so that lines that

@@ -215,6 +215,8 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Enabled({"ActionSearchGoToLine", "ActionSearchGoToMatchingPair", "ActionSearchInSelection"}, C.Shown);
     s.Enabled({"ActionSearchReplaceNext", "ActionSearchReplaceAll"}, C.ReplaceDialogShown);
     s.Enabled("ActionSearchFindInFiles", C.OutputExists && !C.FindInFilesRunning);
+    // A result tab is searched again only when no run goes on.
+    s.Enabled("ActionOutputRefresh", !C.FindInFilesRunning);
     const bool searchable = C.SearchHits || C.SharedSearch;
     s.Enabled("ActionSearchFindAll", C.Shown && searchable);
     s.Enabled({"ActionSearchFindNext", "ActionSearchFindPrevious"}, (C.Shown || C.Hex) && searchable);

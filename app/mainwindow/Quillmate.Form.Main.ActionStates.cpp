@@ -189,6 +189,9 @@ TActionContext TMainForm::ActionContext() const
     c.SidebarShown = PanelSideBarMenu && !PanelSideBarMenu->isHidden();
     c.StatusBarShown = PanelStatusBar && !PanelStatusBar->isHidden();
     c.OutputShown = PanelOutput && !PanelOutput->isHidden();
+    // The output pane is made on first use; a find-in-files run holds the command until it ends.
+    c.OutputExists = FFindInFilesGlue != nullptr;
+    c.FindInFilesRunning = FindInFilesRunning();
     c.Maximised = isMaximized() || isFullScreen();
 
     c.SkinActive = AppParams.SkinActive && options->EnableSkinEngine();

@@ -569,6 +569,15 @@ void TMainForm::CreateActionLists()
 {
     // The direct handlers; a direct action without one belongs to a later part of the window.
     const QHash<QString, std::function<void()>> direct{
+        {QStringLiteral("ActionOutputCloseAll"),
+         [this] {
+             // The pane goes before its tabs do.
+             if (SplitterHorizontal)
+                 SplitterHorizontal->hide();
+             if (PanelOutput)
+                 PanelOutput->hide();
+             ProcessCommand(ecOutputCloseAll);
+         }},
         {QStringLiteral("ActionFileNew"),
          [this] {
              ProcessCommand(ecFileNew);

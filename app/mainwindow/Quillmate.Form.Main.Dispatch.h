@@ -513,33 +513,21 @@ std::optional<TCommandEnding> RunCommand(TForm *AForm, TDocuments *ADoc, TEditor
     case ecViewFiles:
         return ending(QUILLMATE_TRY(AForm, ShowSearchForFiles()), Hint);
 
-    // The output pane.
+    // The output pane, through the window, which also stops a run whose tab a command closes.
     case ecOutputClose:
-        return ending(QUILLMATE_TRY_PANE(Output, Close(-1)), Hint);
     case ecOutputCloseAll:
-        return ending(QUILLMATE_TRY_PANE(Output, CloseAll()), Hint);
     case ecOutputCloseAllOther:
-        return ending(QUILLMATE_TRY_PANE(Output, CloseAllOther()), Hint);
     case ecOutputCloseSelected:
-        return ending(QUILLMATE_TRY_PANE(Output, CloseSelected()), Hint);
     case ecOutputCollapseAll:
-        return ending(QUILLMATE_TRY_PANE(Output, ExpandAll(false)), Hint);
     case ecOutputExpandAll:
-        return ending(QUILLMATE_TRY_PANE(Output, ExpandAll(true)), Hint);
     case ecOutputCopyToClipboard:
-        return ending(QUILLMATE_TRY_PANE(Output, CopyToClipboard(false)), Hint);
     case ecOutputCopySelectedToClipboard:
-        return ending(QUILLMATE_TRY_PANE(Output, CopyToClipboard(true)), Hint);
     case ecOutputOpenFiles:
-        return ending(QUILLMATE_TRY_PANE(Output, OpenFiles(false)), Hint);
     case ecOutputOpenSelectedFiles:
-        return ending(QUILLMATE_TRY_PANE(Output, OpenFiles(true)), Hint);
     case ecOutputRefresh:
-        return ending(QUILLMATE_TRY_PANE(Output, Refresh()), Hint);
     case ecOutputSelection:
-        return ending(QUILLMATE_TRY_PANE(Output, SetCheckedState(CodeOf(AData))), Hint);
     case ecOutputBookmarks:
-        return ending(QUILLMATE_TRY(AForm, ShowOutputBookmarks()), Hint);
+        return ending(QUILLMATE_TRY(AForm, RunOutputCommand(ACommand, AData)), Hint);
 
     // Windows and dialogs.
     case ecAbout:

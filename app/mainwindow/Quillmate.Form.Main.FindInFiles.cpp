@@ -196,6 +196,8 @@ public:
         worker->OnTerminate = [this](QObject *ASender) { OnTerminateFindInFiles(ASender); };
         FFindInFilesThread = worker;
         worker->Start();
+        // The find-in-files command stays off until the run ends.
+        FForm->UpdateActionStates();
     }
 
     void OnTerminateFindInFiles(QObject *ASender)
@@ -238,6 +240,7 @@ public:
         if (worker)
             worker->deleteLater();
         FFindInFilesThread = nullptr;
+        FForm->UpdateActionStates();
     }
 
     void OpenAllFiles(const QStringList &AFiles)
@@ -294,6 +297,61 @@ TOutput *TMainForm::Output()
 bool TMainForm::FindInFilesRunning() const
 {
     return FFindInFilesGlue->Running();
+}
+
+bool TMainForm::RunOutputCommand(TEditorCommand ACommand, const TCommandData &AData)
+{
+    TFindInFilesGlue &glue = *FFindInFilesGlue;
+    TOutput *output = Output();
+    switch (ACommand) {
+    case ecOutputClose:
+        output->Close(-1);
+        break;
+    case ecOutputCloseAll:
+        output->CloseAll();
+        break;
+    case ecOutputCloseAllOther:
+        output->CloseAllOther();
+        break;
+    case ecOutputCloseSelected:
+        output->CloseSelected();
+        break;
+    case ecOutputCollapseAll:
+        output->ExpandAll(false);
+        break;
+    case ecOutputExpandAll:
+        output->ExpandAll(true);
+        break;
+    case ecOutputCopyToClipboard:
+        output->CopyToClipboard(false);
+        break;
+    case ecOutputCopySelectedToClipboard:
+        output->CopyToClipboard(true);
+        break;
+    case ecOutputOpenFiles:
+        output->OpenFiles(false);
+        break;
+    case ecOutputOpenSelectedFiles:
+        output->OpenFiles(true);
+        break;
+    case ecOutputRefresh:
+        output->Refresh();
+        break;
+    case ecOutputSelection:
+        output->SetCheckedState(
+            AData.Kind == TCommandData::TKind::Integer && AData.Integer == 2 ? Qt::Checked : Qt::Unchecked);
+        break;
+    case ecOutputBookmarks:
+        output->ShowBookmarks();
+        glue.ShowPane();
+        break;
+    default:
+        return false;
+    }
+    // Closing the tab of a run, and answering yes, stops the run.
+    if (output->CancelSearch() && glue.FFindInFilesThread)
+        glue.FFindInFilesThread->Terminate();
+    return true;
 }
 
 void TMainForm::StartFindInFiles(const QString &AFolder)

@@ -486,6 +486,9 @@ public:
     void OutputDblClickActionExecute();
     // Whether a find-in-files run is in progress (the find-in-files command is disabled then).
     bool FindInFilesRunning() const;
+    // The output pane's commands (ecOutputClose ... ecOutputBookmarks) with their data; false for
+    // any other command.
+    bool RunOutputCommand(TEditorCommand ACommand, const TCommandData &AData);
 
 private:
     class TFindInFilesGlue;

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -61,10 +61,11 @@ protected:
         AppParams.UseIni = true;
         AppParams.IniPath = FDir.path() + QLatin1Char('/');
         OptionsContainer()->NoIni();
-        FPreviousHook = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << AText;
-            return FAnswer;
-        });
+        FPreviousHook =
+            SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+                FMessages << AText;
+                return FAnswer;
+            });
         FForm = TCompareForm::Execute(nullptr, QString());
         FForm->resize(1000, 700);
     }
@@ -196,7 +197,9 @@ TEST_F(CompareTest, ChangedRowsAreRedOnLightRedOnBothSides)
             return false;
         };
         const auto background = [](QRgb AColor) { return (AColor & 0xFFFFFF) == 0xFCE6E6; };
-        const auto red = [](QRgb AColor) { return qRed(AColor) > 200 && qGreen(AColor) < 60 && qBlue(AColor) < 60; };
+        const auto red = [](QRgb AColor) {
+            return qRed(AColor) > 200 && qGreen(AColor) < 60 && qBlue(AColor) < 60;
+        };
         EXPECT_TRUE(rowHas(1, background));
         EXPECT_TRUE(rowHas(1, red));
         EXPECT_FALSE(rowHas(0, background));
@@ -371,8 +374,9 @@ TEST_F(CompareTest, ChangedRowsAgreeWithTheMinimalDiffOfThePeer)
         const QByteArray left = first.join('\n') + '\n', right = second.join('\n') + '\n';
         Open(left, right);
         QByteArray script;
-        ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("diff"), {QStringLiteral("--minimal"), FLeftName, FRightName},
-                                         QByteArray(), "diffutils", script, 1));
+        ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("diff"),
+                                         {QStringLiteral("--minimal"), FLeftName, FRightName}, QByteArray(),
+                                         "diffutils", script, 1));
         int removed = 0, added = 0;
         for (const QByteArray &line : script.split('\n')) {
             removed += line.startsWith("< ") ? 1 : 0;
@@ -383,8 +387,10 @@ TEST_F(CompareTest, ChangedRowsAgreeWithTheMinimalDiffOfThePeer)
         ASSERT_EQ(Right()->Lines()->Count(), rows);
         for (int i = 0; i < rows; ++i) {
             const TWrenpadStringFlags l = Left()->Lines()->GetFlags(i), r = Right()->Lines()->GetFlags(i);
-            ownLeft += !l.Contains(Flag::sfEmptyLine) && (l.Contains(Flag::sfModify) || r.Contains(Flag::sfEmptyLine));
-            ownRight += !r.Contains(Flag::sfEmptyLine) && (r.Contains(Flag::sfModify) || l.Contains(Flag::sfEmptyLine));
+            ownLeft += !l.Contains(Flag::sfEmptyLine) &&
+                       (l.Contains(Flag::sfModify) || r.Contains(Flag::sfEmptyLine));
+            ownRight += !r.Contains(Flag::sfEmptyLine) &&
+                        (r.Contains(Flag::sfModify) || l.Contains(Flag::sfEmptyLine));
             // A changed row is changed on both sides, and no row is a filler on both.
             EXPECT_EQ(l.Contains(Flag::sfModify), r.Contains(Flag::sfModify));
             EXPECT_FALSE(l.Contains(Flag::sfEmptyLine) && r.Contains(Flag::sfEmptyLine));
@@ -435,6 +441,13 @@ TEST_F(CompareTest, BadInputGivesAResultOrNothing)
     ASSERT_TRUE(FForm->SaveSide(Right(), FForm->ComboBoxRightFilename));
     EXPECT_EQ(ReadAll(FRightName), QByteArray());
     EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(QLatin1Char('\n')).toStdString();
+
+    // A file type whose highlighter has no definition: the sides load plain and are compared.
+    OptionsContainer()->SetDefaultHighlighter(QStringLiteral("No such highlighter"));
+    FForm->OpenLeft(File(QStringLiteral("left.unknown-type"), "a\nb\nc"));
+    FForm->OpenRight(File(QStringLiteral("right.unknown-type"), "a\nx\nc"));
+    OptionsContainer()->NoIni();
+    EXPECT_EQ(Rows(Left()), (QStringList{"a", "*b", "c"}));
 }
 
 TEST_F(CompareTest, ExecuteFillsTheBoxesAndPicksTheSide)

@@ -7,11 +7,14 @@
 #include "platform/Encoding.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,26 @@ TEST_F(FindInFilesDialogTest, OkStoresChoicesAndHistoriesInTheUnicodeSettings)
     EXPECT_EQ(again.FindWhat(), QStringLiteral("foo"));
 }
 
+TEST_F(FindInFilesDialogTest, EnterInTheTextBoxStartsTheSearch)
+{
+    TFindInFilesDialog dialog;
+    dialog.RadioButtonSearchInDirectories->setChecked(true);
+    dialog.SetDirectories(FDir.path());
+    dialog.SetFindWhat(QStringLiteral("foo"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.ComboBoxTextToFind->setFocus();
+    QApplication::processEvents();
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.ComboBoxTextToFind;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(FindInFilesDialogTest, AnEmptyFolderPieceKeepsTheDialogOpen)
 {
     for (const QString &folders :
@@ -139,6 +162,50 @@ TEST_F(FindInFilesDialogTest, ItemListInsertsEditsAndFlagsAdmin)
     EXPECT_EQ(dialog.Items(), (QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")}));
     dialog.Sort();
     EXPECT_EQ(dialog.Items(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")}));
+}
+
+TEST_F(FindInFilesDialogTest, HistoryEditorsReplaceTheItemsOnlyOnOk)
+{
+    TFindInFilesDialog dialog;
+    dialog.ComboBoxTextToFind->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    const auto edit = [&](const std::function<void(TItemListDialog &)> &AUser) {
+        QTimer::singleShot(0, [&] {
+            auto *list = qobject_cast<TItemListDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->Items(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+            AUser(*list);
+        });
+        dialog.EditItems(dialog.ComboBoxTextToFind, QStringLiteral("TextToFindItems"),
+                         QStringLiteral("TextToFindItems"));
+    };
+    const auto items = [&] {
+        QStringList texts;
+        for (int i = 0; i < dialog.ComboBoxTextToFind->count(); ++i)
+            texts.append(dialog.ComboBoxTextToFind->itemText(i));
+        return texts;
+    };
+    const auto stored = [] {
+        TIniFile ini(GetSettingsFileName(4), TEncoding::Unicode());
+        QStringList values;
+        ini.ReadSectionValues(QStringLiteral("TextToFindItems"), values);
+        return values;
+    };
+    // Cancel after clearing everything leaves the list as it was.
+    edit([](TItemListDialog &AList) {
+        AList.ClearAll();
+        EXPECT_TRUE(AList.Items().isEmpty());
+        static_cast<QDialog &>(AList).reject();
+    });
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(stored().isEmpty());
+    // OK takes the edited list and writes it at once.
+    edit([](TItemListDialog &AList) {
+        AList.ListBox->setCurrentRow(0);
+        AList.Delete();
+        static_cast<QDialog &>(AList).accept();
+    });
+    EXPECT_EQ(items(), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("0=b")});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/files/Quillmate.FindInFiles.h"
+#include "app/framework/Quillmate.Options.Container.h"
 #include "editor/model/Wrenpad.Lines.h"
+#include "platform/Encoding.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -248,6 +250,179 @@ TEST(FindInFilesTest, ScopeAndShowOnlyResult)
     const TRun only = run(&files, true);
     EXPECT_EQ(only.Hits, QStringList{listed + QStringLiteral(":1:1")});
     EXPECT_EQ(only.Texts, QStringList{QStringLiteral("fooo/4")});
+}
+
+TEST(FindInFilesTest, IgnoreCommentsDropsHitsInsideTheFileTypesComments)
+{
+    // The file types and default highlighters as the program starts with them.
+    OptionsContainer()->NoIni();
+    QTemporaryDir dir;
+    const QString c = dir.path() + QStringLiteral("/a.c");
+    const QString python = dir.path() + QStringLiteral("/b.py");
+    const QString text = dir.path() + QStringLiteral("/c.txt");
+    WriteFile(c, "foo // foo\n/* foo\nfoo */ foo\n\"foo\" /* foo */ foo\n");
+    WriteFile(python, "foo # foo\nx = 'foo'\n");
+    WriteFile(text, "// foo\n");
+    const auto run = [&](bool AIgnoreComments) {
+        const QStringList files{c, python, text};
+        const auto owned =
+            std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, AIgnoreComments);
+        owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+        TRun result = RunToEnd(*owned);
+        EXPECT_EQ(result.Count, result.Hits.size());
+        return result.Hits;
+    };
+    const auto at = [](const QString &AFile, const char *APositions) {
+        QStringList hits;
+        for (const QString &position : QString::fromLatin1(APositions).split(QLatin1Char(' ')))
+            hits.append(AFile + QLatin1Char(':') + position);
+        return hits;
+    };
+    EXPECT_EQ(run(true), at(c, "1:1 3:8 4:2 4:17") + at(python, "1:1 2:6") + at(text, "1:4"));
+    EXPECT_EQ(run(false),
+              at(c, "1:1 1:8 2:4 3:1 3:8 4:2 4:10 4:17") + at(python, "1:1 1:7 2:6") + at(text, "1:4"));
+}
+
+// Binary text, bytes that are not UTF-8, a 10 MB line and a folder that cannot be listed: each file
+// is searched or reported with one message, and the run ends.
+TEST(FindInFilesTest, BadInputIsSearchedOrReportedAndTheRunEnds)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    WriteFile(root + QStringLiteral("/a/binary.txt"), QByteArray("\x00\x01\x02foo\x00\xff\xfe\x00x", 12));
+    WriteFile(root + QStringLiteral("/a/latin1.txt"), "caf\xe9 foo\n");
+    WriteFile(root + QStringLiteral("/a/long.txt"), QByteArray(10 << 20, 'x') + "foo");
+    WriteFile(root + QStringLiteral("/c/closed/hidden.txt"), "foo\n");
+    const bool unprivileged = geteuid() != 0;
+    if (unprivileged) {
+        ASSERT_TRUE(QFile::setPermissions(root + QStringLiteral("/c/closed"), QFileDevice::Permissions()));
+    }
+    const auto owned =
+        std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), root, true, false, nullptr, false);
+    owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+    TRun run = RunToEnd(*owned);
+    if (unprivileged) {
+        QFile::setPermissions(root + QStringLiteral("/c/closed"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    EXPECT_EQ(run.Terminated, 1);
+    EXPECT_EQ(run.Hits.filter(QStringLiteral("message:")), QStringList());
+    // The binary file is searched as whatever text its bytes make.
+    run.Hits.removeIf([](const QString &AHit) { return AHit.contains(QStringLiteral("binary.txt")); });
+    QStringList expected{root + QStringLiteral("/a/latin1.txt:1:6"),
+                         root + QStringLiteral("/a/long.txt:1:10485761")};
+    if (!unprivileged)
+        expected.append(root + QStringLiteral("/c/closed/hidden.txt:1:1"));
+    run.Hits.sort(); // the order of the folders is the file system's
+    EXPECT_EQ(run.Hits.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+TEST(FindInFilesTest, AFolderThatGoesAwayDuringTheRunGivesOneMessagePerFile)
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/b/gone1.txt");
+    const QString b = dir.path() + QStringLiteral("/b/gone2.txt");
+    WriteFile(a, "foo\n");
+    WriteFile(b, "foo\n");
+    const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), true, false,
+                                                            nullptr, false);
+    owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false);
+    // Listed, then removed before any file is read.
+    owned->OnLoadFile = [&](TWrenpadLines &ALines, const QString &AFilename) {
+        QDir(dir.path() + QStringLiteral("/b")).removeRecursively();
+        ALines.LoadFromFile(AFilename);
+    };
+    TRun run = RunToEnd(*owned);
+    run.Hits.sort();
+    EXPECT_EQ(run.Hits, (QStringList{QStringLiteral("message:File %1 access error.").arg(a),
+                                     QStringLiteral("message:File %1 access error.").arg(b)}));
+    EXPECT_EQ(run.Terminated, 1);
+}
+
+// Files without the search text are passed over on their bytes; these hold it in forms the bytes do
+// not show plainly, and each must still be found.
+TEST(FindInFilesTest, FilesPassedOverOnTheirBytesHoldNoHits)
+{
+    QTemporaryDir dir;
+    const auto utf16 = [](const QString &AText, bool ABigEndian) {
+        QByteArray bytes = testsupport::Hex(ABigEndian ? "FE FF" : "FF FE");
+        for (QChar c : AText) {
+            const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+            bytes.append(ABigEndian ? high : low);
+            bytes.append(ABigEndian ? low : high);
+        }
+        return bytes;
+    };
+    struct Case
+    {
+        QByteArray Bytes;
+        QString Pattern;
+        TWrenpadSearchEngine Engine;
+        bool CaseSensitive;
+        QStringList Positions;
+    };
+    const Case cases[] = {
+        {utf16(QStringLiteral("one foo"), false),
+         QStringLiteral("foo"),
+         TWrenpadSearchEngine::seNormal,
+         true,
+         {"1:5"}},
+        {utf16(QStringLiteral("one foo"), true),
+         QStringLiteral("foo"),
+         TWrenpadSearchEngine::seNormal,
+         true,
+         {"1:5"}},
+        // The Kelvin sign and the capital I with dot lower-case to ASCII letters.
+        {"\xE2\x84\xAA"
+         "ey",
+         QStringLiteral("KEY"),
+         TWrenpadSearchEngine::seNormal,
+         false,
+         {"1:1"}},
+        {"x \xC4\xB0x ix", QStringLiteral("ix"), TWrenpadSearchEngine::seNormal, false, {"1:6"}},
+        {"caf\xe9 FoO\r\nfoo", QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, {"1:6", "2:1"}},
+        {"bar\nbaz", QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, {}},
+        {"a foo", QStringLiteral("foo"), TWrenpadSearchEngine::seExtended, false, {"1:3"}},
+        {"a\tfoo", QStringLiteral("a\\tf"), TWrenpadSearchEngine::seExtended, true, {"1:1"}},
+        {"ab x12\n", QStringLiteral("x\\d+"), TWrenpadSearchEngine::seRegularExpression, true, {"1:4"}},
+        {"a\nfoo", QStringLiteral("^foo"), TWrenpadSearchEngine::seRegularExpression, true, {"2:1"}},
+        {"a\nFOO", QStringLiteral("^foo"), TWrenpadSearchEngine::seRegularExpression, false, {"2:1"}},
+        {"a\nfo", QStringLiteral("^foo"), TWrenpadSearchEngine::seRegularExpression, true, {}},
+        {"xfoo foobar",
+         QStringLiteral("\\bfoo\\w+"),
+         TWrenpadSearchEngine::seRegularExpression,
+         true,
+         {"1:6"}},
+        {"ac", QStringLiteral("ab?c"), TWrenpadSearchEngine::seRegularExpression, true, {"1:1"}},
+        {"bar", QStringLiteral("foo|bar"), TWrenpadSearchEngine::seRegularExpression, true, {"1:1"}},
+        // Options inside the expression change what its text matches.
+        {"a FOO", QStringLiteral("(?i)foo"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
+        {"a foo", QStringLiteral("(?x)f o o"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
+        {"a foo", QStringLiteral("\\x66oo"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        const QString name = dir.path() + QStringLiteral("/f%1.txt").arg(index++);
+        WriteFile(name, c.Bytes);
+        const QStringList files{name};
+        // A loader of its own makes the run decode every file: the hits of the full search.
+        const auto run = [&](bool ADecodeAll) {
+            const auto owned =
+                std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+            owned->SetSearch(c.Pattern, c.Engine, c.CaseSensitive, false);
+            if (ADecodeAll)
+                owned->OnLoadFile = [](TWrenpadLines &ALines, const QString &AFilename) {
+                    ALines.LoadFromFile(AFilename);
+                };
+            return RunToEnd(*owned).Hits;
+        };
+        QStringList expected;
+        for (const QString &position : c.Positions)
+            expected.append(name + QLatin1Char(':') + position);
+        const QStringList full = run(true);
+        EXPECT_EQ(run(false), full) << c.Pattern.toStdString() << " in " << c.Bytes.toHex().data();
+        EXPECT_EQ(full, expected) << c.Pattern.toStdString() << " in " << c.Bytes.toHex().data();
+    }
 }
 
 TEST(FindInFilesTest, WalksDoNotFollowFolderLinks)

@@ -1,18 +1,26 @@
 // A find-in-files run from the main window: a result tab's re-run searches the folder on the worker
 // pool, the end report reaches the status bar, and a double click opens the file at the hit.
-#include "app/framework/Quillmate.Options.Container.h"
+#include "app/files/Quillmate.Dialog.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrix.ComboBox.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +71,199 @@ TEST(FindInFilesGlueTest, RunReportsAndOpensTheHit)
     EXPECT_EQ(editor->TextPosition().Line, 2);
     form.reset();
     AppParams = TAppParams();
+}
+
+// A main window over a temporary settings folder and a folder of files to search.
+class FindInFilesGlueRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        AppParams = TAppParams();
+        AppParams.UseIni = false;
+        AppParams.IniPath = FDir.filePath(QStringLiteral("settings"));
+        QDir().mkpath(AppParams.IniPath);
+        OptionsContainer()->NoIni();
+        FFolder = FDir.filePath(QStringLiteral("tree"));
+        QDir().mkpath(FFolder);
+        FForm = std::make_unique<TMainForm>(QStringList{});
+        FForm->show();
+        FOutput = FForm->Output();
+    }
+    void TearDown() override
+    {
+        FForm.reset();
+        OptionsContainer()->NoIni();
+        AppParams = TAppParams();
+    }
+
+    void Write(const QString &AName, const QByteArray &ABytes)
+    {
+        QFile file(FFolder + QLatin1Char('/') + AName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ABytes);
+    }
+
+    // A result tab for "foo" in the folder (or the active document), searched again as its refresh does.
+    TVirtualDrawTree *Run(bool ACurrentFile = false, bool AWait = true)
+    {
+        TVirtualDrawTree *tree =
+            FOutput->AddTreeView(QStringLiteral("foo"), QStringLiteral("*.txt"), FFolder, false, false, false,
+                                 true, false, QStringLiteral("Normal"), nullptr, ACurrentFile);
+        FOutput->Refresh();
+        if (AWait)
+            Wait();
+        return tree;
+    }
+    void Wait()
+    {
+        const QDeadlineTimer deadline(60000);
+        while (FForm->FindInFilesRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_FALSE(FForm->FindInFilesRunning());
+    }
+    static QStringList Messages(TVirtualDrawTree *ATree)
+    {
+        QStringList texts;
+        for (const auto &node : ATree->Model()->Root()->Children)
+            if (node->Data.Level == 2)
+                texts.append(node->Data.Filename);
+        return texts;
+    }
+    QString Hint() const { return FForm->LabelStatusBarHint->text(); }
+
+    QTemporaryDir FDir;
+    QString FFolder;
+    std::unique_ptr<TMainForm> FForm;
+    TOutput *FOutput = nullptr;
+};
+
+TEST_F(FindInFilesGlueRunTest, TheEndReportNamesTheCountOrWhatWasNotFound)
+{
+    Write(QStringLiteral("a.txt"), "bar\n");
+    TVirtualDrawTree *tree = Run();
+    EXPECT_EQ(Messages(tree), QStringList{QStringLiteral("Cannot find the string ''foo''")});
+    EXPECT_TRUE(Hint().startsWith(QStringLiteral("0 occurence(s) have been found in ")))
+        << Hint().toStdString();
+    EXPECT_FALSE(FOutput->ProcessingTabSheet());
+
+    // With the count in the tree: a blank message line, then the count with its time.
+    Write(QStringLiteral("b.txt"), "foo foo\n");
+    OptionsContainer()->SetOutputShowResultCount(true);
+    FForm->LabelStatusBarHint->clear();
+    tree = Run();
+    const QStringList messages = Messages(tree);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral(" "));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2 occurence\\(s\\) have been found in \\d+\\.\\d{3} s$"))
+                    .match(messages[1])
+                    .hasMatch())
+        << messages[1].toStdString();
+    EXPECT_TRUE(Hint().isEmpty());
+}
+
+TEST_F(FindInFilesGlueRunTest, TheMenuCommandRunsTheDialogsSearch)
+{
+    Write(QStringLiteral("a.txt"), "one foo\n");
+    QAction *command = FForm->Action(QStringLiteral("ActionSearchFindInFiles"));
+    ASSERT_NE(command, nullptr);
+    FForm->UpdateActionStates();
+    ASSERT_TRUE(command->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFindInFilesDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        dialog->SetFindWhat(QStringLiteral("foo"));
+        dialog->SetDirectories(FFolder);
+        dialog->ComboBoxFileMask->setEditText(QStringLiteral("*.txt"));
+        dialog->RadioButtonSearchInDirectories->setChecked(true);
+        dialog->done(QDialog::Accepted);
+    });
+    command->trigger();
+    EXPECT_TRUE(shown);
+    Wait();
+    TVirtualDrawTree *tree = FOutput->ActiveTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->TopLevelCount(), 1);
+    EXPECT_EQ(tree->Model()->Root()->Children[0]->Data.Filename, FFolder + QStringLiteral("/a.txt"));
+    EXPECT_TRUE(Hint().startsWith(QStringLiteral("1 occurence(s) have been found in ")))
+        << Hint().toStdString();
+}
+
+TEST_F(FindInFilesGlueRunTest, TheOutputPanesCommandsReachThePane)
+{
+    Write(QStringLiteral("a.txt"), "one foo\n");
+    Run();
+    FForm->UpdateActionStates();
+    const auto trigger = [&](const char *AName) {
+        QAction *action = FForm->Action(QString::fromLatin1(AName));
+        ASSERT_NE(action, nullptr) << AName;
+        ASSERT_TRUE(action->isEnabled()) << AName;
+        action->trigger();
+    };
+    trigger("ActionOutputCopyAllToClipboard");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              FFolder + QStringLiteral("/a.txt\r\na.txt 1: one foo\r\n"));
+    trigger("ActionSearchBookmarks");
+    EXPECT_TRUE(FForm->PanelOutput->isVisible());
+    EXPECT_EQ(FOutput->PageControl()->PageCount(), 3); // the results, the bookmarks, the button tab
+    trigger("ActionOutputCloseAll");
+    EXPECT_FALSE(FForm->PanelOutput->isVisible());
+    EXPECT_EQ(FOutput->PageControl()->PageCount(), 1);
+}
+
+TEST_F(FindInFilesGlueRunTest, TheCurrentFileIsSearchedAsTheEditorHoldsIt)
+{
+    Write(QStringLiteral("doc.txt"), "nothing\n");
+    FForm->ActiveEditor()->Open(FFolder + QStringLiteral("/doc.txt"));
+    TWrenpad *editor = FForm->ActiveEditor()->GetActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->SetText(QStringLiteral("x foo\nfoo"));
+    TVirtualDrawTree *tree = Run(true);
+    ASSERT_EQ(tree->TopLevelCount(), 1);
+    const auto &hits = tree->Model()->Root()->Children[0]->Children;
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(std::make_pair(hits[0]->Data.Line, hits[0]->Data.Character), std::make_pair(0, 3));
+    EXPECT_EQ(std::make_pair(hits[1]->Data.Line, hits[1]->Data.Character), std::make_pair(1, 1));
+}
+
+TEST_F(FindInFilesGlueRunTest, ACancelledRunReportsNoCountAndClosingTheWindowStopsARun)
+{
+    OptionsContainer()->SetOutputShowResultCount(true);
+    for (int i = 0; i < 400; ++i)
+        Write(QStringLiteral("f%1.txt").arg(i), QByteArray("foo\n").repeated(200));
+    Run(false, false);
+    ASSERT_TRUE(FForm->FindInFilesRunning());
+    FOutput->OnConfirm = [](const QString &) { return true; };
+    // The user closes the tab being filled and answers yes.
+    ASSERT_NE(FOutput->ProcessingPage(), nullptr);
+    ASSERT_TRUE(FOutput->Close(FOutput->ProcessingPage()->PageIndex()));
+    EXPECT_TRUE(FOutput->CancelSearch());
+    Wait();
+    EXPECT_FALSE(FOutput->ProcessingTabSheet());
+    EXPECT_FALSE(Hint().contains(QStringLiteral("occurence"))) << Hint().toStdString();
+
+    // The command and the refresh stay off while a run goes on, and come back at its end.
+    QAction *command = FForm->Action(QStringLiteral("ActionSearchFindInFiles"));
+    QAction *refresh = FForm->Action(QStringLiteral("ActionOutputRefresh"));
+    ASSERT_NE(command, nullptr);
+    ASSERT_NE(refresh, nullptr);
+    FForm->UpdateActionStates();
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_TRUE(refresh->isEnabled());
+    Run(false, false);
+    EXPECT_FALSE(command->isEnabled());
+    EXPECT_FALSE(refresh->isEnabled());
+    Wait();
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_TRUE(refresh->isEnabled());
+
+    // A run still going when the window closes ends with it.
+    Run(false, false);
+    ASSERT_TRUE(FForm->FindInFilesRunning());
+    FForm.reset();
 }
 
 } // namespace
