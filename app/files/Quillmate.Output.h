@@ -192,6 +192,8 @@ public:
     void WriteOutputFile();
 
     bool CancelSearch() const { return FCancelSearch; }
+    // Asks the running search to stop (the window's close road, answered yes).
+    void SetCancelSearch(bool AValue) { FCancelSearch = AValue; }
     bool ProcessingTabSheet() const { return FProcessingTabSheet; }
     // Marks the active tab as the one a search fills (or ends that), and clears CancelSearch.
     void SetProcessingTabSheet(bool AValue);

@@ -62,7 +62,7 @@ bool TXvfb::Start(QString *AError)
         }
         const QByteArray fd = QByteArray::number(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp", "-screen", "0",
-               "1280x1024x24", "-nolock", static_cast<char *>(nullptr));
+               "1280x1024x24", "-dpi", "96", "-nolock", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
