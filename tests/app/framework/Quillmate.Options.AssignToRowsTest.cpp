@@ -1,10 +1,15 @@
 // Every setting that AssignTo pushes into an editor control, one row each: changing that one setting
 // changes the control properties the row names and no other property read here.
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrix.Panel.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
 #include "editor/model/Wrenpad.SpellCheck.h"
 #include "platform/Keys.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -663,6 +668,88 @@ TEST(OptionsAssignToRows, AssigningTwiceEqualsAssigningOnce)
     EXPECT_EQ(ReadControl(once), ReadControl(twice));
     EXPECT_EQ(ReadControl(twice).at("HighlightLine.Items"), QStringLiteral("own;TODO;"));
     EXPECT_EQ(ReadControl(twice).at("CompletionProposal.Snippets.Items"), QStringLiteral("for;"));
+}
+
+// The bars and panels take the status-bar font settings; the title bar's items their own.
+TEST(OptionsAssignToRows, BarsPanelsAndTitleBarItems)
+{
+    struct TFontCase
+    {
+        bool UseSystemFont, UseSystemSize;
+        QString Family;
+        int Size;
+    };
+    const QFont system = QApplication::font();
+    for (const TFontCase &c : {TFontCase{false, false, QStringLiteral("Bar Font"), 13},
+                               TFontCase{true, false, system.family(), 13},
+                               TFontCase{false, true, QStringLiteral("Bar Font"), system.pointSize()}}) {
+        const auto options = Declared();
+        options->SetStatusBarUseSystemFont(c.UseSystemFont);
+        options->SetStatusBarUseSystemFontSize(c.UseSystemSize);
+        options->SetStatusBarFontName(QStringLiteral("Bar Font"));
+        options->SetStatusBarFontSize(13);
+        QStatusBar bar;
+        TMyPanel panel;
+        options->AssignTo(&bar);
+        options->AssignTo(&panel);
+        for (const QFont &font : {bar.font(), panel.font()}) {
+            EXPECT_EQ(font.family(), c.Family) << c.UseSystemFont << c.UseSystemSize;
+            EXPECT_EQ(font.pointSize(), c.Size) << c.UseSystemFont << c.UseSystemSize;
+        }
+    }
+    const auto options = Declared();
+    for (bool grip : {true, false}) {
+        options->SetStatusBarShowSizeGrip(grip);
+        QStatusBar bar;
+        options->AssignTo(&bar);
+        EXPECT_EQ(bar.isSizeGripEnabled(), grip);
+    }
+
+    struct TItem : ITitleBarItemFont
+    {
+        void SetUseSysFontName(bool AValue) override { UseSysFontName = AValue; }
+        void SetFontName(const QString &AName) override { Name = AName; }
+        void SetUseSysSize(bool AValue) override { UseSysSize = AValue; }
+        void SetFontSize(int ASize) override { Size = ASize; }
+        void SetUseSysStyle(bool AValue) override { UseSysStyle = AValue; }
+        bool UseSysFontName = true, UseSysSize = false, UseSysStyle = false;
+        QString Name;
+        int Size = 0;
+    };
+    struct TBar : ITitleBarFonts
+    {
+        QList<ITitleBarItemFont *> TitleBarItems() override { return {&A, &B}; }
+        TItem A, B;
+    };
+    for (bool systemName : {true, false}) {
+        options->SetTitleBarUseSystemFontName(systemName);
+        options->SetTitleBarFontName(QStringLiteral("Title Font"));
+        options->SetTitleBarFontSize(11);
+        options->SetTitleBarUseSystemSize(!systemName);
+        options->SetTitleBarUseSystemStyle(systemName);
+        TBar bar;
+        options->AssignTo(&bar);
+        for (const TItem *item : {&bar.A, &bar.B}) {
+            EXPECT_FALSE(item->UseSysFontName);
+            EXPECT_EQ(item->Name, systemName ? QFontDatabase::systemFont(QFontDatabase::TitleFont).family()
+                                             : QStringLiteral("Title Font"));
+            EXPECT_EQ(item->Size, 11);
+            EXPECT_EQ(item->UseSysSize, !systemName);
+            EXPECT_EQ(item->UseSysStyle, systemName);
+        }
+    }
+
+    // Nothing for no destination; any other class cannot be assigned to.
+    EXPECT_NO_THROW(options->AssignTo(static_cast<QObject *>(nullptr)));
+    EXPECT_NO_THROW(options->AssignTo(static_cast<ITitleBarFonts *>(nullptr)));
+    QWidget plain;
+    try {
+        options->AssignTo(&plain);
+        ADD_FAILURE() << "a plain widget took the settings";
+    } catch (const EConvertError &AError) {
+        EXPECT_EQ(AError.Message(),
+                  CannotAssignMessage(QStringLiteral("TOptionsContainer"), QStringLiteral("QWidget")));
+    }
 }
 
 } // namespace
