@@ -152,15 +152,35 @@ void SetHighlighterColors(TCustomWrenpad *AEditor, const QString &AName, bool AF
     if (!AEditor)
         return;
     TWrenpadHighlighterColors &colors = AEditor->HighlighterDefinition().Colors();
-    const QString themeFile = GetThemesPath() + AName + QStringLiteral(".json");
-    if (QFileInfo::exists(themeFile)) {
-        colors.LoadFromFile(themeFile);
-        colors.SetName(AName);
-    }
-    if (AForce || colors.Name() != AName) {
-        const std::unique_ptr<QIODevice> stream = HighlighterColorStream(AName);
-        colors.LoadFromStream(stream.get());
-        colors.SetName(AName);
-        AEditor->Invalidate();
+    // A theme that fails half way would leave the editor in a mix of two themes: the one in use is
+    // kept aside and put back when the new one cannot be loaded.
+    TWrenpadColors savedColors;
+    savedColors.Assign(AEditor->Colors());
+    TWrenpadFonts savedFonts;
+    savedFonts.Assign(AEditor->Fonts());
+    TWrenpadFontStyles savedStyles;
+    savedStyles.Assign(AEditor->FontStyles());
+    const QString savedName = colors.Name();
+    try {
+        const QString themeFile = GetThemesPath() + AName + QStringLiteral(".json");
+        if (QFileInfo::exists(themeFile)) {
+            colors.LoadFromFile(themeFile);
+            colors.SetName(AName);
+        }
+        if (AForce || colors.Name() != AName) {
+            const std::unique_ptr<QIODevice> stream = HighlighterColorStream(AName);
+            colors.LoadFromStream(stream.get());
+            colors.SetName(AName);
+            AEditor->Invalidate();
+        }
+    } catch (...) {
+        AEditor->Colors().Assign(savedColors);
+        AEditor->Fonts().Assign(savedFonts);
+        AEditor->FontStyles().Assign(savedStyles);
+        colors.SetName(savedName);
+        // The element table follows the editor's colours again.
+        colors.BeginUpdate();
+        colors.EndUpdate();
+        throw;
     }
 }

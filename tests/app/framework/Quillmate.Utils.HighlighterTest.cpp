@@ -192,11 +192,20 @@ TEST_F(HighlighterChoice, ABrokenThemeLeavesTheThemeInUse)
     SetHighlighterColors(&editor, QStringLiteral("Blue"), false);
     const TColor blue = editor.Colors().ActiveLineBackground();
     editor.SetModified(true);
-    WriteThemeFile(QStringLiteral("Broken"), QByteArray("{ \"Theme\": { \"Colors\": "));
-    EXPECT_THROW(SetHighlighterColors(&editor, QStringLiteral("Broken"), false), EJSONImportException);
-    EXPECT_EQ(editor.Colors().ActiveLineBackground(), blue);
-    EXPECT_EQ(editor.HighlighterDefinition().Colors().Name(), QStringLiteral("Blue"));
-    EXPECT_TRUE(editor.Modified());
+    const QString textFont = editor.Fonts().Text().Name();
+    // Broken syntax, and a theme that fails after some of its colours were applied.
+    for (const QByteArray &broken :
+         {QByteArray("{ \"Theme\": { \"Colors\": "),
+          QByteArray("{ \"Theme\": { \"Colors\": { \"ActiveLineBackground\": \"$00ABCDEF\","
+                     " \"SelectionBackground\": \"clNonsense\" } } }")}) {
+        WriteThemeFile(QStringLiteral("Broken"), broken);
+        EXPECT_THROW(SetHighlighterColors(&editor, QStringLiteral("Broken"), false), EJSONImportException)
+            << broken.toStdString();
+        EXPECT_EQ(editor.Colors().ActiveLineBackground(), blue);
+        EXPECT_EQ(editor.Fonts().Text().Name(), textFont);
+        EXPECT_EQ(editor.HighlighterDefinition().Colors().Name(), QStringLiteral("Blue"));
+        EXPECT_TRUE(editor.Modified());
+    }
 }
 
 } // namespace
