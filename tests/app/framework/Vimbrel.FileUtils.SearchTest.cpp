@@ -120,6 +120,7 @@ TEST(FileUtils, ClusterSizeAndVersionText)
     EXPECT_EQ(GetFileVersionText(QStringLiteral("  ")), GetFileVersionText(QString()));
     EXPECT_TRUE(
         GetFileVersionText(QString()).contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_EQ(GetFileVersionText(QString()), QStringLiteral(QUILLMATE_TEST_VERSION));
     EXPECT_EQ(GetFileVersionText(QStringLiteral("/bin/sh")), "Version info not found.");
 }
 
