@@ -752,4 +752,45 @@ TEST(OptionsAssignToRows, BarsPanelsAndTitleBarItems)
     }
 }
 
+// A snippet record becomes an item with every field but its group; the order of the list is kept.
+TEST(OptionsAssignToRows, SnippetItemsCarryTheRecordsFields)
+{
+    const auto options = Declared();
+    TSnippetRecord full;
+    full.Description = QStringLiteral("for loop");
+    full.ExecuteWith = 1;
+    full.GroupName = QStringLiteral("Loops");
+    full.Keyword = QStringLiteral("for");
+    full.PositionActive = true;
+    full.Position = {3, 2};
+    full.SelectionActive = true;
+    full.SelectionFrom = {4, 5};
+    full.SelectionTo = {6, 7};
+    full.ShortCut = TextToShortCut(QStringLiteral("Ctrl+Shift+F"));
+    full.Snippet = {QStringLiteral("for (;;) {"), QStringLiteral("}")};
+    TSnippetRecord listOnly;
+    listOnly.Keyword = QStringLiteral("todo");
+    options->SnippetList() = {full, listOnly};
+    TWrenpad editor;
+    options->AssignTo(&editor);
+    const TWrenpadCompletionProposalSnippetItems &items = editor.CompletionProposal().Snippets().Items();
+    ASSERT_EQ(items.Count(), 2);
+    const TWrenpadCompletionProposalSnippetItem &item = items.Item(0);
+    EXPECT_EQ(item.Description, full.Description);
+    EXPECT_EQ(item.ExecuteWith, TWrenpadCompletionProposalSnippetItem::ExecuteWithSpace);
+    EXPECT_EQ(item.Keyword, QStringLiteral("for"));
+    EXPECT_TRUE(item.Position.Active);
+    EXPECT_EQ(item.Position.Column, 3);
+    EXPECT_EQ(item.Position.Row, 2);
+    EXPECT_TRUE(item.Selection.Active);
+    EXPECT_EQ(item.Selection.FromColumn, 4);
+    EXPECT_EQ(item.Selection.FromRow, 5);
+    EXPECT_EQ(item.Selection.ToColumn, 6);
+    EXPECT_EQ(item.Selection.ToRow, 7);
+    EXPECT_EQ(item.ShortCut, full.ShortCut);
+    EXPECT_EQ(item.Snippet.join(QLatin1Char('\n')), QStringLiteral("for (;;) {\n}"));
+    EXPECT_EQ(items.Item(1).Keyword, QStringLiteral("todo"));
+    EXPECT_EQ(items.Item(1).ExecuteWith, TWrenpadCompletionProposalSnippetItem::ExecuteWithListOnly);
+}
+
 } // namespace
