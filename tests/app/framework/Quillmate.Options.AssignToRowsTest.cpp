@@ -793,4 +793,50 @@ TEST(OptionsAssignToRows, SnippetItemsCarryTheRecordsFields)
     EXPECT_EQ(items.Item(1).ExecuteWith, TWrenpadCompletionProposalSnippetItem::ExecuteWithListOnly);
 }
 
+// Highlight lines: the definition's own items stay and keep the list active; the settings' items of
+// the control's highlighter (or of none) follow with their colours converted.
+TEST(OptionsAssignToRows, HighlightLinesKeepImportedItemsAndConvertColours)
+{
+    const auto options = Declared();
+    TWrenpad editor;
+    TWrenpadHighlightLineItem &own = editor.HighlightLine().Items().Add();
+    own.Imported = true;
+    own.SetPattern(QStringLiteral("own"));
+    options->AssignTo(&editor);
+    EXPECT_TRUE(editor.HighlightLine().Active()); // an imported item remains
+    EXPECT_EQ(editor.HighlightLine().Items().Count(), 1);
+
+    THighlightLineRecord mine;
+    mine.Pattern = QStringLiteral("FIXME");
+    mine.Background = QStringLiteral("$000000FF");
+    mine.Foreground = QStringLiteral("clWhite");
+    mine.IgnoreCase = true;
+    THighlightLineRecord other = mine;
+    other.Pattern = QStringLiteral("elsewhere");
+    other.HighlighterName = QStringLiteral("JSON");
+    THighlightLineRecord badColour = mine;
+    badColour.Pattern = QStringLiteral("XXX");
+    badColour.IgnoreCase = false;
+    badColour.Background = QStringLiteral("clRedd");
+    options->HighlightLineList() = {mine, other, badColour};
+    options->AssignTo(&editor);
+    const TWrenpadHighlightLineItems &items = editor.HighlightLine().Items();
+    ASSERT_EQ(items.Count(), 3);
+    EXPECT_EQ(items.Items(0).Pattern(), QStringLiteral("own"));
+    EXPECT_EQ(items.Items(1).Pattern(), QStringLiteral("FIXME"));
+    EXPECT_EQ(items.Items(1).Background(), TColor(0x000000FF));
+    EXPECT_EQ(items.Items(1).Foreground(), JSONTextToColor(QStringLiteral("clWhite")));
+    EXPECT_TRUE(items.Items(1).Options().Contains(TWrenpadHighlightLineItemOption::hlIgnoreCase));
+    EXPECT_EQ(items.Items(2).Pattern(), QStringLiteral("XXX"));
+    EXPECT_EQ(items.Items(2).Background(), clNone); // a colour text that names no colour
+    EXPECT_FALSE(items.Items(2).Options().Contains(TWrenpadHighlightLineItemOption::hlIgnoreCase));
+
+    // Nothing imported and nothing listed: the rules are off.
+    options->HighlightLineList().clear();
+    TWrenpad plain;
+    options->AssignTo(&plain);
+    EXPECT_FALSE(plain.HighlightLine().Active());
+    EXPECT_EQ(plain.HighlightLine().Items().Count(), 0);
+}
+
 } // namespace
