@@ -79,8 +79,7 @@ public:
     void Finish()
     {
         FIni.reset();
-        if (FHooked)
-        {
+        if (FHooked) {
             TIniFile::OnError = std::move(FPrevious);
             FHooked = false;
         }
@@ -99,8 +98,7 @@ private:
 // (they own their children) or menus (their entries stay as they are).
 void CollectOwned(QObject *AObject, QList<QObject *> &AOwned)
 {
-    for (QObject *child : AObject->children())
-    {
+    for (QObject *child : AObject->children()) {
         AOwned.append(child);
         if (qobject_cast<TFrame *>(child) || qobject_cast<QMenu *>(child))
             continue;
@@ -130,8 +128,7 @@ void SetBoundLabelText(QLabel *ALabel, const QString &AValue)
 void SetTabText(QWidget *APage, const QString &AValue)
 {
     for (QWidget *parent = APage->parentWidget(); parent; parent = parent->parentWidget())
-        if (auto *tabs = qobject_cast<QTabWidget *>(parent))
-        {
+        if (auto *tabs = qobject_cast<QTabWidget *>(parent)) {
             const int index = tabs->indexOf(APage);
             if (index >= 0)
                 tabs->setTabText(index, AValue);
@@ -160,98 +157,91 @@ void TranslateOne(TLanguageFile &AFile, const QString &ASection, QObject *AObjec
     const QString name = AObject->objectName();
     if (IsMenuEntry(AObject))
         return;
-    if (auto *frame = qobject_cast<TFrame *>(AObject))
-    {
+    if (auto *frame = qobject_cast<TFrame *>(AObject)) {
         TranslateComponent(frame, ALanguage, AExtension, ASkinData);
         return;
     }
     if (name.isEmpty())
         return;
-    const auto value = [&](const QString &ASuffix = QString()) { return AFile.Read(ASection, name + ASuffix); };
+    const auto value = [&](const QString &ASuffix = QString()) {
+        return AFile.Read(ASection, name + ASuffix);
+    };
 
-    if (auto *action = qobject_cast<QAction *>(AObject))
-    {
+    if (auto *action = qobject_cast<QAction *>(AObject)) {
         if (!action->text().isEmpty())
             if (const QString text = value(); !text.isEmpty())
                 action->setText(text);
         return;
     }
-    if (auto *button = qobject_cast<QPushButton *>(AObject))
-    {
+    if (auto *button = qobject_cast<QPushButton *>(AObject)) {
         if (const QString text = AFile.Read(QStringLiteral("Buttons"), name); !text.isEmpty())
             button->setText(text);
         return;
     }
-    if (auto *label = qobject_cast<QLabel *>(AObject))
-    {
+    if (auto *label = qobject_cast<QLabel *>(AObject)) {
         if (const QString text = value(); !text.isEmpty())
             label->setText(text);
         return;
     }
-    if (auto *radio = qobject_cast<QRadioButton *>(AObject))
-    {
+    if (auto *radio = qobject_cast<QRadioButton *>(AObject)) {
         if (const QString text = value(); !text.isEmpty())
             radio->setText(QLatin1Char(' ') + text);
         return;
     }
-    if (auto *check = qobject_cast<QCheckBox *>(AObject))
-    {
+    if (auto *check = qobject_cast<QCheckBox *>(AObject)) {
         // The blank keeps the caption off the box: after the text when the text stands left of it.
         if (const QString text = value(); !text.isEmpty())
             check->setText(check->layoutDirection() == Qt::RightToLeft ? text + QLatin1Char(' ')
-                                                                        : QLatin1Char(' ') + text);
+                                                                       : QLatin1Char(' ') + text);
         if (const QString hint = value(QStringLiteral(":h")); !hint.isEmpty())
             check->setToolTip(hint);
         return;
     }
-    if (auto *group = qobject_cast<QGroupBox *>(AObject))
-    {
+    if (auto *group = qobject_cast<QGroupBox *>(AObject)) {
         if (const QString text = value(); !text.isEmpty())
             group->setTitle(QLatin1Char(' ') + text.trimmed() + QLatin1Char(' '));
         if (const QString hint = value(QStringLiteral(":h")); !hint.isEmpty())
             group->setToolTip(hint);
         return;
     }
-    if (auto *panel = qobject_cast<TMyPanel *>(AObject))
-    {
+    if (auto *panel = qobject_cast<TMyPanel *>(AObject)) {
         if (const QString text = value(); !text.isEmpty())
             panel->SetCaption(text.trimmed());
         return;
     }
-    if (auto *combo = qobject_cast<TMyComboBox *>(AObject))
-    {
+    if (auto *combo = qobject_cast<TMyComboBox *>(AObject)) {
         if (const QString text = value(); !text.isEmpty())
             SetBoundLabelText(combo->BoundLabel(), text);
         if (const QString hint = value(QStringLiteral(":h")); !hint.isEmpty())
             combo->setToolTip(hint);
-        if (const QString textHint = value(QStringLiteral(":th")); !textHint.isEmpty())
-        {
+        if (const QString textHint = value(QStringLiteral(":th")); !textHint.isEmpty()) {
             combo->setPlaceholderText(textHint);
             if (combo->lineEdit())
                 combo->lineEdit()->setPlaceholderText(textHint);
         }
         return;
     }
-    if (auto *fontCombo = qobject_cast<TMyFontComboBox *>(AObject))
-    {
+    if (auto *fontCombo = qobject_cast<TMyFontComboBox *>(AObject)) {
         if (const QString text = value(); !text.isEmpty())
             SetBoundLabelText(fontCombo->BoundLabel(), text);
         return;
     }
-    if (auto *edit = qobject_cast<TMyEdit *>(AObject))
-    {
+    if (auto *colorCombo = qobject_cast<TMyColorComboBox *>(AObject)) {
+        if (const QString text = value(); !text.isEmpty())
+            SetBoundLabelText(colorCombo->BoundLabel(), text);
+        return;
+    }
+    if (auto *edit = qobject_cast<TMyEdit *>(AObject)) {
         if (const QString text = value(); !text.isEmpty())
             SetBoundLabelText(edit->BoundLabel(), text);
         return;
     }
-    if (auto *sheet = qobject_cast<TMyTabSheet *>(AObject))
-    {
+    if (auto *sheet = qobject_cast<TMyTabSheet *>(AObject)) {
         if (const QString text = value(); !text.isEmpty())
             sheet->SetCaption(text);
         return;
     }
-    if (auto *tree = qobject_cast<QTreeView *>(AObject))
-    {
+    if (auto *tree = qobject_cast<QTreeView *>(AObject)) {
         if (const QString hint = value(QStringLiteral(":h")); !hint.isEmpty())
             tree->setToolTip(hint);
         const int columns = ColumnCount(tree);
@@ -261,8 +251,7 @@ void TranslateOne(TLanguageFile &AFile, const QString &ASection, QObject *AObjec
                 SetColumnHeader(tree, column, text);
         return;
     }
-    if (auto *widget = qobject_cast<QWidget *>(AObject))
-    {
+    if (auto *widget = qobject_cast<QWidget *>(AObject)) {
         // A page of a plain tab widget shows its caption on its tab.
         if (widget->parentWidget() && qobject_cast<QTabWidget *>(widget->parentWidget()->parentWidget()))
             if (const QString text = value(); !text.isEmpty())
@@ -273,8 +262,7 @@ void TranslateOne(TLanguageFile &AFile, const QString &ASection, QObject *AObjec
 // Buttons grow to their translated caption, never shrink; a Tag of 666 keeps the designed width.
 void WidenButtons(const QList<QObject *> &AOwned)
 {
-    for (QObject *object : AOwned)
-    {
+    for (QObject *object : AOwned) {
         auto *button = qobject_cast<QPushButton *>(object);
         if (!button || button->property("Tag").toInt() == 666)
             continue;
@@ -291,8 +279,7 @@ void WidenButtons(const QList<QObject *> &AOwned)
             continue;
         if (button->minimumWidth() == button->maximumWidth())
             button->setFixedWidth(needed);
-        else
-        {
+        else {
             button->setMinimumWidth(needed);
             button->resize(needed, button->height());
         }
@@ -336,8 +323,7 @@ void TranslateActions(QWidget *AComponent, const QString &AExtension, const QStr
     if (!file.IsOpen())
         return;
     const QString section = AComponent->objectName();
-    for (QObject *object : OwnedObjects(AComponent))
-    {
+    for (QObject *object : OwnedObjects(AComponent)) {
         auto *action = qobject_cast<QAction *>(object);
         if (!action || IsMenuEntry(action) || action->objectName().isEmpty())
             continue;
@@ -350,33 +336,28 @@ void TranslateActions(QWidget *AComponent, const QString &AExtension, const QStr
         };
 
         const QString hint = file.Read(section, name + QStringLiteral(":h"), KeyNotFoundMarker);
-        if (hint != KeyNotFoundMarker)
-        {
+        if (hint != KeyNotFoundMarker) {
             QString text = hint;
             text.remove(QLatin1Char('&'));
             setHint(text);
         }
 
         const QString shortcut = file.Read(section, name + QStringLiteral(":s"), KeyNotFoundMarker);
-        if (shortcut == QLatin1String("ESC") && isExit)
-        {
+        if (shortcut == QLatin1String("ESC") && isExit) {
             SetExitShortcut(action);
             continue;
         }
         bool appended = false;
-        if (shortcut != KeyNotFoundMarker)
-        {
+        if (shortcut != KeyNotFoundMarker) {
             action->setShortcut(ShortCutToKeySequence(TextToShortCut(shortcut)));
-            if (AAddShortcutsToHints && !action->statusTip().trimmed().isEmpty())
-            {
+            if (AAddShortcutsToHints && !action->statusTip().trimmed().isEmpty()) {
                 setHint(action->statusTip() + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
                 appended = true;
             }
         }
 
         const QString secondary = file.Read(section, name + QStringLiteral(":s2"));
-        if (secondary == QLatin1String("ESC") && isExit)
-        {
+        if (secondary == QLatin1String("ESC") && isExit) {
             SetExitShortcut(action);
             continue;
         }
@@ -392,8 +373,7 @@ void TranslateActions(QWidget *AComponent, const QString &AExtension, const QStr
         QStringList texts = action->property("SecondaryShortCuts").toStringList();
         texts.append(secondary);
         action->setProperty("SecondaryShortCuts", texts);
-        if (AAddShortcutsToHints)
-        {
+        if (AAddShortcutsToHints) {
             QString tip = action->statusTip();
             if (appended)
                 setHint(tip.left(tip.size() - 1) + QStringLiteral(", ") + secondary + QLatin1Char(')'));

@@ -3,6 +3,7 @@
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.StringUtils.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Colors.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
@@ -15,10 +16,18 @@
 
 namespace {
 
-// The built-in definition of a highlighter; empty for a name no definition has.
+// The built-in definition of a highlighter. A name no definition has gives the empty definition, an
+// empty document, so that the editor still goes through a whole load (fold ranges, pairs and
+// highlight lines of the previous definition are cleared with it).
 std::unique_ptr<QIODevice> HighlighterStream(const QString &AName)
 {
-    return LanguageDataModule->CreateHighlighterStream(AName);
+    std::unique_ptr<QBuffer> stream = LanguageDataModule->CreateHighlighterStream(AName);
+    if (stream->size() == 0) {
+        stream = std::make_unique<QBuffer>();
+        stream->setData(QByteArrayLiteral("{}"));
+        stream->open(QIODevice::ReadOnly);
+    }
+    return stream;
 }
 
 // A colour theme: the themes folder's file of that name, else the built-in theme; empty when neither.
@@ -67,10 +76,14 @@ void SetHighlighter(TCustomWrenpad *AEditor, const QString &AName, bool AForce)
         return;
 
     const bool modified = AEditor->Modified();
+    const QString previousName = highlighter.Name();
     try {
         const std::unique_ptr<QIODevice> stream = HighlighterStream(name);
         highlighter.LoadFromStream(stream.get(), name);
     } catch (...) {
+        // The previous definition stays in use, and so does its name: the failed one is not taken as
+        // loaded, so that choosing it again tries again.
+        highlighter.SetName(previousName);
         AEditor->SetModified(modified);
         throw;
     }
@@ -96,11 +109,9 @@ void SetHighlighterByFileName(TCustomWrenpad *AEditor, const QString &AFileName)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? line : line.left(eq);
         const QString value = eq < 0 ? QString() : line.mid(eq + 1);
-        const qsizetype open = value.indexOf(QLatin1Char('('));
-        const qsizetype close = value.indexOf(QLatin1Char(')'), open + 1);
-        if (close < 0)
-            continue;
-        const QStringList masks = value.mid(open + 1, close - open - 1).split(QLatin1Char(';'));
+        // Only ";" separates masks: a description that separates them otherwise matches none of them.
+        const QStringList masks =
+            GetTextBetween(value, QLatin1Char('('), QLatin1Char(')')).split(QLatin1Char(';'));
         for (const QString &rawMask : masks) {
             const QString mask = rawMask.trimmed();
             if (mask != sought)
@@ -141,15 +152,35 @@ void SetHighlighterColors(TCustomWrenpad *AEditor, const QString &AName, bool AF
     if (!AEditor)
         return;
     TWrenpadHighlighterColors &colors = AEditor->HighlighterDefinition().Colors();
-    const QString themeFile = GetThemesPath() + AName + QStringLiteral(".json");
-    if (QFileInfo::exists(themeFile)) {
-        colors.LoadFromFile(themeFile);
-        colors.SetName(AName);
-    }
-    if (AForce || colors.Name() != AName) {
-        const std::unique_ptr<QIODevice> stream = HighlighterColorStream(AName);
-        colors.LoadFromStream(stream.get());
-        colors.SetName(AName);
-        AEditor->Invalidate();
+    // A theme that fails half way would leave the editor in a mix of two themes: the one in use is
+    // kept aside and put back when the new one cannot be loaded.
+    TWrenpadColors savedColors;
+    savedColors.Assign(AEditor->Colors());
+    TWrenpadFonts savedFonts;
+    savedFonts.Assign(AEditor->Fonts());
+    TWrenpadFontStyles savedStyles;
+    savedStyles.Assign(AEditor->FontStyles());
+    const QString savedName = colors.Name();
+    try {
+        const QString themeFile = GetThemesPath() + AName + QStringLiteral(".json");
+        if (QFileInfo::exists(themeFile)) {
+            colors.LoadFromFile(themeFile);
+            colors.SetName(AName);
+        }
+        if (AForce || colors.Name() != AName) {
+            const std::unique_ptr<QIODevice> stream = HighlighterColorStream(AName);
+            colors.LoadFromStream(stream.get());
+            colors.SetName(AName);
+            AEditor->Invalidate();
+        }
+    } catch (...) {
+        AEditor->Colors().Assign(savedColors);
+        AEditor->Fonts().Assign(savedFonts);
+        AEditor->FontStyles().Assign(savedStyles);
+        colors.SetName(savedName);
+        // The element table follows the editor's colours again.
+        colors.BeginUpdate();
+        colors.EndUpdate();
+        throw;
     }
 }

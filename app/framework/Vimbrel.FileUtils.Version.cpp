@@ -2,12 +2,21 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/statvfs.h>
 
+QDateTime GetFileTimeStamp(const QString &AFileName)
+{
+    const QFileInfo info(AFileName);
+    return info.exists() ? info.lastModified().toLocalTime() : QDateTime();
+}
+
 qint64 GetDiskClusterSize(const QString &APath)
 {
-    struct statvfs figures {};
+    struct statvfs figures
+    {
+    };
     if (APath.isEmpty() || statvfs(QFile::encodeName(APath).constData(), &figures) != 0)
         return 0;
     return qint64(figures.f_frsize ? figures.f_frsize : figures.f_bsize);

@@ -3,6 +3,7 @@
 // settings and data file. The program start calls ReadAppParams once, before any setting is read;
 // every writer of a settings file tests AppParams.UseIni first.
 
+#include <QDateTime>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -62,7 +63,8 @@ using TFileVisitor = std::function<bool(const QString &AFolder, const TDirectory
 using TFilePredicate = std::function<bool(const QString &AFolder, const TDirectoryEntry &AEntry)>;
 // Calls AVisitor for each entry whose name matches AMask ("*.*" matches every name; case does not
 // matter); with ARecursive enters each subfolder at once after its entry (depth first).
-void FindFilesRecursive(const QString &APath, const QString &AMask, const TFileVisitor &AVisitor, bool ARecursive);
+void FindFilesRecursive(const QString &APath, const QString &AMask, const TFileVisitor &AVisitor,
+                        bool ARecursive);
 // The full paths of the files under APath that APredicate accepts (every file when it is empty).
 QStringList GetFilesInternal(const QString &APath, bool ARecursive, const TFilePredicate &APredicate);
 // The full paths of the files whose names match one of the ";"-separated masks ("*", "?" and
@@ -74,6 +76,8 @@ int CountFiles(const QString &AFolders, const QString &AMasks);
 // Whether a file name matches a file mask, without regard to case.
 bool MatchesFileMask(const QString &AName, const QString &AMask);
 
+// The file's last-write time in local time; an invalid date-time for a file that does not exist.
+QDateTime GetFileTimeStamp(const QString &AFileName);
 // The fundamental block size of the file system holding APath; 0 when it cannot be queried.
 qint64 GetDiskClusterSize(const QString &APath);
 // "major.minor.release": of the program itself when AFileName is blank; other files carry no version

@@ -95,6 +95,7 @@ class TMyColorComboBox : public QComboBox
 
 public:
     explicit TMyColorComboBox(QWidget *AParent = nullptr);
+    QLabel *BoundLabel() { return FBoundLabel->Label(); }
 
     TColorBoxStyle Style() const { return FStyle; }
     void SetStyle(TColorBoxStyle AValue);

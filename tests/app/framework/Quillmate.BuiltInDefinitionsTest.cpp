@@ -25,10 +25,26 @@
 
 namespace {
 
-const QStringList Elements = {
-    "AssemblerComment", "AssemblerReservedWord", "Attribute", "Character", "Comment", "Directive", "Editor",
-    "HexNumber", "HighlightedBlock", "HighlightedBlockSymbol", "LogicalOperator", "Method", "MethodItalic",
-    "MethodName", "Number", "ReservedWord", "String", "Symbol", "Value", "WebLink"};
+const QStringList Elements = {"AssemblerComment",
+                              "AssemblerReservedWord",
+                              "Attribute",
+                              "Character",
+                              "Comment",
+                              "Directive",
+                              "Editor",
+                              "HexNumber",
+                              "HighlightedBlock",
+                              "HighlightedBlockSymbol",
+                              "LogicalOperator",
+                              "Method",
+                              "MethodItalic",
+                              "MethodName",
+                              "Number",
+                              "ReservedWord",
+                              "String",
+                              "Symbol",
+                              "Value",
+                              "WebLink"};
 
 // Hands out the built-in definitions for includes, as the editor control does.
 class TBuiltInEditor : public TTestEditor
@@ -81,9 +97,10 @@ std::vector<std::vector<TToken>> Tokenize(TWrenpadHighlighter &AHighlighter, con
             const QString text = AHighlighter.GetToken();
             joined += text;
             if (!text.trimmed().isEmpty())
-                tokens.push_back({text, AHighlighter.TokenAttribute() ? AHighlighter.TokenAttribute()->Element()
-                                                                      : QString(),
-                              AHighlighter.TokenPosition()});
+                tokens.push_back(
+                    {text,
+                     AHighlighter.TokenAttribute() ? AHighlighter.TokenAttribute()->Element() : QString(),
+                     AHighlighter.TokenPosition()});
             AHighlighter.Next();
         }
         if (AJoined)
@@ -101,10 +118,10 @@ QStringList SampleLines(const TWrenpadHighlighter &AHighlighter)
 void CheckElements(TWrenpadRange *ARange, const QString &AName)
 {
     // An include leaves an empty range beside the rules it brought, with no element of its own.
-    const bool placeholder = ARange->RangeCount() == 0 && ARange->KeyListCount() == 0 &&
-                             ARange->Attribute()->Element().isEmpty();
-    EXPECT_TRUE(placeholder || Elements.contains(ARange->Attribute()->Element())) << AName.toStdString() << " range element "
-                                                                    << ARange->Attribute()->Element().toStdString();
+    const bool placeholder =
+        ARange->RangeCount() == 0 && ARange->KeyListCount() == 0 && ARange->Attribute()->Element().isEmpty();
+    EXPECT_TRUE(placeholder || Elements.contains(ARange->Attribute()->Element()))
+        << AName.toStdString() << " range element " << ARange->Attribute()->Element().toStdString();
     for (int i = 0; i < ARange->KeyListCount(); ++i) {
         EXPECT_TRUE(Elements.contains(ARange->GetKeyList(i)->Attribute()->Element())) << AName.toStdString();
         EXPECT_FALSE(ARange->GetKeyList(i)->KeyList().isEmpty()) << AName.toStdString() << " empty key list";
@@ -133,7 +150,8 @@ TEST(BuiltInDefinitions, EveryOneImportsAndItsSampleTokenizesWhole)
         QStringList joined;
         Tokenize(loaded.Highlighter, lines, &joined);
         EXPECT_EQ(joined, lines);
-        EXPECT_EQ(loaded.Highlighter.Range(), loaded.Highlighter.MainRules()) << "the sample ends inside a range";
+        EXPECT_EQ(loaded.Highlighter.Range(), loaded.Highlighter.MainRules())
+            << "the sample ends inside a range";
 
         // Fold tokens are matched against upper-cased text, pairs against the text as typed.
         for (const QJsonValue &range : document["CodeFolding"]["Ranges"].toArray())
@@ -158,10 +176,13 @@ TEST(BuiltInDefinitions, MangledTextTokenizesWithoutFault)
         QStringList mangled = lines;
         for (const QString &line : lines) {
             QString unbalanced = line;
-            unbalanced.remove(QLatin1Char('"')).remove(QLatin1Char('\'')).append(QStringLiteral("\"'`/*{(<!--"));
+            unbalanced.remove(QLatin1Char('"'))
+                .remove(QLatin1Char('\''))
+                .append(QStringLiteral("\"'`/*{(<!--"));
             mangled << unbalanced << unbalanced.left(unbalanced.size() / 2);
         }
-        mangled << lines.join(QLatin1Char(' ')).repeated(10000 / std::max<qsizetype>(1, lines.join(' ').size()) + 1)
+        mangled << lines.join(QLatin1Char(' '))
+                       .repeated(10000 / std::max<qsizetype>(1, lines.join(' ').size()) + 1)
                        .left(10000);
         mangled << QString(10000, QLatin1Char('x')) << QString();
         QStringList joined;
@@ -241,16 +262,17 @@ TEST(BuiltInDefinitions, KeywordsCommentsAndStringsGetTheirElements)
                 EXPECT_EQ(t.Element, QString::fromUtf8(c.Element)) << "token " << t.Text.toStdString();
                 covered += int(t.Text.trimmed().size());
             }
-        EXPECT_EQ(covered, int(QString(piece).remove(QLatin1Char(' ')).size())) << "the piece is cut across tokens";
+        EXPECT_EQ(covered, int(QString(piece).remove(QLatin1Char(' ')).size()))
+            << "the piece is cut across tokens";
     }
 }
 
 TEST(BuiltInDefinitions, ScriptsInHTMLTakeTheIncludedLanguage)
 {
     TLoaded loaded(QStringLiteral("HTML with Scripts"));
-    const auto tokens = Tokenize(loaded.Highlighter, {QStringLiteral("<p>function</p>"), QStringLiteral("<script>"),
-                                                      QStringLiteral("function f() { return 'x'; }"),
-                                                      QStringLiteral("</script>")});
+    const auto tokens = Tokenize(
+        loaded.Highlighter, {QStringLiteral("<p>function</p>"), QStringLiteral("<script>"),
+                             QStringLiteral("function f() { return 'x'; }"), QStringLiteral("</script>")});
     EXPECT_NE(ElementOf(tokens[0], QStringLiteral("function")), QStringLiteral("ReservedWord"));
     EXPECT_EQ(ElementOf(tokens[2], QStringLiteral("function")), QStringLiteral("ReservedWord"));
     EXPECT_EQ(ElementOf(tokens[2], QStringLiteral("x")), QStringLiteral("String"));
@@ -268,7 +290,8 @@ void ExpectWordsKnown(const QString &ALanguage, const QStringList &AWords, bool 
                 known.insert(w);
     ASSERT_FALSE(AWords.isEmpty());
     for (const QString &w : AWords)
-        EXPECT_TRUE(known.contains(w) || known.contains(w.toLower())) << ALanguage.toStdString() << ": " << w.toStdString();
+        EXPECT_TRUE(known.contains(w) || known.contains(w.toLower()))
+            << ALanguage.toStdString() << ": " << w.toStdString();
 }
 
 QStringList PeerWords(const QString &AProgram, const QStringList &AArguments)
@@ -277,28 +300,30 @@ QStringList PeerWords(const QString &AProgram, const QStringList &AArguments)
     process.start(AProgram, AArguments);
     if (!process.waitForFinished(20000))
         return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")),
-                                                                   Qt::SkipEmptyParts);
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
 TEST(BuiltInDefinitions, PeersWordsAreKeywords)
 {
-    ExpectWordsKnown(QStringLiteral("Python"),
-                     PeerWords(QStringLiteral("python3"),
-                               {QStringLiteral("-c"), QStringLiteral("import keyword; print(*keyword.kwlist)")}),
+    ExpectWordsKnown(
+        QStringLiteral("Python"),
+        PeerWords(QStringLiteral("python3"),
+                  {QStringLiteral("-c"), QStringLiteral("import keyword; print(*keyword.kwlist)")}),
+        true);
+    ExpectWordsKnown(QStringLiteral("Bash"),
+                     PeerWords(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("compgen -k")}),
                      true);
-    ExpectWordsKnown(QStringLiteral("Bash"), PeerWords(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                                                             QStringLiteral("compgen -k")}),
-                     true);
-    ExpectWordsKnown(QStringLiteral("CMake"), PeerWords(QStringLiteral("cmake"), {QStringLiteral("--help-command-list")}),
-                     true);
+    ExpectWordsKnown(QStringLiteral("CMake"),
+                     PeerWords(QStringLiteral("cmake"), {QStringLiteral("--help-command-list")}), true);
 }
 
 // Relative luminance and contrast of two colours as the accessibility guidelines define them.
 double Luminance(QColor AColor)
 {
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(AColor.redF()) + 0.7152 * channel(AColor.greenF()) + 0.0722 * channel(AColor.blueF());
+    return 0.2126 * channel(AColor.redF()) + 0.7152 * channel(AColor.greenF()) +
+           0.0722 * channel(AColor.blueF());
 }
 
 double Contrast(TColor A, TColor B)
@@ -331,10 +356,12 @@ TEST(BuiltInThemes, EveryOneImportsRoundTripsAndStaysReadable)
         for (const TWrenpadThemeElement &e : ThemeElements(c, first.EditorFontStyles))
             EXPECT_GE(Contrast(e.Foreground, c.EditorBackground()), 3.0) << e.Name.toStdString();
         const bool dark = Luminance(ColorToQColor(c.EditorBackground())) < 0.2;
-        if (name.contains(QStringLiteral("Dark")) || name.contains(QStringLiteral("Night")))
+        if (name.contains(QStringLiteral("Dark")) || name.contains(QStringLiteral("Night"))) {
             EXPECT_TRUE(dark);
-        if (name.contains(QStringLiteral("Light")))
+        }
+        if (name.contains(QStringLiteral("Light"))) {
             EXPECT_FALSE(dark);
+        }
         EXPECT_EQ(first.EditorFonts.Text().Name(), QStringLiteral("DejaVu Sans Mono"));
 
         const QByteArray exported = ExportThemeText(first);

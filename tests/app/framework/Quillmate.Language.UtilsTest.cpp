@@ -6,6 +6,8 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Types.h"
 #include "app/framework/Vimbrix.ComboBox.h"
+#include "app/framework/Vimbrix.Edit.h"
+#include "app/framework/Vimbrix.PageControl.h"
 #include "app/framework/Vimbrix.Panel.h"
 
 #include <QAction>
@@ -13,12 +15,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -96,8 +100,7 @@ struct TFixtureWindow
         Frame->setObjectName(QStringLiteral("Frame"));
         FrameLabel = new QLabel(QStringLiteral("frame label"), Frame);
         FrameLabel->setObjectName(QStringLiteral("Label"));
-        for (const char *name : {"ActionSave", "ActionHint", "ActionKeep", "ActionFileExit", "ActionBlank"})
-        {
+        for (const char *name : {"ActionSave", "ActionHint", "ActionKeep", "ActionFileExit", "ActionBlank"}) {
             auto *action = new QAction(QStringLiteral("caption"), &Form);
             action->setObjectName(QString::fromLatin1(name));
             action->setStatusTip(QStringLiteral("designed"));
@@ -127,14 +130,15 @@ struct TFixtureWindow
 
 TEST_F(TranslateTest, ControlsTakeTheirTextsAndTheOverrideWins)
 {
-    Write(QStringLiteral(".lng"), QStringLiteral("[FixtureForm]\r\nCaption=Fenster\r\nLabel=Etikett\r\n"
-                                                 "Check=Prüfen\r\nCheck:h=Hinweis\r\nCheckLeft=Links\r\n"
-                                                 "Radio=Knopf\r\nPanel=  Tafel  \r\nCombo=Liste\r\n"
-                                                 "Combo:h=Tipp\r\nCombo:th=leer\r\nTree:0=Name\r\nTree:1=Größe\r\n"
-                                                 "Tree:2=none\r\nMenuEntry=Eintrag\r\nAbsent=x\r\n"
-                                                 "[Frame]\r\nLabel=Rahmen\r\n"
-                                                 "[Buttons]\r\nButtonOK=Ein sehr langer Knopftext\r\n"
-                                                 "ButtonFixed=Ein sehr langer Knopftext\r\nButtonWide=Kurz\r\n"));
+    Write(QStringLiteral(".lng"),
+          QStringLiteral("[FixtureForm]\r\nCaption=Fenster\r\nLabel=Etikett\r\n"
+                         "Check=Prüfen\r\nCheck:h=Hinweis\r\nCheckLeft=Links\r\n"
+                         "Radio=Knopf\r\nPanel=  Tafel  \r\nCombo=Liste\r\n"
+                         "Combo:h=Tipp\r\nCombo:th=leer\r\nTree:0=Name\r\nTree:1=Größe\r\n"
+                         "Tree:2=none\r\nMenuEntry=Eintrag\r\nAbsent=x\r\n"
+                         "[Frame]\r\nLabel=Rahmen\r\n"
+                         "[Buttons]\r\nButtonOK=Ein sehr langer Knopftext\r\n"
+                         "ButtonFixed=Ein sehr langer Knopftext\r\nButtonWide=Kurz\r\n"));
     Write(QStringLiteral(".override"), QStringLiteral("[FixtureForm]\r\nLabel=Mein Etikett\r\nRadio=\r\n"));
     TFixtureWindow w;
     TranslateComponent(&w.Form, FLanguage, QStringLiteral(".lng"));
@@ -179,16 +183,16 @@ TEST_F(TranslateTest, MissingFileOrLanguageLeavesTheWindow)
 TEST_F(TranslateTest, ActionHintsAndShortcuts)
 {
     Write(QStringLiteral(".lng"),
-          QStringLiteral("[FixtureForm]\r\nActionSave:h=&Save\r\nActionSave:s=Ctrl+S\r\nActionSave:s2=F2\r\n"
-                         "ActionHint:h=\r\nActionHint:s=\r\nActionKeep:s=Ctrl+Nonsense\r\n"
-                         "ActionFileExit:s=ESC\r\nActionFileExit:s2=F3\r\nActionBlank:h= \r\nActionBlank:s2=F4\r\n"));
+          QStringLiteral(
+              "[FixtureForm]\r\nActionSave:h=&Save\r\nActionSave:s=Ctrl+S\r\nActionSave:s2=F2\r\n"
+              "ActionHint:h=\r\nActionHint:s=\r\nActionKeep:s=Ctrl+Nonsense\r\n"
+              "ActionFileExit:s=ESC\r\nActionFileExit:s2=F3\r\nActionBlank:h= \r\nActionBlank:s2=F4\r\n"));
     struct Case
     {
         bool AllowExit;
         bool Hints;
     };
-    for (const Case c : {Case{false, true}, Case{true, false}})
-    {
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
         SCOPED_TRACE(c.AllowExit);
         OptionsContainer()->SetAllowExitWithEsc(c.AllowExit);
         TFixtureWindow w;
@@ -205,8 +209,8 @@ TEST_F(TranslateTest, ActionHintsAndShortcuts)
         EXPECT_EQ(w.Action("ActionKeep")->statusTip(), c.Hints ? "designed (Ctrl+Nonsense)" : "designed");
         QAction *exit = w.Action("ActionFileExit");
         // The secondary key of Exit is not read once its key is ESC.
-        EXPECT_EQ(exit->shortcuts(), c.AllowExit ? QList<QKeySequence>{QKeySequence(Qt::Key_Escape)}
-                                                 : QList<QKeySequence>{});
+        EXPECT_EQ(exit->shortcuts(),
+                  c.AllowExit ? QList<QKeySequence>{QKeySequence(Qt::Key_Escape)} : QList<QKeySequence>{});
         QAction *blank = w.Action("ActionBlank");
         EXPECT_EQ(blank->statusTip(), " "); // a blank hint takes no shortcut text
         EXPECT_TRUE(blank->shortcuts().contains(QKeySequence(Qt::Key_F4)));
@@ -254,13 +258,55 @@ TEST_F(TranslateTest, BaseDialogTranslatesAndClosesOnEsc)
 
 TEST_F(TranslateTest, ProgressDialogTakesTheLanguageFileButNotTheOverride)
 {
-    Write(QStringLiteral(".lng"), QStringLiteral("[ProgressDialog]\r\nActionCancel=Abbrechen\r\nActionOK=Gut\r\n"));
+    Write(QStringLiteral(".lng"),
+          QStringLiteral("[ProgressDialog]\r\nActionCancel=Abbrechen\r\nActionOK=Gut\r\n"));
     Write(QStringLiteral(".override"), QStringLiteral("[ProgressDialog]\r\nActionCancel=Nein\r\n"));
     OptionsContainer()->SetLanguage(FLanguage);
     TProgressDialog dialog(nullptr, 0, 10, QStringLiteral("x"), false, true);
     EXPECT_EQ(dialog.ButtonCancel->text(), "Abbrechen");
     dialog.ButtonCancel->click();
     EXPECT_EQ(dialog.ButtonCancel->text(), "Gut");
+}
+
+// The kinds with a label of their own, group boxes and the pages of tab controls.
+TEST_F(TranslateTest, LabelledControlsGroupBoxesAndPages)
+{
+    Write(QStringLiteral(".lng"),
+          QStringLiteral("[KindsForm]\r\nGroup=  Gruppe \r\nGroup:h=Gruppenhinweis\r\n"
+                         "Colors=Farbe\r\nFonts=Schrift\r\nEdit=Eingabe\r\n"
+                         "Sheet=Blatt\r\nPage=Seite\r\nTree:h=Baumhinweis\r\n"
+                         "Tagged=Markiert\r\n"));
+    QDialog form;
+    form.setObjectName(QStringLiteral("KindsForm"));
+    const auto named = [](QObject *AObject, const char *AName) {
+        AObject->setObjectName(QString::fromLatin1(AName));
+        return AObject;
+    };
+    auto *group = static_cast<QGroupBox *>(named(new QGroupBox(QStringLiteral("group"), &form), "Group"));
+    auto *colors = static_cast<TMyColorComboBox *>(named(new TMyColorComboBox(&form), "Colors"));
+    auto *fonts = static_cast<TMyFontComboBox *>(named(new TMyFontComboBox(&form), "Fonts"));
+    auto *edit = static_cast<TMyEdit *>(named(new TMyEdit(&form), "Edit"));
+    auto *pages = new TMyPageControl(&form);
+    auto *sheet = static_cast<TMyTabSheet *>(named(new TMyTabSheet(&form), "Sheet"));
+    sheet->SetPageControl(pages);
+    auto *tabs = new QTabWidget(&form);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("Page"));
+    tabs->addTab(page, QStringLiteral("page"));
+    auto *tree = static_cast<QTreeWidget *>(named(new QTreeWidget(&form), "Tree"));
+    auto *tagged = static_cast<QLabel *>(named(new QLabel(QStringLiteral("tagged"), &form), "Tagged"));
+    tagged->setProperty("Tag", 666); // a Tag matters only to buttons
+
+    TranslateComponent(&form, FLanguage, QStringLiteral(".lng"));
+    EXPECT_EQ(group->title(), " Gruppe ");
+    EXPECT_EQ(group->toolTip(), "Gruppenhinweis");
+    EXPECT_EQ(colors->BoundLabel()->text(), "Farbe");
+    EXPECT_EQ(fonts->BoundLabel()->text(), "Schrift");
+    EXPECT_EQ(edit->BoundLabel()->text(), "Eingabe");
+    EXPECT_EQ(sheet->Caption(), "Blatt");
+    EXPECT_EQ(tabs->tabText(0), "Seite");
+    EXPECT_EQ(tree->toolTip(), "Baumhinweis");
+    EXPECT_EQ(tagged->text(), "Markiert");
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "platform/HttpClient.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -58,12 +60,16 @@ protected:
         if (FThread.joinable())
             FThread.join();
     }
-    QString Url(const char *APath) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(APath); }
+    QString Url(const char *APath) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(APath);
+    }
     QString Target(const QString &AName) const { return FDir.path() + QStringLiteral("/out/") + AName; }
     // Nothing but the target (when there is one) in its folder: no temporary file stays behind.
     QStringList Leftovers() const
     {
-        return QDir(FDir.path() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return QDir(FDir.path() + QStringLiteral("/out"))
+            .entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
     QTemporaryDir FDir;
@@ -75,8 +81,7 @@ protected:
 
 TEST_F(DownloadTest, CompleteBodiesReachTheTarget)
 {
-    for (const char *path : {"/file", "/redirect"})
-    {
+    for (const char *path : {"/file", "/redirect"}) {
         SCOPED_TRACE(path);
         const QString target = Target(QStringLiteral("x.bin"));
         qint64 received = 0;
@@ -105,17 +110,17 @@ TEST_F(DownloadTest, FailuresKeepAnExistingTargetAndTellTheCaller)
         bool Abort;
     };
     const Case cases[] = {
-        {Url("/missing"), false},           // 404
-        {Url("/loop"), false},              // endless redirects
-        {Url("/file"), true},               // stopped by the caller
+        {Url("/missing"), false},                       // 404
+        {Url("/loop"), false},                          // endless redirects
+        {Url("/file"), true},                           // stopped by the caller
         {QStringLiteral("http://127.0.0.1:1/"), false}, // nothing listens
         {QStringLiteral("ftp://127.0.0.1/x"), false},   // not http
         {QStringLiteral("file:///etc/passwd"), false},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.Url.toStdString());
-        EXPECT_FALSE(DownloadFile(c.Url, target, [&](qint64, qint64 AReceived) { return !(c.Abort && AReceived > 0); }));
+        EXPECT_FALSE(DownloadFile(c.Url, target,
+                                  [&](qint64, qint64 AReceived) { return !(c.Abort && AReceived > 0); }));
         EXPECT_EQ(ReadAll(target), "old");
         EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("keep.txt")});
     }
@@ -132,6 +137,115 @@ TEST_F(DownloadTest, UnexpectedStatusNamesCodeAndReason)
     EXPECT_EQ(result.StatusCode, 404);
     EXPECT_EQ(QStringLiteral("Unexpected response %1 - %2").arg(result.StatusCode).arg(result.StatusText),
               "Unexpected response 404 - Not Found");
+}
+
+// The error boxes a download shows, answered in place of a user.
+struct TShownErrors
+{
+    TShownErrors()
+    {
+        FPrevious =
+            SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+                Texts.append(AText);
+                return mrOk;
+            });
+    }
+    ~TShownErrors() { SetMessageBoxHook(FPrevious); }
+    QStringList Texts;
+
+private:
+    TMessageBoxHook FPrevious;
+};
+
+TEST_F(DownloadTest, EachFailureShowsOneBoxWithItsReason)
+{
+    const QString target = Target(QStringLiteral("keep.txt"));
+    QDir().mkpath(QFileInfo(target).path());
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    {
+        TShownErrors shown;
+        EXPECT_FALSE(DownloadFile(Url("/missing"), target));
+        EXPECT_EQ(shown.Texts, QStringList{QStringLiteral("Unexpected response 404 - Not Found")});
+    }
+    {
+        TShownErrors shown;
+        EXPECT_FALSE(DownloadFile(QStringLiteral("http://127.0.0.1:1/"), target));
+        ASSERT_EQ(shown.Texts.size(), 1);
+        EXPECT_FALSE(shown.Texts.first().isEmpty()); // the transfer's own message
+        EXPECT_EQ(ReadAll(target), "old");
+    }
+    {
+        TShownErrors shown;
+        EXPECT_TRUE(DownloadFile(Url("/file"), target));
+        EXPECT_TRUE(shown.Texts.isEmpty());
+        EXPECT_EQ(ReadAll(target), FBody);
+    }
+}
+
+// A TLS server with a certificate of its own making: refused, unless the client is told to trust it
+// (which shows the refusal is the certificate's and not the connection's).
+TEST(DownloadTls, AnUntrustedCertificateIsRefused)
+{
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (openssl.isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess req;
+    req.setStandardOutputFile(QProcess::nullDevice());
+    req.setStandardErrorFile(QProcess::nullDevice());
+    req.start(openssl,
+              {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+               "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    ASSERT_TRUE(req.waitForFinished(30000));
+    ASSERT_EQ(req.exitCode(), 0);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(openssl, {"s_server", "-quiet", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert",
+                           cert, "-key", key, "-www"});
+    ASSERT_TRUE(server.waitForStarted());
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        up = socket.waitForConnected(100);
+        if (!up)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(up);
+    const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+
+    const QString target = dir.filePath(QStringLiteral("out/page.html"));
+    {
+        TShownErrors shown;
+        EXPECT_FALSE(DownloadFile(url, target));
+        ASSERT_EQ(shown.Texts.size(), 1);
+        EXPECT_TRUE(shown.Texts.first().contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
+            << shown.Texts.first().toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    THttpClientOptions trusting;
+    trusting.CaFile = cert;
+    QByteArray body;
+    const THttpResult result = THttpClient(trusting).Get(url, [&body](const char *AData, std::size_t ASize) {
+        body.append(AData, qsizetype(ASize));
+        return true;
+    });
+    EXPECT_TRUE(result.Completed) << result.Error.toStdString();
+    EXPECT_EQ(result.StatusCode, 200);
+    EXPECT_FALSE(body.isEmpty());
+    server.kill();
+    server.waitForFinished();
 }
 
 } // namespace

@@ -20,8 +20,9 @@ protected:
     {
         ASSERT_TRUE(FDir.isValid());
         FRoot = FDir.path();
-        for (const char *name : {"a.c", "b.h", "X.C", ".hidden.c", "readme.txt", "sub/c.c", "sub/.dot/d.h",
-                                 "sub/deep/e.H", "sub/deep/f.cpp", "other/g.c", "[a.c", "halt/inner/y.c", "halt/z.c"})
+        for (const char *name :
+             {"a.c", "b.h", "X.C", ".hidden.c", "readme.txt", "sub/c.c", "sub/.dot/d.h", "sub/deep/e.H",
+              "sub/deep/f.cpp", "other/g.c", "[a.c", "halt/inner/y.c", "halt/z.c"})
             Touch(QString::fromLatin1(name));
         ASSERT_EQ(symlink("a.c", QFile::encodeName(FRoot + "/link.c").constData()), 0);
         ASSERT_EQ(symlink("..", QFile::encodeName(FRoot + "/sub/loop").constData()), 0);
@@ -56,13 +57,11 @@ protected:
 TEST_F(FileSearchTest, MasksListWhatFindLists)
 {
     const QStringList files = GetFiles(FRoot, QStringLiteral("*.c;*.h"), true);
-    EXPECT_EQ(Sorted(files), Find({"-xtype", "f", "(", "-iname", "*.c", "-o", "-iname",
-                                   "*.h", ")"}));
+    EXPECT_EQ(Sorted(files), Find({"-xtype", "f", "(", "-iname", "*.c", "-o", "-iname", "*.h", ")"}));
     EXPECT_TRUE(files.contains(FRoot + "/link.c")); // a file link is listed
     EXPECT_EQ(Sorted(GetFiles(FRoot, QString(), true)), Find({"-xtype", "f"}));
     EXPECT_EQ(Sorted(GetFiles(FRoot, QStringLiteral("*.c;*.h"), false)),
-              Find({"-maxdepth", "1", "-xtype", "f", "(", "-iname", "*.c", "-o",
-                    "-iname", "*.h", ")"}));
+              Find({"-maxdepth", "1", "-xtype", "f", "(", "-iname", "*.c", "-o", "-iname", "*.h", ")"}));
     EXPECT_TRUE(GetFiles(FRoot, QStringLiteral("[a"), true).isEmpty());
     EXPECT_TRUE(GetFiles(FRoot + "/missing", QString(), true).isEmpty());
 }
@@ -97,14 +96,31 @@ TEST(FileUtils, ClusterSizeAndVersionText)
 {
     QTemporaryDir dir;
     QProcess stat;
-    stat.start(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%S"), dir.path()});
+    stat.start(QStringLiteral("stat"),
+               {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%S"), dir.path()});
     ASSERT_TRUE(stat.waitForFinished(10000));
-    EXPECT_EQ(GetDiskClusterSize(dir.path()), QString::fromUtf8(stat.readAllStandardOutput()).trimmed().toLongLong());
+    EXPECT_EQ(GetDiskClusterSize(dir.path()),
+              QString::fromUtf8(stat.readAllStandardOutput()).trimmed().toLongLong());
     EXPECT_EQ(GetDiskClusterSize(dir.path() + "/missing"), 0);
     EXPECT_EQ(GetDiskClusterSize(QString()), 0);
 
+    // The time stamp is the file's last write, in local time.
+    const QString stamped = dir.filePath(QStringLiteral("stamped.txt"));
+    QFile file(stamped);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QDateTime written = QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::LocalTime);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(GetFileTimeStamp(stamped), written);
+    EXPECT_EQ(GetFileTimeStamp(stamped).timeSpec(), Qt::LocalTime);
+    EXPECT_FALSE(GetFileTimeStamp(dir.filePath(QStringLiteral("missing"))).isValid());
+
     EXPECT_EQ(GetFileVersionText(QStringLiteral("  ")), GetFileVersionText(QString()));
-    EXPECT_TRUE(GetFileVersionText(QString()).contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_TRUE(
+        GetFileVersionText(QString()).contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_EQ(GetFileVersionText(QString()), QStringLiteral(QUILLMATE_TEST_VERSION));
     EXPECT_EQ(GetFileVersionText(QStringLiteral("/bin/sh")), "Version info not found.");
 }
 

@@ -33,8 +33,8 @@ TEST(FileManager, ShowItemsSendsOneUriThatKeepsTheName)
 {
     // A private session bus of our own, before anything in the process opens the session bus.
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address")});
     ASSERT_TRUE(daemon.waitForReadyRead(10000));
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
     ASSERT_FALSE(address.isEmpty());
@@ -43,7 +43,8 @@ TEST(FileManager, ShowItemsSendsOneUriThatKeepsTheName)
     QDBusConnection recorderBus = QDBusConnection::connectToBus(address, QStringLiteral("recorder"));
     ASSERT_TRUE(recorderBus.isConnected());
     TRecordingFileManager recorder;
-    ASSERT_TRUE(recorderBus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &recorder));
+    ASSERT_TRUE(
+        recorderBus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &recorder));
     ASSERT_TRUE(recorderBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
 
     QTemporaryDir dir;
@@ -64,6 +65,16 @@ TEST(FileManager, ShowItemsSendsOneUriThatKeepsTheName)
     ASSERT_EQ(uris.size(), 1);
     EXPECT_TRUE(uris.first().startsWith("file://"));
     EXPECT_EQ(QUrl(uris.first()).toLocalFile(), name);
+
+    // The properties of the file go the same way; an empty name asks nothing.
+    ShowFileProperties(QString());
+    ShowFileProperties(name);
+    const QDeadlineTimer second(5000);
+    while (recorder.Calls.size() < 2 && !second.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(recorder.Calls.size(), 2);
+    EXPECT_EQ(recorder.Calls.last().member(), "ShowItemProperties");
+    EXPECT_EQ(QUrl(recorder.Calls.last().arguments().value(0).toStringList().value(0)).toLocalFile(), name);
 
     recorderBus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     QDBusConnection::disconnectFromBus(QStringLiteral("recorder"));

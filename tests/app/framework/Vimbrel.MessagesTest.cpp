@@ -27,8 +27,7 @@ struct TSeenBox
 };
 
 // While AShow runs its modal box, AAct gets the box once it is up (and may press or close it).
-template <typename F>
-auto WithBox(TSeenBox &ASeen, const std::function<void(QMessageBox *)> &AAct, F AShow)
+template <typename F> auto WithBox(TSeenBox &ASeen, const std::function<void(QMessageBox *)> &AAct, F AShow)
 {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [&ASeen, AAct, poll] {
@@ -145,7 +144,8 @@ TEST_F(MessageBoxes, ButtonsAndResults)
         SCOPED_TRACE(c.Pressed);
         TSeenBox seen;
         const TModalResult result = WithBox(seen, Press(QString::fromUtf8(c.Pressed)), [&] {
-            return ShowMessageBox(QStringLiteral("T"), QStringLiteral("x"), TMsgDlgType::mtWarning, c.Set, 0, -1, -1);
+            return ShowMessageBox(QStringLiteral("T"), QStringLiteral("x"), TMsgDlgType::mtWarning, c.Set, 0,
+                                  -1, -1);
         });
         EXPECT_EQ(result, c.Result);
         QStringList sorted = seen.Buttons, expected = c.Captions;
@@ -159,7 +159,8 @@ TEST_F(MessageBoxes, ButtonsAndResults)
 TEST_F(MessageBoxes, SaveChangesAndErrorTexts)
 {
     TSeenBox ask;
-    EXPECT_EQ(WithBox(ask, Press(QStringLiteral("&Yes")), [] { return AskSaveChanges(false, QString()); }), mrYes);
+    EXPECT_EQ(WithBox(ask, Press(QStringLiteral("&Yes")), [] { return AskSaveChanges(false, QString()); }),
+              mrYes);
     EXPECT_EQ(ask.Text, QStringLiteral("Save changes?"));
     EXPECT_EQ(ask.Buttons.size(), 2);
 
@@ -183,20 +184,21 @@ TEST_F(MessageBoxes, SaveChangesAndErrorTexts)
 TEST(MessageBoxHook, AnswersInPlaceOfTheBoxUntilRemoved)
 {
     QStringList seen;
-    const TMessageBoxHook old = SetMessageBoxHook([&](const QString &ATitle, const QString &AText, TMsgDlgType,
-                                                      TMsgDlgButtons AButtons) {
-        seen << ATitle + QLatin1Char('|') + AText;
-        return AButtons.Contains(TMsgDlgBtn::mbCancel) ? mrCancel : mrNo;
-    });
+    const TMessageBoxHook old = SetMessageBoxHook(
+        [&](const QString &ATitle, const QString &AText, TMsgDlgType, TMsgDlgButtons AButtons) {
+            seen << ATitle + QLatin1Char('|') + AText;
+            return AButtons.Contains(TMsgDlgBtn::mbCancel) ? mrCancel : mrNo;
+        });
     EXPECT_EQ(AskSaveChanges(true), mrCancel);
     EXPECT_FALSE(ConfirmYesNo(QStringLiteral("Sure?")));
     ShowError(QStringLiteral("50% off"));
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Confirmation|Save changes?"), QStringLiteral("Confirmation|Sure?"),
-                                 QStringLiteral("Error|50% off")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Confirmation|Save changes?"),
+                                 QStringLiteral("Confirmation|Sure?"), QStringLiteral("Error|50% off")}));
     SetMessageBoxHook(old);
     // Without the hook and without windows the box answers with its first button again.
-    if (!MessageBoxesInstalled())
+    if (!MessageBoxesInstalled()) {
         EXPECT_TRUE(ConfirmYesNo(QStringLiteral("Sure?")));
+    }
 }
 
 TEST_F(MessageBoxes, CaptionsFollowTheLoadedTextsButFallbackTitlesStayEnglish)
@@ -209,7 +211,8 @@ TEST_F(MessageBoxes, CaptionsFollowTheLoadedTextsButFallbackTitlesStayEnglish)
     confirmation->Strings() = QStringList{QStringLiteral("Bestätigung")};
 
     TSeenBox seen;
-    EXPECT_TRUE(WithBox(seen, Press(QStringLiteral("&Ja")), [] { return ConfirmYesNo(QStringLiteral("?")); }));
+    EXPECT_TRUE(
+        WithBox(seen, Press(QStringLiteral("&Ja")), [] { return ConfirmYesNo(QStringLiteral("?")); }));
     EXPECT_EQ(seen.Buttons, QStringList({"&Ja", "&Nein"}));
     EXPECT_EQ(seen.Title, QStringLiteral("Bestätigung"));
 

@@ -1,6 +1,7 @@
 #include "app/framework/Vimbrel.StringUtils.h"
 
 #include "app/framework/Quillmate.XML.Validator.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -69,9 +70,9 @@ TEST(StringUtils, FormatJsonLayout)
         {"{}", 2, "\r\n", "{\r\n  \r\n}"},
         {" { \"a b\" :\t[ 1 , 2 ] }\r\n", 0, "\r\n", "{\"a b\":[1,2]}"},
         {R"({"k":"x\"y, {z}"})", 0, "\n", R"({"k":"x\"y, {z}"})"},  // one backslash: the string goes on
-        {R"({"k":"x\\", "n":1})", 0, "\n", R"({"k":"x\\","n":1})"},   // two: the quote ends the string
-        {R"(["a\\\"b c"])", 0, "\n", R"(["a\\\"b c"])"},               // three: goes on
-        {"}}}", 2, "\n", "\n}\n}\n}"},                                   // never a negative depth
+        {R"({"k":"x\\", "n":1})", 0, "\n", R"({"k":"x\\","n":1})"}, // two: the quote ends the string
+        {R"(["a\\\"b c"])", 0, "\n", R"(["a\\\"b c"])"},            // three: goes on
+        {"}}}", 2, "\n", "\n}\n}\n}"},                              // never a negative depth
         {"]{", 3, "\n", "\n]{\n   "},
         {"[1,[2]]", 1, "\n", "[\n 1,\n [\n  2\n ]\n]"},
     };
@@ -129,8 +130,19 @@ TEST(StringUtils, FormatXmlIndentsByTwoBlanks)
 
 TEST(StringUtils, FormatXmlKeepsMalformedText)
 {
+    // The parser's complaint is shown in an error box; the text comes back as it was.
+    QStringList shown;
+    const TMessageBoxHook previous = SetMessageBoxHook(
+        [&shown](const QString &, const QString &AText, TMsgDlgType ADialogType, TMsgDlgButtons) {
+            if (ADialogType == TMsgDlgType::mtError)
+                shown.append(AText);
+            return mrOk;
+        });
     const QString broken = QStringLiteral("<a><b></a>");
     EXPECT_EQ(FormatXML(broken), broken);
+    SetMessageBoxHook(previous);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown.first().isEmpty());
 }
 
 TEST(StringUtils, StringInArray)
@@ -257,7 +269,8 @@ TEST(XmlSafety, NothingOutsideTheTextIsRead)
         QStringLiteral("<!DOCTYPE r [<!ENTITY % p SYSTEM \"%1\"> %p;]><r/>").arg(url),
         QStringLiteral("<!DOCTYPE r [<!ENTITY % p SYSTEM \"file://%1\"> %p;]><r/>").arg(secretName),
         QStringLiteral("<!DOCTYPE r SYSTEM \"%1\"><r/>").arg(url),
-        QStringLiteral("<r xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"%1\" parse=\"text\"/></r>")
+        QStringLiteral(
+            "<r xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"%1\" parse=\"text\"/></r>")
             .arg(secretName),
     };
     for (const QString &document : documents) {
@@ -273,6 +286,9 @@ TEST(XmlSafety, NothingOutsideTheTextIsRead)
 
 TEST(XmlSafety, EntityExpansionStaysBounded)
 {
+    // A refused document is reported in an error box; answer it in place of a user.
+    const TMessageBoxHook previous =
+        SetMessageBoxHook([](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) { return mrOk; });
     QString laughs = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n");
     laughs += QStringLiteral("<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n");
     for (int i = 2; i <= 9; ++i) {
@@ -286,6 +302,7 @@ TEST(XmlSafety, EntityExpansionStaysBounded)
     EXPECT_LT(formatted.size(), 100000);
     TXMLValidator validator;
     validator.ValidateXml(laughs.split(QLatin1Char('\n')));
+    SetMessageBoxHook(previous);
 }
 
 } // namespace
