@@ -300,9 +300,20 @@ void TEditor::JoinText(const QString &ASeparator)
         const TWrenpadTextPosition end =
             std::max(editor->SelectionStartPosition(), editor->SelectionEndPosition());
         TWrenpadLines *lines = editor->Lines();
+        // Whole lines are joined, so whole lines are replaced: a selection that starts or ends inside
+        // a line would otherwise repeat the unselected parts. A selection that ends at the start of a
+        // line leaves that line out.
+        const int first = start.Line;
+        int last = std::min(end.Line, lines->Count() - 1);
+        if (last > first && end.Char <= 1)
+            --last;
         QStringList texts;
-        for (int line = start.Line; line <= end.Line && line < lines->Count(); ++line)
+        for (int line = first; line <= last; ++line)
             texts << lines->Strings(line);
+        if (last >= first) {
+            editor->SetSelectionStartPosition(TWrenpadTextPosition{1, first});
+            editor->SetSelectionEndPosition(TWrenpadTextPosition{int(lines->Strings(last).size()) + 1, last});
+        }
         editor->SetSelectedText(texts.join(separator));
     }
     SetActivePageCaptionModified(editor->Modified());

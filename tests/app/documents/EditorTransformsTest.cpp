@@ -134,12 +134,26 @@ TEST_F(EditorTransforms, ReplacementIsOneUndoStepAndMarksTheTab)
     EXPECT_EQ(editor->TextPosition(), (TWrenpadTextPosition{2, 1}));
 }
 
-TEST_F(EditorTransforms, JoinOfSelectedWholeLines)
+TEST_F(EditorTransforms, JoinReplacesTheWholeLinesOfTheSelection)
 {
-    TWrenpad *editor = Document(QStringLiteral("keep\nb\nc\nlast"));
-    Select(editor, {1, 1}, {2, 2});
-    Editor->JoinText(QStringLiteral(" + "));
-    EXPECT_EQ(Lines(editor), (QStringList{"keep", "b + c", "last"}));
+    struct Case
+    {
+        const char *Name;
+        TWrenpadTextPosition Start, End;
+    };
+    const Case cases[] = {
+        {"whole lines", {1, 1}, {3, 2}},
+        {"inside the lines", {2, 1}, {2, 2}},
+        {"up to the start of the next line", {1, 1}, {1, 3}},
+        {"backwards", {3, 2}, {1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWrenpad *editor = Document(QStringLiteral("keep\nbb\ncc\nlast"));
+        Select(editor, c.Start, c.End);
+        Editor->JoinText(QStringLiteral(" + "));
+        EXPECT_EQ(Lines(editor), (QStringList{"keep", "bb + cc", "last"}));
+    }
 }
 
 TEST_F(EditorTransforms, SeparatorIsAskedUntilGivenAndCancelChangesNothing)
