@@ -40,7 +40,7 @@ protected:
 
     TWrenpad *Document(const QString &AText)
     {
-        TsTabSheet *tab = Modified(Path(QStringLiteral("doc%1.txt").arg(++Documents)), AText);
+        TsTabSheet *tab = Modified(Write(QStringLiteral("doc%1.txt").arg(++Documents), QByteArray()), AText);
         Editor->SetActivePage(tab);
         return tab->FEditor;
     }
@@ -211,6 +211,22 @@ TEST_F(EditorTransforms, SpacesAndTabsFollowTheTabWidth)
     EXPECT_EQ(Lines(editor), (QStringList{"\t  x", "\ty"}));
     Editor->TabsToSpaces();
     EXPECT_EQ(Lines(editor), (QStringList{"      x", "    y"}));
+
+    // The direction and case of the replace settings stay theirs; the run still becomes one tab.
+    TWrenpadReplaceOptions options = editor->Replace().Options();
+    editor->Replace().SetOptions(options.Include(TWrenpadReplaceOption::roBackwards)
+                                     .Include(TWrenpadReplaceOption::roPrompt)
+                                     .Include(TWrenpadReplaceOption::roSelectedOnly));
+    Editor->SpacesToTabs();
+    const QString first = Lines(editor).value(0);
+    EXPECT_EQ(first.count(QLatin1Char('\t')), 1) << first.toStdString();
+    EXPECT_EQ(first.count(QLatin1Char(' ')), 2) << first.toStdString();
+    EXPECT_EQ(Lines(editor).value(1), QStringLiteral("\ty"));
+    EXPECT_TRUE(Log.Messages.isEmpty()) << "no prompt for a conversion";
+    const TWrenpadReplaceOptions after = editor->Replace().Options();
+    EXPECT_TRUE(after.Contains(TWrenpadReplaceOption::roBackwards));
+    EXPECT_FALSE(after.Contains(TWrenpadReplaceOption::roPrompt));
+    EXPECT_FALSE(after.Contains(TWrenpadReplaceOption::roSelectedOnly));
 }
 
 TEST_F(EditorTransforms, ControlTransformsActOnTheActiveDocument)
