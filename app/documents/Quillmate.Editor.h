@@ -27,6 +27,7 @@ struct TChangedFileEntry;
 class QTimer;
 class TEditor;
 class TEncoding;
+class TWrenpadPrint;
 
 // One open request.
 struct TEditorOpenParams
@@ -572,6 +573,75 @@ public:
     void ToggleLineNumbers();
     void ToggleCanClose();
     // ---- end of the search and edit commands ----
+
+    // ---- Text transforms, macros and printing ----
+    // The transforms act on the focused editor of the active tab and do nothing without one.
+    void ToggleBlockComment();
+    void ToggleLineComment();
+    void Clear();
+    void InsertLine();
+    void InsertLineBreak();
+    void InsertMode();
+    void DeleteWord();
+    void DeleteWhitespaceBackward();
+    void DeleteWhitespaceForward();
+    void DeleteWordBackward();
+    void DeleteWordForward();
+    void DeleteLine();
+    void DeleteCharForward();
+    void DeleteBeginningOfLine();
+    void DeleteEndOfLine();
+    // ACase: the case number of the control, -1 the next one of the cycle.
+    void ToggleCase(int ACase = -1);
+    void DeleteEmptyLines();
+    void DeleteWhitespace();
+    void DeleteComments();
+    void Sort(TWrenpadSortOptions AOptions);
+    // 0 both ends, 1 the left, 2 the right.
+    void Trim(int ATrimStyle);
+    void MoveSelection(TWrenpadMoveDirection ADirection);
+    // Shows or hides the sync edit of the active tab's main editor.
+    void ToggleSyncEdit();
+    // Replace-alls over the whole document: a run of TabWidth blanks and one tab.
+    void SpacesToTabs();
+    void TabsToSpaces();
+    // Keeps the first of equal lines (case matters).
+    void DeleteDuplicateLines();
+    // An empty separator is asked for; a cancelled question changes nothing.
+    void SplitText(const QString &ASeparator);
+    void JoinText(const QString &ASeparator);
+    void ConvertLineBreaks(TWrenpadLineBreak ALineBreak);
+    // AWidth 0 asks for the width (offering the last one) and keeps the answer.
+    void LineWrap(int AWidth);
+    // The hard wrap of a text at AWidth characters: after the last separator within the width, or
+    // at the width when there is none; the pieces joined with ALineBreak.
+    static QString WrapLines(const QString &AText, int AWidth, const QString &ALineBreak);
+    // The text question of the separator: the caption, the text offered and answered; true on OK.
+    using TTextQuery = std::function<bool(QWidget *AOwner, const QString &ACaption, QString &AValue)>;
+    static TTextQuery TextQuery;
+
+    // Macros of the active tab's main editor; the recorder is made on the first record or load.
+    void RecordMacro();
+    void StopMacro();
+    void PlaybackMacro(bool AUntilEndOfFile);
+    // An empty name asks for one; write errors pass to the caller.
+    void SaveMacro(const QString &AFilename);
+    // An empty name asks for one; a read error is reported and the editor stays usable.
+    void LoadMacro(const QString &AFilename);
+    // The image of the record/pause button: 89 (pause) while recording, else 88 (record).
+    int GetMacroRecordPauseImageIndex() const;
+    // The active tab's main editor's recorder; nullptr when it has none.
+    TWrenpadMacroRecorder *ActiveMacroRecorder() const;
+
+    // Printing of the active text tab.
+    // The hidden copy of ASource that is printed: its text, its highlighter and the print colours.
+    std::unique_ptr<TWrenpad> CreatePrintEditor(TWrenpad *ASource);
+    // Prepares AEditorPrint for the active tab's main editor (nothing for image and PDF tabs).
+    void InitializeEditorPrint(TWrenpadPrint *AEditorPrint);
+    void PrintPreview();
+    // Writes the active text tab as a highlighted HTML page; an empty name asks for one.
+    void HTMLExport(const QString &AFilename);
+    // ---- end of the transforms, macros and printing ----
 
 private:
     // Tab creation steps

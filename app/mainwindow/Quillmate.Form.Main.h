@@ -40,6 +40,7 @@ class QToolButton;
 class TEncoding;
 class TOutput;
 class QTabWidget;
+class QPrinter;
 
 
 class TMainForm : public QMainWindow
@@ -524,6 +525,26 @@ private:
     void FillSearchBarContext(TActionContext &AContext, TWrenpad *AText) const;
     QWidget *FPopupSearchEngineDialog = nullptr;
     TWrenpadSpellCheck *FSpellChecker = nullptr;
+
+    // Printing and macros of the active document (Quillmate.Form.Main.EditorCommands.cpp).
+public:
+    // Prints the active tab: the text through the print dialog and the window's print component,
+    // an image scaled to one page.
+    void PrintActiveDocument();
+    // The window's print component, made on first use.
+    TWrenpadPrint *EditorPrint();
+    // Replaces the print dialog when set (tests): the printer in, true when the user prints.
+    std::function<bool(QPrinter *APrinter)> OnPrintDialog;
+    // Record, pause/resume and stop on the active column; the record/pause button follows.
+    void StartMacroRecording();
+    void PauseMacro();
+    void StopMacroRecording();
+    // Loads the macro named by a macro reopen menu item (the caption after its first blank).
+    void LoadReopenMacro(QAction *AItem);
+
+private:
+    void SetMacroRecordPauseAction(const QString &AActionName);
+    std::unique_ptr<TWrenpadPrint, void (*)(TWrenpadPrint *)> FEditorPrint{nullptr, nullptr};
 };
 
 // The encoding list: the one process-wide, fixed-order table of the encodings a user can pick. Its

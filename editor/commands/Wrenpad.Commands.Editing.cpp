@@ -876,7 +876,8 @@ QMimeData *TCustomWrenpad::CreateDragData()
 {
     auto data = std::make_unique<QMimeData>();
     data->setText(WrenpadLineTextToText(SelectedText()));
-    data->setData(DragDataFormat(), QByteArray());
+    // The private format names the source editor; the drop itself takes the source from the drag.
+    data->setData(DragDataFormat(), objectName().toUtf8());
     return data.release();
 }
 
