@@ -255,8 +255,8 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
     EXPECT_FALSE(A("ActionEditInsertControlCharacterLS")->isEnabled());
     EXPECT_FALSE(A("ActionEditInsertControlCharacterPS")->isEnabled());
     // A command the window cannot carry out yet is shown disabled with its caption.
-    EXPECT_FALSE(A("ActionEditSortAsc")->isEnabled());
-    EXPECT_EQ(A("ActionEditSortAsc")->text(), QStringLiteral("Ascending"));
+    EXPECT_FALSE(A("ActionToolsStartSpeaking")->isEnabled());
+    EXPECT_EQ(A("ActionToolsStartSpeaking")->text(), QStringLiteral("Start speaking"));
     EXPECT_TRUE(A("ActionFileCanClose")->isChecked());
     EXPECT_TRUE(A("ActionViewLineNumbers")->isCheckable());
     EXPECT_FALSE(A("ActionToolsASCIIArt")->isVisible());
