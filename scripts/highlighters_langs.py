@@ -273,7 +273,8 @@ def html_like(name, script=True, xsl=False):
     else:
         sample = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<!-- A comment -->", "<root attribute=\"value\">",
                   "  <item>&amp; text<![CDATA[ raw ]]></item>", "</root>"]
-    return Lang(name, keywords=(), line=(), block=(), strings=(), case=False, fold=(), pairs=("<>",),
+    skips = [("<!--", "-->", "MultiLine"), ("<![CDATA[", "]]>", "MultiLine")]
+    return Lang(name, keywords=(), line=(), block=(), strings=(), case=False, fold=(), pairs=(), skips=skips,
                 hex_prefix=None, numbers=False, ranges=ranges, sample=sample, fold_tags=True, void=void,
                 highlighter_extra={"MultiHighlighter": True} if script else {},
                 main_extra={})
@@ -607,8 +608,8 @@ def build():
            sample=["/* A block comment */", "body {", "  color: red; width: 42px; content: \"x\"; background: #1F1F1F;",
                    "  display: block;", "}"]))
     A(Lang("JSON", W("true false null"), line=(), block=(), strings=(DQ,), fold=(("{", "}"), ("[", "]")),
-           hex_prefix=None, sample=["{", "  \"name\": \"Hello\",", "  \"values\": [1, 2.5, true, false, null]", "}"]))
-    A(Lang("JSON5", W("true false null Infinity NaN"), strings=(DQ, SQ), fold=(("{", "}"), ("[", "]")),
+           hex_prefix=None, pairs=("{}", "[]"), sample=["{", "  \"name\": \"Hello\",", "  \"values\": [1, 2.5, true, false, null]", "}"]))
+    A(Lang("JSON5", W("true false null Infinity NaN"), strings=(DQ, SQ), fold=(("{", "}"), ("[", "]")), pairs=("{}", "[]"),
            sample=["// A line comment", "{", "  /* A block comment */", "  name: 'Hello', value: 0x1F, \"n\": 42,",
                    "  flag: true", "}"]))
     A(Lang("YAML", W("true false null yes no on off"), line=("#",), block=(), strings=(DQ, SQ_NOESC), fold=(),
@@ -617,7 +618,7 @@ def build():
            sample=["# A line comment", "name: Hello", "values:", "  - \"a string\"", "  - 'another' ", "  - 42",
                    "enabled: true"]))
     A(Lang("INI", W("true false yes no on off"), line=(";", "#"), block=(), strings=(DQ_NOESC,), case=False,
-           fold=(), hex_prefix=None, ranges=[line_range("[", "Attribute", "Attribute", boln=True)],
+           fold=(), pairs=(), hex_prefix=None, ranges=[line_range("[", "Attribute", "Attribute", boln=True)],
            sample=["; A comment", "[Section]", "Name=\"Hello\"", "Count=42", "Enabled=true"]))
     A(Lang("Git", W("text binary eol crlf lf diff merge filter export-ignore"), line=("#",), block=(),
            strings=(), fold=(), hex_prefix=None, numbers=False, pairs=("[]",),
@@ -666,7 +667,9 @@ def build():
            delimiters="!\"#$%&'()*+,-./:;<=>?@[]^`{|}~",
            sample=["% A comment", "\\documentclass{article}", "\\begin{document}", "\\section{Hello} 42",
                    "\\end{document}"]))
-    A(Lang("Rich Text Format", (), line=(), block=(), strings=(), fold=(("{", "}"),), hex_prefix=None,
+    # A group's brace runs straight into its control word ("{\\rtf1"): no break character follows it.
+    A(Lang("Rich Text Format", (), line=(), block=(), strings=(), fold=(("{", "}", {"BreakCharFollows": False}),),
+           hex_prefix=None,
            pairs=("{}",), ranges=[{"Type": "ReservedWord", "Attributes": attrs("ReservedWord"),
                                    "AllowedCharacters": "abcdefghijklmnopqrstuvwxyz0123456789-",
                                    "TokenRange": {"Open": "\\", "Close": "", "OpenBreakType": "Any"}}],
