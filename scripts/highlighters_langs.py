@@ -324,7 +324,13 @@ def build():
                      "undelete update upsert using virtual webservice when where while with without yesterday"),
            strings=(SQ,), case=False))
     A(Lang("Go", GO_KW, strings=(DQ, ("`", "`", None, True)), chars=(SQ,), lists={"Method": GO_TYPES}))
-    A(Lang("Rust", RUST_KW, chars=(), lists={"Method": RUST_TYPES}, hex_prefix="0x",
+    # A quote opens a character literal or names a lifetime ('a, 'static): the literal ends at its closing
+    # quote, a lifetime at the first break character after its name. Not a skip region, so that a
+    # lifetime never hides the folds and words after it.
+    rust_char = string_range("'", "'", "\\", False, element="Character", type_="Character")
+    rust_char["Properties"]["CloseOnTerm"] = True
+    rust_char["Delimiters"] = " \t!\"#$%&()*+,-./:;<=>?@[]^`{|}~"
+    A(Lang("Rust", RUST_KW, chars=(), lists={"Method": RUST_TYPES}, hex_prefix="0x", ranges=[rust_char],
            extra_sample=["  let c = 'x';"]))
     A(Lang("Kotlin", KOTLIN_KW, strings=(('"""', '"""', None, True), DQ), chars=(SQ,)))
     A(Lang("Swift", SWIFT_KW, strings=(('"""', '"""', None, True), DQ), directive="#"))
