@@ -321,14 +321,16 @@ TEST_F(WrenpadFoldingTest, DelayedRescanEqualsAFreshScanWithTheSameBlocksCollaps
         for (int step = 0; step < 25; ++step) {
             // Collapse a few visible ranges.
             for (int k = pick(3); k > 0; --k)
-                if (IWrenpadFoldRange *range = Editor.GetCollapsableFoldRange(1 + pick(Editor.Lines()->Count())))
+                if (IWrenpadFoldRange *range =
+                        Editor.GetCollapsableFoldRange(1 + pick(Editor.Lines()->Count())))
                     Editor.CollapseCodeFoldingRange(range);
             // Edit a line that no collapsed block covers.
             std::vector<bool> covered(std::size_t(Editor.Lines()->Count()) + 2, false);
             IWrenpadFoldStore &store = Editor.AllCodeFoldingRanges();
             for (int i = 0; i < store.AllCount(); ++i)
                 if (const IWrenpadFoldRange *range = store.Items(i); range && range->Collapsed())
-                    for (int line = range->FromLine(); line <= range->ToLine() && line < int(covered.size()); ++line)
+                    for (int line = range->FromLine(); line <= range->ToLine() && line < int(covered.size());
+                         ++line)
                         covered[std::size_t(line)] = true;
             const int line = pick(Editor.Lines()->Count());
             if (!covered[std::size_t(line + 1)] && !covered[std::size_t(line + 2)]) {
@@ -359,10 +361,90 @@ TEST_F(WrenpadFoldingTest, DelayedRescanEqualsAFreshScanWithTheSameBlocksCollaps
             for (const int from : collapsed) {
                 IWrenpadFoldStore &ranges = fresh.AllCodeFoldingRanges();
                 for (int i = 0; i < ranges.AllCount(); ++i)
-                    if (IWrenpadFoldRange *range = ranges.Items(i); range && range->FromLine() == from && range->Collapsable())
+                    if (IWrenpadFoldRange *range = ranges.Items(i);
+                        range && range->FromLine() == from && range->Collapsable())
                         fresh.CollapseCodeFoldingRange(range);
             }
             ASSERT_EQ(Facts(Editor), Facts(fresh)) << Editor.Lines()->Text().toStdString();
+            ExpectTreeShape(Editor);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Block comments both as highlighter ranges and as skip regions of the fold scan.
+const char *const Comments = R"json({
+  "Highlighter": {"MainRules": {"SubRules": {"Range": [
+    {"Type": "BlockComment", "TokenRange": {"Open": "/*", "Close": "*/"}, "Attributes": {"Element": "Comment"}}]}}},
+  "CodeFolding": {"Ranges": [{
+    "SkipRegion": [{"OpenToken": "/*", "CloseToken": "*/", "RegionType": "MultiLine"}],
+    "FoldRegion": [{"OpenToken": "{", "CloseToken": "}"}]}]},
+  "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}]}
+})json";
+
+// The type of the highlighter range stored at the end of every line.
+std::vector<int> StoredRangeTypes(TWrenpad &AEditor)
+{
+    std::vector<int> result;
+    for (int i = 0; i < AEditor.Lines()->Count(); ++i) {
+        const TWrenpadRange *range = AEditor.Lines()->GetRanges(i);
+        result.push_back(range ? int(range->TokenType()) : -1);
+    }
+    return result;
+}
+
+// Random line edits with comments opening and closing, with collapsed blocks: after each delayed fold
+// rescan the stored line states equal those of a full tokenizing and the fold tree keeps its shape.
+// (A collapsed block stays as it is even when a comment now opens above it, so the folds themselves
+// are compared with a fresh scan only by the test above, on texts without comments.)
+TEST_F(WrenpadFoldingTest, EditsAcrossCommentsKeepStoredStatesAsAFullTokenizing)
+{
+    std::mt19937 random(1215);
+    const QStringList pieces{QStringLiteral("x {"),  QStringLiteral("}"), QStringLiteral("/* a"),
+                             QStringLiteral("b */"), QStringLiteral("y"), QStringLiteral(" ")};
+    const auto pick = [&](int ACount) { return int(random() % unsigned(ACount)); };
+    Load(Editor, Comments);
+    for (int round = 0; round < 30; ++round) {
+        QStringList lines;
+        for (int i = 5 + pick(30); i > 0; --i)
+            lines << pieces[pick(int(pieces.size()))];
+        Editor.Lines()->SetText(lines.join(u'\n'));
+        for (int step = 0; step < 25; ++step) {
+            if (pick(4) == 0)
+                if (IWrenpadFoldRange *range =
+                        Editor.GetCollapsableFoldRange(1 + pick(Editor.Lines()->Count())))
+                    Editor.CollapseCodeFoldingRange(range);
+            // Only a line that is shown can be edited.
+            const int line = pick(Editor.Lines()->Count());
+            bool hidden = false;
+            IWrenpadFoldStore &store = Editor.AllCodeFoldingRanges();
+            for (int i = 0; i < store.AllCount(); ++i)
+                if (const IWrenpadFoldRange *range = store.Items(i); range && range->Collapsed())
+                    hidden = hidden || (line + 1 >= range->FromLine() && line + 1 <= range->ToLine() + 1);
+            if (!hidden) {
+                const QString piece = pieces[pick(int(pieces.size()))];
+                switch (pick(3)) {
+                case 0:
+                    Editor.Lines()->Insert(line, piece);
+                    break;
+                case 1:
+                    if (Editor.Lines()->Count() > 2)
+                        Editor.Lines()->Delete(line);
+                    break;
+                default:
+                    Editor.Lines()->SetStrings(line, piece);
+                    break;
+                }
+            }
+            Editor.CodeFoldings().Rescan = true;
+            Editor.RescanCodeFoldingRanges();
+
+            TWrenpad fresh;
+            Load(fresh, Comments);
+            fresh.Lines()->SetText(Editor.Lines()->Text());
+            ASSERT_EQ(StoredRangeTypes(Editor), StoredRangeTypes(fresh))
+                << Editor.Lines()->Text().toStdString();
             ExpectTreeShape(Editor);
             if (HasFailure())
                 return;
