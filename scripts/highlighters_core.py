@@ -138,10 +138,12 @@ class Lang:
                 type_ = "Attribute"
             keylists.append(key_list(words, element, type_))
         # Bracket pairs are symbols: the pair search at the caret looks at symbol and keyword tokens.
+        # A token that opens a range of the rules stays that range's (Pascal's "{" comment).
+        range_tokens = {r.get("TokenRange", {}).get("Open") for r in ranges}
         symbols = []
         for o, c in self.pair_tokens():
             for t in (o, c):
-                if not any(ch.isalnum() for ch in t) and t not in symbols:
+                if not any(ch.isalnum() for ch in t) and t not in symbols and t not in range_tokens:
                     symbols.append(t)
         if symbols:
             keylists.append(key_list(symbols, "Symbol", "Symbol"))

@@ -241,6 +241,13 @@ CMAKE_COMMANDS = [
 ]
 
 
+# A script delimiter ("<%", "%>") is a directive token of its own; the code beside it keeps its colours.
+def script_mark(token):
+    r = line_range(token, "Directive", "Directive")
+    r["Properties"] = {"CloseOnAnyTerm": True}
+    return r
+
+
 def html_like(name, script=True, xsl=False):
     ranges = [block_comment("<!--", "-->"),
               {"Type": "String", "Attributes": attrs("String"),
@@ -351,7 +358,8 @@ def build():
                        "real record reduce ref require return scan select serial shared single sparse string subdomain "
                        "sync then this throw throws true try type uint union unmanaged use var when where while with "
                        "yield zip"), strings=(DQ, SQ)))
-    A(Lang("GLSL", C_KW + W("attribute uniform varying layout in out inout centroid flat smooth noperspective patch "
+    # The shading language keeps C's words but not C11's underscore keywords.
+    A(Lang("GLSL", [w for w in C_KW if not w.startswith("_")] + W("attribute uniform varying layout in out inout centroid flat smooth noperspective patch "
                             "sample buffer shared coherent volatile restrict readonly writeonly precision highp "
                             "mediump lowp invariant discard bool vec2 vec3 vec4 ivec2 ivec3 ivec4 bvec2 bvec3 bvec4 "
                             "uvec2 uvec3 uvec4 mat2 mat3 mat4 sampler2D sampler3D samplerCube subroutine true false"),
@@ -365,7 +373,7 @@ def build():
     A(Lang("Hack", PHP_KW + W("async await shape vec dict keyset tuple newtype type enum arraykey mixed nonnull "
                               "num noreturn"), line=("//", "#"), strings=(DQ, SQ), fold=(("{", "}"),)))
     A(Lang("PHP", PHP_KW, line=("//", "#"), strings=(DQ, SQ), case=False,
-           ranges=[line_range("<?php", "Directive", "Directive"), line_range("?>", "Directive", "Directive")]))
+           ranges=[script_mark("<?php"), script_mark("?>")]))
     A(Lang("Odin", W("asm auto_cast bit_set break case cast context continue defer distinct do dynamic else enum "
                      "fallthrough for foreign if import in map not_in or_else or_return package proc return struct "
                      "switch transmute typeid union using when where true false nil int i32 i64 u8 f32 f64 bool "
@@ -580,7 +588,7 @@ def build():
                hex_prefix="&h" if basic != "PureBasic" else "$"))
     A(Lang("ASP", BASIC_KW + W("response request server session application write redirect"), line=("'",),
            block=(), strings=(DQ_NOESC,), case=False, fold=(), hex_prefix="&h",
-           ranges=[line_range("<%", "Directive", "Directive"), line_range("%>", "Directive", "Directive")],
+           ranges=[script_mark("<%"), script_mark("%>")],
            sample=["<%", "' A line comment", "Dim name", "If name = \"\" Then Response.Write \"Hello\" & 42",
                    "%>"]))
     A(Lang("Structured Text", W("PROGRAM END_PROGRAM FUNCTION END_FUNCTION FUNCTION_BLOCK END_FUNCTION_BLOCK VAR "
