@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <bitset>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,53 @@ private:
     QSet<QString> FKeys;
 };
 
+// The words already listed from the text, as indexes into the item list in a flat table of
+// (hash, index) pairs: a word met again, by far the most frequent case, costs one probe of a
+// compact table instead of a walk through string nodes spread over memory.
+class TTextWordSet
+{
+public:
+    explicit TTextWordSet(const std::vector<TWrenpadCompletionProposalItem> &AItems) : FItems(AItems)
+    {
+        FSlots.assign(1024, {0, -1});
+    }
+    // True when AWord was not in the set; then the caller appends it at AIndex.
+    bool Insert(QStringView AWord, int AIndex)
+    {
+        if (2 * (FCount + 1) > FSlots.size())
+            Grow();
+        const std::uint32_t hash = std::uint32_t(qHash(AWord));
+        std::size_t slot = hash & (FSlots.size() - 1);
+        for (;; slot = (slot + 1) & (FSlots.size() - 1)) {
+            const auto &[slotHash, index] = FSlots[slot];
+            if (index < 0)
+                break;
+            if (slotHash == hash && FItems[std::size_t(index)].Keyword == AWord)
+                return false;
+        }
+        FSlots[slot] = {hash, AIndex};
+        ++FCount;
+        return true;
+    }
+
+private:
+    void Grow()
+    {
+        std::vector<std::pair<std::uint32_t, int>> old(FSlots.size() * 2, {0, -1});
+        old.swap(FSlots);
+        for (const auto &entry : old)
+            if (entry.second >= 0) {
+                std::size_t slot = entry.first & (FSlots.size() - 1);
+                while (FSlots[slot].second >= 0)
+                    slot = (slot + 1) & (FSlots.size() - 1);
+                FSlots[slot] = entry;
+            }
+    }
+    const std::vector<TWrenpadCompletionProposalItem> &FItems;
+    std::vector<std::pair<std::uint32_t, int>> FSlots;
+    std::size_t FCount = 0;
+};
+
 } // namespace
 
 void TCustomWrenpad::CompletionProposalTimerHandler()
@@ -92,7 +140,11 @@ QString TCustomWrenpad::GetLastWord()
 void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionProposalItem> &AItems,
                                                 bool AShowDescription)
 {
-    TItemAdder adder(AItems);
+    // Words hold no blanks, so a word met before is the one duplicate a text item can have; items
+    // listed before this call are checked by their keys as well.
+    std::optional<TItemAdder> adder;
+    if (!AItems.empty())
+        adder.emplace(AItems);
     const QString description = AShowDescription ? QStringLiteral("Text") : QString();
     const TWrenpadSkipRegions &regions = HighlighterDefinition().CompletionProposalSkipRegions();
     // The sets only preselect the characters where a token may start; the tokens compare exactly.
@@ -107,9 +159,16 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
     }
     std::vector<const TWrenpadSkipRegionItem *> open;
     QString word;
+    // Without earlier items the words of the text are the items themselves, looked up in place.
+    std::vector<TWrenpadCompletionProposalItem> ownItems;
+    std::vector<TWrenpadCompletionProposalItem> &words = adder ? ownItems : AItems;
+    TTextWordSet seen(words);
     const auto flush = [&] {
-        if (word.size() > 1)
-            adder.Add(word, description, -1);
+        if (word.size() > 1 && seen.Insert(word, int(words.size()))) {
+            words.push_back({word, description, -1});
+            if (adder)
+                adder->Add(word, description, -1);
+        }
         word.clear();
     };
     for (int lineIndex = 0; lineIndex < FLines->Count(); ++lineIndex) {
