@@ -12,6 +12,10 @@
 //     those from 1 MB;
 //   - one keystroke's spelling upkeep costs at most twice as much in 5 MB of English as in 5 KB.
 //   bench_HighlightingControl [benchmark flags]   (runs on the offscreen platform)
+//   bench_HighlightingControl --prose FILE        writes 5 MB of English with a few misspellings
+//   bench_HighlightingControl --spell FILE        checks FILE with the en_GB dictionary in a control
+//                                                 (DoSpellCheck) and prints the number of errors
+// bench/highlighting_control.sh runs the spelling scan beside hunspell, then the benchmarks.
 //
 // The C definition is the built-in one, read from the resource folder beside the build folder.
 
@@ -22,12 +26,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -296,8 +303,59 @@ BENCHMARK_CAPTURE(BM_SpellKeystroke, Large, true)->Unit(benchmark::kMicrosecond)
 
 } // namespace
 
+// Sentences of common words, every fortieth word misspelt.
+int WriteProse(const char *APath)
+{
+    static const char *const words[] = {"the",       "quick",   "brown",     "fox",      "jumps",  "over",
+                                        "lazy",      "dog",     "while",     "children", "read",   "books",
+                                        "about",     "distant", "mountains", "and",      "rivers", "colour",
+                                        "behaviour", "garden",  "morning",   "evening"};
+    static const char *const wrong[] = {"teh", "quikc", "mountian", "recieve", "gardn"};
+    std::mt19937 random(5);
+    QByteArray text;
+    for (int n = 0; text.size() < 5'000'000; ++n) {
+        text += n % 40 == 39 ? wrong[random() % std::size(wrong)] : words[random() % std::size(words)];
+        text += n % 12 == 11 ? ".\n" : " ";
+    }
+    QFile file(QString::fromLocal8Bit(APath));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "cannot write %s\n", APath);
+        return 1;
+    }
+    return 0;
+}
+
+int SpellFile(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", argv[2]);
+        return 1;
+    }
+    TWrenpadSpellCheck dictionary;
+    dictionary.SetFilename(QStringLiteral("/usr/share/hunspell/en_GB"));
+    int errors = 0;
+    {
+        TWrenpad editor;
+        editor.SetText(QString::fromUtf8(file.readAll()));
+        editor.SetOption(TWrenpadOption::eoSpellCheck, true);
+        editor.SetSpellCheck(&dictionary);
+        editor.DoSpellCheck();
+        errors = int(dictionary.Items().size());
+        editor.SetSpellCheck(nullptr);
+    }
+    std::printf("%d\n", errors);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--prose") == 0)
+        return WriteProse(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--spell") == 0)
+        return SpellFile(argc, argv);
     return benchsupport::RunOffscreenBenchmarks(
         argc, argv,
         [] {
