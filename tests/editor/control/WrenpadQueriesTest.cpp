@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 
 namespace {
 
@@ -77,6 +78,30 @@ protected:
 
     TWrenpad Editor;
 };
+
+// A built-in definition loaded over a text already there: the line states are the definition's (a
+// comment open over the lines it spans) and the blocks fold, as when the text comes after it.
+TEST(WrenpadDefinitionOverText, StoresTheLineStatesAndFoldsOfTheDefinition)
+{
+    TWrenpad editor;
+    editor.resize(400, 300);
+    editor.show();
+    editor.CodeFolding().SetVisible(true);
+    editor.SetText(QStringLiteral("/* open\nstill comment */\nvoid f()\n{\n}"));
+    editor.HighlighterDefinition().LoadFromFile(
+        QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+    ASSERT_TRUE(editor.Highlighter().Loaded());
+    editor.Highlighter().ResetRange();
+    TWrenpadRange *main = editor.Highlighter().Range();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(editor.Lines()->GetRanges(0), nullptr);
+    EXPECT_EQ(editor.Lines()->GetRanges(0)->TokenType(), TWrenpadRangeType::ttBlockComment);
+    for (int line = 1; line < 5; ++line)
+        EXPECT_EQ(editor.Lines()->GetRanges(line), main) << line;
+    const IWrenpadFoldRange *range = editor.GetCollapsableFoldRange(4);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->ToLine(), 5);
+}
 
 TEST_F(WrenpadQueriesTest, RescanStopsWhereTheStoredStateStays)
 {
