@@ -174,7 +174,8 @@ std::vector<std::pair<int, int>> TCustomWrenpad::CommentSpansOfLine(int ALine)
     FHighlighter->SetLine(line);
     int open = -1;
     while (!FHighlighter->EndOfLine()) {
-        const TWrenpadRangeType type = FHighlighter->TokenType();
+        // Comments are ranges: the key lists' word types need not be looked up.
+        const TWrenpadRangeType type = FHighlighter->RangeTokenType();
         const int position = FHighlighter->TokenPosition();
         if (type == TWrenpadRangeType::ttLineComment) {
             if (open >= 0)
