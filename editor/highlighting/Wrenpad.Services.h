@@ -316,4 +316,3 @@ public:
 // position; AFromLine and AFromOffset carry a forward walk from one hit to the next.
 TWrenpadTextPosition WrenpadOffsetToTextPosition(TWrenpadLines &ALines, int AOffset, int &AFromLine,
                                                  int &AFromOffset);
-

@@ -51,9 +51,15 @@ public:
     bool Changed() const override { return FInner.Changed(); }
     bool BreakTokenOnCharsetChange() const override { return FInner.BreakTokenOnCharsetChange(); }
     void SetBreakTokenOnCharsetChange(bool AValue) override { FInner.SetBreakTokenOnCharsetChange(AValue); }
-    void SetOption(TWrenpadHighlighterOption AOption, bool AEnabled) override { FInner.SetOption(AOption, AEnabled); }
+    void SetOption(TWrenpadHighlighterOption AOption, bool AEnabled) override
+    {
+        FInner.SetOption(AOption, AEnabled);
+    }
     void LoadFromJSON() override { FInner.LoadFromJSON(); }
-    TWrenpadCharSet ExcludedWordBreakCharacters() const override { return FInner.ExcludedWordBreakCharacters(); }
+    TWrenpadCharSet ExcludedWordBreakCharacters() const override
+    {
+        return FInner.ExcludedWordBreakCharacters();
+    }
     TWrenpadCharSet CommentCharacters() const override { return FInner.CommentCharacters(); }
     bool HasComments() const override { return FInner.HasComments(); }
     void GetKeywords(QStringList &AList) const override { FInner.GetKeywords(AList); }
@@ -181,12 +187,8 @@ TEST_F(WrenpadQueriesTest, KeywordAtTheCaret)
         bool Open;
     };
     const TCase cases[] = {
-        {"x := 1; END", 12, true, false},
-        {"BEGIN", 6, true, true},
-        {"begin", 3, true, true},
-        {"if a {", 7, true, true},
-        {"x := 1;", 8, false, false},
-        {"   ", 2, false, false},
+        {"x := 1; END", 12, true, false}, {"BEGIN", 6, true, true},     {"begin", 3, true, true},
+        {"if a {", 7, true, true},        {"x := 1;", 8, false, false}, {"   ", 2, false, false},
     };
     for (const TCase &c : cases) {
         SetText(QString::fromUtf8(c.Line));
