@@ -131,6 +131,61 @@ TEST_F(WrenpadFoldingTest, TokenFoldingFindsTheBlocksOfTheText)
     }
 }
 
+// The properties of fold items, each beside the same text without it.
+TEST_F(WrenpadFoldingTest, ItemPropertiesShapeTheRanges)
+{
+    const struct
+    {
+        const char *Items, *Text, *Folds;
+    } cases[] = {
+        // Ranges sharing one close token all end there.
+        {R"({"OpenToken": "PROC", "CloseToken": "END", "Properties": {"SharedClose": true}},
+            {"OpenToken": "BEGIN", "CloseToken": "END"})",
+         "PROC x\nBEGIN\ny\nEND", "1-4 2-4"},
+        {R"({"OpenToken": "PROC", "CloseToken": "END"}, {"OpenToken": "BEGIN", "CloseToken": "END"})",
+         "PROC x\nBEGIN\ny\nEND", "2-4"},
+        // A close token that may open the next range, unless it may not.
+        {R"({"OpenToken": "IF", "CloseToken": "ELSE"}, {"OpenToken": "ELSE", "CloseToken": "END"})",
+         "IF a\nx\nELSE\ny\nEND", "1-3 3-5"},
+        {R"({"OpenToken": "IF", "CloseToken": "ELSE", "Properties": {"NoDuplicateClose": true}},
+            {"OpenToken": "ELSE", "CloseToken": "END"})",
+         "IF a\nx\nELSE\ny\nEND", "1-3"},
+        // The range ends on the last line with text above its close token.
+        {R"({"OpenToken": "IF", "CloseToken": "ELSE", "Properties": {"TokenEndIsPreviousLine": true}})",
+         "IF a\nx\n\nELSE", "1-2"},
+        // The rest of the open token's line is not scanned; a removed range leaves nothing open.
+        {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"OpenTokenBreaksLine": true}})", "{ }\nx\n}",
+         "1-3"},
+        {R"({"OpenToken": "{", "CloseToken": "}"})", "{ }\nx\n}", ""},
+        {R"({"OpenToken": "X", "CloseToken": "Y", "Properties": {"OpenTokenBreaksLine": true}})", "X\nz\nY",
+         "1-3"},
+        {R"({"OpenToken": "X", "CloseToken": "Y", "Properties": {"OpenTokenBreaksLine": true, "RemoveRange": true}})",
+         "X\nz\nY", ""},
+        // No range opens inside one that takes none.
+        {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"NoSubs": true}})", "{\n{\n}\n}", "1-3"},
+        {R"({"OpenToken": "{", "CloseToken": "}"})", "{\n{\n}\n}", "1-4 2-3"},
+        // Tokens that count only first on their line.
+        {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"OpenTokenBeginningOfLine": true}})",
+         "x {\n}\n  {\n}", "3-4"},
+        {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"CloseTokenBeginningOfLine": true}})",
+         "{\nx }\n}", "1-3"},
+        {R"({"OpenToken": "{", "CloseToken": "}"})", "{\nx }\n}", "1-2"},
+        // A text later on the open token's line rejects the item.
+        {R"({"OpenToken": "IF", "CloseToken": "END", "Properties": {"SkipIfFoundAfterOpenToken": ["THEN"]}})",
+         "IF a THEN b\nx\nEND\nIF c\nx\nEND", "4-6"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray definition = QByteArray(R"({"Highlighter": {"MainRules": {"SubRules": {}}},
+            "CodeFolding": {"Ranges": [{"FoldRegion": [)") +
+                                      c.Items + "]}]}}";
+        TWrenpad editor;
+        Load(editor, definition.constData());
+        ASSERT_TRUE(editor.Highlighter().Loaded()) << c.Items;
+        editor.Lines()->SetText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(Folds(editor), QString::fromUtf8(c.Folds)) << c.Items << "\n" << c.Text;
+    }
+}
+
 TEST_F(WrenpadFoldingTest, TextFoldingFollowsIndentationAndOutlineCharacters)
 {
     struct TTextCase
