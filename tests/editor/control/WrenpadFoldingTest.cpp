@@ -210,6 +210,43 @@ TEST_F(WrenpadFoldingTest, TextFoldingFollowsIndentationAndOutlineCharacters)
     }
 }
 
+// With outlining the lines of comments take no part in the indentation outline.
+TEST_F(WrenpadFoldingTest, OutliningPassesOverCommentLines)
+{
+    const char *const comments = R"json({
+      "Highlighter": {"MainRules": {"SubRules": {"Range": [
+        {"Type": "LineComment", "TokenRange": {"Open": "#"}},
+        {"Type": "BlockComment", "TokenRange": {"Open": "/*", "Close": "*/"}}]}}}
+    })json";
+    const struct
+    {
+        bool Outlining, FoldComments;
+        const char *Text, *Folds;
+    } cases[] = {
+        // A line comment at no indentation ends the indented block it stands in, unless outlining
+        // passes over it.
+        {false, false, "a\n  b\n# note\n  c\nd", "1-5"},
+        {true, false, "a\n  b\n# note\n  c\nd", "1-5 2-4"},
+        // A block comment's lines up to the one that closes it are passed over; folding comments,
+        // they are outline lines like the others.
+        {true, false, "a\n  b\n/* x\ny\n*/ z\n  c", "1-6 2-4"},
+        {true, true, "a\n  b\n/* x\ny\n*/ z\n  c", "1-6"},
+    };
+    for (const auto &c : cases) {
+        TWrenpad editor;
+        Load(editor, comments);
+        editor.CodeFolding().SetOutlining(c.Outlining);
+        TWrenpadCodeFoldingOptions options = editor.CodeFolding().Options();
+        if (c.FoldComments)
+            options.Include(TWrenpadCodeFoldingOption::cfoFoldMultilineComments);
+        editor.CodeFolding().SetOptions(options);
+        editor.CodeFolding().TextFolding().SetActive(true);
+        editor.CodeFolding().TextFolding().SetOutlinedBySpacesAndTabs(true);
+        editor.Lines()->SetText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(Folds(editor), QString::fromUtf8(c.Folds)) << c.Outlining << " " << c.Text;
+    }
+}
+
 // a { b { } d { } } e { }
 const char *const Nested = "a {\n  b {\n    c\n  }\n  d {\n  }\n}\ne {\n}";
 
