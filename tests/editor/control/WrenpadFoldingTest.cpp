@@ -170,6 +170,10 @@ TEST_F(WrenpadFoldingTest, ItemPropertiesShapeTheRanges)
         {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"CloseTokenBeginningOfLine": true}})",
          "{\nx }\n}", "1-3"},
         {R"({"OpenToken": "{", "CloseToken": "}"})", "{\nx }\n}", "1-2"},
+        // A text that may run on from the open token belongs to it.
+        {R"({"OpenToken": "BEGIN", "CloseToken": "END", "Properties": {"OpenTokenCanBeFollowedBy": "TRAN"}})",
+         "BEGINTRAN\nx\nEND", "1-3"},
+        {R"({"OpenToken": "BEGIN", "CloseToken": "END"})", "BEGINTRAN\nx\nEND", ""},
         // A text later on the open token's line rejects the item.
         {R"({"OpenToken": "IF", "CloseToken": "END", "Properties": {"SkipIfFoundAfterOpenToken": ["THEN"]}})",
          "IF a THEN b\nx\nEND\nIF c\nx\nEND", "4-6"},
