@@ -66,15 +66,15 @@ private:
     QSet<QString> FKeys;
 };
 
-// The words already listed from the text, as indexes into the item list in a flat table of
-// (hash, index) pairs: a word met again, by far the most frequent case, costs one probe of a
-// compact table instead of a walk through string nodes spread over memory.
+// The words already listed from the text, as indexes into the item list in a flat table: a word
+// met again, by far the most frequent case, costs one probe of a compact table; a short word is
+// compared with the copy kept in its slot, so that the item list is not touched at all.
 class TTextWordSet
 {
 public:
     explicit TTextWordSet(const std::vector<TWrenpadCompletionProposalItem> &AItems) : FItems(AItems)
     {
-        FSlots.assign(1024, {0, -1});
+        FSlots.resize(1024);
     }
     // True when AWord was not in the set; then the caller appends it at AIndex.
     bool Insert(QStringView AWord, int AIndex)
@@ -82,34 +82,51 @@ public:
         if (2 * (FCount + 1) > FSlots.size())
             Grow();
         const std::uint32_t hash = std::uint32_t(qHash(AWord));
+        const bool isShort = AWord.size() <= ShortLength;
         std::size_t slot = hash & (FSlots.size() - 1);
         for (;; slot = (slot + 1) & (FSlots.size() - 1)) {
-            const auto &[slotHash, index] = FSlots[slot];
-            if (index < 0)
+            const TSlot &entry = FSlots[slot];
+            if (entry.Index < 0)
                 break;
-            if (slotHash == hash && FItems[std::size_t(index)].Keyword == AWord)
+            if (entry.Hash != hash || entry.Length != AWord.size())
+                continue;
+            if (isShort ? std::equal(AWord.begin(), AWord.end(), entry.Text)
+                        : FItems[std::size_t(entry.Index)].Keyword == AWord)
                 return false;
         }
-        FSlots[slot] = {hash, AIndex};
+        TSlot &entry = FSlots[slot];
+        entry.Hash = hash;
+        entry.Index = AIndex;
+        entry.Length = std::uint16_t(std::min<qsizetype>(AWord.size(), 0xFFFF));
+        if (isShort)
+            std::copy(AWord.begin(), AWord.end(), entry.Text);
         ++FCount;
         return true;
     }
 
 private:
+    static constexpr qsizetype ShortLength = 10;
+    struct TSlot
+    {
+        std::uint32_t Hash = 0;
+        int Index = -1;
+        std::uint16_t Length = 0;
+        QChar Text[ShortLength];
+    };
     void Grow()
     {
-        std::vector<std::pair<std::uint32_t, int>> old(FSlots.size() * 2, {0, -1});
+        std::vector<TSlot> old(FSlots.size() * 2);
         old.swap(FSlots);
-        for (const auto &entry : old)
-            if (entry.second >= 0) {
-                std::size_t slot = entry.first & (FSlots.size() - 1);
-                while (FSlots[slot].second >= 0)
+        for (const TSlot &entry : old)
+            if (entry.Index >= 0) {
+                std::size_t slot = entry.Hash & (FSlots.size() - 1);
+                while (FSlots[slot].Index >= 0)
                     slot = (slot + 1) & (FSlots.size() - 1);
                 FSlots[slot] = entry;
             }
     }
     const std::vector<TWrenpadCompletionProposalItem> &FItems;
-    std::vector<std::pair<std::uint32_t, int>> FSlots;
+    std::vector<TSlot> FSlots;
     std::size_t FCount = 0;
 };
 
