@@ -4,7 +4,10 @@
 //     (ControlSearchAll against EngineSearchAll, same document, same hits);
 //   - a replace-all costs per replacement with 100,000 hits in 10 MB at most twice what it costs with
 //     1,000 hits in 100 KB (the "per_replacement" counters of ReplaceAllLarge and ReplaceAllSmall);
-//   - a caret move in a tag of 20 MB of HTML costs at most twice one in 20 KB (TagLarge, TagSmall).
+//   - a caret move in a tag of 20 MB of HTML costs at most twice one in 20 KB (TagLarge, TagSmall);
+//   - the comment filter (soIgnoreComments) adds to a search-all at most 1.5 times the cost of
+//     tokenizing the lines that hold hits (ControlSearchAllIgnoreComments less ControlSearchAllC,
+//     over TokenizeHitLines, on 20 MB of C with a hit in code and one in a comment every few lines).
 //
 //   bench_Find [benchmark flags]   (runs on the offscreen platform)
 
@@ -16,7 +19,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -79,6 +86,76 @@ void BM_ControlSearchAll(benchmark::State &AState)
 }
 BENCHMARK(BM_ControlSearchAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+std::unique_ptr<TWrenpad> CommentEditor;
+
+// 20 MB of C: hits in code, in line comments and in block comments, with the built-in C definition.
+TWrenpad &CommentDocument()
+{
+    if (!CommentEditor) {
+        QString text;
+        while (text.size() < 20'000'000)
+            text += QStringLiteral("int needle = count + 1; // the needle of the loop\n"
+                                   "while (next) next = next->link;\n"
+                                   "/* a block comment about a needle */ value = 0x1F;\n");
+        CommentEditor = NewEditor(text);
+        CommentEditor->HighlighterDefinition().LoadFromFile(QDir::cleanPath(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../../resources/Highlighters/C.json")));
+        if (!CommentEditor->Highlighter().Loaded()) {
+            std::fprintf(stderr, "cannot load the C definition\n");
+            std::exit(1);
+        }
+        CommentEditor->Search().SetSearchText(QStringLiteral("needle"));
+    }
+    return *CommentEditor;
+}
+
+void BM_ControlSearchAllC(benchmark::State &AState)
+{
+    TWrenpad &editor = CommentDocument();
+    editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, false);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(editor.SearchAll());
+    AState.counters["hits"] = double(editor.Search().Items().size());
+}
+BENCHMARK(BM_ControlSearchAllC)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ControlSearchAllIgnoreComments(benchmark::State &AState)
+{
+    TWrenpad &editor = CommentDocument();
+    editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, true);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(editor.SearchAll());
+    AState.counters["hits"] = double(editor.Search().Items().size());
+    editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, false);
+}
+BENCHMARK(BM_ControlSearchAllIgnoreComments)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The baseline: every line that holds a hit tokenized once from the state stored for the line before.
+void BM_TokenizeHitLines(benchmark::State &AState)
+{
+    TWrenpad &editor = CommentDocument();
+    editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, false);
+    editor.SearchAll();
+    std::vector<int> lines;
+    for (const TWrenpadSearchItem &item : editor.Search().Items())
+        if (lines.empty() || lines.back() != item.BeginTextPosition.Line)
+            lines.push_back(item.BeginTextPosition.Line);
+    TWrenpadHighlighter &highlighter = editor.HighlighterDefinition();
+    TWrenpadLines &store = *editor.Lines();
+    for (auto _ : AState)
+        for (const int line : lines) {
+            if (line == 0)
+                highlighter.ResetRange();
+            else
+                highlighter.SetRange(store.GetRanges(line - 1));
+            highlighter.SetLine(store.GetTextLines(line));
+            highlighter.NextToEndOfLine();
+            benchmark::DoNotOptimize(highlighter.Range());
+        }
+    AState.counters["lines"] = double(lines.size());
+}
+BENCHMARK(BM_TokenizeHitLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ReplaceAll(benchmark::State &AState, std::int64_t ABytes, int AHitEvery)
 {
     const QString text = Document(ABytes, AHitEvery);
@@ -131,6 +208,7 @@ int main(int argc, char **argv)
         argc, argv,
         [] {
             SearchEditor.reset();
+            CommentEditor.reset();
             for (auto &editor : TagEditors)
                 editor.reset();
         },
@@ -146,7 +224,15 @@ int main(int argc, char **argv)
                 benchsupport::PrintGoal("replace-all per replacement, 10 MB over 100 KB", "<= 2.00x",
                                         benchsupport::Format("%.2fx", ratio), ratio <= 2.0);
             }
-            AResults.RatioAtMost("tag pair at the caret, 20 MB over 20 KB of HTML", "BM_Tag/Large", "BM_Tag/Small",
-                                 2.0);
+            AResults.RatioAtMost("tag pair at the caret, 20 MB over 20 KB of HTML", "BM_Tag/Large",
+                                 "BM_Tag/Small", 2.0);
+            const double filtered = AResults.Value("BM_ControlSearchAllIgnoreComments");
+            const double plain = AResults.Value("BM_ControlSearchAllC");
+            const double tokenize = AResults.Value("BM_TokenizeHitLines");
+            if (filtered > 0 && plain > 0 && tokenize > 0) {
+                const double ratio = (filtered - plain) / tokenize;
+                benchsupport::PrintGoal("comment filter of a search-all over tokenizing the hit lines",
+                                        "<= 1.50x", benchsupport::Format("%.2fx", ratio), ratio <= 1.5);
+            }
         });
 }

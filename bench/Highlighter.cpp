@@ -2,8 +2,10 @@
 // line states, as the editor's rescan does.
 //
 //   bench_Highlighter --generate FILE   writes the 20 MB source (keywords, strings, comments, numbers)
-//   bench_Highlighter --measure FILE    tokenizes it once, then the same text as one 10 MB line;
-//                                       prints MB/s of each
+//   bench_Highlighter --measure FILE [DEFINITION]
+//                                       tokenizes it once, then the same text as one 10 MB line;
+//                                       prints MB/s of each; with the rules of a definition file
+//                                       (a built-in one) in place of those built in code
 //   bench_Highlighter [benchmark flags] Google Benchmark runs over a generated 2 MB source
 // bench/highlighter.sh runs it beside the peers.
 #include "editor/highlighting/Wrenpad.Highlighter.Rules.h"
@@ -159,7 +161,7 @@ TResult Tokenize(TWrenpadHighlighter &AHighlighter, const QStringList &ALines)
     return result;
 }
 
-int Measure(const char *APath)
+int Measure(const char *APath, const char *ADefinition)
 {
     QFile file(QString::fromLocal8Bit(APath));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -170,7 +172,15 @@ int Measure(const char *APath)
     const QString text = QString::fromUtf8(bytes);
     const QStringList lines = text.split(QChar(u'\n'));
     TWrenpadHighlighter highlighter;
-    BuildRules(highlighter);
+    if (ADefinition) {
+        highlighter.LoadFromFile(QString::fromLocal8Bit(ADefinition));
+        if (!highlighter.Loaded()) {
+            std::fprintf(stderr, "cannot load %s\n", ADefinition);
+            return 1;
+        }
+    } else {
+        BuildRules(highlighter);
+    }
     const TResult byLine = Tokenize(highlighter, lines);
 
     // Half the text as a single line: the cost must stay linear without line breaks.
@@ -215,7 +225,7 @@ int main(int argc, char **argv)
         std::fclose(out);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
-        return Measure(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--measure") == 0)
+        return Measure(argv[2], argc == 4 ? argv[3] : nullptr);
     return benchsupport::RunBenchmarks(argc, argv);
 }

@@ -2,7 +2,9 @@
 # Tokenizes a generated 20 MB C-like source (keywords, strings, comments, numbers) with a rule tree
 # built in code, line by line, and the same text as one 10 MB line; beside source-highlight and
 # highlight on the same file when they are installed. Goal: at least 3 times faster than the faster
-# peer, and a single long line as fast per byte as many short ones. Each time is the best of three.
+# peer, and a single long line as fast per byte as many short ones. The built-in C and JavaScript
+# definitions (resources/Highlighters) run on the same file beside the peers' C and JavaScript
+# lexers, with the same goal. Each time is the best of three.
 # Usage: bench/highlighter.sh <bench build folder>
 set -euo pipefail
 build=${1:?bench build folder}
@@ -72,3 +74,26 @@ if [ -n "$peer_best" ]; then
     printf "goal: speed-up over the faster peer | >= 3x | %.1fx | %s\n", r, (r >= 3 ? "met" : "MISSED")
   }'
 fi
+
+# The built-in definitions, each beside the peers' lexer of its language.
+definitions="$(cd "$(dirname "$0")/.." && pwd)/resources/Highlighters"
+for pair in "C:c" "JavaScript:js"; do
+  name=${pair%%:*} lexer=${pair##*:}
+  times=()
+  for _ in 1 2 3; do
+    out=$("$bin" --measure "$src" "$definitions/$name.json")
+    times+=("$(sed -E 's/.* seconds=([0-9.]+).*/\1/' <<<"$out")")
+  done
+  def_s=$(best "${times[@]}")
+  awk -v n="built-in $name definition" -v b="$bytes" -v s="$def_s" \
+    'BEGIN { printf "%-31s %7.3f s  %8.1f MB/s\n", n, s, b / 1e6 / s }'
+  peer_best=""
+  command -v source-highlight >/dev/null && run_peer "source-highlight ($lexer)" source-highlight -s "$lexer" -f esc -i "$src" -o STDOUT
+  command -v highlight >/dev/null && run_peer "highlight ($lexer)" highlight --syntax="$lexer" -O ansi -i "$src"
+  if [ -n "$peer_best" ]; then
+    awk -v p="$peer_best" -v s="$def_s" -v n="$name" 'BEGIN {
+      r = p / s
+      printf "goal: built-in %s definition over the faster peer | >= 3x | %.1fx | %s\n", n, r, (r >= 3 ? "met" : "MISSED")
+    }'
+  fi
+done

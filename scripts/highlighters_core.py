@@ -82,7 +82,7 @@ class Lang:
                  pairs=("()", "[]", "{}"), lists=None, directive=None, hex_prefix="0x",
                  numbers=True, ranges=(), sample=None, extra_sample=(), fold_options=None,
                  fold_props=None, void=(), fold_tags=False, highlighter_extra=None,
-                 delimiters=None, main_name=None, main_extra=None, sets=()):
+                 delimiters=None, main_name=None, main_extra=None, sets=(), skips=()):
         self.name = name
         self.keywords = list(keywords)
         self.line = list(line)
@@ -108,6 +108,8 @@ class Lang:
         self.main_name = main_name or (name + " main")
         self.main_extra = main_extra or {}
         self.sets = list(sets)
+        # Skip regions of text that the main rules colour by ranges of their own (markup comments).
+        self.skips = list(skips)
 
     # The main rules: comments first, then strings, so that a quote inside a comment stays comment.
     def main_rules(self):
@@ -135,6 +137,16 @@ class Lang:
             if element == "Attribute":
                 type_ = "Attribute"
             keylists.append(key_list(words, element, type_))
+        # Bracket pairs are symbols: the pair search at the caret looks at symbol and keyword tokens.
+        # A token that opens a range of the rules stays that range's (Pascal's "{" comment).
+        range_tokens = {r.get("TokenRange", {}).get("Open") for r in ranges}
+        symbols = []
+        for o, c in self.pair_tokens():
+            for t in (o, c):
+                if not any(ch.isalnum() for ch in t) and t not in symbols and t not in range_tokens:
+                    symbols.append(t)
+        if symbols:
+            keylists.append(key_list(symbols, "Symbol", "Symbol"))
         sets = list(self.sets)
         if self.numbers:
             sets.append({"Symbols": DIGITS + ".", "Attributes": attrs("Number")})
@@ -161,6 +173,8 @@ class Lang:
             regions.append(skip(o, c, "MultiLine"))
         for o, c, e, m in self.strings + self.chars:
             regions.append(skip(o, c, "MultiLineString" if m else "SingleLineString"))
+        for o, c, kind in self.skips:
+            regions.append(skip(o, c, kind))
         return regions
 
     def make_sample(self):
@@ -197,8 +211,41 @@ class Lang:
             lines.append(closer.lower() if closer.isalpha() else closer)
         return lines
 
-    def document(self):
+    def pair_tokens(self):
+        return [(p[0], p[1]) if len(p) == 2 else tuple(p.split(" ")[:2]) for p in self.pairs]
+
+    # A sample line without its comments and strings (a rough cut: enough to see where a token is code).
+    def code_of(self, line):
+        for o, c in self.block:
+            while o in line:
+                start = line.index(o)
+                end = line.find(c, start + len(o))
+                line = line[:start] + ("" if end < 0 else line[end + len(c):])
+        for o, c, e, m in self.strings + self.chars:
+            while o in line:
+                start = line.index(o)
+                end = line.find(c, start + len(o))
+                line = line[:start] + ("" if end < 0 else line[end + len(c):])
+        for token in self.line:
+            if token in line:
+                line = line[:line.index(token)]
+        return line
+
+    # The sample shows the first pair, so that matching it can be seen (and tested) on the sample.
+    def sample_with_pair(self):
         sample = self.make_sample()
+        if not self.pairs:
+            return sample
+        open_, close = self.pair_tokens()[0]
+        if any(open_.lower() in self.code_of(line).lower() for line in sample):
+            return sample
+        line = open_ + "42" + close if len(open_) == 1 else open_ + " " + close
+        if self.sample is None and self.fold and len(sample) > 1:
+            return sample[:-1] + ["  " + line] + sample[-1:]
+        return sample + [line]
+
+    def document(self):
+        sample = self.sample_with_pair()
         highlighter = {"Sample": [l + "\r\n" for l in sample[:-1]] + sample[-1:]}
         highlighter.update(self.highlighter_extra)
         highlighter["MainRules"] = self.main_rules()
@@ -226,9 +273,8 @@ class Lang:
         if folding:
             doc["CodeFolding"] = {"Ranges": [folding]}
         if self.pairs:
-            doc["MatchingPair"] = {"Pairs": [{"OpenToken": p[0].lower() if len(p) == 2 else p.split(" ")[0].lower(),
-                                              "CloseToken": p[1].lower() if len(p) == 2 else p.split(" ")[1].lower()}
-                                             for p in self.pairs]}
+            doc["MatchingPair"] = {"Pairs": [{"OpenToken": o.lower(), "CloseToken": c.lower()}
+                                             for o, c in self.pair_tokens()]}
         if skips:
             doc["CompletionProposal"] = {"SkipRegion": skips}
         return doc

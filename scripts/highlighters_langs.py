@@ -241,6 +241,13 @@ CMAKE_COMMANDS = [
 ]
 
 
+# A script delimiter ("<%", "%>") is a directive token of its own; the code beside it keeps its colours.
+def script_mark(token):
+    r = line_range(token, "Directive", "Directive")
+    r["Properties"] = {"CloseOnAnyTerm": True}
+    return r
+
+
 def html_like(name, script=True, xsl=False):
     ranges = [block_comment("<!--", "-->"),
               {"Type": "String", "Attributes": attrs("String"),
@@ -273,7 +280,8 @@ def html_like(name, script=True, xsl=False):
     else:
         sample = ["<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<!-- A comment -->", "<root attribute=\"value\">",
                   "  <item>&amp; text<![CDATA[ raw ]]></item>", "</root>"]
-    return Lang(name, keywords=(), line=(), block=(), strings=(), case=False, fold=(), pairs=("<>",),
+    skips = [("<!--", "-->", "MultiLine"), ("<![CDATA[", "]]>", "MultiLine")]
+    return Lang(name, keywords=(), line=(), block=(), strings=(), case=False, fold=(), pairs=(), skips=skips,
                 hex_prefix=None, numbers=False, ranges=ranges, sample=sample, fold_tags=True, void=void,
                 highlighter_extra={"MultiHighlighter": True} if script else {},
                 main_extra={})
@@ -323,7 +331,13 @@ def build():
                      "undelete update upsert using virtual webservice when where while with without yesterday"),
            strings=(SQ,), case=False))
     A(Lang("Go", GO_KW, strings=(DQ, ("`", "`", None, True)), chars=(SQ,), lists={"Method": GO_TYPES}))
-    A(Lang("Rust", RUST_KW, chars=(), lists={"Method": RUST_TYPES}, hex_prefix="0x",
+    # A quote opens a character literal or names a lifetime ('a, 'static): the literal ends at its closing
+    # quote, a lifetime at the first break character after its name. Not a skip region, so that a
+    # lifetime never hides the folds and words after it.
+    rust_char = string_range("'", "'", "\\", False, element="Character", type_="Character")
+    rust_char["Properties"]["CloseOnTerm"] = True
+    rust_char["Delimiters"] = " \t!\"#$%&()*+,-./:;<=>?@[]^`{|}~"
+    A(Lang("Rust", RUST_KW, chars=(), lists={"Method": RUST_TYPES}, hex_prefix="0x", ranges=[rust_char],
            extra_sample=["  let c = 'x';"]))
     A(Lang("Kotlin", KOTLIN_KW, strings=(('"""', '"""', None, True), DQ), chars=(SQ,)))
     A(Lang("Swift", SWIFT_KW, strings=(('"""', '"""', None, True), DQ), directive="#"))
@@ -344,7 +358,8 @@ def build():
                        "real record reduce ref require return scan select serial shared single sparse string subdomain "
                        "sync then this throw throws true try type uint union unmanaged use var when where while with "
                        "yield zip"), strings=(DQ, SQ)))
-    A(Lang("GLSL", C_KW + W("attribute uniform varying layout in out inout centroid flat smooth noperspective patch "
+    # The shading language keeps C's words but not C11's underscore keywords.
+    A(Lang("GLSL", [w for w in C_KW if not w.startswith("_")] + W("attribute uniform varying layout in out inout centroid flat smooth noperspective patch "
                             "sample buffer shared coherent volatile restrict readonly writeonly precision highp "
                             "mediump lowp invariant discard bool vec2 vec3 vec4 ivec2 ivec3 ivec4 bvec2 bvec3 bvec4 "
                             "uvec2 uvec3 uvec4 mat2 mat3 mat4 sampler2D sampler3D samplerCube subroutine true false"),
@@ -358,7 +373,7 @@ def build():
     A(Lang("Hack", PHP_KW + W("async await shape vec dict keyset tuple newtype type enum arraykey mixed nonnull "
                               "num noreturn"), line=("//", "#"), strings=(DQ, SQ), fold=(("{", "}"),)))
     A(Lang("PHP", PHP_KW, line=("//", "#"), strings=(DQ, SQ), case=False,
-           ranges=[line_range("<?php", "Directive", "Directive"), line_range("?>", "Directive", "Directive")]))
+           ranges=[script_mark("<?php"), script_mark("?>")]))
     A(Lang("Odin", W("asm auto_cast bit_set break case cast context continue defer distinct do dynamic else enum "
                      "fallthrough for foreign if import in map not_in or_else or_return package proc return struct "
                      "switch transmute typeid union using when where true false nil int i32 i64 u8 f32 f64 bool "
@@ -573,7 +588,7 @@ def build():
                hex_prefix="&h" if basic != "PureBasic" else "$"))
     A(Lang("ASP", BASIC_KW + W("response request server session application write redirect"), line=("'",),
            block=(), strings=(DQ_NOESC,), case=False, fold=(), hex_prefix="&h",
-           ranges=[line_range("<%", "Directive", "Directive"), line_range("%>", "Directive", "Directive")],
+           ranges=[script_mark("<%"), script_mark("%>")],
            sample=["<%", "' A line comment", "Dim name", "If name = \"\" Then Response.Write \"Hello\" & 42",
                    "%>"]))
     A(Lang("Structured Text", W("PROGRAM END_PROGRAM FUNCTION END_FUNCTION FUNCTION_BLOCK END_FUNCTION_BLOCK VAR "
@@ -607,8 +622,8 @@ def build():
            sample=["/* A block comment */", "body {", "  color: red; width: 42px; content: \"x\"; background: #1F1F1F;",
                    "  display: block;", "}"]))
     A(Lang("JSON", W("true false null"), line=(), block=(), strings=(DQ,), fold=(("{", "}"), ("[", "]")),
-           hex_prefix=None, sample=["{", "  \"name\": \"Hello\",", "  \"values\": [1, 2.5, true, false, null]", "}"]))
-    A(Lang("JSON5", W("true false null Infinity NaN"), strings=(DQ, SQ), fold=(("{", "}"), ("[", "]")),
+           hex_prefix=None, pairs=("{}", "[]"), sample=["{", "  \"name\": \"Hello\",", "  \"values\": [1, 2.5, true, false, null]", "}"]))
+    A(Lang("JSON5", W("true false null Infinity NaN"), strings=(DQ, SQ), fold=(("{", "}"), ("[", "]")), pairs=("{}", "[]"),
            sample=["// A line comment", "{", "  /* A block comment */", "  name: 'Hello', value: 0x1F, \"n\": 42,",
                    "  flag: true", "}"]))
     A(Lang("YAML", W("true false null yes no on off"), line=("#",), block=(), strings=(DQ, SQ_NOESC), fold=(),
@@ -617,7 +632,7 @@ def build():
            sample=["# A line comment", "name: Hello", "values:", "  - \"a string\"", "  - 'another' ", "  - 42",
                    "enabled: true"]))
     A(Lang("INI", W("true false yes no on off"), line=(";", "#"), block=(), strings=(DQ_NOESC,), case=False,
-           fold=(), hex_prefix=None, ranges=[line_range("[", "Attribute", "Attribute", boln=True)],
+           fold=(), pairs=(), hex_prefix=None, ranges=[line_range("[", "Attribute", "Attribute", boln=True)],
            sample=["; A comment", "[Section]", "Name=\"Hello\"", "Count=42", "Enabled=true"]))
     A(Lang("Git", W("text binary eol crlf lf diff merge filter export-ignore"), line=("#",), block=(),
            strings=(), fold=(), hex_prefix=None, numbers=False, pairs=("[]",),
@@ -666,7 +681,9 @@ def build():
            delimiters="!\"#$%&'()*+,-./:;<=>?@[]^`{|}~",
            sample=["% A comment", "\\documentclass{article}", "\\begin{document}", "\\section{Hello} 42",
                    "\\end{document}"]))
-    A(Lang("Rich Text Format", (), line=(), block=(), strings=(), fold=(("{", "}"),), hex_prefix=None,
+    # A group's brace runs straight into its control word ("{\\rtf1"): no break character follows it.
+    A(Lang("Rich Text Format", (), line=(), block=(), strings=(), fold=(("{", "}", {"BreakCharFollows": False}),),
+           hex_prefix=None,
            pairs=("{}",), ranges=[{"Type": "ReservedWord", "Attributes": attrs("ReservedWord"),
                                    "AllowedCharacters": "abcdefghijklmnopqrstuvwxyz0123456789-",
                                    "TokenRange": {"Open": "\\", "Close": "", "OpenBreakType": "Any"}}],

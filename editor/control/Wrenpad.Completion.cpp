@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <bitset>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,70 @@ private:
     QSet<QString> FKeys;
 };
 
+// The words already listed from the text, as indexes into the item list in a flat table: a word
+// met again, by far the most frequent case, costs one probe of a compact table; a short word is
+// compared with the copy kept in its slot, so that the item list is not touched at all.
+class TTextWordSet
+{
+public:
+    explicit TTextWordSet(const std::vector<TWrenpadCompletionProposalItem> &AItems) : FItems(AItems)
+    {
+        FSlots.resize(1024);
+    }
+    // True when AWord was not in the set; then the caller appends it at AIndex.
+    bool Insert(QStringView AWord, int AIndex)
+    {
+        if (2 * (FCount + 1) > FSlots.size())
+            Grow();
+        const std::uint32_t hash = std::uint32_t(qHash(AWord));
+        const bool isShort = AWord.size() <= ShortLength;
+        std::size_t slot = hash & (FSlots.size() - 1);
+        for (;; slot = (slot + 1) & (FSlots.size() - 1)) {
+            const TSlot &entry = FSlots[slot];
+            if (entry.Index < 0)
+                break;
+            if (entry.Hash != hash || entry.Length != AWord.size())
+                continue;
+            if (isShort ? std::equal(AWord.begin(), AWord.end(), entry.Text)
+                        : FItems[std::size_t(entry.Index)].Keyword == AWord)
+                return false;
+        }
+        TSlot &entry = FSlots[slot];
+        entry.Hash = hash;
+        entry.Index = AIndex;
+        entry.Length = std::uint16_t(std::min<qsizetype>(AWord.size(), 0xFFFF));
+        if (isShort)
+            std::copy(AWord.begin(), AWord.end(), entry.Text);
+        ++FCount;
+        return true;
+    }
+
+private:
+    static constexpr qsizetype ShortLength = 10;
+    struct TSlot
+    {
+        std::uint32_t Hash = 0;
+        int Index = -1;
+        std::uint16_t Length = 0;
+        QChar Text[ShortLength];
+    };
+    void Grow()
+    {
+        std::vector<TSlot> old(FSlots.size() * 2);
+        old.swap(FSlots);
+        for (const TSlot &entry : old)
+            if (entry.Index >= 0) {
+                std::size_t slot = entry.Hash & (FSlots.size() - 1);
+                while (FSlots[slot].Index >= 0)
+                    slot = (slot + 1) & (FSlots.size() - 1);
+                FSlots[slot] = entry;
+            }
+    }
+    const std::vector<TWrenpadCompletionProposalItem> &FItems;
+    std::vector<TSlot> FSlots;
+    std::size_t FCount = 0;
+};
+
 } // namespace
 
 void TCustomWrenpad::CompletionProposalTimerHandler()
@@ -92,7 +157,11 @@ QString TCustomWrenpad::GetLastWord()
 void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionProposalItem> &AItems,
                                                 bool AShowDescription)
 {
-    TItemAdder adder(AItems);
+    // Words hold no blanks, so a word met before is the one duplicate a text item can have; items
+    // listed before this call are checked by their keys as well.
+    std::optional<TItemAdder> adder;
+    if (!AItems.empty())
+        adder.emplace(AItems);
     const QString description = AShowDescription ? QStringLiteral("Text") : QString();
     const TWrenpadSkipRegions &regions = HighlighterDefinition().CompletionProposalSkipRegions();
     // The sets only preselect the characters where a token may start; the tokens compare exactly.
@@ -107,9 +176,16 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
     }
     std::vector<const TWrenpadSkipRegionItem *> open;
     QString word;
+    // Without earlier items the words of the text are the items themselves, looked up in place.
+    std::vector<TWrenpadCompletionProposalItem> ownItems;
+    std::vector<TWrenpadCompletionProposalItem> &words = adder ? ownItems : AItems;
+    TTextWordSet seen(words);
     const auto flush = [&] {
-        if (word.size() > 1)
-            adder.Add(word, description, -1);
+        if (word.size() > 1 && seen.Insert(word, int(words.size()))) {
+            words.push_back({word, description, -1});
+            if (adder)
+                adder->Add(word, description, -1);
+        }
         word.clear();
     };
     for (int lineIndex = 0; lineIndex < FLines->Count(); ++lineIndex) {

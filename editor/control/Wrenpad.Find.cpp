@@ -174,7 +174,8 @@ std::vector<std::pair<int, int>> TCustomWrenpad::CommentSpansOfLine(int ALine)
     FHighlighter->SetLine(line);
     int open = -1;
     while (!FHighlighter->EndOfLine()) {
-        const TWrenpadRangeType type = FHighlighter->TokenType();
+        // Comments are ranges: the key lists' word types need not be looked up.
+        const TWrenpadRangeType type = FHighlighter->RangeTokenType();
         const int position = FHighlighter->TokenPosition();
         if (type == TWrenpadRangeType::ttLineComment) {
             if (open >= 0)
@@ -210,7 +211,8 @@ bool TCustomWrenpad::FindNext(bool AHandleNotFound)
     FSearch->ItemIndex = index;
     if (index >= 0) {
         const TWrenpadSearchItem item = items[std::size_t(index)];
-        GoToLineAndSetPosition(item.EndTextPosition.Line, item.EndTextPosition.Char, FSearch->ResultPosition());
+        GoToLineAndSetPosition(item.EndTextPosition.Line, item.EndTextPosition.Char,
+                               FSearch->ResultPosition());
         FPosition.SelectionStart = item.BeginTextPosition;
         FPosition.SelectionEnd = item.EndTextPosition;
         Repaint();
@@ -230,7 +232,8 @@ bool TCustomWrenpad::FindNext(bool AHandleNotFound)
     if (count == 1)
         return true;
     if (count > 1) {
-        if (wrap || (options.Contains(TWrenpadSearchOption::soShowSearchMatchNotFound) && ConfirmSearchWrapAround())) {
+        if (wrap || (options.Contains(TWrenpadSearchOption::soShowSearchMatchNotFound) &&
+                     ConfirmSearchWrapAround())) {
             MoveCaretToBeginning();
             return FindNext(true);
         }
@@ -294,7 +297,8 @@ bool TCustomWrenpad::SelectSearchItem(int AIndex)
         return false;
     const TWrenpadSearchItem item = items[std::size_t(AIndex)];
     FSearch->ItemIndex = AIndex;
-    GoToLineAndSetPosition(item.BeginTextPosition.Line, item.BeginTextPosition.Char, FSearch->ResultPosition());
+    GoToLineAndSetPosition(item.BeginTextPosition.Line, item.BeginTextPosition.Char,
+                           FSearch->ResultPosition());
     FPosition.SelectionStart = item.BeginTextPosition;
     FPosition.SelectionEnd = item.EndTextPosition;
     Repaint();
@@ -354,7 +358,8 @@ bool TCustomWrenpad::ReplaceSelectedText(const QString &AReplaceText, const QStr
 }
 
 std::optional<QString> TCustomWrenpad::RegexReplacementAt(const TWrenpadSearchItem &AHit,
-                                                          const QString &ASearchText, const QString &AReplaceText)
+                                                          const QString &ASearchText,
+                                                          const QString &AReplaceText)
 {
     // The expression sees the hit's lines and the one after them, so that look-arounds and anchors
     // judge the hit where it stands.
@@ -437,7 +442,8 @@ int TCustomWrenpad::ReplaceText(const QString &ASearchText, const QString &ARepl
         BeginUpdate();
         updating = true;
     }
-    TWrenpadReplaceAction action = AReplaceAll ? TWrenpadReplaceAction::raReplaceAll : TWrenpadReplaceAction::raReplace;
+    TWrenpadReplaceAction action =
+        AReplaceAll ? TWrenpadReplaceAction::raReplaceAll : TWrenpadReplaceAction::raReplace;
     if (prompt)
         count = 0;
 
@@ -553,8 +559,8 @@ int TCustomWrenpad::ReplaceText(const QString &ASearchText, const QString &ARepl
 
 // The word search of sync edit
 
-void TCustomWrenpad::FindWords(const QString &AWord, std::vector<TWrenpadTextPosition> &AList, bool ACaseSensitive,
-                               bool AWholeWordsOnly)
+void TCustomWrenpad::FindWords(const QString &AWord, std::vector<TWrenpadTextPosition> &AList,
+                               bool ACaseSensitive, bool AWholeWordsOnly)
 {
     const qsizetype length = AWord.size();
     const int count = FLines->Count();
@@ -579,7 +585,8 @@ void TCustomWrenpad::FindWords(const QString &AWord, std::vector<TWrenpadTextPos
         const qsizetype size = text.size();
         qsizetype from = inBlock && line == firstLine ? qMax(blockStart.Char - 1, 0) : 0;
         // On the block's last line an occurrence must end by the block's end.
-        const qsizetype limit = inBlock && line == lastLine ? qMin<qsizetype>(qMax(blockEnd.Char - 1, 0), size) : size;
+        const qsizetype limit =
+            inBlock && line == lastLine ? qMin<qsizetype>(qMax(blockEnd.Char - 1, 0), size) : size;
         while (from + length <= limit) {
             bool equal = true;
             for (qsizetype k = 0; k < length && equal; ++k) {

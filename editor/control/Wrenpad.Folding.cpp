@@ -77,8 +77,8 @@ struct TScanLines
 class TTokenFoldScanner
 {
 public:
-    TTokenFoldScanner(TWrenpadLines &ALines, TWrenpadHighlighter &AHighlighter, TWrenpadAllCodeFoldingRanges &ARanges,
-                      int ATabWidth, bool AColumns)
+    TTokenFoldScanner(TWrenpadLines &ALines, TWrenpadHighlighter &AHighlighter,
+                      TWrenpadAllCodeFoldingRanges &ARanges, int ATabWidth, bool AColumns)
         : FLines(ALines), FHighlighter(AHighlighter), FAll(ARanges), FTabWidth(ATabWidth), FColumns(AColumns)
     {}
 
@@ -216,7 +216,8 @@ private:
 
     void CloseStep()
     {
-        if (FOpen.empty() || !InSet(FHighlighter.FoldCloseKeyChars(), CodeFoldingFoldCase(FText->at(FPosition).unicode())))
+        if (FOpen.empty() ||
+            !InSet(FHighlighter.FoldCloseKeyChars(), CodeFoldingFoldCase(FText->at(FPosition).unicode())))
             return;
         const int start = FPosition;
         size_t index = FOpen.size();
@@ -227,7 +228,8 @@ private:
             if (item->CloseTokenBeginningOfLine && !FBeginningOfLine)
                 return;
             const int end = start + int(item->CloseToken.size());
-            if (FoldTokenAt(*FText, start, item->CloseToken) && (!item->BreakCharFollows || BreakCharsAround(start, end))) {
+            if (FoldTokenAt(*FText, start, item->CloseToken) &&
+                (!item->BreakCharFollows || BreakCharsAround(start, end))) {
                 RemoveOpen(index);
                 if (!range->IsExtraTokenFound && !item->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
                     FPosition = start;
@@ -238,7 +240,8 @@ private:
                     for (size_t other = FOpen.size(); other > 0;) {
                         --other;
                         TRange *shared = FOpen[other];
-                        if (shared->RegionItem->SharedClose && FoldTokenAt(*FText, start, shared->RegionItem->CloseToken)) {
+                        if (shared->RegionItem->SharedClose &&
+                            FoldTokenAt(*FText, start, shared->RegionItem->CloseToken)) {
                             SetCloseLine(shared);
                             RemoveOpen(other);
                         }
@@ -339,7 +342,8 @@ private:
                     }
                 }
             }
-            if (item.OpenToken.isEmpty() || c != item.OpenToken[0].unicode() || !FoldTokenAt(text, start, item.OpenToken))
+            if (item.OpenToken.isEmpty() || c != item.OpenToken[0].unicode() ||
+                !FoldTokenAt(text, start, item.OpenToken))
                 continue;
             int end = start + int(item.OpenToken.size());
             if (!item.OpenTokenCanBeFollowedBy.isEmpty() && end < text.size() &&
@@ -363,8 +367,8 @@ private:
         FPosition = std::min<int>(start, std::max<int>(0, int(text.size()) - 1));
         if (!winner)
             return false;
-        if (parent && !parent->RegionItem->BreakIfNotFoundBeforeNextRegion.isEmpty() && !parent->IsExtraTokenFound &&
-            !winner->RemoveRange) {
+        if (parent && !parent->RegionItem->BreakIfNotFoundBeforeNextRegion.isEmpty() &&
+            !parent->IsExtraTokenFound && !winner->RemoveRange) {
             FOpen.pop_back();
             --FLevel;
         }
@@ -392,7 +396,8 @@ private:
             if (item.OpenToken.isEmpty() || c != item.OpenToken[0].unicode() || SkipEscaped(FPosition))
                 continue;
             const int next = FPosition + int(item.OpenToken.size());
-            if (!item.SkipIfNextCharIsNot.isNull() && next < text.size() && text[next] == item.SkipIfNextCharIsNot)
+            if (!item.SkipIfNextCharIsNot.isNull() && next < text.size() &&
+                text[next] == item.SkipIfNextCharIsNot)
                 continue;
             const int after = SkipOpenMatch(FPosition, item);
             if (after < 0)
@@ -513,11 +518,12 @@ void AddTagRegions(TWrenpadLines &ALines, TWrenpadHighlighter &AHighlighter, boo
         const QString &text = ALines.GetTextLines(index);
         const int length = int(text.size());
         for (int i = 0; i < length; ++i) {
-            if (text[i] != u'<' || (i + 1 < length && (text[i + 1] == u'!' || text[i + 1] == u'/' || text[i + 1] == u'?')))
+            if (text[i] != u'<' ||
+                (i + 1 < length && (text[i + 1] == u'!' || text[i + 1] == u'/' || text[i + 1] == u'?')))
                 continue;
             int j = i + 1;
-            while (j < length && !text[j].isNull() && text[j] != u' ' && text[j] != u'>' && text[j] != u'\r' &&
-                   text[j] != u'\n')
+            while (j < length && !text[j].isNull() && text[j] != u' ' && text[j] != u'>' &&
+                   text[j] != u'\r' && text[j] != u'\n')
                 ++j;
             QString name = text.mid(i + 1, j - i - 1);
             for (QChar &c : name)
@@ -555,13 +561,43 @@ void AddTagRegions(TWrenpadLines &ALines, TWrenpadHighlighter &AHighlighter, boo
     }
 }
 
-void TextFoldScan(TWrenpadLines &ALines, const TWrenpadTextFolding &AFolding, TWrenpadAllCodeFoldingRanges &AAll,
-                  const std::vector<int> &AScanLines, int ATabWidth, bool AColumns, const TProgress &AProgress,
-                  int AReportEvery, const std::function<TRange *(int)> &AKeptAt)
+// AComments, when given (outlining), are the comment tokens whose lines the scan passes over; with
+// AFoldMultilineComments a block comment's lines are outline lines like the others.
+void TextFoldScan(TWrenpadLines &ALines, const TWrenpadTextFolding &AFolding,
+                  TWrenpadAllCodeFoldingRanges &AAll, const std::vector<int> &AScanLines, int ATabWidth,
+                  bool AColumns, const TProgress &AProgress, int AReportEvery,
+                  const std::function<TRange *(int)> &AKeptAt, const TWrenpadHighlighterComments *AComments,
+                  bool AFoldMultilineComments)
 {
     std::vector<TRange *> open;
     int previous = -1;
     int sinceReport = 0;
+    // The index of the close token awaited inside a block comment, -1 outside one.
+    int awaitedClose = -1;
+    // Comment lines take part in nothing, not even the progress count.
+    const auto passedOver = [&](const QString &ATrimmed) {
+        if (!AComments || ATrimmed.isEmpty())
+            return false;
+        const TWrenpadArrayOfString &blocks = AComments->BlockComments();
+        if (awaitedClose >= 0) {
+            // The line that holds the awaited close token ends the comment and is handled.
+            if (!ATrimmed.contains(blocks[awaitedClose]))
+                return true;
+            awaitedClose = -1;
+            return false;
+        }
+        for (const QString &token : AComments->LineComments())
+            if (!token.isEmpty() && ATrimmed.startsWith(token))
+                return true;
+        if (!AFoldMultilineComments)
+            for (qsizetype i = 0; i + 1 < blocks.size(); i += 2)
+                if (!blocks[i].isEmpty() && ATrimmed.contains(blocks[i]) &&
+                    !ATrimmed.contains(blocks[i + 1])) {
+                    awaitedClose = int(i + 1);
+                    return true;
+                }
+        return false;
+    };
     const auto create = [&](int ALine, int ALevel) {
         TWrenpadCodeFoldingRanges &list = open.empty() ? AAll.Root() : open.back()->SubCodeFoldingRanges();
         open.push_back(list.Add(&AAll, ALine, 0, ALevel, nullptr, ALine));
@@ -572,13 +608,16 @@ void TextFoldScan(TWrenpadLines &ALines, const TWrenpadTextFolding &AFolding, TW
             continue;
         }
         const QString &text = ALines.GetTextLines(line - 1);
+        if (passedOver(text.trimmed()))
+            continue;
         const bool empty = text.trimmed().isEmpty();
         int level = 0;
         if (AFolding.OutlinedBySpacesAndTabs()) {
             for (const QChar c : text) {
                 if (c.unicode() > 32)
                     break;
-                level += c == u'\t' ? (AColumns && ATabWidth > 0 ? ATabWidth - level % ATabWidth : ATabWidth) : 1;
+                level +=
+                    c == u'\t' ? (AColumns && ATabWidth > 0 ? ATabWidth - level % ATabWidth : ATabWidth) : 1;
             }
         } else
             while (level < text.size() && text[level] == AFolding.OutlineCharacter())
@@ -591,8 +630,9 @@ void TextFoldScan(TWrenpadLines &ALines, const TWrenpadTextFolding &AFolding, TW
                     open.back()->SetToLine(line - 1);
                     open.pop_back();
                 }
-                const bool same = std::any_of(open.begin(), open.end(),
-                                              [level](const TRange *ARange) { return ARange->FoldRangeLevel == level; });
+                const bool same = std::any_of(open.begin(), open.end(), [level](const TRange *ARange) {
+                    return ARange->FoldRangeLevel == level;
+                });
                 if (!same)
                     create(line, level);
             } else if (open.empty())
@@ -670,7 +710,8 @@ void TCustomWrenpad::ScanCodeFoldingRanges()
         reportEvery = textFolding ? (rows / 100 == 0 ? 1 : rows / 100) : std::max(1, rows / 100);
         progress = [this, increment] {
             // The position is a percentage: short texts add more than one per step and stop at 100.
-            FLines->SetProgressPosition(std::uint8_t(std::min(100, int(FLines->ProgressPosition()) + increment)));
+            FLines->SetProgressPosition(
+                std::uint8_t(std::min(100, int(FLines->ProgressPosition()) + increment)));
             bool cancel = false;
             if (OnLoadingProgress)
                 OnLoadingProgress(this, cancel);
@@ -682,8 +723,11 @@ void TCustomWrenpad::ScanCodeFoldingRanges()
 
     const bool columns = FTabs->Options().Contains(TWrenpadTabOption::toColumns);
     if (textFolding) {
+        const bool outlining = FCodeFolding->Outlining() && FHighlighter == FOwnHighlighter.get() &&
+                               HighlighterDefinition().Loaded();
         TextFoldScan(*FLines, FCodeFolding->TextFolding(), *all, lines, FTabs->Width(), columns, progress,
-                     reportEvery, keptAt);
+                     reportEvery, keptAt, outlining ? &HighlighterDefinition().Comments() : nullptr,
+                     FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoFoldMultilineComments));
         return;
     }
     if (FHighlighter != FOwnHighlighter.get() || !HighlighterDefinition().Loaded())
@@ -762,7 +806,8 @@ void TCustomWrenpad::RescanCodeFoldingRanges()
 namespace {
 
 // The ranges nested in ARange by their lines, for stores without a tree.
-template <typename F> void ForEachSubRangeByLines(IWrenpadFoldStore &ARanges, IWrenpadFoldRange *ARange, F AFunction)
+template <typename F>
+void ForEachSubRangeByLines(IWrenpadFoldStore &ARanges, IWrenpadFoldRange *ARange, F AFunction)
 {
     for (int i = 0; i < ARanges.AllCount(); ++i) {
         IWrenpadFoldRange *range = ARanges.Items(i);
@@ -779,12 +824,14 @@ void SetSubRangesParentCollapsed(IWrenpadFoldStore &ARanges, IWrenpadFoldRange *
         range->SetParentCollapsedOfSubCodeFoldingRanges(ACollapsed, range->FoldRangeLevel);
         return;
     }
-    ForEachSubRangeByLines(ARanges, ARange, [ACollapsed](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(ACollapsed); });
+    ForEachSubRangeByLines(ARanges, ARange,
+                           [ACollapsed](IWrenpadFoldRange *ASub) { ASub->SetParentCollapsed(ACollapsed); });
     if (!ACollapsed)
         // Ranges inside sub-ranges that stay collapsed stay hidden.
         ForEachSubRangeByLines(ARanges, ARange, [&ARanges](IWrenpadFoldRange *ASub) {
             if (ASub->Collapsed())
-                ForEachSubRangeByLines(ARanges, ASub, [](IWrenpadFoldRange *AInner) { AInner->SetParentCollapsed(true); });
+                ForEachSubRangeByLines(ARanges, ASub,
+                                       [](IWrenpadFoldRange *AInner) { AInner->SetParentCollapsed(true); });
         });
 }
 
@@ -820,8 +867,9 @@ void TCustomWrenpad::ExpandCodeFoldingRange(IWrenpadFoldRange *ARange)
     ARange->SetCollapsed(false);
     SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, ARange, false);
     UpdateFoldRangeLookup();
-    FCodeFoldings.AnyCollapsed = std::any_of(FCodeFoldings.RangeFromLine.begin(), FCodeFoldings.RangeFromLine.end(),
-                                             [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
+    FCodeFoldings.AnyCollapsed =
+        std::any_of(FCodeFoldings.RangeFromLine.begin(), FCodeFoldings.RangeFromLine.end(),
+                    [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
     UpdateHighlightedFoldRange();
     UpdateScrollBars();
     Repaint();
@@ -867,8 +915,9 @@ void TCustomWrenpad::ExpandAll(int AFromLineNumber, int AToLineNumber)
         }
     }
     UpdateFoldRangeLookup();
-    FCodeFoldings.AnyCollapsed = std::any_of(FCodeFoldings.RangeFromLine.begin(), FCodeFoldings.RangeFromLine.end(),
-                                             [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
+    FCodeFoldings.AnyCollapsed =
+        std::any_of(FCodeFoldings.RangeFromLine.begin(), FCodeFoldings.RangeFromLine.end(),
+                    [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
     CreateLineNumbersCache(true);
     UpdateScrollBars();
     Repaint();
@@ -924,9 +973,9 @@ void TCustomWrenpad::FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse
         UpdateScrollBars();
         SetTextPosition({caret.Char, std::min(caret.Line, std::max(0, FLines->Count() - 1))});
     } else {
-        FCodeFoldings.AnyCollapsed = std::any_of(FCodeFoldings.RangeFromLine.begin(),
-                                                 FCodeFoldings.RangeFromLine.end(),
-                                                 [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
+        FCodeFoldings.AnyCollapsed =
+            std::any_of(FCodeFoldings.RangeFromLine.begin(), FCodeFoldings.RangeFromLine.end(),
+                        [](const IWrenpadFoldRange *R) { return R && R->Collapsed(); });
         CreateLineNumbersCache(true);
         UpdateScrollBars();
     }
@@ -937,7 +986,8 @@ void TCustomWrenpad::FoldingCollapseLine()
 {
     if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() == 0)
         return;
-    if (IWrenpadFoldRange *range = GetCollapsableFoldRange(TextPosition().Line + 1); range && !range->Collapsed())
+    if (IWrenpadFoldRange *range = GetCollapsableFoldRange(TextPosition().Line + 1);
+        range && !range->Collapsed())
         CollapseCodeFoldingRange(range);
     Repaint();
 }
@@ -946,7 +996,8 @@ void TCustomWrenpad::FoldingExpandLine()
 {
     if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() == 0)
         return;
-    if (IWrenpadFoldRange *range = GetCollapsableFoldRange(TextPosition().Line + 1); range && range->Collapsed())
+    if (IWrenpadFoldRange *range = GetCollapsableFoldRange(TextPosition().Line + 1);
+        range && range->Collapsed())
         ExpandCodeFoldingRange(range);
     Repaint();
 }
@@ -962,8 +1013,7 @@ void TCustomWrenpad::FoldingGoTo(int AStep)
     const int last = FLines->Count();
     do
         line += AStep;
-    while (line > 1 && line < last &&
-           !(std::size_t(line) < lookup.size() && lookup[std::size_t(line)]));
+    while (line > 1 && line < last && !(std::size_t(line) < lookup.size() && lookup[std::size_t(line)]));
     line = std::clamp(line, 1, last);
     SetTextPosition({caret.Char, line - 1});
     Repaint();

@@ -24,6 +24,15 @@ bool IsCheckedWord(QStringView AToken)
     return true;
 }
 
+// The first error on line ALine or a later one, in the sorted list.
+Items::iterator FirstErrorOnOrAfter(Items &AItems, int ALine)
+{
+    return std::lower_bound(AItems.begin(), AItems.end(), ALine,
+                            [](const std::unique_ptr<TWrenpadTextPosition> &AItem, int ALineOf) {
+                                return AItem->Line < ALineOf;
+                            });
+}
+
 void SortItems(Items &AItems)
 {
     std::stable_sort(AItems.begin(), AItems.end(),
@@ -60,19 +69,17 @@ void TCustomWrenpad::MoveSpellCheckItems(int ALine, int ACount)
 {
     if (!FSpellCheck)
         return;
+    // The list is sorted by position: the errors of a line run lie together, found by binary search.
     Items &items = FSpellCheck->Items();
+    const auto first = FirstErrorOnOrAfter(items, ALine);
     if (ACount < 0) {
-        const int last = ALine - ACount - 1;
-        std::erase_if(items, [ALine, last](const std::unique_ptr<TWrenpadTextPosition> &AItem) {
-            return AItem->Line >= ALine && AItem->Line <= last;
-        });
-        for (const auto &item : items)
-            if (item->Line > last)
-                item->Line += ACount;
+        const auto last = FirstErrorOnOrAfter(items, ALine - ACount);
+        const auto moved = items.erase(first, last);
+        for (auto it = moved; it != items.end(); ++it)
+            (*it)->Line += ACount;
     } else if (ACount > 0) {
-        for (const auto &item : items)
-            if (item->Line >= ALine)
-                item->Line += ACount;
+        for (auto it = first; it != items.end(); ++it)
+            (*it)->Line += ACount;
     }
 }
 
@@ -129,17 +136,34 @@ void TCustomWrenpad::UpdateSpellCheckItems(int ALine, int ACount)
     if (!FSpellCheck)
         return;
     Items &items = FSpellCheck->Items();
-    if (ACount == 0) {
-        std::erase_if(items, [ALine](const std::unique_ptr<TWrenpadTextPosition> &AItem) {
-            return AItem->Line == ALine;
-        });
-        CheckSpellingOfLines(ALine, ALine);
-    } else {
+    if (ACount < 0) {
         MoveSpellCheckItems(ALine, ACount);
-        if (ACount > 0)
-            CheckSpellingOfLines(ALine, ALine + ACount - 1);
+        ClearMinimapBuffer();
+        return;
     }
-    SortItems(items);
+    if (ACount > 0)
+        MoveSpellCheckItems(ALine, ACount);
+    const int last = ACount == 0 ? ALine : ALine + ACount - 1;
+    // The errors of the checked lines, found apart from the others: in the sorted list they belong
+    // where those lines' old errors stood (none for inserted lines), so they are put there in place
+    // of a sort of the whole list, and a keystroke costs the same in a long text as in a short one.
+    Items others = std::move(items);
+    items.clear();
+    CheckSpellingOfLines(ALine, last);
+    Items checked = std::move(items);
+    items = std::move(others);
+    SortItems(checked);
+    auto first = FirstErrorOnOrAfter(items, ALine);
+    auto end = FirstErrorOnOrAfter(items, last + 1);
+    const auto old = end - first;
+    const auto fresh = Items::difference_type(checked.size());
+    const auto common = std::min(old, fresh);
+    std::move(checked.begin(), checked.begin() + common, first);
+    if (old > fresh)
+        items.erase(first + common, end);
+    else if (fresh > old)
+        items.insert(first + common, std::make_move_iterator(checked.begin() + common),
+                     std::make_move_iterator(checked.end()));
     ClearMinimapBuffer();
 }
 

@@ -172,11 +172,13 @@ void TWrenpadHighlighter::LoadFromStream(QIODevice *AStream, const QString &ANam
         throw;
     }
     FLoading = false;
+    // Loaded before the editor runs over its text: the editor tokenizes and folds only with a loaded
+    // definition, and would otherwise store the line states of plain text and find no folds.
+    FLoaded = true;
     if (editorHadText) {
         FEditor->RescanHighlighterRanges();
         FEditor->InitCodeFolding();
     }
-    FLoaded = true;
 }
 
 void TWrenpadHighlighter::AddReservedWordList(const QStringList &AKeywords)

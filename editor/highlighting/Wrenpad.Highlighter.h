@@ -99,6 +99,11 @@ public:
     TWrenpadHighlighterAttribute *TokenAttribute() const { return FToken ? FToken->Attribute() : nullptr; }
     TWrenpadHighlighterAttribute *RangeAttribute() const { return FRange ? FRange->Attribute() : nullptr; }
     TWrenpadRangeType TokenType() const;
+    // The type of the range the token lies in, without the key lists' word types.
+    TWrenpadRangeType RangeTokenType() const
+    {
+        return FRange ? FRange->TokenType() : TWrenpadRangeType::ttUnspecified;
+    }
     bool EndOfLine() const { return FEndOfLine; }
     int TokenPosition() const { return FTokenPosition; }
     TWrenpadRange *Range() const { return FRange; }

@@ -189,6 +189,11 @@ TWrenpadRangeType TWrenpadHighlighterTokenizer::TokenType() const
     return Full() ? FHighlighter.TokenType() : TWrenpadRangeType::ttUnspecified;
 }
 
+TWrenpadRangeType TWrenpadHighlighterTokenizer::RangeTokenType() const
+{
+    return Full() ? FHighlighter.RangeTokenType() : TWrenpadRangeType::ttUnspecified;
+}
+
 bool TWrenpadHighlighterTokenizer::RightToLeftToken() const
 {
     return Full() && FHighlighter.RightToLeftToken();

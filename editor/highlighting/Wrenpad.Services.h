@@ -58,6 +58,9 @@ public:
     // The font styles of the current token's attribute (empty without one).
     virtual TFontStyles TokenFontStyles() const = 0;
     virtual TWrenpadRangeType TokenType() const = 0;
+    // The type of the range the current token lies in, without the word types of the key lists:
+    // enough to tell comments and strings apart from code, and cheaper than TokenType.
+    virtual TWrenpadRangeType RangeTokenType() const { return TokenType(); }
     virtual bool RightToLeftToken() const = 0;
 
     // A definition is loaded; one is being loaded (nothing is measured meanwhile); it changed.
@@ -152,6 +155,7 @@ public:
     TWrenpadHighlighterAttribute *TokenAttribute() const override;
     TFontStyles TokenFontStyles() const override;
     TWrenpadRangeType TokenType() const override;
+    TWrenpadRangeType RangeTokenType() const override;
     bool RightToLeftToken() const override;
 
     bool Loaded() const override { return FHighlighter.Loaded(); }
@@ -312,4 +316,3 @@ public:
 // position; AFromLine and AFromOffset carry a forward walk from one hit to the next.
 TWrenpadTextPosition WrenpadOffsetToTextPosition(TWrenpadLines &ALines, int AOffset, int &AFromLine,
                                                  int &AFromOffset);
-

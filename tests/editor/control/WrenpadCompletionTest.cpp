@@ -117,6 +117,24 @@ TEST_F(CompletionTest, TextItemsSkipStringsAndComments)
     }
 }
 
+TEST_F(CompletionTest, EachWordOfTheTextOnce)
+{
+    // Short and long words met again, words that share a beginning, and items listed before.
+    LoadC();
+    SetText(QStringLiteral(
+        "alpha alphabet alpha\r\n"
+        "averyveryverylongidentifier averyveryverylongidentifier2 averyveryverylongidentifier\r\n"
+        "alphabet given"));
+    Items items{{QStringLiteral("given"), QString(), -1}};
+    Editor.AddCompletionItemsFromText(items, false);
+    EXPECT_EQ(Keywords(items), (QStringList{"given", "alpha", "alphabet", "averyveryverylongidentifier",
+                                            "averyveryverylongidentifier2"}));
+    Items fresh;
+    Editor.AddCompletionItemsFromText(fresh, false);
+    EXPECT_EQ(Keywords(fresh), (QStringList{"alpha", "alphabet", "averyveryverylongidentifier",
+                                            "averyveryverylongidentifier2", "given"}));
+}
+
 TEST_F(CompletionTest, DuplicatesDescriptionsAndKeywordCase)
 {
     LoadLanguage(KeywordLanguage);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <random>
@@ -100,7 +102,8 @@ TEST_F(WrenpadFindTest, NearQueryBecomesOneExpressionOverBothOrders)
     Search(QStringLiteral("alpha NEAR:5 beta"));
     EXPECT_TRUE(Items().empty());
     // Words between may stand on other lines.
-    SetText(QStringLiteral("alpha beta\nalpha one two beta\nbeta x alpha\nalpha 1 2 3 4 5 6 beta\nalpha a b c d e beta"));
+    SetText(QStringLiteral(
+        "alpha beta\nalpha one two beta\nbeta x alpha\nalpha 1 2 3 4 5 6 beta\nalpha a b c d e beta"));
     Search(QStringLiteral("alpha NEAR:5 beta"));
     EXPECT_EQ(Editor.SearchEngine()->Pattern(),
               QStringLiteral("\\b(?:alpha(?:\\W+\\w+){1,5}?\\W+beta|beta(?:\\W+\\w+){1,5}?\\W+alpha)\\b"));
@@ -138,7 +141,8 @@ TEST_F(WrenpadFindTest, BadExpressionsGiveNoHitsAndTheirStatus)
 TEST_F(WrenpadFindTest, HitPositionsEqualANaiveScanOverMixedBreaks)
 {
     std::mt19937 random(7);
-    const QStringList pieces = {"ab", "a", "b", "x", "\r\n", "\n", "\r", QString::fromUtf16(u"\U0001F600"), "AB", " "};
+    const QStringList pieces = {"ab", "a", "b", "x", "\r\n", "\n", "\r", QString::fromUtf16(u"\U0001F600"),
+                                "AB", " "};
     for (int round = 0; round < 40; ++round) {
         QString text;
         for (int i = 0; i < 60; ++i)
@@ -150,11 +154,74 @@ TEST_F(WrenpadFindTest, HitPositionsEqualANaiveScanOverMixedBreaks)
         QStringList expected;
         int line = 0;
         for (const QString &piece : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
-            for (qsizetype at = piece.indexOf(QLatin1String("ab")); at >= 0; at = piece.indexOf(QLatin1String("ab"), at + 2))
+            for (qsizetype at = piece.indexOf(QLatin1String("ab")); at >= 0;
+                 at = piece.indexOf(QLatin1String("ab"), at + 2))
                 expected << QStringLiteral("%1,%2-%3,%2").arg(at + 1).arg(line).arg(at + 3);
             ++line;
         }
         ASSERT_EQ(Hits(), expected) << text.toStdString();
+    }
+}
+
+// The number of lines a command line tool prints for a file, or -1 when it did not run.
+int PeerLineCount(const QString &AProgram, const QStringList &AArguments)
+{
+    QProcess process;
+    process.start(AProgram, AArguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() > 1)
+        return -1;
+    return int(process.readAllStandardOutput().count('\n'));
+}
+
+// Random words on random lines, in a temporary file and in the control.
+QString WriteWords(QTemporaryFile &AFile, const QStringList &AWords, qsizetype ASize, unsigned ASeed)
+{
+    std::mt19937 random(ASeed);
+    QString text;
+    text.reserve(ASize + 64);
+    while (text.size() < ASize) {
+        text += AWords[random() % AWords.size()];
+        text += random() % 9 == 0 ? u'\n' : u' ';
+    }
+    EXPECT_TRUE(AFile.open());
+    AFile.write(text.toUtf8());
+    AFile.flush();
+    return text;
+}
+
+TEST_F(WrenpadFindTest, CountsEqualThoseOfTheCommandLineTools)
+{
+    // A near query: its expression, run by the library's own grep over the lines (a match may run on
+    // over a break), finds as many hits.
+    {
+        QTemporaryFile file;
+        SetText(
+            WriteWords(file, {"alpha", "beta", "Alpha", "one", "two", "x", "y", "z", "betas"}, 200'000, 3));
+        Editor.Search().NearOperator().SetEnabled(true);
+        Search(QStringLiteral("alpha NEAR:2 beta"));
+        ASSERT_FALSE(Items().empty());
+        EXPECT_EQ(int(Items().size()),
+                  PeerLineCount(QStringLiteral("pcre2grep"),
+                                {QStringLiteral("-M"), QStringLiteral("-i"), QStringLiteral("--file-offsets"),
+                                 Editor.SearchEngine()->Pattern(), file.fileName()}));
+        Editor.Search().NearOperator().SetEnabled(false);
+    }
+    // Plain text over 10 MB, with and without case.
+    QTemporaryFile file;
+    SetText(WriteWords(file, {"word", "Word", "WORD", "swordfish", "wor", "d", "lorem", "ipsum", "words"},
+                       10'000'000, 5));
+    const QString shell = QStringLiteral("grep -o %1 -F -- word '%2' | wc -l").arg("%1", file.fileName());
+    for (const bool caseSensitive : {true, false}) {
+        SetSearchOptions(caseSensitive ? TWrenpadSearchOptions{Opt::soCaseSensitive}
+                                       : TWrenpadSearchOptions{});
+        Search(QStringLiteral("word"));
+        ASSERT_GT(Items().size(), 100'000u);
+        QProcess process;
+        process.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), shell.arg(caseSensitive ? QString() : QStringLiteral("-i"))});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(int(Items().size()), process.readAllStandardOutput().trimmed().toInt()) << caseSensitive;
     }
 }
 
@@ -240,8 +307,9 @@ TEST_F(WrenpadFindTest, FindNextAndPreviousHandleTheEnds)
     Dialogs.Answers = {mrYes};
     EXPECT_TRUE(Editor.FindNext());
     ASSERT_EQ(Dialogs.Messages.size(), 1);
-    EXPECT_EQ(Dialogs.Messages[0],
-              QStringLiteral("Search match not found.\r\n\r\nRestart search from the beginning of the file?"));
+    EXPECT_EQ(
+        Dialogs.Messages[0],
+        QStringLiteral("Search match not found.\r\n\r\nRestart search from the beginning of the file?"));
     EXPECT_EQ(Editor.TextPosition(), (TWrenpadTextPosition{6, 0}));
     EXPECT_EQ(Editor.SelectedText(), QStringLiteral("x"));
     // No: nothing moves.
@@ -314,7 +382,8 @@ TEST_F(WrenpadReplaceTest, ReplacementTextsByEngine)
         {TWrenpadSearchEngine::seNormal, "a-b", "-", "\\t", "a\\tb"},
         {TWrenpadSearchEngine::seRegularExpression, "joe@home ann@work", "(\\w+)@(\\w+)", "$2 at $1",
          "home at joe work at ann"},
-        {TWrenpadSearchEngine::seRegularExpression, "joe@home", "(\\w+)@(?<w>\\w+)", "${w}\\1 $$\\\\ $9", "homejoe $\\ "},
+        {TWrenpadSearchEngine::seRegularExpression, "joe@home", "(\\w+)@(?<w>\\w+)", "${w}\\1 $$\\\\ $9",
+         "homejoe $\\ "},
         // The expression sees the hit where it stands: look-behind and anchors keep their context.
         {TWrenpadSearchEngine::seRegularExpression, "ab cb ab", "(?<=a)b", "X", "aX cb aX"},
         {TWrenpadSearchEngine::seRegularExpression, "ab\nab", "^a", "X", "Xb\nXb"},
@@ -345,8 +414,8 @@ TEST_F(WrenpadReplaceTest, LineActionsAndTheLineBreakStyle)
 TEST_F(WrenpadReplaceTest, PromptAnswersAndTheirCount)
 {
     SetText(QStringLiteral("x1 x2 x3 x4 x5"));
-    std::vector<TWrenpadReplaceAction> answers = {TWrenpadReplaceAction::raReplace, TWrenpadReplaceAction::raSkip,
-                                                  TWrenpadReplaceAction::raReplaceAll};
+    std::vector<TWrenpadReplaceAction> answers = {
+        TWrenpadReplaceAction::raReplace, TWrenpadReplaceAction::raSkip, TWrenpadReplaceAction::raReplaceAll};
     QStringList asked;
     Editor.OnReplaceText = [&](TCustomWrenpad *, const TWrenpadReplaceTextParams &AParams,
                                TWrenpadReplaceAction &AAction) {
@@ -432,9 +501,9 @@ TEST_F(WrenpadReplaceTest, ReplaceAllEqualsAReferenceAndUndoesInOneStep)
         const TWrenpadTextPosition caret{1, qMin(2, Editor.Lines()->Count() - 1)};
         Editor.SetTextPosition(caret);
         const QString search = engine == TWrenpadSearchEngine::seRegularExpression ? QStringLiteral("a(b)")
-                                                                                 : QStringLiteral("ab");
+                                                                                   : QStringLiteral("ab");
         const QString replace = engine == TWrenpadSearchEngine::seRegularExpression ? QStringLiteral("<$1>")
-                                                                                  : QStringLiteral("<b>");
+                                                                                    : QStringLiteral("<b>");
         TWrenpadReplaceOptions options{};
         if (backwards)
             options.Include(ROpt::roBackwards);
@@ -450,7 +519,8 @@ TEST_F(WrenpadReplaceTest, ReplaceAllEqualsAReferenceAndUndoesInOneStep)
              at = joined.indexOf(QLatin1String("ab"), at + 2, Qt::CaseInsensitive))
             hits.push_back(at);
         // Backwards, the run starts only when a hit ends before the caret.
-        const bool anyBefore = std::any_of(hits.begin(), hits.end(), [&](qsizetype AAt) { return AAt + 2 <= caretOffset; });
+        const bool anyBefore =
+            std::any_of(hits.begin(), hits.end(), [&](qsizetype AAt) { return AAt + 2 <= caretOffset; });
         QString expected;
         qsizetype from = 0;
         for (const qsizetype at : hits) {

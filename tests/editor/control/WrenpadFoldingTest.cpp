@@ -131,6 +131,65 @@ TEST_F(WrenpadFoldingTest, TokenFoldingFindsTheBlocksOfTheText)
     }
 }
 
+// The properties of fold items, each beside the same text without it.
+TEST_F(WrenpadFoldingTest, ItemPropertiesShapeTheRanges)
+{
+    const struct
+    {
+        const char *Items, *Text, *Folds;
+    } cases[] = {
+        // Ranges sharing one close token all end there.
+        {R"({"OpenToken": "PROC", "CloseToken": "END", "Properties": {"SharedClose": true}},
+            {"OpenToken": "BEGIN", "CloseToken": "END"})",
+         "PROC x\nBEGIN\ny\nEND", "1-4 2-4"},
+        {R"({"OpenToken": "PROC", "CloseToken": "END"}, {"OpenToken": "BEGIN", "CloseToken": "END"})",
+         "PROC x\nBEGIN\ny\nEND", "2-4"},
+        // A close token that may open the next range, unless it may not.
+        {R"({"OpenToken": "IF", "CloseToken": "ELSE"}, {"OpenToken": "ELSE", "CloseToken": "END"})",
+         "IF a\nx\nELSE\ny\nEND", "1-3 3-5"},
+        {R"({"OpenToken": "IF", "CloseToken": "ELSE", "Properties": {"NoDuplicateClose": true}},
+            {"OpenToken": "ELSE", "CloseToken": "END"})",
+         "IF a\nx\nELSE\ny\nEND", "1-3"},
+        // The range ends on the last line with text above its close token.
+        {R"({"OpenToken": "IF", "CloseToken": "ELSE", "Properties": {"TokenEndIsPreviousLine": true}})",
+         "IF a\nx\n\nELSE", "1-2"},
+        // The rest of the open token's line is not scanned; a removed range leaves nothing open.
+        {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"OpenTokenBreaksLine": true}})", "{ }\nx\n}",
+         "1-3"},
+        {R"({"OpenToken": "{", "CloseToken": "}"})", "{ }\nx\n}", ""},
+        {R"({"OpenToken": "X", "CloseToken": "Y", "Properties": {"OpenTokenBreaksLine": true}})", "X\nz\nY",
+         "1-3"},
+        {R"({"OpenToken": "X", "CloseToken": "Y", "Properties": {"OpenTokenBreaksLine": true, "RemoveRange": true}})",
+         "X\nz\nY", ""},
+        // No range opens inside one that takes none.
+        {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"NoSubs": true}})", "{\n{\n}\n}", "1-3"},
+        {R"({"OpenToken": "{", "CloseToken": "}"})", "{\n{\n}\n}", "1-4 2-3"},
+        // Tokens that count only first on their line.
+        {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"OpenTokenBeginningOfLine": true}})",
+         "x {\n}\n  {\n}", "3-4"},
+        {R"({"OpenToken": "{", "CloseToken": "}", "Properties": {"CloseTokenBeginningOfLine": true}})",
+         "{\nx }\n}", "1-3"},
+        {R"({"OpenToken": "{", "CloseToken": "}"})", "{\nx }\n}", "1-2"},
+        // A text that may run on from the open token belongs to it.
+        {R"({"OpenToken": "BEGIN", "CloseToken": "END", "Properties": {"OpenTokenCanBeFollowedBy": "TRAN"}})",
+         "BEGINTRAN\nx\nEND", "1-3"},
+        {R"({"OpenToken": "BEGIN", "CloseToken": "END"})", "BEGINTRAN\nx\nEND", ""},
+        // A text later on the open token's line rejects the item.
+        {R"({"OpenToken": "IF", "CloseToken": "END", "Properties": {"SkipIfFoundAfterOpenToken": ["THEN"]}})",
+         "IF a THEN b\nx\nEND\nIF c\nx\nEND", "4-6"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray definition = QByteArray(R"({"Highlighter": {"MainRules": {"SubRules": {}}},
+            "CodeFolding": {"Ranges": [{"FoldRegion": [)") +
+                                      c.Items + "]}]}}";
+        TWrenpad editor;
+        Load(editor, definition.constData());
+        ASSERT_TRUE(editor.Highlighter().Loaded()) << c.Items;
+        editor.Lines()->SetText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(Folds(editor), QString::fromUtf8(c.Folds)) << c.Items << "\n" << c.Text;
+    }
+}
+
 TEST_F(WrenpadFoldingTest, TextFoldingFollowsIndentationAndOutlineCharacters)
 {
     struct TTextCase
@@ -152,6 +211,43 @@ TEST_F(WrenpadFoldingTest, TextFoldingFollowsIndentationAndOutlineCharacters)
         editor.CodeFolding().TextFolding().SetOutlineCharacter(u'.');
         editor.Lines()->SetText(QString::fromUtf8(c.Text));
         EXPECT_EQ(Folds(editor), QString::fromUtf8(c.Folds)) << c.Text;
+    }
+}
+
+// With outlining the lines of comments take no part in the indentation outline.
+TEST_F(WrenpadFoldingTest, OutliningPassesOverCommentLines)
+{
+    const char *const comments = R"json({
+      "Highlighter": {"MainRules": {"SubRules": {"Range": [
+        {"Type": "LineComment", "TokenRange": {"Open": "#"}},
+        {"Type": "BlockComment", "TokenRange": {"Open": "/*", "Close": "*/"}}]}}}
+    })json";
+    const struct
+    {
+        bool Outlining, FoldComments;
+        const char *Text, *Folds;
+    } cases[] = {
+        // A line comment at no indentation ends the indented block it stands in, unless outlining
+        // passes over it.
+        {false, false, "a\n  b\n# note\n  c\nd", "1-5"},
+        {true, false, "a\n  b\n# note\n  c\nd", "1-5 2-4"},
+        // A block comment's lines up to the one that closes it are passed over; folding comments,
+        // they are outline lines like the others.
+        {true, false, "a\n  b\n/* x\ny\n*/ z\n  c", "1-6 2-4"},
+        {true, true, "a\n  b\n/* x\ny\n*/ z\n  c", "1-6"},
+    };
+    for (const auto &c : cases) {
+        TWrenpad editor;
+        Load(editor, comments);
+        editor.CodeFolding().SetOutlining(c.Outlining);
+        TWrenpadCodeFoldingOptions options = editor.CodeFolding().Options();
+        if (c.FoldComments)
+            options.Include(TWrenpadCodeFoldingOption::cfoFoldMultilineComments);
+        editor.CodeFolding().SetOptions(options);
+        editor.CodeFolding().TextFolding().SetActive(true);
+        editor.CodeFolding().TextFolding().SetOutlinedBySpacesAndTabs(true);
+        editor.Lines()->SetText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(Folds(editor), QString::fromUtf8(c.Folds)) << c.Outlining << " " << c.Text;
     }
 }
 
@@ -321,14 +417,16 @@ TEST_F(WrenpadFoldingTest, DelayedRescanEqualsAFreshScanWithTheSameBlocksCollaps
         for (int step = 0; step < 25; ++step) {
             // Collapse a few visible ranges.
             for (int k = pick(3); k > 0; --k)
-                if (IWrenpadFoldRange *range = Editor.GetCollapsableFoldRange(1 + pick(Editor.Lines()->Count())))
+                if (IWrenpadFoldRange *range =
+                        Editor.GetCollapsableFoldRange(1 + pick(Editor.Lines()->Count())))
                     Editor.CollapseCodeFoldingRange(range);
             // Edit a line that no collapsed block covers.
             std::vector<bool> covered(std::size_t(Editor.Lines()->Count()) + 2, false);
             IWrenpadFoldStore &store = Editor.AllCodeFoldingRanges();
             for (int i = 0; i < store.AllCount(); ++i)
                 if (const IWrenpadFoldRange *range = store.Items(i); range && range->Collapsed())
-                    for (int line = range->FromLine(); line <= range->ToLine() && line < int(covered.size()); ++line)
+                    for (int line = range->FromLine(); line <= range->ToLine() && line < int(covered.size());
+                         ++line)
                         covered[std::size_t(line)] = true;
             const int line = pick(Editor.Lines()->Count());
             if (!covered[std::size_t(line + 1)] && !covered[std::size_t(line + 2)]) {
@@ -359,10 +457,90 @@ TEST_F(WrenpadFoldingTest, DelayedRescanEqualsAFreshScanWithTheSameBlocksCollaps
             for (const int from : collapsed) {
                 IWrenpadFoldStore &ranges = fresh.AllCodeFoldingRanges();
                 for (int i = 0; i < ranges.AllCount(); ++i)
-                    if (IWrenpadFoldRange *range = ranges.Items(i); range && range->FromLine() == from && range->Collapsable())
+                    if (IWrenpadFoldRange *range = ranges.Items(i);
+                        range && range->FromLine() == from && range->Collapsable())
                         fresh.CollapseCodeFoldingRange(range);
             }
             ASSERT_EQ(Facts(Editor), Facts(fresh)) << Editor.Lines()->Text().toStdString();
+            ExpectTreeShape(Editor);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Block comments both as highlighter ranges and as skip regions of the fold scan.
+const char *const Comments = R"json({
+  "Highlighter": {"MainRules": {"SubRules": {"Range": [
+    {"Type": "BlockComment", "TokenRange": {"Open": "/*", "Close": "*/"}, "Attributes": {"Element": "Comment"}}]}}},
+  "CodeFolding": {"Ranges": [{
+    "SkipRegion": [{"OpenToken": "/*", "CloseToken": "*/", "RegionType": "MultiLine"}],
+    "FoldRegion": [{"OpenToken": "{", "CloseToken": "}"}]}]},
+  "MatchingPair": {"Pairs": [{"OpenToken": "(", "CloseToken": ")"}]}
+})json";
+
+// The type of the highlighter range stored at the end of every line.
+std::vector<int> StoredRangeTypes(TWrenpad &AEditor)
+{
+    std::vector<int> result;
+    for (int i = 0; i < AEditor.Lines()->Count(); ++i) {
+        const TWrenpadRange *range = AEditor.Lines()->GetRanges(i);
+        result.push_back(range ? int(range->TokenType()) : -1);
+    }
+    return result;
+}
+
+// Random line edits with comments opening and closing, with collapsed blocks: after each delayed fold
+// rescan the stored line states equal those of a full tokenizing and the fold tree keeps its shape.
+// (A collapsed block stays as it is even when a comment now opens above it, so the folds themselves
+// are compared with a fresh scan only by the test above, on texts without comments.)
+TEST_F(WrenpadFoldingTest, EditsAcrossCommentsKeepStoredStatesAsAFullTokenizing)
+{
+    std::mt19937 random(1215);
+    const QStringList pieces{QStringLiteral("x {"),  QStringLiteral("}"), QStringLiteral("/* a"),
+                             QStringLiteral("b */"), QStringLiteral("y"), QStringLiteral(" ")};
+    const auto pick = [&](int ACount) { return int(random() % unsigned(ACount)); };
+    Load(Editor, Comments);
+    for (int round = 0; round < 30; ++round) {
+        QStringList lines;
+        for (int i = 5 + pick(30); i > 0; --i)
+            lines << pieces[pick(int(pieces.size()))];
+        Editor.Lines()->SetText(lines.join(u'\n'));
+        for (int step = 0; step < 25; ++step) {
+            if (pick(4) == 0)
+                if (IWrenpadFoldRange *range =
+                        Editor.GetCollapsableFoldRange(1 + pick(Editor.Lines()->Count())))
+                    Editor.CollapseCodeFoldingRange(range);
+            // Only a line that is shown can be edited.
+            const int line = pick(Editor.Lines()->Count());
+            bool hidden = false;
+            IWrenpadFoldStore &store = Editor.AllCodeFoldingRanges();
+            for (int i = 0; i < store.AllCount(); ++i)
+                if (const IWrenpadFoldRange *range = store.Items(i); range && range->Collapsed())
+                    hidden = hidden || (line + 1 >= range->FromLine() && line + 1 <= range->ToLine() + 1);
+            if (!hidden) {
+                const QString piece = pieces[pick(int(pieces.size()))];
+                switch (pick(3)) {
+                case 0:
+                    Editor.Lines()->Insert(line, piece);
+                    break;
+                case 1:
+                    if (Editor.Lines()->Count() > 2)
+                        Editor.Lines()->Delete(line);
+                    break;
+                default:
+                    Editor.Lines()->SetStrings(line, piece);
+                    break;
+                }
+            }
+            Editor.CodeFoldings().Rescan = true;
+            Editor.RescanCodeFoldingRanges();
+
+            TWrenpad fresh;
+            Load(fresh, Comments);
+            fresh.Lines()->SetText(Editor.Lines()->Text());
+            ASSERT_EQ(StoredRangeTypes(Editor), StoredRangeTypes(fresh))
+                << Editor.Lines()->Text().toStdString();
             ExpectTreeShape(Editor);
             if (HasFailure())
                 return;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 
 namespace {
 
@@ -50,9 +51,15 @@ public:
     bool Changed() const override { return FInner.Changed(); }
     bool BreakTokenOnCharsetChange() const override { return FInner.BreakTokenOnCharsetChange(); }
     void SetBreakTokenOnCharsetChange(bool AValue) override { FInner.SetBreakTokenOnCharsetChange(AValue); }
-    void SetOption(TWrenpadHighlighterOption AOption, bool AEnabled) override { FInner.SetOption(AOption, AEnabled); }
+    void SetOption(TWrenpadHighlighterOption AOption, bool AEnabled) override
+    {
+        FInner.SetOption(AOption, AEnabled);
+    }
     void LoadFromJSON() override { FInner.LoadFromJSON(); }
-    TWrenpadCharSet ExcludedWordBreakCharacters() const override { return FInner.ExcludedWordBreakCharacters(); }
+    TWrenpadCharSet ExcludedWordBreakCharacters() const override
+    {
+        return FInner.ExcludedWordBreakCharacters();
+    }
     TWrenpadCharSet CommentCharacters() const override { return FInner.CommentCharacters(); }
     bool HasComments() const override { return FInner.HasComments(); }
     void GetKeywords(QStringList &AList) const override { FInner.GetKeywords(AList); }
@@ -77,6 +84,30 @@ protected:
 
     TWrenpad Editor;
 };
+
+// A built-in definition loaded over a text already there: the line states are the definition's (a
+// comment open over the lines it spans) and the blocks fold, as when the text comes after it.
+TEST(WrenpadDefinitionOverText, StoresTheLineStatesAndFoldsOfTheDefinition)
+{
+    TWrenpad editor;
+    editor.resize(400, 300);
+    editor.show();
+    editor.CodeFolding().SetVisible(true);
+    editor.SetText(QStringLiteral("/* open\nstill comment */\nvoid f()\n{\n}"));
+    editor.HighlighterDefinition().LoadFromFile(
+        QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+    ASSERT_TRUE(editor.Highlighter().Loaded());
+    editor.Highlighter().ResetRange();
+    TWrenpadRange *main = editor.Highlighter().Range();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(editor.Lines()->GetRanges(0), nullptr);
+    EXPECT_EQ(editor.Lines()->GetRanges(0)->TokenType(), TWrenpadRangeType::ttBlockComment);
+    for (int line = 1; line < 5; ++line)
+        EXPECT_EQ(editor.Lines()->GetRanges(line), main) << line;
+    const IWrenpadFoldRange *range = editor.GetCollapsableFoldRange(4);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->ToLine(), 5);
+}
 
 TEST_F(WrenpadQueriesTest, RescanStopsWhereTheStoredStateStays)
 {
@@ -156,12 +187,8 @@ TEST_F(WrenpadQueriesTest, KeywordAtTheCaret)
         bool Open;
     };
     const TCase cases[] = {
-        {"x := 1; END", 12, true, false},
-        {"BEGIN", 6, true, true},
-        {"begin", 3, true, true},
-        {"if a {", 7, true, true},
-        {"x := 1;", 8, false, false},
-        {"   ", 2, false, false},
+        {"x := 1; END", 12, true, false}, {"BEGIN", 6, true, true},     {"begin", 3, true, true},
+        {"if a {", 7, true, true},        {"x := 1;", 8, false, false}, {"   ", 2, false, false},
     };
     for (const TCase &c : cases) {
         SetText(QString::fromUtf8(c.Line));

@@ -1,0 +1,388 @@
+// The highlighting work of the editor control on large texts against the same work on small ones:
+// the line-state rescan after a keystroke, the fold scans, completion from the text and the spelling
+// scan. Each goal compares a figure with its baseline in the same run.
+// Goals:
+//   - a keystroke that keeps its line's end state costs at most twice as much in a 1,000,000-line C
+//     file as in a 100-line one (Keystroke/Large over Keystroke/Small);
+//   - opening a comment on line 1 of that file costs at most 1.5 times tokenizing the text once;
+//   - the full fold scan of 200,000 nested ranges costs per line at most 1.5 times that of 10,000
+//     lines;
+//   - the delayed fold rescan with 1,000 collapsed ranges costs at most 1.2 times the full scan;
+//   - completion items from 10 MB of source with 150,000 distinct identifiers cost at most 12 times
+//     those from 1 MB;
+//   - one keystroke's spelling upkeep costs at most twice as much in 5 MB of English as in 5 KB.
+//   bench_HighlightingControl [benchmark flags]   (runs on the offscreen platform)
+//   bench_HighlightingControl --prose FILE        writes 5 MB of English with a few misspellings
+//   bench_HighlightingControl --spell FILE        checks FILE with the en_GB dictionary in a control
+//                                                 (DoSpellCheck) and prints the number of errors
+// bench/highlighting_control.sh runs the spelling scan beside hunspell, then the benchmarks.
+//
+// The C definition is the built-in one, read from the resource folder beside the build folder.
+
+#include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.SpellCheck.h"
+
+#include "bench/BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace {
+
+QString DefinitionFile(const QString &AName)
+{
+    // The build folder lies in the source tree: <tree>/<build>/bench/<program>.
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../../resources/Highlighters/") + AName +
+                           QStringLiteral(".json"));
+}
+
+std::unique_ptr<TWrenpad> NewEditor(const QString &ADefinition)
+{
+    auto editor = std::make_unique<TWrenpad>();
+    editor->resize(1200, 800);
+    editor->show();
+    if (!ADefinition.isEmpty()) {
+        editor->HighlighterDefinition().LoadFromFile(DefinitionFile(ADefinition));
+        if (!editor->Highlighter().Loaded()) {
+            std::fprintf(stderr, "cannot load %s\n", qPrintable(DefinitionFile(ADefinition)));
+            std::exit(1);
+        }
+    }
+    return editor;
+}
+
+// C source lines: statements, line comments, strings, blocks; no block comment, so that one opened on
+// line 1 runs to the end.
+QString CSource(int ALines)
+{
+    static const char *const lines[] = {
+        "int count = 0; // the number of items",
+        "static const char *name = \"value with \\\"quotes\\\"\";",
+        "if (count > 42 && name != 0) {",
+        "    result = compute(count, 3.14159, 0x1F2E);",
+        "}",
+        "while (next) next = next->link; // no block comment closes here",
+        "    char c = 'a', d = '\\n';",
+    };
+    QString text;
+    text.reserve(qsizetype(ALines) * 40);
+    for (int i = 0; i < ALines; ++i) {
+        text += QString::fromUtf8(lines[i % int(std::size(lines))]);
+        text += u'\n';
+    }
+    return text;
+}
+
+std::unique_ptr<TWrenpad> KeystrokeEditors[2];
+
+// Typing inside an identifier: the line's end state stays, so the rescan stops at the line.
+void BM_Keystroke(benchmark::State &AState, bool ALarge)
+{
+    std::unique_ptr<TWrenpad> &editor = KeystrokeEditors[ALarge ? 1 : 0];
+    const int lines = ALarge ? 1'000'000 : 100;
+    if (!editor) {
+        editor = NewEditor(QStringLiteral("C"));
+        editor->SetText(CSource(lines));
+    }
+    const int line = lines / 2;
+    const QString original = editor->Lines()->GetStrings(line);
+    const QString typed = QStringLiteral("x") + original;
+    bool flip = false;
+    for (auto _ : AState) {
+        editor->Lines()->SetStrings(line, flip ? original : typed);
+        flip = !flip;
+    }
+    editor->Lines()->SetStrings(line, original);
+}
+BENCHMARK_CAPTURE(BM_Keystroke, Small, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Keystroke, Large, true)->Unit(benchmark::kMicrosecond);
+
+// "/*" typed on line 1 runs the comment state down to the end of the text.
+void BM_OpenComment(benchmark::State &AState)
+{
+    std::unique_ptr<TWrenpad> &editor = KeystrokeEditors[1];
+    if (!editor) {
+        editor = NewEditor(QStringLiteral("C"));
+        editor->SetText(CSource(1'000'000));
+    }
+    const QString original = editor->Lines()->GetStrings(0);
+    for (auto _ : AState) {
+        editor->Lines()->SetStrings(0, QStringLiteral("/*") + original);
+        AState.PauseTiming();
+        editor->Lines()->SetStrings(0, original);
+        AState.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenComment)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The baseline: the same text tokenized once, each line from the state the line before ended in.
+void BM_TokenizeOnce(benchmark::State &AState)
+{
+    std::unique_ptr<TWrenpad> &editor = KeystrokeEditors[1];
+    if (!editor) {
+        editor = NewEditor(QStringLiteral("C"));
+        editor->SetText(CSource(1'000'000));
+    }
+    TWrenpadHighlighter &highlighter = editor->HighlighterDefinition();
+    TWrenpadLines &lines = *editor->Lines();
+    for (auto _ : AState) {
+        highlighter.ResetRange();
+        for (int i = 0; i < lines.Count(); ++i) {
+            highlighter.SetLine(lines.GetTextLines(i));
+            highlighter.NextToEndOfLine();
+            benchmark::DoNotOptimize(highlighter.Range());
+        }
+    }
+}
+BENCHMARK(BM_TokenizeOnce)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ADepth nested blocks: ADepth lines opening, ADepth lines closing.
+QString Nested(int ADepth)
+{
+    QString text;
+    text.reserve(qsizetype(ADepth) * 16);
+    for (int i = 0; i < ADepth; ++i)
+        text += QStringLiteral("if (x) {\n");
+    for (int i = 0; i < ADepth; ++i)
+        text += QStringLiteral("}\n");
+    return text;
+}
+
+std::unique_ptr<TWrenpad> NestedEditors[2];
+
+void BM_InitCodeFolding(benchmark::State &AState, bool ALarge)
+{
+    std::unique_ptr<TWrenpad> &editor = NestedEditors[ALarge ? 1 : 0];
+    const int depth = ALarge ? 200'000 : 5'000;
+    if (!editor) {
+        editor = NewEditor(QStringLiteral("C"));
+        editor->CodeFolding().SetVisible(true);
+        editor->SetText(Nested(depth));
+    }
+    for (auto _ : AState)
+        editor->InitCodeFolding();
+    AState.counters["lines"] = double(2 * depth);
+}
+BENCHMARK_CAPTURE(BM_InitCodeFolding, Small, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InitCodeFolding, Large, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 20,000 blocks of five lines, every twentieth collapsed.
+QString Blocks()
+{
+    QString text;
+    for (int i = 0; i < 20'000; ++i)
+        text += QStringLiteral("void f() {\n    int a = 1;\n    if (a) {\n    }\n}\n");
+    return text;
+}
+
+std::unique_ptr<TWrenpad> BlockEditors[2];
+
+TWrenpad &BlockEditor(bool ACollapsed)
+{
+    std::unique_ptr<TWrenpad> &editor = BlockEditors[ACollapsed ? 1 : 0];
+    if (!editor) {
+        editor = NewEditor(QStringLiteral("C"));
+        editor->CodeFolding().SetVisible(true);
+        editor->SetText(Blocks());
+        if (ACollapsed)
+            for (int block = 0; block < 20'000; block += 20)
+                if (IWrenpadFoldRange *range = editor->GetCollapsableFoldRange(1 + 5 * block))
+                    editor->CollapseCodeFoldingRange(range);
+    }
+    return *editor;
+}
+
+void BM_FoldScanFull(benchmark::State &AState)
+{
+    TWrenpad &editor = BlockEditor(false);
+    for (auto _ : AState)
+        editor.InitCodeFolding();
+}
+BENCHMARK(BM_FoldScanFull)->Unit(benchmark::kMillisecond);
+
+void BM_FoldRescanDelayed(benchmark::State &AState)
+{
+    TWrenpad &editor = BlockEditor(true);
+    for (auto _ : AState) {
+        editor.CodeFoldings().Rescan = true;
+        editor.RescanCodeFoldingRanges();
+    }
+}
+BENCHMARK(BM_FoldRescanDelayed)->Unit(benchmark::kMillisecond);
+
+// Source of ABytes whose identifiers are drawn from ADistinct names.
+QString Identifiers(qsizetype ABytes, int ADistinct)
+{
+    std::mt19937 random(150);
+    QString text;
+    text.reserve(ABytes + 64);
+    while (text.size() < ABytes) {
+        text += QStringLiteral("    id%1 = id%2 + \"text\"; // id%3\n")
+                    .arg(random() % unsigned(ADistinct))
+                    .arg(random() % unsigned(ADistinct))
+                    .arg(random() % unsigned(ADistinct));
+    }
+    return text;
+}
+
+std::unique_ptr<TWrenpad> CompletionEditors[2];
+
+void BM_CompletionFromText(benchmark::State &AState, bool ALarge)
+{
+    std::unique_ptr<TWrenpad> &editor = CompletionEditors[ALarge ? 1 : 0];
+    if (!editor) {
+        editor = NewEditor(QStringLiteral("C"));
+        editor->SetText(ALarge ? Identifiers(10'000'000, 150'000) : Identifiers(1'000'000, 15'000));
+    }
+    std::size_t count = 0;
+    for (auto _ : AState) {
+        std::vector<TWrenpadCompletionProposalItem> items;
+        editor->AddCompletionItemsFromText(items, true);
+        count = items.size();
+        benchmark::DoNotOptimize(items.data());
+    }
+    AState.counters["items"] = double(count);
+}
+BENCHMARK_CAPTURE(BM_CompletionFromText, Small, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_CompletionFromText, Large, true)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Rejects a fixed set of words: the cost measured is the control's own upkeep, not a dictionary's.
+class TBenchChecker : public TWrenpadSpellCheck
+{
+public:
+    bool IsCorrectlyWritten(const QString &AWord) override { return AWord != QLatin1String("wrongly"); }
+};
+
+TBenchChecker Checker;
+std::unique_ptr<TWrenpad> SpellEditors[2];
+
+QString Prose(qsizetype ABytes)
+{
+    QString text;
+    text.reserve(ABytes + 80);
+    while (text.size() < ABytes)
+        text += QStringLiteral("The quick brown fox was wrongly said to jump over the lazy dog again.\n");
+    return text;
+}
+
+void BM_SpellKeystroke(benchmark::State &AState, bool ALarge)
+{
+    std::unique_ptr<TWrenpad> &editor = SpellEditors[ALarge ? 1 : 0];
+    if (!editor) {
+        editor = NewEditor(QString());
+        editor->SetOption(TWrenpadOption::eoSpellCheck, true);
+        editor->SetSpellCheck(&Checker);
+        editor->SetText(Prose(ALarge ? 5'000'000 : 5'000));
+        editor->DoSpellCheck();
+    }
+    const int line = editor->Lines()->Count() / 2;
+    const QString original = editor->Lines()->GetStrings(line);
+    const QString typed = QStringLiteral("a") + original;
+    bool flip = false;
+    for (auto _ : AState) {
+        editor->Lines()->SetStrings(line, flip ? original : typed);
+        editor->UpdateSpellCheckItems(line, 0);
+        flip = !flip;
+    }
+    editor->Lines()->SetStrings(line, original);
+}
+BENCHMARK_CAPTURE(BM_SpellKeystroke, Small, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SpellKeystroke, Large, true)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// Sentences of common words, every fortieth word misspelt.
+int WriteProse(const char *APath)
+{
+    static const char *const words[] = {"the",       "quick",   "brown",     "fox",      "jumps",  "over",
+                                        "lazy",      "dog",     "while",     "children", "read",   "books",
+                                        "about",     "distant", "mountains", "and",      "rivers", "colour",
+                                        "behaviour", "garden",  "morning",   "evening"};
+    static const char *const wrong[] = {"teh", "quikc", "mountian", "recieve", "gardn"};
+    std::mt19937 random(5);
+    QByteArray text;
+    for (int n = 0; text.size() < 5'000'000; ++n) {
+        text += n % 40 == 39 ? wrong[random() % std::size(wrong)] : words[random() % std::size(words)];
+        text += n % 12 == 11 ? ".\n" : " ";
+    }
+    QFile file(QString::fromLocal8Bit(APath));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        std::fprintf(stderr, "cannot write %s\n", APath);
+        return 1;
+    }
+    return 0;
+}
+
+int SpellFile(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", argv[2]);
+        return 1;
+    }
+    TWrenpadSpellCheck dictionary;
+    dictionary.SetFilename(QStringLiteral("/usr/share/hunspell/en_GB"));
+    int errors = 0;
+    {
+        TWrenpad editor;
+        editor.SetText(QString::fromUtf8(file.readAll()));
+        editor.SetOption(TWrenpadOption::eoSpellCheck, true);
+        editor.SetSpellCheck(&dictionary);
+        editor.DoSpellCheck();
+        errors = int(dictionary.Items().size());
+        editor.SetSpellCheck(nullptr);
+    }
+    std::printf("%d\n", errors);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--prose") == 0)
+        return WriteProse(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--spell") == 0)
+        return SpellFile(argc, argv);
+    return benchsupport::RunOffscreenBenchmarks(
+        argc, argv,
+        [] {
+            for (auto *editors :
+                 {KeystrokeEditors, NestedEditors, BlockEditors, CompletionEditors, SpellEditors})
+                for (int i = 0; i < 2; ++i)
+                    editors[i].reset();
+        },
+        [](const benchsupport::TResults &AResults) {
+            AResults.RatioAtMost("keystroke keeping its line's state, 1,000,000 lines over 100",
+                                 "BM_Keystroke/Large", "BM_Keystroke/Small", 2.0);
+            AResults.RatioAtMost("\"/*\" on line 1 over tokenizing the text once", "BM_OpenComment",
+                                 "BM_TokenizeOnce", 1.5);
+            const double large = AResults.Value("BM_InitCodeFolding/Large");
+            const double small = AResults.Value("BM_InitCodeFolding/Small");
+            const double largeLines = AResults.Value("BM_InitCodeFolding/Large", "lines");
+            const double smallLines = AResults.Value("BM_InitCodeFolding/Small", "lines");
+            if (large > 0 && small > 0 && largeLines > 0 && smallLines > 0) {
+                const double ratio = (large / largeLines) / (small / smallLines);
+                benchsupport::PrintGoal("full fold scan per line, 200,000 nested ranges over 10,000 lines",
+                                        "<= 1.50x", benchsupport::Format("%.2fx", ratio), ratio <= 1.5);
+            }
+            AResults.RatioAtMost("delayed fold rescan with 1,000 collapsed ranges over the full scan",
+                                 "BM_FoldRescanDelayed", "BM_FoldScanFull", 1.2);
+            AResults.RatioAtMost("completion from the text, 10 MB over 1 MB", "BM_CompletionFromText/Large",
+                                 "BM_CompletionFromText/Small", 12.0);
+            AResults.RatioAtMost("spelling upkeep of a keystroke, 5 MB over 5 KB", "BM_SpellKeystroke/Large",
+                                 "BM_SpellKeystroke/Small", 2.0);
+        });
+}
