@@ -2,6 +2,7 @@
 // element the language calls it; the table is data/elements.txt, one line per case.
 
 #include "editor/highlighting/Wrenpad.Highlighter.h"
+#include "tests/editor/highlighting/BuiltInDefinitionFolder.h"
 
 #include "tests/editor/highlighting/TestEditor.h"
 
@@ -14,11 +15,6 @@
 #include <memory>
 
 namespace {
-
-QString DefinitionFolder()
-{
-    return QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters"));
-}
 
 struct TElementCase
 {
@@ -47,12 +43,12 @@ struct TLoadedDefinition
     explicit TLoadedDefinition(const QString &AName)
     {
         for (const QString &file :
-             QDir(DefinitionFolder()).entryList({QStringLiteral("*.json")}, QDir::Files)) {
-            QFile f(DefinitionFolder() + u'/' + file);
+             QDir(BuiltInDefinitionFolder()).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            QFile f(BuiltInDefinitionFolder() + u'/' + file);
             if (f.open(QIODevice::ReadOnly))
                 Editor.Streams[file.chopped(5)] = f.readAll();
         }
-        Highlighter.LoadFromFile(DefinitionFolder() + u'/' + AName + QStringLiteral(".json"));
+        Highlighter.LoadFromFile(BuiltInDefinitionFolder() + u'/' + AName + QStringLiteral(".json"));
     }
     TTestEditor Editor;
     TWrenpadHighlighter Highlighter{&Editor};

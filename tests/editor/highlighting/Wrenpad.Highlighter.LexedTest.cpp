@@ -3,6 +3,7 @@
 // programs without preprocessor lines or interpolated strings.
 
 #include "editor/highlighting/Wrenpad.Highlighter.h"
+#include "tests/editor/highlighting/BuiltInDefinitionFolder.h"
 
 #include "tests/editor/highlighting/TestEditor.h"
 
@@ -17,11 +18,6 @@ namespace {
 QString LexedFolder()
 {
     return QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/lexed"));
-}
-
-QString DefinitionFolder()
-{
-    return QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters"));
 }
 
 // Prints, per line of the file, "c" for a comment character, "s" for a string character, "." for any
@@ -108,7 +104,7 @@ TEST(LexedLikeAPeer, CommentsAndStringsOfCommonLanguages)
 
         TTestEditor editor;
         TWrenpadHighlighter highlighter(&editor);
-        highlighter.LoadFromFile(DefinitionFolder() + u'/' + QString::fromUtf8(c.Definition) +
+        highlighter.LoadFromFile(BuiltInDefinitionFolder() + u'/' + QString::fromUtf8(c.Definition) +
                                  QStringLiteral(".json"));
         ASSERT_TRUE(highlighter.Loaded());
         const QStringList ours = OurMarks(highlighter, lines);
@@ -124,7 +120,7 @@ TEST(LexedLikeAPeer, RustLifetimesEndAtTheirName)
 {
     TTestEditor editor;
     TWrenpadHighlighter highlighter(&editor);
-    highlighter.LoadFromFile(DefinitionFolder() + QStringLiteral("/Rust.json"));
+    highlighter.LoadFromFile(BuiltInDefinitionFolder() + QStringLiteral("/Rust.json"));
     ASSERT_TRUE(highlighter.Loaded());
     const QString line = QStringLiteral("fn first<'a>(s: &'static str) -> char { '\\'' } // tail");
     EXPECT_EQ(OurMarks(highlighter, {line}).front().toStdString(),
