@@ -51,24 +51,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    void Keys(const QString &AWindow, const QStringList &AKeys)
-    {
-        XDoTool({QStringLiteral("windowfocus"), AWindow});
-        QThread::msleep(300);
-        for (const QString &key : AKeys) {
-            XDoTool({QStringLiteral("key"), key});
-            QThread::msleep(300);
-        }
-    }
-
-    void Type(const QString &AWindow, const QString &AText)
-    {
-        XDoTool({QStringLiteral("windowfocus"), AWindow});
-        QThread::msleep(300);
-        XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), AText});
-        QThread::msleep(300);
-    }
-
     bool WaitForNoFolder()
     {
         QElapsedTimer timer;

@@ -142,6 +142,26 @@ protected:
         return false;
     }
 
+    // Keys pressed one by one in the window, with time for each to take effect.
+    void Keys(const QString &AWindow, const QStringList &AKeys)
+    {
+        XDoTool({QStringLiteral("windowfocus"), AWindow});
+        QThread::msleep(300);
+        for (const QString &key : AKeys) {
+            XDoTool({QStringLiteral("key"), key});
+            QThread::msleep(300);
+        }
+    }
+
+    // Text typed into the window.
+    void Type(const QString &AWindow, const QString &AText)
+    {
+        XDoTool({QStringLiteral("windowfocus"), AWindow});
+        QThread::msleep(300);
+        XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), AText});
+        QThread::msleep(300);
+    }
+
     void TypeAndSave(const QString &AWindow, const QString &AText)
     {
         XDoTool({QStringLiteral("windowfocus"), AWindow});

@@ -42,24 +42,6 @@ protected:
         return false;
     }
 
-    void Keys(const QString &AWindow, const QStringList &AKeys)
-    {
-        XDoTool({QStringLiteral("windowfocus"), AWindow});
-        QThread::msleep(300);
-        for (const QString &key : AKeys) {
-            XDoTool({QStringLiteral("key"), key});
-            QThread::msleep(300);
-        }
-    }
-
-    void Type(const QString &AWindow, const QString &AText)
-    {
-        XDoTool({QStringLiteral("windowfocus"), AWindow});
-        QThread::msleep(300);
-        XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), AText});
-        QThread::msleep(300);
-    }
-
     static QByteArray ReadAll(const QString &AFilename)
     {
         QFile file(AFilename);
