@@ -8,6 +8,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "platform/MessageDialog.h"
+#include "tests/app/mainwindow/MessageAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,15 +38,6 @@
 #include <set>
 
 namespace {
-
-class TAnswer : public TMessageDialogForm
-{
-public:
-    void SetHelpContext(int) override {}
-    void SetHelpFile(const QString &) override {}
-    void CentreOnMainForm() override {}
-    TModalResult ShowModal() override { return mrOk; }
-};
 
 class ActionsTest : public ::testing::Test
 {

@@ -9,6 +9,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "platform/Format.h"
 #include "platform/MessageDialog.h"
+#include "tests/app/mainwindow/MessageAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,19 +31,6 @@
 #include <utility>
 
 namespace {
-
-class TAnswer : public TMessageDialogForm
-{
-public:
-    explicit TAnswer(int AResult) : FResult(AResult) {}
-    void SetHelpContext(int) override {}
-    void SetHelpFile(const QString &) override {}
-    void CentreOnMainForm() override {}
-    TModalResult ShowModal() override { return FResult; }
-
-private:
-    int FResult;
-};
 
 // A save dialog that is cancelled without showing itself.
 class TCancelledDialog : public QFileDialog

@@ -7,6 +7,7 @@
 #include "editor/model/Wrenpad.Encoding.h"
 #include "platform/MessageDialog.h"
 #include "platform/Rtl.h"
+#include "tests/app/mainwindow/MessageAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,19 +32,6 @@
 #include <memory>
 
 namespace {
-
-class TAnswer : public TMessageDialogForm
-{
-public:
-    explicit TAnswer(int AResult) : FResult(AResult) {}
-    void SetHelpContext(int) override {}
-    void SetHelpFile(const QString &) override {}
-    void CentreOnMainForm() override {}
-    TModalResult ShowModal() override { return FResult; }
-
-private:
-    int FResult;
-};
 
 class WindowPartsTest : public ::testing::Test
 {
