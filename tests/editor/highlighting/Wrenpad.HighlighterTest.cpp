@@ -404,7 +404,7 @@ TEST_F(WrenpadHighlighterLifetime, YAMLKeysBecomeReservedWords)
 namespace {
 
 // Stands in for the control and for the definition reader.
-class TFakeEditor : public IWrenpadHighlighterEditor
+class THighlighterFakeEditor : public IWrenpadHighlighterEditor
 {
 public:
     bool IsEmpty() const override { return !HasText; }
@@ -445,7 +445,7 @@ protected:
 
 TEST(WrenpadHighlighterLoad, AdditionalKeywordsAreReservedWords)
 {
-    TFakeEditor editor;
+    THighlighterFakeEditor editor;
     editor.Keywords = QStringList({"  alpha ", "beta"});
     TCodeHighlighter h(&editor);
     QBuffer stream;
@@ -467,7 +467,7 @@ TEST(WrenpadHighlighterLoad, AdditionalKeywordsAreReservedWords)
 
 TEST(WrenpadHighlighterLoad, AFailedImportLeavesLoadingCleared)
 {
-    TFakeEditor editor;
+    THighlighterFakeEditor editor;
     TCodeHighlighter h(&editor);
     h.Fail = true;
     QBuffer stream;
