@@ -189,9 +189,6 @@ TActionContext TMainForm::ActionContext() const
     c.SidebarShown = PanelSideBarMenu && !PanelSideBarMenu->isHidden();
     c.StatusBarShown = PanelStatusBar && !PanelStatusBar->isHidden();
     c.OutputShown = PanelOutput && !PanelOutput->isHidden();
-    // The output pane is made on first use; a find-in-files run holds the command until it ends.
-    c.OutputExists = FFindInFilesGlue != nullptr;
-    c.FindInFilesRunning = FindInFilesRunning();
     c.Maximised = isMaximized() || isFullScreen();
 
     c.SkinActive = AppParams.SkinActive && options->EnableSkinEngine();
@@ -206,7 +203,8 @@ TActionContext TMainForm::ActionContext() const
     c.TidyAlwaysVisible = options->TidyAlwaysVisible();
     c.SFTPFound = SftpLibraryPresent();
     c.ClipboardMonitor = FClipboardMonitorEnabled;
-    // The output pane is made when a result first needs it, so it can always take one.
+    // The output pane is made when a result first needs it, so it can always take one; a
+    // find-in-files run holds the command until it ends.
     c.OutputExists = true;
     c.FindInFilesRunning = FindInFilesRunning();
     c.ShowEncodingSelection = options->ShowEncodingSelection();
