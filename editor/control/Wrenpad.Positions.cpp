@@ -503,12 +503,59 @@ bool TCustomWrenpad::LineHasNoTabs(int ALine)
     const TWrenpadStringFlags flags = FLines->GetFlags(ALine);
     if (flags.Contains(TWrenpadStringFlag::sfHasNoTabs))
         return true;
-    if (flags.Contains(TWrenpadStringFlag::sfHasTabs) && !flags.Contains(TWrenpadStringFlag::sfExpandedLengthUnknown))
+    if (flags.Contains(TWrenpadStringFlag::sfHasTabs) &&
+        !flags.Contains(TWrenpadStringFlag::sfExpandedLengthUnknown))
         return false;
     const bool noTabs = !FLines->GetTextLines(ALine).contains(u'\t');
     if (noTabs)
         FLines->IncludeFlag(ALine, TWrenpadStringFlag::sfHasNoTabs);
     return noTabs;
+}
+
+bool TCustomWrenpad::LineHasPlainCells(int ALine)
+{
+    if (ALine < 0 || ALine >= FLines->Count())
+        return false;
+    const TWrenpadStringFlags flags = FLines->GetFlags(ALine);
+    if (flags.Contains(TWrenpadStringFlag::sfPlainCells))
+        return true;
+    if (flags.Contains(TWrenpadStringFlag::sfOtherCells))
+        return false;
+    const QString &text = FLines->GetTextLines(ALine);
+    const QChar *characters = text.constData();
+    bool plain = true;
+    for (qsizetype i = 0, length = text.size(); i < length && plain; ++i) {
+        const char16_t c = characters[i].unicode();
+        plain = (c >= 32 && c < 127) || (c > 160 && c < 256);
+    }
+    FLines->IncludeFlag(ALine, plain ? TWrenpadStringFlag::sfPlainCells : TWrenpadStringFlag::sfOtherCells);
+    return plain;
+}
+
+bool TCustomWrenpad::RowIsCellArithmetic(int ALine, const QString *ALineText)
+{
+    if (!FPaintHelper->FixedSizeFont() || CharWidth() <= 0 || ALine < 0 || ALine >= FLines->Count())
+        return false;
+    if (ALineText && ALineText != &FLines->GetTextLines(ALine))
+        return false;
+    return LineHasPlainCells(ALine);
+}
+
+int TCustomWrenpad::RowCharacterCount(int ARow, int ALine)
+{
+    const int length = FLines->StringLength(ALine);
+    int skip = 0;
+    int rowChars = INT_MAX;
+    if (WordWrapActive() && ARow >= 1 && ARow <= FLineNumbers.Count &&
+        std::size_t(ARow) < FWordWrapLine.Length.size()) {
+        const std::vector<int> &cache = FLineNumbers.Cache;
+        const int line = ALine + 1;
+        for (int row = ARow - 1; row >= 1 && cache[std::size_t(row)] == line; --row)
+            skip += FWordWrapLine.Length[std::size_t(row)];
+        if (ARow < FLineNumbers.Count && cache[std::size_t(ARow + 1)] == line)
+            rowChars = FWordWrapLine.Length[std::size_t(ARow)];
+    }
+    return qMax(0, qMin(length - skip, rowChars));
 }
 
 TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPosition &ATextPosition)
@@ -607,6 +654,10 @@ QPoint TCustomWrenpad::ViewPositionToPixels(const TWrenpadViewPosition &AViewPos
     if (FRuler->Visible())
         y += FRuler->Height();
     const int target = AViewPosition.Column - 1;
+    if (RowIsCellArithmetic(RowToLineNumber(AViewPosition.Row) - 1, ALineText)) {
+        // Every character is one cell of the fixed font.
+        return {FLeftMarginWidth + qMax(0, target) * cw - FScrollHelper.HorizontalPosition, y};
+    }
     int x = 0;
     bool found = false;
     int columns = 0;
@@ -645,6 +696,20 @@ TWrenpadViewPosition TCustomWrenpad::PixelsToViewColumn(int X, int ARow, const Q
     const int p = X + h + cw / 2 - FLeftMarginWidth;
     if (FSimpleMode) {
         result.Column = (p + 1) / cw + 1;
+        return result;
+    }
+    const int line = RowToLineNumber(ARow) - 1;
+    if (RowIsCellArithmetic(line, ALineText)) {
+        // Every character is one cell: the point falls on the character whose right edge is the
+        // first to reach it, as the walk below finds it.
+        const qint64 chars = RowCharacterCount(ARow, line);
+        if (chars > 0 && chars * cw >= qint64(p) + 1) {
+            result.Column = 1 + (p > 0 ? p / cw : 0);
+        } else {
+            result.Column = 1 + int(chars);
+            if (!WordWrapActive())
+                result.Column += int(qMax<qint64>(0, (qint64(X) + h - FLeftMarginWidth - chars * cw) / cw));
+        }
         return result;
     }
     bool found = false;

@@ -1347,6 +1347,15 @@ private:
     // kept in the line's flags, which the line store clears when the line changes: a long line is
     // scanned once per change, not once per position conversion.
     bool LineHasNoTabs(int ALine);
+    // True when every character of line ALine (0-based) is one printable Latin-1 cell: no tab, no
+    // control character. Under a fixed font such a row is as wide as its characters, whatever the
+    // tokens and their styles. Kept in the line's flags like the tab answer above.
+    bool LineHasPlainCells(int ALine);
+    // Under a fixed font, whether the row of ALine (0-based) may skip the measured walk: the line
+    // has plain cells and ALineText is null or the line's own text.
+    bool RowIsCellArithmetic(int ALine, const QString *ALineText);
+    // The characters of view row ARow of line ALine (0-based), as the measured walk takes them.
+    int RowCharacterCount(int ARow, int ALine);
     void SetHighlighterRangeForLine(int ALineIndex);
     // One piece of a token on a row: its text, the row columns and pixels before it, its own columns
     // and pixels, and the line columns before it (for tab stops).

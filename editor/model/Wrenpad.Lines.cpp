@@ -649,6 +649,8 @@ void TWrenpadLines::SetStrings(int AIndex, const QString &AValue)
     record.Flags.Include(Flag::sfExpandedLengthUnknown)
         .Exclude(Flag::sfHasTabs)
         .Exclude(Flag::sfHasNoTabs)
+        .Exclude(Flag::sfPlainCells)
+        .Exclude(Flag::sfOtherCells)
         .Exclude(Flag::sfEmptyLine);
     record.ExpandedLength = -1;
     record.TextLine = AValue;
