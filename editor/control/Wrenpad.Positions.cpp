@@ -75,11 +75,15 @@ void TCustomWrenpad::WalkRow(int ARow, const QString *ALineText,
     if (WordWrapActive() && ARow >= 1 && ARow <= FLineNumbers.Count &&
         std::size_t(ARow) < FWordWrapLine.Length.size()) {
         const std::vector<int> &cache = FLineNumbers.Cache;
-        int first = ARow;
-        while (first > 1 && cache[std::size_t(first - 1)] == line)
-            --first;
-        for (int row = first; row < ARow; ++row)
-            skip += FWordWrapLine.Length[std::size_t(row)];
+        skip = WrapRowStartKnown(ARow) ? FWordWrapLine.CharsBefore[std::size_t(ARow)] : -1;
+        if (skip < 0) {
+            skip = 0;
+            int first = ARow;
+            while (first > 1 && cache[std::size_t(first - 1)] == line)
+                --first;
+            for (int row = first; row < ARow; ++row)
+                skip += FWordWrapLine.Length[std::size_t(row)];
+        }
         // The last row of a line takes what is left of it.
         if (ARow < FLineNumbers.Count && cache[std::size_t(ARow + 1)] == line)
             rowChars = FWordWrapLine.Length[std::size_t(ARow)];
@@ -512,6 +516,14 @@ bool TCustomWrenpad::LineHasNoTabs(int ALine)
     return noTabs;
 }
 
+bool TCustomWrenpad::WrapRowStartKnown(int ARow) const
+{
+    const std::size_t rows = FLineNumbers.Cache.size();
+    return ARow >= 1 && std::size_t(ARow) < rows && FWordWrapLine.Length.size() == rows &&
+           FWordWrapLine.ViewLength.size() == rows && FWordWrapLine.CharsBefore.size() == rows &&
+           FWordWrapLine.ColumnsBefore.size() == rows;
+}
+
 bool TCustomWrenpad::LineHasPlainCells(int ALine)
 {
     if (ALine < 0 || ALine >= FLines->Count())
@@ -550,8 +562,11 @@ int TCustomWrenpad::RowCharacterCount(int ARow, int ALine)
         std::size_t(ARow) < FWordWrapLine.Length.size()) {
         const std::vector<int> &cache = FLineNumbers.Cache;
         const int line = ALine + 1;
-        for (int row = ARow - 1; row >= 1 && cache[std::size_t(row)] == line; --row)
-            skip += FWordWrapLine.Length[std::size_t(row)];
+        if (WrapRowStartKnown(ARow))
+            skip = FWordWrapLine.CharsBefore[std::size_t(ARow)];
+        else
+            for (int row = ARow - 1; row >= 1 && cache[std::size_t(row)] == line; --row)
+                skip += FWordWrapLine.Length[std::size_t(row)];
         if (ARow < FLineNumbers.Count && cache[std::size_t(ARow + 1)] == line)
             rowChars = FWordWrapLine.Length[std::size_t(ARow)];
     }
@@ -575,11 +590,36 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
         const int line = cache[std::size_t(row)];
         int charsBefore = 0;
         int columnsBefore = 0;
-        while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line &&
-               chars > charsBefore + FWordWrapLine.Length[std::size_t(row)]) {
-            charsBefore += FWordWrapLine.Length[std::size_t(row)];
-            columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
-            ++row;
+        if (row >= 1 && WrapRowStartKnown(row) && WrapRowStartKnown(FLineNumbers.Count)) {
+            // The row by the rows' starts: the first whose end reaches the position, else the last.
+            const std::vector<int> &before = FWordWrapLine.CharsBefore;
+            const std::vector<int> &lengths = FWordWrapLine.Length;
+            const int start = row;
+            const int last =
+                int(std::upper_bound(cache.begin() + start, cache.begin() + FLineNumbers.Count + 1, line) -
+                    cache.begin()) -
+                1;
+            int low = start;
+            int high = last;
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                if (chars >
+                    before[std::size_t(middle)] - before[std::size_t(start)] + lengths[std::size_t(middle)])
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            row = low;
+            charsBefore = before[std::size_t(row)] - before[std::size_t(start)];
+            columnsBefore = FWordWrapLine.ColumnsBefore[std::size_t(row)] -
+                            FWordWrapLine.ColumnsBefore[std::size_t(start)];
+        } else {
+            while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line &&
+                   chars > charsBefore + FWordWrapLine.Length[std::size_t(row)]) {
+                charsBefore += FWordWrapLine.Length[std::size_t(row)];
+                columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
+                ++row;
+            }
         }
         const int walked = qBound(0, qMin(chars, int(text.size())) - charsBefore, int(text.size()));
         int columns = LineHasNoTabs(ATextPosition.Line)
@@ -604,11 +644,18 @@ TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPositi
     bool added = false;
     if (WordWrapActive() && AViewPosition.Row >= 1 && AViewPosition.Row <= FLineNumbers.Count &&
         std::size_t(AViewPosition.Row) < FWordWrapLine.ViewLength.size()) {
-        for (int row = AViewPosition.Row - 1; row >= 1 && FLineNumbers.Cache[std::size_t(row)] == line;
-             --row) {
-            charsBefore += FWordWrapLine.Length[std::size_t(row)];
-            columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
-            added = true;
+        if (WrapRowStartKnown(AViewPosition.Row)) {
+            const std::size_t row = std::size_t(AViewPosition.Row);
+            charsBefore = FWordWrapLine.CharsBefore[row];
+            columnsBefore = FWordWrapLine.ColumnsBefore[row];
+            added = row > 1 && FLineNumbers.Cache[row - 1] == line;
+        } else {
+            for (int row = AViewPosition.Row - 1; row >= 1 && FLineNumbers.Cache[std::size_t(row)] == line;
+                 --row) {
+                charsBefore += FWordWrapLine.Length[std::size_t(row)];
+                columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
+                added = true;
+            }
         }
     }
     // Walk the characters from the row start; a column inside a tab's expansion gives the character

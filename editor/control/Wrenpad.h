@@ -164,6 +164,10 @@ struct TWrenpadWordWrapLine
     std::vector<int> ViewLength;
     std::vector<int> Length;
     std::vector<int> Width;
+    // Per row, the characters and view columns of the rows of its line before it: a row's start
+    // without a walk over the rows of a long line.
+    std::vector<int> CharsBefore;
+    std::vector<int> ColumnsBefore;
 };
 
 // Lines still to be measured (rows) or tokenized (highlighter ranges) again: sorted, disjoint, 0-based
@@ -1354,6 +1358,8 @@ private:
     // Under a fixed font, whether the row of ALine (0-based) may skip the measured walk: the line
     // has plain cells and ALineText is null or the line's own text.
     bool RowIsCellArithmetic(int ALine, const QString *ALineText);
+    // Whether the wrap table holds row ARow with its start (CharsBefore, ColumnsBefore).
+    bool WrapRowStartKnown(int ARow) const;
     // The characters of view row ARow of line ALine (0-based), as the measured walk takes them.
     int RowCharacterCount(int ARow, int ALine);
     void SetHighlighterRangeForLine(int ALineIndex);
