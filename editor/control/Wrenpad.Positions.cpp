@@ -516,6 +516,61 @@ bool TCustomWrenpad::LineHasNoTabs(int ALine)
     return noTabs;
 }
 
+const TWrenpadTabStops *TCustomWrenpad::TabStopsOf(const QString &AText)
+{
+    // Below this a scan of the line costs no more than a look-up.
+    constexpr qsizetype shortLine = 4096;
+    if (AText.size() < shortLine)
+        return nullptr;
+    const int tabWidth = qMax(1, FLines->TabWidth());
+    const bool columns = FLines->Columns();
+    TWrenpadTabStops &stops = FTabStops;
+    // The same data is the same text: a string shared with the one kept here cannot change.
+    if (stops.Text.constData() == AText.constData() && stops.Text.size() == AText.size() &&
+        stops.TabWidth == tabWidth && stops.Columns == columns)
+        return &stops;
+    stops.Text = AText;
+    stops.TabWidth = tabWidth;
+    stops.Columns = columns;
+    stops.Chars.clear();
+    stops.ColumnsBefore.clear();
+    const QChar *characters = AText.constData();
+    int column = 0;
+    for (qsizetype i = 0, length = AText.size(); i < length; ++i)
+        if (characters[i].unicode() == u'\t') {
+            stops.Chars.push_back(int(i));
+            stops.ColumnsBefore.push_back(column);
+            column += ExpandedWidthOfTab(column);
+        } else {
+            ++column;
+        }
+    return &stops;
+}
+
+int TCustomWrenpad::ExpandedColumnOfLine(const QString &AText, int AChars)
+{
+    const TWrenpadTabStops *stops = TabStopsOf(AText);
+    if (!stops)
+        return ExpandedColumnOf(AText, AChars);
+    const int length = int(AText.size());
+    const int walked = qMin(AChars, length);
+    int columns = 0;
+    if (walked > 0) {
+        // The last tab before the walked characters; each character after it is one column.
+        const auto tabs =
+            std::lower_bound(stops->Chars.begin(), stops->Chars.end(), walked) - stops->Chars.begin();
+        if (tabs == 0) {
+            columns = walked;
+        } else {
+            const int before = stops->ColumnsBefore[std::size_t(tabs - 1)];
+            columns = before + ExpandedWidthOfTab(before) + walked - stops->Chars[std::size_t(tabs - 1)] - 1;
+        }
+    }
+    if (AChars > length)
+        columns += AChars - length;
+    return columns;
+}
+
 bool TCustomWrenpad::WrapRowStartKnown(int ARow) const
 {
     const std::size_t rows = FLineNumbers.Cache.size();
@@ -631,7 +686,7 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
     }
     if (LineHasNoTabs(ATextPosition.Line))
         return {1 + qMax(0, chars), row};
-    return {1 + ExpandedColumnOf(text, chars), row};
+    return {1 + ExpandedColumnOfLine(text, chars), row};
 }
 
 TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPosition &AViewPosition)
@@ -670,6 +725,23 @@ TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPositi
         character += target - current;
         if (added)
             character = qMin(character, length + 1);
+        current = target;
+    }
+    const TWrenpadTabStops *stops = nullptr;
+    if (current < target && charsBefore == 0 && columnsBefore == 0 && !added && (stops = TabStopsOf(text))) {
+        // The first character whose columns before it reach the target: past the last tab that
+        // starts before the target, one column per character (beyond the line end as well).
+        const int wanted = target - 1;
+        const auto tabs = std::lower_bound(stops->ColumnsBefore.begin(), stops->ColumnsBefore.end(), wanted) -
+                          stops->ColumnsBefore.begin();
+        int chars = wanted;
+        if (tabs > 0) {
+            const int tab = stops->Chars[std::size_t(tabs - 1)];
+            const int before = stops->ColumnsBefore[std::size_t(tabs - 1)];
+            const int after = before + ExpandedWidthOfTab(before);
+            chars = after >= wanted ? tab + 1 : tab + 1 + wanted - after;
+        }
+        character = chars + 1;
         current = target;
     }
     while (current < target) {

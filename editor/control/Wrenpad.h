@@ -159,6 +159,18 @@ struct TWrenpadLineNumbers
 };
 
 // Parallel to the row table while word wrap is active.
+// The tabs of one long line: their character indexes and the view columns before them, so that a
+// column or a character far into the line is found without expanding the line up to it. Text holds
+// the line's text itself: the index stands for as long as the line's text is that same string.
+struct TWrenpadTabStops
+{
+    QString Text;
+    int TabWidth = 0;
+    bool Columns = false;
+    std::vector<int> Chars;
+    std::vector<int> ColumnsBefore;
+};
+
 struct TWrenpadWordWrapLine
 {
     std::vector<int> ViewLength;
@@ -1358,6 +1370,11 @@ private:
     // Under a fixed font, whether the row of ALine (0-based) may skip the measured walk: the line
     // has plain cells and ALineText is null or the line's own text.
     bool RowIsCellArithmetic(int ALine, const QString *ALineText);
+    // The tab index of a long line's text (built once per text, tab width and tab mode), or null for
+    // a short one, which a plain scan serves as fast.
+    const TWrenpadTabStops *TabStopsOf(const QString &AText);
+    // ExpandedColumnOf through the tab index of a long line.
+    int ExpandedColumnOfLine(const QString &AText, int AChars);
     // Whether the wrap table holds row ARow with its start (CharsBefore, ColumnsBefore).
     bool WrapRowStartKnown(int ARow) const;
     // The characters of view row ARow of line ALine (0-based), as the measured walk takes them.
@@ -1774,6 +1791,7 @@ private:
     TWrenpadPosition FPosition;
     TWrenpadLineNumbers FLineNumbers;
     TWrenpadWordWrapLine FWordWrapLine;
+    TWrenpadTabStops FTabStops;
     TWrenpadRowsKey FRowsKey;
     TWrenpadLineSpans FRowsPending;
     TWrenpadLineSpans FRangesPending;

@@ -508,3 +508,58 @@ TEST_F(WrenpadPositionsTest, PixelsFollowALineThatStopsBeingPlain)
         EXPECT_EQ(Editor.PixelsToViewColumn(x, 1).Column, c.Column) << name;
     }
 }
+
+// A long line with tabs converts through its tab index: the answers must be those of a walk over
+// the line, for both tab modes and several widths, and follow the line and the tab width when they
+// change (the same text is kept while the tab settings change).
+TEST_F(WrenpadPositionsTest, LongLinesWithTabsConvertAsAWalkDoes)
+{
+    std::mt19937 random(11);
+    const auto longLine = [&random] {
+        QString line;
+        while (line.size() < 6000) {
+            const unsigned piece = random() % 5;
+            line += piece == 0   ? QStringLiteral("\t")
+                    : piece == 1 ? QStringLiteral("\t\tab")
+                                 : QStringLiteral("word ");
+        }
+        return line;
+    };
+    for (int version = 0; version < 2; ++version) {
+        const QString line = longLine();
+        if (version == 0)
+            SetText(line + QStringLiteral("\nshort"));
+        else
+            Editor.Lines()->SetStrings(0, line);
+        for (const bool columns : {false, true}) {
+            for (const int tabWidth : {4, 1, 8}) {
+                SetTabColumns(columns);
+                Editor.Tabs().SetWidth(tabWidth);
+                // Columns before each character count, the walk's way; past the end one per character.
+                std::vector<int> before(std::size_t(line.size()) + 4, 0);
+                for (std::size_t n = 1; n < before.size(); ++n) {
+                    const bool tab = n - 1 < std::size_t(line.size()) && line[qsizetype(n - 1)] == u'\t';
+                    const int column = before[n - 1];
+                    before[n] = column + (tab ? (columns ? tabWidth - column % tabWidth : tabWidth) : 1);
+                }
+                const std::string where = "version " + std::to_string(version) + " tab width " +
+                                          std::to_string(tabWidth) + (columns ? " columns" : "");
+                for (std::size_t n = 0; n < before.size(); ++n) {
+                    ASSERT_EQ(Editor.TextToViewPosition({int(n) + 1, 0}).Column, before[n] + 1)
+                        << where << " char " << n;
+                    ASSERT_EQ(Editor.ViewToTextPosition({before[n] + 1, 1}),
+                              (TWrenpadTextPosition{int(n) + 1, 0}))
+                        << where << " char " << n;
+                }
+                // A column inside a tab's expansion gives the character after the tab.
+                std::size_t n = 0;
+                for (int view = 1; view <= before.back(); ++view) {
+                    while (before[n] < view - 1)
+                        ++n;
+                    ASSERT_EQ(Editor.ViewToTextPosition({view, 1}).Char, int(n) + 1)
+                        << where << " column " << view;
+                }
+            }
+        }
+    }
+}
