@@ -324,91 +324,6 @@ TEST_F(WrenpadPositionsTest, CharactersAtPositions)
 
 namespace {
 
-// The plain tokenizer without its plain-text mark, so that the control measures every token.
-class TMeasuredPlainHighlighter final : public IWrenpadHighlighter
-{
-public:
-    void ResetRange() override { FPlain.ResetRange(); }
-    void SetRange(TWrenpadRange *ARange) override { FPlain.SetRange(ARange); }
-    TWrenpadRange *Range() const override { return FPlain.Range(); }
-    void SetLine(const QString &AText) override { FPlain.SetLine(AText); }
-    void Next() override { FPlain.Next(); }
-    bool EndOfLine() const override { return FPlain.EndOfLine(); }
-    QStringView TokenView() const override { return FPlain.TokenView(); }
-    int TokenPosition() const override { return FPlain.TokenPosition(); }
-    int TokenLength() const override { return FPlain.TokenLength(); }
-    TWrenpadHighlighterAttribute *TokenAttribute() const override { return nullptr; }
-    TFontStyles TokenFontStyles() const override { return {}; }
-    TWrenpadRangeType TokenType() const override { return TWrenpadRangeType::ttUnspecified; }
-    bool RightToLeftToken() const override { return false; }
-    bool Loaded() const override { return false; }
-    bool Loading() const override { return false; }
-    bool Changed() const override { return false; }
-    bool BreakTokenOnCharsetChange() const override { return FPlain.BreakTokenOnCharsetChange(); }
-    void SetBreakTokenOnCharsetChange(bool AValue) override { FPlain.SetBreakTokenOnCharsetChange(AValue); }
-    void SetOption(TWrenpadHighlighterOption, bool) override {}
-    void LoadFromJSON() override {}
-    TWrenpadCharSet ExcludedWordBreakCharacters() const override { return {}; }
-    TWrenpadCharSet CommentCharacters() const override { return {}; }
-    bool HasComments() const override { return false; }
-    void GetKeywords(QStringList &) const override {}
-
-private:
-    TWrenpadPlainTextHighlighter FPlain;
-};
-
-} // namespace
-
-// Rows of plain lines under a fixed font are counted, not measured: they must break where the
-// measured walk breaks, for words longer than a row, tabs in both modes and Latin-1 letters.
-TEST_F(WrenpadPositionsTest, CountedRowsOfPlainLinesMatchMeasuredRows)
-{
-    // The default font is fixed-size when the test fonts are installed (scripts/install-deps).
-    ASSERT_TRUE(Editor.PaintHelper().FixedSizeFont());
-    TWrenpad measured;
-    measured.resize(600, 400);
-    measured.show();
-    measured.Tabs().SetWidth(4);
-    measured.SetHighlighter(std::make_unique<TMeasuredPlainHighlighter>());
-    const QString pieces[] = {
-        QStringLiteral(" "),      QStringLiteral("  "),
-        QStringLiteral("\t"),     QStringLiteral("word"),
-        QStringLiteral("café"),   QStringLiteral("a_b9"),
-        QStringLiteral("();"),    QStringLiteral("+="),
-        QStringLiteral("naïve§"), QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789")};
-    std::mt19937 random(7);
-    QStringList lines;
-    for (int i = 0; i < 300; ++i) {
-        QString line;
-        const int count = int(random() % 14);
-        for (int j = 0; j < count; ++j)
-            line += pieces[random() % std::size(pieces)];
-        lines << line;
-    }
-    const QString text = lines.join(QLatin1Char('\n'));
-    for (const bool columns : {false, true}) {
-        for (const int width : {1, 3, 7, 12, 40}) {
-            for (TWrenpad *editor : {&Editor, &measured}) {
-                TWrenpadTabOptions options = editor->Tabs().Options();
-                options.Set(TWrenpadTabOption::toColumns, columns);
-                editor->Tabs().SetOptions(options);
-                editor->Lines()->SetText(text);
-                editor->WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
-                editor->RightMargin().SetPosition(width);
-                editor->WordWrap().SetActive(true);
-                editor->CreateLineNumbersCache(true);
-            }
-            const TWrenpadWordWrapLine &counted = Editor.WordWrapLine();
-            const TWrenpadWordWrapLine &walked = measured.WordWrapLine();
-            ASSERT_EQ(Editor.LineNumbersCache().Cache, measured.LineNumbersCache().Cache)
-                << "width " << width << " columns " << columns;
-            EXPECT_EQ(counted.ViewLength, walked.ViewLength) << "width " << width << " columns " << columns;
-            EXPECT_EQ(counted.Length, walked.Length) << "width " << width << " columns " << columns;
-            EXPECT_EQ(counted.Width, walked.Width) << "width " << width << " columns " << columns;
-        }
-    }
-}
-
 // Under a fixed font a row of plain cells (printable Latin-1, no tabs) is converted by arithmetic.
 // The same text passed in as a copy takes the measured walk through the tokens: both must agree on
 // every column and pixel, with and without the highlighter's styles, wrapped or not, scrolled.
@@ -560,6 +475,91 @@ TEST_F(WrenpadPositionsTest, LongLinesWithTabsConvertAsAWalkDoes)
                         << where << " column " << view;
                 }
             }
+        }
+    }
+}
+
+// The plain tokenizer without its plain-text mark, so that the control measures every token.
+class TMeasuredPlainHighlighter final : public IWrenpadHighlighter
+{
+public:
+    void ResetRange() override { FPlain.ResetRange(); }
+    void SetRange(TWrenpadRange *ARange) override { FPlain.SetRange(ARange); }
+    TWrenpadRange *Range() const override { return FPlain.Range(); }
+    void SetLine(const QString &AText) override { FPlain.SetLine(AText); }
+    void Next() override { FPlain.Next(); }
+    bool EndOfLine() const override { return FPlain.EndOfLine(); }
+    QStringView TokenView() const override { return FPlain.TokenView(); }
+    int TokenPosition() const override { return FPlain.TokenPosition(); }
+    int TokenLength() const override { return FPlain.TokenLength(); }
+    TWrenpadHighlighterAttribute *TokenAttribute() const override { return nullptr; }
+    TFontStyles TokenFontStyles() const override { return {}; }
+    TWrenpadRangeType TokenType() const override { return TWrenpadRangeType::ttUnspecified; }
+    bool RightToLeftToken() const override { return false; }
+    bool Loaded() const override { return false; }
+    bool Loading() const override { return false; }
+    bool Changed() const override { return false; }
+    bool BreakTokenOnCharsetChange() const override { return FPlain.BreakTokenOnCharsetChange(); }
+    void SetBreakTokenOnCharsetChange(bool AValue) override { FPlain.SetBreakTokenOnCharsetChange(AValue); }
+    void SetOption(TWrenpadHighlighterOption, bool) override {}
+    void LoadFromJSON() override {}
+    TWrenpadCharSet ExcludedWordBreakCharacters() const override { return {}; }
+    TWrenpadCharSet CommentCharacters() const override { return {}; }
+    bool HasComments() const override { return false; }
+    void GetKeywords(QStringList &) const override {}
+
+private:
+    TWrenpadPlainTextHighlighter FPlain;
+};
+
+} // namespace
+
+// Rows of plain lines under a fixed font are counted, not measured: they must break where the
+// measured walk breaks, for words longer than a row, tabs in both modes and Latin-1 letters.
+TEST_F(WrenpadPositionsTest, CountedRowsOfPlainLinesMatchMeasuredRows)
+{
+    // The default font is fixed-size when the test fonts are installed (scripts/install-deps).
+    ASSERT_TRUE(Editor.PaintHelper().FixedSizeFont());
+    TWrenpad measured;
+    measured.resize(600, 400);
+    measured.show();
+    measured.Tabs().SetWidth(4);
+    measured.SetHighlighter(std::make_unique<TMeasuredPlainHighlighter>());
+    const QString pieces[] = {
+        QStringLiteral(" "),      QStringLiteral("  "),
+        QStringLiteral("\t"),     QStringLiteral("word"),
+        QStringLiteral("café"),   QStringLiteral("a_b9"),
+        QStringLiteral("();"),    QStringLiteral("+="),
+        QStringLiteral("naïve§"), QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789")};
+    std::mt19937 random(7);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) {
+        QString line;
+        const int count = int(random() % 14);
+        for (int j = 0; j < count; ++j)
+            line += pieces[random() % std::size(pieces)];
+        lines << line;
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    for (const bool columns : {false, true}) {
+        for (const int width : {1, 3, 7, 12, 40}) {
+            for (TWrenpad *editor : {&Editor, &measured}) {
+                TWrenpadTabOptions options = editor->Tabs().Options();
+                options.Set(TWrenpadTabOption::toColumns, columns);
+                editor->Tabs().SetOptions(options);
+                editor->Lines()->SetText(text);
+                editor->WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+                editor->RightMargin().SetPosition(width);
+                editor->WordWrap().SetActive(true);
+                editor->CreateLineNumbersCache(true);
+            }
+            const TWrenpadWordWrapLine &counted = Editor.WordWrapLine();
+            const TWrenpadWordWrapLine &walked = measured.WordWrapLine();
+            ASSERT_EQ(Editor.LineNumbersCache().Cache, measured.LineNumbersCache().Cache)
+                << "width " << width << " columns " << columns;
+            EXPECT_EQ(counted.ViewLength, walked.ViewLength) << "width " << width << " columns " << columns;
+            EXPECT_EQ(counted.Length, walked.Length) << "width " << width << " columns " << columns;
+            EXPECT_EQ(counted.Width, walked.Width) << "width " << width << " columns " << columns;
         }
     }
 }
