@@ -146,6 +146,16 @@ void TCustomWrenpad::scrollContentsBy(int, int) {}
 
 void TCustomWrenpad::UpdateScrollBars()
 {
+    // Qt lays the bars and the viewport out again on every policy call, changed or not: a caret
+    // move that scrolls sideways would pay for a layout each time.
+    const auto SetHorizontalBarPolicy = [this](Qt::ScrollBarPolicy APolicy) {
+        if (horizontalScrollBarPolicy() != APolicy)
+            setHorizontalScrollBarPolicy(APolicy);
+    };
+    const auto SetVerticalBarPolicy = [this](Qt::ScrollBarPolicy APolicy) {
+        if (verticalScrollBarPolicy() != APolicy)
+            setVerticalScrollBarPolicy(APolicy);
+    };
     if (FPaintLock > 0 || FLines->Streaming() || FHighlighter->Loading())
         return;
     if (FMinimap->Visible() && FScroll->Dragging &&
@@ -154,8 +164,8 @@ void TCustomWrenpad::UpdateScrollBars()
     ConnectScrollBars();
     const TScrollStyle bars = FScroll->Bars();
     if (FLines->Count() == 0) {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        SetHorizontalBarPolicy(Qt::ScrollBarAlwaysOff);
+        SetVerticalBarPolicy(Qt::ScrollBarAlwaysOff);
         FScrollHelper.HorizontalVisible = false;
         FScrollHelper.VerticalVisible = false;
         return;
@@ -163,7 +173,7 @@ void TCustomWrenpad::UpdateScrollBars()
     if (WordWrapActive()) {
         FScrollHelper.HorizontalPosition = 0;
         FScrollHelper.HorizontalVisible = false;
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        SetHorizontalBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         FScrollHelper.HorizontalScrollMax = GetHorizontalScrollMax();
         const TWrenpadScrollBarValues values = HorizontalScrollBarValues(
@@ -180,7 +190,7 @@ void TCustomWrenpad::UpdateScrollBars()
                                (bars == TScrollStyle::ssHorizontal || bars == TScrollStyle::ssBoth);
             if (shown)
                 ApplyToBar(horizontalScrollBar(), values);
-            setHorizontalScrollBarPolicy(ScrollBarPolicy(shown));
+            SetHorizontalBarPolicy(ScrollBarPolicy(shown));
         }
     }
     int rows = FLineNumbers.Count;
@@ -201,7 +211,7 @@ void TCustomWrenpad::UpdateScrollBars()
         FScrollHelper.VerticalVisible && (bars == TScrollStyle::ssVertical || bars == TScrollStyle::ssBoth);
     if (shown)
         ApplyToBar(verticalScrollBar(), values);
-    setVerticalScrollBarPolicy(ScrollBarPolicy(shown));
+    SetVerticalBarPolicy(ScrollBarPolicy(shown));
 }
 
 // Scroll requests

@@ -75,11 +75,15 @@ void TCustomWrenpad::WalkRow(int ARow, const QString *ALineText,
     if (WordWrapActive() && ARow >= 1 && ARow <= FLineNumbers.Count &&
         std::size_t(ARow) < FWordWrapLine.Length.size()) {
         const std::vector<int> &cache = FLineNumbers.Cache;
-        int first = ARow;
-        while (first > 1 && cache[std::size_t(first - 1)] == line)
-            --first;
-        for (int row = first; row < ARow; ++row)
-            skip += FWordWrapLine.Length[std::size_t(row)];
+        skip = WrapRowStartKnown(ARow) ? FWordWrapLine.CharsBefore[std::size_t(ARow)] : -1;
+        if (skip < 0) {
+            skip = 0;
+            int first = ARow;
+            while (first > 1 && cache[std::size_t(first - 1)] == line)
+                --first;
+            for (int row = first; row < ARow; ++row)
+                skip += FWordWrapLine.Length[std::size_t(row)];
+        }
         // The last row of a line takes what is left of it.
         if (ARow < FLineNumbers.Count && cache[std::size_t(ARow + 1)] == line)
             rowChars = FWordWrapLine.Length[std::size_t(ARow)];
@@ -503,12 +507,125 @@ bool TCustomWrenpad::LineHasNoTabs(int ALine)
     const TWrenpadStringFlags flags = FLines->GetFlags(ALine);
     if (flags.Contains(TWrenpadStringFlag::sfHasNoTabs))
         return true;
-    if (flags.Contains(TWrenpadStringFlag::sfHasTabs) && !flags.Contains(TWrenpadStringFlag::sfExpandedLengthUnknown))
+    if (flags.Contains(TWrenpadStringFlag::sfHasTabs) &&
+        !flags.Contains(TWrenpadStringFlag::sfExpandedLengthUnknown))
         return false;
     const bool noTabs = !FLines->GetTextLines(ALine).contains(u'\t');
     if (noTabs)
         FLines->IncludeFlag(ALine, TWrenpadStringFlag::sfHasNoTabs);
     return noTabs;
+}
+
+const TWrenpadTabStops *TCustomWrenpad::TabStopsOf(const QString &AText)
+{
+    // Below this a scan of the line costs no more than a look-up.
+    constexpr qsizetype shortLine = 4096;
+    if (AText.size() < shortLine)
+        return nullptr;
+    const int tabWidth = qMax(1, FLines->TabWidth());
+    const bool columns = FLines->Columns();
+    TWrenpadTabStops &stops = FTabStops;
+    // The same data is the same text: a string shared with the one kept here cannot change.
+    if (stops.Text.constData() == AText.constData() && stops.Text.size() == AText.size() &&
+        stops.TabWidth == tabWidth && stops.Columns == columns)
+        return &stops;
+    stops.Text = AText;
+    stops.TabWidth = tabWidth;
+    stops.Columns = columns;
+    stops.Chars.clear();
+    stops.ColumnsBefore.clear();
+    const QChar *characters = AText.constData();
+    int column = 0;
+    for (qsizetype i = 0, length = AText.size(); i < length; ++i)
+        if (characters[i].unicode() == u'\t') {
+            stops.Chars.push_back(int(i));
+            stops.ColumnsBefore.push_back(column);
+            column += ExpandedWidthOfTab(column);
+        } else {
+            ++column;
+        }
+    return &stops;
+}
+
+int TCustomWrenpad::ExpandedColumnOfLine(const QString &AText, int AChars)
+{
+    const TWrenpadTabStops *stops = TabStopsOf(AText);
+    if (!stops)
+        return ExpandedColumnOf(AText, AChars);
+    const int length = int(AText.size());
+    const int walked = qMin(AChars, length);
+    int columns = 0;
+    if (walked > 0) {
+        // The last tab before the walked characters; each character after it is one column.
+        const auto tabs =
+            std::lower_bound(stops->Chars.begin(), stops->Chars.end(), walked) - stops->Chars.begin();
+        if (tabs == 0) {
+            columns = walked;
+        } else {
+            const int before = stops->ColumnsBefore[std::size_t(tabs - 1)];
+            columns = before + ExpandedWidthOfTab(before) + walked - stops->Chars[std::size_t(tabs - 1)] - 1;
+        }
+    }
+    if (AChars > length)
+        columns += AChars - length;
+    return columns;
+}
+
+bool TCustomWrenpad::WrapRowStartKnown(int ARow) const
+{
+    const std::size_t rows = FLineNumbers.Cache.size();
+    return ARow >= 1 && std::size_t(ARow) < rows && FWordWrapLine.Length.size() == rows &&
+           FWordWrapLine.ViewLength.size() == rows && FWordWrapLine.CharsBefore.size() == rows &&
+           FWordWrapLine.ColumnsBefore.size() == rows;
+}
+
+bool TCustomWrenpad::LineHasPlainCells(int ALine)
+{
+    if (ALine < 0 || ALine >= FLines->Count())
+        return false;
+    const TWrenpadStringFlags flags = FLines->GetFlags(ALine);
+    if (flags.Contains(TWrenpadStringFlag::sfPlainCells))
+        return true;
+    if (flags.Contains(TWrenpadStringFlag::sfOtherCells))
+        return false;
+    const QString &text = FLines->GetTextLines(ALine);
+    const QChar *characters = text.constData();
+    bool plain = true;
+    for (qsizetype i = 0, length = text.size(); i < length && plain; ++i) {
+        const char16_t c = characters[i].unicode();
+        plain = (c >= 32 && c < 127) || (c > 160 && c < 256);
+    }
+    FLines->IncludeFlag(ALine, plain ? TWrenpadStringFlag::sfPlainCells : TWrenpadStringFlag::sfOtherCells);
+    return plain;
+}
+
+bool TCustomWrenpad::RowIsCellArithmetic(int ALine, const QString *ALineText)
+{
+    if (!FPaintHelper->FixedSizeFont() || CharWidth() <= 0 || ALine < 0 || ALine >= FLines->Count())
+        return false;
+    if (ALineText && ALineText != &FLines->GetTextLines(ALine))
+        return false;
+    return LineHasPlainCells(ALine);
+}
+
+int TCustomWrenpad::RowCharacterCount(int ARow, int ALine)
+{
+    const int length = FLines->StringLength(ALine);
+    int skip = 0;
+    int rowChars = INT_MAX;
+    if (WordWrapActive() && ARow >= 1 && ARow <= FLineNumbers.Count &&
+        std::size_t(ARow) < FWordWrapLine.Length.size()) {
+        const std::vector<int> &cache = FLineNumbers.Cache;
+        const int line = ALine + 1;
+        if (WrapRowStartKnown(ARow))
+            skip = FWordWrapLine.CharsBefore[std::size_t(ARow)];
+        else
+            for (int row = ARow - 1; row >= 1 && cache[std::size_t(row)] == line; --row)
+                skip += FWordWrapLine.Length[std::size_t(row)];
+        if (ARow < FLineNumbers.Count && cache[std::size_t(ARow + 1)] == line)
+            rowChars = FWordWrapLine.Length[std::size_t(ARow)];
+    }
+    return qMax(0, qMin(length - skip, rowChars));
 }
 
 TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPosition &ATextPosition)
@@ -528,11 +645,36 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
         const int line = cache[std::size_t(row)];
         int charsBefore = 0;
         int columnsBefore = 0;
-        while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line &&
-               chars > charsBefore + FWordWrapLine.Length[std::size_t(row)]) {
-            charsBefore += FWordWrapLine.Length[std::size_t(row)];
-            columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
-            ++row;
+        if (row >= 1 && WrapRowStartKnown(row) && WrapRowStartKnown(FLineNumbers.Count)) {
+            // The row by the rows' starts: the first whose end reaches the position, else the last.
+            const std::vector<int> &before = FWordWrapLine.CharsBefore;
+            const std::vector<int> &lengths = FWordWrapLine.Length;
+            const int start = row;
+            const int last =
+                int(std::upper_bound(cache.begin() + start, cache.begin() + FLineNumbers.Count + 1, line) -
+                    cache.begin()) -
+                1;
+            int low = start;
+            int high = last;
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                if (chars >
+                    before[std::size_t(middle)] - before[std::size_t(start)] + lengths[std::size_t(middle)])
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            row = low;
+            charsBefore = before[std::size_t(row)] - before[std::size_t(start)];
+            columnsBefore = FWordWrapLine.ColumnsBefore[std::size_t(row)] -
+                            FWordWrapLine.ColumnsBefore[std::size_t(start)];
+        } else {
+            while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line &&
+                   chars > charsBefore + FWordWrapLine.Length[std::size_t(row)]) {
+                charsBefore += FWordWrapLine.Length[std::size_t(row)];
+                columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
+                ++row;
+            }
         }
         const int walked = qBound(0, qMin(chars, int(text.size())) - charsBefore, int(text.size()));
         int columns = LineHasNoTabs(ATextPosition.Line)
@@ -544,7 +686,7 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
     }
     if (LineHasNoTabs(ATextPosition.Line))
         return {1 + qMax(0, chars), row};
-    return {1 + ExpandedColumnOf(text, chars), row};
+    return {1 + ExpandedColumnOfLine(text, chars), row};
 }
 
 TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPosition &AViewPosition)
@@ -557,11 +699,18 @@ TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPositi
     bool added = false;
     if (WordWrapActive() && AViewPosition.Row >= 1 && AViewPosition.Row <= FLineNumbers.Count &&
         std::size_t(AViewPosition.Row) < FWordWrapLine.ViewLength.size()) {
-        for (int row = AViewPosition.Row - 1; row >= 1 && FLineNumbers.Cache[std::size_t(row)] == line;
-             --row) {
-            charsBefore += FWordWrapLine.Length[std::size_t(row)];
-            columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
-            added = true;
+        if (WrapRowStartKnown(AViewPosition.Row)) {
+            const std::size_t row = std::size_t(AViewPosition.Row);
+            charsBefore = FWordWrapLine.CharsBefore[row];
+            columnsBefore = FWordWrapLine.ColumnsBefore[row];
+            added = row > 1 && FLineNumbers.Cache[row - 1] == line;
+        } else {
+            for (int row = AViewPosition.Row - 1; row >= 1 && FLineNumbers.Cache[std::size_t(row)] == line;
+                 --row) {
+                charsBefore += FWordWrapLine.Length[std::size_t(row)];
+                columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
+                added = true;
+            }
         }
     }
     // Walk the characters from the row start; a column inside a tab's expansion gives the character
@@ -576,6 +725,23 @@ TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPositi
         character += target - current;
         if (added)
             character = qMin(character, length + 1);
+        current = target;
+    }
+    const TWrenpadTabStops *stops = nullptr;
+    if (current < target && charsBefore == 0 && columnsBefore == 0 && !added && (stops = TabStopsOf(text))) {
+        // The first character whose columns before it reach the target: past the last tab that
+        // starts before the target, one column per character (beyond the line end as well).
+        const int wanted = target - 1;
+        const auto tabs = std::lower_bound(stops->ColumnsBefore.begin(), stops->ColumnsBefore.end(), wanted) -
+                          stops->ColumnsBefore.begin();
+        int chars = wanted;
+        if (tabs > 0) {
+            const int tab = stops->Chars[std::size_t(tabs - 1)];
+            const int before = stops->ColumnsBefore[std::size_t(tabs - 1)];
+            const int after = before + ExpandedWidthOfTab(before);
+            chars = after >= wanted ? tab + 1 : tab + 1 + wanted - after;
+        }
+        character = chars + 1;
         current = target;
     }
     while (current < target) {
@@ -607,6 +773,10 @@ QPoint TCustomWrenpad::ViewPositionToPixels(const TWrenpadViewPosition &AViewPos
     if (FRuler->Visible())
         y += FRuler->Height();
     const int target = AViewPosition.Column - 1;
+    if (RowIsCellArithmetic(RowToLineNumber(AViewPosition.Row) - 1, ALineText)) {
+        // Every character is one cell of the fixed font.
+        return {FLeftMarginWidth + qMax(0, target) * cw - FScrollHelper.HorizontalPosition, y};
+    }
     int x = 0;
     bool found = false;
     int columns = 0;
@@ -645,6 +815,20 @@ TWrenpadViewPosition TCustomWrenpad::PixelsToViewColumn(int X, int ARow, const Q
     const int p = X + h + cw / 2 - FLeftMarginWidth;
     if (FSimpleMode) {
         result.Column = (p + 1) / cw + 1;
+        return result;
+    }
+    const int line = RowToLineNumber(ARow) - 1;
+    if (RowIsCellArithmetic(line, ALineText)) {
+        // Every character is one cell: the point falls on the character whose right edge is the
+        // first to reach it, as the walk below finds it.
+        const qint64 chars = RowCharacterCount(ARow, line);
+        if (chars > 0 && chars * cw >= qint64(p) + 1) {
+            result.Column = 1 + (p > 0 ? p / cw : 0);
+        } else {
+            result.Column = 1 + int(chars);
+            if (!WordWrapActive())
+                result.Column += int(qMax<qint64>(0, (qint64(X) + h - FLeftMarginWidth - chars * cw) / cw));
+        }
         return result;
     }
     bool found = false;

@@ -166,13 +166,22 @@ void TCustomWrenpad::AddRow(int ALine, int &ACapacity, int &AIndex, int AViewLen
             FWordWrapLine.ViewLength.resize(std::size_t(ACapacity));
             FWordWrapLine.Length.resize(std::size_t(ACapacity));
             FWordWrapLine.Width.resize(std::size_t(ACapacity));
+            FWordWrapLine.CharsBefore.resize(std::size_t(ACapacity));
+            FWordWrapLine.ColumnsBefore.resize(std::size_t(ACapacity));
         }
     }
     FLineNumbers.Cache[std::size_t(AIndex)] = ALine;
     if (WordWrapActive()) {
-        FWordWrapLine.ViewLength[std::size_t(AIndex)] = AViewLength;
-        FWordWrapLine.Length[std::size_t(AIndex)] = ALength;
-        FWordWrapLine.Width[std::size_t(AIndex)] = AWidth;
+        const std::size_t index = std::size_t(AIndex);
+        FWordWrapLine.ViewLength[index] = AViewLength;
+        FWordWrapLine.Length[index] = ALength;
+        FWordWrapLine.Width[index] = AWidth;
+        // The rows of a line are always made together, one after the other.
+        const bool continued = AIndex > 0 && FLineNumbers.Cache[index - 1] == ALine;
+        FWordWrapLine.CharsBefore[index] =
+            continued ? FWordWrapLine.CharsBefore[index - 1] + FWordWrapLine.Length[index - 1] : 0;
+        FWordWrapLine.ColumnsBefore[index] =
+            continued ? FWordWrapLine.ColumnsBefore[index - 1] + FWordWrapLine.ViewLength[index - 1] : 0;
     }
     ++AIndex;
 }
@@ -388,6 +397,8 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
     FWordWrapLine.ViewLength.clear();
     FWordWrapLine.Length.clear();
     FWordWrapLine.Width.clear();
+    FWordWrapLine.CharsBefore.clear();
+    FWordWrapLine.ColumnsBefore.clear();
     FCompareLineNumberOffsetCache.clear();
     int capacity = lineCount + 1 + (wordWrap ? 256 : 0);
     FLineNumbers.Cache.resize(std::size_t(capacity));
@@ -395,6 +406,8 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
         FWordWrapLine.ViewLength.resize(std::size_t(capacity));
         FWordWrapLine.Length.resize(std::size_t(capacity));
         FWordWrapLine.Width.resize(std::size_t(capacity));
+        FWordWrapLine.CharsBefore.resize(std::size_t(capacity));
+        FWordWrapLine.ColumnsBefore.resize(std::size_t(capacity));
     }
     int index = 1;
     if (wordWrap) {
@@ -429,6 +442,8 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
         FWordWrapLine.ViewLength.resize(std::size_t(index));
         FWordWrapLine.Length.resize(std::size_t(index));
         FWordWrapLine.Width.resize(std::size_t(index));
+        FWordWrapLine.CharsBefore.resize(std::size_t(index));
+        FWordWrapLine.ColumnsBefore.resize(std::size_t(index));
     }
     FLineNumbers.Count = int(FLineNumbers.Cache.size()) - 1;
 }
@@ -542,7 +557,8 @@ bool TCustomWrenpad::RowsSpliceable(int ALinesBefore)
     if (!key.WordWrap)
         return rows == ALinesBefore;
     if (int(FWordWrapLine.ViewLength.size()) != rows + 1 || int(FWordWrapLine.Length.size()) != rows + 1 ||
-        int(FWordWrapLine.Width.size()) != rows + 1)
+        int(FWordWrapLine.Width.size()) != rows + 1 || int(FWordWrapLine.CharsBefore.size()) != rows + 1 ||
+        int(FWordWrapLine.ColumnsBefore.size()) != rows + 1)
         return false;
     return rows == 0 ? ALinesBefore == 0 : FLineNumbers.Cache[std::size_t(rows)] == ALinesBefore;
 }
@@ -580,7 +596,8 @@ void TCustomWrenpad::RowsInserted(int AIndex, int ACount)
     cache.insert(cache.begin() + row, std::size_t(ACount), 0);
     for (int i = 0; i < ACount; ++i)
         cache[std::size_t(row + i)] = AIndex + 1 + i;
-    for (std::vector<int> *array : {&FWordWrapLine.ViewLength, &FWordWrapLine.Length, &FWordWrapLine.Width})
+    for (std::vector<int> *array : {&FWordWrapLine.ViewLength, &FWordWrapLine.Length, &FWordWrapLine.Width,
+                                    &FWordWrapLine.CharsBefore, &FWordWrapLine.ColumnsBefore})
         array->insert(array->begin() + row, std::size_t(ACount), 0);
     FLineNumbers.Count += ACount;
     FRowsPending.Inserted(AIndex, ACount);
@@ -607,7 +624,8 @@ void TCustomWrenpad::RowsDeleted(int AIndex, int ACount)
     const int from = FirstRowOfLine(AIndex + 1);
     const int to = FirstRowOfLine(AIndex + ACount + 1);
     for (std::vector<int> *array :
-         {&cache, &FWordWrapLine.ViewLength, &FWordWrapLine.Length, &FWordWrapLine.Width})
+         {&cache, &FWordWrapLine.ViewLength, &FWordWrapLine.Length, &FWordWrapLine.Width,
+          &FWordWrapLine.CharsBefore, &FWordWrapLine.ColumnsBefore})
         array->erase(array->begin() + from, array->begin() + to);
     FLineNumbers.Count -= to - from;
     for (int r = from; r <= FLineNumbers.Count; ++r)
@@ -640,12 +658,14 @@ void TCustomWrenpad::UpdatePendingRows()
     const int lineCount = FLines->Count();
     const bool breakOnCharset = FHighlighter->BreakTokenOnCharsetChange();
     FHighlighter->SetBreakTokenOnCharsetChange(false);
-    std::vector<int> cache, viewLength, length, width;
+    std::vector<int> cache, viewLength, length, width, charsBefore, columnsBefore;
     const auto swapRows = [&] {
         std::swap(FLineNumbers.Cache, cache);
         std::swap(FWordWrapLine.ViewLength, viewLength);
         std::swap(FWordWrapLine.Length, length);
         std::swap(FWordWrapLine.Width, width);
+        std::swap(FWordWrapLine.CharsBefore, charsBefore);
+        std::swap(FWordWrapLine.ColumnsBefore, columnsBefore);
     };
     // From the last span back, so that the rows of the earlier ones keep their numbers.
     for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
@@ -660,6 +680,8 @@ void TCustomWrenpad::UpdatePendingRows()
         viewLength.clear();
         length.clear();
         width.clear();
+        charsBefore.clear();
+        columnsBefore.clear();
         swapRows();
         int capacity = 0;
         int index = 0;
@@ -673,12 +695,14 @@ void TCustomWrenpad::UpdatePendingRows()
             throw;
         }
         swapRows();
-        for (std::vector<int> *array : {&cache, &viewLength, &length, &width})
+        for (std::vector<int> *array : {&cache, &viewLength, &length, &width, &charsBefore, &columnsBefore})
             array->resize(std::size_t(index));
         Splice(FLineNumbers.Cache, from, to, cache);
         Splice(FWordWrapLine.ViewLength, from, to, viewLength);
         Splice(FWordWrapLine.Length, from, to, length);
         Splice(FWordWrapLine.Width, from, to, width);
+        Splice(FWordWrapLine.CharsBefore, from, to, charsBefore);
+        Splice(FWordWrapLine.ColumnsBefore, from, to, columnsBefore);
         FLineNumbers.Count = int(FLineNumbers.Cache.size()) - 1;
     }
     FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);

@@ -159,11 +159,27 @@ struct TWrenpadLineNumbers
 };
 
 // Parallel to the row table while word wrap is active.
+// The tabs of one long line: their character indexes and the view columns before them, so that a
+// column or a character far into the line is found without expanding the line up to it. Text holds
+// the line's text itself: the index stands for as long as the line's text is that same string.
+struct TWrenpadTabStops
+{
+    QString Text;
+    int TabWidth = 0;
+    bool Columns = false;
+    std::vector<int> Chars;
+    std::vector<int> ColumnsBefore;
+};
+
 struct TWrenpadWordWrapLine
 {
     std::vector<int> ViewLength;
     std::vector<int> Length;
     std::vector<int> Width;
+    // Per row, the characters and view columns of the rows of its line before it: a row's start
+    // without a walk over the rows of a long line.
+    std::vector<int> CharsBefore;
+    std::vector<int> ColumnsBefore;
 };
 
 // Lines still to be measured (rows) or tokenized (highlighter ranges) again: sorted, disjoint, 0-based
@@ -1351,6 +1367,22 @@ private:
     // kept in the line's flags, which the line store clears when the line changes: a long line is
     // scanned once per change, not once per position conversion.
     bool LineHasNoTabs(int ALine);
+    // True when every character of line ALine (0-based) is one printable Latin-1 cell: no tab, no
+    // control character. Under a fixed font such a row is as wide as its characters, whatever the
+    // tokens and their styles. Kept in the line's flags like the tab answer above.
+    bool LineHasPlainCells(int ALine);
+    // Under a fixed font, whether the row of ALine (0-based) may skip the measured walk: the line
+    // has plain cells and ALineText is null or the line's own text.
+    bool RowIsCellArithmetic(int ALine, const QString *ALineText);
+    // The tab index of a long line's text (built once per text, tab width and tab mode), or null for
+    // a short one, which a plain scan serves as fast.
+    const TWrenpadTabStops *TabStopsOf(const QString &AText);
+    // ExpandedColumnOf through the tab index of a long line.
+    int ExpandedColumnOfLine(const QString &AText, int AChars);
+    // Whether the wrap table holds row ARow with its start (CharsBefore, ColumnsBefore).
+    bool WrapRowStartKnown(int ARow) const;
+    // The characters of view row ARow of line ALine (0-based), as the measured walk takes them.
+    int RowCharacterCount(int ARow, int ALine);
     void SetHighlighterRangeForLine(int ALineIndex);
     // One piece of a token on a row: its text, the row columns and pixels before it, its own columns
     // and pixels, and the line columns before it (for tab stops).
@@ -1763,6 +1795,7 @@ private:
     TWrenpadPosition FPosition;
     TWrenpadLineNumbers FLineNumbers;
     TWrenpadWordWrapLine FWordWrapLine;
+    TWrenpadTabStops FTabStops;
     TWrenpadRowsKey FRowsKey;
     TWrenpadLineSpans FRowsPending;
     TWrenpadLineSpans FRangesPending;

@@ -279,7 +279,7 @@ void TWrenpadLines::InsertItem(int AIndex, const QString &AText)
     record->OriginalLineNumber = -1;
     record->TextLine = AText;
     ++FCount;
-    ForgetLongestLine();
+    LongestLineInserted(AIndex, 1);
 }
 
 int TWrenpadLines::Add(const QString &AValue)
@@ -318,7 +318,7 @@ void TWrenpadLines::InsertLine(int AIndex, TWrenpadStringFlag AFlag)
     record->OriginalLineNumber = -1;
     record->Flags = TWrenpadStringFlags{AFlag, Flag::sfExpandedLengthUnknown};
     ++FCount;
-    ForgetLongestLine();
+    LongestLineInserted(AIndex, 1);
     if (AFlag != Flag::sfEmptyLine)
         DoListChange(OnInserted, AIndex, 1);
 }
@@ -372,7 +372,7 @@ void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QS
             record->TextLine = AStrings->at(i);
     }
     FCount += ACount;
-    ForgetLongestLine();
+    LongestLineInserted(AIndex, ACount);
     DoListChange(OnInserted, AIndex, ACount);
 }
 
@@ -396,7 +396,7 @@ void TWrenpadLines::Delete(int AIndex)
     if (AIndex < FCount)
         std::memmove(static_cast<void *>(FItems + AIndex), static_cast<const void *>(FItems + AIndex + 1),
                      std::size_t(FCount - AIndex) * sizeof(TWrenpadStringRecord));
-    ForgetLongestLine();
+    LongestLineDeleted(AIndex, 1);
     DoListChange(OnDeleted, AIndex, 1);
 }
 
@@ -412,7 +412,7 @@ void TWrenpadLines::DeleteLines(int AIndex, int ACount)
                      static_cast<const void *>(FItems + AIndex + ACount),
                      std::size_t(rest) * sizeof(TWrenpadStringRecord));
     FCount -= ACount;
-    ForgetLongestLine();
+    LongestLineDeleted(AIndex, ACount);
     DoListChange(OnDeleted, AIndex, ACount);
 }
 
@@ -561,6 +561,32 @@ int TWrenpadLines::GetExpandedStringLength(int AIndex)
     return int(std::min<qsizetype>(GetExpandedString(AIndex).size(), std::numeric_limits<int>::max()));
 }
 
+void TWrenpadLines::LongestLineInserted(int AIndex, int ACount)
+{
+    if (FIndexOfLongestLine < 0)
+        return;
+    if (AIndex <= FIndexOfLongestLine)
+        FIndexOfLongestLine += ACount;
+    int longest = GetExpandedStringLength(FIndexOfLongestLine);
+    for (int i = AIndex; i < AIndex + ACount; ++i) {
+        const int length = GetExpandedStringLength(i);
+        if (length > longest) {
+            longest = length;
+            FIndexOfLongestLine = i;
+        }
+    }
+}
+
+void TWrenpadLines::LongestLineDeleted(int AIndex, int ACount)
+{
+    if (FIndexOfLongestLine < AIndex)
+        return;
+    if (FIndexOfLongestLine < AIndex + ACount)
+        ForgetLongestLine();
+    else
+        FIndexOfLongestLine -= ACount;
+}
+
 int TWrenpadLines::GetLengthOfLongestLine()
 {
     if (FIndexOfLongestLine < 0) {
@@ -650,6 +676,8 @@ void TWrenpadLines::SetStrings(int AIndex, const QString &AValue)
     record.Flags.Include(Flag::sfExpandedLengthUnknown)
         .Exclude(Flag::sfHasTabs)
         .Exclude(Flag::sfHasNoTabs)
+        .Exclude(Flag::sfPlainCells)
+        .Exclude(Flag::sfOtherCells)
         .Exclude(Flag::sfEmptyLine);
     record.ExpandedLength = -1;
     record.TextLine = AValue;

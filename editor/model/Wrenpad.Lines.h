@@ -224,6 +224,10 @@ private:
     void SetUpdateState(bool AUpdating);
     void UpdateUnknownCharHigh();
     void ForgetLongestLine() { FIndexOfLongestLine = -1; }
+    // The longest line follows inserted and deleted lines, so that an edit does not measure every
+    // line again; only the deletion of the longest line itself forgets it.
+    void LongestLineInserted(int AIndex, int ACount);
+    void LongestLineDeleted(int AIndex, int ACount);
     bool ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict, int AMarkLength);
     void WriteText(QIODevice *AStream, TEncoding *AEncoding);
     bool SavesAs(QIODevice *AStream, TEncoding *AEncoding);

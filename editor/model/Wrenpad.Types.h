@@ -27,7 +27,11 @@ enum class TWrenpadStringFlag {
     sfLineBreakCR,
     sfLineBreakLF,
     sfLineStateNormal,
-    sfLineStateModified
+    sfLineStateModified,
+    // Every character is one printable Latin-1 cell (no tabs, no control characters), or not;
+    // neither while unknown. Kept by the control, dropped when the text changes.
+    sfPlainCells,
+    sfOtherCells
 };
 using TWrenpadStringFlags = TSet<TWrenpadStringFlag>;
 enum class TWrenpadSortOption { soAsc, soDesc, soIgnoreCase, soNatural, soRandom };

@@ -53,7 +53,7 @@ public:
 struct TKept
 {
     std::vector<int> Rows;
-    std::vector<int> ViewLength, Length, Width;
+    std::vector<int> ViewLength, Length, Width, CharsBefore, ColumnsBefore;
     int Count = 0;
     std::vector<const void *> Ranges;
     std::vector<const void *> Folds;
@@ -68,6 +68,8 @@ TKept Kept(TWrenpad &AEditor)
     kept.ViewLength = AEditor.WordWrapLine().ViewLength;
     kept.Length = AEditor.WordWrapLine().Length;
     kept.Width = AEditor.WordWrapLine().Width;
+    kept.CharsBefore = AEditor.WordWrapLine().CharsBefore;
+    kept.ColumnsBefore = AEditor.WordWrapLine().ColumnsBefore;
     for (int line = 0; line < AEditor.Lines()->Count(); ++line)
         kept.Ranges.push_back(AEditor.Lines()->GetRanges(line));
     for (int line = 0; line <= AEditor.Lines()->Count() + 1; ++line)
@@ -92,6 +94,9 @@ std::string Difference(const TKept &AKept, const TKept &ARebuilt)
         AKept.Width != ARebuilt.Width)
         result += " row lengths from " + first(AKept.Length, ARebuilt.Length) + " / " +
                   first(AKept.Width, ARebuilt.Width);
+    if (AKept.CharsBefore != ARebuilt.CharsBefore || AKept.ColumnsBefore != ARebuilt.ColumnsBefore)
+        result += " row starts from " + first(AKept.CharsBefore, ARebuilt.CharsBefore) + " / " +
+                  first(AKept.ColumnsBefore, ARebuilt.ColumnsBefore);
     if (AKept.Ranges != ARebuilt.Ranges)
         result += " highlighter ranges from line " + first(AKept.Ranges, ARebuilt.Ranges);
     if (AKept.Folds != ARebuilt.Folds)
@@ -216,6 +221,17 @@ protected:
         // As every conversion sees the rows; inside an update the ranges wait for its end.
         Editor.CreateLineNumbersCache(false);
         const TKept kept = Kept(Editor);
+        // Each row's start is the sum of the rows of its line before it.
+        if (GetParam().WordWrap)
+            for (std::size_t row = 1; row < kept.Rows.size(); ++row) {
+                const bool continued = row > 1 && kept.Rows[row - 1] == kept.Rows[row];
+                ASSERT_EQ(kept.CharsBefore[row],
+                          continued ? kept.CharsBefore[row - 1] + kept.Length[row - 1] : 0)
+                    << "run " << ARun << " step " << AStep << " row " << row;
+                ASSERT_EQ(kept.ColumnsBefore[row],
+                          continued ? kept.ColumnsBefore[row - 1] + kept.ViewLength[row - 1] : 0)
+                    << "run " << ARun << " step " << AStep << " row " << row;
+            }
         if (!AInsideUpdate && GetParam().Highlighter)
             Editor.RescanHighlighterRanges();
         Editor.CreateLineNumbersCache(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <random>
 
 namespace {
@@ -321,6 +323,161 @@ TEST_F(WrenpadPositionsTest, CharactersAtPositions)
 } // namespace
 
 namespace {
+
+// Under a fixed font a row of plain cells (printable Latin-1, no tabs) is converted by arithmetic.
+// The same text passed in as a copy takes the measured walk through the tokens: both must agree on
+// every column and pixel, with and without the highlighter's styles, wrapped or not, scrolled.
+TEST_F(WrenpadPositionsTest, CellArithmeticAgreesWithTheMeasuredWalk)
+{
+    ASSERT_TRUE(Editor.PaintHelper().FixedSizeFont());
+    Editor.resize(900, 400);
+    const QString lines[] = {
+        QString(),
+        QStringLiteral("x"),
+        QStringLiteral("int main(void) { return 0; } // caf\u00e9 na\u00efve \u00a7\u00b1\u00bf"),
+        QStringLiteral("  \"string\" 'c' 12.5e3 /* comment */ while(i<10)i++;"),
+        QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz"),
+        QStringLiteral("for (;;) { if (a) break; else continue; } ").repeated(3)};
+    QStringList text;
+    for (const QString &line : lines)
+        text << line;
+    const int cw = Editor.CharWidth();
+    std::string mismatch;
+    int checked = 0;
+    for (const bool highlighted : {false, true}) {
+        if (highlighted) {
+            Editor.HighlighterDefinition().LoadFromFile(QDir::cleanPath(
+                QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+            ASSERT_TRUE(Editor.Highlighter().Loaded());
+        }
+        for (const int wrap : {0, 1, 7, 40}) {
+            for (const int scrolled : {0, 5 * cw + 2}) {
+                if (wrap > 0 && scrolled > 0)
+                    continue;
+                Editor.WordWrap().SetActive(false);
+                SetText(text.join(QLatin1Char('\n')));
+                if (wrap > 0)
+                    WrapAt(wrap);
+                Editor.SetHorizontalScrollPosition(scrolled);
+                ASSERT_EQ(Editor.HorizontalScrollPosition(), scrolled);
+                for (int row = 1; row <= Editor.LineNumbersCount(); ++row) {
+                    const int line = Editor.RowToLineNumber(row) - 1;
+                    // A copy: the same characters, not the line's own text.
+                    const QString copy(Editor.Lines()->GetTextLines(line).constData(),
+                                       Editor.Lines()->StringLength(line));
+                    const int columns = Editor.Lines()->StringLength(line) + 3;
+                    const auto where = [&](const char *AWhat, int AValue) {
+                        return std::string(AWhat) + " " + std::to_string(AValue) + " row " +
+                               std::to_string(row) + " wrap " + std::to_string(wrap) + " scrolled " +
+                               std::to_string(scrolled) + (highlighted ? " highlighted" : "");
+                    };
+                    for (int column = -1; column <= columns && mismatch.empty(); ++column) {
+                        const QPoint fast = Editor.ViewPositionToPixels({column, row});
+                        if (fast != Editor.ViewPositionToPixels({column, row}, &copy))
+                            mismatch = where("column", column);
+                        ++checked;
+                    }
+                    for (int x = -cw; x <= Editor.LeftMarginWidth() + columns * cw && mismatch.empty(); ++x) {
+                        const int fast = Editor.PixelsToViewColumn(x, row).Column;
+                        if (fast != Editor.PixelsToViewColumn(x, row, &copy).Column)
+                            mismatch = where("x", x);
+                        ++checked;
+                    }
+                }
+                ASSERT_EQ(mismatch, std::string());
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// A plain line that changes to one with a tab, a wide character or a character shown by its name
+// leaves the arithmetic: the answers stay those of the measured walk.
+TEST_F(WrenpadPositionsTest, PixelsFollowALineThatStopsBeingPlain)
+{
+    SetTabColumns(false);
+    const int cw = Editor.CharWidth();
+    const int left = Editor.LeftMarginWidth();
+    const struct
+    {
+        const char16_t *Text;
+        int Column; // a view column past the changed character
+        bool Named; // the character is drawn as its name, wider than a cell
+    } cases[] = {
+        {u"ab\tcdef", 6, false},
+        {u"\u65e5\u65e5xcdef", 4, false},
+        {u"ab\u0002cdef", 4, true},
+        {u"ab\u00a0cdef", 4, true},
+    };
+    Editor.SetOptions({TWrenpadOption::eoShowControlCharacters, TWrenpadOption::eoShowNonBreakingSpaces});
+    for (const auto &c : cases) {
+        const std::string name = QString::fromUtf16(c.Text).toStdString();
+        SetText(QStringLiteral("abxcdef"));
+        EXPECT_EQ(Editor.ViewPositionToPixels({4, 1}).x(), left + 3 * cw);
+        Editor.Lines()->SetStrings(0, QString::fromUtf16(c.Text));
+        const QString copy = QString::fromUtf16(c.Text);
+        const int x = Editor.ViewPositionToPixels({c.Column, 1}).x();
+        EXPECT_EQ(x, Editor.ViewPositionToPixels({c.Column, 1}, &copy).x()) << name;
+        if (c.Named)
+            EXPECT_GT(x, left + (c.Column - 1) * cw) << name;
+        EXPECT_EQ(Editor.PixelsToViewColumn(x, 1).Column, c.Column) << name;
+    }
+}
+
+// A long line with tabs converts through its tab index: the answers must be those of a walk over
+// the line, for both tab modes and several widths, and follow the line and the tab width when they
+// change (the same text is kept while the tab settings change).
+TEST_F(WrenpadPositionsTest, LongLinesWithTabsConvertAsAWalkDoes)
+{
+    std::mt19937 random(11);
+    const auto longLine = [&random] {
+        QString line;
+        while (line.size() < 6000) {
+            const unsigned piece = random() % 5;
+            line += piece == 0   ? QStringLiteral("\t")
+                    : piece == 1 ? QStringLiteral("\t\tab")
+                                 : QStringLiteral("word ");
+        }
+        return line;
+    };
+    for (int version = 0; version < 2; ++version) {
+        const QString line = longLine();
+        if (version == 0)
+            SetText(line + QStringLiteral("\nshort"));
+        else
+            Editor.Lines()->SetStrings(0, line);
+        for (const bool columns : {false, true}) {
+            for (const int tabWidth : {4, 1, 8}) {
+                SetTabColumns(columns);
+                Editor.Tabs().SetWidth(tabWidth);
+                // Columns before each character count, the walk's way; past the end one per character.
+                std::vector<int> before(std::size_t(line.size()) + 4, 0);
+                for (std::size_t n = 1; n < before.size(); ++n) {
+                    const bool tab = n - 1 < std::size_t(line.size()) && line[qsizetype(n - 1)] == u'\t';
+                    const int column = before[n - 1];
+                    before[n] = column + (tab ? (columns ? tabWidth - column % tabWidth : tabWidth) : 1);
+                }
+                const std::string where = "version " + std::to_string(version) + " tab width " +
+                                          std::to_string(tabWidth) + (columns ? " columns" : "");
+                for (std::size_t n = 0; n < before.size(); ++n) {
+                    ASSERT_EQ(Editor.TextToViewPosition({int(n) + 1, 0}).Column, before[n] + 1)
+                        << where << " char " << n;
+                    ASSERT_EQ(Editor.ViewToTextPosition({before[n] + 1, 1}),
+                              (TWrenpadTextPosition{int(n) + 1, 0}))
+                        << where << " char " << n;
+                }
+                // A column inside a tab's expansion gives the character after the tab.
+                std::size_t n = 0;
+                for (int view = 1; view <= before.back(); ++view) {
+                    while (before[n] < view - 1)
+                        ++n;
+                    ASSERT_EQ(Editor.ViewToTextPosition({view, 1}).Char, int(n) + 1)
+                        << where << " column " << view;
+                }
+            }
+        }
+    }
+}
 
 // The plain tokenizer without its plain-text mark, so that the control measures every token.
 class TMeasuredPlainHighlighter final : public IWrenpadHighlighter

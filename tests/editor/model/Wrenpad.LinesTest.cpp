@@ -496,6 +496,45 @@ TEST(LinesBasics, NewStoreAndCapacityGrowth)
     EXPECT_EQ(capacities, QList<int>({4, 8, 12, 28, 44, 60, 76, 114, 171}));
 }
 
+// The longest line follows inserted and deleted lines without a new measure of every line: after
+// each edit it is what a scan of all lines gives.
+TEST(LinesBasics, LongestLineFollowsInsertsAndDeletes)
+{
+    TWrenpadLines lines;
+    lines.SetText(u"ab\r\n\tx\r\nabcdef\r\nabcdef"_qs);
+    std::mt19937 random(25);
+    const auto text = [&random] {
+        return QString(int(random() % 12), QLatin1Char('w')) + (random() % 3 ? u""_qs : u"\t"_qs);
+    };
+    for (int step = 0; step < 400; ++step) {
+        ASSERT_GT(lines.GetLengthOfLongestLine(), -1);
+        const int count = lines.Count();
+        switch (random() % 5) {
+        case 0:
+            lines.Insert(int(random() % (count + 1)), text());
+            break;
+        case 1:
+            lines.InsertText(int(random() % (count + 1)), text() + u"\n"_qs + text());
+            break;
+        case 2:
+            lines.Add(text());
+            break;
+        case 3:
+            if (count > 1)
+                lines.Delete(int(random() % count));
+            break;
+        default:
+            if (count > 3)
+                lines.DeleteLines(int(random() % count), int(random() % 3) + 1);
+            break;
+        }
+        int longest = 0;
+        for (int i = 0; i < lines.Count(); ++i)
+            longest = std::max(longest, lines.GetExpandedStringLength(i));
+        ASSERT_EQ(lines.GetLengthOfLongestLine(), longest) << "step " << step;
+    }
+}
+
 TEST(LinesBasics, LongestLineAndTabs)
 {
     TWrenpadLines lines;
