@@ -2,6 +2,7 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/highlighting/Wrenpad.Services.h"
@@ -34,36 +35,6 @@ constexpr qsizetype LeadHits = 100000;
 constexpr qint64 DeliverySliceMs = 15;
 // How long the delivery waits before it looks for results again when none were waiting.
 constexpr int DeliveryPauseMs = 5;
-
-// The highlighter a file of this name gets, as a document opened from it would: the file type whose
-// masks hold its extension (SQL types take the default SQL highlighter when one is set), else the
-// default highlighter.
-QString FindInFilesHighlighterName(const QStringList &AFileTypes, const QString &ADefaultSQL,
-                                   const QString &ADefault, const QString &AFilename)
-{
-    const QString name = QFileInfo(AFilename).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString sought = QLatin1Char('*') + (dot < 0 ? QString() : name.mid(dot).toLower());
-    for (const QString &line : AFileTypes) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        const QString type = eq < 0 ? line : line.left(eq);
-        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
-        const qsizetype open = value.indexOf(QLatin1Char('('));
-        const qsizetype close = value.indexOf(QLatin1Char(')'), open + 1);
-        if (close < 0)
-            continue;
-        for (const QString &mask : value.mid(open + 1, close - open - 1).split(QLatin1Char(';'))) {
-            if (mask.trimmed() != sought)
-                continue;
-            if (!ADefaultSQL.isEmpty() && type.contains(QLatin1String("SQL")))
-                return ADefaultSQL;
-            if (sought == QLatin1String("*.pdf"))
-                return QStringLiteral("Text");
-            return type;
-        }
-    }
-    return ADefault;
-}
 
 // Drops the hits that begin inside a comment. The lines are tokenized from the first one on, each
 // starting in the range the line before ended in; a run of block-comment tokens is one comment, a
@@ -385,8 +356,8 @@ void TFindInFilesThread::Work()
 
 TWrenpadHighlighter *TFindInFilesThread::HighlighterOf(const QString &AFilename, THighlighters &AHighlighters)
 {
-    QString name = FindInFilesHighlighterName(FHighlighterFileTypes, FDefaultSQLHighlighter,
-                                              FDefaultHighlighter, AFilename);
+    QString name = HighlighterNameByFileName(FHighlighterFileTypes, FDefaultSQLHighlighter,
+                                             FDefaultHighlighter, AFilename);
     name.remove(QLatin1String("MS-DOS "));
     auto found = AHighlighters.find(name);
     if (found != AHighlighters.end())

@@ -99,13 +99,13 @@ void SetHighlighter(TCustomWrenpad *AEditor, const QString &AName, bool AForce)
     AEditor->Invalidate();
 }
 
-void SetHighlighterByFileName(TCustomWrenpad *AEditor, const QString &AFileName)
+QString HighlighterNameByFileName(const QStringList &AFileTypes, const QString &ADefaultSQL,
+                                  const QString &ADefault, const QString &AFileName, bool *ASQLType)
 {
-    if (!AEditor)
-        return;
-    const TOptionsContainer &options = *OptionsContainer();
+    if (ASQLType)
+        *ASQLType = false;
     const QString sought = QLatin1Char('*') + LowerExtension(AFileName);
-    for (const QString &line : options.FileTypes()) {
+    for (const QString &line : AFileTypes) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? line : line.left(eq);
         const QString value = eq < 0 ? QString() : line.mid(eq + 1);
@@ -116,18 +116,31 @@ void SetHighlighterByFileName(TCustomWrenpad *AEditor, const QString &AFileName)
             const QString mask = rawMask.trimmed();
             if (mask != sought)
                 continue;
-            if (!options.DefaultSQLHighlighter().isEmpty() && name.contains(QLatin1String("SQL"))) {
-                if (!AEditor->HighlighterDefinition().Name().contains(QLatin1String("SQL")))
-                    SetHighlighter(AEditor, options.DefaultSQLHighlighter(), false);
-            } else if (mask == QLatin1String("*.pdf")) {
-                SetHighlighter(AEditor, QStringLiteral("Text"), false);
-            } else {
-                SetHighlighter(AEditor, name, false);
+            if (!ADefaultSQL.isEmpty() && name.contains(QLatin1String("SQL"))) {
+                if (ASQLType)
+                    *ASQLType = true;
+                return ADefaultSQL;
             }
-            return;
+            if (mask == QLatin1String("*.pdf"))
+                return QStringLiteral("Text");
+            return name;
         }
     }
-    SetHighlighter(AEditor, options.DefaultHighlighter(), false);
+    return ADefault;
+}
+
+void SetHighlighterByFileName(TCustomWrenpad *AEditor, const QString &AFileName)
+{
+    if (!AEditor)
+        return;
+    const TOptionsContainer &options = *OptionsContainer();
+    bool sqlType = false;
+    const QString name = HighlighterNameByFileName(options.FileTypes(), options.DefaultSQLHighlighter(),
+                                                   options.DefaultHighlighter(), AFileName, &sqlType);
+    // An SQL document keeps the SQL dialect it has.
+    if (sqlType && AEditor->HighlighterDefinition().Name().contains(QLatin1String("SQL")))
+        return;
+    SetHighlighter(AEditor, name, false);
 }
 
 void DetectObjectiveCOrMATLAB(TCustomWrenpad *AEditor)

@@ -26,6 +26,12 @@ void SetHighlighter(TCustomWrenpad *AEditor, const QString &AName, bool AForce);
 // The highlighter of the first file type with a mask equal to the file name's extension; the
 // default SQL highlighter for SQL types, "Text" for PDF files, the default highlighter when none fits.
 void SetHighlighterByFileName(TCustomWrenpad *AEditor, const QString &AFileName);
+// The rule of SetHighlighterByFileName over given file types, for files without an editor (find in
+// files): the name of the highlighter a file of AFileName gets. ASQLType, when given, tells whether
+// the name is ADefaultSQL standing for an SQL type.
+QString HighlighterNameByFileName(const QStringList &AFileTypes, const QString &ADefaultSQL,
+                                  const QString &ADefault, const QString &AFileName,
+                                  bool *ASQLType = nullptr);
 // ".h" and ".m" files whose text shows Objective-C become "Objective-C"; ".m" files that look like
 // MATLAB become "MATLAB".
 void DetectObjectiveCOrMATLAB(TCustomWrenpad *AEditor);

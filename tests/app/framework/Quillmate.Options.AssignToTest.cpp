@@ -87,6 +87,7 @@ TSnapshot Applied(TOptionsContainer &AOptions)
     return Read(editor);
 }
 
+#undef FLIP // another test file of the batch may have one
 #define FLIP(M) [](TOptionsContainer &o) { o.Set##M(!o.M()); }
 #define ADD(M, V) [](TOptionsContainer &o) { o.Set##M(o.M() + (V)); }
 #define TOGGLE(M) [](TOptionsContainer &o) { o.Set##M(o.M() == 1 ? 0 : 1); }
