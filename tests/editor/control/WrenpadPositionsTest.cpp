@@ -418,8 +418,9 @@ TEST_F(WrenpadPositionsTest, PixelsFollowALineThatStopsBeingPlain)
         const QString copy = QString::fromUtf16(c.Text);
         const int x = Editor.ViewPositionToPixels({c.Column, 1}).x();
         EXPECT_EQ(x, Editor.ViewPositionToPixels({c.Column, 1}, &copy).x()) << name;
-        if (c.Named)
+        if (c.Named) {
             EXPECT_GT(x, left + (c.Column - 1) * cw) << name;
+        }
         EXPECT_EQ(Editor.PixelsToViewColumn(x, 1).Column, c.Column) << name;
     }
 }
