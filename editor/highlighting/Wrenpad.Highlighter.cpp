@@ -540,6 +540,13 @@ void TWrenpadHighlighter::Next()
 
 TWrenpadRangeType TWrenpadHighlighter::TokenType() const
 {
+    // A range of allowed characters (a web or mail link) is read whole as one token and ends where
+    // it began, back in its parent: the token's own range tells its kind.
+    if (FToken && FToken->OpenRule())
+        if (TWrenpadRange *opened = FToken->OpenRule()->AsRange();
+            opened && opened->AllowedCharacters().any() &&
+            opened->TokenType() != TWrenpadRangeType::ttUnspecified)
+            return opened->TokenType();
     if (!FRange)
         return TWrenpadRangeType::ttUnspecified;
     if (FRange->TokenType() != TWrenpadRangeType::ttUnspecified)

@@ -41,7 +41,8 @@ std::vector<TDefinition> Definitions()
         TDefinition d;
         d.Name = file.chopped(5);
         d.Json = QJsonDocument::fromJson(f.readAll()).object();
-        for (const QJsonValue &line : d.Json[QStringLiteral("Highlighter")][QStringLiteral("Sample")].toArray())
+        for (const QJsonValue &line :
+             d.Json[QStringLiteral("Highlighter")][QStringLiteral("Sample")].toArray())
             d.Sample += line.toString();
         result.push_back(std::move(d));
     }
@@ -122,3 +123,30 @@ TEST(BuiltInDefinitions, TheFirstPairOfEveryDefinitionMatchesOnItsSample)
 }
 
 } // namespace
+
+// Links of the plain-text definition are tokens of their own kind, so that Ctrl+click opens them.
+TEST(BuiltInDefinitions, LinksOfTheTextDefinitionAreLinkTokens)
+{
+    TDefinition text;
+    text.Name = QStringLiteral("Text");
+    TSampleEditor sample(text);
+    sample.Editor.SetText(QStringLiteral("see https://example.com/a?b=1 or mailto:me@example.com now"));
+    const struct
+    {
+        int Char;
+        TWrenpadRangeType Type;
+    } cases[] = {{7, TWrenpadRangeType::ttWebLink},
+                 {20, TWrenpadRangeType::ttWebLink},
+                 {40, TWrenpadRangeType::ttMailtoLink},
+                 {2, TWrenpadRangeType::ttUnspecified},
+                 {58, TWrenpadRangeType::ttUnspecified}};
+    for (const auto &c : cases) {
+        QString token;
+        TWrenpadRangeType type = TWrenpadRangeType::ttUnspecified;
+        int start = 0;
+        TWrenpadHighlighterAttribute *attribute = nullptr;
+        ASSERT_TRUE(sample.Editor.GetTokenAtTextPosition({c.Char, 0}, token, type, start, attribute))
+            << c.Char;
+        EXPECT_EQ(int(type), int(c.Type)) << c.Char << " " << token.toStdString();
+    }
+}
