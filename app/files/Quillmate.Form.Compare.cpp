@@ -832,17 +832,31 @@ void TCompareForm::ReloadSide(bool ALeft)
 // ---------------------------------------------------------------------------------------------------
 // Copy and swap
 
+// The rows a copy or swap takes from ASource: those of its selection (the caret moved to the
+// selection's start), else the caret's row.
+static std::pair<int, int> CompareSelectedRows(TWrenpad *ASource)
+{
+    if (!ASource->SelectionAvailable())
+        return {ASource->TextPosition().Line, 1};
+    const TWrenpadTextPosition start = ASource->SelectionStartPosition();
+    const TWrenpadTextPosition end = ASource->SelectionEndPosition();
+    const int first = qMin(start.Line, end.Line);
+    ASource->SetTextPosition(start);
+    return {first, qMax(1, qMax(start.Line, end.Line) - first + 1)};
+}
+
+// A row's filler mark, the one flag a copied line keeps.
+static TWrenpadStringFlags CompareFillerFlags(const TWrenpadLines *ALines, int ARow)
+{
+    TWrenpadStringFlags flags;
+    if (ALines->GetFlags(ARow).Contains(Flag::sfEmptyLine))
+        flags.Include(Flag::sfEmptyLine);
+    return flags;
+}
+
 void TCompareForm::CopyLines(TWrenpad *ASource, TWrenpad *ATarget)
 {
-    int first = ASource->TextPosition().Line;
-    int count = 1;
-    if (ASource->SelectionAvailable()) {
-        const TWrenpadTextPosition start = ASource->SelectionStartPosition();
-        const TWrenpadTextPosition end = ASource->SelectionEndPosition();
-        first = qMin(start.Line, end.Line);
-        count = qMax(1, qMax(start.Line, end.Line) - first + 1);
-        ASource->SetTextPosition(start);
-    }
+    const auto [first, count] = CompareSelectedRows(ASource);
     const int target = ATarget->TextPosition().Line;
     TWrenpadLines *from = ASource->Lines();
     TWrenpadLines *to = ATarget->Lines();
@@ -852,11 +866,7 @@ void TCompareForm::CopyLines(TWrenpad *ASource, TWrenpad *ATarget)
         const int line = target + i;
         if (source >= from->Count() || line >= to->Count())
             break;
-        const bool filler = from->GetFlags(source).Contains(Flag::sfEmptyLine);
-        TWrenpadStringFlags flags;
-        if (filler)
-            flags.Include(Flag::sfEmptyLine);
-        ATarget->ReplaceLine(line + 1, from->GetStrings(source), flags);
+        ATarget->ReplaceLine(line + 1, from->GetStrings(source), CompareFillerFlags(from, source));
     }
     RunCompare();
     EditorLeft->Invalidate();
@@ -865,15 +875,7 @@ void TCompareForm::CopyLines(TWrenpad *ASource, TWrenpad *ATarget)
 
 void TCompareForm::SwapLines(TWrenpad *ASource, TWrenpad *ATarget)
 {
-    int first = ASource->TextPosition().Line;
-    int count = 1;
-    if (ASource->SelectionAvailable()) {
-        const TWrenpadTextPosition start = ASource->SelectionStartPosition();
-        const TWrenpadTextPosition end = ASource->SelectionEndPosition();
-        first = qMin(start.Line, end.Line);
-        count = qMax(1, qMax(start.Line, end.Line) - first + 1);
-        ASource->SetTextPosition(start);
-    }
+    const auto [first, count] = CompareSelectedRows(ASource);
     const int target = ATarget->TextPosition().Line;
     TWrenpadLines *from = ASource->Lines();
     TWrenpadLines *to = ATarget->Lines();
@@ -885,11 +887,8 @@ void TCompareForm::SwapLines(TWrenpad *ASource, TWrenpad *ATarget)
             break;
         const QString sourceText = from->GetStrings(source);
         const QString targetText = to->GetStrings(line);
-        TWrenpadStringFlags sourceFlags, targetFlags;
-        if (from->GetFlags(source).Contains(Flag::sfEmptyLine))
-            sourceFlags.Include(Flag::sfEmptyLine);
-        if (to->GetFlags(line).Contains(Flag::sfEmptyLine))
-            targetFlags.Include(Flag::sfEmptyLine);
+        const TWrenpadStringFlags sourceFlags = CompareFillerFlags(from, source);
+        const TWrenpadStringFlags targetFlags = CompareFillerFlags(to, line);
         ATarget->ReplaceLine(line + 1, sourceText, sourceFlags);
         ASource->ReplaceLine(source + 1, targetText, targetFlags);
     }
