@@ -7,13 +7,14 @@
 #
 # The machine may be shared: ours and cmark run interleaved, one after the other on each file, for several
 # rounds, and each time printed is the minimum over the rounds, with the load average before and after.
-# Ours is the best in-process time of one round (the corpus converted once, every pathological input the
-# same number of times, so that the two sizes of a pair have as many chances at their best) and includes
-# UTF-8 decoding and encoding; cmark's is the whole process, once per round.
-# Usage: bench/markdown.sh <bench build folder> [rounds (default 5)]
+# Ours is the time of one conversion in a fresh process (UTF-8 decoding and encoding included), once per
+# round and file, as a user converts a document: a repeated conversion in one process would find the
+# smaller inputs' memory already mapped and the larger ones' (beyond the C library's mapping threshold)
+# not, which compares unlike runs. cmark's is the whole process, once per round.
+# Usage: bench/markdown.sh <bench build folder> [rounds (default 7)]
 set -euo pipefail
 build=${1:?bench build folder}
-rounds=${2:-5}
+rounds=${2:-7}
 bin="$build/bench/bench_Markdown"
 [ -x "$bin" ] || { echo "markdown: $bin is not built" >&2; exit 1; }
 command -v cmark >/dev/null || { echo "markdown: cmark is not installed" >&2; exit 1; }
@@ -44,9 +45,7 @@ echo "load average before: $(load)"
 for ((round = 1; round <= rounds; ++round)); do
   for name in "${names[@]}"; do
     file="$work/$name.md"
-    runs=20
-    [ "$name" = realistic ] && runs=1
-    t[$name]=$(min "$(ours "$file" $runs)" "${t[$name]:-}")
+    t[$name]=$(min "$(ours "$file" 1)" "${t[$name]:-}")
     c[$name]=$(min "$(theirs "$file")" "${c[$name]:-}")
   done
 done
