@@ -1,12 +1,14 @@
 #include "editor/model/Wrenpad.Lines.h"
 
 #include "editor/model/Wrenpad.Encoding.h"
+#include "editor/model/Wrenpad.Utils.h"
 #include "platform/Encoding.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,48 @@ TEST(LinesLoadSave, EveryBlockSizeGivesTheSameLines)
         Load(lines, text, UTF8WithoutBOMEncoding());
         EXPECT_EQ(Describe(lines), Describe(reference)) << size;
         EXPECT_EQ(Save(lines), text) << size;
+    }
+}
+
+// A code page of one- and two-byte characters cannot tell the count of characters beforehand: a load
+// that meets more characters per byte than at its start fills its text block before the end and goes
+// on in a new one, taking along the line it is in. Every read block size gives the lines of the text,
+// and the longest line the load found is that of a measure of every line, in both tab modes.
+TEST(LinesLoadSave, LinesGoOnAcrossTextBlocks)
+{
+    TEncoding *gbk = TEncoding::GetEncoding(936);
+    ASSERT_NE(gbk, nullptr);
+    QString text = QString(40, QChar(0x4E2D)) + u"\r\n"_qs;
+    std::mt19937 random(37);
+    const QString pieces = u"ab\t \x4E2Dx"_qs;
+    const QString breaks[] = {u"\r\n"_qs, u"\n"_qs, u"\r"_qs};
+    for (int i = 0; i < 300; ++i) {
+        for (int n = int(random() % 40); n > 0; --n)
+            text += pieces[int(random() % pieces.size())];
+        text += breaks[random() % 3];
+    }
+    text += u"last\tline"_qs;
+    const QStringList expected = text.split(QRegularExpression(u"\r\n|\r|\n"_qs));
+    const QByteArray bytes = gbk->GetBytes(text);
+    for (int size : {16, 37, 64, 80, 101, 4096}) {
+        for (bool columns : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (columns ? " columns" : ""));
+            TWrenpadLines lines;
+            lines.SetBufferSize(size);
+            lines.SetColumns(columns);
+            lines.SetTabWidth(3);
+            Load(lines, bytes, gbk);
+            EXPECT_EQ(Texts(lines), expected);
+            EXPECT_EQ(Save(lines), bytes);
+            const int longest = lines.GetLengthOfLongestLine();
+            int measured = 0;
+            for (int i = 0; i < lines.Count(); ++i) {
+                bool hasTabs = false;
+                measured =
+                    std::max(measured, int(ConvertTabs(lines.GetStrings(i), 3, hasTabs, columns).size()));
+            }
+            EXPECT_EQ(longest, measured);
+        }
     }
 }
 
