@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@
 #include <utility>
 
 // Records are moved with block moves and the array is grown with realloc, which large arrays
-// satisfy by remapping pages instead of copying them.
+// satisfy by remapping pages instead of copying them; a large load reserves them ahead.
 static_assert(QTypeInfo<QString>::isRelocatable, "line records are moved as raw memory");
 
 namespace {
@@ -106,6 +107,8 @@ qsizetype SkipPlainCharacters(const char16_t *AText, qsizetype AFrom, qsizetype 
 // cost of loading a large file, and a huge page is one touch for 512 small ones.
 constexpr std::size_t HugePageBytes = std::size_t(1) << 21;
 constexpr qsizetype LoadTextBlockChars = qsizetype((16 * HugePageBytes - 64) / sizeof(char16_t));
+// A load with at least this much left to read reserves its line records ahead.
+constexpr std::size_t ReserveItemsAfterBytes = 8 * HugePageBytes;
 
 // Asks for huge pages for the whole huge pages inside [AStart, AStart + ABytes) (a hint: nothing
 // happens where the system has none to give).
@@ -355,10 +358,14 @@ void TWrenpadLines::SetCapacity(int ACapacity)
         return;
     }
     const std::size_t bytes = std::size_t(ACapacity) * sizeof(TWrenpadStringRecord);
+    // Growing into room the allocation already has (a large load reserves its records ahead).
+    if (ACapacity > FCapacity && FItems && bytes <= malloc_usable_size(FItems)) {
+        FCapacity = ACapacity;
+        return;
+    }
     void *items = std::realloc(static_cast<void *>(FItems), bytes);
     if (!items)
         throw EOutOfMemory();
-
     FItems = static_cast<TWrenpadStringRecord *>(items);
     FCapacity = ACapacity;
 }
@@ -1514,7 +1521,11 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
     QString decoded; // the characters of a decoder that cannot tell their count beforehand
     bool decodeErrors = false;
     bool substituteFound = false;
-    qint64 unread = std::max<qint64>(AStream->size() - AMarkLength, 0);
+    const qint64 streamBytes = std::max<qint64>(AStream->size() - AMarkLength, 0);
+    qint64 unread = streamBytes;
+    bool reserved = false;       // the records were reserved for the whole stream
+    qint64 splitBytes = 0;       // the bytes of the read blocks split so far
+    std::int64_t splitLines = 0; // and the lines they gave
 
     TLoadTextBlock block;
     qsizetype lineStart = 0;     // where the line being read starts in the block
@@ -1542,8 +1553,28 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
 
     // A line of the block from AFrom, ALength characters; the character after it must be 0.
     auto addRecord = [&](qsizetype AFrom, qsizetype ALength, bool AHasTabs, TWrenpadStringFlags AFlags) {
-        if (FCount == FCapacity)
+        if (FCount == FCapacity) {
+            // A large stream reserves the records of the lines it is likely to hold, at the rate of
+            // the lines read so far, in one allocation on huge pages (the capacity still grows by
+            // the growth rule, within that room).
+            if (!reserved && splitLines >= 1024 && unread >= qint64(ReserveItemsAfterBytes)) {
+                reserved = true;
+                // As far as the growth rule (half as much again, above 64) takes the capacity to hold
+                // that many.
+                const double wanted = double(splitLines) * double(streamBytes) / double(splitBytes) * 1.2;
+                std::int64_t capacity = FCapacity;
+                while (capacity < wanted && capacity < std::numeric_limits<int>::max())
+                    capacity = capacity * 3 / 2;
+                capacity = std::min<std::int64_t>(capacity, std::numeric_limits<int>::max());
+                std::size_t bytes = std::size_t(capacity) * sizeof(TWrenpadStringRecord);
+                void *items = AllocateLoadMemory(bytes);
+                std::memcpy(items, static_cast<void *>(FItems),
+                            std::size_t(FCount) * sizeof(TWrenpadStringRecord));
+                std::free(FItems);
+                FItems = static_cast<TWrenpadStringRecord *>(items);
+            }
             Grow();
+        }
         auto *record = std::construct_at(FItems + FCount);
         record->Flags = AFlags;
         record->OriginalLineNumber = FCount;
@@ -1685,6 +1716,8 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
             break;
         unread = std::max<qint64>(unread - got, 0);
         decode(bytes.constData(), got, false);
+        splitBytes += got;
+        splitLines = FCount;
         if (decodeFailed())
             return false;
     }

@@ -209,6 +209,45 @@ TEST(LinesLoadSave, LinesGoOnAcrossTextBlocks)
     }
 }
 
+// A large load reserves its records ahead from the lines of its first blocks; whether the guess
+// holds (even lines) or falls short (long lines first, then short ones), the lines are those of the
+// text and the capacity is the growth rule's.
+TEST(LinesLoadSave, RecordsReservedByALargeLoad)
+{
+    const struct
+    {
+        int FirstLength; // the lines of the first 600 KB
+        int RestLength;  // the lines of the rest, up to 17 MB
+    } cases[] = {{100, 100}, {400, 40}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.FirstLength) + " then " + std::to_string(c.RestLength));
+        QByteArray bytes;
+        bytes.reserve(17'200'000);
+        std::vector<qsizetype> starts;
+        while (bytes.size() < 17'000'000) {
+            const int length = bytes.size() < 600'000 ? c.FirstLength : c.RestLength;
+            starts.push_back(bytes.size());
+            QByteArray line = QByteArray::number(qlonglong(starts.size()));
+            line += QByteArray(length - int(line.size()), 'x');
+            bytes += line + '\n';
+        }
+        TWrenpadLines lines;
+        Load(lines, bytes);
+        ASSERT_EQ(lines.Count(), int(starts.size()) + 1);
+        for (std::size_t i = 0; i < starts.size(); i += 997)
+            ASSERT_EQ(lines.GetStrings(int(i)),
+                      QString::fromLatin1(bytes.mid(starts[i], bytes.indexOf('\n', starts[i]) - starts[i])));
+        EXPECT_EQ(lines.GetStrings(lines.Count() - 1), QString());
+        std::int64_t capacity = 0;
+        while (capacity < lines.Count())
+            capacity = capacity <= 8 ? capacity + 4 : capacity <= 64 ? capacity + 16 : capacity * 3 / 2;
+        EXPECT_EQ(lines.Capacity(), capacity);
+        lines.InsertLine(5, TWrenpadStringFlag::sfEmptyLine);
+        EXPECT_EQ(lines.GetStrings(6),
+                  QString::fromLatin1(bytes.mid(starts[5], bytes.indexOf('\n', starts[5]) - starts[5])));
+    }
+}
+
 TEST(LinesLoadSave, NulAndCharacter26BothRoundTrip)
 {
     const struct
