@@ -65,37 +65,53 @@ int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
             ? &FOwnHighlighter->Definition()
             : nullptr;
     TWrenpadRange *const main = own ? own->MainRules() : nullptr;
+    // Progress after every step lines; true when the user cancelled.
+    auto cancelled = [&] {
+        if (!progress || ++sinceReport < step)
+            return false;
+        sinceReport = 0;
+        // A percentage: short texts add more than one per step and stop at 100.
+        FLines->SetProgressPosition(std::uint8_t(std::min(100, int(FLines->ProgressPosition()) + increment)));
+        bool cancel = false;
+        if (OnLoadingProgress)
+            OnLoadingProgress(this, cancel);
+        else
+            Repaint();
+        if (cancel)
+            FRangeRescanCancelled = true;
+        return cancel;
+    };
     bool mainAtEveryLineEnd = false;
     int tokenized = 0;
     TWrenpadRange *range = nullptr;
-    for (int line = std::max(ALine, 0); line < count; ++line) {
-        if (main && !mainAtEveryLineEnd && tokenized == TokenizedLinesBeforeAsking && range == main &&
-            !own->Options().Contains(TWrenpadHighlighterOption::hoExecuteBeforePrepare))
+    int line = std::max(ALine, 0);
+    for (; line < count; ++line) {
+        if (main && tokenized == TokenizedLinesBeforeAsking && range == main &&
+            !own->Options().Contains(TWrenpadHighlighterOption::hoExecuteBeforePrepare)) {
             mainAtEveryLineEnd = RangesCloseAtEveryLineEnd(*main);
-        if (!mainAtEveryLineEnd) {
-            FHighlighter->SetLine(FLines->GetTextLines(line));
-            FHighlighter->NextToEndOfLine();
-            range = FHighlighter->Range();
-            ++tokenized;
+            if (mainAtEveryLineEnd)
+                break;
         }
+        FHighlighter->SetLine(FLines->GetTextLines(line));
+        FHighlighter->NextToEndOfLine();
+        range = FHighlighter->Range();
+        ++tokenized;
         // The lines below start from the state this one ends in: unchanged, they are done.
         if (FLines->GetRanges(line) == range)
             return line;
         FLines->SetRanges(line, range);
-        if (progress && ++sinceReport >= step) {
-            sinceReport = 0;
-            // A percentage: short texts add more than one per step and stop at 100.
-            FLines->SetProgressPosition(
-                std::uint8_t(std::min(100, int(FLines->ProgressPosition()) + increment)));
-            bool cancel = false;
-            if (OnLoadingProgress)
-                OnLoadingProgress(this, cancel);
-            else
-                Repaint();
-            if (cancel) {
-                FRangeRescanCancelled = true;
+        if (cancelled())
+            return line + 1;
+    }
+    if (mainAtEveryLineEnd) {
+        const std::span<TWrenpadStringRecord> items = FLines->Items();
+        for (; line < count; ++line) {
+            TWrenpadStringRecord &record = items[std::size_t(line)];
+            if (record.Range == main)
+                return line;
+            record.Range = main;
+            if (cancelled())
                 return line + 1;
-            }
         }
     }
     return count - 1;
