@@ -2,6 +2,8 @@
 //
 //   bench_LinesLoad --generate FILE   writes the 100 MB test document (mixed ASCII and accented text)
 //   bench_LinesLoad --measure FILE    one load and one save in a fresh process: times, peak memory
+//   bench_LinesLoad --load FILE       only the load, for timing the whole process beside a peer's; prints
+//                                     the lines and the size of the text as UTF-16 to check it
 //   bench_LinesLoad [benchmark flags] Google Benchmark runs; the document is WRENPAD_LINES_FILE or a
 //                                     generated one in a temporary folder
 // bench/lines_load.sh runs them beside iconv.
@@ -59,6 +61,14 @@ void SaveToNull(TWrenpadLines &ALines)
     ALines.SaveToStream(&sink);
 }
 
+std::int64_t Utf16Bytes(const TWrenpadLines &ALines)
+{
+    std::int64_t bytes = 0;
+    for (int i = 0; i < ALines.Count(); ++i)
+        bytes += 2 * (ALines.StringLength(i) + ALines.LineBreakLength(i));
+    return bytes;
+}
+
 int Measure(const char *APath)
 {
     const QString path = QString::fromLocal8Bit(APath);
@@ -70,9 +80,7 @@ int Measure(const char *APath)
     const double load = Seconds(start);
     const long loadPeak = StatusKiB("VmHWM");
 
-    std::int64_t utf16Bytes = 0;
-    for (int i = 0; i < lines.Count(); ++i)
-        utf16Bytes += 2 * (lines.StringLength(i) + lines.LineBreakLength(i));
+    const std::int64_t utf16Bytes = Utf16Bytes(lines);
 
     ResetPeak();
     start = std::chrono::steady_clock::now();
@@ -85,6 +93,15 @@ int Measure(const char *APath)
                 lines.Count(), qPrintable(lines.Encoding()->EncodingName()),
                 static_cast<long long>(utf16Bytes), load, save, baseline, loadPeak, savePeak,
                 int(lines.LoadResult()));
+    return lines.LoadResult() == TWrenpadLoadResult::lrCompleted ? 0 : 1;
+}
+
+int LoadOnly(const char *APath)
+{
+    TWrenpadLines lines;
+    lines.LoadFromFile(QString::fromLocal8Bit(APath));
+    std::printf("lines=%d utf16_bytes=%lld result=%d\n", lines.Count(),
+                static_cast<long long>(Utf16Bytes(lines)), int(lines.LoadResult()));
     return lines.LoadResult() == TWrenpadLoadResult::lrCompleted ? 0 : 1;
 }
 
@@ -126,5 +143,7 @@ int main(int argc, char **argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--measure") == 0)
         return Measure(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--load") == 0)
+        return LoadOnly(argv[2]);
     return RunBenchmarks(argc, argv);
 }

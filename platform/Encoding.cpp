@@ -8,6 +8,10 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <cstring>
 #include <map>
@@ -18,17 +22,11 @@ namespace {
 
 constexpr char16_t ReplacementChar = 0xFFFD;
 
-// Output buffer helper: grows AOut once for the worst case and trims it at the end.
+// Output helper: writes characters into room the caller made for the decoder's worst case.
 class TOutput
 {
 public:
-    TOutput(QString &AOut, qsizetype AMaxChars) : FOut(AOut), FStart(AOut.size())
-    {
-        FOut.resize(FStart + AMaxChars);
-        FData = reinterpret_cast<char16_t *>(FOut.data()) + FStart;
-        FPos = FData;
-    }
-    ~TOutput() { FOut.resize(FStart + (FPos - FData)); }
+    explicit TOutput(char16_t *ATarget) : FData(ATarget), FPos(ATarget) {}
     TOutput(const TOutput &) = delete;
     TOutput &operator=(const TOutput &) = delete;
 
@@ -44,12 +42,26 @@ public:
         }
     }
     char16_t *&Pos() { return FPos; }
+    qsizetype Written() const { return FPos - FData; }
 
 private:
-    QString &FOut;
-    qsizetype FStart;
     char16_t *FData;
     char16_t *FPos;
+};
+
+// A decoder that knows how many characters a block can give at most: decoding into a string makes
+// that much room, decodes into it and trims the string to what was written.
+class TBoundedDecoder : public TEncodingDecoder
+{
+public:
+    void Decode(const char *ABytes, qsizetype ACount, QString &AOut, bool AFlush) final
+    {
+        const qsizetype start = AOut.size();
+        AOut.resize(start + MaxCharCount(ACount));
+        const qsizetype written =
+            DecodeTo(ABytes, ACount, reinterpret_cast<char16_t *>(AOut.data()) + start, AFlush);
+        AOut.resize(start + written);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -110,12 +122,32 @@ inline TUtf8Step Utf8Step(const unsigned char *AP, const unsigned char *AEnd, in
 }
 
 // Decodes [AP, AEnd); returns where an incomplete final sequence starts (AEnd when there is none).
-// With AFlush an incomplete final sequence is replaced as well.
+// With AFlush an incomplete final sequence is replaced as well. ASCII is widened sixteen bytes at a
+// time where the processor allows (the output has room for one character per input byte, so a
+// widened block may be written whole and only its ASCII part kept); two-byte sequences, the common
+// case of accented Latin letters, are decoded in line.
 const unsigned char *Utf8DecodeRun(const unsigned char *AP, const unsigned char *AEnd, TOutput &AOut,
                                    bool AFlush, bool &AError)
 {
     char16_t *&out = AOut.Pos();
     while (AP < AEnd) {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        while (AEnd - AP >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AP));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+            if (high != 0) {
+                const int ascii = __builtin_ctz(high);
+                out += ascii;
+                AP += ascii;
+                break;
+            }
+            out += 16;
+            AP += 16;
+        }
+#endif
         // ASCII runs, eight bytes at a time.
         while (AEnd - AP >= 8) {
             std::uint64_t chunk;
@@ -129,8 +161,15 @@ const unsigned char *Utf8DecodeRun(const unsigned char *AP, const unsigned char 
         }
         if (AP >= AEnd)
             break;
-        if (*AP < 0x80) {
-            *out++ = *AP++;
+        const unsigned char b0 = *AP;
+        if (b0 < 0x80) {
+            *out++ = b0;
+            ++AP;
+            continue;
+        }
+        if (b0 >= 0xC2 && b0 <= 0xDF && AEnd - AP >= 2 && (AP[1] & 0xC0) == 0x80) {
+            *out++ = char16_t((b0 & 0x1F) << 6 | (AP[1] & 0x3F));
+            AP += 2;
             continue;
         }
         int consumed;
@@ -156,14 +195,15 @@ const unsigned char *Utf8DecodeRun(const unsigned char *AP, const unsigned char 
     return AEnd;
 }
 
-class TUtf8Decoder : public TEncodingDecoder
+class TUtf8Decoder : public TBoundedDecoder
 {
 public:
-    void Decode(const char *ABytes, qsizetype ACount, QString &AOut, bool AFlush) override
+    qsizetype MaxCharCount(qsizetype ACount) const override { return ACount + FPendingCount + 2; }
+    qsizetype DecodeTo(const char *ABytes, qsizetype ACount, char16_t *ATarget, bool AFlush) override
     {
         auto p = reinterpret_cast<const unsigned char *>(ABytes);
         const auto end = p + ACount;
-        TOutput out(AOut, ACount + FPendingCount + 2);
+        TOutput out(ATarget);
         // Finish a sequence the previous block cut, taking bytes from this block one by one.
         while (FPendingCount > 0) {
             if (p == end) {
@@ -172,7 +212,7 @@ public:
                     FError = true;
                     FPendingCount = 0;
                 }
-                return;
+                return out.Written();
             }
             const int had = FPendingCount;
             FPending[FPendingCount++] = *p++;
@@ -195,6 +235,7 @@ public:
         const auto rest = Utf8DecodeRun(p, end, out, AFlush, FError);
         FPendingCount = int(end - rest);
         std::memcpy(FPending, rest, size_t(FPendingCount));
+        return out.Written();
     }
     bool HasError() const override { return FError; }
 
@@ -207,15 +248,16 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // UTF-16
 
-class TUtf16Decoder : public TEncodingDecoder
+class TUtf16Decoder : public TBoundedDecoder
 {
 public:
     explicit TUtf16Decoder(bool ABigEndian) : FBigEndian(ABigEndian) {}
-    void Decode(const char *ABytes, qsizetype ACount, QString &AOut, bool AFlush) override
+    qsizetype MaxCharCount(qsizetype ACount) const override { return ACount / 2 + 2; }
+    qsizetype DecodeTo(const char *ABytes, qsizetype ACount, char16_t *ATarget, bool AFlush) override
     {
         auto p = reinterpret_cast<const unsigned char *>(ABytes);
         const auto end = p + ACount;
-        TOutput out(AOut, ACount / 2 + 2);
+        TOutput out(ATarget);
         if (FHasPending && p < end) {
             out.Put(Unit(FPending, *p++));
             FHasPending = false;
@@ -239,6 +281,7 @@ public:
             FError = true;
             FHasPending = false;
         }
+        return out.Written();
     }
     bool HasError() const override { return FError; }
 
@@ -302,15 +345,16 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // UTF-32
 
-class TUtf32Decoder : public TEncodingDecoder
+class TUtf32Decoder : public TBoundedDecoder
 {
 public:
     explicit TUtf32Decoder(bool ABigEndian) : FBigEndian(ABigEndian) {}
-    void Decode(const char *ABytes, qsizetype ACount, QString &AOut, bool AFlush) override
+    qsizetype MaxCharCount(qsizetype ACount) const override { return (ACount + FPendingCount) / 4 * 2 + 2; }
+    qsizetype DecodeTo(const char *ABytes, qsizetype ACount, char16_t *ATarget, bool AFlush) override
     {
         auto p = reinterpret_cast<const unsigned char *>(ABytes);
         const auto end = p + ACount;
-        TOutput out(AOut, (ACount + FPendingCount) / 4 * 2 + 2);
+        TOutput out(ATarget);
         while (p < end) {
             FPending[FPendingCount++] = *p++;
             if (FPendingCount < 4)
@@ -330,6 +374,7 @@ public:
             FError = true;
             FPendingCount = 0;
         }
+        return out.Written();
     }
     bool HasError() const override { return FError; }
 
@@ -430,22 +475,21 @@ struct TSingleByteTables
     }
 };
 
-class TSingleByteDecoder : public TEncodingDecoder
+class TSingleByteDecoder : public TBoundedDecoder
 {
 public:
     explicit TSingleByteDecoder(const TSingleByteTables &ATables) : FTables(ATables) {}
-    void Decode(const char *ABytes, qsizetype ACount, QString &AOut, bool) override
+    qsizetype MaxCharCount(qsizetype ACount) const override { return ACount; }
+    qsizetype DecodeTo(const char *ABytes, qsizetype ACount, char16_t *ATarget, bool) override
     {
         auto p = reinterpret_cast<const unsigned char *>(ABytes);
-        TOutput out(AOut, ACount);
-        char16_t *o = out.Pos();
         bool error = false;
         for (qsizetype i = 0; i < ACount; ++i) {
-            o[i] = FTables.ToUnicode[p[i]];
+            ATarget[i] = FTables.ToUnicode[p[i]];
             error |= FTables.OneWay[p[i]];
         }
-        out.Pos() += ACount;
         FError |= error;
+        return ACount;
     }
     bool HasError() const override { return FError; }
 
@@ -929,6 +973,14 @@ private:
 };
 
 } // namespace
+
+qsizetype TEncodingDecoder::DecodeTo(const char *ABytes, qsizetype ACount, char16_t *ATarget, bool AFlush)
+{
+    QString text;
+    Decode(ABytes, ACount, text, AFlush);
+    std::memcpy(ATarget, text.constData(), size_t(text.size()) * sizeof(char16_t));
+    return text.size();
+}
 
 std::unique_ptr<TEncodingEncoder> TEncoding::CreateEncoder() const
 {

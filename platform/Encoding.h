@@ -15,6 +15,12 @@ public:
     // Decodes the bytes and appends the characters to AOut. With AFlush the input ends here: an
     // unfinished sequence is decoded by the encoding's replacement rule and counted as invalid.
     virtual void Decode(const char *ABytes, qsizetype ACount, QString &AOut, bool AFlush) = 0;
+    // The most characters the next decoding of ACount bytes can give (what earlier blocks left
+    // unfinished included); -1 when the decoder cannot tell beforehand.
+    virtual qsizetype MaxCharCount(qsizetype /*ACount*/) const { return -1; }
+    // Decodes into ATarget, which has room for MaxCharCount(ACount) characters, and returns how many
+    // it wrote. Only for decoders whose MaxCharCount is not -1.
+    virtual qsizetype DecodeTo(const char *ABytes, qsizetype ACount, char16_t *ATarget, bool AFlush);
     // True once invalid input was met (it was replaced by U+FFFD).
     virtual bool HasError() const = 0;
 };

@@ -9,6 +9,31 @@
 
 // Highlighter range rescan
 
+namespace {
+
+// True when no range of the rule tree below ARange can still be open at the end of a line: each one
+// either closes at the end of a line (or at a term, which the end of a line is), or is read whole as a
+// run of allowed characters and never becomes the current range. Every line then ends in the main
+// rules, whatever it holds, and a scan need not tokenize it to know that.
+bool RangesCloseAtEveryLineEnd(const TWrenpadRange &ARange)
+{
+    for (int i = 0; i < ARange.RangeCount(); ++i) {
+        const TWrenpadRange &range = *ARange.GetRange(i);
+        if (range.AllowedCharacters().any())
+            continue;
+        if (!range.CloseOnEndOfLine() && !range.CloseOnTerm())
+            return false;
+        if (!RangesCloseAtEveryLineEnd(range))
+            return false;
+    }
+    return true;
+}
+
+// After this many lines tokenized in one scan, a scan asks whether the definition lets it skip the rest.
+constexpr int TokenizedLinesBeforeAsking = 64;
+
+} // namespace
+
 int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
 {
     FRangeRescanCancelled = false;
@@ -31,27 +56,62 @@ int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
     if (count == 0)
         return ALine - 1;
     int sinceReport = 0;
-    for (int line = std::max(ALine, 0); line < count; ++line) {
+    // Once the lines of the control's own definition are known to end in its main rules and the last
+    // one tokenized did, the rest start and end there too. (A definition that prepares itself before
+    // each line may change its rules, and a tokenizer handed in has rules of its own: their lines are
+    // always tokenized.)
+    TWrenpadHighlighter *const own =
+        FHighlighter == FOwnHighlighter.get() && FOwnHighlighter->Definition().Loaded()
+            ? &FOwnHighlighter->Definition()
+            : nullptr;
+    TWrenpadRange *const main = own ? own->MainRules() : nullptr;
+    // Progress after every step lines; true when the user cancelled.
+    auto cancelled = [&] {
+        if (!progress || ++sinceReport < step)
+            return false;
+        sinceReport = 0;
+        // A percentage: short texts add more than one per step and stop at 100.
+        FLines->SetProgressPosition(std::uint8_t(std::min(100, int(FLines->ProgressPosition()) + increment)));
+        bool cancel = false;
+        if (OnLoadingProgress)
+            OnLoadingProgress(this, cancel);
+        else
+            Repaint();
+        if (cancel)
+            FRangeRescanCancelled = true;
+        return cancel;
+    };
+    bool mainAtEveryLineEnd = false;
+    int tokenized = 0;
+    TWrenpadRange *range = nullptr;
+    int line = std::max(ALine, 0);
+    for (; line < count; ++line) {
+        if (main && tokenized == TokenizedLinesBeforeAsking && range == main &&
+            !own->Options().Contains(TWrenpadHighlighterOption::hoExecuteBeforePrepare)) {
+            mainAtEveryLineEnd = RangesCloseAtEveryLineEnd(*main);
+            if (mainAtEveryLineEnd)
+                break;
+        }
         FHighlighter->SetLine(FLines->GetTextLines(line));
         FHighlighter->NextToEndOfLine();
-        TWrenpadRange *range = FHighlighter->Range();
+        range = FHighlighter->Range();
+        ++tokenized;
         // The lines below start from the state this one ends in: unchanged, they are done.
         if (FLines->GetRanges(line) == range)
             return line;
         FLines->SetRanges(line, range);
-        if (progress && ++sinceReport >= step) {
-            sinceReport = 0;
-            // A percentage: short texts add more than one per step and stop at 100.
-            FLines->SetProgressPosition(std::uint8_t(std::min(100, int(FLines->ProgressPosition()) + increment)));
-            bool cancel = false;
-            if (OnLoadingProgress)
-                OnLoadingProgress(this, cancel);
-            else
-                Repaint();
-            if (cancel) {
-                FRangeRescanCancelled = true;
+        if (cancelled())
+            return line + 1;
+    }
+    if (mainAtEveryLineEnd) {
+        const std::span<TWrenpadStringRecord> items = FLines->Items();
+        for (; line < count; ++line) {
+            TWrenpadStringRecord &record = items[std::size_t(line)];
+            if (record.Range == main)
+                return line;
+            record.Range = main;
+            if (cancelled())
                 return line + 1;
-            }
         }
     }
     return count - 1;
@@ -229,8 +289,9 @@ bool TCustomWrenpad::IsMultiEditCaretFound(int ALine)
 {
     if (!FCaret->MultiEdit().Options().Contains(TWrenpadCaretMultiEditOption::meoShowActiveLine))
         return false;
-    return std::any_of(FMultiEdit.Carets.begin(), FMultiEdit.Carets.end(),
-                       [ALine](const TWrenpadMultiCaretRecord &ACaret) { return ACaret.ViewPosition.Row == ALine; });
+    return std::any_of(
+        FMultiEdit.Carets.begin(), FMultiEdit.Carets.end(),
+        [ALine](const TWrenpadMultiCaretRecord &ACaret) { return ACaret.ViewPosition.Row == ALine; });
 }
 
 bool TCustomWrenpad::GetBookmark(int AIndex, TWrenpadTextPosition &ATextPosition)

@@ -16,14 +16,19 @@
 #include <emmintrin.h>
 #endif
 
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
+#include <utility>
 
 // Records are moved with block moves and the array is grown with realloc, which large arrays
-// satisfy by remapping pages instead of copying them.
+// satisfy by remapping pages instead of copying them; a large load reserves them ahead.
 static_assert(QTypeInfo<QString>::isRelocatable, "line records are moved as raw memory");
 
 namespace {
@@ -39,17 +44,6 @@ constexpr qsizetype WriteChunkChars = qsizetype(1) << 20;
 constexpr qsizetype MaxLinePiece = qsizetype(1) << 26;
 
 const QString ListCapacityError = QStringLiteral("List capacity cannot be smaller than count");
-
-// A line's text that shares the decoded block it was read from instead of copying it: the block's
-// memory is freed when the last line that refers to it goes. Qt copies the characters as soon as such
-// a line is changed while another line still shares the block. AStart[ALength] must be 0.
-QString SharedSlice(QString &ABlock, char16_t *AStart, qsizetype ALength)
-{
-    QStringPrivate &block = ABlock.data_ptr();
-    auto *header = block.d_ptr();
-    header->ref();
-    return QString(QStringPrivate(header, AStart, ALength));
-}
 
 void ConvertToDocument(const char16_t *ASource, qsizetype ALength, char16_t *ATarget)
 {
@@ -106,6 +100,136 @@ qsizetype SkipPlainCharacters(const char16_t *AText, qsizetype AFrom, qsizetype 
     while (i < AEnd && AText[i] > 26 && AText[i] != WrenpadMemorySubstitute)
         ++i;
     return i;
+}
+
+// Text blocks of a load take up to this many characters (32 MiB). A block of at least a huge page is
+// aligned to huge pages and asks the system for them: first touches of fresh memory are the largest
+// cost of loading a large file, and a huge page is one touch for 512 small ones.
+constexpr std::size_t HugePageBytes = std::size_t(1) << 21;
+constexpr qsizetype LoadTextBlockChars = qsizetype((16 * HugePageBytes - 64) / sizeof(char16_t));
+// A load with at least this much left to read reserves its line records ahead.
+constexpr std::size_t ReserveItemsAfterBytes = 8 * HugePageBytes;
+
+// Asks for huge pages for the whole huge pages inside [AStart, AStart + ABytes) (a hint: nothing
+// happens where the system has none to give).
+void AdviseHugePages(void *AStart, std::size_t ABytes)
+{
+#if defined(MADV_HUGEPAGE)
+    const auto start = (reinterpret_cast<std::uintptr_t>(AStart) + HugePageBytes - 1) & ~(HugePageBytes - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(AStart) + ABytes) & ~(HugePageBytes - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)AStart;
+    (void)ABytes;
+#endif
+}
+
+// At least ABytes (set to what was allocated) for data that is filled at once, released by free().
+// From a huge page on: whole huge pages on a huge-page boundary.
+void *AllocateLoadMemory(std::size_t &ABytes)
+{
+    void *memory = nullptr;
+    if (ABytes >= HugePageBytes) {
+        ABytes = (ABytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
+        if (posix_memalign(&memory, HugePageBytes, ABytes) != 0)
+            throw std::bad_alloc();
+        AdviseHugePages(memory, ABytes);
+        return memory;
+    }
+    memory = std::malloc(ABytes);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+// A block of decoded text in the form of a string's shared data, so that the lines of a load are
+// slices of it instead of copies: the block's memory goes when the last line that refers to it goes,
+// and Qt copies a line's characters as soon as it is changed while another line still shares the
+// block. The block holds one reference of its own while the load fills it.
+class TLoadTextBlock
+{
+public:
+    using TData = QTypedArrayData<char16_t>;
+
+    TLoadTextBlock() = default;
+    // Room for at least AChars characters.
+    explicit TLoadTextBlock(qsizetype AChars)
+    {
+        std::size_t bytes = DataOffset() + std::size_t(AChars) * sizeof(char16_t);
+        void *memory = AllocateLoadMemory(bytes);
+        Header = ::new (memory) TData;
+        Header->ref_.storeRelaxed(1);
+        Header->flags = {};
+        Data = TData::dataStart(Header, alignof(TData::AlignmentDummy));
+        Capacity = qsizetype((bytes - DataOffset()) / sizeof(char16_t));
+        Header->alloc = Capacity;
+    }
+    ~TLoadTextBlock() { Release(); }
+    TLoadTextBlock(const TLoadTextBlock &) = delete;
+    TLoadTextBlock &operator=(const TLoadTextBlock &) = delete;
+    TLoadTextBlock &operator=(TLoadTextBlock &&AOther) noexcept
+    {
+        if (this != &AOther) {
+            Release();
+            Header = std::exchange(AOther.Header, nullptr);
+            Data = std::exchange(AOther.Data, nullptr);
+            Capacity = std::exchange(AOther.Capacity, 0);
+            Used = std::exchange(AOther.Used, 0);
+        }
+        return *this;
+    }
+
+    // A line's text: ALength characters from AFrom; Data[AFrom + ALength] must be 0.
+    QString Slice(qsizetype AFrom, qsizetype ALength)
+    {
+        Header->ref();
+        return QString(QStringPrivate(Header, Data + AFrom, ALength));
+    }
+    // Gives back the room beyond Used + AKeep characters when it is much; only before any slice.
+    void Shrink(qsizetype AKeep)
+    {
+        if (Capacity - Used <= Used / 8 + 64 + AKeep)
+            return;
+        const qsizetype chars = Used + AKeep;
+        void *memory =
+            std::realloc(static_cast<void *>(Header), DataOffset() + std::size_t(chars) * sizeof(char16_t));
+        if (!memory)
+            return;
+        Header = static_cast<TData *>(memory);
+        Data = TData::dataStart(Header, alignof(TData::AlignmentDummy));
+        Capacity = chars;
+        Header->alloc = chars;
+    }
+
+    TData *Header = nullptr;
+    char16_t *Data = nullptr;
+    qsizetype Capacity = 0;
+    qsizetype Used = 0;
+
+private:
+    // Where the characters start after the header (as TData::dataStart places them).
+    static constexpr std::size_t DataOffset()
+    {
+        constexpr std::size_t alignment = alignof(TData::AlignmentDummy);
+        return (sizeof(QArrayData) + alignment - 1) & ~(alignment - 1);
+    }
+    void Release()
+    {
+        if (Header && !Header->deref())
+            TData::deallocate(Header);
+        Header = nullptr;
+    }
+};
+
+// The length of a line with its tabs expanded, as ConvertTabs counts it.
+qsizetype ExpandedLengthOf(const char16_t *AText, qsizetype ALength, int ATabWidth, bool AColumns)
+{
+    const qsizetype width = ATabWidth < 1 ? 1 : ATabWidth;
+    qsizetype columns = 0;
+    for (qsizetype i = 0; i < ALength; ++i)
+        columns += AText[i] != u'\t' ? 1 : AColumns ? width - columns % width : width;
+    return columns;
 }
 
 // The longest byte-order mark.
@@ -233,8 +357,13 @@ void TWrenpadLines::SetCapacity(int ACapacity)
         FCapacity = 0;
         return;
     }
-    void *items =
-        std::realloc(static_cast<void *>(FItems), std::size_t(ACapacity) * sizeof(TWrenpadStringRecord));
+    const std::size_t bytes = std::size_t(ACapacity) * sizeof(TWrenpadStringRecord);
+    // Growing into room the allocation already has (a large load reserves its records ahead).
+    if (ACapacity > FCapacity && FItems && bytes <= malloc_usable_size(FItems)) {
+        FCapacity = ACapacity;
+        return;
+    }
+    void *items = std::realloc(static_cast<void *>(FItems), bytes);
     if (!items)
         throw EOutOfMemory();
     FItems = static_cast<TWrenpadStringRecord *>(items);
@@ -1375,6 +1504,11 @@ void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
 // Reads the stream from its start, after a mark of AMarkLength bytes, into the (empty) store. With
 // AStrict, returns false as soon as the encoding cannot decode the bytes, or they hold the character
 // that stands for a real character 26.
+//
+// The bytes are read in blocks of ABlockSize and decoded one after the other into large text blocks
+// (TLoadTextBlock), which the lines share: a line's text is a slice of the block, a line cut by the
+// end of a read block simply goes on in the next one, and only a line that a text block's end cuts
+// is moved to the start of the next text block. The longest line is found on the way.
 bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict,
                                int AMarkLength)
 {
@@ -1384,15 +1518,25 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
 
     std::unique_ptr<TEncodingDecoder> decoder = AEncoding->CreateDecoder();
     QByteArray bytes(ABlockSize, Qt::Uninitialized);
+    QString decoded; // the characters of a decoder that cannot tell their count beforehand
     bool decodeErrors = false;
     bool substituteFound = false;
+    const qint64 streamBytes = std::max<qint64>(AStream->size() - AMarkLength, 0);
+    qint64 unread = streamBytes;
+    bool reserved = false;       // the records were reserved for the whole stream
+    qint64 splitBytes = 0;       // the bytes of the read blocks split so far
+    std::int64_t splitLines = 0; // and the lines they gave
 
-    QString carry; // the start of a line that a block boundary cut
-    bool carrying = false;
+    TLoadTextBlock block;
+    qsizetype lineStart = 0;     // where the line being read starts in the block
+    bool carrying = false;       // a line is open: the last piece read ended inside it
+    bool lineHasTabs = false;    // the open line holds a tab
     bool pendingCR = false;      // the last block ended with a CR: an LF may follow in the next one
     bool endedWithBreak = false; // the last piece read ended with a line break
     std::int64_t progressTotal = 0;
     std::int64_t progressThreshold = FProgressStep;
+    int longest = 0;
+    int longestIndex = -1;
 
     auto progress = [&](qsizetype AConsumed) {
         if (!FShowProgress)
@@ -1407,55 +1551,89 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         }
     };
 
-    auto addRecord = [&](QString &&AText, TWrenpadStringFlags AFlags) {
-        if (FCount == FCapacity)
+    // A line of the block from AFrom, ALength characters; the character after it must be 0.
+    auto addRecord = [&](qsizetype AFrom, qsizetype ALength, bool AHasTabs, TWrenpadStringFlags AFlags) {
+        if (FCount == FCapacity) {
+            // A large stream reserves the records of the lines it is likely to hold, at the rate of
+            // the lines read so far, in one allocation on huge pages (the capacity still grows by
+            // the growth rule, within that room).
+            if (!reserved && splitLines >= 1024 && unread >= qint64(ReserveItemsAfterBytes)) {
+                reserved = true;
+                // As far as the growth rule (half as much again, above 64) takes the capacity to hold
+                // that many.
+                const double wanted = double(splitLines) * double(streamBytes) / double(splitBytes) * 1.2;
+                std::int64_t capacity = FCapacity;
+                while (capacity < wanted && capacity < std::numeric_limits<int>::max())
+                    capacity = capacity * 3 / 2;
+                capacity = std::min<std::int64_t>(capacity, std::numeric_limits<int>::max());
+                std::size_t bytes = std::size_t(capacity) * sizeof(TWrenpadStringRecord);
+                void *items = AllocateLoadMemory(bytes);
+                std::memcpy(items, static_cast<void *>(FItems),
+                            std::size_t(FCount) * sizeof(TWrenpadStringRecord));
+                std::free(FItems);
+                FItems = static_cast<TWrenpadStringRecord *>(items);
+            }
             Grow();
+        }
         auto *record = std::construct_at(FItems + FCount);
         record->Flags = AFlags;
         record->OriginalLineNumber = FCount;
-        record->TextLine = std::move(AText);
+        if (ALength > 0) {
+            record->TextLine = block.Slice(AFrom, ALength);
+            const qsizetype expanded =
+                AHasTabs ? ExpandedLengthOf(block.Data + AFrom, ALength, FTabWidth, FColumns) : ALength;
+            const int length = int(std::min<qsizetype>(expanded, std::numeric_limits<int>::max()));
+            if (length > longest) {
+                longest = length;
+                longestIndex = FCount;
+            }
+        }
         ++FCount;
     };
 
-    // Splits decoded characters into lines. NUL becomes 26 and 26 the substitute on the way; the
-    // break character after each line is overwritten with the terminator that shared slices need.
-    auto split = [&](QString &ABlock) {
-        const qsizetype n = ABlock.size();
-        if (n == 0)
+    // Splits the characters [AFrom, ATo) of the block into lines. NUL becomes 26 and 26 the substitute
+    // on the way; the break character after each line is overwritten with the terminator that shared
+    // slices need.
+    auto split = [&](qsizetype AFrom, qsizetype ATo) {
+        if (AFrom == ATo)
             return;
-        char16_t *const base = reinterpret_cast<char16_t *>(ABlock.data());
-        qsizetype i = 0;
+        char16_t *const base = block.Data;
+        qsizetype i = AFrom;
         if (pendingCR) {
             pendingCR = false;
-            if (base[0] == LF) {
+            if (base[i] == LF) {
                 FItems[FCount - 1].Flags.Include(Flag::sfLineBreakLF);
-                i = 1;
+                ++i;
                 progress(1);
             }
         }
-        while (i < n) {
+        while (i < ATo) {
             const qsizetype start = i;
-            i = SkipPlainCharacters(base, i, n);
-            for (; i < n; ++i) {
+            if (!carrying) {
+                lineStart = i;
+                lineHasTabs = false;
+            }
+            for (;;) {
+                i = SkipPlainCharacters(base, i, ATo);
+                if (i == ATo)
+                    break;
                 const char16_t c = base[i];
-                if (c > 26) [[likely]] {
-                    if (c == WrenpadMemorySubstitute) [[unlikely]]
-                        substituteFound = true;
-                    continue;
-                }
                 if (c == CR || c == LF)
                     break;
-                if (c == 0)
+                if (c == WrenpadMemorySubstitute)
+                    substituteFound = true;
+                else if (c == 0)
                     base[i] = WrenpadMemoryNul;
                 else if (c == 26)
                     base[i] = WrenpadMemorySubstitute;
+                else if (c == u'\t')
+                    lineHasTabs = true;
+                ++i;
             }
-            const qsizetype length = i - start;
-            if (i == n) {
-                carry.append(QStringView(base + start, length));
+            if (i == ATo) {
                 carrying = true;
                 endedWithBreak = false;
-                progress(length);
+                progress(i - start);
                 return;
             }
             const qsizetype breakAt = i;
@@ -1463,7 +1641,7 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
             if (base[i] == CR) {
                 flags.Include(Flag::sfLineBreakCR);
                 ++i;
-                if (i == n)
+                if (i == ATo)
                     pendingCR = true;
                 else if (base[i] == LF) {
                     flags.Include(Flag::sfLineBreakLF);
@@ -1473,21 +1651,30 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
                 flags.Include(Flag::sfLineBreakLF);
                 ++i;
             }
-            QString text;
-            if (carrying) {
-                carry.append(QStringView(base + start, length));
-                carry.squeeze();
-                text = std::move(carry);
-                carry = QString();
-                carrying = false;
-            } else if (length > 0) {
-                base[breakAt] = 0;
-                text = SharedSlice(ABlock, base + start, length);
-            }
-            addRecord(std::move(text), flags);
+            base[breakAt] = 0;
+            carrying = false;
+            addRecord(lineStart, breakAt - lineStart, lineHasTabs, flags);
             endedWithBreak = true;
             progress(i - start);
         }
+    };
+
+    // Room for AChars more characters and a terminator; a new text block takes the open line along.
+    auto makeRoom = [&](qsizetype AChars, qsizetype AGotBytes) {
+        if (block.Header && block.Capacity - block.Used > AChars)
+            return;
+        const qsizetype carried = carrying ? block.Used - lineStart : 0;
+        // As many characters as the rest of the stream gives at the rate of this read block, within
+        // the text block size.
+        const double rate = AGotBytes > 0 ? double(AChars) / double(AGotBytes) : 1.0;
+        const double wanted =
+            std::min(double(carried + 1) + rate * double(unread + AGotBytes), double(LoadTextBlockChars));
+        TLoadTextBlock next(std::max(carried + AChars + 1, qsizetype(wanted)));
+        if (carried > 0)
+            std::memcpy(next.Data, block.Data + lineStart, size_t(carried) * sizeof(char16_t));
+        next.Used = carried;
+        lineStart = 0;
+        block = std::move(next);
     };
 
     auto decodeFailed = [&] {
@@ -1499,6 +1686,27 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         return false;
     };
 
+    // Decodes ACount bytes (none with AFlush) into the block and splits them.
+    auto decode = [&](const char *ABytes, qsizetype ACount, bool AFlush) {
+        qsizetype count = decoder->MaxCharCount(ACount);
+        if (count < 0) {
+            decoded.clear();
+            decoder->Decode(ABytes, ACount, decoded, AFlush);
+            makeRoom(decoded.size(), ACount);
+            count = decoded.size();
+            std::memcpy(block.Data + block.Used, decoded.constData(), size_t(count) * sizeof(char16_t));
+        } else {
+            makeRoom(count, ACount);
+            count = decoder->DecodeTo(ABytes, ACount, block.Data + block.Used, AFlush);
+        }
+        const qsizetype from = block.Used;
+        block.Used += count;
+        // A text block that holds all there is keeps little unused room: its lines keep it alive.
+        if (from == 0 && unread == 0 && !AFlush)
+            block.Shrink(std::max<qsizetype>(decoder->MaxCharCount(0), 0) + 1);
+        split(from, block.Used);
+    };
+
     while (!FLoadingCancelled) {
         const qint64 got = AStream->read(bytes.data(), ABlockSize);
         if (got < 0)
@@ -1506,38 +1714,28 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
                 QStringLiteral("The text cannot be read: %1").arg(AStream->errorString()));
         if (got == 0)
             break;
-        const char *p = bytes.constData();
-        const qsizetype count = got;
-        QString block;
-        block.reserve(count + 8);
-        decoder->Decode(p, count, block, false);
-        if (decodeFailed())
-            return false;
-        // Lines keep their block alive, so a block must not hold much unused room.
-        if (block.capacity() - block.size() > block.size() / 8 + 64)
-            block = QString(block.constData(), block.size());
-        // The room asked for above must not pass to the lines: a copy of a line that grows would take
-        // room up to the block's end.
-        block.data_ptr().clearFlag(QArrayData::CapacityReserved);
-        split(block);
+        unread = std::max<qint64>(unread - got, 0);
+        decode(bytes.constData(), got, false);
+        splitBytes += got;
+        splitLines = FCount;
         if (decodeFailed())
             return false;
     }
     if (!FLoadingCancelled) {
-        QString tail;
-        decoder->Decode(nullptr, 0, tail, true);
+        decode(nullptr, 0, true);
         if (decodeFailed())
             return false;
-        split(tail);
     }
     if (carrying) {
-        carry.squeeze();
-        addRecord(std::move(carry), TWrenpadStringFlags{Flag::sfExpandedLengthUnknown});
+        block.Data[block.Used] = 0;
+        addRecord(lineStart, block.Used - lineStart, lineHasTabs,
+                  TWrenpadStringFlags{Flag::sfExpandedLengthUnknown});
         endedWithBreak = false;
     }
     if (FCount > 0 && endedWithBreak)
-        addRecord(QString(), TWrenpadStringFlags{Flag::sfExpandedLengthUnknown});
+        addRecord(0, 0, false, TWrenpadStringFlags{Flag::sfExpandedLengthUnknown});
     FDecodingErrors = decodeErrors;
+    FIndexOfLongestLine = longestIndex;
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using testsupport::Hex;
 
 namespace {
@@ -156,6 +158,54 @@ TEST(TEncodingTest, BlockBoundariesDoNotChangeTheResultOfAnyInput)
                 << block;
             EXPECT_EQ(errorSplit, errorWhole) << bytes.toHex().constData();
             EXPECT_EQ(encoding->GetString(bytes), whole);
+        }
+    }
+}
+
+// Long inputs take the decoders' fast paths (wide ASCII runs, two-byte sequences in line, whole
+// blocks into room made beforehand): they give what the same bytes fed one at a time give, and
+// never more characters than the decoder promised room for.
+TEST(TEncodingTest, LongInputsDecodeAsByteByByte)
+{
+    QRandomGenerator random(11);
+    const QByteArray pieces[] = {
+        "\xC3\xA9", "\xC5\x81",     "\xC3", "\xA9", "\xE6\x97\xA5", "\xE6\x97", "\xF0\x9F\x98\x80",
+        "\xC0\xAF", "\xED\xA0\x80", "\x80", "\xFF", "\x00",         "\r\n",     "\t"};
+    for (TEncoding *encoding :
+         {TEncoding::UTF8(), TEncoding::Unicode(), TEncoding::BigEndianUTF32(), TEncoding::ANSI()}) {
+        for (int round = 0; round < 40; ++round) {
+            QByteArray bytes;
+            while (bytes.size() < 600) {
+                if (random.bounded(3) == 0)
+                    bytes += pieces[random.bounded(int(std::size(pieces)))];
+                else
+                    bytes += QByteArray(int(random.bounded(1, 40)), char('a' + random.bounded(26)));
+            }
+            bool errorWhole = false, errorBytes = false;
+            const QString whole = Decode(encoding, bytes, bytes.size(), errorWhole);
+            EXPECT_EQ(whole, Decode(encoding, bytes, 1, errorBytes))
+                << encoding->EncodingName().toStdString();
+            EXPECT_EQ(errorWhole, errorBytes);
+            for (qsizetype block : {qsizetype(17), qsizetype(64), bytes.size()}) {
+                auto decoder = encoding->CreateDecoder();
+                std::vector<char16_t> room;
+                QString out;
+                for (qsizetype i = 0; i <= bytes.size(); i += block) {
+                    const qsizetype count = std::min(block, bytes.size() - i);
+                    const bool flush = i + count == bytes.size();
+                    const qsizetype bound = decoder->MaxCharCount(count);
+                    ASSERT_GE(bound, 0);
+                    room.assign(std::size_t(bound) + 16, u'\xFFFF');
+                    const qsizetype written =
+                        decoder->DecodeTo(bytes.constData() + i, count, room.data(), flush);
+                    EXPECT_LE(written, bound);
+                    EXPECT_EQ(room[std::size_t(bound)], u'\xFFFF');
+                    out += QStringView(room.data(), written);
+                    if (flush)
+                        break;
+                }
+                EXPECT_EQ(out, whole) << encoding->EncodingName().toStdString() << " block " << block;
+            }
         }
     }
 }

@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QDir>
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 // Block and line comments as highlighter ranges, and fold regions for BEGIN/END and braces.
@@ -131,6 +134,62 @@ TEST_F(WrenpadQueriesTest, RescanStopsWhereTheStoredStateStays)
     EXPECT_EQ(counter->Lines, 10000);
     EXPECT_NE(Editor.Lines()->GetRanges(9999), main);
     EXPECT_EQ(Editor.Lines()->GetRanges(9999), Editor.Lines()->GetRanges(0));
+}
+
+// A definition whose every range closes at the end of a line (or is read whole as a link) lets a
+// scan skip the tokenizing of the lines once it knows that; a range left open inside such a range
+// does not. Either way each line after a load stores what tokenizing it from the line before gives.
+TEST(WrenpadRangeRescan, LinesStoreTheRangeTheirTokensEndIn)
+{
+    const char *const closingAtLineEnds = R"json({"Highlighter": {"MainRules": {"SubRules": {"Range": [
+        {"Type": "LineComment", "TokenRange": {"Open": "//"}, "Properties": {"CloseOnEndOfLine": true},
+         "SubRules": {"Range": [{"Type": "String", "TokenRange": {"Open": "'", "Close": "'"},
+                                 "Properties": {"CloseOnEndOfLine": true}}]}},
+        {"Type": "WebLink", "AllowedCharacters": "abcdefghijklmnopqrstuvwxyz./:",
+         "TokenRange": {"Open": "http://", "Close": "", "OpenBreakType": "Any"}}]}}}})json";
+    // The same, but the comment may open a range that stays open over lines.
+    const char *const openInsideAComment = R"json({"Highlighter": {"MainRules": {"SubRules": {"Range": [
+        {"Type": "LineComment", "TokenRange": {"Open": "//"}, "Properties": {"CloseOnEndOfLine": true},
+         "SubRules": {"Range": [{"Type": "BlockComment", "TokenRange": {"Open": "(*", "Close": "*)"}}]}},
+        {"Type": "WebLink", "AllowedCharacters": "abcdefghijklmnopqrstuvwxyz./:",
+         "TokenRange": {"Open": "http://", "Close": "", "OpenBreakType": "Any"}}]}}}})json";
+    const char *const pieces[] = {"word ", "// note ", "'quoted ", "(* ", "*) ", "http://example.org/a ",
+                                  "\t"};
+    std::mt19937 random(44);
+    QStringList text;
+    for (int i = 0; i < 400; ++i) {
+        QString line;
+        for (int n = int(random() % 6); n > 0; --n)
+            line += QString::fromLatin1(pieces[random() % std::size(pieces)]);
+        text << line;
+    }
+    QByteArray bytes = text.join(u'\n').toUtf8();
+    for (const char *definition : {closingAtLineEnds, openInsideAComment}) {
+        TWrenpad editor;
+        QByteArray json(definition);
+        QBuffer jsonBuffer(&json);
+        jsonBuffer.open(QIODevice::ReadOnly);
+        editor.HighlighterDefinition().LoadFromStream(&jsonBuffer, QStringLiteral("Test"));
+        ASSERT_TRUE(editor.Highlighter().Loaded());
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        editor.LoadFromStream(&buffer);
+        ASSERT_EQ(editor.Lines()->Count(), 400);
+        IWrenpadHighlighter &highlighter = editor.Highlighter();
+        highlighter.ResetRange();
+        TWrenpadRange *const main = highlighter.Range();
+        int inMain = 0;
+        for (int line = 0; line < 400; ++line) {
+            highlighter.SetLine(editor.Lines()->GetTextLines(line));
+            highlighter.NextToEndOfLine();
+            EXPECT_EQ(editor.Lines()->GetRanges(line), highlighter.Range()) << line;
+            inMain += highlighter.Range() == main;
+        }
+        if (definition == closingAtLineEnds)
+            EXPECT_EQ(inMain, 400);
+        else
+            EXPECT_LT(inMain, 400); // some block comments stay open over lines
+    }
 }
 
 TEST_F(WrenpadQueriesTest, ProgressStaysAPercentageAndACancelStopsTheRescan)

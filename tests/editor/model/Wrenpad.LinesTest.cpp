@@ -1,12 +1,14 @@
 #include "editor/model/Wrenpad.Lines.h"
 
 #include "editor/model/Wrenpad.Encoding.h"
+#include "editor/model/Wrenpad.Utils.h"
 #include "platform/Encoding.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,87 @@ TEST(LinesLoadSave, EveryBlockSizeGivesTheSameLines)
         Load(lines, text, UTF8WithoutBOMEncoding());
         EXPECT_EQ(Describe(lines), Describe(reference)) << size;
         EXPECT_EQ(Save(lines), text) << size;
+    }
+}
+
+// A code page of one- and two-byte characters cannot tell the count of characters beforehand: a load
+// that meets more characters per byte than at its start fills its text block before the end and goes
+// on in a new one, taking along the line it is in. Every read block size gives the lines of the text,
+// and the longest line the load found is that of a measure of every line, in both tab modes.
+TEST(LinesLoadSave, LinesGoOnAcrossTextBlocks)
+{
+    TEncoding *gbk = TEncoding::GetEncoding(936);
+    ASSERT_NE(gbk, nullptr);
+    QString text = QString(40, QChar(0x4E2D)) + u"\r\n"_qs;
+    std::mt19937 random(37);
+    const QString pieces = u"ab\t \x4E2Dx"_qs;
+    const QString breaks[] = {u"\r\n"_qs, u"\n"_qs, u"\r"_qs};
+    for (int i = 0; i < 300; ++i) {
+        for (int n = int(random() % 40); n > 0; --n)
+            text += pieces[int(random() % pieces.size())];
+        text += breaks[random() % 3];
+    }
+    text += u"last\tline"_qs;
+    const QStringList expected = text.split(QRegularExpression(u"\r\n|\r|\n"_qs));
+    const QByteArray bytes = gbk->GetBytes(text);
+    for (int size : {16, 37, 64, 80, 101, 4096}) {
+        for (bool columns : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (columns ? " columns" : ""));
+            TWrenpadLines lines;
+            lines.SetBufferSize(size);
+            lines.SetColumns(columns);
+            lines.SetTabWidth(3);
+            Load(lines, bytes, gbk);
+            EXPECT_EQ(Texts(lines), expected);
+            EXPECT_EQ(Save(lines), bytes);
+            const int longest = lines.GetLengthOfLongestLine();
+            int measured = 0;
+            for (int i = 0; i < lines.Count(); ++i) {
+                bool hasTabs = false;
+                measured =
+                    std::max(measured, int(ConvertTabs(lines.GetStrings(i), 3, hasTabs, columns).size()));
+            }
+            EXPECT_EQ(longest, measured);
+        }
+    }
+}
+
+// A large load reserves its records ahead from the lines of its first blocks; whether the guess
+// holds (even lines) or falls short (long lines first, then short ones), the lines are those of the
+// text and the capacity is the growth rule's.
+TEST(LinesLoadSave, RecordsReservedByALargeLoad)
+{
+    const struct
+    {
+        int FirstLength; // the lines of the first 600 KB
+        int RestLength;  // the lines of the rest, up to 17 MB
+    } cases[] = {{100, 100}, {400, 40}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.FirstLength) + " then " + std::to_string(c.RestLength));
+        QByteArray bytes;
+        bytes.reserve(17'200'000);
+        std::vector<qsizetype> starts;
+        while (bytes.size() < 17'000'000) {
+            const int length = bytes.size() < 600'000 ? c.FirstLength : c.RestLength;
+            starts.push_back(bytes.size());
+            QByteArray line = QByteArray::number(qlonglong(starts.size()));
+            line += QByteArray(length - int(line.size()), 'x');
+            bytes += line + '\n';
+        }
+        TWrenpadLines lines;
+        Load(lines, bytes);
+        ASSERT_EQ(lines.Count(), int(starts.size()) + 1);
+        for (std::size_t i = 0; i < starts.size(); i += 997)
+            ASSERT_EQ(lines.GetStrings(int(i)),
+                      QString::fromLatin1(bytes.mid(starts[i], bytes.indexOf('\n', starts[i]) - starts[i])));
+        EXPECT_EQ(lines.GetStrings(lines.Count() - 1), QString());
+        std::int64_t capacity = 0;
+        while (capacity < lines.Count())
+            capacity = capacity <= 8 ? capacity + 4 : capacity <= 64 ? capacity + 16 : capacity * 3 / 2;
+        EXPECT_EQ(lines.Capacity(), capacity);
+        lines.InsertLine(5, TWrenpadStringFlag::sfEmptyLine);
+        EXPECT_EQ(lines.GetStrings(6),
+                  QString::fromLatin1(bytes.mid(starts[5], bytes.indexOf('\n', starts[5]) - starts[5])));
     }
 }
 
