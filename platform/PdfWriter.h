@@ -1,0 +1,60 @@
+#pragma once
+
+// A paint device that writes a PDF file directly: text runs become PDF text objects in embedded
+// TrueType fonts (one subset per face and document, with a ToUnicode map so the text can be copied and
+// searched), solid fills and strokes become path operators, images become image objects; whatever has
+// no direct form (gradients, patterns, translucent colours, outline-only fonts) is drawn by Qt's own
+// raster engine into an image of the same place, so nothing painted is lost. Pages are compressed.
+//
+// Painting goes through QPainter as on any other device:
+//   TPdfWriter pdf(fileName);
+//   pdf.SetPageLayout(layout); pdf.SetResolution(300);
+//   QPainter painter(&pdf); ... pdf.NewPage(); ... painter.end();
+
+#include <QPageLayout>
+#include <QPaintDevice>
+#include <QString>
+
+#include <memory>
+
+class TPdfPaintEngine;
+
+class TPdfWriter : public QPaintDevice
+{
+public:
+    explicit TPdfWriter(const QString &AFileName);
+    ~TPdfWriter() override;
+
+    TPdfWriter(const TPdfWriter &) = delete;
+    TPdfWriter &operator=(const TPdfWriter &) = delete;
+
+    // Page size, orientation and margins; the device's origin is the top left of the margins' area.
+    void SetPageLayout(const QPageLayout &ALayout);
+    QPageLayout PageLayout() const { return FLayout; }
+    // Device pixels per inch (both directions).
+    void SetResolution(int ADpi);
+    int Resolution() const { return FDpi; }
+    void SetTitle(const QString &ATitle) { FTitle = ATitle; }
+    void SetCreator(const QString &ACreator) { FCreator = ACreator; }
+
+    // Ends the current page and starts the next one; false while no painter is active on the device.
+    bool NewPage();
+    // The number of pages started so far.
+    int PageCount() const;
+    // Empty unless the file could not be written.
+    QString ErrorString() const;
+
+    QPaintEngine *paintEngine() const override;
+
+protected:
+    int metric(PaintDeviceMetric AMetric) const override;
+
+private:
+    friend class TPdfPaintEngine;
+    QString FFileName;
+    QPageLayout FLayout;
+    int FDpi = 1200;
+    QString FTitle;
+    QString FCreator;
+    std::unique_ptr<TPdfPaintEngine> FEngine;
+};

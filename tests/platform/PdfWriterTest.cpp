@@ -1,0 +1,271 @@
+// The PDF writer: files that the poppler tools read back (pages, sizes, text), valid cross-reference
+// offsets, fonts embedded once, and drawings without a direct form kept as images.
+
+#include "platform/PdfWriter.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString RunTool(const QString &AProgram, const QStringList &AArguments, int *AExitCode = nullptr)
+{
+    if (QStandardPaths::findExecutable(AProgram).isEmpty())
+        ADD_FAILURE() << AProgram.toStdString() << " is not installed: run scripts/install-deps";
+    QProcess process;
+    process.start(AProgram, AArguments);
+    process.waitForFinished(60000);
+    if (AExitCode)
+        *AExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+QString PdfText(const QString &AFile, int APage = 0)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (APage > 0)
+        arguments << QStringLiteral("-f") << QString::number(APage) << QStringLiteral("-l") << QString::number(APage);
+    arguments << AFile << QStringLiteral("-");
+    return RunTool(QStringLiteral("pdftotext"), arguments);
+}
+
+QString Info(const QString &AFile)
+{
+    return RunTool(QStringLiteral("pdfinfo"), {AFile});
+}
+
+int Pages(const QString &AFile)
+{
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Info(AFile));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QFont Mono(int APointSize = 10)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(APointSize);
+    return font;
+}
+
+// A font with glyphs for every character of the text, or an empty family when none is installed.
+QString FamilyWithGlyphs(const QString &AText)
+{
+    for (const QString &family : QFontDatabase::families()) {
+        const QRawFont raw = QRawFont::fromFont(QFont(family));
+        bool all = raw.isValid() && !raw.fontTable("glyf").isEmpty();
+        for (QChar c : AText)
+            all = all && (c.isSpace() || raw.supportsCharacter(c));
+        if (all)
+            return family;
+    }
+    return {};
+}
+
+class PdfWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        FFile = FDir.filePath(QStringLiteral("out.pdf"));
+    }
+
+    QTemporaryDir FDir;
+    QString FFile;
+};
+
+TEST_F(PdfWriterTest, PagesSizesAndTextReadBack)
+{
+    struct TCase
+    {
+        QPageSize::PageSizeId Size;
+        int Dpi;
+        QString Expected;
+    };
+    const std::vector<TCase> cases{{QPageSize::A4, 300, QStringLiteral("(A4)")},
+                                   {QPageSize::Letter, 600, QStringLiteral("612 x 792 pts")}};
+    for (const TCase &c : cases) {
+        TPdfWriter pdf(FFile);
+        pdf.SetPageLayout(QPageLayout(QPageSize(c.Size), QPageLayout::Portrait, QMarginsF(20, 30, 20, 30)));
+        pdf.SetResolution(c.Dpi);
+        pdf.SetTitle(QStringLiteral("Grüße"));
+        {
+            QPainter painter(&pdf);
+            painter.setFont(Mono());
+            EXPECT_EQ(painter.device()->logicalDpiY(), c.Dpi);
+            for (int page = 1; page <= 3; ++page) {
+                if (page > 1) {
+                    EXPECT_TRUE(pdf.NewPage());
+                }
+                painter.drawText(QPointF(0, 100), QStringLiteral("page %1 top").arg(page));
+                painter.drawText(QPointF(pdf.width() / 2, pdf.height() - 10), QStringLiteral("bottom%1").arg(page));
+            }
+            EXPECT_EQ(pdf.PageCount(), 3);
+        }
+        EXPECT_TRUE(pdf.ErrorString().isEmpty());
+        const QString info = Info(FFile);
+        EXPECT_TRUE(info.contains(c.Expected)) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Grüße")))) << info.toStdString();
+        EXPECT_EQ(Pages(FFile), 3);
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = PdfText(FFile, page);
+            EXPECT_TRUE(text.contains(QStringLiteral("page %1 top").arg(page))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("bottom%1").arg(page))) << text.toStdString();
+            // The top line stands above the bottom one: the page is not upside down.
+            EXPECT_LT(text.indexOf(QStringLiteral("top")), text.indexOf(QStringLiteral("bottom"))) << text.toStdString();
+        }
+    }
+}
+
+TEST_F(PdfWriterTest, NonAsciiTextAndBoldRunsReadBackWithEachFaceOnce)
+{
+    // DejaVu Sans has the Latin letters in both weights; the CJK ones come from a fallback face.
+    const QString text = QStringLiteral("Grüße ł 日本");
+    if (FamilyWithGlyphs(QStringLiteral("日本")).isEmpty())
+        GTEST_SKIP() << "no installed TrueType font has CJK glyphs";
+    {
+        TPdfWriter pdf(FFile);
+        pdf.SetResolution(300);
+        QPainter painter(&pdf);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(12);
+        for (int row = 0; row < 40; ++row) {
+            font.setBold(row % 2 == 1);
+            painter.setFont(font);
+            painter.drawText(QPointF(50, 100 + 60 * row), QStringLiteral("%1 %2").arg(text).arg(row));
+        }
+    }
+    const QString read = PdfText(FFile);
+    EXPECT_EQ(read.count(text), 40) << read.toStdString();
+    // Each face is embedded once, as a subset: regular, bold and the CJK fallback at least.
+    const QStringList fonts = RunTool(QStringLiteral("pdffonts"), {FFile}).split(QLatin1Char('\n')).mid(2);
+    QStringList names;
+    for (const QString &line : fonts)
+        if (!line.trimmed().isEmpty()) {
+            names << line.section(QLatin1Char(' '), 0, 0);
+            EXPECT_TRUE(line.contains(QStringLiteral("CID TrueType"))) << line.toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral("yes yes yes"))) << line.toStdString();
+        }
+    EXPECT_GE(names.size(), 3) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(names.filter(QStringLiteral("+DejaVuSansBold")).size(), 1) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(names.removeDuplicates(), 0);
+}
+
+TEST_F(PdfWriterTest, CharactersTheFontLacksComeFromAFallbackFace)
+{
+    // Liberation Mono has no CJK glyphs; the characters come from another installed face, if any has them.
+    const QString cjk = QStringLiteral("日本");
+    if (FamilyWithGlyphs(cjk).isEmpty())
+        GTEST_SKIP() << "no installed TrueType font has CJK glyphs";
+    {
+        TPdfWriter pdf(FFile);
+        pdf.SetResolution(300);
+        QPainter painter(&pdf);
+        QFont font(QStringLiteral("Liberation Mono"));
+        font.setPointSize(12);
+        painter.setFont(font);
+        painter.drawText(QPointF(50, 100), QStringLiteral("abc 日本 def"));
+    }
+    EXPECT_TRUE(PdfText(FFile).contains(QStringLiteral("abc 日本 def"))) << PdfText(FFile).toStdString();
+}
+
+TEST_F(PdfWriterTest, ManyPagesWithValidCrossReferences)
+{
+    {
+        TPdfWriter pdf(FFile);
+        pdf.SetResolution(300);
+        QPainter painter(&pdf);
+        painter.setFont(Mono());
+        for (int page = 1; page <= 300; ++page) {
+            if (page > 1)
+                pdf.NewPage();
+            for (int row = 0; row < 60; ++row)
+                painter.drawText(QPointF(0, 50 + 55 * row), QStringLiteral("p%1 r%2").arg(page).arg(row));
+        }
+    }
+    EXPECT_EQ(Pages(FFile), 300);
+    // Every offset of the table points at the start of its object.
+    QFile file(FFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    const int startxref = data.lastIndexOf("startxref\n");
+    ASSERT_GT(startxref, 0);
+    const int xref = data.mid(startxref + 10, 20).split('\n').front().toInt();
+    ASSERT_TRUE(data.mid(xref).startsWith("xref\n0 "));
+    const QList<QByteArray> lines = data.mid(xref).split('\n');
+    const int count = lines[1].split(' ')[1].toInt();
+    ASSERT_GT(count, 600);
+    for (int object = 1; object < count; ++object) {
+        const QByteArray entry = lines[2 + object];
+        ASSERT_EQ(entry.size(), 19) << object; // 20 bytes with the line feed
+        const int offset = entry.left(10).toInt();
+        ASSERT_TRUE(data.mid(offset).startsWith(QByteArray::number(object) + " 0 obj\n")) << object;
+    }
+    int exitCode = -1;
+    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
+        const QString check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), FFile}, &exitCode);
+        EXPECT_EQ(exitCode, 0) << check.toStdString();
+    }
+    const QString text = PdfText(FFile, 300);
+    EXPECT_TRUE(text.contains(QStringLiteral("p300 r59"))) << text.toStdString();
+}
+
+TEST_F(PdfWriterTest, FillsLinesClipsAndImagesArePainted)
+{
+    {
+        TPdfWriter pdf(FFile);
+        pdf.SetResolution(72);
+        QPainter painter(&pdf);
+        painter.fillRect(QRectF(10, 10, 100, 50), QColor(255, 0, 0));
+        painter.setPen(QPen(QColor(0, 0, 255), 4));
+        painter.drawLine(QPointF(10, 100), QPointF(200, 100));
+        // A clip keeps the green fill inside its rectangle.
+        painter.save();
+        painter.setClipRect(QRectF(10, 150, 50, 50));
+        painter.fillRect(QRectF(0, 140, 300, 300), QColor(0, 200, 0));
+        painter.restore();
+        // A gradient has no direct form: it arrives as an image of the same place.
+        QLinearGradient gradient(300, 10, 400, 10);
+        gradient.setColorAt(0, Qt::yellow);
+        gradient.setColorAt(1, Qt::magenta);
+        painter.fillRect(QRectF(300, 10, 100, 50), gradient);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(QColor(10, 20, 30));
+        painter.drawImage(QRectF(300, 300, 40, 40), image);
+    }
+    const QString dir = FDir.filePath(QStringLiteral("page"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), FFile, dir});
+    const QImage page(dir + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // The device's origin is the page's top left (no margins here).
+    EXPECT_EQ(page.pixelColor(60, 35), QColor(255, 0, 0));
+    EXPECT_EQ(page.pixelColor(100, 100), QColor(0, 0, 255));
+    EXPECT_EQ(page.pixelColor(30, 170), QColor(0, 200, 0));
+    EXPECT_EQ(page.pixelColor(100, 170), QColor(Qt::white)); // clipped away
+    EXPECT_EQ(page.pixelColor(30, 250), QColor(Qt::white));
+    const QColor left = page.pixelColor(302, 35), right = page.pixelColor(397, 35);
+    EXPECT_GT(left.green(), 200);
+    EXPECT_LT(right.green(), 60);
+    EXPECT_EQ(page.pixelColor(320, 320), QColor(10, 20, 30));
+}
+
+TEST_F(PdfWriterTest, AnUnwritableFileFailsToBegin)
+{
+    TPdfWriter pdf(FDir.filePath(QStringLiteral("missing/out.pdf")));
+    QPainter painter;
+    EXPECT_FALSE(painter.begin(&pdf));
+    EXPECT_FALSE(pdf.NewPage());
+    EXPECT_FALSE(pdf.ErrorString().isEmpty());
+}
+
+} // namespace
