@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -85,7 +86,7 @@ QByteArray PdfTextString(const QString &AText)
 QByteArray PdfCompressed(const QByteArray &AData)
 {
     // qCompress puts the length before the zlib stream; the stream alone is what FlateDecode reads.
-    return qCompress(AData, 3).mid(4);
+    return qCompress(AData, 1).mid(4);
 }
 
 quint16 PdfU16(const QByteArray &ATable, int AOffset)
@@ -216,11 +217,8 @@ struct TPdfGlyph
 class TPdfPaintEngine : public QPaintEngine
 {
 public:
-    explicit TPdfPaintEngine(TPdfWriter *AWriter)
-        : QPaintEngine(QPaintEngine::AllFeatures),
-          FWriter(AWriter)
-    {
-    }
+    explicit TPdfPaintEngine(TPdfWriter *AWriter) : QPaintEngine(QPaintEngine::AllFeatures), FWriter(AWriter)
+    {}
 
     bool begin(QPaintDevice *) override;
     bool end() override;
@@ -236,6 +234,7 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
     bool NewPage();
+    void DrawText(QPainter *APainter, const QPointF &APoint, const QString &AText);
     int PageCount() const { return int(FPageObjects.size()); }
     QString ErrorString() const { return FError; }
 
@@ -263,7 +262,8 @@ private:
     // Text.
     TPdfFontUse &UseOf(const QFont &AFont);
     int FaceOf(const QRawFont &ARaw);
-    void DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont, const QColor &AColor);
+    // The run's advance in device pixels.
+    double DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont, const QColor &AColor);
     void DrawOutlinedText(const QPointF &APoint, const QString &AText, const QFont &AFont);
     void WriteFonts();
     QByteArray FontFile(TPdfFace &AFace);
@@ -278,6 +278,7 @@ private:
     int FCatalog = 0, FPagesObject = 0, FResources = 0, FInfo = 0;
     std::vector<int> FPageObjects;
     bool FInPage = false;
+    bool FSyncing = false; // a painter only hands its state over
     QByteArray FPage;
 
     QPen FPen;
@@ -296,6 +297,9 @@ private:
     std::vector<TPdfFace> FFaces;
     std::vector<TPdfFontUse> FUses;
     int FLastUse = -1;
+    std::vector<quint32> FIndexes; // buffers of the text runs
+    std::vector<TPdfGlyph> FGlyphs;
+    std::vector<char32_t> FCodes;
     std::vector<std::pair<QByteArray, int>> FImages;
     QPointF FOrigin;   // points: the device's origin on the page
     QSizeF FPageSize;  // points
@@ -592,9 +596,7 @@ void TPdfPaintEngine::SetStrokeState()
     state.append(" w ");
     PdfAppendInt(state, FPen.capStyle() == Qt::RoundCap ? 1 : FPen.capStyle() == Qt::SquareCap ? 2 : 0);
     state.append(" J ");
-    PdfAppendInt(state, FPen.joinStyle() == Qt::RoundJoin   ? 1
-                        : FPen.joinStyle() == Qt::BevelJoin ? 2
-                                                            : 0);
+    PdfAppendInt(state, FPen.joinStyle() == Qt::RoundJoin ? 1 : FPen.joinStyle() == Qt::BevelJoin ? 2 : 0);
     state.append(" j [");
     if (FPen.style() != Qt::SolidLine)
         for (qreal dash : FPen.dashPattern()) {
@@ -630,7 +632,8 @@ bool TPdfPaintEngine::SolidOpaque(const QBrush &ABrush) const
     return ABrush.style() == Qt::SolidPattern && ABrush.color().alpha() == 255;
 }
 
-void TPdfPaintEngine::FillAndStroke(const QPainterPath &ADevicePath, bool AFill, bool AStroke, Qt::FillRule ARule)
+void TPdfPaintEngine::FillAndStroke(const QPainterPath &ADevicePath, bool AFill, bool AStroke,
+                                    Qt::FillRule ARule)
 {
     if (!AFill && !AStroke)
         return;
@@ -641,9 +644,7 @@ void TPdfPaintEngine::FillAndStroke(const QPainterPath &ADevicePath, bool AFill,
         SetStrokeState();
     AppendPath(ADevicePath);
     const bool oddEven = ARule == Qt::OddEvenFill;
-    FPage.append(AFill && AStroke ? (oddEven ? "B*\n" : "B\n")
-                 : AFill          ? (oddEven ? "f*\n" : "f\n")
-                                  : "S\n");
+    FPage.append(AFill && AStroke ? (oddEven ? "B*\n" : "B\n") : AFill ? (oddEven ? "f*\n" : "f\n") : "S\n");
 }
 
 void TPdfPaintEngine::Rasterize(const QRectF &ADeviceBounds, const std::function<void(QPainter &)> &APaint)
@@ -735,6 +736,8 @@ void TPdfPaintEngine::drawPath(const QPainterPath &APath)
 
 void TPdfPaintEngine::drawRects(const QRectF *ARects, int ACount)
 {
+    if (FSyncing)
+        return;
     for (int i = 0; i < ACount; ++i) {
         QPainterPath path;
         path.addRect(ARects[i]);
@@ -790,7 +793,8 @@ void TPdfPaintEngine::drawImage(const QRectF &ARect, const QImage &AImage, const
         Rasterize(FTransform.mapRect(ARect), [&](QPainter &APainter) { APainter.drawImage(ARect, part); });
         return;
     }
-    EmitImage(part, QTransform(ARect.width(), 0, 0, -ARect.height(), ARect.left(), ARect.bottom()) * FTransform);
+    EmitImage(part,
+              QTransform(ARect.width(), 0, 0, -ARect.height(), ARect.left(), ARect.bottom()) * FTransform);
 }
 
 TPdfFontUse &TPdfPaintEngine::UseOf(const QFont &AFont)
@@ -830,7 +834,8 @@ int TPdfPaintEngine::FaceOf(const QRawFont &ARaw)
                     head.size() >= 54 && hhea.size() >= 36 && maxp.size() >= 6;
     if (face.TrueType) {
         face.UnitsPerEm = std::max<int>(16, PdfU16(head, 18));
-        face.Box = QRect(QPoint(PdfS16(head, 36), PdfS16(head, 38)), QPoint(PdfS16(head, 40), PdfS16(head, 42)));
+        face.Box =
+            QRect(QPoint(PdfS16(head, 36), PdfS16(head, 38)), QPoint(PdfS16(head, 40), PdfS16(head, 42)));
         face.Ascent = PdfS16(hhea, 4);
         face.Descent = PdfS16(hhea, 6);
         const int glyphs = PdfU16(maxp, 4);
@@ -865,6 +870,45 @@ void TPdfPaintEngine::DrawOutlinedText(const QPointF &APoint, const QString &ATe
     FPen = pen;
 }
 
+void TPdfPaintEngine::DrawText(QPainter *APainter, const QPointF &APoint, const QString &AText)
+{
+    if (AText.isEmpty() || APainter->pen().style() == Qt::NoPen)
+        return;
+    const QFont font = APainter->font();
+    bool shaped = false;
+    for (int i = 0; i < AText.size() && !shaped; ++i)
+        shaped =
+            AText[i].unicode() >= 0x0590 && (AText[i].isSurrogate() || PdfNeedsShaping(AText[i].unicode()));
+    if (shaped) {
+        APainter->drawText(APoint, AText);
+        return;
+    }
+    // The painter hands its pending state (pen, transformation, clip) over with a drawing that draws
+    // nothing here.
+    FSyncing = true;
+    const QRectF nothing;
+    APainter->drawRects(&nothing, 1);
+    FSyncing = false;
+    const double width = DrawGlyphs(APoint, AText, font, FPen.color());
+    if (width > 0 && (font.underline() || font.strikeOut() || font.overline())) {
+        const QFontMetricsF metrics(font, FWriter);
+        const double thickness = std::max(1.0, metrics.lineWidth());
+        auto line = [&](double AY) {
+            QPainterPath path;
+            path.addRect(QRectF(APoint.x(), AY, width, thickness));
+            ApplyClip();
+            SetFillColor(FPen.color());
+            FillAndStroke(FTransform.map(path), true, false, Qt::WindingFill);
+        };
+        if (font.underline())
+            line(APoint.y() + metrics.underlinePos() - thickness / 2);
+        if (font.strikeOut())
+            line(APoint.y() - metrics.strikeOutPos() - thickness / 2);
+        if (font.overline())
+            line(APoint.y() - metrics.overlinePos() - thickness / 2);
+    }
+}
+
 void TPdfPaintEngine::drawTextItem(const QPointF &APoint, const QTextItem &AItem)
 {
     if (FPen.style() == Qt::NoPen)
@@ -872,13 +916,14 @@ void TPdfPaintEngine::drawTextItem(const QPointF &APoint, const QTextItem &AItem
     DrawGlyphs(APoint, AItem.text(), AItem.font(), FPen.color());
 }
 
-void TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont,
-                                 const QColor &AColor)
+double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont,
+                                   const QColor &AColor)
 {
     if (AText.isEmpty())
-        return;
+        return 0;
     TPdfFontUse &use = UseOf(AFont);
-    const bool plainColour = AColor.alpha() == 255 && (FPen.style() == Qt::NoPen || SolidOpaque(FPen.brush()));
+    const bool plainColour =
+        AColor.alpha() == 255 && (FPen.style() == Qt::NoPen || SolidOpaque(FPen.brush()));
     bool shaped = false;
     for (int i = 0; i < AText.size() && !shaped; ++i) {
         char32_t code = AText[i].unicode();
@@ -893,19 +938,20 @@ void TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, co
     if (use.Face < 0 || !FFaces[std::size_t(use.Face)].TrueType || !plainColour || !FTransform.isAffine() ||
         shaped) {
         DrawOutlinedText(APoint, AText, AFont);
-        return;
+        return QFontMetricsF(AFont, FWriter).horizontalAdvance(AText);
     }
 
     // One glyph per character, from the font's own character map; a character the face lacks comes
     // from the face Qt would fall back to for its writing system.
     const int length = int(AText.size());
-    std::vector<quint32> indexes(std::size_t(length) + 1);
+    std::vector<quint32> &indexes = FIndexes;
+    indexes.assign(std::size_t(length) + 1, 0);
     int count = length;
     FFaces[std::size_t(use.Face)].Raw.glyphIndexesForChars(AText.constData(), length, indexes.data(), &count);
-    std::vector<TPdfGlyph> glyphs;
-    glyphs.reserve(std::size_t(length));
-    std::vector<char32_t> codes;
-    codes.reserve(std::size_t(length));
+    std::vector<TPdfGlyph> &glyphs = FGlyphs;
+    glyphs.clear();
+    std::vector<char32_t> &codes = FCodes;
+    codes.clear();
     const bool oneToOne = count == length;
     for (int i = 0; i < length; ++i) {
         char32_t code = AText[i].unicode();
@@ -941,8 +987,8 @@ void TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, co
                 QString single = QString::fromUcs4(&code, 1);
                 quint32 other[2] = {0, 0};
                 int one = 2;
-                FFaces[std::size_t(found->second)].Raw.glyphIndexesForChars(single.constData(), int(single.size()),
-                                                                             other, &one);
+                FFaces[std::size_t(found->second)].Raw.glyphIndexesForChars(single.constData(),
+                                                                            int(single.size()), other, &one);
                 if (other[0] != 0) {
                     face = found->second;
                     glyph = other[0];
@@ -965,24 +1011,36 @@ void TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, co
         FPage.append("BT /").append(face.Name).append(' ');
         PdfAppendReal(FPage, size);
         FPage.append(" Tf ");
-        PdfAppendReals(FPage, {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()});
-        FPage.append("Tm <");
+        PdfAppendReals(FPage,
+                       {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()});
+        FPage.append("Tm (");
         std::size_t end = start;
         long long units = 0;
         for (; end < glyphs.size() && glyphs[end].Face == faceIndex; ++end) {
             quint32 glyph = glyphs[end].Glyph;
             if (glyph >= face.Used.size())
                 glyph = 0;
-            PdfAppendHex4(FPage, glyph);
+            // Two bytes a glyph in a literal string: half the size of hex, so less to compress.
+            for (const char byte : {char(glyph >> 8), char(glyph & 0xFF)}) {
+                // A bare carriage return would be read as a line feed.
+                if (byte == '\r') {
+                    FPage.append("\\r");
+                    continue;
+                }
+                if (byte == '(' || byte == ')' || byte == '\\')
+                    FPage.append('\\');
+                FPage.append(byte);
+            }
             face.Used[glyph] = true;
             if (face.Unicode[glyph] == 0)
                 face.Unicode[glyph] = codes[end];
             units += face.Advances[glyph];
         }
-        FPage.append("> Tj ET\n");
+        FPage.append(") Tj ET\n");
         x += double(units) * size / face.UnitsPerEm;
         start = end;
     }
+    return x;
 }
 
 QByteArray TPdfPaintEngine::FontFile(TPdfFace &AFace)
@@ -1054,7 +1112,8 @@ QByteArray TPdfPaintEngine::FontFile(TPdfFace &AFace)
     tables.emplace_back("loca", newLoca);
     tables.emplace_back("maxp", raw.fontTable("maxp"));
     tables.emplace_back("prep", raw.fontTable("prep"));
-    tables.erase(std::remove_if(tables.begin(), tables.end(), [](const auto &ATable) { return ATable.second.isEmpty(); }),
+    tables.erase(std::remove_if(tables.begin(), tables.end(),
+                                [](const auto &ATable) { return ATable.second.isEmpty(); }),
                  tables.end());
     const int count = int(tables.size());
     int power = 1, exponent = 0;
@@ -1188,7 +1247,8 @@ void TPdfPaintEngine::WriteFonts()
         WriteStream(toUnicode, map);
 
         BeginObject(face.FontObject);
-        text = "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName + " /Encoding /Identity-H /DescendantFonts [";
+        text = "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
+               " /Encoding /Identity-H /DescendantFonts [";
         PdfAppendInt(text, cidFont);
         text.append(" 0 R] /ToUnicode ");
         PdfAppendInt(text, toUnicode);
@@ -1198,11 +1258,9 @@ void TPdfPaintEngine::WriteFonts()
 }
 
 TPdfWriter::TPdfWriter(const QString &AFileName)
-    : FFileName(AFileName),
-      FLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
+    : FFileName(AFileName), FLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
       FEngine(std::make_unique<TPdfPaintEngine>(this))
-{
-}
+{}
 
 TPdfWriter::~TPdfWriter() = default;
 
@@ -1214,6 +1272,12 @@ void TPdfWriter::SetPageLayout(const QPageLayout &ALayout)
 void TPdfWriter::SetResolution(int ADpi)
 {
     FDpi = std::max(1, ADpi);
+}
+
+void TPdfWriter::DrawText(QPainter *APainter, const QPointF &APoint, const QString &AText)
+{
+    if (FEngine->isActive())
+        FEngine->DrawText(APainter, APoint, AText);
 }
 
 bool TPdfWriter::NewPage()

@@ -15,6 +15,8 @@
 #include <QPaintDevice>
 #include <QString>
 
+class QPainter;
+
 #include <memory>
 
 class TPdfPaintEngine;
@@ -36,6 +38,12 @@ public:
     int Resolution() const { return FDpi; }
     void SetTitle(const QString &ATitle) { FTitle = ATitle; }
     void SetCreator(const QString &ACreator) { FCreator = ACreator; }
+
+    // Draws AText with APainter's font, pen, transformation and clip as APainter->drawText(APoint, AText)
+    // would, one glyph per character without Qt's text shaping (which costs more than the whole page
+    // otherwise); text that needs shaping (right-to-left and joining scripts) still goes through it.
+    // APainter must be active on this device.
+    void DrawText(QPainter *APainter, const QPointF &APoint, const QString &AText);
 
     // Ends the current page and starts the next one; false while no painter is active on the device.
     bool NewPage();

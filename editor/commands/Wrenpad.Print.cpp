@@ -6,6 +6,7 @@
 #include "editor/highlighting/Wrenpad.Services.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Utils.h"
+#include "platform/PdfWriter.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -192,10 +193,18 @@ void TWrenpadPrint::DrawTokens(const QString &AText, const std::vector<TPrintTok
         FCanvas->setFont(font);
         const QColor color = ColorToQColor(token.Color);
         FCanvas->setPen(color.isValid() ? color : QColor(Qt::black));
-        FCanvas->drawText(QPointF(x, baseline), part);
+        TextOut(QPointF(x, baseline), part);
         x += width;
     }
     FCanvas->setFont(plain);
+}
+
+void TWrenpadPrint::TextOut(const QPointF &APoint, const QString &AText)
+{
+    if (FPdf && FCanvas->device() == FPdf)
+        FPdf->DrawText(FCanvas, APoint, AText);
+    else
+        FCanvas->drawText(APoint, AText);
 }
 
 QString TWrenpadPrint::PrintableText(int ALine) const
@@ -345,8 +354,7 @@ void TWrenpadPrint::PrintLineNumber()
     FCanvas->setPen(Qt::black);
     const QFontMetrics metrics(font, FCanvas->device());
     const QString text = QString::number(FLineNumber + FLineOffset) + QStringLiteral(": ");
-    FCanvas->drawText(
-        QPointF(FMargins->FPixelLeft - metrics.horizontalAdvance(text), FYPos + metrics.ascent()), text);
+    TextOut(QPointF(FMargins->FPixelLeft - metrics.horizontalAdvance(text), FYPos + metrics.ascent()), text);
     FCanvas->restore();
 }
 
@@ -405,7 +413,7 @@ void TWrenpadPrint::DrawPage(int APageNumber)
                     if (!FWrap)
                         part = ShortenedToWidth(part);
                     FCanvas->setPen(textColor);
-                    FCanvas->drawText(QPointF(FMargins->FPixelLeft, FYPos + metrics.ascent()), part);
+                    TextOut(QPointF(FMargins->FPixelLeft, FYPos + metrics.ascent()), part);
                 }
                 FYPos += FLineHeight;
             }
@@ -443,11 +451,24 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
     FAbort = false;
     QPrinter *printer = WrenpadPrinter();
     printer->setDocName(FDocumentTitle.isEmpty() ? FTitle : FDocumentTitle);
+    // A PDF file is written by our own writer, with the printer's page, margins and resolution; a real
+    // printer gets the pages through Qt's print engine.
+    std::unique_ptr<TPdfWriter> pdf;
+    QPaintDevice *device = printer;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        pdf = std::make_unique<TPdfWriter>(printer->outputFileName());
+        pdf->SetPageLayout(printer->pageLayout());
+        pdf->SetResolution(printer->resolution());
+        pdf->SetTitle(printer->docName());
+        pdf->SetCreator(printer->creator());
+        device = pdf.get();
+    }
     QPainter painter;
-    if (!painter.begin(printer)) {
+    if (!painter.begin(device)) {
         FPrinting = false;
         return;
     }
+    FPdf = pdf.get();
     PrintStatus(TWrenpadPrintStatus::psBegin, AStartPage, FAbort);
     UpdatePages(&painter);
     const int endPage = AEndPage < 0 ? FPageCount : std::min(AEndPage, FPageCount);
@@ -460,7 +481,7 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
             PrintStatus(TWrenpadPrintStatus::psNewPage, page, FAbort);
             if (FAbort)
                 break;
-            if (pagePrinted && !printer->newPage()) {
+            if (pagePrinted && !(pdf ? pdf->NewPage() : printer->newPage())) {
                 FAbort = true;
                 break;
             }
@@ -471,6 +492,7 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
         PrintStatus(TWrenpadPrintStatus::psEnd, endPage, FAbort);
     painter.end();
     FCanvas = nullptr;
+    FPdf = nullptr;
     FPrinting = false;
 }
 

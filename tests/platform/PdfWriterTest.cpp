@@ -33,7 +33,8 @@ QString PdfText(const QString &AFile, int APage = 0)
 {
     QStringList arguments{QStringLiteral("-layout")};
     if (APage > 0)
-        arguments << QStringLiteral("-f") << QString::number(APage) << QStringLiteral("-l") << QString::number(APage);
+        arguments << QStringLiteral("-f") << QString::number(APage) << QStringLiteral("-l")
+                  << QString::number(APage);
     arguments << AFile << QStringLiteral("-");
     return RunTool(QStringLiteral("pdftotext"), arguments);
 }
@@ -107,21 +108,24 @@ TEST_F(PdfWriterTest, PagesSizesAndTextReadBack)
                     EXPECT_TRUE(pdf.NewPage());
                 }
                 painter.drawText(QPointF(0, 100), QStringLiteral("page %1 top").arg(page));
-                painter.drawText(QPointF(pdf.width() / 2, pdf.height() - 10), QStringLiteral("bottom%1").arg(page));
+                painter.drawText(QPointF(pdf.width() / 2, pdf.height() - 10),
+                                 QStringLiteral("bottom%1").arg(page));
             }
             EXPECT_EQ(pdf.PageCount(), 3);
         }
         EXPECT_TRUE(pdf.ErrorString().isEmpty());
         const QString info = Info(FFile);
         EXPECT_TRUE(info.contains(c.Expected)) << info.toStdString();
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Grüße")))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Grüße"))))
+            << info.toStdString();
         EXPECT_EQ(Pages(FFile), 3);
         for (int page = 1; page <= 3; ++page) {
             const QString text = PdfText(FFile, page);
             EXPECT_TRUE(text.contains(QStringLiteral("page %1 top").arg(page))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("bottom%1").arg(page))) << text.toStdString();
             // The top line stands above the bottom one: the page is not upside down.
-            EXPECT_LT(text.indexOf(QStringLiteral("top")), text.indexOf(QStringLiteral("bottom"))) << text.toStdString();
+            EXPECT_LT(text.indexOf(QStringLiteral("top")), text.indexOf(QStringLiteral("bottom")))
+                << text.toStdString();
         }
     }
 }
@@ -156,8 +160,34 @@ TEST_F(PdfWriterTest, NonAsciiTextAndBoldRunsReadBackWithEachFaceOnce)
             EXPECT_TRUE(line.contains(QStringLiteral("yes yes yes"))) << line.toStdString();
         }
     EXPECT_GE(names.size(), 3) << names.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(names.filter(QStringLiteral("+DejaVuSansBold")).size(), 1) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(names.filter(QStringLiteral("+DejaVuSansBold")).size(), 1)
+        << names.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(names.removeDuplicates(), 0);
+}
+
+TEST_F(PdfWriterTest, EveryPrintableLatinCharacterReadsBack)
+{
+    // Glyph numbers whose bytes are a parenthesis, a backslash or a carriage return among them.
+    QString text;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        text += QChar(c);
+    for (char16_t c = 0xC0; c <= 0xFF; ++c)
+        text += QChar(c);
+    for (const QString &family : {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")}) {
+        {
+            TPdfWriter pdf(FFile);
+            pdf.SetResolution(300);
+            QPainter painter(&pdf);
+            QFont font(family);
+            font.setPointSize(6);
+            painter.setFont(font);
+            painter.drawText(QPointF(10, 100), text.left(94));
+            painter.drawText(QPointF(10, 200), text.mid(94));
+        }
+        const QString read = PdfText(FFile);
+        EXPECT_TRUE(read.contains(text.left(94))) << family.toStdString() << ": " << read.toStdString();
+        EXPECT_TRUE(read.contains(text.mid(94))) << family.toStdString() << ": " << read.toStdString();
+    }
 }
 
 TEST_F(PdfWriterTest, CharactersTheFontLacksComeFromAFallbackFace)
