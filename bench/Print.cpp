@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "bench/BenchSupport.h"
@@ -78,6 +79,20 @@ void BM_PrintPdf100k(benchmark::State &AState)
     WrenpadPrinter()->setOutputFileName(Folder().filePath(QStringLiteral("out.pdf")));
     for (auto _ : AState)
         print.Print(1, -1);
+    // The file is whole: every page there, the cross-references sound, the text readable.
+    const QString file = Folder().filePath(QStringLiteral("out.pdf"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished(600000);
+    if (!QString::fromUtf8(info.readAllStandardOutput())
+             .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(print.PageCount()))))
+        AState.SkipWithError("pdfinfo does not read every page");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    text.waitForFinished(600000);
+    const QString read = QString::fromUtf8(text.readAllStandardOutput()).simplified().remove(QLatin1Char(' '));
+    if (read != Text(100000).simplified().remove(QLatin1Char(' ')))
+        AState.SkipWithError("pdftotext does not read the printed text back");
 }
 BENCHMARK(BM_PrintPdf100k)->Unit(benchmark::kMillisecond);
 
