@@ -289,6 +289,85 @@ TEST_F(PdfWriterTest, FillsLinesClipsAndImagesArePainted)
     EXPECT_EQ(page.pixelColor(320, 320), QColor(10, 20, 30));
 }
 
+// The dark pixels of a band of a page rendered at 72 dpi: their number and bounding box.
+struct TInk
+{
+    int Count = 0;
+    QRect Box;
+};
+
+TInk InkOf(const QImage &APage, int ATop, int ABottom)
+{
+    TInk ink;
+    for (int y = std::max(0, ATop); y < std::min(APage.height(), ABottom); ++y)
+        for (int x = 0; x < APage.width(); ++x)
+            if (qGray(APage.pixel(x, y)) < 128) {
+                ++ink.Count;
+                ink.Box |= QRect(x, y, 1, 1);
+            }
+    return ink;
+}
+
+QImage Rendered(const QString &AFile)
+{
+    const QString prefix = AFile + QStringLiteral("-page");
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), AFile, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+TEST_F(PdfWriterTest, DirectTextLooksAsThePaintersText)
+{
+    // The writer's own text entry skips Qt's layout and draws the decorations itself; the page must look
+    // as the painter's drawText makes it, for plain, underlined, struck out and transformed text.
+    auto draw = [&](const QString &AFile, bool ADirect) {
+        TPdfWriter pdf(AFile);
+        pdf.SetResolution(300);
+        QPainter painter(&pdf);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPointSize(14);
+        const QStringList texts{QStringLiteral("plain text"), QStringLiteral("underlined"),
+                                QStringLiteral("struck out"), QStringLiteral("moved and scaled")};
+        for (int i = 0; i < texts.size(); ++i) {
+            font.setUnderline(i == 1);
+            font.setStrikeOut(i == 2);
+            painter.setFont(font);
+            painter.save();
+            if (i == 3) {
+                painter.translate(100, 50);
+                painter.scale(2, 2);
+            }
+            const QPointF at(100, 200 + 150 * i);
+            if (ADirect)
+                pdf.DrawText(&painter, at, texts[i]);
+            else
+                painter.drawText(at, texts[i]);
+            painter.restore();
+        }
+    };
+    const QString direct = FDir.filePath(QStringLiteral("direct.pdf"));
+    const QString painted = FDir.filePath(QStringLiteral("painted.pdf"));
+    draw(direct, true);
+    draw(painted, false);
+    EXPECT_EQ(PdfText(direct), PdfText(painted));
+    const QImage a = Rendered(direct), b = Rendered(painted);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    // Each row on its own (a lost underline would change its row's ink by a quarter).
+    for (int row = 0; row < 4; ++row) {
+        const int baseline =
+            (200 + 150 * row) * 72 / 300 + (row == 3 ? 12 + (200 + 150 * row) * 72 / 300 : 0);
+        const TInk x = InkOf(a, baseline - 30, baseline + 12), y = InkOf(b, baseline - 30, baseline + 12);
+        SCOPED_TRACE(row);
+        ASSERT_GT(y.Count, 100);
+        EXPECT_NEAR(x.Count, y.Count, y.Count / 20);
+        EXPECT_NEAR(x.Box.left(), y.Box.left(), 1);
+        EXPECT_NEAR(x.Box.right(), y.Box.right(), 1);
+        EXPECT_NEAR(x.Box.top(), y.Box.top(), 1);
+        EXPECT_NEAR(x.Box.bottom(), y.Box.bottom(), 1);
+    }
+}
+
 TEST_F(PdfWriterTest, AnUnwritableFileFailsToBegin)
 {
     TPdfWriter pdf(FDir.filePath(QStringLiteral("missing/out.pdf")));
