@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include <algorithm>
@@ -251,6 +253,7 @@ private:
 
     // The content of the page.
     void ApplyClip();
+    QRgb Shade(QRgb ARgb) const;
     void SetFillColor(const QColor &AColor);
     void SetStrokeState();
     void AppendPath(const QPainterPath &APath);
@@ -265,6 +268,8 @@ private:
     // The run's advance in device pixels.
     double DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont, const QColor &AColor);
     void DrawOutlinedText(const QPointF &APoint, const QString &AText, const QFont &AFont);
+    // Text that needs Qt's shaping, in embedded fonts; -1 when a face of the layout cannot be embedded.
+    double DrawShaped(const QPointF &APoint, const QString &AText, const QFont &AFont, const QColor &AColor);
     void WriteFonts();
     QByteArray FontFile(TPdfFace &AFace);
 
@@ -573,9 +578,17 @@ void TPdfPaintEngine::ApplyClip()
     }
 }
 
+QRgb TPdfPaintEngine::Shade(QRgb ARgb) const
+{
+    if (!FWriter->FGrayscale)
+        return ARgb;
+    const int gray = qGray(ARgb);
+    return qRgb(gray, gray, gray);
+}
+
 void TPdfPaintEngine::SetFillColor(const QColor &AColor)
 {
-    const QRgb rgb = AColor.rgb();
+    const QRgb rgb = Shade(AColor.rgb());
     if (FFillKnown && FFill == rgb)
         return;
     FFill = rgb;
@@ -587,7 +600,7 @@ void TPdfPaintEngine::SetFillColor(const QColor &AColor)
 void TPdfPaintEngine::SetStrokeState()
 {
     QByteArray state;
-    const QRgb rgb = FPen.color().rgb();
+    const QRgb rgb = Shade(FPen.color().rgb());
     PdfAppendReals(state, {qRed(rgb) / 255.0, qGreen(rgb) / 255.0, qBlue(rgb) / 255.0});
     state.append("RG ");
     const double scale = FPen.isCosmetic() ? 1.0 : std::sqrt(std::abs(FTransform.determinant()));
@@ -682,7 +695,10 @@ void TPdfPaintEngine::EmitImage(const QImage &AImage, const QTransform &AUnitToD
         return;
     ApplyClip();
     const bool alpha = AImage.hasAlphaChannel();
-    const QImage rgb = AImage.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb =
+        FWriter->FGrayscale
+            ? AImage.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB888)
+            : AImage.convertToFormat(QImage::Format_RGB888);
     QByteArray pixels;
     pixels.reserve(rgb.width() * rgb.height() * 3);
     for (int y = 0; y < rgb.height(); ++y)
@@ -916,6 +932,62 @@ void TPdfPaintEngine::drawTextItem(const QPointF &APoint, const QTextItem &AItem
     DrawGlyphs(APoint, AItem.text(), AItem.font(), FPen.color());
 }
 
+double TPdfPaintEngine::DrawShaped(const QPointF &APoint, const QString &AText, const QFont &AFont,
+                                   const QColor &AColor)
+{
+    // Qt lays the text out (joining forms, marks, right-to-left order); the glyphs go to the page at
+    // its positions, and the characters go with them as the span's actual text, since one glyph may
+    // stand for several characters or a character's glyph for none.
+    QTextLayout layout(AText, AFont, FWriter);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    // The paragraph runs as the painter's does (left to right unless it is told otherwise).
+    option.setTextDirection(painter() ? painter()->layoutDirection() : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return -1;
+    }
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun &run : runs) {
+        const int face = run.rawFont().isValid() ? FaceOf(run.rawFont()) : -1;
+        if (face < 0 || !FFaces[std::size_t(face)].TrueType)
+            return -1;
+    }
+    ApplyClip();
+    SetFillColor(AColor);
+    FPage.append("/Span << /ActualText ").append(PdfTextString(AText)).append(" >> BDC\n");
+    const double ascent = line.ascent();
+    for (const QGlyphRun &run : runs) {
+        TPdfFace &face = FFaces[std::size_t(FaceOf(run.rawFont()))];
+        FPage.append("BT /").append(face.Name).append(' ');
+        PdfAppendReal(FPage, run.rawFont().pixelSize());
+        FPage.append(" Tf\n");
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+            quint32 glyph = indexes[i];
+            if (glyph >= face.Used.size())
+                glyph = 0;
+            face.Used[glyph] = true;
+            const QPointF at = APoint + positions[i] - QPointF(0, ascent);
+            const QTransform matrix = QTransform(1, 0, 0, -1, at.x(), at.y()) * FTransform;
+            PdfAppendReals(
+                FPage, {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()});
+            FPage.append("Tm <");
+            PdfAppendHex4(FPage, glyph);
+            FPage.append("> Tj\n");
+        }
+        FPage.append("ET\n");
+    }
+    FPage.append("EMC\n");
+    return line.naturalTextWidth();
+}
+
 double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont,
                                    const QColor &AColor)
 {
@@ -934,6 +1006,11 @@ double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, 
             ++i;
         }
         shaped = PdfNeedsShaping(code);
+    }
+    if (plainColour && FTransform.isAffine() && shaped) {
+        const double width = DrawShaped(APoint, AText, AFont, AColor);
+        if (width >= 0)
+            return width;
     }
     if (use.Face < 0 || !FFaces[std::size_t(use.Face)].TrueType || !plainColour || !FTransform.isAffine() ||
         shaped) {

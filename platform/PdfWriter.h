@@ -38,6 +38,8 @@ public:
     int Resolution() const { return FDpi; }
     void SetTitle(const QString &ATitle) { FTitle = ATitle; }
     void SetCreator(const QString &ACreator) { FCreator = ACreator; }
+    // Colours and images in shades of grey, as a printer set to grey scale prints them.
+    void SetGrayscale(bool AGrayscale) { FGrayscale = AGrayscale; }
 
     // Draws AText with APainter's font, pen, transformation and clip as APainter->drawText(APoint, AText)
     // would, one glyph per character without Qt's text shaping (which costs more than the whole page
@@ -64,5 +66,6 @@ private:
     int FDpi = 1200;
     QString FTitle;
     QString FCreator;
+    bool FGrayscale = false;
     std::unique_ptr<TPdfPaintEngine> FEngine;
 };

@@ -461,6 +461,7 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
         pdf->SetResolution(printer->resolution());
         pdf->SetTitle(printer->docName());
         pdf->SetCreator(printer->creator());
+        pdf->SetGrayscale(printer->colorMode() == QPrinter::GrayScale);
         device = pdf.get();
     }
     QPainter painter;

@@ -208,6 +208,31 @@ TEST_F(PdfWriterTest, CharactersTheFontLacksComeFromAFallbackFace)
     EXPECT_TRUE(PdfText(FFile).contains(QStringLiteral("abc 日本 def"))) << PdfText(FFile).toStdString();
 }
 
+TEST_F(PdfWriterTest, ShapedScriptsKeepTheirTextAndFonts)
+{
+    // Joining and right-to-left scripts are laid out by Qt; their text still reads back, in embedded fonts.
+    const QString arabic = QStringLiteral("مرحبا بالعالم");
+    const QString hebrew = QStringLiteral("שלום עולם");
+    {
+        TPdfWriter pdf(FFile);
+        pdf.SetResolution(300);
+        QPainter painter(&pdf);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(14);
+        painter.setFont(font);
+        painter.drawText(QPointF(100, 300), QStringLiteral("abc ") + arabic + QStringLiteral(" def"));
+        pdf.DrawText(&painter, QPointF(100, 600), hebrew + QStringLiteral(" and x"));
+    }
+    const QString read = PdfText(FFile);
+    for (const QString &word : arabic.split(QLatin1Char(' ')) + hebrew.split(QLatin1Char(' ')))
+        for (QChar c : word)
+            EXPECT_GE(read.count(c), word.count(c)) << read.toStdString();
+    for (const QString &latin : {QStringLiteral("abc"), QStringLiteral("def"), QStringLiteral("and x")})
+        EXPECT_TRUE(read.contains(latin)) << read.toStdString();
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), {FFile});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSans"))) << fonts.toStdString();
+}
+
 TEST_F(PdfWriterTest, ManyPagesWithValidCrossReferences)
 {
     {
@@ -251,42 +276,67 @@ TEST_F(PdfWriterTest, ManyPagesWithValidCrossReferences)
 
 TEST_F(PdfWriterTest, FillsLinesClipsAndImagesArePainted)
 {
-    {
-        TPdfWriter pdf(FFile);
-        pdf.SetResolution(72);
-        QPainter painter(&pdf);
-        painter.fillRect(QRectF(10, 10, 100, 50), QColor(255, 0, 0));
-        painter.setPen(QPen(QColor(0, 0, 255), 4));
-        painter.drawLine(QPointF(10, 100), QPointF(200, 100));
-        // A clip keeps the green fill inside its rectangle.
-        painter.save();
-        painter.setClipRect(QRectF(10, 150, 50, 50));
-        painter.fillRect(QRectF(0, 140, 300, 300), QColor(0, 200, 0));
-        painter.restore();
-        // A gradient has no direct form: it arrives as an image of the same place.
-        QLinearGradient gradient(300, 10, 400, 10);
-        gradient.setColorAt(0, Qt::yellow);
-        gradient.setColorAt(1, Qt::magenta);
-        painter.fillRect(QRectF(300, 10, 100, 50), gradient);
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(QColor(10, 20, 30));
-        painter.drawImage(QRectF(300, 300, 40, 40), image);
+    for (const bool grayscale : {false, true}) {
+        SCOPED_TRACE(grayscale);
+        {
+            TPdfWriter pdf(FFile);
+            pdf.SetResolution(144);
+            pdf.SetGrayscale(grayscale);
+            // Ten points of margin: the device's origin lies there.
+            pdf.SetPageLayout(
+                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
+            QPainter painter(&pdf);
+            painter.scale(2, 2); // device pixels are half points
+            painter.fillRect(QRectF(0, 0, 100, 50), QColor(255, 0, 0));
+            painter.setPen(QPen(QColor(0, 0, 255), 4));
+            painter.drawLine(QPointF(0, 90), QPointF(190, 90));
+            // A clip keeps the green fill inside its rectangle.
+            painter.save();
+            painter.setClipRect(QRectF(0, 140, 50, 50));
+            painter.fillRect(QRectF(-10, 130, 300, 300), QColor(0, 200, 0));
+            painter.restore();
+            // A gradient and a translucent colour have no direct form: they arrive as images of the same
+            // place.
+            QLinearGradient gradient(290, 0, 390, 0);
+            gradient.setColorAt(0, Qt::yellow);
+            gradient.setColorAt(1, Qt::magenta);
+            painter.fillRect(QRectF(290, 0, 100, 50), gradient);
+            painter.fillRect(QRectF(290, 100, 100, 50), QColor(0, 0, 0, 128));
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(QColor(10, 20, 30));
+            painter.drawImage(QRectF(290, 290, 40, 40), image);
+        }
+        const QString dir = FDir.filePath(QStringLiteral("page"));
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), FFile, dir});
+        const QImage page(dir + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        auto expect = [&](int AX, int AY, QColor AColor) {
+            if (grayscale) {
+                const int gray = qGray(AColor.rgb());
+                AColor = QColor(gray, gray, gray);
+            }
+            const QColor seen = page.pixelColor(AX + 10, AY + 10);
+            EXPECT_NEAR(seen.red(), AColor.red(), 2) << AX << "," << AY;
+            EXPECT_NEAR(seen.green(), AColor.green(), 2) << AX << "," << AY;
+            EXPECT_NEAR(seen.blue(), AColor.blue(), 2) << AX << "," << AY;
+        };
+        expect(50, 25, QColor(255, 0, 0));
+        expect(-5, 25, Qt::white); // the margin
+        expect(100, 90, QColor(0, 0, 255));
+        expect(20, 160, QColor(0, 200, 0));
+        expect(100, 160, Qt::white); // clipped away
+        expect(20, 250, Qt::white);
+        expect(340, 125, QColor(127, 127, 127));
+        expect(310, 310, QColor(10, 20, 30));
+        if (!grayscale) {
+            EXPECT_GT(page.pixelColor(292 + 10, 25 + 10).green(), 200);
+            EXPECT_LT(page.pixelColor(388 + 10, 25 + 10).green(), 60);
+        } else {
+            EXPECT_EQ(page.pixelColor(292 + 10, 25 + 10).red(), page.pixelColor(292 + 10, 25 + 10).blue());
+        }
     }
-    const QString dir = FDir.filePath(QStringLiteral("page"));
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), FFile, dir});
-    const QImage page(dir + QStringLiteral(".png"));
-    ASSERT_FALSE(page.isNull());
-    // The device's origin is the page's top left (no margins here).
-    EXPECT_EQ(page.pixelColor(60, 35), QColor(255, 0, 0));
-    EXPECT_EQ(page.pixelColor(100, 100), QColor(0, 0, 255));
-    EXPECT_EQ(page.pixelColor(30, 170), QColor(0, 200, 0));
-    EXPECT_EQ(page.pixelColor(100, 170), QColor(Qt::white)); // clipped away
-    EXPECT_EQ(page.pixelColor(30, 250), QColor(Qt::white));
-    const QColor left = page.pixelColor(302, 35), right = page.pixelColor(397, 35);
-    EXPECT_GT(left.green(), 200);
-    EXPECT_LT(right.green(), 60);
-    EXPECT_EQ(page.pixelColor(320, 320), QColor(10, 20, 30));
 }
 
 // The dark pixels of a band of a page rendered at 72 dpi: their number and bounding box.
