@@ -29,8 +29,10 @@ namespace {
 void PdfAppendReal(QByteArray &AOut, double AValue)
 {
     long long scaled = std::llround(AValue * 1000.0);
+    char text[32];
+    char *out = text;
     if (scaled < 0) {
-        AOut.append('-');
+        *out++ = '-';
         scaled = -scaled;
     }
     char digits[24];
@@ -41,17 +43,18 @@ void PdfAppendReal(QByteArray &AOut, double AValue)
         whole /= 10;
     } while (whole > 0);
     while (count > 0)
-        AOut.append(digits[--count]);
+        *out++ = digits[--count];
     int fraction = int(scaled % 1000);
     if (fraction != 0) {
-        AOut.append('.');
+        *out++ = '.';
         int divisor = 100;
         while (fraction != 0) {
-            AOut.append(char('0' + fraction / divisor));
+            *out++ = char('0' + fraction / divisor);
             fraction %= divisor;
             divisor /= 10;
         }
     }
+    AOut.append(text, out - text);
 }
 
 void PdfAppendInt(QByteArray &AOut, long long AValue)
@@ -305,6 +308,7 @@ private:
     std::vector<quint32> FIndexes; // buffers of the text runs
     std::vector<TPdfGlyph> FGlyphs;
     std::vector<char32_t> FCodes;
+    std::vector<char> FBytes;
     std::vector<std::pair<QByteArray, int>> FImages;
     QPointF FOrigin;   // points: the device's origin on the page
     QSizeF FPageSize;  // points
@@ -1092,27 +1096,33 @@ double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, 
                        {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()});
         FPage.append("Tm (");
         std::size_t end = start;
+        while (end < glyphs.size() && glyphs[end].Face == faceIndex)
+            ++end;
+        // Two bytes a glyph in a literal string: half the size of hex, so less to compress; at most
+        // two escaped bytes (four characters) a glyph.
+        FBytes.resize(4 * (end - start));
+        char *out = FBytes.data();
         long long units = 0;
-        for (; end < glyphs.size() && glyphs[end].Face == faceIndex; ++end) {
-            quint32 glyph = glyphs[end].Glyph;
+        for (std::size_t i = start; i < end; ++i) {
+            quint32 glyph = glyphs[i].Glyph;
             if (glyph >= face.Used.size())
                 glyph = 0;
-            // Two bytes a glyph in a literal string: half the size of hex, so less to compress.
             for (const char byte : {char(glyph >> 8), char(glyph & 0xFF)}) {
-                // A bare carriage return would be read as a line feed.
-                if (byte == '\r') {
-                    FPage.append("\\r");
+                if (byte == '\r') { // a bare carriage return would be read as a line feed
+                    *out++ = '\\';
+                    *out++ = 'r';
                     continue;
                 }
                 if (byte == '(' || byte == ')' || byte == '\\')
-                    FPage.append('\\');
-                FPage.append(byte);
+                    *out++ = '\\';
+                *out++ = byte;
             }
             face.Used[glyph] = true;
             if (face.Unicode[glyph] == 0)
-                face.Unicode[glyph] = codes[end];
+                face.Unicode[glyph] = codes[i];
             units += face.Advances[glyph];
         }
+        FPage.append(FBytes.data(), out - FBytes.data());
         FPage.append(") Tj ET\n");
         x += double(units) * size / face.UnitsPerEm;
         start = end;
