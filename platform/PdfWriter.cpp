@@ -187,6 +187,22 @@ bool PdfNeedsShaping(char32_t ACode)
            QChar::category(ACode) == QChar::Mark_NonSpacing;
 }
 
+bool PdfTextNeedsShaping(const QString &AText)
+{
+    for (int i = 0; i < AText.size(); ++i) {
+        char32_t code = AText[i].unicode();
+        if (code < 0x0590)
+            continue;
+        if (AText[i].isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(AText[i], AText[i + 1]);
+            ++i;
+        }
+        if (PdfNeedsShaping(code))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // One face embedded in the document.
@@ -240,6 +256,7 @@ public:
 
     bool NewPage();
     void DrawText(QPainter *APainter, const QPointF &APoint, const QString &AText);
+    double TextWidth(const QFont &AFont, const QString &AText);
     int PageCount() const { return int(FPageObjects.size()); }
     QString ErrorString() const { return FError; }
 
@@ -268,6 +285,8 @@ private:
     // Text.
     TPdfFontUse &UseOf(const QFont &AFont);
     int FaceOf(const QRawFont &ARaw);
+    // Glyphs (FGlyphs) and characters (FCodes) of a text in a face that can be embedded.
+    void ResolveGlyphs(const QString &AText, const QFont &AFont, TPdfFontUse &use);
     // The run's advance in device pixels.
     double DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont, const QColor &AColor);
     void DrawOutlinedText(const QPointF &APoint, const QString &AText, const QFont &AFont);
@@ -895,10 +914,7 @@ void TPdfPaintEngine::DrawText(QPainter *APainter, const QPointF &APoint, const 
     if (AText.isEmpty() || APainter->pen().style() == Qt::NoPen)
         return;
     const QFont font = APainter->font();
-    bool shaped = false;
-    for (int i = 0; i < AText.size() && !shaped; ++i)
-        shaped =
-            AText[i].unicode() >= 0x0590 && (AText[i].isSurrogate() || PdfNeedsShaping(AText[i].unicode()));
+    const bool shaped = PdfTextNeedsShaping(AText);
     if (shaped) {
         APainter->drawText(APoint, AText);
         return;
@@ -992,36 +1008,8 @@ double TPdfPaintEngine::DrawShaped(const QPointF &APoint, const QString &AText, 
     return line.naturalTextWidth();
 }
 
-double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont,
-                                   const QColor &AColor)
+void TPdfPaintEngine::ResolveGlyphs(const QString &AText, const QFont &AFont, TPdfFontUse &use)
 {
-    if (AText.isEmpty())
-        return 0;
-    TPdfFontUse &use = UseOf(AFont);
-    const bool plainColour =
-        AColor.alpha() == 255 && (FPen.style() == Qt::NoPen || SolidOpaque(FPen.brush()));
-    bool shaped = false;
-    for (int i = 0; i < AText.size() && !shaped; ++i) {
-        char32_t code = AText[i].unicode();
-        if (code < 0x0590)
-            continue;
-        if (AText[i].isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(AText[i], AText[i + 1]);
-            ++i;
-        }
-        shaped = PdfNeedsShaping(code);
-    }
-    if (plainColour && FTransform.isAffine() && shaped) {
-        const double width = DrawShaped(APoint, AText, AFont, AColor);
-        if (width >= 0)
-            return width;
-    }
-    if (use.Face < 0 || !FFaces[std::size_t(use.Face)].TrueType || !plainColour || !FTransform.isAffine() ||
-        shaped) {
-        DrawOutlinedText(APoint, AText, AFont);
-        return QFontMetricsF(AFont, FWriter).horizontalAdvance(AText);
-    }
-
     // One glyph per character, from the font's own character map; a character the face lacks comes
     // from the face Qt would fall back to for its writing system.
     const int length = int(AText.size());
@@ -1079,7 +1067,57 @@ double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, 
         glyphs.push_back({face, glyph});
         codes.push_back(code);
     }
+}
 
+double TPdfPaintEngine::TextWidth(const QFont &AFont, const QString &AText)
+{
+    if (AText.isEmpty())
+        return 0;
+    TPdfFontUse &use = UseOf(AFont);
+    if (use.Face < 0 || !FFaces[std::size_t(use.Face)].TrueType || PdfTextNeedsShaping(AText))
+        return QFontMetricsF(AFont, FWriter).horizontalAdvance(AText);
+    ResolveGlyphs(AText, AFont, use);
+    long long units = 0;
+    double width = 0;
+    int face = -1;
+    for (const TPdfGlyph &glyph : FGlyphs) {
+        if (glyph.Face != face) {
+            if (face >= 0)
+                width += double(units) * use.PixelSize / FFaces[std::size_t(face)].UnitsPerEm;
+            face = glyph.Face;
+            units = 0;
+        }
+        const TPdfFace &entry = FFaces[std::size_t(face)];
+        units += entry.Advances[glyph.Glyph < entry.Advances.size() ? glyph.Glyph : 0];
+    }
+    if (face >= 0)
+        width += double(units) * use.PixelSize / FFaces[std::size_t(face)].UnitsPerEm;
+    return width;
+}
+
+double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, const QFont &AFont,
+                                   const QColor &AColor)
+{
+    if (AText.isEmpty())
+        return 0;
+    TPdfFontUse &use = UseOf(AFont);
+    const bool plainColour =
+        AColor.alpha() == 255 && (FPen.style() == Qt::NoPen || SolidOpaque(FPen.brush()));
+    const bool shaped = PdfTextNeedsShaping(AText);
+    if (plainColour && FTransform.isAffine() && shaped) {
+        const double width = DrawShaped(APoint, AText, AFont, AColor);
+        if (width >= 0)
+            return width;
+    }
+    if (use.Face < 0 || !FFaces[std::size_t(use.Face)].TrueType || !plainColour || !FTransform.isAffine() ||
+        shaped) {
+        DrawOutlinedText(APoint, AText, AFont);
+        return QFontMetricsF(AFont, FWriter).horizontalAdvance(AText);
+    }
+
+    ResolveGlyphs(AText, AFont, use);
+    std::vector<TPdfGlyph> &glyphs = FGlyphs;
+    std::vector<char32_t> &codes = FCodes;
     ApplyClip();
     SetFillColor(AColor);
     const double size = use.PixelSize;
@@ -1354,11 +1392,18 @@ TPdfWriter::~TPdfWriter() = default;
 void TPdfWriter::SetPageLayout(const QPageLayout &ALayout)
 {
     FLayout = ALayout;
+    FPaintRect = FLayout.paintRectPixels(FDpi);
 }
 
 void TPdfWriter::SetResolution(int ADpi)
 {
     FDpi = std::max(1, ADpi);
+    FPaintRect = FLayout.paintRectPixels(FDpi);
+}
+
+double TPdfWriter::TextWidth(const QFont &AFont, const QString &AText) const
+{
+    return FEngine->TextWidth(AFont, AText);
 }
 
 void TPdfWriter::DrawText(QPainter *APainter, const QPointF &APoint, const QString &AText)
@@ -1389,7 +1434,8 @@ QPaintEngine *TPdfWriter::paintEngine() const
 
 int TPdfWriter::metric(PaintDeviceMetric AMetric) const
 {
-    const QRect paint = FLayout.paintRectPixels(FDpi);
+    // Asked for on every font measurement (the resolution): the page's rectangle is kept, not computed.
+    const QRect &paint = FPaintRect;
     switch (AMetric) {
     case PdmWidth:
         return paint.width();

@@ -13,6 +13,7 @@
 
 #include <QPageLayout>
 #include <QPaintDevice>
+#include <QRect>
 #include <QString>
 
 class QPainter;
@@ -46,6 +47,8 @@ public:
     // otherwise); text that needs shaping (right-to-left and joining scripts) still goes through it.
     // APainter must be active on this device.
     void DrawText(QPainter *APainter, const QPointF &APoint, const QString &AText);
+    // The advance DrawText gives AText in AFont (resolved for this device), in device pixels.
+    double TextWidth(const QFont &AFont, const QString &AText) const;
 
     // Ends the current page and starts the next one; false while no painter is active on the device.
     bool NewPage();
@@ -64,6 +67,7 @@ private:
     QString FFileName;
     QPageLayout FLayout;
     int FDpi = 1200;
+    QRect FPaintRect; // device pixels
     QString FTitle;
     QString FCreator;
     bool FGrayscale = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class IWrenpadHighlighter;
+class QFont;
 class QIODevice;
 class QPainter;
 class TCustomWrenpad;
@@ -123,6 +124,7 @@ private:
     void DrawTokens(const QString &AText, const std::vector<TPrintToken> &ATokens, int AFrom, int ATo);
     // The text of a row at its baseline, straight into the PDF writer when the canvas paints one.
     void TextOut(const QPointF &APoint, const QString &AText);
+    qreal TextWidth(const QFont &AFont, const QString &AText) const;
     int PrintableStart(int ALine) const;
 
     TColor FDefaultBackground = clWhite;

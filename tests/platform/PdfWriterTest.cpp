@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -358,10 +359,10 @@ TInk InkOf(const QImage &APage, int ATop, int ABottom)
     return ink;
 }
 
-QImage Rendered(const QString &AFile)
+QImage Rendered(const QString &AFile, int ADpi = 72)
 {
     const QString prefix = AFile + QStringLiteral("-page");
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(ADpi), QStringLiteral("-png"),
                                          QStringLiteral("-singlefile"), AFile, prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
@@ -416,6 +417,48 @@ TEST_F(PdfWriterTest, DirectTextLooksAsThePaintersText)
         EXPECT_NEAR(x.Box.top(), y.Box.top(), 1);
         EXPECT_NEAR(x.Box.bottom(), y.Box.bottom(), 1);
     }
+}
+
+TEST_F(PdfWriterTest, TextWidthIsTheAdvanceTheTextIsDrawnWith)
+{
+    // A row drawn in parts placed by TextWidth looks as the row drawn whole, also with a fallback glyph.
+    const QStringList parts{QStringLiteral("int "), QStringLiteral("main"), QStringLiteral("() { ü 日 }")};
+    auto draw = [&](const QString &AFile, bool AInParts) {
+        TPdfWriter pdf(AFile);
+        pdf.SetResolution(300);
+        QPainter painter(&pdf);
+        QFont font(QStringLiteral("Liberation Mono"));
+        font.setPointSize(11);
+        painter.setFont(font);
+        if (!AInParts) {
+            pdf.DrawText(&painter, QPointF(100, 200), parts.join(QString()));
+            return;
+        }
+        double x = 100;
+        for (const QString &part : parts) {
+            pdf.DrawText(&painter, QPointF(x, 200), part);
+            x += pdf.TextWidth(painter.font(), part);
+        }
+        EXPECT_NEAR(x - 100, QFontMetricsF(painter.font(), &pdf).horizontalAdvance(parts.join(QString())),
+                    2.0);
+    };
+    const QString whole = FDir.filePath(QStringLiteral("whole.pdf"));
+    const QString inParts = FDir.filePath(QStringLiteral("parts.pdf"));
+    draw(whole, false);
+    draw(inParts, true);
+    EXPECT_EQ(PdfText(inParts), PdfText(whole));
+    const QImage a = Rendered(whole, 300), b = Rendered(inParts, 300);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    // Equal but for anti-aliasing noise of positions rounded to a thousandth of a pixel.
+    int differing = 0, ink = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            ink += qGray(a.pixel(x, y)) < 128 ? 1 : 0;
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
+        }
+    EXPECT_GT(ink, 50);
+    EXPECT_LE(differing, 2) << "of " << ink;
 }
 
 TEST_F(PdfWriterTest, AnUnwritableFileFailsToBegin)
