@@ -306,6 +306,16 @@ private:
     std::vector<int> FPageObjects;
     bool FInPage = false;
     bool FSyncing = false; // a painter only hands its state over
+    bool FInText = false;  // inside BT ... ET
+    int FTextFace = -1;
+    double FTextSize = 0;
+    void EndText()
+    {
+        if (FInText) {
+            FPage.append("ET\n");
+            FInText = false;
+        }
+    }
     QByteArray FPage;
 
     QPen FPen;
@@ -427,6 +437,7 @@ void TPdfPaintEngine::StartPage()
     PdfAppendReals(FPage, {FScale, 0, 0, -FScale, FOrigin.x(), FPageSize.height() - FOrigin.y()});
     FPage.append("cm\n");
     FClipEmitted = false;
+    FInText = false;
     FEmittedClip = QPainterPath();
     FFillKnown = false;
     FStroke.clear();
@@ -438,6 +449,7 @@ void TPdfPaintEngine::FinishPage()
     if (!FInPage)
         return;
     FInPage = false;
+    EndText();
     if (FClipEmitted)
         FPage.append("Q\n");
     const int contents = NewObject();
@@ -584,6 +596,7 @@ void TPdfPaintEngine::ApplyClip()
     const bool wanted = Clipped();
     if (wanted == FClipEmitted && (!wanted || FEmittedClip == FClip))
         return;
+    EndText();
     if (FClipEmitted) {
         FPage.append("Q\n");
         FFillKnown = false;
@@ -674,6 +687,7 @@ void TPdfPaintEngine::FillAndStroke(const QPainterPath &ADevicePath, bool AFill,
     if (!AFill && !AStroke)
         return;
     ApplyClip();
+    EndText();
     if (AFill)
         SetFillColor(FBrush.color());
     if (AStroke)
@@ -717,6 +731,7 @@ void TPdfPaintEngine::EmitImage(const QImage &AImage, const QTransform &AUnitToD
     if (AImage.isNull())
         return;
     ApplyClip();
+    EndText();
     const bool alpha = AImage.hasAlphaChannel();
     const QImage rgb =
         FWriter->FGrayscale
@@ -980,6 +995,7 @@ double TPdfPaintEngine::DrawShaped(const QPointF &APoint, const QString &AText, 
     }
     ApplyClip();
     SetFillColor(AColor);
+    EndText();
     FPage.append("/Span << /ActualText ").append(PdfTextString(AText)).append(" >> BDC\n");
     const double ascent = line.ascent();
     for (const QGlyphRun &run : runs) {
@@ -1127,9 +1143,19 @@ double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, 
         const int faceIndex = glyphs[start].Face;
         TPdfFace &face = FFaces[std::size_t(faceIndex)];
         const QTransform matrix = QTransform(1, 0, 0, -1, APoint.x() + x, APoint.y()) * FTransform;
-        FPage.append("BT /").append(face.Name).append(' ');
-        PdfAppendReal(FPage, size);
-        FPage.append(" Tf ");
+        // Runs stay in one text object until something else is drawn; the font is set when it changes.
+        if (!FInText) {
+            FPage.append("BT\n");
+            FInText = true;
+            FTextFace = -1;
+        }
+        if (FTextFace != faceIndex || FTextSize != size) {
+            FPage.append('/').append(face.Name).append(' ');
+            PdfAppendReal(FPage, size);
+            FPage.append(" Tf ");
+            FTextFace = faceIndex;
+            FTextSize = size;
+        }
         PdfAppendReals(FPage,
                        {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), matrix.dx(), matrix.dy()});
         FPage.append("Tm (");
@@ -1161,7 +1187,7 @@ double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, 
             units += face.Advances[glyph];
         }
         FPage.append(FBytes.data(), out - FBytes.data());
-        FPage.append(") Tj ET\n");
+        FPage.append(") Tj\n");
         x += double(units) * size / face.UnitsPerEm;
         start = end;
     }
