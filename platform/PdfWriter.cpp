@@ -1182,7 +1182,8 @@ double TPdfPaintEngine::DrawGlyphs(const QPointF &APoint, const QString &AText, 
                 *out++ = byte;
             }
             face.Used[glyph] = true;
-            if (face.Unicode[glyph] == 0)
+            // The empty glyph of missing characters reads back as nothing rather than as one of them.
+            if (glyph != 0 && face.Unicode[glyph] == 0)
                 face.Unicode[glyph] = codes[i];
             units += face.Advances[glyph];
         }
