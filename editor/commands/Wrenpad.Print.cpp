@@ -506,6 +506,12 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
         return;
     }
     FPdf = pdf.get();
+    // The writer goes with this run, also when an event handler raises.
+    struct TPdfReset
+    {
+        TPdfWriter *&Pdf;
+        ~TPdfReset() { Pdf = nullptr; }
+    } pdfReset{FPdf};
     PrintStatus(TWrenpadPrintStatus::psBegin, AStartPage, FAbort);
     UpdatePages(&painter);
     const int endPage = AEndPage < 0 ? FPageCount : std::min(AEndPage, FPageCount);
@@ -529,7 +535,6 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
         PrintStatus(TWrenpadPrintStatus::psEnd, endPage, FAbort);
     painter.end();
     FCanvas = nullptr;
-    FPdf = nullptr;
     FPrinting = false;
 }
 
