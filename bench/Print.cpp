@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "bench/BenchSupport.h"
@@ -27,8 +28,7 @@ QString Text(int ALines)
 {
     QStringList result;
     std::mt19937 random(5);
-    for (int i = 0; i < ALines; ++i)
-    {
+    for (int i = 0; i < ALines; ++i) {
         QString line;
         const int words = int(random() % 12);
         for (int w = 0; w < words; ++w)
@@ -43,8 +43,7 @@ std::unique_ptr<TWrenpadPrint> Prints[2];
 TWrenpadPrint &PrintOf(int ALines)
 {
     auto &print = Prints[ALines > 50000 ? 1 : 0];
-    if (!print)
-    {
+    if (!print) {
         print = std::make_unique<TWrenpadPrint>();
         auto editor = std::make_unique<TCustomWrenpad>();
         editor->SetText(Text(ALines));
@@ -57,8 +56,7 @@ void BM_CalculatePages(benchmark::State &AState)
 {
     TWrenpadPrint &print = PrintOf(int(AState.range(0)));
     QImage image(1, 1, QImage::Format_RGB32);
-    for (auto _ : AState)
-    {
+    for (auto _ : AState) {
         QPainter painter(&image);
         print.UpdatePages(&painter);
     }
@@ -78,6 +76,21 @@ void BM_PrintPdf100k(benchmark::State &AState)
     WrenpadPrinter()->setOutputFileName(Folder().filePath(QStringLiteral("out.pdf")));
     for (auto _ : AState)
         print.Print(1, -1);
+    // The file is whole: every page there, the cross-references sound, the text readable.
+    const QString file = Folder().filePath(QStringLiteral("out.pdf"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished(600000);
+    if (!QString::fromUtf8(info.readAllStandardOutput())
+             .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(print.PageCount()))))
+        AState.SkipWithError("pdfinfo does not read every page");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    text.waitForFinished(600000);
+    const QString read =
+        QString::fromUtf8(text.readAllStandardOutput()).simplified().remove(QLatin1Char(' '));
+    if (read != Text(100000).simplified().remove(QLatin1Char(' ')))
+        AState.SkipWithError("pdftotext does not read the printed text back");
 }
 BENCHMARK(BM_PrintPdf100k)->Unit(benchmark::kMillisecond);
 
@@ -88,11 +101,10 @@ void BM_Enscript100k(benchmark::State &AState)
     file.open(QIODevice::WriteOnly);
     file.write(Text(100000).toUtf8());
     file.close();
-    for (auto _ : AState)
-    {
+    for (auto _ : AState) {
         QProcess process;
-        process.start(QStringLiteral("enscript"),
-                      {QStringLiteral("-q"), QStringLiteral("-p"), Folder().filePath(QStringLiteral("out.ps")), input});
+        process.start(QStringLiteral("enscript"), {QStringLiteral("-q"), QStringLiteral("-p"),
+                                                   Folder().filePath(QStringLiteral("out.ps")), input});
         if (!process.waitForFinished(600000) || process.exitCode() != 0)
             AState.SkipWithError("enscript did not run");
     }
@@ -103,13 +115,16 @@ BENCHMARK(BM_Enscript100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
-        for (auto &print : Prints)
-            print.reset();
-    }, [](const benchsupport::TResults &AResults) {
-        AResults.RatioAtMost("page count of 100 k lines over 10 k lines", "BM_CalculatePages/100000",
-                             "BM_CalculatePages/10000", 12.0);
-        AResults.RatioAtMost("printing 100 k lines to PDF over enscript to PostScript", "BM_PrintPdf100k",
-                             "BM_Enscript100k", 3.0);
-    });
+    return benchsupport::RunOffscreenBenchmarks(
+        argc, argv,
+        [] {
+            for (auto &print : Prints)
+                print.reset();
+        },
+        [](const benchsupport::TResults &AResults) {
+            AResults.RatioAtMost("page count of 100 k lines over 10 k lines", "BM_CalculatePages/100000",
+                                 "BM_CalculatePages/10000", 12.0);
+            AResults.RatioAtMost("printing 100 k lines to PDF over enscript to PostScript", "BM_PrintPdf100k",
+                                 "BM_Enscript100k", 3.0);
+        });
 }

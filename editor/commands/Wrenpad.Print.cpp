@@ -6,6 +6,7 @@
 #include "editor/highlighting/Wrenpad.Services.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Utils.h"
+#include "platform/PdfWriter.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -175,27 +176,69 @@ void TWrenpadPrint::DrawTokens(const QString &AText, const std::vector<TPrintTok
     const QFont plain = FCanvas->font();
     const int baseline = FYPos + QFontMetrics(plain, FCanvas->device()).ascent();
     qreal x = FMargins->FPixelLeft;
+    // Neighbouring tokens of one style and colour (words and the blanks between them) are drawn as one
+    // run; each token is still measured, so an unwrapped row ends at a token's edge.
+    QFont font = plain;
+    TFontStyles styles;
+    bool styled = false;
+    QColor runColor;
+    QString run;
+    qreal runX = x;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        FCanvas->setFont(font);
+        FCanvas->setPen(runColor);
+        TextOut(QPointF(runX, baseline), run);
+        run.clear();
+    };
     for (const TPrintToken &token : ATokens) {
         const int from = std::max(token.Start, AFrom);
         const int to = std::min(token.Start + token.Length, ATo);
         if (to <= from)
             continue;
-        QFont font = plain;
-        font.setBold(token.Styles.Contains(TFontStyle::fsBold));
-        font.setItalic(token.Styles.Contains(TFontStyle::fsItalic));
-        font.setUnderline(token.Styles.Contains(TFontStyle::fsUnderline));
-        font.setStrikeOut(token.Styles.Contains(TFontStyle::fsStrikeOut));
-        const QString part = AText.mid(from, to - from);
-        const qreal width = QFontMetricsF(font, FCanvas->device()).horizontalAdvance(part);
+        QColor color = ColorToQColor(token.Color);
+        if (!color.isValid())
+            color = Qt::black;
+        if (!styled || token.Styles != styles || color != runColor) {
+            flush();
+            if (!styled || token.Styles != styles) {
+                font = plain;
+                font.setBold(token.Styles.Contains(TFontStyle::fsBold));
+                font.setItalic(token.Styles.Contains(TFontStyle::fsItalic));
+                font.setUnderline(token.Styles.Contains(TFontStyle::fsUnderline));
+                font.setStrikeOut(token.Styles.Contains(TFontStyle::fsStrikeOut));
+                styles = token.Styles;
+                styled = true;
+            }
+            runColor = color;
+            runX = x;
+        }
+        const QStringView part = QStringView(AText).mid(from, to - from);
+        const qreal width = TextWidth(font, part.toString());
         if (!FWrap && x + width > FMargins->FPixelRight)
             break;
-        FCanvas->setFont(font);
-        const QColor color = ColorToQColor(token.Color);
-        FCanvas->setPen(color.isValid() ? color : QColor(Qt::black));
-        FCanvas->drawText(QPointF(x, baseline), part);
+        run += part;
         x += width;
     }
+    flush();
     FCanvas->setFont(plain);
+}
+
+qreal TWrenpadPrint::TextWidth(const QFont &AFont, const QString &AText) const
+{
+    // On the PDF writer a row's parts are placed by the advances it draws them with.
+    if (FPdf && FCanvas->device() == FPdf)
+        return FPdf->TextWidth(AFont, AText);
+    return QFontMetricsF(AFont, FCanvas->device()).horizontalAdvance(AText);
+}
+
+void TWrenpadPrint::TextOut(const QPointF &APoint, const QString &AText)
+{
+    if (FPdf && FCanvas->device() == FPdf)
+        FPdf->DrawText(FCanvas, APoint, AText);
+    else
+        FCanvas->drawText(APoint, AText);
 }
 
 QString TWrenpadPrint::PrintableText(int ALine) const
@@ -345,8 +388,9 @@ void TWrenpadPrint::PrintLineNumber()
     FCanvas->setPen(Qt::black);
     const QFontMetrics metrics(font, FCanvas->device());
     const QString text = QString::number(FLineNumber + FLineOffset) + QStringLiteral(": ");
-    FCanvas->drawText(
-        QPointF(FMargins->FPixelLeft - metrics.horizontalAdvance(text), FYPos + metrics.ascent()), text);
+    const qreal width =
+        FPdf && FCanvas->device() == FPdf ? TextWidth(font, text) : metrics.horizontalAdvance(text);
+    TextOut(QPointF(FMargins->FPixelLeft - width, FYPos + metrics.ascent()), text);
     FCanvas->restore();
 }
 
@@ -405,7 +449,7 @@ void TWrenpadPrint::DrawPage(int APageNumber)
                     if (!FWrap)
                         part = ShortenedToWidth(part);
                     FCanvas->setPen(textColor);
-                    FCanvas->drawText(QPointF(FMargins->FPixelLeft, FYPos + metrics.ascent()), part);
+                    TextOut(QPointF(FMargins->FPixelLeft, FYPos + metrics.ascent()), part);
                 }
                 FYPos += FLineHeight;
             }
@@ -443,11 +487,31 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
     FAbort = false;
     QPrinter *printer = WrenpadPrinter();
     printer->setDocName(FDocumentTitle.isEmpty() ? FTitle : FDocumentTitle);
+    // A PDF file is written by our own writer, with the printer's page, margins and resolution; a real
+    // printer gets the pages through Qt's print engine.
+    std::unique_ptr<TPdfWriter> pdf;
+    QPaintDevice *device = printer;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        pdf = std::make_unique<TPdfWriter>(printer->outputFileName());
+        pdf->SetPageLayout(printer->pageLayout());
+        pdf->SetResolution(printer->resolution());
+        pdf->SetTitle(printer->docName());
+        pdf->SetCreator(printer->creator());
+        pdf->SetGrayscale(printer->colorMode() == QPrinter::GrayScale);
+        device = pdf.get();
+    }
     QPainter painter;
-    if (!painter.begin(printer)) {
+    if (!painter.begin(device)) {
         FPrinting = false;
         return;
     }
+    FPdf = pdf.get();
+    // The writer goes with this run, also when an event handler raises.
+    struct TPdfReset
+    {
+        TPdfWriter *&Pdf;
+        ~TPdfReset() { Pdf = nullptr; }
+    } pdfReset{FPdf};
     PrintStatus(TWrenpadPrintStatus::psBegin, AStartPage, FAbort);
     UpdatePages(&painter);
     const int endPage = AEndPage < 0 ? FPageCount : std::min(AEndPage, FPageCount);
@@ -460,7 +524,7 @@ void TWrenpadPrint::Print(int AStartPage, int AEndPage)
             PrintStatus(TWrenpadPrintStatus::psNewPage, page, FAbort);
             if (FAbort)
                 break;
-            if (pagePrinted && !printer->newPage()) {
+            if (pagePrinted && !(pdf ? pdf->NewPage() : printer->newPage())) {
                 FAbort = true;
                 break;
             }

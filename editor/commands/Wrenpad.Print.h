@@ -5,6 +5,7 @@
 #include "editor/commands/Wrenpad.Print.PrinterInfo.h"
 #include "editor/model/Wrenpad.Types.h"
 
+#include <QPointF>
 #include <QStringList>
 
 #include <functional>
@@ -12,9 +13,11 @@
 #include <vector>
 
 class IWrenpadHighlighter;
+class QFont;
 class QIODevice;
 class QPainter;
 class TCustomWrenpad;
+class TPdfWriter;
 class TWrenpadRange;
 
 // Where a page starts: a source line and the row of it, so that a wrapped line may continue on the
@@ -119,6 +122,9 @@ private:
     // The tokens' parts between AFrom and ATo of AText on the row at FYPos; without Wrap the row ends
     // before the first token that would pass the right margin.
     void DrawTokens(const QString &AText, const std::vector<TPrintToken> &ATokens, int AFrom, int ATo);
+    // The text of a row at its baseline, straight into the PDF writer when the canvas paints one.
+    void TextOut(const QPointF &APoint, const QString &AText);
+    qreal TextWidth(const QFont &AFont, const QString &AText) const;
     int PrintableStart(int ALine) const;
 
     TColor FDefaultBackground = clWhite;
@@ -148,6 +154,7 @@ private:
     int FPageCount = 0;
     bool FPagesCounted = false;
     QPainter *FCanvas = nullptr;
+    TPdfWriter *FPdf = nullptr;
     TColor FFontColor = clBlack;
     int FLineHeight = 0;
     int FMaxWidth = 0;

@@ -313,6 +313,82 @@ TEST_F(PrintToPdf, LineNumbersHeaderAndFooter)
     EXPECT_TRUE(pdf.Text.contains(QStringLiteral("Page 1 of 1")));
 }
 
+// Bands of rows holding ink (dark pixels) and each band's horizontal extent.
+std::vector<QRect> InkBands(const QImage &AImage)
+{
+    const QImage gray = AImage.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<QRect> bands;
+    bool inBand = false;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar *line = gray.constScanLine(y);
+        int left = -1, right = -1;
+        for (int x = 0; x < gray.width(); ++x)
+            if (line[x] < 128) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        if (left < 0) {
+            inBand = false;
+            continue;
+        }
+        if (!inBand)
+            bands.push_back(QRect(left, y, right - left + 1, 1));
+        else
+            bands.back() |= QRect(left, y, right - left + 1, 1);
+        inBand = true;
+    }
+    return bands;
+}
+
+TEST_F(PrintToPdf, APdfPageLooksAsThePageDrawnOnAnImage)
+{
+    // The PDF file is written by a writer of its own; its page must stand where the print engine drew
+    // it on any other canvas: margins, rows, line numbers, header and footer, in place within a pixel
+    // or two at the printer's resolution.
+    TWrenpadPrint print;
+    print.SetEditor(
+        EditorWith(QStringLiteral("int main()\n{\n    return 0; // done\n}\n\nlast (line) \\ here")));
+    print.SetLineNumbers(true);
+    print.SetTitle(QStringLiteral("Sample"));
+    print.Header().Add(QStringLiteral("$TITLE$"), nullptr, TWrenpadAlignment::taLeftJustify, 1);
+    print.Footer().Add(QStringLiteral("Page $PAGENUM$ of $PAGECOUNT$"), nullptr,
+                       TWrenpadAlignment::taRightJustify, 1);
+    print.Print(1, -1);
+
+    TWrenpadPrinterInfo info;
+    const int dpi = info.XPixPerInch();
+    QImage drawn(info.PhysicalWidth(), info.PhysicalHeight(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    drawn.setDotsPerMeterX(qRound(dpi / 0.0254));
+    drawn.setDotsPerMeterY(qRound(dpi / 0.0254));
+    {
+        QPainter painter(&drawn);
+        painter.translate(info.LeftMargin(), info.TopMargin());
+        print.UpdatePages(&painter);
+        print.PrintToCanvas(&painter, 1);
+    }
+    const QString prefix = FDir.filePath(QStringLiteral("page"));
+    Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                      QStringLiteral("-singlefile"), FFileName, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LE(std::abs(page.width() - drawn.width()), 1);
+    EXPECT_LE(std::abs(page.height() - drawn.height()), 2);
+
+    const std::vector<QRect> expected = InkBands(drawn), seen = InkBands(page);
+    // Header, the rows with ink (the empty one has none), footer; at least.
+    ASSERT_GE(expected.size(), 7u);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(seen[i].top(), expected[i].top(), 2);
+        EXPECT_NEAR(seen[i].bottom(), expected[i].bottom(), 2);
+        EXPECT_NEAR(seen[i].left(), expected[i].left(), 2);
+        EXPECT_NEAR(seen[i].right(), expected[i].right(), 3);
+    }
+}
+
 TEST_F(PrintToPdf, SelectedOnly)
 {
     const struct
