@@ -1,8 +1,11 @@
 // One full paint of the editor control on a 1920 x 1080 back buffer with highlighted text: a 100-line
 // file, the middle of a 100 MB file, and a 10 MB single line without and with word wrap (at its start
-// and at its middle row).
-// Goals: each frame under 8 ms, and the frames within 2 times of each other (a frame costs the
-// visible text, not the document).
+// and at its middle row); beside them the frame of an empty document, what every frame of that size
+// costs before it draws any text (the background, the margins).
+// Goals: each frame under 8 ms, and the time per drawn run of the frames within 2 times of each other
+// (a frame costs the visible text, not the document). A frame's time per run is its time over that
+// of the empty frame, divided by its runs: a frame that shows one row of text is nearly all
+// background, and dividing the background by its few runs would time the window's size, not its text.
 //
 //   bench_ControlPaint [benchmark flags]   (runs on the offscreen platform)
 
@@ -16,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -36,9 +41,9 @@ QByteArray Generate(std::int64_t ABytes, bool ALineBreaks)
     return benchsupport::GenerateText(lines, ABytes, ALineBreaks);
 }
 
-enum class TDocumentKind { Lines100, File100MB, SingleLine10MB };
+enum class TDocumentKind { Lines100, File100MB, SingleLine10MB, Empty };
 
-std::unique_ptr<TWrenpad> Editors[3];
+std::unique_ptr<TWrenpad> Editors[4];
 
 TWrenpad &Editor(TDocumentKind AKind)
 {
@@ -60,6 +65,8 @@ TWrenpad &Editor(TDocumentKind AKind)
             break;
         case TDocumentKind::SingleLine10MB:
             bytes = Generate(10'000'000, false);
+            break;
+        case TDocumentKind::Empty:
             break;
         }
         editor = std::make_unique<TWrenpad>();
@@ -92,15 +99,16 @@ void BM_Paint(benchmark::State &AState, TDocumentKind AKind, bool AWrap, bool AM
     editor.Paint();
     if (editor.BackBuffer().size() != QSize(1920, 1080) - (editor.size() - editor.viewport()->size()))
         AState.SkipWithError("the back buffer does not have the viewport's size");
+    // The fastest frame is the one the other processes of a loaded machine took the least from.
+    double fastest = std::numeric_limits<double>::infinity();
     for (auto _ : AState) {
+        const auto start = std::chrono::steady_clock::now();
         editor.Paint();
         benchmark::DoNotOptimize(editor.BackBuffer().constBits());
+        fastest = std::min(fastest, benchsupport::Seconds(start));
     }
     AState.counters["runs"] = editor.RunTextOutCount();
-    // Seconds per drawn run: the frames differ by how much text they show, this should not.
-    AState.counters["s_per_run"] =
-        benchmark::Counter(double(editor.RunTextOutCount()),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    AState.counters["fastest_frame_s"] = fastest;
     AState.counters["rows"] = editor.LineNumbersCount();
 }
 
@@ -112,32 +120,63 @@ BENCHMARK_CAPTURE(BM_Paint, SingleLine10MBWrapped, TDocumentKind::SingleLine10MB
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Paint, SingleLine10MBWrappedMiddle, TDocumentKind::SingleLine10MB, true, true)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Paint, Empty, TDocumentKind::Empty, false)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
-        for (std::unique_ptr<TWrenpad> &editor : Editors)
-            editor.reset();
-    }, [](const benchsupport::TResults &AResults) {
-        static const char *const frames[] = {"Lines100", "MiddleOf100MB", "SingleLine10MB", "SingleLine10MBWrapped",
-                                             "SingleLine10MBWrappedMiddle"};
-        // Frames differ by how much text they show; the time per drawn run should not.
-        std::string fastest, slowest;
-        for (const char *frame : frames) {
-            const std::string name = std::string("BM_Paint/") + frame;
-            AResults.AtMost(std::string("frame of ") + frame, name, 0.008, "ms", 1e3);
-            const double perRun = AResults.Value(name, "s_per_run");
-            if (perRun < 0)
-                continue;
-            if (fastest.empty() || perRun < AResults.Value(fastest, "s_per_run"))
-                fastest = name;
-            if (slowest.empty() || perRun > AResults.Value(slowest, "s_per_run"))
-                slowest = name;
-        }
-        if (!fastest.empty() && fastest != slowest)
-            AResults.RatioAtMost("time per drawn run: slowest frame over the fastest", slowest, fastest, 2.0, 1e-9,
-                                 "s_per_run");
-    });
+    return benchsupport::RunOffscreenBenchmarks(
+        argc, argv,
+        [] {
+            for (std::unique_ptr<TWrenpad> &editor : Editors)
+                editor.reset();
+        },
+        [](const benchsupport::TResults &AResults) {
+            static const char *const frames[] = {"Lines100", "MiddleOf100MB", "SingleLine10MB",
+                                                 "SingleLine10MBWrapped", "SingleLine10MBWrappedMiddle"};
+            for (const char *frame : frames)
+                AResults.AtMost(std::string("frame of ") + frame, std::string("BM_Paint/") + frame, 0.008,
+                                "ms", 1e3);
+            AResults.AtMost("frame of an empty document", "BM_Paint/Empty", 0.008, "ms", 1e3);
+
+            // The time per drawn run: what a frame takes beyond the empty frame, over its runs; fastest
+            // frames, so that the load of the machine does not make up the difference.
+            const double background = AResults.Value("BM_Paint/Empty", "fastest_frame_s");
+            if (background < 0)
+                return;
+            // A frame a few runs dearer than the empty one cannot be told from noise.
+            constexpr double resolution = 5e-6;
+            std::string fastest, slowest;
+            double fastestPerRun = 0, slowestPerRun = 0;
+            bool measurable = true;
+            for (const char *frame : frames) {
+                const std::string name = std::string("BM_Paint/") + frame;
+                const double time = AResults.Value(name, "fastest_frame_s");
+                const double runs = AResults.Value(name, "runs");
+                if (time < 0 || runs <= 0)
+                    continue;
+                const double text = time - background;
+                std::printf("%-40s %8.1f us over the empty frame, %6.0f runs, %7.3f us per run\n",
+                            name.c_str(), text * 1e6, runs, text / runs * 1e6);
+                if (text < resolution)
+                    measurable = false;
+                const double perRun = text / runs;
+                if (fastest.empty() || perRun < fastestPerRun) {
+                    fastest = name;
+                    fastestPerRun = perRun;
+                }
+                if (slowest.empty() || perRun > slowestPerRun) {
+                    slowest = name;
+                    slowestPerRun = perRun;
+                }
+            }
+            const std::string what = "time per drawn run: slowest frame over the fastest";
+            if (!measurable)
+                benchsupport::PrintGoal(what, "<= 2.00x", "too small to measure", false);
+            else if (!fastest.empty() && fastest != slowest)
+                benchsupport::PrintGoal(what, "<= 2.00x",
+                                        benchsupport::Format("%.2fx", slowestPerRun / fastestPerRun),
+                                        slowestPerRun <= 2.0 * fastestPerRun);
+        });
 }
