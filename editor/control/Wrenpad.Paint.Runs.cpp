@@ -30,6 +30,10 @@ struct TCustomWrenpad::TRunGlyphCache
         // Holds the raw font; each run hands it its glyphs and positions without copying them.
         QGlyphRun Run;
         std::array<quint32, 256> Indexes{};
+        // Characters whose glyph has no outline (the blank): a run of them draws nothing but its
+        // fill, unless the font underlines or strikes it out.
+        std::array<bool, 256> Blank{};
+        bool Lines = false;
     };
     std::vector<TFontGlyphs> Fonts;
     std::vector<quint32> Glyphs;
@@ -77,8 +81,11 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
             for (int c = 0; c < 256; ++c)
                 latin1[c] = QChar(char16_t(c));
             const QList<quint32> indexes = rawFont.glyphIndexesForString(latin1);
-            for (int c = 0; c < 256 && c < indexes.size(); ++c)
+            for (int c = 0; c < 256 && c < indexes.size(); ++c) {
                 made.Indexes[std::size_t(c)] = indexes[c];
+                made.Blank[std::size_t(c)] = indexes[c] != 0 && rawFont.boundingRect(indexes[c]).isEmpty();
+            }
+            made.Lines = font.underline() || font.strikeOut() || font.overline();
             cache.Fonts.push_back(std::move(made));
             found = cache.Fonts.end() - 1;
         }
@@ -98,6 +105,9 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
     if (fill)
         if (const QColor color = ColorToQColor(ColorToRGB(background)); color.isValid())
             canvas->fillRect(rect, color);
+    if (!glyphs->Lines && std::all_of(AText.begin(), AText.end(),
+                                      [glyphs](QChar AChar) { return glyphs->Blank[AChar.unicode()]; }))
+        return;
     const std::size_t count = std::size_t(AText.size());
     if (cache.Glyphs.size() < count) {
         cache.Glyphs.resize(count);

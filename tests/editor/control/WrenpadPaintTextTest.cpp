@@ -449,6 +449,54 @@ TEST_F(WrenpadPaintTextTest, SpellingErrorIsUnderlinedInItsColour)
     Editor.SetSpellCheck(nullptr);
 }
 
+// A run of blanks draws no glyphs, only its fill; a font that underlines or strikes out still draws
+// its line through them.
+TEST_F(WrenpadPaintTextTest, BlankRunsShowTheirFillAndTheLinesOfTheirFont)
+{
+    const TColor blankBackground = ColorValue(0x0000C0C0);
+    const struct
+    {
+        TFontStyles Style;
+        bool OwnBackground;
+        bool Ink;
+    } cases[] = {
+        {{}, false, false},
+        {{TFontStyle::fsBold}, false, false},
+        {{TFontStyle::fsItalic}, false, false},
+        {{}, true, false},
+        {{TFontStyle::fsBold}, true, false},
+        {{TFontStyle::fsUnderline}, false, true},
+        {{TFontStyle::fsStrikeOut}, false, true},
+        {{TFontStyle::fsUnderline}, true, true},
+    };
+    Editor.SetText(QStringLiteral("ab    cd\r\nz"));
+    Editor.SetTextPosition({1, 2});
+    const TColor background = Editor.Colors().EditorBackground();
+    for (const auto &c : cases) {
+        Editor.OnCustomTokenAttribute = [&](TCustomWrenpad *, const QString &AText, int, int, TColor &,
+                                            TColor &ABackground, TFontStyles &AStyle, TWrenpadUnderline &,
+                                            TColor &) {
+            if (AText.trimmed().isEmpty()) {
+                AStyle = c.Style;
+                if (c.OwnBackground)
+                    ABackground = blankBackground;
+            }
+        };
+        const QImage &image = Paint();
+        const TColor fill = c.OwnBackground ? blankBackground : background;
+        // The middle blanks: clear of the letters' overhang on either side.
+        const QRect blanks = Cells(1, 4, 5);
+        if (c.Ink)
+            EXPECT_GT(Ink(image, blanks, fill), 0) << int(c.Style.ToBits()) << " " << c.OwnBackground;
+        else
+            EXPECT_TRUE(Only(image, blanks, fill)) << int(c.Style.ToBits()) << " " << c.OwnBackground;
+        EXPECT_GT(Ink(image, Cells(1, 1, 2), background), 0)
+            << int(c.Style.ToBits()) << " " << c.OwnBackground;
+        EXPECT_GT(Ink(image, Cells(1, 7, 8), background), 0)
+            << int(c.Style.ToBits()) << " " << c.OwnBackground;
+    }
+}
+
 TEST_F(WrenpadPaintTextTest, RunsMergeUpTo128CharactersAndStopAtChanges)
 {
     const QString parens(300, QChar(u'('));
