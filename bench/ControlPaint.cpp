@@ -3,11 +3,14 @@
 // and at its middle row); beside them the frame of an empty document, what every frame of that size
 // costs before it draws any text (the background, the margins).
 // Goals: each frame under 8 ms, and the time per drawn run of the frames within 2 times of each other
-// (a frame costs the visible text, not the document). A frame's time per run is its time over that
-// of the empty frame, divided by its runs: a frame that shows one row of text is nearly all
-// background, and dividing the background by its few runs would time the window's size, not its text.
+// (a frame costs the visible text, not the document). A frame's time per run is the median time of
+// its text rows (from the start of the paint to the end of its last text row) over its runs: a frame
+// that shows one row of text is nearly all background (the empty document's frame shows how much),
+// and dividing the background by its few runs would time the window's size, not its text.
 //
 //   bench_ControlPaint [benchmark flags]   (runs on the offscreen platform)
+// Unless the flags say otherwise, each frame runs in 5 rounds interleaved with the others' in random
+// order, and its fastest round counts.
 
 #include "editor/control/Wrenpad.h"
 #include "platform/Encoding.h"
@@ -19,11 +22,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <limits>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,16 +104,29 @@ void BM_Paint(benchmark::State &AState, TDocumentKind AKind, bool AWrap, bool AM
     editor.Paint();
     if (editor.BackBuffer().size() != QSize(1920, 1080) - (editor.size() - editor.viewport()->size()))
         AState.SkipWithError("the back buffer does not have the viewport's size");
-    // The fastest frame is the one the other processes of a loaded machine took the least from.
-    double fastest = std::numeric_limits<double>::infinity();
+    // The text rows' part of each frame: from the start of the paint to the end of its last text
+    // row (the hook every row raises after it is drawn), before the fill past the text, the margins
+    // and the overlays, which cost the window's size whatever it shows.
+    std::chrono::steady_clock::time_point frameStart, rowsEnd;
+    editor.OnAfterLinePaint = [&](TCustomWrenpad *, QPainter *, const QRect &, int, bool AMinimapLine) {
+        if (!AMinimapLine)
+            rowsEnd = std::chrono::steady_clock::now();
+    };
+    std::vector<double> rowTimes;
     for (auto _ : AState) {
-        const auto start = std::chrono::steady_clock::now();
+        frameStart = rowsEnd = std::chrono::steady_clock::now();
         editor.Paint();
         benchmark::DoNotOptimize(editor.BackBuffer().constBits());
-        fastest = std::min(fastest, benchsupport::Seconds(start));
+        rowTimes.push_back(std::chrono::duration<double>(rowsEnd - frameStart).count());
     }
+    editor.OnAfterLinePaint = nullptr;
     AState.counters["runs"] = editor.RunTextOutCount();
-    AState.counters["fastest_frame_s"] = fastest;
+    if (!rowTimes.empty()) {
+        // The median: a frame the machine's load slowed does not move it.
+        std::nth_element(rowTimes.begin(), rowTimes.begin() + std::ptrdiff_t(rowTimes.size() / 2),
+                         rowTimes.end());
+        AState.counters["text_rows_s"] = rowTimes[rowTimes.size() / 2];
+    }
     AState.counters["rows"] = editor.LineNumbersCount();
 }
 
@@ -126,8 +144,26 @@ BENCHMARK_CAPTURE(BM_Paint, Empty, TDocumentKind::Empty, false)->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
+    std::vector<char *> arguments(argv, argv + argc);
+    const auto given = [&](const char *AFlag) {
+        return std::any_of(arguments.begin(), arguments.end(), [&](const char *AArgument) {
+            return std::strncmp(AArgument, AFlag, std::strlen(AFlag)) == 0;
+        });
+    };
+    static char rounds[] = "--benchmark_repetitions=5";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    static char roundTime[] = "--benchmark_min_time=0.2";
+    if (!given("--benchmark_repetitions")) {
+        arguments.insert(arguments.begin() + 1, rounds);
+        if (!given("--benchmark_enable_random_interleaving"))
+            arguments.insert(arguments.begin() + 1, interleaved);
+        if (!given("--benchmark_min_time"))
+            arguments.insert(arguments.begin() + 1, roundTime);
+    }
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
     return benchsupport::RunOffscreenBenchmarks(
-        argc, argv,
+        count, arguments.data(),
         [] {
             for (std::unique_ptr<TWrenpad> &editor : Editors)
                 editor.reset();
@@ -140,25 +176,20 @@ int main(int argc, char **argv)
                                 "ms", 1e3);
             AResults.AtMost("frame of an empty document", "BM_Paint/Empty", 0.008, "ms", 1e3);
 
-            // The time per drawn run: what a frame takes beyond the empty frame, over its runs; fastest
-            // frames, so that the load of the machine does not make up the difference.
-            const double background = AResults.Value("BM_Paint/Empty", "fastest_frame_s");
-            if (background < 0)
-                return;
-            // A frame a few runs dearer than the empty one cannot be told from noise.
+            // The time per drawn run: the text rows' part of a frame over its runs.
+            // Rows that take less than this cannot be told from the clock's own cost.
             constexpr double resolution = 5e-6;
             std::string fastest, slowest;
             double fastestPerRun = 0, slowestPerRun = 0;
             bool measurable = true;
             for (const char *frame : frames) {
                 const std::string name = std::string("BM_Paint/") + frame;
-                const double time = AResults.Value(name, "fastest_frame_s");
+                const double text = AResults.Value(name, "text_rows_s");
                 const double runs = AResults.Value(name, "runs");
-                if (time < 0 || runs <= 0)
+                if (!AResults.Find(name) || runs <= 0)
                     continue;
-                const double text = time - background;
-                std::printf("%-40s %8.1f us over the empty frame, %6.0f runs, %7.3f us per run\n",
-                            name.c_str(), text * 1e6, runs, text / runs * 1e6);
+                std::printf("%-40s %8.1f us in the text rows, %6.0f runs, %7.3f us per run\n", name.c_str(),
+                            text * 1e6, runs, text / runs * 1e6);
                 if (text < resolution)
                     measurable = false;
                 const double perRun = text / runs;
