@@ -47,6 +47,8 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
         return;
     const QRect rect = ARect.ToQRect();
     const int cw = FPaintHelper->CharWidth();
+    // Glyphs left unclipped may reach a little past their cells.
+    FLinePaint.InkRight = qMax(FLinePaint.InkRight, rect.left() + rect.width() + 2 * qMax(cw, 1));
     bool cellText = FPaintHelper->FixedSizeFont() && cw > 0 && !AText.isEmpty();
     for (qsizetype i = 0; cellText && i < AText.size(); ++i)
         cellText = AText[i].unicode() < 256;
@@ -236,6 +238,9 @@ void TCustomWrenpad::DrawRunText(QStringView AText, int ACount, bool AViaBitmap)
     }
     if (run.Underline != TWrenpadUnderline::ulNone)
         PaintRunUnderline({draw.Left, draw.Top, s.RunRect.Right, draw.Bottom});
+    // Symbols, frames and the spill of the text stay within a cell or two past the run.
+    s.InkRight =
+        qMax(s.InkRight, qMax(draw.Right, s.RunRect.Right + FItalic.Offset) + 2 * qMax(CharWidth(), 1));
     s.RunRect.Left = s.RunRect.Right;
 }
 

@@ -259,6 +259,7 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
             if (s.UseHighlightColors && s.HighlightBackground != clNone)
                 s.RowFill = s.HighlightBackground;
             s.FillDirtyRight = INT_MIN;
+            s.InkRight = INT_MIN;
             FPaintHelper->SetBackgroundColor(s.RowFill);
             FillRect(s.RowRect.ToQRect());
             s.LineBreakRect = s.RowRect;
@@ -805,7 +806,7 @@ void TCustomWrenpad::PaintRun(bool ALastOfRow)
                 !FSelection->Options().Contains(TWrenpadSelectionOption::soToEndOfLine) &&
                 !FMultiEdit.SelectionAvailable && (s.RowWholeSelected || (runSelected && end > e));
             SetRunColors(fillSelected, false);
-            FillRect(rest.ToQRect());
+            FillRestOfRow(rest);
         } else {
             const int cw = CharWidth();
             if (s.SelectionExists && (s.RowPartSelected || s.RowWholeSelected) && start > e) {
@@ -826,12 +827,22 @@ void TCustomWrenpad::PaintRun(bool ALastOfRow)
             }
             if (rest.Left < rest.Right) {
                 SetRunColors(false, false);
-                FillRect(rest.ToQRect());
+                FillRestOfRow(rest);
             }
         }
     }
     run.Length = 0;
     run.Text.clear();
+}
+
+void TCustomWrenpad::FillRestOfRow(TPaintRect ARect)
+{
+    const TWrenpadLinePaint &s = FLinePaint;
+    // Past what was drawn since, the row fill of the same colour still shows.
+    if (FPaintHelper->BackgroundColor() == s.RowFill)
+        ARect.Right = qMin(ARect.Right, qMax(s.FillDirtyRight, s.InkRight));
+    if (ARect.Left < ARect.Right)
+        FillRect(ARect.ToQRect());
 }
 
 void TCustomWrenpad::PaintSearchHighlights(QStringView ARunText, const TPaintRect &ARunRect)

@@ -497,6 +497,49 @@ TEST_F(WrenpadPaintTextTest, BlankRunsShowTheirFillAndTheLinesOfTheirFont)
     }
 }
 
+// After the last run, the row shows its own colour (the active line's on the caret's row),
+// whatever the runs before it were drawn in.
+TEST_F(WrenpadPaintTextTest, RestOfARowShowsTheRowsColour)
+{
+    const TColor own = ColorValue(0x0000C000);
+    const TColor active = ColorValue(0x00E0F0F0);
+    const struct
+    {
+        TFontStyles Style;
+        bool OwnBackground;
+        bool ActiveLine;
+    } cases[] = {
+        {{}, false, false},
+        {{TFontStyle::fsItalic}, true, false},
+        {{TFontStyle::fsBold}, true, false},
+        {{TFontStyle::fsItalic}, false, true},
+        {{TFontStyle::fsBold}, true, true},
+    };
+    Editor.SetText(QStringLiteral("ab word\r\nz"));
+    Editor.Colors().SetActiveLineBackground(active);
+    for (const auto &c : cases) {
+        Editor.OnCustomTokenAttribute = [&](TCustomWrenpad *, const QString &AText, int, int, TColor &,
+                                            TColor &ABackground, TFontStyles &AStyle, TWrenpadUnderline &,
+                                            TColor &) {
+            if (AText == QStringLiteral("word")) {
+                AStyle = c.Style;
+                if (c.OwnBackground)
+                    ABackground = own;
+            }
+        };
+        Editor.ActiveLine().SetVisible(c.ActiveLine);
+        Editor.SetTextPosition({1, c.ActiveLine ? 0 : 1});
+        const QImage &image = Paint();
+        const TColor row = c.ActiveLine ? active : Editor.Colors().EditorBackground();
+        EXPECT_TRUE(Only(image, RestOfRow(1, 9), row))
+            << int(c.Style.ToBits()) << " " << c.OwnBackground << " " << c.ActiveLine;
+        // On the caret's line the line's colour stands under every token.
+        const bool ownShown = c.OwnBackground && !c.ActiveLine;
+        EXPECT_GT(Ink(image, Cells(1, 4, 7), ownShown ? own : row), 0);
+        EXPECT_EQ(Count(image, Cells(1, 4, 7), own) > 0, ownShown);
+    }
+}
+
 TEST_F(WrenpadPaintTextTest, RunsMergeUpTo128CharactersAndStopAtChanges)
 {
     const QString parens(300, QChar(u'('));
