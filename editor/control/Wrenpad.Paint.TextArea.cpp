@@ -175,7 +175,12 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
         s.LineText = s.Line >= 0 && s.Line < lineCount ? &FLines->GetTextLines(s.Line) : &empty;
         s.Skipped = 0;
         s.SkippedColumns = 0;
-        if (wrapTable && row >= 1 && row <= FLineNumbers.Count)
+        // The row table keeps where each row starts in its line; a walk over the rows before it is
+        // the fallback for a table without those starts.
+        if (wrapTable && row >= 1 && row <= FLineNumbers.Count && WrapRowStartKnown(row)) {
+            s.Skipped = FWordWrapLine.CharsBefore[std::size_t(row)];
+            s.SkippedColumns = FWordWrapLine.ColumnsBefore[std::size_t(row)];
+        } else if (wrapTable && row >= 1 && row <= FLineNumbers.Count)
             for (int before = row - 1; before >= 1 && cache[std::size_t(before)] == lineNumber; --before) {
                 s.Skipped += FWordWrapLine.Length[std::size_t(before)];
                 s.SkippedColumns += FWordWrapLine.ViewLength[std::size_t(before)];

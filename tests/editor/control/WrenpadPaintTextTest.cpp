@@ -629,6 +629,44 @@ TEST_F(WrenpadPaintTextTest, WrappedRowsShowTheirPartOfTheLine)
     EXPECT_GT(Ink(image, Cells(4, 1, 1), ColorValue(0x00E6FAFF)), 0);
 }
 
+// A view that starts inside a wrapped line shows the characters of its rows, also after an edit
+// above them moved where each row starts.
+TEST_F(WrenpadPaintTextTest, ViewStartingInsideAWrappedLineShowsItsRowsCharacters)
+{
+    Editor.OnCustomTokenAttribute = [](TCustomWrenpad *, const QString &AText, int, int, TColor &AForeground,
+                                       TColor &, TFontStyles &, TWrenpadUnderline &, TColor &) {
+        if (AText == QStringLiteral("red"))
+            AForeground = clRed;
+    };
+    Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+    Editor.RightMargin().SetPosition(10);
+    Editor.WordWrap().SetActive(true);
+    // Rows of ten columns: "aaaa bbbb ", "cccc dddd ", "red eeee ", ...
+    // Lines after it, so that the view can start on any of its rows.
+    Editor.SetText(QStringLiteral("aaaa bbbb cccc dddd red eeee ffff gggg hhhh") +
+                   QStringLiteral("\r\nz").repeated(40));
+    Editor.SetTextPosition({1, 1});
+    const auto redRow = [&]() {
+        const QImage &image = Paint();
+        int found = 0;
+        for (int row = 1; row <= 4; ++row)
+            if (Near(image, Cells(row, 1, 3), clRed) > 0)
+                found = found == 0 ? row : -1;
+        return found;
+    };
+    Editor.SetTopLine(3);
+    EXPECT_EQ(redRow(), 1);
+    Editor.SetTopLine(2);
+    EXPECT_EQ(redRow(), 2);
+    // Ten more characters at the line's start push "red" one row down.
+    Editor.SetTextPosition({1, 0});
+    Editor.InsertText(QStringLiteral("iiii jjjj "));
+    Editor.SetTopLine(3);
+    EXPECT_EQ(redRow(), 2);
+    Editor.SetTopLine(4);
+    EXPECT_EQ(redRow(), 1);
+}
+
 TEST_F(WrenpadPaintTextTest, WrappedRowsKeepWordsWholeAndTheSelectionInPlace)
 {
     Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
