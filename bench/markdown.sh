@@ -44,7 +44,8 @@ echo "load average before: $(load)"
 for ((round = 1; round <= rounds; ++round)); do
   for name in "${names[@]}"; do
     file="$work/$name.md"
-    runs=20
+    # The pathological inputs are sized so that one conversion takes about a tenth of a second.
+    runs=3
     [ "$name" = realistic ] && runs=1
     t[$name]=$(min "$(ours "$file" $runs)" "${t[$name]:-}")
     c[$name]=$(min "$(theirs "$file")" "${c[$name]:-}")
