@@ -36,6 +36,15 @@ struct TCustomWrenpad::TRunGlyphCache
         bool Lines = false;
     };
     std::vector<TFontGlyphs> Fonts;
+    // The entry last used for each style, tried first: the runs of a row switch between a few
+    // styles of one font.
+    std::array<int, 16> ByStyle = MakeNoEntries();
+    static std::array<int, 16> MakeNoEntries()
+    {
+        std::array<int, 16> entries;
+        entries.fill(-1);
+        return entries;
+    }
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
 };
@@ -67,12 +76,20 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
             FRunGlyphCache = std::make_shared<TRunGlyphCache>();
         TRunGlyphCache &cache = *FRunGlyphCache;
         const QFont &font = FPaintHelper->CurrentFont();
-        auto found =
-            std::find_if(cache.Fonts.begin(), cache.Fonts.end(),
-                         [&](const TRunGlyphCache::TFontGlyphs &AGlyphs) { return AGlyphs.Font == font; });
+        const std::size_t style = std::size_t(FPaintHelper->Style().ToBits()) & 15;
+        auto found = cache.Fonts.end();
+        if (const int last = cache.ByStyle[style]; last >= 0 && std::size_t(last) < cache.Fonts.size() &&
+                                                   cache.Fonts[std::size_t(last)].Font == font)
+            found = cache.Fonts.begin() + last;
+        else
+            found = std::find_if(
+                cache.Fonts.begin(), cache.Fonts.end(),
+                [&](const TRunGlyphCache::TFontGlyphs &AGlyphs) { return AGlyphs.Font == font; });
         if (found == cache.Fonts.end()) {
-            if (cache.Fonts.size() >= 32)
+            if (cache.Fonts.size() >= 32) {
                 cache.Fonts.clear();
+                cache.ByStyle = TRunGlyphCache::MakeNoEntries();
+            }
             TRunGlyphCache::TFontGlyphs made;
             made.Font = font;
             const QRawFont rawFont = QRawFont::fromFont(font);
@@ -91,6 +108,7 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
             cache.Fonts.push_back(std::move(made));
             found = cache.Fonts.end() - 1;
         }
+        cache.ByStyle[style] = int(found - cache.Fonts.begin());
         glyphs = &*found;
         for (qsizetype i = 0; glyphs && i < AText.size(); ++i)
             if (glyphs->Indexes[AText[i].unicode()] == 0)

@@ -271,7 +271,7 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
             if (!s.Text.isEmpty())
                 s.LineBreakRect.Left = -100;
             FTokenHelper.Length = 0;
-            FTokenHelper.Text.clear();
+            FTokenHelper.Text.resize(0);
             FTokenHelper.EmptySpace = TWrenpadEmptySpace::esNone;
             FTokenHelper.CharsBefore = rowStart;
 
@@ -608,23 +608,30 @@ void TCustomWrenpad::AddTokenToRun(QStringView AText, int APosition, int ALength
     }
     run.EmptySpace = kind;
 
-    QString tokenText = text.toString();
+    // The token's characters go straight into the run's text, which keeps its buffer from run to
+    // run; only the shown forms of a no-break blank and of unknown characters are written over.
+    const bool fresh = run.Length <= 0;
+    if (fresh)
+        run.Text.resize(0);
+    const qsizetype tokenStart = run.Text.size();
+    run.Text.append(text);
     if (nbspAsSpace)
-        tokenText[0] = u' ';
+        run.Text[tokenStart] = u' ';
     const std::uint8_t unknownHigh = FLines->UnknownCharHigh();
     if (FUnknownChars->Visible() && unknownHigh != 0) {
         const bool ansi = FLines->Encoding() == TEncoding::ANSI();
-        for (QChar &c : tokenText)
-            if (c.unicode() > unknownHigh && !(ansi && IsAnsiHighChar(c.unicode())))
-                c = QChar(QLatin1Char(FUnknownChars->ReplaceChar()));
+        for (qsizetype i = tokenStart; i < run.Text.size(); ++i) {
+            const char16_t c = run.Text[i].unicode();
+            if (c > unknownHigh && !(ansi && IsAnsiHighChar(c)))
+                run.Text[i] = QChar(QLatin1Char(FUnknownChars->ReplaceChar()));
+        }
     }
+    const int tokenLength = int(run.Text.size() - tokenStart);
 
-    if (run.Length > 0) {
-        run.Text += tokenText;
-        run.Length += int(tokenText.size());
+    if (!fresh) {
+        run.Length += tokenLength;
     } else {
-        run.Text = tokenText;
-        run.Length = int(tokenText.size());
+        run.Length = tokenLength;
         run.CharsBefore = APosition;
         run.CustomBackgroundColor = ACustomBackground;
         run.ExpandedCharsBefore = s.Columns;
@@ -837,7 +844,7 @@ void TCustomWrenpad::PaintRun(bool ALastOfRow)
         }
     }
     run.Length = 0;
-    run.Text.clear();
+    run.Text.resize(0);
 }
 
 void TCustomWrenpad::FillRestOfRow(TPaintRect ARect)
