@@ -246,12 +246,10 @@ int Generate(const std::string &ADir)
     bool ok = WriteFile(ADir + "/realistic.md", TCorpusWriter(20261215).Document(10'000'000));
     for (int scale = 1; scale <= 2; ++scale) {
         const std::string suffix = '-' + std::to_string(scale) + ".md";
-        // Sizes at which one conversion takes about a tenth of a second: a doubling ratio of times
-        // that short would measure the clock.
-        ok = WriteFile(ADir + "/backticks" + suffix, UnmatchedBackticks(10'000'000 * scale)) && ok;
-        ok = WriteFile(ADir + "/emphasis" + suffix, Repeat("*a", 1'000'000 * scale)) && ok;
-        ok = WriteFile(ADir + "/brackets" + suffix, Repeat("[", 1'500'000 * scale)) && ok;
-        ok = WriteFile(ADir + "/token" + suffix, Repeat("a", 15'000'000 * scale)) && ok;
+        ok = WriteFile(ADir + "/backticks" + suffix, UnmatchedBackticks(100'000 * scale)) && ok;
+        ok = WriteFile(ADir + "/emphasis" + suffix, Repeat("*a", 50'000 * scale)) && ok;
+        ok = WriteFile(ADir + "/brackets" + suffix, Repeat("[", 50'000 * scale)) && ok;
+        ok = WriteFile(ADir + "/token" + suffix, Repeat("a", 1'000'000 * scale)) && ok;
     }
     if (!ok)
         std::fprintf(stderr, "bench_Markdown: cannot write the corpora into %s\n", ADir.c_str());

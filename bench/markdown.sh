@@ -44,8 +44,7 @@ echo "load average before: $(load)"
 for ((round = 1; round <= rounds; ++round)); do
   for name in "${names[@]}"; do
     file="$work/$name.md"
-    # The pathological inputs are sized so that one conversion takes about a tenth of a second.
-    runs=3
+    runs=20
     [ "$name" = realistic ] && runs=1
     t[$name]=$(min "$(ours "$file" $runs)" "${t[$name]:-}")
     c[$name]=$(min "$(theirs "$file")" "${c[$name]:-}")
