@@ -136,9 +136,11 @@ inline QByteArray SampleDefinition(std::initializer_list<const char *> AReserved
 // A goal line, the one form bench/run collects into its summary:
 //   goal: <what> | <target> | <figure> | met
 // with MISSED in place of met when the figure misses the target.
-inline void PrintGoal(const std::string &AWhat, const std::string &ATarget, const std::string &AFigure, bool AMet)
+inline void PrintGoal(const std::string &AWhat, const std::string &ATarget, const std::string &AFigure,
+                      bool AMet)
 {
-    std::printf("goal: %s | %s | %s | %s\n", AWhat.c_str(), ATarget.c_str(), AFigure.c_str(), AMet ? "met" : "MISSED");
+    std::printf("goal: %s | %s | %s | %s\n", AWhat.c_str(), ATarget.c_str(), AFigure.c_str(),
+                AMet ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
@@ -155,11 +157,20 @@ inline std::string Format(const char *AFormat, double AValue)
 class TResults
 {
 public:
-    struct TRun {
+    struct TRun
+    {
         double Seconds = 0;
         std::map<std::string, double> Counters;
     };
-    void Add(const std::string &AName, TRun ARun) { FRuns[AName] = std::move(ARun); }
+    // A benchmark run in several rounds (--benchmark_repetitions) keeps its fastest round whole.
+    void Add(const std::string &AName, TRun ARun)
+    {
+        auto it = FRuns.find(AName);
+        if (it == FRuns.end())
+            FRuns.emplace(AName, std::move(ARun));
+        else if (ARun.Seconds < it->second.Seconds)
+            it->second = std::move(ARun);
+    }
     const TRun *Find(const std::string &AName) const
     {
         auto it = FRuns.find(AName);

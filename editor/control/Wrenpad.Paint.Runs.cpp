@@ -30,8 +30,21 @@ struct TCustomWrenpad::TRunGlyphCache
         // Holds the raw font; each run hands it its glyphs and positions without copying them.
         QGlyphRun Run;
         std::array<quint32, 256> Indexes{};
+        // Characters whose glyph has no outline (the blank): a run of them draws nothing but its
+        // fill, unless the font underlines or strikes it out.
+        std::array<bool, 256> Blank{};
+        bool Lines = false;
     };
     std::vector<TFontGlyphs> Fonts;
+    // The entry last used for each style, tried first: the runs of a row switch between a few
+    // styles of one font.
+    std::array<int, 16> ByStyle = MakeNoEntries();
+    static std::array<int, 16> MakeNoEntries()
+    {
+        std::array<int, 16> entries;
+        entries.fill(-1);
+        return entries;
+    }
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
 };
@@ -43,6 +56,8 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
         return;
     const QRect rect = ARect.ToQRect();
     const int cw = FPaintHelper->CharWidth();
+    // Glyphs left unclipped may reach a little past their cells.
+    FLinePaint.InkRight = qMax(FLinePaint.InkRight, rect.left() + rect.width() + 2 * qMax(cw, 1));
     bool cellText = FPaintHelper->FixedSizeFont() && cw > 0 && !AText.isEmpty();
     for (qsizetype i = 0; cellText && i < AText.size(); ++i)
         cellText = AText[i].unicode() < 256;
@@ -61,12 +76,20 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
             FRunGlyphCache = std::make_shared<TRunGlyphCache>();
         TRunGlyphCache &cache = *FRunGlyphCache;
         const QFont &font = FPaintHelper->CurrentFont();
-        auto found =
-            std::find_if(cache.Fonts.begin(), cache.Fonts.end(),
-                         [&](const TRunGlyphCache::TFontGlyphs &AGlyphs) { return AGlyphs.Font == font; });
+        const std::size_t style = std::size_t(FPaintHelper->Style().ToBits()) & 15;
+        auto found = cache.Fonts.end();
+        if (const int last = cache.ByStyle[style]; last >= 0 && std::size_t(last) < cache.Fonts.size() &&
+                                                   cache.Fonts[std::size_t(last)].Font == font)
+            found = cache.Fonts.begin() + last;
+        else
+            found = std::find_if(
+                cache.Fonts.begin(), cache.Fonts.end(),
+                [&](const TRunGlyphCache::TFontGlyphs &AGlyphs) { return AGlyphs.Font == font; });
         if (found == cache.Fonts.end()) {
-            if (cache.Fonts.size() >= 32)
+            if (cache.Fonts.size() >= 32) {
                 cache.Fonts.clear();
+                cache.ByStyle = TRunGlyphCache::MakeNoEntries();
+            }
             TRunGlyphCache::TFontGlyphs made;
             made.Font = font;
             const QRawFont rawFont = QRawFont::fromFont(font);
@@ -77,11 +100,15 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
             for (int c = 0; c < 256; ++c)
                 latin1[c] = QChar(char16_t(c));
             const QList<quint32> indexes = rawFont.glyphIndexesForString(latin1);
-            for (int c = 0; c < 256 && c < indexes.size(); ++c)
+            for (int c = 0; c < 256 && c < indexes.size(); ++c) {
                 made.Indexes[std::size_t(c)] = indexes[c];
+                made.Blank[std::size_t(c)] = indexes[c] != 0 && rawFont.boundingRect(indexes[c]).isEmpty();
+            }
+            made.Lines = font.underline() || font.strikeOut() || font.overline();
             cache.Fonts.push_back(std::move(made));
             found = cache.Fonts.end() - 1;
         }
+        cache.ByStyle[style] = int(found - cache.Fonts.begin());
         glyphs = &*found;
         for (qsizetype i = 0; glyphs && i < AText.size(); ++i)
             if (glyphs->Indexes[AText[i].unicode()] == 0)
@@ -98,6 +125,9 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
     if (fill)
         if (const QColor color = ColorToQColor(ColorToRGB(background)); color.isValid())
             canvas->fillRect(rect, color);
+    if (!glyphs->Lines && std::all_of(AText.begin(), AText.end(),
+                                      [glyphs](QChar AChar) { return glyphs->Blank[AChar.unicode()]; }))
+        return;
     const std::size_t count = std::size_t(AText.size());
     if (cache.Glyphs.size() < count) {
         cache.Glyphs.resize(count);
@@ -226,6 +256,9 @@ void TCustomWrenpad::DrawRunText(QStringView AText, int ACount, bool AViaBitmap)
     }
     if (run.Underline != TWrenpadUnderline::ulNone)
         PaintRunUnderline({draw.Left, draw.Top, s.RunRect.Right, draw.Bottom});
+    // Symbols, frames and the spill of the text stay within a cell or two past the run.
+    s.InkRight =
+        qMax(s.InkRight, qMax(draw.Right, s.RunRect.Right + FItalic.Offset) + 2 * qMax(CharWidth(), 1));
     s.RunRect.Left = s.RunRect.Right;
 }
 

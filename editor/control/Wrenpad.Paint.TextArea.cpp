@@ -175,7 +175,12 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
         s.LineText = s.Line >= 0 && s.Line < lineCount ? &FLines->GetTextLines(s.Line) : &empty;
         s.Skipped = 0;
         s.SkippedColumns = 0;
-        if (wrapTable && row >= 1 && row <= FLineNumbers.Count)
+        // The row table keeps where each row starts in its line; a walk over the rows before it is
+        // the fallback for a table without those starts.
+        if (wrapTable && row >= 1 && row <= FLineNumbers.Count && WrapRowStartKnown(row)) {
+            s.Skipped = FWordWrapLine.CharsBefore[std::size_t(row)];
+            s.SkippedColumns = FWordWrapLine.ColumnsBefore[std::size_t(row)];
+        } else if (wrapTable && row >= 1 && row <= FLineNumbers.Count)
             for (int before = row - 1; before >= 1 && cache[std::size_t(before)] == lineNumber; --before) {
                 s.Skipped += FWordWrapLine.Length[std::size_t(before)];
                 s.SkippedColumns += FWordWrapLine.ViewLength[std::size_t(before)];
@@ -259,13 +264,14 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
             if (s.UseHighlightColors && s.HighlightBackground != clNone)
                 s.RowFill = s.HighlightBackground;
             s.FillDirtyRight = INT_MIN;
+            s.InkRight = INT_MIN;
             FPaintHelper->SetBackgroundColor(s.RowFill);
             FillRect(s.RowRect.ToQRect());
             s.LineBreakRect = s.RowRect;
             if (!s.Text.isEmpty())
                 s.LineBreakRect.Left = -100;
             FTokenHelper.Length = 0;
-            FTokenHelper.Text.clear();
+            FTokenHelper.Text.resize(0);
             FTokenHelper.EmptySpace = TWrenpadEmptySpace::esNone;
             FTokenHelper.CharsBefore = rowStart;
 
@@ -602,23 +608,30 @@ void TCustomWrenpad::AddTokenToRun(QStringView AText, int APosition, int ALength
     }
     run.EmptySpace = kind;
 
-    QString tokenText = text.toString();
+    // The token's characters go straight into the run's text, which keeps its buffer from run to
+    // run; only the shown forms of a no-break blank and of unknown characters are written over.
+    const bool fresh = run.Length <= 0;
+    if (fresh)
+        run.Text.resize(0);
+    const qsizetype tokenStart = run.Text.size();
+    run.Text.append(text);
     if (nbspAsSpace)
-        tokenText[0] = u' ';
+        run.Text[tokenStart] = u' ';
     const std::uint8_t unknownHigh = FLines->UnknownCharHigh();
     if (FUnknownChars->Visible() && unknownHigh != 0) {
         const bool ansi = FLines->Encoding() == TEncoding::ANSI();
-        for (QChar &c : tokenText)
-            if (c.unicode() > unknownHigh && !(ansi && IsAnsiHighChar(c.unicode())))
-                c = QChar(QLatin1Char(FUnknownChars->ReplaceChar()));
+        for (qsizetype i = tokenStart; i < run.Text.size(); ++i) {
+            const char16_t c = run.Text[i].unicode();
+            if (c > unknownHigh && !(ansi && IsAnsiHighChar(c)))
+                run.Text[i] = QChar(QLatin1Char(FUnknownChars->ReplaceChar()));
+        }
     }
+    const int tokenLength = int(run.Text.size() - tokenStart);
 
-    if (run.Length > 0) {
-        run.Text += tokenText;
-        run.Length += int(tokenText.size());
+    if (!fresh) {
+        run.Length += tokenLength;
     } else {
-        run.Text = tokenText;
-        run.Length = int(tokenText.size());
+        run.Length = tokenLength;
         run.CharsBefore = APosition;
         run.CustomBackgroundColor = ACustomBackground;
         run.ExpandedCharsBefore = s.Columns;
@@ -805,7 +818,7 @@ void TCustomWrenpad::PaintRun(bool ALastOfRow)
                 !FSelection->Options().Contains(TWrenpadSelectionOption::soToEndOfLine) &&
                 !FMultiEdit.SelectionAvailable && (s.RowWholeSelected || (runSelected && end > e));
             SetRunColors(fillSelected, false);
-            FillRect(rest.ToQRect());
+            FillRestOfRow(rest);
         } else {
             const int cw = CharWidth();
             if (s.SelectionExists && (s.RowPartSelected || s.RowWholeSelected) && start > e) {
@@ -826,12 +839,22 @@ void TCustomWrenpad::PaintRun(bool ALastOfRow)
             }
             if (rest.Left < rest.Right) {
                 SetRunColors(false, false);
-                FillRect(rest.ToQRect());
+                FillRestOfRow(rest);
             }
         }
     }
     run.Length = 0;
-    run.Text.clear();
+    run.Text.resize(0);
+}
+
+void TCustomWrenpad::FillRestOfRow(TPaintRect ARect)
+{
+    const TWrenpadLinePaint &s = FLinePaint;
+    // Past what was drawn since, the row fill of the same colour still shows.
+    if (FPaintHelper->BackgroundColor() == s.RowFill)
+        ARect.Right = qMin(ARect.Right, qMax(s.FillDirtyRight, s.InkRight));
+    if (ARect.Left < ARect.Right)
+        FillRect(ARect.ToQRect());
 }
 
 void TCustomWrenpad::PaintSearchHighlights(QStringView ARunText, const TPaintRect &ARunRect)

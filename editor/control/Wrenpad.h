@@ -1492,9 +1492,11 @@ private:
         bool RunSelected = false;
         TWrenpadHighlighterAttribute *MainAttribute = nullptr;
         // The row is filled once with RowFill; runs of that background fill only where an
-        // earlier run of another background reached (up to FillDirtyRight).
+        // earlier run of another background reached (up to FillDirtyRight). Nothing drawn on the
+        // row since its fill reaches past InkRight (text with room for the spill of its glyphs).
         TColor RowFill = clNone;
         int FillDirtyRight = 0;
+        int InkRight = 0;
         TColor Brush = clNone;
         bool Focused = false;
     };
@@ -1503,6 +1505,9 @@ private:
                        TColor ABorder, TFontStyles AStyle, TWrenpadUnderline AUnderline, TColor AUnderlineColor,
                        bool ACustomBackground);
     void PaintRun(bool ALastOfRow);
+    // The fill after the last run of a row: in the row's own colour only as far as anything drawn
+    // since the row fill reaches.
+    void FillRestOfRow(TPaintRect ARect);
     void SetRunColors(bool ASelected, bool AForceFocused);
     TColor GetLineBackground();
     void PaintSearchHighlights(QStringView ARunText, const TPaintRect &ARunRect);

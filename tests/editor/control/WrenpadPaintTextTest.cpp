@@ -449,6 +449,97 @@ TEST_F(WrenpadPaintTextTest, SpellingErrorIsUnderlinedInItsColour)
     Editor.SetSpellCheck(nullptr);
 }
 
+// A run of blanks draws no glyphs, only its fill; a font that underlines or strikes out still draws
+// its line through them.
+TEST_F(WrenpadPaintTextTest, BlankRunsShowTheirFillAndTheLinesOfTheirFont)
+{
+    const TColor blankBackground = ColorValue(0x0000C0C0);
+    const struct
+    {
+        TFontStyles Style;
+        bool OwnBackground;
+        bool Ink;
+    } cases[] = {
+        {{}, false, false},
+        {{TFontStyle::fsBold}, false, false},
+        {{TFontStyle::fsItalic}, false, false},
+        {{}, true, false},
+        {{TFontStyle::fsBold}, true, false},
+        {{TFontStyle::fsUnderline}, false, true},
+        {{TFontStyle::fsStrikeOut}, false, true},
+        {{TFontStyle::fsUnderline}, true, true},
+    };
+    Editor.SetText(QStringLiteral("ab    cd\r\nz"));
+    Editor.SetTextPosition({1, 2});
+    const TColor background = Editor.Colors().EditorBackground();
+    for (const auto &c : cases) {
+        Editor.OnCustomTokenAttribute = [&](TCustomWrenpad *, const QString &AText, int, int, TColor &,
+                                            TColor &ABackground, TFontStyles &AStyle, TWrenpadUnderline &,
+                                            TColor &) {
+            if (AText.trimmed().isEmpty()) {
+                AStyle = c.Style;
+                if (c.OwnBackground)
+                    ABackground = blankBackground;
+            }
+        };
+        const QImage &image = Paint();
+        const TColor fill = c.OwnBackground ? blankBackground : background;
+        // The middle blanks: clear of the letters' overhang on either side.
+        const QRect blanks = Cells(1, 4, 5);
+        if (c.Ink)
+            EXPECT_GT(Ink(image, blanks, fill), 0) << int(c.Style.ToBits()) << " " << c.OwnBackground;
+        else
+            EXPECT_TRUE(Only(image, blanks, fill)) << int(c.Style.ToBits()) << " " << c.OwnBackground;
+        EXPECT_GT(Ink(image, Cells(1, 1, 2), background), 0)
+            << int(c.Style.ToBits()) << " " << c.OwnBackground;
+        EXPECT_GT(Ink(image, Cells(1, 7, 8), background), 0)
+            << int(c.Style.ToBits()) << " " << c.OwnBackground;
+    }
+}
+
+// After the last run, the row shows its own colour (the active line's on the caret's row),
+// whatever the runs before it were drawn in.
+TEST_F(WrenpadPaintTextTest, RestOfARowShowsTheRowsColour)
+{
+    const TColor own = ColorValue(0x0000C000);
+    const TColor active = ColorValue(0x00E0F0F0);
+    const struct
+    {
+        TFontStyles Style;
+        bool OwnBackground;
+        bool ActiveLine;
+    } cases[] = {
+        {{}, false, false},
+        {{TFontStyle::fsItalic}, true, false},
+        {{TFontStyle::fsBold}, true, false},
+        {{TFontStyle::fsItalic}, false, true},
+        {{TFontStyle::fsBold}, true, true},
+    };
+    Editor.SetText(QStringLiteral("ab word\r\nz"));
+    Editor.Colors().SetActiveLineBackground(active);
+    for (const auto &c : cases) {
+        Editor.OnCustomTokenAttribute = [&](TCustomWrenpad *, const QString &AText, int, int, TColor &,
+                                            TColor &ABackground, TFontStyles &AStyle, TWrenpadUnderline &,
+                                            TColor &) {
+            if (AText == QStringLiteral("word")) {
+                AStyle = c.Style;
+                if (c.OwnBackground)
+                    ABackground = own;
+            }
+        };
+        Editor.ActiveLine().SetVisible(c.ActiveLine);
+        Editor.SetTextPosition({1, c.ActiveLine ? 0 : 1});
+        const QImage &image = Paint();
+        const TColor row = c.ActiveLine ? active : Editor.Colors().EditorBackground();
+        EXPECT_TRUE(Only(image, RestOfRow(1, 9), row))
+            << int(c.Style.ToBits()) << " " << c.OwnBackground << " " << c.ActiveLine;
+        // On the caret's line the line's colour stands under every token.
+        const bool ownShown = c.OwnBackground && !c.ActiveLine;
+        EXPECT_GT(Ink(image, Cells(1, 4, 7), ownShown ? own : row), 0);
+        EXPECT_EQ(Count(image, Cells(1, 4, 7), own) > 0, ownShown);
+    }
+}
+
 TEST_F(WrenpadPaintTextTest, RunsMergeUpTo128CharactersAndStopAtChanges)
 {
     const QString parens(300, QChar(u'('));
@@ -536,6 +627,44 @@ TEST_F(WrenpadPaintTextTest, WrappedRowsShowTheirPartOfTheLine)
     EXPECT_EQ(Ink(image, RestOfRow(1, 11), background), 0);
     EXPECT_EQ(Ink(image, RestOfRow(3, 8), background), 0);
     EXPECT_GT(Ink(image, Cells(4, 1, 1), ColorValue(0x00E6FAFF)), 0);
+}
+
+// A view that starts inside a wrapped line shows the characters of its rows, also after an edit
+// above them moved where each row starts.
+TEST_F(WrenpadPaintTextTest, ViewStartingInsideAWrappedLineShowsItsRowsCharacters)
+{
+    Editor.OnCustomTokenAttribute = [](TCustomWrenpad *, const QString &AText, int, int, TColor &AForeground,
+                                       TColor &, TFontStyles &, TWrenpadUnderline &, TColor &) {
+        if (AText == QStringLiteral("red"))
+            AForeground = clRed;
+    };
+    Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+    Editor.RightMargin().SetPosition(10);
+    Editor.WordWrap().SetActive(true);
+    // Rows of ten columns: "aaaa bbbb ", "cccc dddd ", "red eeee ", ...
+    // Lines after it, so that the view can start on any of its rows.
+    Editor.SetText(QStringLiteral("aaaa bbbb cccc dddd red eeee ffff gggg hhhh") +
+                   QStringLiteral("\r\nz").repeated(40));
+    Editor.SetTextPosition({1, 1});
+    const auto redRow = [&]() {
+        const QImage &image = Paint();
+        int found = 0;
+        for (int row = 1; row <= 4; ++row)
+            if (Near(image, Cells(row, 1, 3), clRed) > 0)
+                found = found == 0 ? row : -1;
+        return found;
+    };
+    Editor.SetTopLine(3);
+    EXPECT_EQ(redRow(), 1);
+    Editor.SetTopLine(2);
+    EXPECT_EQ(redRow(), 2);
+    // Ten more characters at the line's start push "red" one row down.
+    Editor.SetTextPosition({1, 0});
+    Editor.InsertText(QStringLiteral("iiii jjjj "));
+    Editor.SetTopLine(3);
+    EXPECT_EQ(redRow(), 2);
+    Editor.SetTopLine(4);
+    EXPECT_EQ(redRow(), 1);
 }
 
 TEST_F(WrenpadPaintTextTest, WrappedRowsKeepWordsWholeAndTheSelectionInPlace)
