@@ -313,6 +313,7 @@ void TCustomWrenpad::LinesChanged()
 
 void TCustomWrenpad::LinesCleared()
 {
+    StopSearchFollow();
     // The occurrences and the edited word of a sync edit belonged to the former text.
     if (FSyncEdit->Visible())
         FSyncEdit->SetVisible(false);
@@ -368,6 +369,11 @@ void MarksFollowInsertion(TWrenpadMarkList &AList, int AIndex, int ACount, int A
 
 void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
 {
+    // The hits of the deleted lines go, those after them move up.
+    if (SearchFollowsChange()) {
+        FSearch->HitLinesDeleted(AIndex, ACount);
+        FSearchFollow.Pending.Deleted(AIndex, ACount);
+    }
     if (OnLinesDeleted)
         OnLinesDeleted(this, AIndex, ACount);
     if (!FSimpleMode && FCodeFolding->Visible()) {
@@ -423,6 +429,11 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
 
 void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
 {
+    if (SearchFollowsChange()) {
+        FSearch->HitLinesInserted(AIndex, ACount);
+        FSearchFollow.Pending.Inserted(AIndex, ACount);
+        FSearchFollow.Pending.Add(AIndex, AIndex + ACount - 1);
+    }
     const bool streaming = FLines->Streaming();
     if (!streaming) {
         MarksFollowInsertion(*FBookmarkList, AIndex, ACount, FLines->Count());
@@ -469,6 +480,8 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
 
 void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
 {
+    if (SearchFollowsChange())
+        FSearchFollow.Pending.Add(AIndex, AIndex + ACount - 1);
     // A line replaced in place keeps its rows unless it wraps; the end of an update measures and
     // tokenizes it again.
     std::optional<TWrenpadViewPositions> follow = PositionsToFollow();
@@ -507,6 +520,8 @@ bool TCustomWrenpad::AnotherViewEditing() const
 
 void TCustomWrenpad::LinesBeforePutted(int AIndex)
 {
+    // Counted like every notification; the line is searched again once it is put.
+    SearchFollowsChange();
     // What the line held, so that positions on it can follow the characters that stay.
     FFollowed.Line = -1;
     if (AIndex < FLines->Count() && AnotherViewEditing()) {

@@ -321,12 +321,15 @@ void TWrenpadLines::InsertLine(int AIndex, TWrenpadStringFlag AFlag)
     LongestLineInserted(AIndex, 1);
     if (AFlag != Flag::sfEmptyLine)
         DoListChange(OnInserted, AIndex, 1);
+    else
+        ++FChanges;
 }
 
 void TWrenpadLines::InsertCompareFillers(const std::vector<int> &ARows)
 {
     if (ARows.empty())
         return;
+    ++FChanges;
     const int added = int(ARows.size());
     if (std::int64_t(FCount) + added > std::numeric_limits<int>::max())
         throw EListError(ListCapacityError);
@@ -423,12 +426,14 @@ void TWrenpadLines::Clear()
         return;
     const bool hadLines = FCount > 0;
     ReleaseAll();
+    ++FChanges;
     if (hadLines)
         DoChange(OnCleared);
 }
 
 void TWrenpadLines::ClearCompareFlags()
 {
+    ++FChanges;
     int kept = 0;
     for (int i = 0; i < FCount; ++i) {
         TWrenpadStringRecord &record = FItems[i];
@@ -694,6 +699,7 @@ void TWrenpadLines::SetLineBreakFlags(TWrenpadLineBreak ALineBreak)
 {
     const bool cr = ALineBreak != TWrenpadLineBreak::lbLF;
     const bool lf = ALineBreak != TWrenpadLineBreak::lbCR;
+    ++FChanges;
     for (int i = 0; i < FCount; ++i)
         FItems[i].Flags.Set(Flag::sfLineBreakCR, cr).Set(Flag::sfLineBreakLF, lf);
 }
@@ -714,6 +720,7 @@ void TWrenpadLines::Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine)
 {
     ABeginLine = std::max(ABeginLine, 0);
     AEndLine = std::min(AEndLine, FCount - 1);
+    ++FChanges;
     for (int i = ABeginLine; i <= AEndLine; ++i) {
         QString &text = FItems[i].TextLine;
         switch (AStyle) {
@@ -739,6 +746,7 @@ void TWrenpadLines::SwapLines(int AIndex1, int AIndex2)
 {
     if (AIndex1 < 0 || AIndex1 >= FCount || AIndex2 < 0 || AIndex2 >= FCount || AIndex1 == AIndex2)
         return;
+    ++FChanges;
     std::swap(FItems[AIndex1], FItems[AIndex2]);
 }
 
@@ -936,6 +944,7 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
     if (ABeginLine >= AEndLine)
         return;
     const int count = AEndLine - ABeginLine + 1;
+    ++FChanges;
     std::vector<int> order = SortedOrder(ABeginLine, count);
     std::vector<TWrenpadStringRecord> sorted;
     sorted.reserve(std::size_t(count));
@@ -1120,6 +1129,7 @@ void TWrenpadLines::SetText(const QString &AValue)
 void TWrenpadLines::LoadFromStrings(const QStringList &AStrings)
 {
     TStreamingGuard streaming(FStreaming);
+    ++FChanges;
     BeginUpdate();
     try {
         DoChange(OnBeforeSetText);
@@ -1273,6 +1283,7 @@ void TWrenpadLines::LoadFromFile(const QString &AFileName, TEncoding *AEncoding)
 void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
 {
     TStreamingGuard streaming(FStreaming);
+    ++FChanges;
     FLoadingCancelled = false;
     FDecodingErrors = false;
     FLoadResult = TWrenpadLoadResult::lrFailed;
@@ -1546,6 +1557,8 @@ void TWrenpadLines::SaveToStream(QIODevice *AStream, TEncoding *AEncoding)
     if (AEncoding)
         FEncoding = AEncoding;
     TStreamingGuard streaming(FStreaming, &FSavingToStream);
+    // Saving may trim trailing spaces.
+    ++FChanges;
     if (!AStream || !AStream->isWritable())
         throw EWrenpadLinesException(
             QStringLiteral("The text cannot be written: the stream is not open for writing."));
