@@ -1825,6 +1825,22 @@ private:
         TWrenpadLineSpans Pending;
     };
     TWrenpadSearchFollow FSearchFollow;
+    // The lines that may carry the modified line state since the text was last marked unmodified (a
+    // superset, kept through the line store's notifications), so that marking it unmodified looks at
+    // them only. Unknown after a change the store did not report or past a limit: then every line.
+    struct TWrenpadModifiedLines
+    {
+        bool Known = false;
+        TWrenpadLines *Store = nullptr;
+        std::uint64_t Changes = 0;
+        std::vector<int> Lines;
+    };
+    TWrenpadModifiedLines FModifiedLines;
+    // Follows one notification of the line store: lines AIndex .. AIndex + ACount - 1 inserted
+    // (ADelta > 0), deleted (ADelta < 0) or put (ADelta 0); ACount 0 only counts the change.
+    void ModifiedLinesFollowChange(int AIndex, int ACount, int ADelta);
+    // Gives every line the normal state where it had the modified one.
+    void ClearModifiedLineStates();
     TWrenpadLast FLast;
     TWrenpadCaretHelper FCaretHelper;
     TWrenpadSystemMetrics FSystemMetrics;

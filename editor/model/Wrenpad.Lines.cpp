@@ -470,8 +470,11 @@ int TWrenpadLines::StringLength(int AIndex) const
 
 void TWrenpadLines::IncludeFlag(int AIndex, TWrenpadStringFlag AFlag)
 {
-    if (AIndex >= 0 && AIndex < FCount && int(AFlag) <= 15)
+    if (AIndex >= 0 && AIndex < FCount && int(AFlag) <= 15) {
         FItems[AIndex].Flags.Include(AFlag);
+        if (AFlag == Flag::sfLineStateModified)
+            ++FChanges;
+    }
 }
 
 void TWrenpadLines::ExcludeFlag(int AIndex, TWrenpadStringFlag AFlag)
@@ -627,16 +630,20 @@ void TWrenpadLines::SetLineState(int AIndex, TWrenpadLineState AState)
     if (AIndex < 0 || AIndex >= FCount)
         return;
     TWrenpadStringFlags &flags = FItems[AIndex].Flags;
-    if (AState == TWrenpadLineState::lsNormal)
+    if (AState == TWrenpadLineState::lsNormal) {
         flags.Exclude(Flag::sfLineStateModified).Include(Flag::sfLineStateNormal);
-    else if (AState == TWrenpadLineState::lsModified)
+    } else if (AState == TWrenpadLineState::lsModified) {
         flags.Exclude(Flag::sfLineStateNormal).Include(Flag::sfLineStateModified);
+        ++FChanges;
+    }
 }
 
 void TWrenpadLines::SetLineStates(int AFrom, int ATo, TWrenpadLineState AState)
 {
     AFrom = std::max(AFrom, 0);
     ATo = std::min(ATo, FCount - 1);
+    if (AState == TWrenpadLineState::lsModified)
+        ++FChanges;
     for (int i = AFrom; i <= ATo; ++i) {
         TWrenpadStringFlags &flags = FItems[i].Flags;
         if (AState == TWrenpadLineState::lsNormal) {

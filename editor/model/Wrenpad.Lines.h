@@ -122,7 +122,8 @@ public:
     bool Updating() const { return FUpdateCount > 0; }
     // Grows with every change of the lines' text, number or order: by one for each insert, delete or
     // put notification (raised after the change it reports, or before it for OnBeforePutted), and
-    // for changes that raise none (sorting, trimming, loading, compare fillers). A holder of
+    // for changes that raise none (sorting, trimming, loading, compare fillers, a line marked
+    // modified through SetLineState(s) or IncludeFlag). A holder of
     // something derived from the text that follows the notifications sees the count grow by one for
     // each of them; a larger step means a change it was not told of.
     std::uint64_t Changes() const { return FChanges; }
