@@ -169,6 +169,11 @@ void TCustomWrenpad::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
                 FLines->OnChange(FLines);
             if (FLines->Count() == 0)
                 FLines->Add(QString());
+            // A loaded line carries no line state.
+            FModifiedLines.Known = true;
+            FModifiedLines.Store = FLines;
+            FModifiedLines.Changes = FLines->Changes();
+            FModifiedLines.Lines.clear();
             if (parentWindow) {
                 InitCodeFolding();
                 if (wordWrap && !progress && !FSimpleMode)
