@@ -427,8 +427,7 @@ void TCustomWrenpad::SetModified(bool AValue)
     }
     if (FUndo->Options().Contains(TWrenpadUndoOption::uoGroupUndo) && FUndoList->CanUndo())
         FUndoList->AddGroupBreak();
-    if (FLines->Count() > 0)
-        FLines->SetLineStates(0, FLines->Count() - 1, TWrenpadLineState::lsNormal);
+    ClearModifiedLineStates();
     Repaint();
 }
 

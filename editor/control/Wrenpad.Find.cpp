@@ -62,13 +62,18 @@ bool TCustomWrenpad::IsTextPositionInSearchBlock(const TWrenpadTextPosition &APo
 
 bool TCustomWrenpad::SearchAll(const QString &ASearchText)
 {
-    FSearch->ClearItems();
-    if (!FSearch->Enabled())
+    if (!FSearch->Enabled()) {
+        StopSearchFollow();
+        FSearch->ClearItems();
         return false;
+    }
     const bool replace = !ASearchText.isEmpty();
     QString text = replace ? ASearchText : FSearch->SearchText();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        StopSearchFollow();
+        FSearch->ClearItems();
         return false;
+    }
     const TWrenpadSearchNearOperator &nearOperator = FSearch->NearOperator();
     if (nearOperator.Enabled()) {
         const QString upper = QLocale().toUpper(text);
@@ -90,8 +95,11 @@ bool TCustomWrenpad::SearchAll(const QString &ASearchText)
             CreateSearchEngine(FSearch->Engine());
         }
     }
-    if (!FSearchEngine)
+    if (!FSearchEngine) {
+        StopSearchFollow();
+        FSearch->ClearItems();
         return false;
+    }
     TWrenpadSearchAllRequest request;
     request.Lines = FLines;
     request.Engine = FSearchEngine.get();
@@ -104,22 +112,113 @@ bool TCustomWrenpad::SearchAll(const QString &ASearchText)
         request.WholeWordsOnly = FSearch->Options().Contains(TWrenpadSearchOption::soWholeWordsOnly);
         FPosition.SelectionStart = FPosition.SelectionEnd;
     }
+    // After an edit only the changed lines are searched, where the hits allow it.
+    if (SearchChangedLines(request))
+        return true;
+    FSearch->ClearItems();
     // The block and the comment filter are applied here, where the whole hit is known.
     FSearchAll->SearchAll(request, FSearch->Items());
     FilterSearchItems();
+    StartSearchFollow(request);
     return true;
+}
+
+// Hits that follow the edits
+
+void TCustomWrenpad::StartSearchFollow(const TWrenpadSearchAllRequest &ARequest)
+{
+    StopSearchFollow();
+    // Only the plain search-all over the whole text, with nothing dropped afterwards: the search
+    // block and the comments depend on more than a hit's own line, and another search-all may find
+    // its hits otherwise. A search that stopped on an error found only some of its hits.
+    if (SearchItemsFiltered() || !dynamic_cast<TWrenpadEngineSearchAll *>(FSearchAll.get()) ||
+        !ARequest.Engine->Status().isEmpty() || !ARequest.Engine->MatchesStayInLines())
+        return;
+    TWrenpadSearchFollow &follow = FSearchFollow;
+    follow.Active = true;
+    follow.Lines = FLines;
+    follow.Changes = FLines->Changes();
+    follow.Engine = ARequest.Engine;
+    follow.Kind = ARequest.Engine->Engine();
+    follow.Pattern = ARequest.Pattern;
+    follow.CaseSensitive = ARequest.CaseSensitive;
+    follow.WholeWordsOnly = ARequest.WholeWordsOnly;
+    follow.Pending.Clear();
+    FSearch->FollowText();
+}
+
+void TCustomWrenpad::StopSearchFollow()
+{
+    FSearchFollow.Active = false;
+    FSearchFollow.Engine = nullptr;
+    FSearchFollow.Pending.Clear();
+}
+
+bool TCustomWrenpad::SearchFollowsChange()
+{
+    TWrenpadSearchFollow &follow = FSearchFollow;
+    if (!follow.Active)
+        return false;
+    // Each notification comes with one change; more mean one went by unreported (a sort, a load).
+    if (follow.Lines != FLines || FLines->Changes() != follow.Changes + 1 || !FSearch->FollowingText()) {
+        StopSearchFollow();
+        return false;
+    }
+    follow.Changes = FLines->Changes();
+    return true;
+}
+
+bool TCustomWrenpad::SearchChangedLines(const TWrenpadSearchAllRequest &ARequest)
+{
+    TWrenpadSearchFollow &follow = FSearchFollow;
+    if (!follow.Active || follow.Lines != FLines || FLines->Changes() != follow.Changes ||
+        !FSearch->FollowingText() || follow.Engine != ARequest.Engine ||
+        follow.Kind != ARequest.Engine->Engine() || follow.Pattern != ARequest.Pattern ||
+        follow.CaseSensitive != ARequest.CaseSensitive || follow.WholeWordsOnly != ARequest.WholeWordsOnly ||
+        SearchItemsFiltered() || !dynamic_cast<TWrenpadEngineSearchAll *>(FSearchAll.get()))
+        return false;
+    TWrenpadSearchBase &engine = *ARequest.Engine;
+    // As the whole search sets them; the same values leave the engine's prepared pattern alone.
+    engine.SetPattern(ARequest.Pattern);
+    if (engine.CaseSensitive() != ARequest.CaseSensitive)
+        engine.SetCaseSensitive(ARequest.CaseSensitive);
+    engine.SetWholeWordsOnly(ARequest.WholeWordsOnly);
+    if (follow.Pending.Empty())
+        return true;
+    if (!engine.MatchesStayInLines())
+        return false;
+    std::vector<TWrenpadLineMatch> matches;
+    std::vector<TWrenpadSearchItem> hits;
+    for (const auto &[first, last] : follow.Pending.Take()) {
+        matches.clear();
+        if (!engine.SearchLineRange(*FLines, first, last, matches))
+            return false;
+        hits.clear();
+        hits.reserve(matches.size());
+        for (const TWrenpadLineMatch &match : matches)
+            hits.push_back({{match.Char, match.Line}, {match.Char + match.Length, match.Line}});
+        FSearch->ReplaceLineHits(first, last, hits);
+    }
+    // The engine's own offsets belong to the text of its last whole search.
+    engine.Clear();
+    return true;
+}
+
+bool TCustomWrenpad::SearchItemsFiltered() const
+{
+    return FSearch->InSelection().Active() ||
+           (FSearch->Options().Contains(TWrenpadSearchOption::soIgnoreComments) && FHighlighter->Loaded() &&
+            !FSimpleMode);
 }
 
 void TCustomWrenpad::FilterSearchItems()
 {
     std::vector<TWrenpadSearchItem> &items = FSearch->Items();
-    if (items.empty())
+    if (items.empty() || !SearchItemsFiltered())
         return;
     const bool inSelection = FSearch->InSelection().Active();
     const bool ignoreComments = FSearch->Options().Contains(TWrenpadSearchOption::soIgnoreComments) &&
                                 FHighlighter->Loaded() && !FSimpleMode;
-    if (!inSelection && !ignoreComments)
-        return;
     const TWrenpadTextPosition blockStart = FSearch->InSelection().SelectionStartPosition();
     const TWrenpadTextPosition blockEnd = FSearch->InSelection().SelectionEndPosition();
     const bool column = FSelection->ActiveMode() != TWrenpadSelectionMode::smNormal;

@@ -169,6 +169,11 @@ void TCustomWrenpad::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
                 FLines->OnChange(FLines);
             if (FLines->Count() == 0)
                 FLines->Add(QString());
+            // A loaded line carries no line state.
+            FModifiedLines.Known = true;
+            FModifiedLines.Store = FLines;
+            FModifiedLines.Changes = FLines->Changes();
+            FModifiedLines.Lines.clear();
             if (parentWindow) {
                 InitCodeFolding();
                 if (wordWrap && !progress && !FSimpleMode)
@@ -313,6 +318,12 @@ void TCustomWrenpad::LinesChanged()
 
 void TCustomWrenpad::LinesCleared()
 {
+    StopSearchFollow();
+    // No line is left to carry a state.
+    FModifiedLines.Known = true;
+    FModifiedLines.Store = FLines;
+    FModifiedLines.Changes = FLines->Changes();
+    FModifiedLines.Lines.clear();
     // The occurrences and the edited word of a sync edit belonged to the former text.
     if (FSyncEdit->Visible())
         FSyncEdit->SetVisible(false);
@@ -368,6 +379,12 @@ void MarksFollowInsertion(TWrenpadMarkList &AList, int AIndex, int ACount, int A
 
 void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
 {
+    // The hits of the deleted lines go, those after them move up.
+    if (SearchFollowsChange()) {
+        FSearch->HitLinesDeleted(AIndex, ACount);
+        FSearchFollow.Pending.Deleted(AIndex, ACount);
+    }
+    ModifiedLinesFollowChange(AIndex, ACount, -ACount);
     if (OnLinesDeleted)
         OnLinesDeleted(this, AIndex, ACount);
     if (!FSimpleMode && FCodeFolding->Visible()) {
@@ -423,6 +440,12 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
 
 void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
 {
+    if (SearchFollowsChange()) {
+        FSearch->HitLinesInserted(AIndex, ACount);
+        FSearchFollow.Pending.Inserted(AIndex, ACount);
+        FSearchFollow.Pending.Add(AIndex, AIndex + ACount - 1);
+    }
+    ModifiedLinesFollowChange(AIndex, ACount, ACount);
     const bool streaming = FLines->Streaming();
     if (!streaming) {
         MarksFollowInsertion(*FBookmarkList, AIndex, ACount, FLines->Count());
@@ -469,6 +492,9 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
 
 void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
 {
+    if (SearchFollowsChange())
+        FSearchFollow.Pending.Add(AIndex, AIndex + ACount - 1);
+    ModifiedLinesFollowChange(AIndex, ACount, 0);
     // A line replaced in place keeps its rows unless it wraps; the end of an update measures and
     // tokenizes it again.
     std::optional<TWrenpadViewPositions> follow = PositionsToFollow();
@@ -490,6 +516,65 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
     Repaint();
 }
 
+// Line states
+
+void TCustomWrenpad::ModifiedLinesFollowChange(int AIndex, int ACount, int ADelta)
+{
+    TWrenpadModifiedLines &modified = FModifiedLines;
+    if (!modified.Known)
+        return;
+    // One change per notification; more mean one went by unreported (a sort marks its lines).
+    if (modified.Store != FLines || FLines->Changes() != modified.Changes + 1) {
+        modified.Known = false;
+        modified.Lines.clear();
+        return;
+    }
+    modified.Changes = FLines->Changes();
+    if (ACount <= 0)
+        return;
+    // Enough to stay well below a look at every line of a large text.
+    constexpr std::size_t limit = 1 << 16;
+    std::vector<int> &lines = modified.Lines;
+    if (ADelta < 0) {
+        std::erase_if(lines, [&](int ALine) { return ALine >= AIndex && ALine < AIndex + ACount; });
+        for (int &line : lines)
+            if (line >= AIndex + ACount)
+                line -= ACount;
+        return;
+    }
+    if (ADelta > 0)
+        for (int &line : lines)
+            if (line >= AIndex)
+                line += ACount;
+    if (lines.size() + std::size_t(ACount) > limit) {
+        modified.Known = false;
+        lines.clear();
+        return;
+    }
+    for (int i = 0; i < ACount; ++i)
+        lines.push_back(AIndex + i);
+}
+
+void TCustomWrenpad::ClearModifiedLineStates()
+{
+    TWrenpadModifiedLines &modified = FModifiedLines;
+    const int count = FLines->Count();
+    if (modified.Known && modified.Store == FLines && modified.Changes == FLines->Changes()) {
+        std::vector<int> &lines = modified.Lines;
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        for (const int line : lines)
+            if (line < count)
+                FLines->SetLineStates(line, line, TWrenpadLineState::lsNormal);
+    } else if (count > 0) {
+        FLines->SetLineStates(0, count - 1, TWrenpadLineState::lsNormal);
+    }
+    modified.Known = true;
+    modified.Store = FLines;
+    modified.Changes = FLines->Changes();
+    modified.Lines.clear();
+}
+
 // Views sharing a line store
 
 bool TCustomWrenpad::AnotherViewEditing() const
@@ -507,6 +592,9 @@ bool TCustomWrenpad::AnotherViewEditing() const
 
 void TCustomWrenpad::LinesBeforePutted(int AIndex)
 {
+    // Counted like every notification; the line is searched again once it is put.
+    SearchFollowsChange();
+    ModifiedLinesFollowChange(AIndex, 0, 0);
     // What the line held, so that positions on it can follow the characters that stay.
     FFollowed.Line = -1;
     if (AIndex < FLines->Count() && AnotherViewEditing()) {

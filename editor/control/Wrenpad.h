@@ -1706,6 +1706,17 @@ private:
     // Find and replace: private steps (Wrenpad.Find.cpp)
     // Drops the hits that the search block or the comment filter exclude.
     void FilterSearchItems();
+    // Whether FilterSearchItems drops any hits (the search block or the comment filter is on).
+    bool SearchItemsFiltered() const;
+    // Hits that follow the edits: after a whole search whose hits stay in their lines, the line
+    // store's notifications move them and SearchAll searches only the lines changed since.
+    void StartSearchFollow(const TWrenpadSearchAllRequest &ARequest);
+    void StopSearchFollow();
+    // Called for each notification of the line store: false (and the following stopped) when a
+    // change went by unreported.
+    bool SearchFollowsChange();
+    // Brings the hits in step by searching the changed lines; false when a whole search is needed.
+    bool SearchChangedLines(const TWrenpadSearchAllRequest &ARequest);
     // Puts AText in place of the selection (or runs the line action) in one undo step.
     void ReplaceSelection(const QString &AText, TWrenpadReplaceTextAction AAction);
     // The regular-expression replacement of a hit, expanded where the hit stands in the text.
@@ -1804,6 +1815,37 @@ private:
     TWrenpadRowsKey FRowsKey;
     TWrenpadLineSpans FRowsPending;
     TWrenpadLineSpans FRangesPending;
+    // What the hits that follow the edits were found with, the line store and its change count
+    // they are in step with, and the lines changed since they were last searched.
+    struct TWrenpadSearchFollow
+    {
+        bool Active = false;
+        TWrenpadLines *Lines = nullptr;
+        std::uint64_t Changes = 0;
+        const TWrenpadSearchBase *Engine = nullptr;
+        TWrenpadSearchEngine Kind = TWrenpadSearchEngine::seNormal;
+        QString Pattern;
+        bool CaseSensitive = false;
+        bool WholeWordsOnly = false;
+        TWrenpadLineSpans Pending;
+    };
+    TWrenpadSearchFollow FSearchFollow;
+    // The lines that may carry the modified line state since the text was last marked unmodified (a
+    // superset, kept through the line store's notifications), so that marking it unmodified looks at
+    // them only. Unknown after a change the store did not report or past a limit: then every line.
+    struct TWrenpadModifiedLines
+    {
+        bool Known = false;
+        TWrenpadLines *Store = nullptr;
+        std::uint64_t Changes = 0;
+        std::vector<int> Lines;
+    };
+    TWrenpadModifiedLines FModifiedLines;
+    // Follows one notification of the line store: lines AIndex .. AIndex + ACount - 1 inserted
+    // (ADelta > 0), deleted (ADelta < 0) or put (ADelta 0); ACount 0 only counts the change.
+    void ModifiedLinesFollowChange(int AIndex, int ACount, int ADelta);
+    // Gives every line the normal state where it had the modified one.
+    void ClearModifiedLineStates();
     TWrenpadLast FLast;
     TWrenpadCaretHelper FCaretHelper;
     TWrenpadSystemMetrics FSystemMetrics;

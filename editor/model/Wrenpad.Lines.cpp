@@ -450,12 +450,15 @@ void TWrenpadLines::InsertLine(int AIndex, TWrenpadStringFlag AFlag)
     LongestLineInserted(AIndex, 1);
     if (AFlag != Flag::sfEmptyLine)
         DoListChange(OnInserted, AIndex, 1);
+    else
+        ++FChanges;
 }
 
 void TWrenpadLines::InsertCompareFillers(const std::vector<int> &ARows)
 {
     if (ARows.empty())
         return;
+    ++FChanges;
     const int added = int(ARows.size());
     if (std::int64_t(FCount) + added > std::numeric_limits<int>::max())
         throw EListError(ListCapacityError);
@@ -552,12 +555,14 @@ void TWrenpadLines::Clear()
         return;
     const bool hadLines = FCount > 0;
     ReleaseAll();
+    ++FChanges;
     if (hadLines)
         DoChange(OnCleared);
 }
 
 void TWrenpadLines::ClearCompareFlags()
 {
+    ++FChanges;
     int kept = 0;
     for (int i = 0; i < FCount; ++i) {
         TWrenpadStringRecord &record = FItems[i];
@@ -594,8 +599,11 @@ int TWrenpadLines::StringLength(int AIndex) const
 
 void TWrenpadLines::IncludeFlag(int AIndex, TWrenpadStringFlag AFlag)
 {
-    if (AIndex >= 0 && AIndex < FCount && int(AFlag) <= 15)
+    if (AIndex >= 0 && AIndex < FCount && int(AFlag) <= 15) {
         FItems[AIndex].Flags.Include(AFlag);
+        if (AFlag == Flag::sfLineStateModified)
+            ++FChanges;
+    }
 }
 
 void TWrenpadLines::ExcludeFlag(int AIndex, TWrenpadStringFlag AFlag)
@@ -751,16 +759,20 @@ void TWrenpadLines::SetLineState(int AIndex, TWrenpadLineState AState)
     if (AIndex < 0 || AIndex >= FCount)
         return;
     TWrenpadStringFlags &flags = FItems[AIndex].Flags;
-    if (AState == TWrenpadLineState::lsNormal)
+    if (AState == TWrenpadLineState::lsNormal) {
         flags.Exclude(Flag::sfLineStateModified).Include(Flag::sfLineStateNormal);
-    else if (AState == TWrenpadLineState::lsModified)
+    } else if (AState == TWrenpadLineState::lsModified) {
         flags.Exclude(Flag::sfLineStateNormal).Include(Flag::sfLineStateModified);
+        ++FChanges;
+    }
 }
 
 void TWrenpadLines::SetLineStates(int AFrom, int ATo, TWrenpadLineState AState)
 {
     AFrom = std::max(AFrom, 0);
     ATo = std::min(ATo, FCount - 1);
+    if (AState == TWrenpadLineState::lsModified)
+        ++FChanges;
     for (int i = AFrom; i <= ATo; ++i) {
         TWrenpadStringFlags &flags = FItems[i].Flags;
         if (AState == TWrenpadLineState::lsNormal) {
@@ -823,6 +835,7 @@ void TWrenpadLines::SetLineBreakFlags(TWrenpadLineBreak ALineBreak)
 {
     const bool cr = ALineBreak != TWrenpadLineBreak::lbLF;
     const bool lf = ALineBreak != TWrenpadLineBreak::lbCR;
+    ++FChanges;
     for (int i = 0; i < FCount; ++i)
         FItems[i].Flags.Set(Flag::sfLineBreakCR, cr).Set(Flag::sfLineBreakLF, lf);
 }
@@ -843,6 +856,7 @@ void TWrenpadLines::Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine)
 {
     ABeginLine = std::max(ABeginLine, 0);
     AEndLine = std::min(AEndLine, FCount - 1);
+    ++FChanges;
     for (int i = ABeginLine; i <= AEndLine; ++i) {
         QString &text = FItems[i].TextLine;
         switch (AStyle) {
@@ -868,6 +882,7 @@ void TWrenpadLines::SwapLines(int AIndex1, int AIndex2)
 {
     if (AIndex1 < 0 || AIndex1 >= FCount || AIndex2 < 0 || AIndex2 >= FCount || AIndex1 == AIndex2)
         return;
+    ++FChanges;
     std::swap(FItems[AIndex1], FItems[AIndex2]);
 }
 
@@ -1065,6 +1080,7 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
     if (ABeginLine >= AEndLine)
         return;
     const int count = AEndLine - ABeginLine + 1;
+    ++FChanges;
     std::vector<int> order = SortedOrder(ABeginLine, count);
     std::vector<TWrenpadStringRecord> sorted;
     sorted.reserve(std::size_t(count));
@@ -1249,6 +1265,7 @@ void TWrenpadLines::SetText(const QString &AValue)
 void TWrenpadLines::LoadFromStrings(const QStringList &AStrings)
 {
     TStreamingGuard streaming(FStreaming);
+    ++FChanges;
     BeginUpdate();
     try {
         DoChange(OnBeforeSetText);
@@ -1402,6 +1419,7 @@ void TWrenpadLines::LoadFromFile(const QString &AFileName, TEncoding *AEncoding)
 void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
 {
     TStreamingGuard streaming(FStreaming);
+    ++FChanges;
     FLoadingCancelled = false;
     FDecodingErrors = false;
     FLoadResult = TWrenpadLoadResult::lrFailed;
@@ -1744,6 +1762,8 @@ void TWrenpadLines::SaveToStream(QIODevice *AStream, TEncoding *AEncoding)
     if (AEncoding)
         FEncoding = AEncoding;
     TStreamingGuard streaming(FStreaming, &FSavingToStream);
+    // Saving may trim trailing spaces.
+    ++FChanges;
     if (!AStream || !AStream->isWritable())
         throw EWrenpadLinesException(
             QStringLiteral("The text cannot be written: the stream is not open for writing."));

@@ -120,6 +120,13 @@ public:
     void SetLineStates(int AFrom, int ATo, TWrenpadLineState AState);
     bool InternationalCharacterFound(int &AChar, int &ALine) const;
     bool Updating() const { return FUpdateCount > 0; }
+    // Grows with every change of the lines' text, number or order: by one for each insert, delete or
+    // put notification (raised after the change it reports, or before it for OnBeforePutted), and
+    // for changes that raise none (sorting, trimming, loading, compare fillers, a line marked
+    // modified through SetLineState(s) or IncludeFlag). A holder of
+    // something derived from the text that follows the notifications sees the count grow by one for
+    // each of them; a larger step means a change it was not told of.
+    std::uint64_t Changes() const { return FChanges; }
 
     // Changing lines
     void SetStrings(int AIndex, const QString &AValue);
@@ -246,6 +253,7 @@ private:
     }
     void DoListChange(const TStringListChangeEvent &AEvent, int AIndex, int ACount)
     {
+        ++FChanges;
         if (AEvent)
             AEvent(this, AIndex, ACount);
     }
@@ -273,6 +281,7 @@ private:
     std::uint8_t FUnknownCharHigh = 0;
     int FIndexOfLongestLine = -1;
     int FUpdateCount = 0;
+    std::uint64_t FChanges = 0;
     TWrenpadLoadResult FLoadResult = TWrenpadLoadResult::lrNone;
     bool FDecodingErrors = false;
     std::unique_ptr<QCollator> FCollator;

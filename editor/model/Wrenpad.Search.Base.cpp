@@ -35,6 +35,11 @@ void TWrenpadSearchBase::Clear()
     std::vector<int>().swap(FResults);
 }
 
+bool TWrenpadSearchBase::SearchLineRange(TWrenpadLines &, int, int, std::vector<TWrenpadLineMatch> &)
+{
+    return false;
+}
+
 TWrenpadBreakLengths::TWrenpadBreakLengths(const TWrenpadLines &ALines)
     : FLast(ALines.Count() - 1), FLastLength(ALines.LineBreakLength(FLast)),
       FDefault(ALines.LineBreak() == TWrenpadLineBreak::lbCRLF ? 2 : 1)

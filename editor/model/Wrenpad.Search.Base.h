@@ -10,6 +10,17 @@
 #include <vector>
 
 class TWrenpadLines;
+struct TWrenpadStringRecord;
+
+// A match found in one line: its line, its first character (from 1) and its length.
+struct TWrenpadLineMatch
+{
+    int Line = 0;
+    int Char = 1;
+    int Length = 0;
+
+    friend bool operator==(const TWrenpadLineMatch &, const TWrenpadLineMatch &) = default;
+};
 
 class TWrenpadSearchBase
 {
@@ -40,6 +51,15 @@ public:
     // Searches the whole text of ALines, keeps every match and returns their count.
     virtual int SearchAll(TWrenpadLines &ALines) = 0;
     virtual void Clear();
+
+    // Whether every match of the pattern as set lies inside one line and depends on that line's
+    // text alone, so that after an edit only the changed lines need searching again.
+    virtual bool MatchesStayInLines() { return false; }
+    // Appends the matches in lines AFirst..ALast to AMatches in text order: exactly those SearchAll
+    // finds in these lines, found without the others and without touching the kept matches. False
+    // when the matches do not stay in lines or the search stopped on an error (Status tells which).
+    virtual bool SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                 std::vector<TWrenpadLineMatch> &AMatches);
 
 protected:
     virtual void CaseSensitiveChanged() = 0;

@@ -283,11 +283,13 @@ int TWrenpadNormalSearch::Next()
     return int(start + 1);
 }
 
-void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
+template <typename TAdd>
+void TWrenpadNormalSearch::SearchLines(std::span<const TWrenpadStringRecord> AItems,
+                                       const TWrenpadBreakLengths &ABreakLength, TAdd &&AAdd)
 {
     const qsizetype m = FPatternLength;
     const char16_t *pattern = reinterpret_cast<const char16_t *>(FLineTable.Pattern.utf16());
-    const auto items = ALines.Items();
+    const auto items = AItems;
     // Without case sensitivity a pattern without surrogates is compared unit by unit through the
     // lower-case table, so that the lines need no lower-cased copy. A surrogate pair lowers as one
     // character, so such a pattern searches lower-cased copies of the lines instead.
@@ -295,15 +297,7 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
         return QChar::isSurrogate(C);
     });
     const bool lowerLines = !FCaseSensitive && !lowerEachUnit;
-    const TWrenpadBreakLengths breakLength(ALines);
-
-    auto add = [&](qsizetype AOffset) {
-        if (AOffset >= std::numeric_limits<int>::max())
-            return false;
-        FResults.push_back(int(AOffset + 1));
-        ++FCount;
-        return true;
-    };
+    const TWrenpadBreakLengths &breakLength = ABreakLength;
 
     if (!lowerLines) {
         const TUnfoldTable &unfold = UnfoldTable();
@@ -324,14 +318,14 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
             // Each window the probe lets through is compared in full; a match moves past itself.
             auto scan = [&](auto AUnit) {
                 WrenpadScanLines(items, breakLength, probe, m,
-                                 [&](int, const char16_t *AText, qsizetype ALength, qsizetype ALineStart,
-                                     qsizetype AStart) -> qsizetype {
+                                 [&](int ALine, const char16_t *AText, qsizetype ALength,
+                                     qsizetype ALineStart, qsizetype AStart) -> qsizetype {
                                      for (qsizetype k = 0; k < m; ++k)
                                          if (AUnit(AText[AStart + k]) != pattern[k])
                                              return AStart + 1;
                                      if (FWholeWordsOnly && !IsWholeWord(AText, ALength, AStart, m))
                                          return AStart + 1;
-                                     return add(ALineStart + AStart) ? AStart + m : -1;
+                                     return AAdd(ALine, ALineStart, AStart) ? AStart + m : -1;
                                  });
             };
             if (lowerEachUnit)
@@ -366,7 +360,7 @@ void TWrenpadNormalSearch::SearchLines(TWrenpadLines &ALines)
                         QuickNext(pattern, m, shift, lookAt, FWholeWordsOnly, text, n, run, AUnit);
                     if (start < 0)
                         break;
-                    if (!add(lineStart + start))
+                    if (!AAdd(i, lineStart, start))
                         return;
                 }
             }
@@ -473,9 +467,44 @@ int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
         // A match may span lines: search the joined text.
         SearchJoined(ALines);
     } else {
-        SearchLines(ALines);
+        SearchLines(ALines.Items(), TWrenpadBreakLengths(ALines),
+                    [&](int, qsizetype ALineStart, qsizetype AStart) {
+                        const qsizetype offset = ALineStart + AStart;
+                        if (offset >= std::numeric_limits<int>::max())
+                            return false;
+                        FResults.push_back(int(offset + 1));
+                        ++FCount;
+                        return true;
+                    });
     }
     if (FLineBuffer.size() > 65536)
         std::vector<char16_t>().swap(FLineBuffer);
     return ResultCount();
+}
+
+bool TWrenpadNormalSearch::MatchesStayInLines()
+{
+    return !FPattern.isEmpty() && !HasLineBreak(FPattern);
+}
+
+bool TWrenpadNormalSearch::SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                           std::vector<TWrenpadLineMatch> &AMatches)
+{
+    AFirst = qMax(AFirst, 0);
+    ALast = qMin(ALast, ALines.Count() - 1);
+    if (!MatchesStayInLines())
+        return false;
+    if (AFirst > ALast)
+        return true;
+    InitShiftTable();
+    const int length = FPatternLength;
+    // Offsets in the joined text play no part: each match is placed by its line and start.
+    SearchLines(ALines.Items().subspan(std::size_t(AFirst), std::size_t(ALast - AFirst + 1)),
+                TWrenpadBreakLengths(ALines), [&](int ALine, qsizetype, qsizetype AStart) {
+                    AMatches.push_back({AFirst + ALine, int(AStart) + 1, length});
+                    return true;
+                });
+    if (FLineBuffer.size() > 65536)
+        std::vector<char16_t>().swap(FLineBuffer);
+    return true;
 }

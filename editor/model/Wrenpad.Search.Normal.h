@@ -11,6 +11,7 @@
 #include "editor/model/Wrenpad.Search.Base.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 class TWrenpadNormalSearch : public TWrenpadSearchBase
@@ -30,6 +31,10 @@ public:
     int GetLength(int AIndex) const override;
     void SetPattern(const QString &AValue) override;
     int SearchAll(TWrenpadLines &ALines) override;
+    // A pattern without a line break stays in a line.
+    bool MatchesStayInLines() override;
+    bool SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                         std::vector<TWrenpadLineMatch> &AMatches) override;
 
     // The 1-based offset of the first match in AText, 0 when there is none; Next gives the
     // following ones (matches never overlap). The engine keeps its own copy of AText until the next
@@ -54,8 +59,12 @@ private:
     // Both tables for the current pattern: as the joined text holds it and as the lines hold it
     // (NUL as character 26, character 26 as its substitute).
     void InitShiftTable();
-    // Searches each line on its own; for patterns without line breaks, which cannot span lines.
-    void SearchLines(TWrenpadLines &ALines);
+    // Searches each line of AItems on its own; for patterns without line breaks, which cannot span
+    // lines. AAdd(line index in AItems, 0-based start of that line in the joined text, 0-based start
+    // in the line) takes each match in text order and returns false to stop the search.
+    template <typename TAdd>
+    void SearchLines(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreakLength,
+                     TAdd &&AAdd);
     // Searches the joined text, a piece at a time; for patterns with line breaks.
     void SearchJoined(TWrenpadLines &ALines);
 

@@ -69,7 +69,15 @@ int TWrenpadRegexSearch::SearchAll(TWrenpadLines &ALines)
         if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
         if (FRegEx->CanMatchLineByLine()) {
-            SearchLineByLine(ALines);
+            SearchLineByLine(ALines.Items(), TWrenpadBreakLengths(ALines),
+                             [this](int, qsizetype ALineStart, int AIndex, int ALength) {
+                                 const qsizetype offset = ALineStart + AIndex;
+                                 if (offset > std::numeric_limits<int>::max())
+                                     return false;
+                                 FResults.push_back(int(offset));
+                                 FLengths.push_back(ALength);
+                                 return true;
+                             });
             return ResultCount();
         }
         // The joined text goes to the expression in pieces of whole lines, each with what is left
@@ -111,30 +119,31 @@ int TWrenpadRegexSearch::SearchAll(TWrenpadLines &ALines)
     return ResultCount();
 }
 
-void TWrenpadRegexSearch::SearchLineByLine(TWrenpadLines &ALines)
+void TWrenpadRegexSearch::SearchLineByLine(std::span<const TWrenpadStringRecord> AItems,
+                                           const TWrenpadBreakLengths &ABreakLength,
+                                           const TLineMatchSink &AAdd)
 {
     // No match spans a line break here, so each line is matched where it is kept, with no joined
     // copy; positions are those of the joined text all the same.
-    const auto items = ALines.Items();
+    const auto items = AItems;
     const QString &prefix = FRegEx->RequiredPrefix();
     const char16_t *prefixUnits = reinterpret_cast<const char16_t *>(prefix.utf16());
     const qsizetype prefixLength = prefix.size();
     qsizetype lineStart = 0;
+    int currentLine = 0;
     bool full = false;
     const std::function<bool(int, int)> add = [&](int AIndex, int ALength) {
-        const qsizetype offset = lineStart + AIndex;
-        if (offset > std::numeric_limits<int>::max()) {
+        if (!AAdd(currentLine, lineStart, AIndex, ALength)) {
             full = true;
             return false;
         }
-        FResults.push_back(int(offset));
-        FLengths.push_back(ALength);
         return true;
     };
     QString converted;
     // Matches line ALine from the 0-based AFrom on, where a match can first begin; what stands
     // before it is still seen by the expression.
     auto matchLine = [&](int ALine, qsizetype AFrom) {
+        currentLine = ALine;
         const QString &line = items[std::size_t(ALine)].TextLine;
         const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
         if (HasMemoryForms(text, line.size())) {
@@ -144,7 +153,7 @@ void TWrenpadRegexSearch::SearchLineByLine(TWrenpadLines &ALines)
             FRegEx->ForEachMatch(line, add, int(AFrom) + 1);
         }
     };
-    const TWrenpadBreakLengths breakLength(ALines);
+    const TWrenpadBreakLengths &breakLength = ABreakLength;
     const TWrenpadProbe probe = prefixLength > 0
                                     ? WrenpadChooseProbe(prefixLength,
                                                          [&](qsizetype AIndex, char16_t *AForms) {
@@ -179,4 +188,40 @@ void TWrenpadRegexSearch::SearchLineByLine(TWrenpadLines &ALines)
             matchLine(i, 0);
         lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
     }
+}
+
+bool TWrenpadRegexSearch::MatchesStayInLines()
+{
+    try {
+        if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
+            FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
+        return FRegEx->CanMatchLineByLine();
+    } catch (const Exception &) {
+        // An invalid expression: SearchAll tells why.
+        return false;
+    }
+}
+
+bool TWrenpadRegexSearch::SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                          std::vector<TWrenpadLineMatch> &AMatches)
+{
+    AFirst = qMax(AFirst, 0);
+    ALast = qMin(ALast, ALines.Count() - 1);
+    if (!MatchesStayInLines())
+        return false;
+    if (AFirst > ALast)
+        return true;
+    try {
+        SearchLineByLine(ALines.Items().subspan(std::size_t(AFirst), std::size_t(ALast - AFirst + 1)),
+                         TWrenpadBreakLengths(ALines), [&](int ALine, qsizetype, int AIndex, int ALength) {
+                             AMatches.push_back({AFirst + ALine, AIndex, ALength});
+                             return true;
+                         });
+    } catch (const Exception &E) {
+        // A match limit reached: a whole search stops there, so the kept matches after it would not
+        // be its matches.
+        FStatus = E.Message();
+        return false;
+    }
+    return true;
 }

@@ -5,7 +5,9 @@
 #include "editor/model/Wrenpad.Search.Base.h"
 #include "platform/RegEx.h"
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TWrenpadRegexSearch : public TWrenpadSearchBase
@@ -24,6 +26,10 @@ public:
     // the matches found before stay.
     int SearchAll(TWrenpadLines &ALines) override;
     void Clear() override;
+    // An expression that cannot match across a line break stays in a line.
+    bool MatchesStayInLines() override;
+    bool SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                         std::vector<TWrenpadLineMatch> &AMatches) override;
 
 protected:
     void CaseSensitiveChanged() override;
@@ -32,8 +38,13 @@ protected:
     std::vector<int> FLengths;
 
 private:
-    // Search-all when the expression cannot match across a line break.
-    void SearchLineByLine(TWrenpadLines &ALines);
+    // (line index in the lines searched, 0-based start of that line in the joined text, 1-based
+    // index of the match in the line, length); false stops the search.
+    using TLineMatchSink = std::function<bool(int ALine, qsizetype ALineStart, int AIndex, int ALength)>;
+    // Matches each line of AItems on its own, for an expression that cannot match across a line
+    // break.
+    void SearchLineByLine(std::span<const TWrenpadStringRecord> AItems,
+                          const TWrenpadBreakLengths &ABreakLength, const TLineMatchSink &AAdd);
 
     // The compiled expression of the last search, kept while pattern and options stay.
     std::unique_ptr<TRegEx> FRegEx;

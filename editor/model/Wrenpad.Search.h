@@ -61,9 +61,25 @@ public:
     void SetOnChange(TWrenpadSearchChangeEvent AValue);
     TWrenpadSearchChangeEvent OnChange;
 
-    // The hits in text order; the control fills them.
-    std::vector<TWrenpadSearchItem> &Items() { return FItems; }
-    const std::vector<TWrenpadSearchItem> &Items() const { return FItems; }
+    // The hits in text order; the control fills them. While the hits follow the text (see
+    // FollowText) the vector is made again from the kept hits once an edit has moved them; a change
+    // made through it lasts until then, as it lasted until the next search before.
+    std::vector<TWrenpadSearchItem> &Items() { return CurrentItems(); }
+    const std::vector<TWrenpadSearchItem> &Items() const { return CurrentItems(); }
+
+    // Hits that follow the text: after a search whose hits each lie in one line and depend on that
+    // line alone, the control keeps them in step with the edits instead of searching the whole text
+    // again. FollowText takes the current hits (in text order, each in one line) into runs whose
+    // lines are counted from a base of their own, so that moving every hit after an edit changes
+    // one base per run. HitLinesInserted and HitLinesDeleted move the hits with the lines (the hits
+    // of deleted lines go); ReplaceLineHits puts the hits found again in lines AFirst..ALast in
+    // place of their old ones. ClearItems ends the following.
+    void FollowText();
+    bool FollowingText() const { return FFollowing; }
+    void HitLinesInserted(int AIndex, int ACount);
+    void HitLinesDeleted(int AIndex, int ACount);
+    // AHits in text order, each in one of the lines AFirst..ALast.
+    void ReplaceLineHits(int AFirst, int ALast, const std::vector<TWrenpadSearchItem> &AHits);
     // The current hit; set by the control.
     int ItemIndex = 0;
 
@@ -85,6 +101,21 @@ protected:
 private:
     void DoChange(TWrenpadSearchChanges AEvent);
 
+    // A run of consecutive hits; the line of each is Base plus the line it holds.
+    struct THitRun
+    {
+        int Base = 0;
+        std::vector<TWrenpadSearchItem> Hits;
+    };
+    static int HitLine(const THitRun &ARun, const TWrenpadSearchItem &AHit)
+    {
+        return ARun.Base + AHit.BeginTextPosition.Line;
+    }
+    // The first run with a hit in line ALine or after it.
+    std::vector<THitRun>::iterator FirstRunReaching(int ALine);
+    // The hits of the runs after an edit has moved them, else the vector as it stands.
+    std::vector<TWrenpadSearchItem> &CurrentItems() const;
+
     bool FEnabled = true;
     TWrenpadSearchEngine FEngine = TWrenpadSearchEngine::seNormal;
     TWrenpadSearchInSelection FInSelection;
@@ -96,7 +127,13 @@ private:
     TWrenpadResultPosition FResultPosition = TWrenpadResultPosition::rpMiddle;
     QString FSearchText;
     bool FVisible = false;
-    std::vector<TWrenpadSearchItem> FItems;
+    mutable std::vector<TWrenpadSearchItem> FItems;
+    bool FFollowing = false;
+    // The runs have changed since FItems was made from them.
+    mutable bool FItemsStale = false;
+    std::vector<THitRun> FRuns;
+    // A run that grows past twice this length is split.
+    std::size_t FRunLength = 0;
 };
 
 // A new engine of kind AEngine, with its Engine set to the kind: seNormal and seExtended the normal

@@ -357,6 +357,135 @@ TEST_F(WrenpadFindTest, FirstLastAndSelectSearchItem)
     EXPECT_FALSE(Editor.SelectSearchItem(-1));
 }
 
+// After every edit the hits equal those of a whole new search over the text, whether the control
+// follows them (engines whose hits stay in their lines) or searches the whole text again (hits that
+// can span lines): typed characters, line breaks, deletions, pastes and replaced ranges, undo and
+// redo, lines changed through the store directly, and changes the store reports to nobody (sorting,
+// swapped lines).
+TEST_F(WrenpadFindTest, HitsAfterEachEditEqualAWholeSearch)
+{
+    namespace K = TKeyCommands;
+    using E = TWrenpadSearchEngine;
+    struct TCase
+    {
+        E Engine;
+        QString Pattern;
+        TWrenpadSearchOptions Options;
+        bool Follows;
+    };
+    const QString grin = QString::fromUtf16(u"\U0001F600");
+    const TCase cases[] = {
+        {E::seNormal, QStringLiteral("ab"), {}, true},
+        {E::seNormal, QStringLiteral("ab"), {Opt::soCaseSensitive, Opt::soWholeWordsOnly}, true},
+        // A surrogate pair lowers as one character: the lines are lower-cased copies then.
+        {E::seNormal, grin + QStringLiteral("B"), {}, true},
+        {E::seExtended, QStringLiteral("a\\tb"), {}, true},
+        {E::seRegularExpression, QStringLiteral("a[bx]+"), {Opt::soCaseSensitive}, true},
+        {E::seRegularExpression, QStringLiteral("^b|a$"), {}, true},
+        {E::seWildcard, QStringLiteral("a?b"), {}, true},
+        // Hits across line breaks: searched whole after every edit.
+        {E::seExtended, QStringLiteral("b\\r\\na"), {}, false},
+        {E::seRegularExpression, QStringLiteral("b\\s*a"), {}, false},
+    };
+    const QStringList pieces = {"ab", "AB", "a", "b", "x", " ", "\t", "\r\n", grin, QString(QChar(0)), "aB"};
+    const QStringList inserts = {"a", "b", "ab", "b\r\na", "\r\n", "x\r\nab\r\n\r\nAB", grin + "b", "\tb"};
+    std::mt19937 random(23);
+    auto pick = [&random](int ALow, int AHigh) {
+        return std::uniform_int_distribution<int>(ALow, AHigh)(random);
+    };
+    auto somewhere = [&] {
+        const int line = pick(0, Editor.Lines()->Count() - 1);
+        return TWrenpadTextPosition{pick(1, Editor.Lines()->StringLength(line) + 1), line};
+    };
+    for (const TCase &c : cases) {
+        QString text;
+        for (int i = 0; i < 400; ++i)
+            text += pieces[random() % pieces.size()];
+        SetText(text);
+        Editor.Search().SetEngine(c.Engine);
+        SetSearchOptions(c.Options);
+        Search(c.Pattern);
+        EXPECT_EQ(Editor.Search().FollowingText(), c.Follows) << c.Pattern.toStdString();
+        for (int step = 0; step < 250; ++step) {
+            const int kind = pick(0, 11);
+            const TWrenpadTextPosition at = somewhere();
+            auto command = [&](TWrenpadCommand ACommand) {
+                Editor.BeginUpdate();
+                TWrenpadTextPosition target = at;
+                Editor.CommandProcessor(K::GoToXY, QChar(0), &target);
+                Editor.CommandProcessor(
+                    ACommand, ACommand == K::Char ? QChar(u"abAB\t x"[pick(0, 6)]) : QChar(0), nullptr);
+                Editor.EndUpdate();
+            };
+            switch (kind) {
+            case 0:
+            case 1:
+                command(K::Char);
+                break;
+            case 2:
+                command(K::LineBreak);
+                break;
+            case 3:
+                command(K::Backspace);
+                break;
+            case 4:
+                command(K::DeleteChar);
+                break;
+            case 5:
+                command(K::DeleteLine);
+                break;
+            case 6:
+                Editor.SetClipboardText(inserts[pick(0, int(inserts.size()) - 1)]);
+                command(K::Paste);
+                break;
+            case 7: {
+                TWrenpadTextPosition begin = at;
+                TWrenpadTextPosition end = somewhere();
+                if (end < begin)
+                    std::swap(begin, end);
+                Editor.SetTextBetween(begin, end, inserts[pick(0, int(inserts.size()) - 1)]);
+                break;
+            }
+            case 8:
+                Editor.CommandProcessor(pick(0, 1) ? K::Undo : K::Redo, QChar(0), nullptr);
+                break;
+            case 9:
+                // Straight into the store, outside any update.
+                if (pick(0, 1))
+                    Editor.Lines()->SetStrings(
+                        at.Line, QString(inserts[pick(0, 6)]).remove(u'\r').remove(u'\n') + "ab");
+                else if (pick(0, 1))
+                    Editor.Lines()->Insert(at.Line, QStringLiteral("xab AB"));
+                else if (Editor.Lines()->Count() > 1)
+                    Editor.Lines()->Delete(at.Line);
+                break;
+            case 10:
+                // Changes the store reports to nobody.
+                if (pick(0, 1))
+                    Editor.Lines()->SwapLines(at.Line, somewhere().Line);
+                else
+                    Editor.Sort({});
+                break;
+            default:
+                Editor.SetTextPosition(at);
+                break;
+            }
+            Editor.SearchAll();
+            std::vector<TWrenpadSearchItem> expected;
+            const std::unique_ptr<TWrenpadSearchBase> engine = CreateSearchEngineOfKind(c.Engine);
+            TWrenpadSearchAllRequest request;
+            request.Lines = Editor.Lines();
+            request.Engine = engine.get();
+            request.Pattern = c.Pattern;
+            request.CaseSensitive = c.Options.Contains(Opt::soCaseSensitive);
+            request.WholeWordsOnly = c.Options.Contains(Opt::soWholeWordsOnly);
+            TWrenpadEngineSearchAll().SearchAll(request, expected);
+            ASSERT_EQ(Items(), expected) << c.Pattern.toStdString() << ", step " << step << ", kind " << kind;
+        }
+        EXPECT_EQ(Editor.Search().FollowingText(), c.Follows) << c.Pattern.toStdString();
+    }
+}
+
 class WrenpadReplaceTest : public WrenpadFindTest
 {
 protected:

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 namespace {
@@ -265,6 +266,52 @@ TEST_F(WrenpadTextTest, ExportsTheTextAsHTML)
     EXPECT_FALSE(Editor.TextToHTML(true).contains(QStringLiteral("<!DOCTYPE HTML>")));
     EXPECT_TRUE(Editor.TextToHTML(false).startsWith(QStringLiteral("<!DOCTYPE HTML>")));
     EXPECT_THROW(Editor.ExportToHTML(Dir.filePath(QStringLiteral("no/page.html"))), Exception);
+}
+
+// Marking the text unmodified turns every modified line into a saved one, whatever happened since
+// the last time: typed characters, line breaks, deleted lines, pastes, undo, lines marked straight in
+// the store and a sort, which marks its lines without telling anyone. Lines never changed keep no
+// state.
+TEST_F(WrenpadTextTest, MarkingUnmodifiedTurnsEveryModifiedLineIntoASavedOne)
+{
+    namespace K = TKeyCommands;
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += "line " + QByteArray::number(i * 7 % 300) + "\r\n";
+    LoadBytes(text);
+    std::mt19937 random(5);
+    auto pick = [&random](int ALow, int AHigh) {
+        return std::uniform_int_distribution<int>(ALow, AHigh)(random);
+    };
+    TWrenpadLines &lines = *Editor.Lines();
+    Editor.SetClipboardText(QStringLiteral("a\r\nb"));
+    for (int round = 0; round < 40; ++round) {
+        for (int step = pick(0, 12); step > 0; --step) {
+            const int line = pick(0, lines.Count() - 1);
+            TWrenpadTextPosition at{pick(1, lines.StringLength(line) + 1), line};
+            const TWrenpadCommand commands[] = {K::Char,       K::LineBreak, K::Backspace,
+                                                K::DeleteLine, K::Paste,     K::Undo};
+            // Now and then a round with changes the store does not report.
+            const int kind = pick(0, round % 4 == 3 ? 8 : 5);
+            if (kind < 6) {
+                Editor.CommandProcessor(K::GoToXY, QChar(0), &at);
+                Editor.CommandProcessor(commands[kind], QChar(u'x'), nullptr);
+            } else if (kind == 6) {
+                lines.SetLineState(line, TWrenpadLineState::lsModified);
+            } else if (kind == 7 && pick(0, 5) == 0) {
+                Editor.Sort({});
+            }
+        }
+        std::vector<TWrenpadLineState> expected;
+        for (int i = 0; i < lines.Count(); ++i) {
+            const TWrenpadLineState state = lines.GetLineState(i);
+            expected.push_back(state == TWrenpadLineState::lsModified ? TWrenpadLineState::lsNormal : state);
+        }
+        Editor.SetModified(true);
+        Editor.SetModified(false);
+        for (int i = 0; i < lines.Count(); ++i)
+            ASSERT_EQ(lines.GetLineState(i), expected[std::size_t(i)]) << "round " << round << ", line " << i;
+    }
 }
 
 TEST_F(WrenpadTextTest, MarksFollowDeletedAndInsertedLines)

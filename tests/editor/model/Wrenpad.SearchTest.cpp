@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -191,6 +192,102 @@ TEST_F(TWrenpadSearchTest, BinarySearchAgreesWithAScanForEveryPosition)
                     << round << " " << line << " " << ch;
             }
     }
+}
+
+// Hits that follow the text against a plain vector moved by hand: thousands of hits, so that runs
+// split and empty runs go; inserts, deletes and replaced lines at random places, the front and the
+// end; the vector read between the edits and not.
+TEST_F(TWrenpadSearchTest, FollowedHitsMoveAsAVectorMovedByHand)
+{
+    std::mt19937 random(11);
+    auto pick = [&random](int ALow, int AHigh) {
+        return std::uniform_int_distribution<int>(ALow, AHigh)(random);
+    };
+    // Up to three hits a line on some of the lines 0..ALines-1.
+    auto hitsOf = [&](int AFirst, int ALast) {
+        std::vector<TWrenpadSearchItem> hits;
+        for (int line = AFirst; line <= ALast; ++line)
+            for (int k = 0, at = 1; k < 3 && pick(0, 2) == 0; ++k) {
+                at += pick(0, 4);
+                hits.push_back({P(line, at), P(line, at + 2)});
+                at += 2;
+            }
+        return hits;
+    };
+    for (const int lines : {0, 40, 6'000}) {
+        std::vector<TWrenpadSearchItem> expected = hitsOf(0, lines - 1);
+        Search.Items() = expected;
+        Search.FollowText();
+        int count = lines;
+        for (int step = 0; step < 600; ++step) {
+            const int kind = pick(0, 2);
+            const int at = pick(0, count);
+            const int n = pick(1, kind == 2 ? 3 : 40);
+            auto line = [](const TWrenpadSearchItem &AHit) { return AHit.BeginTextPosition.Line; };
+            if (kind == 0) {
+                Search.HitLinesInserted(at, n);
+                for (TWrenpadSearchItem &hit : expected)
+                    if (line(hit) >= at) {
+                        hit.BeginTextPosition.Line += n;
+                        hit.EndTextPosition.Line += n;
+                    }
+                count += n;
+            } else if (kind == 1) {
+                const int deleted = std::min(n, count - at);
+                Search.HitLinesDeleted(at, deleted);
+                std::erase_if(expected, [&](const TWrenpadSearchItem &AHit) {
+                    return line(AHit) >= at && line(AHit) < at + deleted;
+                });
+                for (TWrenpadSearchItem &hit : expected)
+                    if (line(hit) >= at + deleted) {
+                        hit.BeginTextPosition.Line -= deleted;
+                        hit.EndTextPosition.Line -= deleted;
+                    }
+                count -= deleted;
+            } else {
+                // Mostly one line, as a typed character changes it; now and then a run of lines with
+                // many hits.
+                const int last = at + (pick(0, 9) == 0 ? pick(0, 300) : n - 1);
+                const std::vector<TWrenpadSearchItem> hits = hitsOf(at, last);
+                Search.ReplaceLineHits(at, last, hits);
+                std::erase_if(expected, [&](const TWrenpadSearchItem &AHit) {
+                    return line(AHit) >= at && line(AHit) <= last;
+                });
+                const auto place =
+                    std::find_if(expected.begin(), expected.end(),
+                                 [&](const TWrenpadSearchItem &AHit) { return line(AHit) > last; });
+                expected.insert(place, hits.begin(), hits.end());
+                count = std::max(count, last + 1);
+            }
+            ASSERT_TRUE(Search.FollowingText());
+            if (pick(0, 3) == 0 || step == 599) {
+                ASSERT_EQ(Search.Items(), expected) << lines << " lines, step " << step;
+            }
+        }
+        // Found by position as before.
+        const TWrenpadTextPosition middle = P(count / 2, 2);
+        const auto next = std::find_if(expected.begin(), expected.end(), [&](const TWrenpadSearchItem &AHit) {
+            return middle <= AHit.BeginTextPosition;
+        });
+        EXPECT_EQ(Search.GetNextSearchItemIndex(middle),
+                  next == expected.end() ? -1 : int(next - expected.begin()));
+        Search.ClearItems();
+        EXPECT_FALSE(Search.FollowingText());
+        EXPECT_TRUE(Search.Items().empty());
+    }
+}
+
+// A change made through the vector lasts until an edit moves the followed hits, which then give
+// the hits of the text again (a whole search would have replaced the change as well).
+TEST_F(TWrenpadSearchTest, AChangeThroughTheVectorLastsUntilTheNextEdit)
+{
+    SetHits({P(0, 1), P(2, 3)}, 2);
+    Search.FollowText();
+    Search.Items().push_back({P(5, 1), P(5, 2)});
+    EXPECT_EQ(Search.Items().size(), 3u);
+    EXPECT_EQ(Search.GetNextSearchItemIndex(P(4, 1)), 2);
+    Search.HitLinesInserted(1, 1);
+    EXPECT_EQ(Search.Items(), (std::vector<TWrenpadSearchItem>{{P(0, 1), P(0, 3)}, {P(3, 3), P(3, 5)}}));
 }
 
 TEST(TWrenpadSearchEngineTest, KindsAndTheirEngines)
