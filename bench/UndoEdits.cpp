@@ -6,7 +6,7 @@
 // and with a search text set.
 //
 //   bench_UndoEdits [benchmark flags]   (runs on the offscreen platform)
-//   QUILLMATE_BENCH_EDITS=N sets the number of edits (100000 by default).
+//   QUILLMATE_BENCH_EDITS=N sets the number of edits (2000 by default: the 100-line document stays near its size).
 
 #include "editor/control/Wrenpad.h"
 #include "platform/Encoding.h"
@@ -29,7 +29,7 @@ namespace K = TKeyCommands;
 int EditCount()
 {
     const int edits = qEnvironmentVariableIntValue("QUILLMATE_BENCH_EDITS");
-    return edits > 0 ? edits : 100'000;
+    return edits > 0 ? edits : 2'000;
 }
 
 // Reserved words, strings and block comments: with it loaded every edit tokenizes its line again,
