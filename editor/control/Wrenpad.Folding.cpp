@@ -67,11 +67,52 @@ int LeadingWidth(const QString &AText, int ATabWidth, bool AColumns)
 using TProgress = std::function<bool()>;
 
 // The lines a scan visits: one per line on the rows of the row-to-line cache (a wrapped line once),
-// without the first lines of collapsed ranges (their other lines are no rows).
-struct TScanLines
+// without the first lines of collapsed ranges (their other lines are no rows). Read off the cache
+// as the scan goes.
+class TScanLines
 {
-    std::vector<int> Lines; // 1-based
-    int Rows = 0;
+public:
+    TScanLines(const std::vector<int> &ACache, int ARows, int ALineCount)
+        : FCache(ACache.data()), FRows(ARows), FLineCount(ALineCount)
+    {}
+
+    class TIterator
+    {
+    public:
+        TIterator(const TScanLines &ALines, int ARow) : FLines(ALines), FRow(ARow) { Settle(); }
+        int operator*() const { return FLines.FCache[FRow]; }
+        TIterator &operator++()
+        {
+            FPrevious = FLines.FCache[FRow];
+            ++FRow;
+            Settle();
+            return *this;
+        }
+        bool operator!=(const TIterator &AOther) const { return FRow != AOther.FRow; }
+
+    private:
+        // Passes over the rows that hold no new line.
+        void Settle()
+        {
+            while (FRow <= FLines.FRows) {
+                const int line = FLines.FCache[FRow];
+                if (line != FPrevious && line >= 1 && line <= FLines.FLineCount)
+                    return;
+                ++FRow;
+            }
+        }
+        const TScanLines &FLines;
+        int FRow;
+        int FPrevious = 0;
+    };
+    // Rows count from 1.
+    TIterator begin() const { return TIterator(*this, 1); }
+    TIterator end() const { return TIterator(*this, FRows + 1); }
+
+private:
+    const int *FCache;
+    int FRows;
+    int FLineCount;
 };
 
 class TTokenFoldScanner
@@ -87,7 +128,7 @@ public:
     TProgress Progress;
     int ReportEvery = 1;
 
-    void Run(const std::vector<int> &ALines)
+    void Run(const TScanLines &ALines)
     {
         const TWrenpadCodeFoldingRegions &regions = FHighlighter.CodeFoldingRegions();
         if (regions.empty() || !regions[0])
@@ -564,7 +605,7 @@ void AddTagRegions(TWrenpadLines &ALines, TWrenpadHighlighter &AHighlighter, boo
 // AComments, when given (outlining), are the comment tokens whose lines the scan passes over; with
 // AFoldMultilineComments a block comment's lines are outline lines like the others.
 void TextFoldScan(TWrenpadLines &ALines, const TWrenpadTextFolding &AFolding,
-                  TWrenpadAllCodeFoldingRanges &AAll, const std::vector<int> &AScanLines, int ATabWidth,
+                  TWrenpadAllCodeFoldingRanges &AAll, const TScanLines &AScanLines, int ATabWidth,
                   bool AColumns, const TProgress &AProgress, int AReportEvery,
                   const std::function<TRange *(int)> &AKeptAt, const TWrenpadHighlighterComments *AComments,
                   bool AFoldMultilineComments)
@@ -681,16 +722,13 @@ void TCustomWrenpad::ScanCodeFoldingRanges()
     if (rows <= 0)
         return;
 
-    std::vector<int> lines;
-    lines.reserve(std::size_t(rows));
-    int previous = 0;
-    for (int row = 1; row <= rows; ++row) {
-        const int line = FLineNumbers.Cache[std::size_t(row)];
-        if (line == previous || line < 1 || line > FLines->Count())
-            continue;
-        previous = line;
-        lines.push_back(line);
-    }
+    // A progress handler may lay the rows out again while the scan runs; the scan then walks a copy
+    // of the rows it began with.
+    const int scanRows = std::clamp(int(FLineNumbers.Cache.size()) - 1, 0, rows);
+    std::vector<int> rowCopy;
+    if (FLines->ShowProgress())
+        rowCopy.assign(FLineNumbers.Cache.begin(), FLineNumbers.Cache.begin() + scanRows + 1);
+    const TScanLines lines(FLines->ShowProgress() ? rowCopy : FLineNumbers.Cache, scanRows, FLines->Count());
     // The first line of a kept collapsed range is not scanned: the range stands for its lines.
     const std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
     const auto keptAt = [&fromLine](int ALine) -> TWrenpadCodeFoldingRange * {
