@@ -139,7 +139,7 @@ public:
         int sinceReport = 0;
         for (const int line : ALines) {
             if (TRange *kept = KeptAt ? KeptAt(line) : nullptr) {
-                FAll.Relink(kept, FOpen.empty() ? nullptr : FOpen.back(), FLevel);
+                FAll.Relink(kept, FOpen.empty() ? nullptr : FOpen.back().Range, FLevel);
                 continue;
             }
             ScanLine(line);
@@ -225,9 +225,9 @@ private:
         return 0;
     }
 
-    void SetCloseLine(TRange *ARange)
+    void SetCloseLine(TRange *ARange, const TItem *AItem)
     {
-        ARange->SetToLine(ARange->RegionItem->TokenEndIsPreviousLine ? NonEmptyLineAbove(FLine) : FLine);
+        ARange->SetToLine(AItem->TokenEndIsPreviousLine ? NonEmptyLineAbove(FLine) : FLine);
     }
 
     void RemoveOpen(size_t AIndex)
@@ -264,26 +264,28 @@ private:
         size_t index = FOpen.size();
         while (index > 0) {
             --index;
-            TRange *range = FOpen[index];
-            const TItem *item = range->RegionItem;
+            // The item is read off the stack: the range itself, made long ago in a deep text, is
+            // touched only when it closes.
+            TRange *range = FOpen[index].Range;
+            const TItem *item = FOpen[index].Item;
             if (item->CloseTokenBeginningOfLine && !FBeginningOfLine)
                 return;
             const int end = start + int(item->CloseToken.size());
             if (FoldTokenAt(*FText, start, item->CloseToken) &&
                 (!item->BreakCharFollows || BreakCharsAround(start, end))) {
                 RemoveOpen(index);
-                if (!range->IsExtraTokenFound && !item->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
+                if (!item->BreakIfNotFoundBeforeNextRegion.isEmpty() && !range->IsExtraTokenFound) {
                     FPosition = start;
                     return;
                 }
-                SetCloseLine(range);
+                SetCloseLine(range, item);
                 if (FHighlighter.IsSharedCloseFound())
                     for (size_t other = FOpen.size(); other > 0;) {
                         --other;
-                        TRange *shared = FOpen[other];
-                        if (shared->RegionItem->SharedClose &&
-                            FoldTokenAt(*FText, start, shared->RegionItem->CloseToken)) {
-                            SetCloseLine(shared);
+                        TRange *shared = FOpen[other].Range;
+                        if (FOpen[other].Item->SharedClose &&
+                            FoldTokenAt(*FText, start, FOpen[other].Item->CloseToken)) {
+                            SetCloseLine(shared, FOpen[other].Item);
                             RemoveOpen(other);
                         }
                     }
@@ -360,8 +362,9 @@ private:
     {
         if (!InSet(FHighlighter.FoldOpenKeyChars(), CodeFoldingFoldCase(FText->at(FPosition).unicode())))
             return false;
-        TRange *parent = FOpen.empty() ? nullptr : FOpen.back();
-        if (parent && parent->RegionItem->NoSubs)
+        TRange *parent = FOpen.empty() ? nullptr : FOpen.back().Range;
+        const TItem *parentItem = FOpen.empty() ? nullptr : FOpen.back().Item;
+        if (parentItem && parentItem->NoSubs)
             return false;
         const QString &text = *FText;
         int start = FPosition;
@@ -372,8 +375,8 @@ private:
             if (item.OpenTokenBeginningOfLine && !FBeginningOfLine)
                 continue;
             const char16_t c = CodeFoldingFoldCase(text[start].unicode());
-            if (parent && !parent->RegionItem->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
-                const QString &extra = parent->RegionItem->BreakIfNotFoundBeforeNextRegion;
+            if (parentItem && !parentItem->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
+                const QString &extra = parentItem->BreakIfNotFoundBeforeNextRegion;
                 if (c == extra[0].unicode()) {
                     const int after = ExtraTokenMatch(start, extra);
                     if (after >= 0) {
@@ -408,15 +411,16 @@ private:
         FPosition = std::min<int>(start, std::max<int>(0, int(text.size()) - 1));
         if (!winner)
             return false;
-        if (parent && !parent->RegionItem->BreakIfNotFoundBeforeNextRegion.isEmpty() &&
+        if (parentItem && !parentItem->BreakIfNotFoundBeforeNextRegion.isEmpty() &&
             !parent->IsExtraTokenFound && !winner->RemoveRange) {
             FOpen.pop_back();
             --FLevel;
         }
-        TWrenpadCodeFoldingRanges &list = FOpen.empty() ? FAll.Root() : FOpen.back()->SubCodeFoldingRanges();
+        TWrenpadCodeFoldingRanges &list =
+            FOpen.empty() ? FAll.Root() : FOpen.back().Range->SubCodeFoldingRanges();
         TRange *range = list.Add(&FAll, FLine, LeadingWidth(text, FTabWidth, FColumns), FLevel,
                                  const_cast<TItem *>(winner), FLine);
-        FOpen.push_back(range);
+        FOpen.push_back({range, winner});
         ++FLevel;
         FPosition = winnerEnd - 1;
         if (winner->OpenTokenBreaksLine && winner->RemoveRange) {
@@ -517,7 +521,7 @@ private:
             return;
         int line = last;
         while (!FOpen.empty()) {
-            TRange *range = FOpen.back();
+            TRange *range = FOpen.back().Range;
             line = std::min(line + 1, count);
             FOpen.pop_back();
             --FLevel;
@@ -540,7 +544,13 @@ private:
     bool FBeginningOfLine = true;
     int FLevel = 0;
     bool FMulti = false;
-    std::vector<TRange *> FOpen;
+    // The ranges open at the scan's place, innermost last, each with the item that opened it.
+    struct TOpenRange
+    {
+        TRange *Range;
+        const TItem *Item;
+    };
+    std::vector<TOpenRange> FOpen;
     std::vector<const TWrenpadSkipRegionItem *> FOpenSkips;
     std::vector<int> FRegionStack;
     const TWrenpadCodeFoldingRegion *FCurrent = nullptr;

@@ -240,10 +240,12 @@ void TWrenpadAllCodeFoldingRanges::ClearAll()
         WRENPAD_FOLD_UNPOISON(block.get(), BlockSize * sizeof(TSlot));
     FBlocks.clear();
 #else
-    // The blocks the last ranges used stay for the next scan; those that stood unused since the
-    // scan before go back.
-    FBlocks.resize(std::min(FBlocks.size(), (FUsed + BlockSize - 1) / BlockSize));
+    // The blocks the ranges of the last two fills used stay for the next scan (a clear may follow a
+    // clear); the others go back.
+    const std::size_t kept = std::max(FUsed, FUsedBefore);
+    FBlocks.resize(std::min(FBlocks.size(), (kept + BlockSize - 1) / BlockSize));
 #endif
+    FUsedBefore = FUsed;
     FUsed = 0;
 }
 

@@ -194,6 +194,8 @@ private:
     std::vector<std::unique_ptr<TSlot[]>> FBlocks;
     // Slots handed out of the blocks in order since the last ClearAll; freed ones wait in FFree.
     std::size_t FUsed = 0;
+    // FUsed when the store was cleared last.
+    std::size_t FUsedBefore = 0;
     std::vector<TSlot *> FFree;
 };
 
