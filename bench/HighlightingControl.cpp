@@ -213,7 +213,7 @@ void BM_InitCodeFoldingPerLine(benchmark::State &AState)
     AState.counters["small_ns_per_line"] = bestSmall * 1e9;
     AState.counters["large_ns_per_line"] = bestLarge * 1e9;
 }
-BENCHMARK(BM_InitCodeFoldingPerLine)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_InitCodeFoldingPerLine)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 // 20,000 blocks of five lines, every twentieth collapsed.
 QString Blocks()

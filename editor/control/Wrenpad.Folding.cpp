@@ -273,6 +273,10 @@ private:
             const int end = start + int(item->CloseToken.size());
             if (FoldTokenAt(*FText, start, item->CloseToken) &&
                 (!item->BreakCharFollows || BreakCharsAround(start, end))) {
+                // In a run of closes the ranges further down the stack close next: fetch one ahead
+                // of time, so that its last line is written without waiting for the memory.
+                if (index >= CloseLookAhead)
+                    __builtin_prefetch(FOpen[index - CloseLookAhead].Range, 1);
                 RemoveOpen(index);
                 if (!item->BreakIfNotFoundBeforeNextRegion.isEmpty() && !range->IsExtraTokenFound) {
                     FPosition = start;
@@ -551,6 +555,7 @@ private:
         const TItem *Item;
     };
     std::vector<TOpenRange> FOpen;
+    static constexpr std::size_t CloseLookAhead = 8;
     std::vector<const TWrenpadSkipRegionItem *> FOpenSkips;
     std::vector<int> FRegionStack;
     const TWrenpadCodeFoldingRegion *FCurrent = nullptr;

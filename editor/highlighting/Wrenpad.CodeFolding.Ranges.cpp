@@ -208,8 +208,17 @@ TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::NewRange(int AFromLine, 
             FBlocks.push_back(std::make_unique_for_overwrite<TSlot[]>(BlockSize));
             WRENPAD_FOLD_POISON(FBlocks.back().get(), BlockSize * sizeof(TSlot));
         }
-        slot = &FBlocks[FUsed / BlockSize][FUsed % BlockSize];
+        const std::size_t index = FUsed % BlockSize;
+        slot = &FBlocks[FUsed / BlockSize][index];
         ++FUsed;
+        // The slots are handed out in order: the one a few ranges ahead is fetched for writing now,
+        // so that a scan of many ranges does not wait for memory at each one.
+        if (index + SlotLookAhead < BlockSize) {
+            const unsigned char *ahead = slot[SlotLookAhead].Bytes;
+            for (std::size_t offset = 0; offset < sizeof(TSlot); offset += 64)
+                __builtin_prefetch(ahead + offset, 1);
+            __builtin_prefetch(ahead + sizeof(TSlot) - 1, 1);
+        }
     }
     WRENPAD_FOLD_UNPOISON(slot, sizeof(TSlot));
     auto *range = new (slot->Bytes)

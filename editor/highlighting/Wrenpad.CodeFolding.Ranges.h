@@ -183,6 +183,7 @@ private:
         unsigned char Bytes[sizeof(TWrenpadCodeFoldingRange)];
     };
     static constexpr std::size_t BlockSize = 1024;
+    static constexpr std::size_t SlotLookAhead = 4;
 
     TWrenpadCodeFoldingRange *NewRange(int AFromLine, int AIndentLevel, int AFoldRangeLevel,
                                        TWrenpadCodeFoldingRegionItem *ARegionItem, int AToLine);
