@@ -6,25 +6,36 @@
 #include <memory>
 #include <new>
 
-// The store reuses the room of freed ranges. Under the address checker that room is marked
-// unreadable while no range lives in it, and it is never reused, so that a freed range read through
-// a stale pointer is still reported.
-#if defined(__SANITIZE_ADDRESS__)
-#define WRENPAD_FOLD_RANGES_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WRENPAD_FOLD_RANGES_CHECKED 1
-#endif
-#endif
+// The store reuses the room of freed ranges. In a process that runs under the address checker (this
+// library itself may be built without it) that room is marked unreadable while no range lives in it
+// and is never reused, so that a freed range read through a stale pointer is still reported.
+extern "C" {
+void __asan_poison_memory_region(void const volatile *AAddress, std::size_t ASize) __attribute__((weak));
+void __asan_unpoison_memory_region(void const volatile *AAddress, std::size_t ASize) __attribute__((weak));
+}
 
-#ifdef WRENPAD_FOLD_RANGES_CHECKED
-#include <sanitizer/asan_interface.h>
-#define WRENPAD_FOLD_POISON(AAddress, ASize) ASAN_POISON_MEMORY_REGION(AAddress, ASize)
-#define WRENPAD_FOLD_UNPOISON(AAddress, ASize) ASAN_UNPOISON_MEMORY_REGION(AAddress, ASize)
-#else
-#define WRENPAD_FOLD_POISON(AAddress, ASize) ((void)(AAddress), (void)(ASize))
-#define WRENPAD_FOLD_UNPOISON(AAddress, ASize) ((void)(AAddress), (void)(ASize))
-#endif
+namespace {
+
+bool FoldRangesChecked()
+{
+    static const bool checked =
+        __asan_poison_memory_region != nullptr && __asan_unpoison_memory_region != nullptr;
+    return checked;
+}
+
+void PoisonFoldRoom(const void *AAddress, std::size_t ASize)
+{
+    if (FoldRangesChecked())
+        __asan_poison_memory_region(AAddress, ASize);
+}
+
+void UnpoisonFoldRoom(const void *AAddress, std::size_t ASize)
+{
+    if (FoldRangesChecked())
+        __asan_unpoison_memory_region(AAddress, ASize);
+}
+
+} // namespace
 
 // TWrenpadCodeFoldingRanges
 
@@ -191,7 +202,7 @@ TWrenpadAllCodeFoldingRanges::~TWrenpadAllCodeFoldingRanges()
 {
     ClearAll();
     for (const std::unique_ptr<TSlot[]> &block : FBlocks)
-        WRENPAD_FOLD_UNPOISON(block.get(), BlockSize * sizeof(TSlot));
+        UnpoisonFoldRoom(block.get(), BlockSize * sizeof(TSlot));
 }
 
 TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::NewRange(int AFromLine, int AIndentLevel,
@@ -206,7 +217,7 @@ TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::NewRange(int AFromLine, 
     } else {
         if (FUsed == FBlocks.size() * BlockSize) {
             FBlocks.push_back(std::make_unique_for_overwrite<TSlot[]>(BlockSize));
-            WRENPAD_FOLD_POISON(FBlocks.back().get(), BlockSize * sizeof(TSlot));
+            PoisonFoldRoom(FBlocks.back().get(), BlockSize * sizeof(TSlot));
         }
         const std::size_t index = FUsed % BlockSize;
         slot = &FBlocks[FUsed / BlockSize][index];
@@ -220,7 +231,7 @@ TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::NewRange(int AFromLine, 
             __builtin_prefetch(ahead + sizeof(TSlot) - 1, 1);
         }
     }
-    WRENPAD_FOLD_UNPOISON(slot, sizeof(TSlot));
+    UnpoisonFoldRoom(slot, sizeof(TSlot));
     auto *range = new (slot->Bytes)
         TWrenpadCodeFoldingRange(this, AFromLine, AIndentLevel, AFoldRangeLevel, ARegionItem, AToLine);
     FAllRanges.push_back(range);
@@ -230,10 +241,9 @@ TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::NewRange(int AFromLine, 
 void TWrenpadAllCodeFoldingRanges::FreeRange(TWrenpadCodeFoldingRange *ARange)
 {
     std::destroy_at(ARange);
-    WRENPAD_FOLD_POISON(ARange, sizeof(TSlot));
-#ifndef WRENPAD_FOLD_RANGES_CHECKED
-    FFree.push_back(reinterpret_cast<TSlot *>(ARange));
-#endif
+    PoisonFoldRoom(ARange, sizeof(TSlot));
+    if (!FoldRangesChecked())
+        FFree.push_back(reinterpret_cast<TSlot *>(ARange));
 }
 
 void TWrenpadAllCodeFoldingRanges::ClearAll()
@@ -243,17 +253,17 @@ void TWrenpadAllCodeFoldingRanges::ClearAll()
         std::destroy_at(range);
     FAllRanges.clear();
     FFree.clear();
-#ifdef WRENPAD_FOLD_RANGES_CHECKED
-    // Nothing is reused: the blocks go, and a stale pointer into them is reported.
-    for (const std::unique_ptr<TSlot[]> &block : FBlocks)
-        WRENPAD_FOLD_UNPOISON(block.get(), BlockSize * sizeof(TSlot));
-    FBlocks.clear();
-#else
-    // The blocks the ranges of the last two fills used stay for the next scan (a clear may follow a
-    // clear); the others go back.
-    const std::size_t kept = std::max(FUsed, FUsedBefore);
-    FBlocks.resize(std::min(FBlocks.size(), (kept + BlockSize - 1) / BlockSize));
-#endif
+    if (FoldRangesChecked()) {
+        // Nothing is reused: the blocks go, and a stale pointer into them is reported.
+        for (const std::unique_ptr<TSlot[]> &block : FBlocks)
+            UnpoisonFoldRoom(block.get(), BlockSize * sizeof(TSlot));
+        FBlocks.clear();
+    } else {
+        // The blocks the ranges of the last two fills used stay for the next scan (a clear may
+        // follow a clear); the others go back.
+        const std::size_t kept = std::max(FUsed, FUsedBefore);
+        FBlocks.resize(std::min(FBlocks.size(), (kept + BlockSize - 1) / BlockSize));
+    }
     FUsedBefore = FUsed;
     FUsed = 0;
 }
