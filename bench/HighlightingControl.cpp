@@ -7,7 +7,8 @@
 //   - opening a comment on line 1 of that file costs at most 1.5 times tokenizing the text once;
 //   - the full fold scan of 200,000 nested ranges costs per line at most 1.5 times that of 10,000
 //     lines (both scanned in interleaved rounds of one run, the fastest round of each);
-//   - the delayed fold rescan with 1,000 collapsed ranges costs at most 1.2 times the full scan;
+//   - the delayed fold rescan with 1,000 collapsed ranges costs at most 1.2 times the full scan
+//     (interleaved rounds of one run, the fastest of each);
 //   - completion items from 10 MB of source with 150,000 distinct identifiers cost at most 12 times
 //     those from 1 MB;
 //   - one keystroke's spelling upkeep costs at most twice as much in 5 MB of English as in 5 KB.
@@ -259,6 +260,30 @@ void BM_FoldRescanDelayed(benchmark::State &AState)
 }
 BENCHMARK(BM_FoldRescanDelayed)->Unit(benchmark::kMillisecond);
 
+// The goal of the two above, both measured in the same run in interleaved rounds (a full scan of
+// the text without collapsed blocks, then a delayed rescan of the one with them), the fastest
+// round of each.
+void BM_FoldRescanOverFullScan(benchmark::State &AState)
+{
+    using TClock = std::chrono::steady_clock;
+    TWrenpad &full = BlockEditor(false);
+    TWrenpad &collapsed = BlockEditor(true);
+    double bestFull = HUGE_VAL, bestRescan = HUGE_VAL;
+    for (auto _ : AState) {
+        const TClock::time_point start = TClock::now();
+        full.InitCodeFolding();
+        const TClock::time_point middle = TClock::now();
+        collapsed.CodeFoldings().Rescan = true;
+        collapsed.RescanCodeFoldingRanges();
+        const TClock::time_point end = TClock::now();
+        bestFull = std::min(bestFull, std::chrono::duration<double>(middle - start).count());
+        bestRescan = std::min(bestRescan, std::chrono::duration<double>(end - middle).count());
+    }
+    AState.counters["full_ms"] = bestFull * 1e3;
+    AState.counters["rescan_ms"] = bestRescan * 1e3;
+}
+BENCHMARK(BM_FoldRescanOverFullScan)->Unit(benchmark::kMillisecond)->Iterations(40);
+
 // Source of ABytes whose identifiers are drawn from ADistinct names.
 QString Identifiers(qsizetype ABytes, int ADistinct)
 {
@@ -413,8 +438,12 @@ int main(int argc, char **argv)
                 benchsupport::PrintGoal("full fold scan per line, 200,000 nested ranges over 10,000 lines",
                                         "<= 1.50x", benchsupport::Format("%.2fx", ratio), ratio <= 1.5);
             }
-            AResults.RatioAtMost("delayed fold rescan with 1,000 collapsed ranges over the full scan",
-                                 "BM_FoldRescanDelayed", "BM_FoldScanFull", 1.2);
+            const double rescan = AResults.Value("BM_FoldRescanOverFullScan", "rescan_ms");
+            const double full = AResults.Value("BM_FoldRescanOverFullScan", "full_ms");
+            if (rescan > 0 && full > 0)
+                benchsupport::PrintGoal("delayed fold rescan with 1,000 collapsed ranges over the full scan",
+                                        "<= 1.20x", benchsupport::Format("%.2fx", rescan / full),
+                                        rescan / full <= 1.2);
             AResults.RatioAtMost("completion from the text, 10 MB over 1 MB", "BM_CompletionFromText/Large",
                                  "BM_CompletionFromText/Small", 12.0);
             AResults.RatioAtMost("spelling upkeep of a keystroke, 5 MB over 5 KB", "BM_SpellKeystroke/Large",
