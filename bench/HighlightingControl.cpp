@@ -6,8 +6,9 @@
 //     file as in a 100-line one (Keystroke/Large over Keystroke/Small);
 //   - opening a comment on line 1 of that file costs at most 1.5 times tokenizing the text once;
 //   - the full fold scan of 200,000 nested ranges costs per line at most 1.5 times that of 10,000
-//     lines;
-//   - the delayed fold rescan with 1,000 collapsed ranges costs at most 1.2 times the full scan;
+//     lines (both scanned in interleaved rounds of one run, the fastest round of each);
+//   - the delayed fold rescan with 1,000 collapsed ranges costs at most 1.2 times the full scan
+//     (interleaved rounds of one run, the fastest of each);
 //   - completion items from 10 MB of source with 150,000 distinct identifiers cost at most 12 times
 //     those from 1 MB;
 //   - one keystroke's spelling upkeep costs at most twice as much in 5 MB of English as in 5 KB.
@@ -32,6 +33,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,21 +166,55 @@ QString Nested(int ADepth)
 
 std::unique_ptr<TWrenpad> NestedEditors[2];
 
-void BM_InitCodeFolding(benchmark::State &AState, bool ALarge)
+// 200,000 nested ranges (400,000 lines), or 5,000 (10,000 lines).
+TWrenpad &NestedEditor(bool ALarge)
 {
     std::unique_ptr<TWrenpad> &editor = NestedEditors[ALarge ? 1 : 0];
-    const int depth = ALarge ? 200'000 : 5'000;
     if (!editor) {
         editor = NewEditor(QStringLiteral("C"));
         editor->CodeFolding().SetVisible(true);
-        editor->SetText(Nested(depth));
+        editor->SetText(Nested(ALarge ? 200'000 : 5'000));
     }
+    return *editor;
+}
+
+void BM_InitCodeFolding(benchmark::State &AState, bool ALarge)
+{
+    TWrenpad &editor = NestedEditor(ALarge);
     for (auto _ : AState)
-        editor->InitCodeFolding();
-    AState.counters["lines"] = double(2 * depth);
+        editor.InitCodeFolding();
+    AState.counters["lines"] = double(editor.Lines()->Count());
 }
 BENCHMARK_CAPTURE(BM_InitCodeFolding, Small, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InitCodeFolding, Large, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The per-line goal: both texts scanned in the same run in interleaved rounds of equal work (the
+// small text 40 times, 400,000 lines, then the large one once), each text's fastest round per line.
+// Two figures taken at different moments on a shared machine differ by more than the goal's margin.
+void BM_InitCodeFoldingPerLine(benchmark::State &AState)
+{
+    using TClock = std::chrono::steady_clock;
+    TWrenpad &small = NestedEditor(false);
+    TWrenpad &large = NestedEditor(true);
+    const double smallLines = small.Lines()->Count();
+    const double largeLines = large.Lines()->Count();
+    const int smallScans = int(std::lround(largeLines / smallLines));
+    double bestSmall = HUGE_VAL, bestLarge = HUGE_VAL;
+    for (auto _ : AState) {
+        const TClock::time_point start = TClock::now();
+        for (int i = 0; i < smallScans; ++i)
+            small.InitCodeFolding();
+        const TClock::time_point middle = TClock::now();
+        large.InitCodeFolding();
+        const TClock::time_point end = TClock::now();
+        bestSmall = std::min(bestSmall, std::chrono::duration<double>(middle - start).count() /
+                                            (smallScans * smallLines));
+        bestLarge = std::min(bestLarge, std::chrono::duration<double>(end - middle).count() / largeLines);
+    }
+    AState.counters["small_ns_per_line"] = bestSmall * 1e9;
+    AState.counters["large_ns_per_line"] = bestLarge * 1e9;
+}
+BENCHMARK(BM_InitCodeFoldingPerLine)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 // 20,000 blocks of five lines, every twentieth collapsed.
 QString Blocks()
@@ -221,6 +259,30 @@ void BM_FoldRescanDelayed(benchmark::State &AState)
     }
 }
 BENCHMARK(BM_FoldRescanDelayed)->Unit(benchmark::kMillisecond);
+
+// The goal of the two above, both measured in the same run in interleaved rounds (a full scan of
+// the text without collapsed blocks, then a delayed rescan of the one with them), the fastest
+// round of each.
+void BM_FoldRescanOverFullScan(benchmark::State &AState)
+{
+    using TClock = std::chrono::steady_clock;
+    TWrenpad &full = BlockEditor(false);
+    TWrenpad &collapsed = BlockEditor(true);
+    double bestFull = HUGE_VAL, bestRescan = HUGE_VAL;
+    for (auto _ : AState) {
+        const TClock::time_point start = TClock::now();
+        full.InitCodeFolding();
+        const TClock::time_point middle = TClock::now();
+        collapsed.CodeFoldings().Rescan = true;
+        collapsed.RescanCodeFoldingRanges();
+        const TClock::time_point end = TClock::now();
+        bestFull = std::min(bestFull, std::chrono::duration<double>(middle - start).count());
+        bestRescan = std::min(bestRescan, std::chrono::duration<double>(end - middle).count());
+    }
+    AState.counters["full_ms"] = bestFull * 1e3;
+    AState.counters["rescan_ms"] = bestRescan * 1e3;
+}
+BENCHMARK(BM_FoldRescanOverFullScan)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // Source of ABytes whose identifiers are drawn from ADistinct names.
 QString Identifiers(qsizetype ABytes, int ADistinct)
@@ -369,17 +431,19 @@ int main(int argc, char **argv)
                                  "BM_Keystroke/Large", "BM_Keystroke/Small", 2.0);
             AResults.RatioAtMost("\"/*\" on line 1 over tokenizing the text once", "BM_OpenComment",
                                  "BM_TokenizeOnce", 1.5);
-            const double large = AResults.Value("BM_InitCodeFolding/Large");
-            const double small = AResults.Value("BM_InitCodeFolding/Small");
-            const double largeLines = AResults.Value("BM_InitCodeFolding/Large", "lines");
-            const double smallLines = AResults.Value("BM_InitCodeFolding/Small", "lines");
-            if (large > 0 && small > 0 && largeLines > 0 && smallLines > 0) {
-                const double ratio = (large / largeLines) / (small / smallLines);
+            const double large = AResults.Value("BM_InitCodeFoldingPerLine", "large_ns_per_line");
+            const double small = AResults.Value("BM_InitCodeFoldingPerLine", "small_ns_per_line");
+            if (large > 0 && small > 0) {
+                const double ratio = large / small;
                 benchsupport::PrintGoal("full fold scan per line, 200,000 nested ranges over 10,000 lines",
                                         "<= 1.50x", benchsupport::Format("%.2fx", ratio), ratio <= 1.5);
             }
-            AResults.RatioAtMost("delayed fold rescan with 1,000 collapsed ranges over the full scan",
-                                 "BM_FoldRescanDelayed", "BM_FoldScanFull", 1.2);
+            const double rescan = AResults.Value("BM_FoldRescanOverFullScan", "rescan_ms");
+            const double full = AResults.Value("BM_FoldRescanOverFullScan", "full_ms");
+            if (rescan > 0 && full > 0)
+                benchsupport::PrintGoal("delayed fold rescan with 1,000 collapsed ranges over the full scan",
+                                        "<= 1.20x", benchsupport::Format("%.2fx", rescan / full),
+                                        rescan / full <= 1.2);
             AResults.RatioAtMost("completion from the text, 10 MB over 1 MB", "BM_CompletionFromText/Large",
                                  "BM_CompletionFromText/Small", 12.0);
             AResults.RatioAtMost("spelling upkeep of a keystroke, 5 MB over 5 KB", "BM_SpellKeystroke/Large",

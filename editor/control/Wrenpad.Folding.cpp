@@ -67,11 +67,52 @@ int LeadingWidth(const QString &AText, int ATabWidth, bool AColumns)
 using TProgress = std::function<bool()>;
 
 // The lines a scan visits: one per line on the rows of the row-to-line cache (a wrapped line once),
-// without the first lines of collapsed ranges (their other lines are no rows).
-struct TScanLines
+// without the first lines of collapsed ranges (their other lines are no rows). Read off the cache
+// as the scan goes.
+class TScanLines
 {
-    std::vector<int> Lines; // 1-based
-    int Rows = 0;
+public:
+    TScanLines(const std::vector<int> &ACache, int ARows, int ALineCount)
+        : FCache(ACache.data()), FRows(ARows), FLineCount(ALineCount)
+    {}
+
+    class TIterator
+    {
+    public:
+        TIterator(const TScanLines &ALines, int ARow) : FLines(ALines), FRow(ARow) { Settle(); }
+        int operator*() const { return FLines.FCache[FRow]; }
+        TIterator &operator++()
+        {
+            FPrevious = FLines.FCache[FRow];
+            ++FRow;
+            Settle();
+            return *this;
+        }
+        bool operator!=(const TIterator &AOther) const { return FRow != AOther.FRow; }
+
+    private:
+        // Passes over the rows that hold no new line.
+        void Settle()
+        {
+            while (FRow <= FLines.FRows) {
+                const int line = FLines.FCache[FRow];
+                if (line != FPrevious && line >= 1 && line <= FLines.FLineCount)
+                    return;
+                ++FRow;
+            }
+        }
+        const TScanLines &FLines;
+        int FRow;
+        int FPrevious = 0;
+    };
+    // Rows count from 1.
+    TIterator begin() const { return TIterator(*this, 1); }
+    TIterator end() const { return TIterator(*this, FRows + 1); }
+
+private:
+    const int *FCache;
+    int FRows;
+    int FLineCount;
 };
 
 class TTokenFoldScanner
@@ -87,7 +128,7 @@ public:
     TProgress Progress;
     int ReportEvery = 1;
 
-    void Run(const std::vector<int> &ALines)
+    void Run(const TScanLines &ALines)
     {
         const TWrenpadCodeFoldingRegions &regions = FHighlighter.CodeFoldingRegions();
         if (regions.empty() || !regions[0])
@@ -98,7 +139,7 @@ public:
         int sinceReport = 0;
         for (const int line : ALines) {
             if (TRange *kept = KeptAt ? KeptAt(line) : nullptr) {
-                FAll.Relink(kept, FOpen.empty() ? nullptr : FOpen.back(), FLevel);
+                FAll.Relink(kept, FOpen.empty() ? nullptr : FOpen.back().Range, FLevel);
                 continue;
             }
             ScanLine(line);
@@ -184,9 +225,9 @@ private:
         return 0;
     }
 
-    void SetCloseLine(TRange *ARange)
+    void SetCloseLine(TRange *ARange, const TItem *AItem)
     {
-        ARange->SetToLine(ARange->RegionItem->TokenEndIsPreviousLine ? NonEmptyLineAbove(FLine) : FLine);
+        ARange->SetToLine(AItem->TokenEndIsPreviousLine ? NonEmptyLineAbove(FLine) : FLine);
     }
 
     void RemoveOpen(size_t AIndex)
@@ -223,26 +264,32 @@ private:
         size_t index = FOpen.size();
         while (index > 0) {
             --index;
-            TRange *range = FOpen[index];
-            const TItem *item = range->RegionItem;
+            // The item is read off the stack: the range itself, made long ago in a deep text, is
+            // touched only when it closes.
+            TRange *range = FOpen[index].Range;
+            const TItem *item = FOpen[index].Item;
             if (item->CloseTokenBeginningOfLine && !FBeginningOfLine)
                 return;
             const int end = start + int(item->CloseToken.size());
             if (FoldTokenAt(*FText, start, item->CloseToken) &&
                 (!item->BreakCharFollows || BreakCharsAround(start, end))) {
+                // In a run of closes the ranges further down the stack close next: fetch one ahead
+                // of time, so that its last line is written without waiting for the memory.
+                if (index >= CloseLookAhead)
+                    __builtin_prefetch(FOpen[index - CloseLookAhead].Range, 1);
                 RemoveOpen(index);
-                if (!range->IsExtraTokenFound && !item->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
+                if (!item->BreakIfNotFoundBeforeNextRegion.isEmpty() && !range->IsExtraTokenFound) {
                     FPosition = start;
                     return;
                 }
-                SetCloseLine(range);
+                SetCloseLine(range, item);
                 if (FHighlighter.IsSharedCloseFound())
                     for (size_t other = FOpen.size(); other > 0;) {
                         --other;
-                        TRange *shared = FOpen[other];
-                        if (shared->RegionItem->SharedClose &&
-                            FoldTokenAt(*FText, start, shared->RegionItem->CloseToken)) {
-                            SetCloseLine(shared);
+                        TRange *shared = FOpen[other].Range;
+                        if (FOpen[other].Item->SharedClose &&
+                            FoldTokenAt(*FText, start, FOpen[other].Item->CloseToken)) {
+                            SetCloseLine(shared, FOpen[other].Item);
                             RemoveOpen(other);
                         }
                     }
@@ -319,8 +366,9 @@ private:
     {
         if (!InSet(FHighlighter.FoldOpenKeyChars(), CodeFoldingFoldCase(FText->at(FPosition).unicode())))
             return false;
-        TRange *parent = FOpen.empty() ? nullptr : FOpen.back();
-        if (parent && parent->RegionItem->NoSubs)
+        TRange *parent = FOpen.empty() ? nullptr : FOpen.back().Range;
+        const TItem *parentItem = FOpen.empty() ? nullptr : FOpen.back().Item;
+        if (parentItem && parentItem->NoSubs)
             return false;
         const QString &text = *FText;
         int start = FPosition;
@@ -331,8 +379,8 @@ private:
             if (item.OpenTokenBeginningOfLine && !FBeginningOfLine)
                 continue;
             const char16_t c = CodeFoldingFoldCase(text[start].unicode());
-            if (parent && !parent->RegionItem->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
-                const QString &extra = parent->RegionItem->BreakIfNotFoundBeforeNextRegion;
+            if (parentItem && !parentItem->BreakIfNotFoundBeforeNextRegion.isEmpty()) {
+                const QString &extra = parentItem->BreakIfNotFoundBeforeNextRegion;
                 if (c == extra[0].unicode()) {
                     const int after = ExtraTokenMatch(start, extra);
                     if (after >= 0) {
@@ -367,15 +415,16 @@ private:
         FPosition = std::min<int>(start, std::max<int>(0, int(text.size()) - 1));
         if (!winner)
             return false;
-        if (parent && !parent->RegionItem->BreakIfNotFoundBeforeNextRegion.isEmpty() &&
+        if (parentItem && !parentItem->BreakIfNotFoundBeforeNextRegion.isEmpty() &&
             !parent->IsExtraTokenFound && !winner->RemoveRange) {
             FOpen.pop_back();
             --FLevel;
         }
-        TWrenpadCodeFoldingRanges &list = FOpen.empty() ? FAll.Root() : FOpen.back()->SubCodeFoldingRanges();
+        TWrenpadCodeFoldingRanges &list =
+            FOpen.empty() ? FAll.Root() : FOpen.back().Range->SubCodeFoldingRanges();
         TRange *range = list.Add(&FAll, FLine, LeadingWidth(text, FTabWidth, FColumns), FLevel,
                                  const_cast<TItem *>(winner), FLine);
-        FOpen.push_back(range);
+        FOpen.push_back({range, winner});
         ++FLevel;
         FPosition = winnerEnd - 1;
         if (winner->OpenTokenBreaksLine && winner->RemoveRange) {
@@ -476,7 +525,7 @@ private:
             return;
         int line = last;
         while (!FOpen.empty()) {
-            TRange *range = FOpen.back();
+            TRange *range = FOpen.back().Range;
             line = std::min(line + 1, count);
             FOpen.pop_back();
             --FLevel;
@@ -499,7 +548,14 @@ private:
     bool FBeginningOfLine = true;
     int FLevel = 0;
     bool FMulti = false;
-    std::vector<TRange *> FOpen;
+    // The ranges open at the scan's place, innermost last, each with the item that opened it.
+    struct TOpenRange
+    {
+        TRange *Range;
+        const TItem *Item;
+    };
+    std::vector<TOpenRange> FOpen;
+    static constexpr std::size_t CloseLookAhead = 8;
     std::vector<const TWrenpadSkipRegionItem *> FOpenSkips;
     std::vector<int> FRegionStack;
     const TWrenpadCodeFoldingRegion *FCurrent = nullptr;
@@ -564,7 +620,7 @@ void AddTagRegions(TWrenpadLines &ALines, TWrenpadHighlighter &AHighlighter, boo
 // AComments, when given (outlining), are the comment tokens whose lines the scan passes over; with
 // AFoldMultilineComments a block comment's lines are outline lines like the others.
 void TextFoldScan(TWrenpadLines &ALines, const TWrenpadTextFolding &AFolding,
-                  TWrenpadAllCodeFoldingRanges &AAll, const std::vector<int> &AScanLines, int ATabWidth,
+                  TWrenpadAllCodeFoldingRanges &AAll, const TScanLines &AScanLines, int ATabWidth,
                   bool AColumns, const TProgress &AProgress, int AReportEvery,
                   const std::function<TRange *(int)> &AKeptAt, const TWrenpadHighlighterComments *AComments,
                   bool AFoldMultilineComments)
@@ -681,16 +737,13 @@ void TCustomWrenpad::ScanCodeFoldingRanges()
     if (rows <= 0)
         return;
 
-    std::vector<int> lines;
-    lines.reserve(std::size_t(rows));
-    int previous = 0;
-    for (int row = 1; row <= rows; ++row) {
-        const int line = FLineNumbers.Cache[std::size_t(row)];
-        if (line == previous || line < 1 || line > FLines->Count())
-            continue;
-        previous = line;
-        lines.push_back(line);
-    }
+    // A progress handler may lay the rows out again while the scan runs; the scan then walks a copy
+    // of the rows it began with.
+    const int scanRows = std::clamp(int(FLineNumbers.Cache.size()) - 1, 0, rows);
+    std::vector<int> rowCopy;
+    if (FLines->ShowProgress())
+        rowCopy.assign(FLineNumbers.Cache.begin(), FLineNumbers.Cache.begin() + scanRows + 1);
+    const TScanLines lines(FLines->ShowProgress() ? rowCopy : FLineNumbers.Cache, scanRows, FLines->Count());
     // The first line of a kept collapsed range is not scanned: the range stands for its lines.
     const std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
     const auto keptAt = [&fromLine](int ALine) -> TWrenpadCodeFoldingRange * {

@@ -3,6 +3,39 @@
 #include "platform/Rtl.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+
+// The store reuses the room of freed ranges. In a process that runs under the address checker (this
+// library itself may be built without it) that room is marked unreadable while no range lives in it
+// and is never reused, so that a freed range read through a stale pointer is still reported.
+extern "C" {
+void __asan_poison_memory_region(void const volatile *AAddress, std::size_t ASize) __attribute__((weak));
+void __asan_unpoison_memory_region(void const volatile *AAddress, std::size_t ASize) __attribute__((weak));
+}
+
+namespace {
+
+bool FoldRangesChecked()
+{
+    static const bool checked =
+        __asan_poison_memory_region != nullptr && __asan_unpoison_memory_region != nullptr;
+    return checked;
+}
+
+void PoisonFoldRoom(const void *AAddress, std::size_t ASize)
+{
+    if (FoldRangesChecked())
+        __asan_poison_memory_region(AAddress, ASize);
+}
+
+void UnpoisonFoldRoom(const void *AAddress, std::size_t ASize)
+{
+    if (FoldRangesChecked())
+        __asan_unpoison_memory_region(AAddress, ASize);
+}
+
+} // namespace
 
 // TWrenpadCodeFoldingRanges
 
@@ -12,28 +45,95 @@ TWrenpadCodeFoldingRange *TWrenpadCodeFoldingRanges::Add(TWrenpadAllCodeFoldingR
                                                          int AToLine)
 {
     Assert(AAllCodeFoldingRanges != nullptr, "a fold range needs its owner");
-    auto range = std::make_unique<TWrenpadCodeFoldingRange>(AAllCodeFoldingRanges, AFromLine, AIndentLevel,
-                                                            AFoldRangeLevel, ARegionItem, AToLine);
-    TWrenpadCodeFoldingRange *result = range.get();
-    AAllCodeFoldingRanges->FAllRanges.push_back(std::move(range));
-    FList.push_back(result);
+    TWrenpadCodeFoldingRange *result =
+        AAllCodeFoldingRanges->NewRange(AFromLine, AIndentLevel, AFoldRangeLevel, ARegionItem, AToLine);
+    Append(result);
     return result;
+}
+
+void TWrenpadCodeFoldingRanges::Clear()
+{
+    for (TWrenpadCodeFoldingRange *range = FFirst; range;) {
+        TWrenpadCodeFoldingRange *next = range->FNext;
+        range->FList = nullptr;
+        range->FPrevious = range->FNext = nullptr;
+        range = next;
+    }
+    ResetHead();
 }
 
 TWrenpadCodeFoldingRange *TWrenpadCodeFoldingRanges::Items(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
-    return FList[size_t(AIndex)];
+    // From the nearer end.
+    TWrenpadCodeFoldingRange *range;
+    if (AIndex <= FCount / 2) {
+        range = FFirst;
+        for (int i = 0; i < AIndex; ++i)
+            range = range->FNext;
+    } else {
+        range = FLast;
+        for (int i = FCount - 1; i > AIndex; --i)
+            range = range->FPrevious;
+    }
+    return range;
 }
 
 bool TWrenpadCodeFoldingRanges::Remove(const TWrenpadCodeFoldingRange *ARange)
 {
-    const auto it = std::find(FList.begin(), FList.end(), ARange);
-    if (it == FList.end())
+    if (!ARange || ARange->FList != this)
         return false;
-    FList.erase(it);
+    Unlink(const_cast<TWrenpadCodeFoldingRange *>(ARange));
     return true;
+}
+
+TWrenpadCodeFoldingRanges::TIterator &TWrenpadCodeFoldingRanges::TIterator::operator++()
+{
+    FRange = FRange->FNext;
+    return *this;
+}
+
+void TWrenpadCodeFoldingRanges::Append(TWrenpadCodeFoldingRange *ARange)
+{
+    ARange->FList = this;
+    ARange->FPrevious = FLast;
+    ARange->FNext = nullptr;
+    if (FLast)
+        FLast->FNext = ARange;
+    else
+        FFirst = ARange;
+    FLast = ARange;
+    ++FCount;
+}
+
+void TWrenpadCodeFoldingRanges::InsertBefore(TWrenpadCodeFoldingRange *APlace,
+                                             TWrenpadCodeFoldingRange *ARange)
+{
+    ARange->FList = this;
+    ARange->FNext = APlace;
+    ARange->FPrevious = APlace->FPrevious;
+    if (APlace->FPrevious)
+        APlace->FPrevious->FNext = ARange;
+    else
+        FFirst = ARange;
+    APlace->FPrevious = ARange;
+    ++FCount;
+}
+
+void TWrenpadCodeFoldingRanges::Unlink(TWrenpadCodeFoldingRange *ARange)
+{
+    if (ARange->FPrevious)
+        ARange->FPrevious->FNext = ARange->FNext;
+    else
+        FFirst = ARange->FNext;
+    if (ARange->FNext)
+        ARange->FNext->FPrevious = ARange->FPrevious;
+    else
+        FLast = ARange->FPrevious;
+    ARange->FList = nullptr;
+    ARange->FPrevious = ARange->FNext = nullptr;
+    --FCount;
 }
 
 // TWrenpadCodeFoldingRange
@@ -42,7 +142,7 @@ TWrenpadCodeFoldingRange::TWrenpadCodeFoldingRange(TWrenpadAllCodeFoldingRanges 
                                                    int AIndentLevel, int AFoldRangeLevel,
                                                    TWrenpadCodeFoldingRegionItem *ARegionItem, int AToLine)
     : FoldRangeLevel(AFoldRangeLevel), IndentLevel(AIndentLevel), RegionItem(ARegionItem),
-      FAllCodeFoldingRanges(AOwner), FFromLine(AFromLine), FToLine(AToLine)
+      FFromLine(AFromLine), FToLine(AToLine), FAllCodeFoldingRanges(AOwner)
 {}
 
 bool TWrenpadCodeFoldingRange::Collapsable() const
@@ -62,14 +162,17 @@ namespace {
 // text is long.
 template <typename F> void ForEachDescendant(TWrenpadCodeFoldingRange &ARange, F AFunction)
 {
-    const auto &first = ARange.SubCodeFoldingRanges().List();
-    std::vector<TWrenpadCodeFoldingRange *> stack(first.rbegin(), first.rend());
+    std::vector<TWrenpadCodeFoldingRange *> stack;
+    for (TWrenpadCodeFoldingRange *child = ARange.SubCodeFoldingRanges().Last(); child;
+         child = child->PreviousSibling())
+        stack.push_back(child);
     while (!stack.empty()) {
         TWrenpadCodeFoldingRange *range = stack.back();
         stack.pop_back();
         AFunction(*range);
-        const auto &children = range->SubCodeFoldingRanges().List();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        for (TWrenpadCodeFoldingRange *child = range->SubCodeFoldingRanges().Last(); child;
+             child = child->PreviousSibling())
+            stack.push_back(child);
     }
 }
 
@@ -98,91 +201,147 @@ void TWrenpadCodeFoldingRange::MoveDescendantsBy(int ALineCount)
 TWrenpadAllCodeFoldingRanges::~TWrenpadAllCodeFoldingRanges()
 {
     ClearAll();
+    for (const std::unique_ptr<TSlot[]> &block : FBlocks)
+        UnpoisonFoldRoom(block.get(), BlockSize * sizeof(TSlot));
+}
+
+TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::NewRange(int AFromLine, int AIndentLevel,
+                                                                 int AFoldRangeLevel,
+                                                                 TWrenpadCodeFoldingRegionItem *ARegionItem,
+                                                                 int AToLine)
+{
+    TSlot *slot;
+    if (!FFree.empty()) {
+        slot = FFree.back();
+        FFree.pop_back();
+    } else {
+        if (FUsed == FBlocks.size() * BlockSize) {
+            FBlocks.push_back(std::make_unique_for_overwrite<TSlot[]>(BlockSize));
+            PoisonFoldRoom(FBlocks.back().get(), BlockSize * sizeof(TSlot));
+        }
+        const std::size_t index = FUsed % BlockSize;
+        slot = &FBlocks[FUsed / BlockSize][index];
+        ++FUsed;
+        // The slots are handed out in order: the one a few ranges ahead is fetched for writing now,
+        // so that a scan of many ranges does not wait for memory at each one.
+        if (index + SlotLookAhead < BlockSize) {
+            const unsigned char *ahead = slot[SlotLookAhead].Bytes;
+            for (std::size_t offset = 0; offset < sizeof(TSlot); offset += 64)
+                __builtin_prefetch(ahead + offset, 1);
+            __builtin_prefetch(ahead + sizeof(TSlot) - 1, 1);
+        }
+    }
+    UnpoisonFoldRoom(slot, sizeof(TSlot));
+    auto *range = new (slot->Bytes)
+        TWrenpadCodeFoldingRange(this, AFromLine, AIndentLevel, AFoldRangeLevel, ARegionItem, AToLine);
+    FAllRanges.push_back(range);
+    return range;
+}
+
+void TWrenpadAllCodeFoldingRanges::FreeRange(TWrenpadCodeFoldingRange *ARange)
+{
+    std::destroy_at(ARange);
+    PoisonFoldRoom(ARange, sizeof(TSlot));
+    if (!FoldRangesChecked())
+        FFree.push_back(reinterpret_cast<TSlot *>(ARange));
 }
 
 void TWrenpadAllCodeFoldingRanges::ClearAll()
 {
-    Clear();
+    ResetHead();
+    for (TWrenpadCodeFoldingRange *range : FAllRanges)
+        std::destroy_at(range);
     FAllRanges.clear();
-}
-
-TWrenpadCodeFoldingRanges *
-TWrenpadAllCodeFoldingRanges::FindParentList(const TWrenpadCodeFoldingRange *ARange)
-{
-    const auto holds = [ARange](const TWrenpadCodeFoldingRanges &AList) {
-        return std::find(AList.FList.begin(), AList.FList.end(), ARange) != AList.FList.end();
-    };
-    if (holds(*this))
-        return this;
-    for (const auto &range : FAllRanges)
-        if (holds(range->SubCodeFoldingRanges()))
-            return &range->SubCodeFoldingRanges();
-    return nullptr;
+    FFree.clear();
+    if (FoldRangesChecked()) {
+        // Nothing is reused: the blocks go, and a stale pointer into them is reported.
+        for (const std::unique_ptr<TSlot[]> &block : FBlocks)
+            UnpoisonFoldRoom(block.get(), BlockSize * sizeof(TSlot));
+        FBlocks.clear();
+    } else {
+        // The blocks the ranges of the last two fills used stay for the next scan (a clear may
+        // follow a clear); the others go back.
+        const std::size_t kept = std::max(FUsed, FUsedBefore);
+        FBlocks.resize(std::min(FBlocks.size(), (kept + BlockSize - 1) / BlockSize));
+    }
+    FUsedBefore = FUsed;
+    FUsed = 0;
 }
 
 void TWrenpadAllCodeFoldingRanges::Delete(IWrenpadFoldRange *AFoldRange)
 {
     // Looked up from the end: the ranges deleted most are the ones found last.
-    auto it = std::find_if(FAllRanges.rbegin(), FAllRanges.rend(),
-                           [AFoldRange](const auto &ARange) { return ARange.get() == AFoldRange; });
+    auto it = std::find(FAllRanges.rbegin(), FAllRanges.rend(), AFoldRange);
     if (it == FAllRanges.rend())
         return;
-    TWrenpadCodeFoldingRange *range = it->get();
+    TWrenpadCodeFoldingRange *range = *it;
     // A collapsed range takes away the state it gave its descendants, so that none stays hidden
     // without a collapsed ancestor.
     if (range->Collapsed())
         range->SetParentCollapsedOfSubCodeFoldingRanges(false, range->FoldRangeLevel);
     // Its children move up into the list that held it, at its place, so that no live range drops
     // out of the tree.
-    TWrenpadCodeFoldingRanges *parentList = FindParentList(range);
-    const std::vector<TWrenpadCodeFoldingRange *> children = range->SubCodeFoldingRanges().FList;
-    if (parentList) {
-        auto place = std::find(parentList->FList.begin(), parentList->FList.end(), range);
-        place = parentList->FList.erase(place);
-        parentList->FList.insert(place, children.begin(), children.end());
+    TWrenpadCodeFoldingRanges &children = range->SubCodeFoldingRanges();
+    TWrenpadCodeFoldingRanges *parentList = range->FList;
+    for (TWrenpadCodeFoldingRange *child = children.FFirst; child;) {
+        TWrenpadCodeFoldingRange *next = child->FNext;
+        child->FList = nullptr;
+        child->FPrevious = child->FNext = nullptr;
+        if (parentList)
+            parentList->InsertBefore(range, child);
+        child = next;
     }
+    children.ResetHead();
+    if (parentList)
+        parentList->Unlink(range);
     FAllRanges.erase(std::next(it).base());
+    FreeRange(range);
 }
 
 TWrenpadCodeFoldingRange *TWrenpadAllCodeFoldingRanges::Items(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= AllCount())
         return nullptr;
-    return FAllRanges[size_t(AIndex)].get();
+    return FAllRanges[size_t(AIndex)];
 }
 
 void TWrenpadAllCodeFoldingRanges::ScanRanges(TWrenpadLines &, IWrenpadHighlighter &, bool) {}
 
-void TWrenpadAllCodeFoldingRanges::DeleteWhere(const std::function<bool(const TWrenpadCodeFoldingRange &)> &ADrop)
+void TWrenpadAllCodeFoldingRanges::DeleteWhere(
+    const std::function<bool(const TWrenpadCodeFoldingRange &)> &ADrop)
 {
     // Rebuild every child list from the old tree: a kept range goes into the list of its nearest
-    // kept ancestor (the new root when none), in the order of a depth-first walk.
+    // kept ancestor (the new root when none), in the order of a depth-first walk. A range's children
+    // go on the stack before its own links change.
     struct TEntry
     {
         TWrenpadCodeFoldingRange *Range;
         TWrenpadCodeFoldingRanges *Target;
     };
-    std::vector<TWrenpadCodeFoldingRange *> top = FList;
-    FList.clear();
     std::vector<TEntry> stack;
-    for (auto it = top.rbegin(); it != top.rend(); ++it)
-        stack.push_back({*it, this});
+    for (TWrenpadCodeFoldingRange *range = FLast; range; range = range->FPrevious)
+        stack.push_back({range, this});
+    ResetHead();
     while (!stack.empty()) {
         const TEntry entry = stack.back();
         stack.pop_back();
-        const std::vector<TWrenpadCodeFoldingRange *> children = entry.Range->SubCodeFoldingRanges().FList;
-        TWrenpadCodeFoldingRanges *target = entry.Target;
-        if (!ADrop(*entry.Range)) {
-            entry.Range->SubCodeFoldingRanges().FList.clear();
-            target->FList.push_back(entry.Range);
-            target = &entry.Range->SubCodeFoldingRanges();
-        }
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back({*it, target});
+        TWrenpadCodeFoldingRange *range = entry.Range;
+        const bool keep = !ADrop(*range);
+        TWrenpadCodeFoldingRanges &children = range->SubCodeFoldingRanges();
+        TWrenpadCodeFoldingRanges *target = keep ? &children : entry.Target;
+        for (TWrenpadCodeFoldingRange *child = children.FLast; child; child = child->FPrevious)
+            stack.push_back({child, target});
+        children.ResetHead();
+        range->FList = nullptr;
+        if (keep)
+            entry.Target->Append(range);
     }
     // Ranges in no list of the tree (none are made that way) go with the dropped ones.
-    std::erase_if(FAllRanges, [&ADrop](const std::unique_ptr<TWrenpadCodeFoldingRange> &ARange) {
-        return ADrop(*ARange);
+    std::erase_if(FAllRanges, [this, &ADrop](TWrenpadCodeFoldingRange *ARange) {
+        if (!ADrop(*ARange))
+            return false;
+        FreeRange(ARange);
+        return true;
     });
 }
 
@@ -191,7 +350,7 @@ void TWrenpadAllCodeFoldingRanges::Relink(TWrenpadCodeFoldingRange *ARange, TWre
 {
     const int delta = ALevel - ARange->FoldRangeLevel;
     if (AParent && Remove(ARange))
-        AParent->SubCodeFoldingRanges().FList.push_back(ARange);
+        AParent->SubCodeFoldingRanges().Append(ARange);
     if (delta == 0)
         return;
     ARange->FoldRangeLevel = ALevel;

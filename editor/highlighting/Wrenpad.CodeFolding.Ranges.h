@@ -10,6 +10,7 @@
 
 #include <QRect>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,12 +18,15 @@
 class TWrenpadAllCodeFoldingRanges;
 class TWrenpadCodeFoldingRange;
 
-// A non-owning list of ranges: the children of one range, or the top-level ranges.
+// A non-owning list of ranges: the children of one range, or the top-level ranges. The ranges are
+// linked in place (each range is in at most one list), so that a list costs no memory of its own.
 class TWrenpadCodeFoldingRanges
 {
 public:
     TWrenpadCodeFoldingRanges() = default;
-    virtual ~TWrenpadCodeFoldingRanges() = default;
+    // Not virtual: a list is never freed through this type (a range holds one in place, the store
+    // is one).
+    ~TWrenpadCodeFoldingRanges() = default;
     TWrenpadCodeFoldingRanges(const TWrenpadCodeFoldingRanges &) = delete;
     TWrenpadCodeFoldingRanges &operator=(const TWrenpadCodeFoldingRanges &) = delete;
 
@@ -31,18 +35,49 @@ public:
                                   int AIndentLevel, int AFoldRangeLevel,
                                   TWrenpadCodeFoldingRegionItem *ARegionItem, int AToLine);
     // Empties the list; frees nothing.
-    void Clear() { FList.clear(); }
-    int Count() const { return int(FList.size()); }
+    void Clear();
+    int Count() const { return FCount; }
     // Raises EListError for an index outside the list.
     TWrenpadCodeFoldingRange *Items(int AIndex) const;
     // Takes the range out of this list (and of no other); false when it was not in it.
     bool Remove(const TWrenpadCodeFoldingRange *ARange);
-    const std::vector<TWrenpadCodeFoldingRange *> &List() const { return FList; }
+    TWrenpadCodeFoldingRange *First() const { return FFirst; }
+    TWrenpadCodeFoldingRange *Last() const { return FLast; }
+
+    // The ranges in list order (for range-based loops).
+    class TIterator
+    {
+    public:
+        explicit TIterator(TWrenpadCodeFoldingRange *ARange) : FRange(ARange) {}
+        TWrenpadCodeFoldingRange *operator*() const { return FRange; }
+        TIterator &operator++();
+        bool operator==(const TIterator &AOther) const { return FRange == AOther.FRange; }
+        bool operator!=(const TIterator &AOther) const { return FRange != AOther.FRange; }
+
+    private:
+        TWrenpadCodeFoldingRange *FRange;
+    };
+    TIterator begin() const { return TIterator(FFirst); }
+    TIterator end() const { return TIterator(nullptr); }
+    const TWrenpadCodeFoldingRanges &List() const { return *this; }
 
 protected:
     friend class TWrenpadAllCodeFoldingRanges;
     friend class TWrenpadCodeFoldingRange;
-    std::vector<TWrenpadCodeFoldingRange *> FList;
+    void Append(TWrenpadCodeFoldingRange *ARange);
+    // Puts ARange (in no list) before APlace, a range of this list.
+    void InsertBefore(TWrenpadCodeFoldingRange *APlace, TWrenpadCodeFoldingRange *ARange);
+    void Unlink(TWrenpadCodeFoldingRange *ARange);
+    // Forgets the ranges without touching them (they are being relinked or freed).
+    void ResetHead()
+    {
+        FFirst = FLast = nullptr;
+        FCount = 0;
+    }
+
+    TWrenpadCodeFoldingRange *FFirst = nullptr;
+    TWrenpadCodeFoldingRange *FLast = nullptr;
+    int FCount = 0;
 };
 
 class TWrenpadCodeFoldingRange final : public IWrenpadFoldRange
@@ -51,8 +86,11 @@ public:
     TWrenpadCodeFoldingRange(TWrenpadAllCodeFoldingRanges *AOwner, int AFromLine, int AIndentLevel,
                              int AFoldRangeLevel, TWrenpadCodeFoldingRegionItem *ARegionItem, int AToLine);
     ~TWrenpadCodeFoldingRange() = default;
+    TWrenpadCodeFoldingRange(const TWrenpadCodeFoldingRange &) = delete;
+    TWrenpadCodeFoldingRange &operator=(const TWrenpadCodeFoldingRange &) = delete;
 
     TWrenpadAllCodeFoldingRanges *AllCodeFoldingRanges() const { return FAllCodeFoldingRanges; }
+    // (The members are ordered so that a range takes little room: a scan makes one per fold.)
     // Where the painter last drew the collapse mark after a collapsed line.
     QRect CollapseMarkRect;
     // -1 while no collapsed ancestor hides the range, else that ancestor's FoldRangeLevel.
@@ -61,14 +99,17 @@ public:
     int GuideLineOffset = 0;
     // Columns of the leading blanks of the first line (token folding); 0 in text folding.
     int IndentLevel = 0;
-    // The region item's BreakIfNotFoundBeforeNextRegion token was seen.
-    bool IsExtraTokenFound = false;
     // The definition that opened the range; null for text-folding ranges.
     TWrenpadCodeFoldingRegionItem *RegionItem = nullptr;
+    // The region item's BreakIfNotFoundBeforeNextRegion token was seen.
+    bool IsExtraTokenFound = false;
     bool UndoListed = false;
 
     TWrenpadCodeFoldingRanges &SubCodeFoldingRanges() { return FSubCodeFoldingRanges; }
     const TWrenpadCodeFoldingRanges &SubCodeFoldingRanges() const { return FSubCodeFoldingRanges; }
+    // The next range of the list that holds this one, or null.
+    TWrenpadCodeFoldingRange *NextSibling() const { return FNext; }
+    TWrenpadCodeFoldingRange *PreviousSibling() const { return FPrevious; }
 
     int FromLine() const override { return FFromLine; }
     void SetFromLine(int AValue) { FFromLine = AValue; }
@@ -89,15 +130,23 @@ public:
     void MoveDescendantsBy(int ALineCount) override;
 
 private:
-    TWrenpadAllCodeFoldingRanges *FAllCodeFoldingRanges;
+    friend class TWrenpadCodeFoldingRanges;
+    friend class TWrenpadAllCodeFoldingRanges;
     bool FCollapsed = false;
-    int FFromLine;
     bool FParentCollapsed = false;
-    TWrenpadCodeFoldingRanges FSubCodeFoldingRanges;
+    int FFromLine;
     int FToLine;
+    TWrenpadAllCodeFoldingRanges *FAllCodeFoldingRanges;
+    TWrenpadCodeFoldingRanges FSubCodeFoldingRanges;
+    // The list that holds the range and its neighbours there.
+    TWrenpadCodeFoldingRanges *FList = nullptr;
+    TWrenpadCodeFoldingRange *FPrevious = nullptr;
+    TWrenpadCodeFoldingRange *FNext = nullptr;
 };
 
-// The root list of the tree plus the flat list of every range, which owns them.
+// The root list of the tree plus the flat list of every range. The ranges live in blocks of the
+// store's own, kept from one scan to the next: a scan of many ranges costs no allocation per range,
+// and freeing them all is one step.
 class TWrenpadAllCodeFoldingRanges final : public TWrenpadCodeFoldingRanges, public IWrenpadFoldStore
 {
 public:
@@ -128,10 +177,27 @@ public:
 
 private:
     friend class TWrenpadCodeFoldingRanges;
-    // The list that holds the range as a child, or null.
-    TWrenpadCodeFoldingRanges *FindParentList(const TWrenpadCodeFoldingRange *ARange);
+    // Room for one range in a block.
+    struct alignas(TWrenpadCodeFoldingRange) TSlot
+    {
+        unsigned char Bytes[sizeof(TWrenpadCodeFoldingRange)];
+    };
+    static constexpr std::size_t BlockSize = 1024;
+    static constexpr std::size_t SlotLookAhead = 4;
 
-    std::vector<std::unique_ptr<TWrenpadCodeFoldingRange>> FAllRanges;
+    TWrenpadCodeFoldingRange *NewRange(int AFromLine, int AIndentLevel, int AFoldRangeLevel,
+                                       TWrenpadCodeFoldingRegionItem *ARegionItem, int AToLine);
+    // Ends the range's life; its room goes to the free slots.
+    void FreeRange(TWrenpadCodeFoldingRange *ARange);
+
+    // Every live range in creation order.
+    std::vector<TWrenpadCodeFoldingRange *> FAllRanges;
+    std::vector<std::unique_ptr<TSlot[]>> FBlocks;
+    // Slots handed out of the blocks in order since the last ClearAll; freed ones wait in FFree.
+    std::size_t FUsed = 0;
+    // FUsed when the store was cleared last.
+    std::size_t FUsedBefore = 0;
+    std::vector<TSlot *> FFree;
 };
 
 // What the fold upkeep reads of the control.

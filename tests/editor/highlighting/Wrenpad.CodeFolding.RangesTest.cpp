@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <vector>
+
 namespace {
 
 // The fold-range tree the fold state holds unless it is given another store.
@@ -207,6 +213,153 @@ TEST_F(CodeFoldingRanges, SetParentCollapsedKeepsRangesHiddenByAnotherAncestor)
     EXPECT_FALSE(middle->ParentCollapsed());
     EXPECT_FALSE(other->ParentCollapsed());
     EXPECT_TRUE(inner->ParentCollapsed());
+}
+
+// The tree as plain lists: each range by its first line, which the test makes unique.
+struct TFoldTreeModel
+{
+    std::vector<int> Flat;
+    std::map<int, std::vector<int>> Children; // -1: the root list
+    std::map<int, int> Parent;
+
+    void Add(int AId, int AParent)
+    {
+        Children[AParent].push_back(AId);
+        Parent[AId] = AParent;
+        Flat.push_back(AId);
+    }
+    void Delete(int AId)
+    {
+        std::vector<int> &list = Children[Parent[AId]];
+        auto place = list.erase(std::find(list.begin(), list.end(), AId));
+        const std::vector<int> moved = Children[AId];
+        list.insert(place, moved.begin(), moved.end());
+        for (int child : moved)
+            Parent[child] = Parent[AId];
+        Children.erase(AId);
+        Parent.erase(AId);
+        std::erase(Flat, AId);
+    }
+    void DeleteWhere(const std::function<bool(int)> &ADrop)
+    {
+        std::map<int, std::vector<int>> old;
+        old.swap(Children);
+        const std::function<void(int, int)> walk = [&](int ANode, int ATarget) {
+            for (int child : old[ANode]) {
+                if (ADrop(child)) {
+                    walk(child, ATarget);
+                    continue;
+                }
+                Children[ATarget].push_back(child);
+                Parent[child] = ATarget;
+                walk(child, child);
+            }
+        };
+        walk(-1, -1);
+        for (int id : Flat)
+            if (ADrop(id))
+                Parent.erase(id);
+        std::erase_if(Flat, ADrop);
+    }
+    bool InSubtree(int AId, int ARoot) const
+    {
+        for (int node = AId; node != -1; node = Parent.at(node))
+            if (node == ARoot)
+                return true;
+        return false;
+    }
+};
+
+std::vector<int> ListIds(const TWrenpadCodeFoldingRanges &AList, bool AByIndex)
+{
+    std::vector<int> result;
+    if (AByIndex)
+        for (int i = 0; i < AList.Count(); ++i)
+            result.push_back(AList.Items(i)->FromLine());
+    else
+        for (const TWrenpadCodeFoldingRange *range : AList)
+            result.push_back(range->FromLine());
+    return result;
+}
+
+TEST(CodeFoldingRangeTree, RandomAddsDeletesAndRelinksKeepEveryListAsPlainListsWould)
+{
+    std::mt19937 random(44);
+    const auto pick = [&](size_t ACount) { return size_t(random() % ACount); };
+    for (int round = 0; round < 20; ++round) {
+        TWrenpadAllCodeFoldingRanges store;
+        TFoldTreeModel model;
+        std::map<int, TWrenpadCodeFoldingRange *> byId;
+        int next = 1;
+        for (int step = 0; step < 300; ++step) {
+            const size_t what = pick(10);
+            if (what < 5 || model.Flat.empty()) {
+                const int parent =
+                    model.Flat.empty() || pick(4) == 0 ? -1 : model.Flat[pick(model.Flat.size())];
+                TWrenpadCodeFoldingRanges &list =
+                    parent < 0 ? store.Root() : byId[parent]->SubCodeFoldingRanges();
+                byId[next] = list.Add(&store, next, 0, 0, nullptr, next + 1);
+                model.Add(next++, parent);
+            } else if (what < 7) {
+                const int id = model.Flat[pick(model.Flat.size())];
+                store.Delete(byId[id]);
+                byId.erase(id);
+                model.Delete(id);
+            } else if (what < 8) {
+                const int modulus = 2 + int(pick(5));
+                const int rest = int(pick(size_t(modulus)));
+                const auto drop = [&](int AId) { return AId % modulus == rest; };
+                store.DeleteWhere(
+                    [&](const TWrenpadCodeFoldingRange &ARange) { return drop(ARange.FromLine()); });
+                model.DeleteWhere(drop);
+                std::erase_if(byId, [&](const auto &AEntry) { return drop(AEntry.first); });
+            } else {
+                // A top-level range moves under a range outside its own subtree.
+                const std::vector<int> &top = model.Children[-1];
+                if (top.empty())
+                    continue;
+                const int id = top[pick(top.size())];
+                const int parent = model.Flat[pick(model.Flat.size())];
+                if (model.InSubtree(parent, id))
+                    continue;
+                store.Relink(byId[id], byId[parent], 0);
+                std::erase(model.Children[-1], id);
+                model.Children[parent].push_back(id);
+                model.Parent[id] = parent;
+            }
+            // The flat list, the root and every child list, read by index and walked.
+            std::vector<int> flat;
+            for (int i = 0; i < store.AllCount(); ++i)
+                flat.push_back(store.Items(i)->FromLine());
+            ASSERT_EQ(flat, model.Flat) << round << " " << step;
+            ASSERT_EQ(ListIds(store.Root(), true), model.Children[-1]) << round << " " << step;
+            ASSERT_EQ(ListIds(store.Root(), false), model.Children[-1]) << round << " " << step;
+            for (const auto &[id, range] : byId) {
+                ASSERT_EQ(ListIds(range->SubCodeFoldingRanges(), true), model.Children[id]) << id;
+                ASSERT_EQ(ListIds(range->SubCodeFoldingRanges(), false), model.Children[id]) << id;
+            }
+        }
+    }
+}
+
+TEST(CodeFoldingRangeTree, RangesRemovedFromAListAreInNoList)
+{
+    TWrenpadAllCodeFoldingRanges store;
+    TWrenpadCodeFoldingRange *outer = store.Root().Add(&store, 1, 0, 0, nullptr, 9);
+    TWrenpadCodeFoldingRange *inner = outer->SubCodeFoldingRanges().Add(&store, 2, 0, 1, nullptr, 3);
+    EXPECT_FALSE(store.Root().Remove(inner)); // not in the root list
+    EXPECT_TRUE(outer->SubCodeFoldingRanges().Remove(inner));
+    EXPECT_FALSE(outer->SubCodeFoldingRanges().Remove(inner));
+    EXPECT_EQ(outer->SubCodeFoldingRanges().Count(), 0);
+    EXPECT_EQ(outer->SubCodeFoldingRanges().First(), nullptr);
+    EXPECT_THROW(outer->SubCodeFoldingRanges().Items(0), EListError);
+    store.ClearAll();
+    EXPECT_EQ(store.AllCount(), 0);
+    EXPECT_EQ(store.Root().Count(), 0);
+    // The store fills again after a clear.
+    TWrenpadCodeFoldingRange *again = store.Root().Add(&store, 4, 0, 0, nullptr, 6);
+    EXPECT_EQ(store.Items(0), again);
+    EXPECT_EQ(store.Root().Items(0)->FromLine(), 4);
 }
 
 } // namespace
