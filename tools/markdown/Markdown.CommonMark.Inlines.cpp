@@ -944,6 +944,12 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
             ANodes.AddText(QChar(u' '));
         pendingSpace = false;
         added = true;
+        if (c == u'`') {
+            // A run of another length is content, all of it: taken at once, not one backtick at a time
+            // (a long unclosed run would otherwise cost a check and an append per character).
+            ANodes.AddText(ALexer.GrabView(ALexer.RunLength()));
+            continue;
+        }
         ANodes.AddEscaped(TakeSpanText(ALexer, u'`'));
     }
     ANodes.AddCloser(TCMElement::Code);
