@@ -526,7 +526,7 @@ bool TCMTextLexer::RunExistsAfter(int ALength)
     auto it = FBacktickRuns.find(ALength);
     if (it == FBacktickRuns.end())
         return false;
-    const int after = FCursor + RunLength() + 1;
+    const int after = FCursor + ALength + 1;
     return std::lower_bound(it->second.begin(), it->second.end(), after) != it->second.end();
 }
 
@@ -927,7 +927,7 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
 {
     const int run = ALexer.RunLength();
     if (!ALexer.RunExistsAfter(run)) {
-        ANodes.AddText(ALexer.GrabRun());
+        ANodes.AddText(ALexer.GrabView(run));
         return;
     }
     ANodes.AddOpener(TCMElement::Code);

@@ -675,6 +675,7 @@ public:
     int RunLength() const; // length of the run at the cursor
     // Index of the next occurrence of AChar at or after the cursor, -1 when none.
     int NextIndexOf(QChar AChar);
+    // A backtick run of exactly ALength characters after the run at the cursor, which is ALength long.
     bool RunExistsAfter(int ALength);
     // Index of the last occurrence of AChar in the whole text, -1 when none (remembered per character).
     int LastIndex(QChar AChar);
