@@ -696,7 +696,8 @@ public:
     TEmailRun &EmailRun() { return FEmailRun; }
 
 private:
-    QString FText;
+    // Const: it shares the caller's string, and a non-const index into it would copy the whole text.
+    const QString FText;
     int FCursor = 0;
     int FMark = 0;
     // Backtick runs by length, each a sorted list of start indices; built on first use.
