@@ -247,8 +247,11 @@ int Generate(const std::string &ADir)
     for (int scale = 1; scale <= 2; ++scale) {
         const std::string suffix = '-' + std::to_string(scale) + ".md";
         // Sizes chosen so that one conversion of the smaller input takes about 0.1 s: a doubling ratio
-        // of times near the clock's resolution says nothing.
-        ok = WriteFile(ADir + "/backticks" + suffix, UnmatchedBackticks(5'000'000 * scale)) && ok;
+        // of times near the clock's resolution says nothing. The backtick runs' last one repeats an
+        // earlier length and opens one code span from there to the end; at these two sizes it begins
+        // near the same place (2 M characters in), so both inputs hold about the same mix of text and
+        // code span.
+        ok = WriteFile(ADir + "/backticks" + suffix, UnmatchedBackticks(8'000'000 * scale)) && ok;
         ok = WriteFile(ADir + "/emphasis" + suffix, Repeat("*a", 1'000'000 * scale)) && ok;
         ok = WriteFile(ADir + "/brackets" + suffix, Repeat("[", 2'500'000 * scale)) && ok;
         ok = WriteFile(ADir + "/token" + suffix, Repeat("a", 15'000'000 * scale)) && ok;

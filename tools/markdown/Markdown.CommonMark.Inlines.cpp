@@ -526,7 +526,7 @@ bool TCMTextLexer::RunExistsAfter(int ALength)
     auto it = FBacktickRuns.find(ALength);
     if (it == FBacktickRuns.end())
         return false;
-    const int after = FCursor + RunLength() + 1;
+    const int after = FCursor + ALength + 1;
     return std::lower_bound(it->second.begin(), it->second.end(), after) != it->second.end();
 }
 
@@ -927,7 +927,7 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
 {
     const int run = ALexer.RunLength();
     if (!ALexer.RunExistsAfter(run)) {
-        ANodes.AddText(ALexer.GrabRun());
+        ANodes.AddText(ALexer.GrabView(run));
         return;
     }
     ANodes.AddOpener(TCMElement::Code);
@@ -944,6 +944,12 @@ void TCommonMarkEngine::ParseCodeSpan(TCMTextLexer &ALexer, TCMTextNodes &ANodes
             ANodes.AddText(QChar(u' '));
         pendingSpace = false;
         added = true;
+        if (c == u'`') {
+            // A run of another length is content, all of it: taken at once, not one backtick at a time
+            // (a long unclosed run would otherwise cost a check and an append per character).
+            ANodes.AddText(ALexer.GrabView(ALexer.RunLength()));
+            continue;
+        }
         ANodes.AddEscaped(TakeSpanText(ALexer, u'`'));
     }
     ANodes.AddCloser(TCMElement::Code);

@@ -675,6 +675,7 @@ public:
     int RunLength() const; // length of the run at the cursor
     // Index of the next occurrence of AChar at or after the cursor, -1 when none.
     int NextIndexOf(QChar AChar);
+    // A backtick run of exactly ALength characters after the run at the cursor, which is ALength long.
     bool RunExistsAfter(int ALength);
     // Index of the last occurrence of AChar in the whole text, -1 when none (remembered per character).
     int LastIndex(QChar AChar);
@@ -695,7 +696,8 @@ public:
     TEmailRun &EmailRun() { return FEmailRun; }
 
 private:
-    QString FText;
+    // Const: it shares the caller's string, and a non-const index into it would copy the whole text.
+    const QString FText;
     int FCursor = 0;
     int FMark = 0;
     // Backtick runs by length, each a sorted list of start indices; built on first use.
