@@ -267,6 +267,53 @@ bool TSQLFormattingState::OutputContainsLineBreak() const
     return !FBreaks.empty();
 }
 
+namespace {
+// Thrown out of the parse when the text turns out to need the error header after all.
+struct TSQLRestartWithErrorHeader
+{
+};
+
+// Formats each node under the root as soon as the parser is past it, then drops the node's children:
+// a long script is never held as a whole tree. The error header on top is certain only at the end, so
+// the first run assumes none; once the parser marks an error, formatting starts over with the header.
+QString FormatWhileParsing(const TSQLTokenList &ATokens, TSQLTokenParser &AParser, TSQLFormatter &AFormatter,
+                           TSQLFormatterOptions *AOptions, std::vector<TSQLLiteralRange> &ALiteralRanges)
+{
+    const QString errorFound = QStringLiteral("errorFound");
+    const auto marked = [&errorFound](const TNode *ARoot) {
+        return ARoot->GetAttributeValue(errorFound) == QLatin1String("1");
+    };
+    for (const bool header : {false, true}) {
+        int done = 0;
+        AFormatter.BeginTopLevelNodes(header);
+        AParser.OnTopLevelNodeDone = [&](TNode *ANode) {
+            if (!header && marked(ANode->Parent()))
+                throw TSQLRestartWithErrorHeader();
+            AFormatter.FormatTopLevelNode(ANode);
+            while (TNode *child = ANode->LastChild())
+                ANode->RemoveChild(child);
+            ++done;
+        };
+        std::unique_ptr<TParseTree> tree;
+        try {
+            tree = AParser.Execute(ATokens, AOptions);
+        } catch (const TSQLRestartWithErrorHeader &) {
+            continue;
+        } catch (...) {
+            AParser.OnTopLevelNodeDone = nullptr;
+            throw;
+        }
+        AParser.OnTopLevelNodeDone = nullptr;
+        if (!header && marked(tree.get()))
+            continue;
+        for (int i = done; i < tree->ChildCount(); ++i)
+            AFormatter.FormatTopLevelNode(tree->Child(i));
+        return AFormatter.EndTopLevelNodes(ALiteralRanges);
+    }
+    throw Exception(QStringLiteral("Code error: the SQL text was parsed differently twice."));
+}
+} // namespace
+
 TDatabase DatabaseFromHighlighterName(const QString &AHighlighterName)
 {
     static const std::pair<const char *, TDatabase> endings[] = {
@@ -288,11 +335,10 @@ QString FormatSQL(const QString &ASQL, TDatabase ADatabase, const TDBObjectList 
     const TSQLTokenList &tokens = *tokenizer.Execute(ASQL);
     TSQLTokenParser parser(ADatabase);
     std::unique_ptr<TSQLFormatterOptions> options = BuildSQLFormatterOptions();
-    std::unique_ptr<TParseTree> tree = parser.Execute(tokens, options.get());
     TSQLFormatter formatter(options.get());
     formatter.SetDBObjectList(ADBObjectList);
     std::vector<TSQLLiteralRange> literals;
-    QString result = formatter.Execute(tree.get(), literals);
+    QString result = FormatWhileParsing(tokens, parser, formatter, options.get(), literals);
     const QString &indent = options->IndentString();
     if (!SQLFormatterOptionsContainer().IndentUseTab() || indent.isEmpty())
         return result;

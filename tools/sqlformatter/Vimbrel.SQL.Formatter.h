@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // A stretch of the output that holds source text as written (a literal, a quoted name, the text of a
@@ -49,6 +51,8 @@ public:
     bool StartsWithBreak() const;
     bool OutputContainsLineBreak() const;
     const std::vector<TSQLLiteralRange> &LiteralRanges() const { return FLiteralRanges; }
+    // Hands the output over without a copy; the state is spent.
+    QString TakeOutput() { return std::exchange(FOutput, QString()); }
 
 #define QM_SQLF_PROP(Type, Name)                                                                             \
     Type Name() const                                                                                        \
@@ -138,6 +142,14 @@ public:
     const TDBObjectList &DBObjectList() const { return FDBObjectList; }
     void SetDBObjectList(const TDBObjectList &AValue) { FDBObjectList = AValue; }
 
+    // Formatting a tree as it is built, node by node under its root: BeginTopLevelNodes, then
+    // FormatTopLevelNode for each node directly under the root in order, then EndTopLevelNodes. The
+    // result is that of Execute on the whole tree (AErrorFound: the root is marked "errorFound"). A
+    // very deep node is formatted on a helper thread; beyond 200,000 levels it raises instead.
+    void BeginTopLevelNodes(bool AErrorFound);
+    void FormatTopLevelNode(TNode *ANode);
+    QString EndTopLevelNodes(std::vector<TSQLLiteralRange> &ALiteralRanges);
+
     TSQLFormatterLog OnLog;
 
     static QString CapitalizeText(const QString &AText, TCapitalization AMode);
@@ -171,6 +183,7 @@ private:
 
     TDBObjectList FDBObjectList;
     TSQLFormatterOptions *FOptions;
+    std::unique_ptr<TSQLFormattingState> FTopLevelState;
 };
 
 // The dialect a document's highlighter stands for, by how its name ends ("SQL - Transact").
