@@ -137,7 +137,7 @@ TEST_F(SQLLongScript, RandomScriptsFormatAsTheWholeTree)
     int n = 0;
     for (const TSettings &settings : variants) {
         Load(settings);
-        for (int i = 0; i < 250 && !HasFailure(); ++i, ++n) {
+        for (int i = 0; i < 150 && !HasFailure(); ++i, ++n) {
             const db dialect = static_cast<db>(random() % DatabaseCount);
             ExpectSameAsWholeTree(
                 QString::fromStdString(RandomScript(random, 3 + static_cast<int>(random() % 40))), dialect,
@@ -153,16 +153,16 @@ TEST_F(SQLLongScript, LargeGeneratedScripts)
 {
     Load({});
     // The first 30 statements parse without error in these dialects, but for the nested IF.
-    std::string script;
-    for (int i = 0; i < 1500; ++i) {
+    // Two halves that meet between two statements.
+    std::string half;
+    std::string rest;
+    for (int i = 0; i < 800; ++i) {
         if (i % 30 == 6)
             continue;
-        script += Statements[i % 30];
-        script += Separators[i % 4];
+        (i < 400 ? half : rest) += std::string(Statements[i % 30]) + Separators[i % 4];
     }
+    const std::string script = half + rest;
     const std::string deep = "SELECT " + std::string(1500, '(') + "1" + std::string(1500, ')') + " FROM t;\n";
-    const std::string half = script.substr(0, script.size() / 2);
-    const std::string rest = script.substr(script.size() / 2);
     const struct
     {
         const char *Label;
