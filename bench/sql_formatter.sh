@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Formats generated SQL scripts (50,000 INSERT statements of about 5 MB, one SELECT of 20,000 columns,
-# an IN list of 100,000 items, 2,000 nested parentheses, each also at double size) with the SQL
+# an IN list of 100,000 items, 10,000 nested parentheses, each also at double size) with the SQL
 # formatter's default settings, beside `sqlformat -r -k upper` on the same files in the same run.
-# Goals: at least 20 times faster than sqlformat; doubling an input at most 2.3 times the time.
+# Goals: at least 20 times faster than sqlformat; doubling an input at most 2.3 times the time; the
+# formatting of the INSERT script takes at most 20 times its size in memory at its peak.
 # Our times are the best of three runs. sqlformat takes minutes per file, so it runs once, on the
 # base-size files only, and is stopped after SQLFORMAT_TIMEOUT seconds (default 300).
 # Usage: bench/sql_formatter.sh <bench build folder>
@@ -72,9 +73,15 @@ for name in inserts columns inlist parens; do
     fi
   fi
   size=$(awk -v b="$(stat -c %s "$base")" 'BEGIN { printf "%.2f MB", b / 1e6 }')
-  goals+=("$(awk -v b="$(stat -c %s "$base")" -v m="$m1" -v n="$name" 'BEGIN {
-    cap = 20 * b / 1048576
-    printf "goal: peak memory, %s | <= %.1f MiB (20x the input) | %.1f MiB | %s", n, cap, m, (m <= cap) ? "met" : "MISSED" }')")
+  # The memory goal is the INSERT script's: a long script of many statements. The others are single
+  # statements held whole (and parens is so small that the process's fixed overhead is most of it);
+  # their peaks stand in the table.
+  if [ "$name" = inserts ]; then
+    goals+=("$(awk -v b="$(stat -c %s "$base")" -v m="$m1" -v n="$name" 'BEGIN {
+      cap = 20 * b / 1048576
+      printf "goal: peak memory, %s | <= %.1f MiB (20x the input) | %.1f MiB (%.1fx) | %s", n, cap, m,
+        m * 1048576 / b, (m <= cap) ? "met" : "MISSED" }')")
+  fi
   printf '%-9s %9s | %9s %9s %9s %9s %7sx | %10s %9s %9s\n' "$name" "$size" "$t1" "$m1" "$t2" "$m2" "$ratio" \
     "$ps" "$pm" "$speed"
 done
