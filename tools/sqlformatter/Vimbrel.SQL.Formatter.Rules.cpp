@@ -992,11 +992,12 @@ void TSQLFormatter::FormatParensApart(TNode *ANode, TSQLFormattingState &AState)
                            last == QLatin1String("VALUES")));
     if (suppress)
         expand = false;
+    AState.LendOutput(sub);
     {
         TExpandCommaListsGuard guard(*FOptions, suppress);
         FormatAllChildren(ANode, sub);
     }
-    AState.PartialAppend(sub, expand);
+    AState.PartialAppend(std::move(sub), expand);
     if (ANode->Closed()) {
         AState.DecreaseOutputIndent();
         AState.AddOutputContent(QStringLiteral(")"));

@@ -27,7 +27,7 @@ public:
     TSQLFormattingState(const QString &AIndentString, int ASpacesPerTab, int AMaxLineWidth,
                         int AInitialIndentLevel);
 
-    QString DumpOutput() const { return FOutput; }
+    QString DumpOutput() const { return FStart == 0 ? FOutput : FOutput.mid(FStart); }
     void AddOutputContent(const QString &AContent);
     // Appends source text that must stay as written, and remembers where it stands.
     void AddLiteralContent(const QString &AContent);
@@ -45,6 +45,14 @@ public:
     void PartialAppend(const QString &AValue, bool ABreakExpected);
     // Merges a sub-state's output; line breaks inside its literals are kept as they are.
     void PartialAppend(const TSQLFormattingState &ASubState, bool ABreakExpected);
+    // The same for a sub-state this state lent its output to: where the merge would copy the text
+    // unchanged, it stays where it was written.
+    void PartialAppend(TSQLFormattingState &&ASubState, bool ABreakExpected);
+    // Lets ASubState write straight after this state's output until it is merged back with
+    // PartialAppend; this state is not used in between. Nested parentheses are formatted into
+    // sub-states: lent output keeps them from being copied once per level. The sub-state's
+    // LiteralRanges count from the start of the whole output.
+    void LendOutput(TSQLFormattingState &ASubState);
     void SetRecentKeyword(const QString &AName);
     QString GetRecentKeyword() const;
     void ResetKeywords();
@@ -121,8 +129,13 @@ private:
     // not end in one.
     qsizetype FLineCommentEnd = -1;
 
+    // Where this state's own output begins in FOutput: after the output of the states that lent it.
+    qsizetype FStart = 0;
+    const TSQLFormattingState *FLender = nullptr;
+
     void AppendRaw(QStringView AText);
     void EndCommentLineBefore(QStringView ANext);
+    int LineLengthBefore(qsizetype AEnd) const;
 };
 
 class TSQLFormatter
