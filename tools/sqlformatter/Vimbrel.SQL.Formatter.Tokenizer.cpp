@@ -1,7 +1,10 @@
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Tokenizer.h"
 
 #include <QChar>
+
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 enum class TSQLTokenizationType {
@@ -543,12 +546,45 @@ TSQLToken *TSQLTokenList::Item(int AIndex) const
     return (*this)[AIndex];
 }
 
+namespace {
+std::size_t TextHash(QStringView AText)
+{
+    // FNV-1a over the UTF-16 code units: the texts are short words, numbers and literals.
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const QChar c : AText)
+        h = (h ^ c.unicode()) * 1099511628211ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+} // namespace
+
+const QString *TSQLTokenList::StoredText(QStringView AText)
+{
+    if (2 * (FTextCount + 1) > FTextSlots.size()) {
+        std::vector<const QString *> slots(std::max<std::size_t>(64, FTextSlots.size() * 2), nullptr);
+        for (const QString *t : FTextSlots)
+            if (t) {
+                std::size_t i = TextHash(*t) & (slots.size() - 1);
+                while (slots[i])
+                    i = (i + 1) & (slots.size() - 1);
+                slots[i] = t;
+            }
+        FTextSlots.swap(slots);
+    }
+    std::size_t i = TextHash(AText) & (FTextSlots.size() - 1);
+    while (const QString *t = FTextSlots[i]) {
+        if (QStringView(*t) == AText)
+            return t;
+        i = (i + 1) & (FTextSlots.size() - 1);
+    }
+    // An exact copy, so that the tokenizer's buffer keeps its capacity for the next token.
+    const QString *stored = &FTexts.emplace_back(AText.constData(), AText.size());
+    FTextSlots[i] = stored;
+    ++FTextCount;
+    return stored;
+}
+
 TSQLToken *TSQLTokenList::Add(TSQLTokenType ATokenType, QStringView AValue)
 {
-    // An exact copy of a new text, so that the tokenizer's buffer keeps its capacity for the next token.
-    auto store = [this](QStringView AText) -> const QString * {
-        return &FTexts.emplace_back(AText.constData(), AText.size());
-    };
     const QString *text;
     if (AValue.isEmpty()) {
         if (!FEmptyText)
@@ -557,16 +593,10 @@ TSQLToken *TSQLTokenList::Add(TSQLTokenType ATokenType, QStringView AValue)
     } else if (AValue.size() == 1 && AValue.front().unicode() < FSingleCharTexts.size()) {
         const QString *&single = FSingleCharTexts[AValue.front().unicode()];
         if (!single)
-            single = store(AValue);
+            single = &FTexts.emplace_back(AValue.constData(), 1);
         text = single;
-    } else {
-        auto it = FTextIndex.find(AValue);
-        if (it == FTextIndex.end()) {
-            const QString *stored = store(AValue);
-            it = FTextIndex.insert(QStringView(*stored), stored);
-        }
-        text = it.value();
-    }
+    } else
+        text = StoredText(AValue);
     return &FOwned.emplace_back(ATokenType, text);
 }
 

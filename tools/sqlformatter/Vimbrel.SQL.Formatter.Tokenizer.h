@@ -4,7 +4,6 @@
 
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Types.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -88,7 +87,8 @@ public:
 private:
     friend class TSQLTokenizer;
     // The index of the texts is needed only while tokens are added.
-    void FinishAdding() { FTextIndex = QHash<QStringView, const QString *>(); }
+    void FinishAdding() { std::vector<const QString *>().swap(FTextSlots); }
+    const QString *StoredText(QStringView AText);
 
     // A range's tokens, owned by the list it was taken from; empty in the owning list.
     std::vector<TSQLToken *> FItems;
@@ -96,7 +96,9 @@ private:
     // A script repeats its words, blanks and punctuation: each distinct text is stored once.
     mutable std::deque<TSQLToken> FOwned;
     std::deque<QString> FTexts;
-    QHash<QStringView, const QString *> FTextIndex;
+    // The index of the texts: open addressing over a power-of-two table, at most half full.
+    std::vector<const QString *> FTextSlots;
+    std::size_t FTextCount = 0;
     std::array<const QString *, 128> FSingleCharTexts{};
     const QString *FEmptyText = nullptr;
     bool FHasUnfinishedToken = false;
