@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Formats generated SQL scripts (50,000 INSERT statements of about 5 MB, one SELECT of 20,000 columns,
-# an IN list of 100,000 items, 10,000 nested parentheses, each also at double size) with the SQL
+# an IN list of 100,000 items, 20,000 nested parentheses, each also at double size) with the SQL
 # formatter's default settings, beside `sqlformat -r -k upper` on the same files in the same run.
 # Goals: at least 20 times faster than sqlformat; doubling an input at most 2.3 times the time; the
 # formatting of the INSERT script takes at most 20 times its size in memory at its peak.
