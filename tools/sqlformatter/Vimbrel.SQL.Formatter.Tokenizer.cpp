@@ -549,36 +549,43 @@ TSQLToken *TSQLTokenList::Item(int AIndex) const
 namespace {
 std::size_t TextHash(QStringView AText)
 {
-    // FNV-1a over the UTF-16 code units: the texts are short words, numbers and literals.
+    // FNV-1a over the UTF-16 code units (the texts are short words, numbers and literals), with a
+    // final mix: the table takes the low bits, and numbers differ in their last digits only.
     std::uint64_t h = 14695981039346656037ULL;
     for (const QChar c : AText)
         h = (h ^ c.unicode()) * 1099511628211ULL;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
 }
 } // namespace
 
 const QString *TSQLTokenList::StoredText(QStringView AText)
 {
     if (2 * (FTextCount + 1) > FTextSlots.size()) {
-        std::vector<const QString *> slots(std::max<std::size_t>(64, FTextSlots.size() * 2), nullptr);
-        for (const QString *t : FTextSlots)
-            if (t) {
-                std::size_t i = TextHash(*t) & (slots.size() - 1);
-                while (slots[i])
-                    i = (i + 1) & (slots.size() - 1);
-                slots[i] = t;
+        std::vector<TTextSlot> slots(std::max<std::size_t>(64, FTextSlots.size() * 2));
+        const std::size_t mask = slots.size() - 1;
+        for (const TTextSlot &slot : FTextSlots)
+            if (slot.Text) {
+                std::size_t i = slot.Hash & mask;
+                while (slots[i].Text)
+                    i = (i + 1) & mask;
+                slots[i] = slot;
             }
         FTextSlots.swap(slots);
     }
-    std::size_t i = TextHash(AText) & (FTextSlots.size() - 1);
-    while (const QString *t = FTextSlots[i]) {
-        if (QStringView(*t) == AText)
-            return t;
-        i = (i + 1) & (FTextSlots.size() - 1);
-    }
+    const std::size_t mask = FTextSlots.size() - 1;
+    const std::size_t hash = TextHash(AText);
+    std::size_t i = hash & mask;
+    for (; FTextSlots[i].Text; i = (i + 1) & mask)
+        if (FTextSlots[i].Hash == hash && QStringView(*FTextSlots[i].Text) == AText)
+            return FTextSlots[i].Text;
     // An exact copy, so that the tokenizer's buffer keeps its capacity for the next token.
     const QString *stored = &FTexts.emplace_back(AText.constData(), AText.size());
-    FTextSlots[i] = stored;
+    FTextSlots[i] = {stored, hash};
     ++FTextCount;
     return stored;
 }

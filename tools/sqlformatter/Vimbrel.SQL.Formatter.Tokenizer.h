@@ -87,7 +87,7 @@ public:
 private:
     friend class TSQLTokenizer;
     // The index of the texts is needed only while tokens are added.
-    void FinishAdding() { std::vector<const QString *>().swap(FTextSlots); }
+    void FinishAdding() { std::vector<TTextSlot>().swap(FTextSlots); }
     const QString *StoredText(QStringView AText);
 
     // A range's tokens, owned by the list it was taken from; empty in the owning list.
@@ -96,8 +96,14 @@ private:
     // A script repeats its words, blanks and punctuation: each distinct text is stored once.
     mutable std::deque<TSQLToken> FOwned;
     std::deque<QString> FTexts;
-    // The index of the texts: open addressing over a power-of-two table, at most half full.
-    std::vector<const QString *> FTextSlots;
+    // The index of the texts: open addressing over a power-of-two table, at most half full. A slot
+    // keeps the text's hash, so that a probe reads the text only when the hashes agree.
+    struct TTextSlot
+    {
+        const QString *Text = nullptr;
+        std::size_t Hash = 0;
+    };
+    std::vector<TTextSlot> FTextSlots;
     std::size_t FTextCount = 0;
     std::array<const QString *, 128> FSingleCharTexts{};
     const QString *FEmptyText = nullptr;
