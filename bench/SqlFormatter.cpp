@@ -4,7 +4,7 @@
 //                                            inserts(2).sql     50,000 INSERT statements (about 5 MB)
 //                                            columns(2).sql     one SELECT of 20,000 columns
 //                                            inlist(2).sql      an IN list of 100,000 items
-//                                            parens(2).sql      2,000 nested parentheses
+//                                            parens(2).sql      20,000 nested parentheses
 //   bench_SqlFormatter --measure FILE [OUT]  formats FILE once in a fresh process and prints the time
 //                                            and peak memory; OUT receives the result
 //   bench_SqlFormatter [benchmark flags]     Google Benchmark runs on smaller scripts of the same kinds
@@ -123,7 +123,7 @@ const TInput Inputs[] = {
     {"inserts", Inserts, 50'000},
     {"columns", Columns, 20'000},
     {"inlist", InList, 100'000},
-    {"parens", Parens, 2'000},
+    {"parens", Parens, 20'000},
 };
 
 int Generate(const char *ADir)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Formats generated SQL scripts (50,000 INSERT statements of about 5 MB, one SELECT of 20,000 columns,
-# an IN list of 100,000 items, 2,000 nested parentheses, each also at double size) with the SQL
+# an IN list of 100,000 items, 20,000 nested parentheses, each also at double size) with the SQL
 # formatter's default settings, beside `sqlformat -r -k upper` on the same files in the same run.
-# Goals: at least 20 times faster than sqlformat; doubling an input at most 2.3 times the time.
-# Our times are the best of three runs. sqlformat takes minutes per file, so it runs once, on the
-# base-size files only, and is stopped after SQLFORMAT_TIMEOUT seconds (default 300).
+# Goals: at least 20 times faster than sqlformat; doubling an input at most 2.3 times the time; the
+# formatting of the INSERT script takes at most 20 times its size in memory at its peak.
+# Our times are the best of three rounds, base and double size in turn. sqlformat takes minutes per
+# file, so it runs once, on the base-size files only, and is stopped after SQLFORMAT_TIMEOUT seconds
+# (default 300).
 # Usage: bench/sql_formatter.sh <bench build folder>
 set -euo pipefail
 build=${1:?bench build folder}
@@ -19,15 +21,20 @@ trap 'rm -rf "$work"' EXIT
 best() { printf '%s\n' "$@" | sort -g | head -n1; }
 field() { sed -E "s/.*[ ^]$1=([^ ]+).*/\1/" <<<" $2"; }
 
-# Best time of three and the peak memory (MiB, of the formatting alone) of our formatter on a file.
+# Peak memory (MiB, of the formatting alone) from a --measure line.
+peak() { awk -v p="$(field peak_kib "$1")" -v b="$(field baseline_kib "$1")" 'BEGIN { printf "%.1f", (p - b) / 1024 }'; }
+
+# Our formatter on a file and on its double: the best times of three rounds that alternate the two
+# (so that a change of load falls on both), and the peak memory of each.
 ours() {
-  local times=() line=""
+  local t1=() t2=() l1="" l2=""
   for _ in 1 2 3; do
-    line=$("$bin" --measure "$1")
-    times+=("$(field seconds "$line")")
+    l1=$("$bin" --measure "$1")
+    t1+=("$(field seconds "$l1")")
+    l2=$("$bin" --measure "$2")
+    t2+=("$(field seconds "$l2")")
   done
-  echo "$(best "${times[@]}") $(awk -v p="$(field peak_kib "$line")" -v b="$(field baseline_kib "$line")" \
-    'BEGIN { printf "%.1f", (p - b) / 1024 }')"
+  echo "$(best "${t1[@]}") $(peak "$l1") $(best "${t2[@]}") $(peak "$l2")"
 }
 
 have_peer=1
@@ -51,8 +58,7 @@ goals=()
 for name in inserts columns inlist parens; do
   base="$work/$name.sql"
   double="$work/${name}2.sql"
-  read -r t1 m1 <<<"$(ours "$base")"
-  read -r t2 m2 <<<"$(ours "$double")"
+  read -r t1 m1 t2 m2 <<<"$(ours "$base" "$double")"
   ratio=$(awk -v a="$t1" -v b="$t2" 'BEGIN { printf "%.2f", b / a }')
   if awk -v a="$t1" 'BEGIN { exit !(a < 0.05) }'; then
     goals+=("goal: doubling, $name | <= 2.30x | too small to measure ($t1 s) | MISSED")
@@ -72,9 +78,15 @@ for name in inserts columns inlist parens; do
     fi
   fi
   size=$(awk -v b="$(stat -c %s "$base")" 'BEGIN { printf "%.2f MB", b / 1e6 }')
-  goals+=("$(awk -v b="$(stat -c %s "$base")" -v m="$m1" -v n="$name" 'BEGIN {
-    cap = 20 * b / 1048576
-    printf "goal: peak memory, %s | <= %.1f MiB (20x the input) | %.1f MiB | %s", n, cap, m, (m <= cap) ? "met" : "MISSED" }')")
+  # The memory goal is the INSERT script's: a long script of many statements. The others are single
+  # statements held whole (and parens is so small that the process's fixed overhead is most of it);
+  # their peaks stand in the table.
+  if [ "$name" = inserts ]; then
+    goals+=("$(awk -v b="$(stat -c %s "$base")" -v m="$m1" -v n="$name" 'BEGIN {
+      cap = 20 * b / 1048576
+      printf "goal: peak memory, %s | <= %.1f MiB (20x the input) | %.1f MiB (%.1fx) | %s", n, cap, m,
+        m * 1048576 / b, (m <= cap) ? "met" : "MISSED" }')")
+  fi
   printf '%-9s %9s | %9s %9s %9s %9s %7sx | %10s %9s %9s\n' "$name" "$size" "$t1" "$m1" "$t2" "$m2" "$ratio" \
     "$ps" "$pm" "$speed"
 done

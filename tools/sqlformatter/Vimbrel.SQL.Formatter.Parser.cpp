@@ -46,7 +46,10 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList &AToken
     FTokens = &ATokenList;
     FTokenCount = ATokenList.Count();
     FUpperCache.fill({-1, QString()});
+    FTopLevelNodesDone = 0;
     for (FTokenIndex = 0; FTokenIndex < FTokenCount; ++FTokenIndex) {
+        if (OnTopLevelNodeDone && FTree->ChildCount() > FTopLevelNodesDone + 2)
+            ReportDoneTopLevelNodes();
         const TSQLToken &token = *ATokenList[FTokenIndex];
         switch (token.TokenType()) {
         case tt::ttOpenParens:
@@ -107,6 +110,23 @@ std::unique_ptr<TParseTree> TSQLTokenParser::Execute(const TSQLTokenList &AToken
         FTree->SetError();
     FTokens = nullptr;
     return std::move(FTree);
+}
+
+void TSQLTokenParser::ReportDoneTopLevelNodes()
+{
+    // The parser only ever climbs from the current container or adds to it: what lies under the root
+    // before the node that holds the current container is finished. One more node is kept back, for
+    // the rules that look at the node that follows.
+    const TNode *current = FTree->CurrentContainer();
+    while (current->Parent() && current->Parent() != FTree.get())
+        current = current->Parent();
+    while (FTopLevelNodesDone + 2 < FTree->ChildCount()) {
+        TNode *node = FTree->Child(FTopLevelNodesDone);
+        if (node == current)
+            return;
+        ++FTopLevelNodesDone;
+        OnTopLevelNodeDone(node);
+    }
 }
 
 std::vector<int> TSQLTokenParser::CollectKeywordRun(int AStartIndex, int AMaxCount) const

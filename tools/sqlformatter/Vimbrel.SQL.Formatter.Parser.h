@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
     // Every word of the dialect's dictionary, sorted, one per line.
     QString Keywords() const;
 
+    // Raised while Execute runs, in order, for each node directly under the root that the rest of the
+    // text can no longer change: the parser has moved on past it and two later nodes follow it. The
+    // handler may format the node and drop its children, so that a long script is never held whole;
+    // the node itself stays in the tree.
+    std::function<void(TNode *ANode)> OnTopLevelNodeDone;
+
 private:
     using TRun = std::vector<int>;
 
@@ -35,6 +42,8 @@ private:
     bool IsLineEndToken(const TSQLToken *AToken) const;
     bool RestOfLineIsBlank() const;
     bool LastContentIsComma() const;
+
+    void ReportDoneTopLevelNodes();
 
     void ProcessOpenParens();
     void ProcessCloseParens();
@@ -64,6 +73,7 @@ private:
     const TSQLTokenList *FTokens = nullptr;
     int FTokenIndex = 0;
     int FTokenCount = 0;
+    int FTopLevelNodesDone = 0;
     // Every word is looked at in up to seven keyword runs as the parser moves on: the words of the
     // last few tokens in upper case, by token index.
     struct TUpperEntry

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 using nt = TNodeType;
 
@@ -129,6 +130,24 @@ int TreeDepth(const TNode *ARoot)
     }
     return depth;
 }
+
+// Runs AWork on a thread whose stack fits a walk ADepth levels deep.
+void RunWithDeepStack(int ADepth, const std::function<void()> &AWork)
+{
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            AWork();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    worker->setStackSize(static_cast<uint>(8 * 1024 * 1024 + ADepth * StackPerLevel));
+    worker->start();
+    worker->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+}
 } // namespace
 
 QString TSQLFormatter::Execute(TNode *ANode, std::vector<TSQLLiteralRange> &ALiteralRanges)
@@ -139,35 +158,46 @@ QString TSQLFormatter::Execute(TNode *ANode, std::vector<TSQLLiteralRange> &ALit
     if (depth > MaxTreeDepth)
         throw Exception(QStringLiteral("The SQL text is nested too deeply to be formatted."));
     QString result;
-    std::exception_ptr failure;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            result = ExecuteWalk(ANode, ALiteralRanges);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    worker->setStackSize(static_cast<uint>(8 * 1024 * 1024 + depth * StackPerLevel));
-    worker->start();
-    worker->wait();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunWithDeepStack(depth, [&] { result = ExecuteWalk(ANode, ALiteralRanges); });
     return result;
 }
 
 QString TSQLFormatter::ExecuteWalk(TNode *ANode, std::vector<TSQLLiteralRange> &ALiteralRanges)
 {
-    TSQLFormattingState state(FOptions->IndentString(), FOptions->SpacesPerTab(), FOptions->MaxLineWidth(),
-                              0);
-    if (Is(ANode, nt::ntSQLRoot) &&
-        ANode->GetAttributeValue(QStringLiteral("errorFound")) == QLatin1String("1")) {
-        state.AddOutputContent(ErrorHeader);
-        state.AddOutputLineBreak();
-    }
+    BeginTopLevelNodes(Is(ANode, nt::ntSQLRoot) &&
+                       ANode->GetAttributeValue(QStringLiteral("errorFound")) == QLatin1String("1"));
     if (ANode)
-        FormatAllChildren(ANode, state);
+        FormatAllChildren(ANode, *FTopLevelState);
+    return EndTopLevelNodes(ALiteralRanges);
+}
+
+void TSQLFormatter::BeginTopLevelNodes(bool AErrorFound)
+{
+    FTopLevelState = std::make_unique<TSQLFormattingState>(FOptions->IndentString(), FOptions->SpacesPerTab(),
+                                                           FOptions->MaxLineWidth(), 0);
+    if (AErrorFound) {
+        FTopLevelState->AddOutputContent(ErrorHeader);
+        FTopLevelState->AddOutputLineBreak();
+    }
+}
+
+void TSQLFormatter::FormatTopLevelNode(TNode *ANode)
+{
+    // The node's levels and the root's.
+    const int depth = TreeDepth(ANode) + 1;
+    if (depth <= ShallowTreeDepth)
+        FormatNode(ANode, *FTopLevelState);
+    else if (depth > MaxTreeDepth)
+        throw Exception(QStringLiteral("The SQL text is nested too deeply to be formatted."));
+    else
+        RunWithDeepStack(depth, [&] { FormatNode(ANode, *FTopLevelState); });
+}
+
+QString TSQLFormatter::EndTopLevelNodes(std::vector<TSQLLiteralRange> &ALiteralRanges)
+{
+    TSQLFormattingState &state = *FTopLevelState;
     EmitPendingBreak(state);
-    const QString output = state.DumpOutput();
+    QString output = state.TakeOutput();
     const qsizetype start = TrimmedStart(output);
     const qsizetype end = std::max(start, TrimmedEnd(output));
     ALiteralRanges.clear();
@@ -177,7 +207,11 @@ QString TSQLFormatter::ExecuteWalk(TNode *ANode, std::vector<TSQLLiteralRange> &
         if (e > s)
             ALiteralRanges.push_back({s, e - s});
     }
-    return output.mid(start, end - start);
+    FTopLevelState.reset();
+    // Trimmed in place: the output is as long as the whole result.
+    output.truncate(end);
+    output.remove(0, start);
+    return output;
 }
 
 void TSQLFormatter::FormatChildren(const QList<TNode *> &ANodes, TSQLFormattingState &AState)
@@ -958,11 +992,12 @@ void TSQLFormatter::FormatParensApart(TNode *ANode, TSQLFormattingState &AState)
                            last == QLatin1String("VALUES")));
     if (suppress)
         expand = false;
+    AState.LendOutput(sub);
     {
         TExpandCommaListsGuard guard(*FOptions, suppress);
         FormatAllChildren(ANode, sub);
     }
-    AState.PartialAppend(sub, expand);
+    AState.PartialAppend(std::move(sub), expand);
     if (ANode->Closed()) {
         AState.DecreaseOutputIndent();
         AState.AddOutputContent(QStringLiteral(")"));

@@ -1,7 +1,10 @@
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Tokenizer.h"
 
 #include <QChar>
+
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 enum class TSQLTokenizationType {
@@ -142,28 +145,12 @@ private:
     char16_t Next() const { return HasNext() ? FText.at(FPos + 1).unicode() : char16_t(0); }
     bool NextIs(char16_t c) const { return HasNext() && Next() == c; }
     void Take() { ++FPos; }
-    void Add(TSQLTokenType AType, const QString &AValue)
+    void Add(TSQLTokenType AType, QStringView AValue)
     {
-        FList.Add(AType, Stored(AValue))->SetLineBreakBefore(FDroppedLineBreak);
+        FList.Add(AType, AValue)->SetLineBreakBefore(FDroppedLineBreak);
         FDroppedLineBreak = false;
     }
-    // The text a token keeps: one shared string per ASCII character (blanks, commas and parentheses
-    // are most of the tokens), otherwise an exact copy, so that the token buffer keeps its capacity
-    // instead of being shared and reallocated for the next token.
-    static QString Stored(const QString &AValue)
-    {
-        if (AValue.size() == 1 && AValue.at(0).unicode() < 128) {
-            static const std::array<QString, 128> single = [] {
-                std::array<QString, 128> a;
-                for (std::size_t i = 0; i < a.size(); ++i)
-                    a[i] = QString(QChar(char16_t(i)));
-                return a;
-            }();
-            return single[AValue.at(0).unicode()];
-        }
-        return AValue.isEmpty() ? QString() : QString(AValue.constData(), AValue.size());
-    }
-    void Add(TSQLTokenType AType, char16_t c) { Add(AType, QString(QChar(c))); }
+    void Add(TSQLTokenType AType, char16_t c) { Add(AType, QStringView(&c, 1)); }
 
     // A two-character result: both characters into the buffer, completed under AState.
     void CompleteWith(TSQLTokenizationType AState, char16_t AFirst, char16_t ASecond)
@@ -556,14 +543,68 @@ TSQLToken *TSQLTokenList::Item(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())
         throw EListError(QStringLiteral("Argument out of range"));
-    return FItems[static_cast<std::size_t>(AIndex)];
+    return (*this)[AIndex];
 }
 
-TSQLToken *TSQLTokenList::Add(TSQLTokenType ATokenType, const QString &AValue)
+namespace {
+std::size_t TextHash(QStringView AText)
 {
-    FOwned.emplace_back(ATokenType, AValue);
-    FItems.push_back(&FOwned.back());
-    return FItems.back();
+    // FNV-1a over the UTF-16 code units (the texts are short words, numbers and literals), with a
+    // final mix: the table takes the low bits, and numbers differ in their last digits only.
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const QChar c : AText)
+        h = (h ^ c.unicode()) * 1099511628211ULL;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
+}
+} // namespace
+
+const QString *TSQLTokenList::StoredText(QStringView AText)
+{
+    if (2 * (FTextCount + 1) > FTextSlots.size()) {
+        std::vector<TTextSlot> slots(std::max<std::size_t>(64, FTextSlots.size() * 2));
+        const std::size_t mask = slots.size() - 1;
+        for (const TTextSlot &slot : FTextSlots)
+            if (slot.Text) {
+                std::size_t i = slot.Hash & mask;
+                while (slots[i].Text)
+                    i = (i + 1) & mask;
+                slots[i] = slot;
+            }
+        FTextSlots.swap(slots);
+    }
+    const std::size_t mask = FTextSlots.size() - 1;
+    const std::size_t hash = TextHash(AText);
+    std::size_t i = hash & mask;
+    for (; FTextSlots[i].Text; i = (i + 1) & mask)
+        if (FTextSlots[i].Hash == hash && QStringView(*FTextSlots[i].Text) == AText)
+            return FTextSlots[i].Text;
+    // An exact copy, so that the tokenizer's buffer keeps its capacity for the next token.
+    const QString *stored = &FTexts.emplace_back(AText.constData(), AText.size());
+    FTextSlots[i] = {stored, hash};
+    ++FTextCount;
+    return stored;
+}
+
+TSQLToken *TSQLTokenList::Add(TSQLTokenType ATokenType, QStringView AValue)
+{
+    const QString *text;
+    if (AValue.isEmpty()) {
+        if (!FEmptyText)
+            FEmptyText = &FTexts.emplace_back();
+        text = FEmptyText;
+    } else if (AValue.size() == 1 && AValue.front().unicode() < FSingleCharTexts.size()) {
+        const QString *&single = FSingleCharTexts[AValue.front().unicode()];
+        if (!single)
+            single = &FTexts.emplace_back(AValue.constData(), 1);
+        text = single;
+    } else
+        text = StoredText(AValue);
+    return &FOwned.emplace_back(ATokenType, text);
 }
 
 std::unique_ptr<TSQLTokenList> TSQLTokenList::GetRange(int AStartIndex, int ACount) const
@@ -573,7 +614,9 @@ std::unique_ptr<TSQLTokenList> TSQLTokenList::GetRange(int AStartIndex, int ACou
         return result;
     if (AStartIndex < 0 || AStartIndex >= Count() || ACount > Count() - AStartIndex)
         throw EListError(QStringLiteral("Argument out of range"));
-    result->FItems.assign(FItems.begin() + AStartIndex, FItems.begin() + AStartIndex + ACount);
+    result->FItems.reserve(static_cast<std::size_t>(ACount));
+    for (int i = AStartIndex; i < AStartIndex + ACount; ++i)
+        result->FItems.push_back((*this)[i]);
     return result;
 }
 
@@ -587,6 +630,7 @@ TSQLTokenList *TSQLTokenizer::Execute(const QString &AText)
     FSQLTokenList.reset();
     auto list = std::make_unique<TSQLTokenList>();
     TProcessor(AText, *list).Run();
+    list->FinishAdding();
     FSQLTokenList = std::move(list);
     FCurrentTokenID = 0;
     return FSQLTokenList.get();

@@ -5,7 +5,9 @@
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Types.h"
 
 #include <QString>
+#include <QStringView>
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -41,20 +43,20 @@ enum class TSQLTokenType : std::uint8_t {
 class TSQLToken
 {
 public:
-    TSQLToken(TSQLTokenType ATokenType, QString AValue) : FTokenType(ATokenType), FValue(std::move(AValue)) {}
+    // AValue is kept by address: it belongs to the token list's table of texts.
+    TSQLToken(TSQLTokenType ATokenType, const QString *AValue) : FValue(AValue), FTokenType(ATokenType) {}
 
     TSQLTokenType TokenType() const { return FTokenType; }
     void SetTokenType(TSQLTokenType AValue) { FTokenType = AValue; }
-    const QString &Value() const { return FValue; }
-    void SetValue(const QString &AValue) { FValue = AValue; }
+    const QString &Value() const { return *FValue; }
     // True when white space holding a line break was dropped directly before this token: the parser
     // still needs to know that the token begins a line (a batch separator stands alone on its line).
     bool LineBreakBefore() const { return FLineBreakBefore; }
     void SetLineBreakBefore(bool AValue) { FLineBreakBefore = AValue; }
 
 private:
+    const QString *FValue;
     TSQLTokenType FTokenType;
-    QString FValue;
     bool FLineBreakBefore = false;
 };
 
@@ -62,12 +64,16 @@ private:
 class TSQLTokenList
 {
 public:
-    int Count() const { return static_cast<int>(FItems.size()); }
-    TSQLToken *operator[](int AIndex) const { return FItems[static_cast<std::size_t>(AIndex)]; }
+    int Count() const { return static_cast<int>(FItems.empty() ? FOwned.size() : FItems.size()); }
+    TSQLToken *operator[](int AIndex) const
+    {
+        return FItems.empty() ? &FOwned[static_cast<std::size_t>(AIndex)]
+                              : FItems[static_cast<std::size_t>(AIndex)];
+    }
     TSQLToken *Item(int AIndex) const;
 
-    // Adds a token that this list owns.
-    TSQLToken *Add(TSQLTokenType ATokenType, const QString &AValue);
+    // Adds a token that this list owns. Equal texts share one stored string.
+    TSQLToken *Add(TSQLTokenType ATokenType, QStringView AValue);
 
     bool HasUnfinishedToken() const { return FHasUnfinishedToken; }
     void SetHasUnfinishedToken(bool AValue) { FHasUnfinishedToken = AValue; }
@@ -79,9 +85,28 @@ public:
     std::unique_ptr<TSQLTokenList> GetRangeByIndex(int AFirst, int ALast) const;
 
 private:
+    friend class TSQLTokenizer;
+    // The index of the texts is needed only while tokens are added.
+    void FinishAdding() { std::vector<TTextSlot>().swap(FTextSlots); }
+    const QString *StoredText(QStringView AText);
+
+    // A range's tokens, owned by the list it was taken from; empty in the owning list.
     std::vector<TSQLToken *> FItems;
-    // Tokens are stored in blocks (a deque keeps their addresses), not one allocation each.
-    std::deque<TSQLToken> FOwned;
+    // Tokens and texts are stored in blocks (a deque keeps their addresses), not one allocation each.
+    // A script repeats its words, blanks and punctuation: each distinct text is stored once.
+    mutable std::deque<TSQLToken> FOwned;
+    std::deque<QString> FTexts;
+    // The index of the texts: open addressing over a power-of-two table, at most half full. A slot
+    // keeps the text's hash, so that a probe reads the text only when the hashes agree.
+    struct TTextSlot
+    {
+        const QString *Text = nullptr;
+        std::size_t Hash = 0;
+    };
+    std::vector<TTextSlot> FTextSlots;
+    std::size_t FTextCount = 0;
+    std::array<const QString *, 128> FSingleCharTexts{};
+    const QString *FEmptyText = nullptr;
     bool FHasUnfinishedToken = false;
 };
 

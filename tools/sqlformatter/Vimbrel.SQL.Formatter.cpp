@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -124,7 +125,7 @@ void TSQLFormattingState::WhiteSpaceBreakToNextLine()
 
 void TSQLFormattingState::DecreaseOutputIndent()
 {
-    if (FIndentLength <= 0 || FOutput.size() < FIndentLength)
+    if (FIndentLength <= 0 || FOutput.size() - FStart < FIndentLength)
         return;
     if (QStringView(FOutput).right(FIndentLength) != FIndentString)
         return;
@@ -143,16 +144,23 @@ void TSQLFormattingState::DecreaseOutputIndent()
 
 int TSQLFormattingState::CurrentLineLength() const
 {
-    // The last line, or the one before a line break that ends the output.
-    qsizetype end = FOutput.size();
-    if (FOutput.endsWith(CRLF))
+    return LineLengthBefore(FOutput.size());
+}
+
+// The length of the last line of this state's output up to AEnd, or of the one before a line break
+// that ends it there.
+int TSQLFormattingState::LineLengthBefore(qsizetype AEnd) const
+{
+    qsizetype end = AEnd;
+    if (end - FStart >= 2 && FOutput.at(end - 2) == QLatin1Char('\r') &&
+        FOutput.at(end - 1) == QLatin1Char('\n'))
         end -= 2;
-    else if (end > 0 && IsLineBreakChar(FOutput.at(end - 1)))
+    else if (end > FStart && IsLineBreakChar(FOutput.at(end - 1)))
         end -= 1;
     auto it = FBreaks.end();
     while (it != FBreaks.begin() && *(it - 1) >= end)
         --it;
-    const qsizetype start = it == FBreaks.begin() ? 0 : *(it - 1) + 1;
+    const qsizetype start = it == FBreaks.begin() ? FStart : *(it - 1) + 1;
     return static_cast<int>(end - start);
 }
 
@@ -228,6 +236,74 @@ void TSQLFormattingState::PartialAppend(const TSQLFormattingState &ASubState, bo
         FLineCommentEnd = FOutput.size();
 }
 
+void TSQLFormattingState::LendOutput(TSQLFormattingState &ASubState)
+{
+    ASubState.FOutput = std::exchange(FOutput, QString());
+    ASubState.FStart = ASubState.FOutput.size();
+    ASubState.FLender = this;
+}
+
+void TSQLFormattingState::PartialAppend(TSQLFormattingState &&ASubState, bool ABreakExpected)
+{
+    if (ASubState.FLender != this) {
+        PartialAppend(static_cast<const TSQLFormattingState &>(ASubState), ABreakExpected);
+        return;
+    }
+    const qsizetype start = ASubState.FStart;
+    FOutput = std::exchange(ASubState.FOutput, QString());
+    ASubState.FLender = nullptr;
+    ASubState.FStart = 0;
+    const QStringView value = QStringView(FOutput).mid(start);
+    // The merge copies the text unchanged unless it opens on a new line, breaks it off a line comment
+    // before it, or pads lines after breaks outside its literals.
+    bool unchanged = !ABreakExpected;
+    bool breaksFirst = false; // a line break comes before anything but blanks
+    if (unchanged && FLineCommentEnd == start)
+        for (const QChar c : value) {
+            if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+                continue;
+            breaksFirst = IsLineBreakChar(c);
+            unchanged = breaksFirst;
+            break;
+        }
+    if (unchanged && LineLengthBefore(start) > 0) {
+        std::size_t range = 0;
+        for (const qsizetype b : ASubState.FBreaks)
+            if (FOutput.at(b) == QLatin1Char('\r') && b + 1 < FOutput.size() &&
+                FOutput.at(b + 1) == QLatin1Char('\n') && !InsideRange(ASubState.FLiteralRanges, range, b)) {
+                unchanged = false;
+                break;
+            }
+    }
+    if (!unchanged) {
+        // Taken back out and merged as a sub-state of its own.
+        TSQLFormattingState detached(FIndentString, 1, FMaxLineWidth, 0);
+        detached.FOutput = value.toString();
+        detached.FBreaks.reserve(ASubState.FBreaks.size());
+        for (const qsizetype b : ASubState.FBreaks)
+            detached.FBreaks.push_back(b - start);
+        detached.FLiteralRanges.reserve(ASubState.FLiteralRanges.size());
+        for (const TSQLLiteralRange &r : ASubState.FLiteralRanges)
+            detached.FLiteralRanges.push_back({r.Start - start, r.Length});
+        detached.FLineCommentEnd = ASubState.FLineCommentEnd < 0 ? -1 : ASubState.FLineCommentEnd - start;
+        FOutput.truncate(start);
+        PartialAppend(detached, ABreakExpected);
+        return;
+    }
+    // What the merge does around text it leaves as it is.
+    if (FLineCommentEnd >= 0) {
+        if (FLineCommentEnd != start || breaksFirst)
+            FLineCommentEnd = -1;
+        else
+            FLineCommentEnd += value.size();
+    }
+    FBreaks.insert(FBreaks.end(), ASubState.FBreaks.begin(), ASubState.FBreaks.end());
+    FLiteralRanges.insert(FLiteralRanges.end(), ASubState.FLiteralRanges.begin(),
+                          ASubState.FLiteralRanges.end());
+    if (ASubState.FLineCommentEnd >= 0 && ASubState.FLineCommentEnd == FOutput.size())
+        FLineCommentEnd = FOutput.size();
+}
+
 void TSQLFormattingState::SetRecentKeyword(const QString &AName)
 {
     const QString upper = AName.toUpper();
@@ -253,7 +329,7 @@ void TSQLFormattingState::ResetKeywords()
 
 bool TSQLFormattingState::StartsWithBreak() const
 {
-    for (QChar c : FOutput) {
+    for (QChar c : QStringView(FOutput).mid(FStart)) {
         if (IsLineBreakChar(c))
             return true;
         if (!c.isSpace())
@@ -266,6 +342,53 @@ bool TSQLFormattingState::OutputContainsLineBreak() const
 {
     return !FBreaks.empty();
 }
+
+namespace {
+// Thrown out of the parse when the text turns out to need the error header after all.
+struct TSQLRestartWithErrorHeader
+{
+};
+
+// Formats each node under the root as soon as the parser is past it, then drops the node's children:
+// a long script is never held as a whole tree. The error header on top is certain only at the end, so
+// the first run assumes none; once the parser marks an error, formatting starts over with the header.
+QString FormatWhileParsing(const TSQLTokenList &ATokens, TSQLTokenParser &AParser, TSQLFormatter &AFormatter,
+                           TSQLFormatterOptions *AOptions, std::vector<TSQLLiteralRange> &ALiteralRanges)
+{
+    const QString errorFound = QStringLiteral("errorFound");
+    const auto marked = [&errorFound](const TNode *ARoot) {
+        return ARoot->GetAttributeValue(errorFound) == QLatin1String("1");
+    };
+    for (const bool header : {false, true}) {
+        int done = 0;
+        AFormatter.BeginTopLevelNodes(header);
+        AParser.OnTopLevelNodeDone = [&](TNode *ANode) {
+            if (!header && marked(ANode->Parent()))
+                throw TSQLRestartWithErrorHeader();
+            AFormatter.FormatTopLevelNode(ANode);
+            while (TNode *child = ANode->LastChild())
+                ANode->RemoveChild(child);
+            ++done;
+        };
+        std::unique_ptr<TParseTree> tree;
+        try {
+            tree = AParser.Execute(ATokens, AOptions);
+        } catch (const TSQLRestartWithErrorHeader &) {
+            continue;
+        } catch (...) {
+            AParser.OnTopLevelNodeDone = nullptr;
+            throw;
+        }
+        AParser.OnTopLevelNodeDone = nullptr;
+        if (!header && marked(tree.get()))
+            continue;
+        for (int i = done; i < tree->ChildCount(); ++i)
+            AFormatter.FormatTopLevelNode(tree->Child(i));
+        return AFormatter.EndTopLevelNodes(ALiteralRanges);
+    }
+    throw Exception(QStringLiteral("Code error: the SQL text was parsed differently twice."));
+}
+} // namespace
 
 TDatabase DatabaseFromHighlighterName(const QString &AHighlighterName)
 {
@@ -288,11 +411,10 @@ QString FormatSQL(const QString &ASQL, TDatabase ADatabase, const TDBObjectList 
     const TSQLTokenList &tokens = *tokenizer.Execute(ASQL);
     TSQLTokenParser parser(ADatabase);
     std::unique_ptr<TSQLFormatterOptions> options = BuildSQLFormatterOptions();
-    std::unique_ptr<TParseTree> tree = parser.Execute(tokens, options.get());
     TSQLFormatter formatter(options.get());
     formatter.SetDBObjectList(ADBObjectList);
     std::vector<TSQLLiteralRange> literals;
-    QString result = formatter.Execute(tree.get(), literals);
+    QString result = FormatWhileParsing(tokens, parser, formatter, options.get(), literals);
     const QString &indent = options->IndentString();
     if (!SQLFormatterOptionsContainer().IndentUseTab() || indent.isEmpty())
         return result;

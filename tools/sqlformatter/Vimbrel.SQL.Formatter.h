@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // A stretch of the output that holds source text as written (a literal, a quoted name, the text of a
@@ -25,7 +27,7 @@ public:
     TSQLFormattingState(const QString &AIndentString, int ASpacesPerTab, int AMaxLineWidth,
                         int AInitialIndentLevel);
 
-    QString DumpOutput() const { return FOutput; }
+    QString DumpOutput() const { return FStart == 0 ? FOutput : FOutput.mid(FStart); }
     void AddOutputContent(const QString &AContent);
     // Appends source text that must stay as written, and remembers where it stands.
     void AddLiteralContent(const QString &AContent);
@@ -43,12 +45,22 @@ public:
     void PartialAppend(const QString &AValue, bool ABreakExpected);
     // Merges a sub-state's output; line breaks inside its literals are kept as they are.
     void PartialAppend(const TSQLFormattingState &ASubState, bool ABreakExpected);
+    // The same for a sub-state this state lent its output to: where the merge would copy the text
+    // unchanged, it stays where it was written.
+    void PartialAppend(TSQLFormattingState &&ASubState, bool ABreakExpected);
+    // Lets ASubState write straight after this state's output until it is merged back with
+    // PartialAppend; this state is not used in between. Nested parentheses are formatted into
+    // sub-states: lent output keeps them from being copied once per level. The sub-state's
+    // LiteralRanges count from the start of the whole output.
+    void LendOutput(TSQLFormattingState &ASubState);
     void SetRecentKeyword(const QString &AName);
     QString GetRecentKeyword() const;
     void ResetKeywords();
     bool StartsWithBreak() const;
     bool OutputContainsLineBreak() const;
     const std::vector<TSQLLiteralRange> &LiteralRanges() const { return FLiteralRanges; }
+    // Hands the output over without a copy; the state is spent.
+    QString TakeOutput() { return std::exchange(FOutput, QString()); }
 
 #define QM_SQLF_PROP(Type, Name)                                                                             \
     Type Name() const                                                                                        \
@@ -117,8 +129,13 @@ private:
     // not end in one.
     qsizetype FLineCommentEnd = -1;
 
+    // Where this state's own output begins in FOutput: after the output of the states that lent it.
+    qsizetype FStart = 0;
+    const TSQLFormattingState *FLender = nullptr;
+
     void AppendRaw(QStringView AText);
     void EndCommentLineBefore(QStringView ANext);
+    int LineLengthBefore(qsizetype AEnd) const;
 };
 
 class TSQLFormatter
@@ -137,6 +154,14 @@ public:
 
     const TDBObjectList &DBObjectList() const { return FDBObjectList; }
     void SetDBObjectList(const TDBObjectList &AValue) { FDBObjectList = AValue; }
+
+    // Formatting a tree as it is built, node by node under its root: BeginTopLevelNodes, then
+    // FormatTopLevelNode for each node directly under the root in order, then EndTopLevelNodes. The
+    // result is that of Execute on the whole tree (AErrorFound: the root is marked "errorFound"). A
+    // very deep node is formatted on a helper thread; beyond 200,000 levels it raises instead.
+    void BeginTopLevelNodes(bool AErrorFound);
+    void FormatTopLevelNode(TNode *ANode);
+    QString EndTopLevelNodes(std::vector<TSQLLiteralRange> &ALiteralRanges);
 
     TSQLFormatterLog OnLog;
 
@@ -171,6 +196,7 @@ private:
 
     TDBObjectList FDBObjectList;
     TSQLFormatterOptions *FOptions;
+    std::unique_ptr<TSQLFormattingState> FTopLevelState;
 };
 
 // The dialect a document's highlighter stands for, by how its name ends ("SQL - Transact").

@@ -102,3 +102,132 @@ TEST(SQLFormattingStateBreaks, NestedMergesPadOnlyOutsideLiterals)
     ExpectConsistent(top, "top unindented");
 }
 } // namespace
+
+// A sub-state that writes into its parent's lent output gives, merged, what an independent one gives
+// merged: on every kind of text before it and in it, with and without the break before it, also
+// nested, and the state after the merge behaves the same (a line comment still ends its line).
+TEST(SQLFormattingStateBreaks, LentOutputMergesAsAnIndependentSubState)
+{
+    using TStep = std::function<void(TSQLFormattingState &)>;
+    const std::pair<const char *, TStep> parents[] = {
+        {"empty", [](TSQLFormattingState &) {}},
+        {"one line", [](TSQLFormattingState &s) { s.AddOutputContent(QStringLiteral("SELECT f")); }},
+        {"two lines",
+         [](TSQLFormattingState &s) {
+             s.AddOutputContent(QStringLiteral("SELECT a"));
+             s.AddOutputLineBreak();
+             s.Indent(1);
+             s.AddOutputContent(QStringLiteral("b "));
+         }},
+        {"line comment",
+         [](TSQLFormattingState &s) {
+             s.AddOutputContent(QStringLiteral("a --"));
+             s.AddLiteralContent(QStringLiteral(" c"));
+             s.EndLineComment();
+         }},
+        {"line comment and a blank",
+         [](TSQLFormattingState &s) {
+             s.AddOutputContent(QStringLiteral("--"));
+             s.AddLiteralContent(QStringLiteral("c"));
+             s.EndLineComment();
+             s.AddOutputSpace();
+         }},
+    };
+    const std::pair<const char *, TStep> subs[] = {
+        {"nothing", [](TSQLFormattingState &) {}},
+        {"words", [](TSQLFormattingState &s) { s.AddOutputContent(QStringLiteral("1 + 2")); }},
+        {"break outside a literal",
+         [](TSQLFormattingState &s) {
+             s.AddOutputContent(QStringLiteral("a"));
+             s.AddOutputLineBreak();
+             s.Indent(1);
+             s.AddOutputContent(QStringLiteral("b"));
+         }},
+        {"break inside a literal",
+         [](TSQLFormattingState &s) {
+             s.AddLiteralContent(QStringLiteral("'x\r\ny'"));
+             s.AddOutputContent(QStringLiteral(" z"));
+         }},
+        {"blank, then a word",
+         [](TSQLFormattingState &s) {
+             s.AddOutputSpace();
+             s.AddOutputContent(QStringLiteral("k"));
+         }},
+        {"break first",
+         [](TSQLFormattingState &s) {
+             s.AddOutputLineBreak();
+             s.AddOutputContent(QStringLiteral("k"));
+         }},
+        {"blank, then a literal's break",
+         [](TSQLFormattingState &s) {
+             s.AddOutputSpace();
+             s.AddLiteralContent(QStringLiteral("\r\nq"));
+         }},
+        {"blanks only", [](TSQLFormattingState &s) { s.AddOutputSpace(); }},
+        {"ends in a line comment",
+         [](TSQLFormattingState &s) {
+             s.AddOutputContent(QStringLiteral("x --"));
+             s.AddLiteralContent(QStringLiteral(" t"));
+             s.EndLineComment();
+         }},
+        {"indentation taken back",
+         [](TSQLFormattingState &s) {
+             s.Indent(1);
+             s.DecreaseOutputIndent();
+             s.DecreaseOutputIndent();
+             s.AddOutputContent(QStringLiteral("x"));
+             s.Indent(1);
+             s.DecreaseOutputIndent();
+         }},
+    };
+    // A state writing into lent output counts its literals' places from the start of the whole output:
+    // below the top, only their lengths are compared.
+    auto observe = [](const TSQLFormattingState &AState, bool ATop = true) {
+        QString seen = AState.DumpOutput() + QStringLiteral("|") +
+                       QString::number(AState.CurrentLineLength()) + QStringLiteral("|") +
+                       QString::number(AState.StartsWithBreak()) + QStringLiteral("|") +
+                       QString::number(AState.OutputContainsLineBreak());
+        for (const TSQLLiteralRange &r : AState.LiteralRanges())
+            seen += ATop ? QStringLiteral("|%1+%2").arg(r.Start).arg(r.Length)
+                         : QStringLiteral("|+%1").arg(r.Length);
+        return seen.toStdString();
+    };
+    for (const auto &[parentName, parentStep] : parents)
+        for (const auto &[subName, subStep] : subs)
+            for (const bool nested : {false, true})
+                for (const bool breakExpected : {false, true}) {
+                    const std::string label = std::string(parentName) + " / " + subName +
+                                              (nested ? " / nested" : "") + (breakExpected ? " / break" : "");
+                    TSQLFormattingState plain = NewState(1);
+                    TSQLFormattingState lending = NewState(1);
+                    parentStep(plain);
+                    parentStep(lending);
+                    TSQLFormattingState plainSub = NewState();
+                    TSQLFormattingState lentSub = NewState();
+                    lending.LendOutput(lentSub);
+                    if (nested) {
+                        // The sub-state lends on, to one of its own, around the steps.
+                        for (TSQLFormattingState *s : {&plainSub, &lentSub})
+                            s->AddOutputContent(QStringLiteral("("));
+                        TSQLFormattingState plainInner = NewState();
+                        TSQLFormattingState lentInner = NewState();
+                        lentSub.LendOutput(lentInner);
+                        subStep(plainInner);
+                        subStep(lentInner);
+                        EXPECT_EQ(observe(lentInner, false), observe(plainInner, false))
+                            << label << ", inner";
+                        plainSub.PartialAppend(plainInner, breakExpected);
+                        lentSub.PartialAppend(std::move(lentInner), breakExpected);
+                    } else {
+                        subStep(plainSub);
+                        subStep(lentSub);
+                    }
+                    EXPECT_EQ(observe(lentSub, false), observe(plainSub, false)) << label << ", sub-state";
+                    plain.PartialAppend(plainSub, breakExpected);
+                    lending.PartialAppend(std::move(lentSub), breakExpected);
+                    EXPECT_EQ(observe(lending), observe(plain)) << label;
+                    for (TSQLFormattingState *s : {&plain, &lending})
+                        s->AddOutputContent(QStringLiteral("next"));
+                    EXPECT_EQ(observe(lending), observe(plain)) << label << ", then a word";
+                }
+}
