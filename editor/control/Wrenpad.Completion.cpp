@@ -66,68 +66,87 @@ private:
     QSet<QString> FKeys;
 };
 
-// The words already listed from the text, as indexes into the item list in a flat table: a word
-// met again, by far the most frequent case, costs one probe of a compact table; a short word is
-// compared with the copy kept in its slot, so that the item list is not touched at all.
-class TTextWordSet
+// The distinct words of the text in the order they first appear, their characters kept one after
+// another in one buffer, found again through a flat table of 16-byte slots (hash, length, where the
+// characters stand). A word met again, by far the most frequent case, reads its slot and the listed
+// characters. Both tables grow with the number of distinct words and outgrow the caches on large
+// texts, so the caller fetches ahead: a word's slot when the word is complete (Prefetch), the
+// characters its slot points to (PrefetchListed) before a batch of such words is inserted, in order.
+class TTextWordTable
 {
 public:
-    explicit TTextWordSet(const std::vector<TWrenpadCompletionProposalItem> &AItems) : FItems(AItems)
+    TTextWordTable() { FSlots.resize(1024); }
+    // The slot index and the compared hash come from this; the characters are folded in one by one.
+    static std::uint64_t Start() { return 0xCBF29CE484222325ULL; }
+    static std::uint64_t Fold(std::uint64_t AHash, char16_t AChar)
     {
-        FSlots.resize(1024);
+        return (AHash ^ AChar) * 0x100000001B3ULL;
     }
-    // True when AWord was not in the set; then the caller appends it at AIndex.
-    bool Insert(QStringView AWord, int AIndex)
+    static std::uint64_t Finish(std::uint64_t AHash)
     {
-        if (2 * (FCount + 1) > FSlots.size())
+        AHash ^= AHash >> 29;
+        AHash *= 0xBF58476D1CE4E5B9ULL;
+        return AHash ^ (AHash >> 32);
+    }
+    void Prefetch(std::uint64_t AHash) const { __builtin_prefetch(&FSlots[AHash & (FSlots.size() - 1)]); }
+    void PrefetchListed(std::uint64_t AHash) const
+    {
+        const TSlot &entry = FSlots[AHash & (FSlots.size() - 1)];
+        if (entry.Length != 0)
+            __builtin_prefetch(FText.data() + entry.Start);
+    }
+    // Lists the word (two or more characters) unless it is listed.
+    void Insert(const char16_t *AText, std::size_t ALength, std::uint64_t AHash)
+    {
+        // At most 7 of 10 slots taken: a probe meets few others.
+        if (10 * (Count() + 1) > 7 * FSlots.size())
             Grow();
-        const std::uint32_t hash = std::uint32_t(qHash(AWord));
-        const bool isShort = AWord.size() <= ShortLength;
+        const std::uint32_t hash = std::uint32_t(AHash);
         std::size_t slot = hash & (FSlots.size() - 1);
         for (;; slot = (slot + 1) & (FSlots.size() - 1)) {
             const TSlot &entry = FSlots[slot];
-            if (entry.Index < 0)
+            if (entry.Length == 0)
                 break;
-            if (entry.Hash != hash || entry.Length != AWord.size())
-                continue;
-            if (isShort ? std::equal(AWord.begin(), AWord.end(), entry.Text)
-                        : FItems[std::size_t(entry.Index)].Keyword == AWord)
-                return false;
+            if (entry.Hash == hash && entry.Length == ALength &&
+                std::equal(AText, AText + ALength, FText.data() + entry.Start))
+                return;
         }
         TSlot &entry = FSlots[slot];
         entry.Hash = hash;
-        entry.Index = AIndex;
-        entry.Length = std::uint16_t(std::min<qsizetype>(AWord.size(), 0xFFFF));
-        if (isShort)
-            std::copy(AWord.begin(), AWord.end(), entry.Text);
-        ++FCount;
-        return true;
+        entry.Length = std::uint32_t(ALength);
+        entry.Start = FText.size();
+        FText.insert(FText.end(), AText, AText + ALength);
+        FStarts.push_back(FText.size());
+    }
+    std::size_t Count() const { return FStarts.size() - 1; }
+    QStringView Word(std::size_t AIndex) const
+    {
+        return QStringView(FText.data() + FStarts[AIndex], qsizetype(FStarts[AIndex + 1] - FStarts[AIndex]));
     }
 
 private:
-    static constexpr qsizetype ShortLength = 10;
     struct TSlot
     {
         std::uint32_t Hash = 0;
-        int Index = -1;
-        std::uint16_t Length = 0;
-        QChar Text[ShortLength];
+        std::uint32_t Length = 0; // 0 for a free slot; a word lies in one line, below 2^31 characters
+        std::size_t Start = 0;
     };
+    static_assert(sizeof(TSlot) == 16, "four slots to a cache line");
     void Grow()
     {
         std::vector<TSlot> old(FSlots.size() * 2);
         old.swap(FSlots);
         for (const TSlot &entry : old)
-            if (entry.Index >= 0) {
+            if (entry.Length != 0) {
                 std::size_t slot = entry.Hash & (FSlots.size() - 1);
-                while (FSlots[slot].Index >= 0)
+                while (FSlots[slot].Length != 0)
                     slot = (slot + 1) & (FSlots.size() - 1);
                 FSlots[slot] = entry;
             }
     }
-    const std::vector<TWrenpadCompletionProposalItem> &FItems;
     std::vector<TSlot> FSlots;
-    std::size_t FCount = 0;
+    std::vector<char16_t> FText;
+    std::vector<std::size_t> FStarts{0};
 };
 
 } // namespace
@@ -175,24 +194,54 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
             closeSet.set(c.unicode() & 0xFF);
     }
     std::vector<const TWrenpadSkipRegionItem *> open;
-    QString word;
-    // Without earlier items the words of the text are the items themselves, looked up in place.
-    std::vector<TWrenpadCompletionProposalItem> ownItems;
-    std::vector<TWrenpadCompletionProposalItem> &words = adder ? ownItems : AItems;
-    TTextWordSet seen(words);
-    const auto flush = [&] {
-        if (word.size() > 1 && seen.Insert(word, int(words.size()))) {
-            words.push_back({word, description, -1});
-            if (adder)
-                adder->Add(word, description, -1);
-        }
-        word.clear();
+    TTextWordTable table;
+    // The words of the last few lines wait here, their slots fetched, until a batch is full; each
+    // word's characters are appended as met, so that a word split by a comment joins up.
+    struct TPendingWord
+    {
+        std::size_t Start;
+        std::size_t Length;
+        std::uint64_t Hash;
     };
-    for (int lineIndex = 0; lineIndex < FLines->Count(); ++lineIndex) {
-        const QString line = FLines->GetTextLines(lineIndex);
-        const QStringView text(line);
+    std::vector<TPendingWord> pending;
+    std::vector<char16_t> pendingText;
+    constexpr std::size_t batch = 64;
+    std::size_t wordStart = 0;
+    std::uint64_t wordHash = TTextWordTable::Start();
+    const auto insertPending = [&] {
+        for (const TPendingWord &p : pending)
+            table.PrefetchListed(p.Hash);
+        for (const TPendingWord &p : pending)
+            table.Insert(pendingText.data() + p.Start, p.Length, p.Hash);
+        pending.clear();
+        pendingText.clear();
+        wordStart = 0;
+    };
+    const auto flush = [&] {
+        const std::size_t length = pendingText.size() - wordStart;
+        if (length > 1) {
+            const std::uint64_t hash = TTextWordTable::Finish(wordHash);
+            table.Prefetch(hash);
+            pending.push_back({wordStart, length, hash});
+            wordStart = pendingText.size();
+            if (pending.size() == batch)
+                insertPending();
+        } else {
+            pendingText.resize(wordStart);
+        }
+        wordHash = TTextWordTable::Start();
+    };
+    // The lines' characters lie in blocks of their own: the next lines are fetched ahead as well.
+    constexpr int linesAhead = 8;
+    const int lineCount = FLines->Count();
+    for (int lineIndex = 0; lineIndex < lineCount; ++lineIndex) {
+        if (lineIndex + linesAhead < lineCount) {
+            const QChar *ahead = FLines->GetTextLines(lineIndex + linesAhead).constData();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 32);
+        }
+        const QStringView text(FLines->GetTextLines(lineIndex));
         const qsizetype length = text.size();
-        word.clear();
         qsizetype i = 0;
         while (i < length) {
             const char16_t c = text[i].unicode();
@@ -223,10 +272,12 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
                 }
             }
             if (open.empty()) {
-                if (word.isEmpty() ? IsIdentifierStart(c) : IsIdentifierChar(c))
-                    word += QChar(c);
-                else
+                if (pendingText.size() == wordStart ? IsIdentifierStart(c) : IsIdentifierChar(c)) {
+                    pendingText.push_back(c);
+                    wordHash = TTextWordTable::Fold(wordHash, c);
+                } else if (pendingText.size() != wordStart) {
                     flush();
+                }
             }
             ++i;
         }
@@ -236,6 +287,16 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
         std::erase_if(open, [](const TWrenpadSkipRegionItem *AItem) {
             return AItem->RegionType == Region::ritSingleLineString;
         });
+    }
+    insertPending();
+    // The items, made once for each distinct word.
+    if (adder) {
+        for (std::size_t i = 0; i < table.Count(); ++i)
+            adder->Add(table.Word(i).toString(), description, -1);
+    } else {
+        AItems.reserve(table.Count());
+        for (std::size_t i = 0; i < table.Count(); ++i)
+            AItems.push_back({table.Word(i).toString(), description, -1});
     }
 }
 
