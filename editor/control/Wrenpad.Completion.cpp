@@ -93,7 +93,7 @@ public:
     {
         const TSlot &entry = FSlots[AHash & (FSlots.size() - 1)];
         if (entry.Length != 0)
-            __builtin_prefetch(FText.data() + entry.Start);
+            __builtin_prefetch(Listed() + entry.Start);
     }
     // Lists the word (two or more characters) unless it is listed.
     void Insert(const char16_t *AText, std::size_t ALength, std::uint64_t AHash)
@@ -108,23 +108,31 @@ public:
             if (entry.Length == 0)
                 break;
             if (entry.Hash == hash && entry.Length == ALength &&
-                std::equal(AText, AText + ALength, FText.data() + entry.Start))
+                std::equal(AText, AText + ALength, Listed() + entry.Start))
                 return;
         }
         TSlot &entry = FSlots[slot];
         entry.Hash = hash;
         entry.Length = std::uint32_t(ALength);
-        entry.Start = FText.size();
-        FText.insert(FText.end(), AText, AText + ALength);
-        FStarts.push_back(FText.size());
+        entry.Start = std::size_t(FText.size());
+        FText.append(reinterpret_cast<const QChar *>(AText), qsizetype(ALength));
+        // Each word ends in a null character, as the text of a string must.
+        FText.append(QChar());
+        FStarts.push_back(std::size_t(FText.size()));
     }
     std::size_t Count() const { return FStarts.size() - 1; }
-    QStringView Word(std::size_t AIndex) const
+    // The word as a string that shares the table's character block instead of a copy of its own:
+    // one allocation for all the words. Changing such a string copies it first, as any shared one.
+    QString Word(std::size_t AIndex) const
     {
-        return QStringView(FText.data() + FStarts[AIndex], qsizetype(FStarts[AIndex + 1] - FStarts[AIndex]));
+        QString::DataPointer word = FText.data_ptr();
+        word.ptr += FStarts[AIndex];
+        word.size = qsizetype(FStarts[AIndex + 1] - FStarts[AIndex] - 1);
+        return QString(std::move(word));
     }
 
 private:
+    const char16_t *Listed() const { return FText.data_ptr().data(); }
     struct TSlot
     {
         std::uint32_t Hash = 0;
@@ -145,7 +153,7 @@ private:
             }
     }
     std::vector<TSlot> FSlots;
-    std::vector<char16_t> FText;
+    QString FText;
     std::vector<std::size_t> FStarts{0};
 };
 
@@ -292,11 +300,11 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
     // The items, made once for each distinct word.
     if (adder) {
         for (std::size_t i = 0; i < table.Count(); ++i)
-            adder->Add(table.Word(i).toString(), description, -1);
+            adder->Add(table.Word(i), description, -1);
     } else {
         AItems.reserve(table.Count());
         for (std::size_t i = 0; i < table.Count(); ++i)
-            AItems.push_back({table.Word(i).toString(), description, -1});
+            AItems.push_back({table.Word(i), description, -1});
     }
 }
 

@@ -233,6 +233,31 @@ TEST_F(CompletionTest, TextWordsTable)
     }
 }
 
+TEST_F(CompletionTest, TextWordsAreStringsOfTheirOwn)
+{
+    // The words' strings share one block: each ends in a null character, changing one leaves the
+    // others as they were, and they outlive the text they came from.
+    LoadC();
+    SetText(QStringLiteral("alpha beta gamma\r\nbeta delta"));
+    Items items;
+    Editor.AddCompletionItemsFromText(items, false);
+    ASSERT_EQ(Keywords(items), (QStringList{"alpha", "beta", "gamma", "delta"}));
+    for (const auto &item : items) {
+        EXPECT_EQ(item.Keyword.utf16()[item.Keyword.size()], 0) << item.Keyword.toStdString();
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(item.Keyword.utf16())), item.Keyword);
+    }
+    items[1].Keyword += QStringLiteral("XYZW");
+    items[0].Keyword[0] = u'A';
+    items[2].Keyword.replace(u'a', u'o');
+    EXPECT_EQ(Keywords(items), (QStringList{"Alpha", "betaXYZW", "gommo", "delta"}));
+    // The last string left of the block may grow in place over its neighbours' places.
+    Items kept{items[3]};
+    items.clear();
+    SetText(QString());
+    kept[0].Keyword += QStringLiteral("-and-more-than-the-block-held");
+    EXPECT_EQ(kept[0].Keyword, QStringLiteral("delta-and-more-than-the-block-held"));
+}
+
 TEST_F(CompletionTest, TextWordsEqualAPlainScanOnRandomTexts)
 {
     // Random texts of words from a small pool and a large one (many distinct words: the table grows
