@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <array>
 #include <bitset>
 #include <optional>
 
@@ -67,58 +68,97 @@ private:
 };
 
 // The distinct words of the text in the order they first appear, their characters kept one after
-// another in one buffer, found again through a flat table of 16-byte slots (hash, length, where the
-// characters stand). A word met again, by far the most frequent case, reads its slot and the listed
-// characters. Both tables grow with the number of distinct words and outgrow the caches on large
-// texts, so the caller fetches ahead: a word's slot when the word is complete (Prefetch), the
-// characters its slot points to (PrefetchListed) before a batch of such words is inserted, in order.
+// another in one buffer (each ended by a null character). A word of up to ten characters is its
+// own key: six bits a character, no character coded 0, so that keys of words of different lengths
+// differ too; its slot is the key alone (8 bytes), and a word met again, by far the most frequent
+// case, reads its slot only. Longer words have slots of their own (hash,
+// length, where the characters stand) and compare their characters. The tables grow with the
+// number of distinct words and outgrow the caches on large texts, so the caller fetches a word's
+// slot ahead when the word is complete (Prefetch, PrefetchListed for long words) and inserts the
+// words in batches, in order.
+constexpr std::array<std::uint8_t, 128> TextWordKeyCodes()
+{
+    std::array<std::uint8_t, 128> codes{};
+    std::uint8_t code = 1;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        codes[c] = code++;
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        codes[c] = code++;
+    codes[u'_'] = code++;
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        codes[c] = code++;
+    return codes;
+}
+
 class TTextWordTable
 {
 public:
-    TTextWordTable() { FSlots.resize(1024); }
-    // The slot index and the compared hash come from this; the characters are folded in one by one.
-    static std::uint64_t Start() { return 0xCBF29CE484222325ULL; }
-    static std::uint64_t Fold(std::uint64_t AHash, char16_t AChar)
+    static constexpr std::size_t MaxKeyed = 10;
+    static constexpr std::array<std::uint8_t, 128> KeyCodes = TextWordKeyCodes();
+    TTextWordTable()
     {
-        return (AHash ^ AChar) * 0x100000001B3ULL;
+        FKeyed.resize(1024);
+        FLong.resize(64);
     }
-    static std::uint64_t Finish(std::uint64_t AHash)
+    // A character's code in a key: 1 to 63 for the identifier characters.
+    static std::uint64_t Code(char16_t AChar) { return KeyCodes[AChar & 0x7F]; }
+    static std::uint64_t Mix(std::uint64_t AHash)
     {
         AHash ^= AHash >> 29;
         AHash *= 0xBF58476D1CE4E5B9ULL;
         return AHash ^ (AHash >> 32);
     }
-    void Prefetch(std::uint64_t AHash) const { __builtin_prefetch(&FSlots[AHash & (FSlots.size() - 1)]); }
+    static std::uint64_t Hash(const char16_t *AText, std::size_t ALength)
+    {
+        std::uint64_t hash = 0xCBF29CE484222325ULL;
+        for (std::size_t i = 0; i < ALength; ++i)
+            hash = (hash ^ AText[i]) * 0x100000001B3ULL;
+        return Mix(hash);
+    }
+    void Prefetch(std::uint64_t AKey) const { __builtin_prefetch(&FKeyed[Mix(AKey) & (FKeyed.size() - 1)]); }
+    void PrefetchLong(std::uint64_t AHash) const { __builtin_prefetch(&FLong[AHash & (FLong.size() - 1)]); }
     void PrefetchListed(std::uint64_t AHash) const
     {
-        const TSlot &entry = FSlots[AHash & (FSlots.size() - 1)];
+        const TLongSlot &entry = FLong[AHash & (FLong.size() - 1)];
         if (entry.Length != 0)
             __builtin_prefetch(Listed() + entry.Start);
     }
-    // Lists the word (two or more characters) unless it is listed.
-    void Insert(const char16_t *AText, std::size_t ALength, std::uint64_t AHash)
+    // Lists the word of up to ten characters with the key unless it is listed.
+    void InsertKeyed(const char16_t *AText, std::size_t ALength, std::uint64_t AKey)
     {
         // At most 7 of 10 slots taken: a probe meets few others.
-        if (10 * (Count() + 1) > 7 * FSlots.size())
-            Grow();
+        if (10 * (FKeyedCount + 1) > 7 * FKeyed.size())
+            GrowKeyed();
+        std::size_t slot = Mix(AKey) & (FKeyed.size() - 1);
+        for (;; slot = (slot + 1) & (FKeyed.size() - 1)) {
+            const std::uint64_t entry = FKeyed[slot];
+            if (entry == AKey)
+                return;
+            if (entry == 0)
+                break;
+        }
+        FKeyed[slot] = AKey;
+        ++FKeyedCount;
+        List(AText, ALength);
+    }
+    // Lists the longer word unless it is listed.
+    void InsertLong(const char16_t *AText, std::size_t ALength, std::uint64_t AHash)
+    {
+        if (10 * (FLongCount + 1) > 7 * FLong.size())
+            GrowLong();
         const std::uint32_t hash = std::uint32_t(AHash);
-        std::size_t slot = hash & (FSlots.size() - 1);
-        for (;; slot = (slot + 1) & (FSlots.size() - 1)) {
-            const TSlot &entry = FSlots[slot];
+        std::size_t slot = hash & (FLong.size() - 1);
+        for (;; slot = (slot + 1) & (FLong.size() - 1)) {
+            const TLongSlot &entry = FLong[slot];
             if (entry.Length == 0)
                 break;
             if (entry.Hash == hash && entry.Length == ALength &&
                 std::equal(AText, AText + ALength, Listed() + entry.Start))
                 return;
         }
-        TSlot &entry = FSlots[slot];
-        entry.Hash = hash;
-        entry.Length = std::uint32_t(ALength);
-        entry.Start = std::size_t(FText.size());
-        FText.append(reinterpret_cast<const QChar *>(AText), qsizetype(ALength));
-        // Each word ends in a null character, as the text of a string must.
-        FText.append(QChar());
-        FStarts.push_back(std::size_t(FText.size()));
+        FLong[slot] = {hash, std::uint32_t(ALength), std::size_t(FText.size())};
+        ++FLongCount;
+        List(AText, ALength);
     }
     std::size_t Count() const { return FStarts.size() - 1; }
     // The word as a string that shares the table's character block instead of a copy of its own:
@@ -133,26 +173,48 @@ public:
 
 private:
     const char16_t *Listed() const { return FText.data_ptr().data(); }
-    struct TSlot
+    void List(const char16_t *AText, std::size_t ALength)
+    {
+        FText.append(reinterpret_cast<const QChar *>(AText), qsizetype(ALength));
+        // Each word ends in a null character, as the text of a string must.
+        FText.append(QChar());
+        FStarts.push_back(std::size_t(FText.size()));
+    }
+    struct TLongSlot
     {
         std::uint32_t Hash = 0;
         std::uint32_t Length = 0; // 0 for a free slot; a word lies in one line, below 2^31 characters
         std::size_t Start = 0;
     };
-    static_assert(sizeof(TSlot) == 16, "four slots to a cache line");
-    void Grow()
+    static_assert(sizeof(TLongSlot) == 16, "four slots to a cache line");
+    void GrowKeyed()
     {
-        std::vector<TSlot> old(FSlots.size() * 2);
-        old.swap(FSlots);
-        for (const TSlot &entry : old)
-            if (entry.Length != 0) {
-                std::size_t slot = entry.Hash & (FSlots.size() - 1);
-                while (FSlots[slot].Length != 0)
-                    slot = (slot + 1) & (FSlots.size() - 1);
-                FSlots[slot] = entry;
+        std::vector<std::uint64_t> old(FKeyed.size() * 2);
+        old.swap(FKeyed);
+        for (const std::uint64_t entry : old)
+            if (entry != 0) {
+                std::size_t slot = Mix(entry) & (FKeyed.size() - 1);
+                while (FKeyed[slot] != 0)
+                    slot = (slot + 1) & (FKeyed.size() - 1);
+                FKeyed[slot] = entry;
             }
     }
-    std::vector<TSlot> FSlots;
+    void GrowLong()
+    {
+        std::vector<TLongSlot> old(FLong.size() * 2);
+        old.swap(FLong);
+        for (const TLongSlot &entry : old)
+            if (entry.Length != 0) {
+                std::size_t slot = entry.Hash & (FLong.size() - 1);
+                while (FLong[slot].Length != 0)
+                    slot = (slot + 1) & (FLong.size() - 1);
+                FLong[slot] = entry;
+            }
+    }
+    std::vector<std::uint64_t> FKeyed; // 0 for a free slot
+    std::size_t FKeyedCount = 0;
+    std::vector<TLongSlot> FLong;
+    std::size_t FLongCount = 0;
     QString FText;
     std::vector<std::size_t> FStarts{0};
 };
@@ -209,18 +271,22 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
     {
         std::size_t Start;
         std::size_t Length;
-        std::uint64_t Hash;
+        std::uint64_t Key; // the hash for a word longer than a key holds
     };
     std::vector<TPendingWord> pending;
     std::vector<char16_t> pendingText;
     constexpr std::size_t batch = 64;
     std::size_t wordStart = 0;
-    std::uint64_t wordHash = TTextWordTable::Start();
+    std::uint64_t wordKey = 0;
     const auto insertPending = [&] {
         for (const TPendingWord &p : pending)
-            table.PrefetchListed(p.Hash);
+            if (p.Length > TTextWordTable::MaxKeyed)
+                table.PrefetchListed(p.Key);
         for (const TPendingWord &p : pending)
-            table.Insert(pendingText.data() + p.Start, p.Length, p.Hash);
+            if (p.Length <= TTextWordTable::MaxKeyed)
+                table.InsertKeyed(pendingText.data() + p.Start, p.Length, p.Key);
+            else
+                table.InsertLong(pendingText.data() + p.Start, p.Length, p.Key);
         pending.clear();
         pendingText.clear();
         wordStart = 0;
@@ -228,16 +294,21 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
     const auto flush = [&] {
         const std::size_t length = pendingText.size() - wordStart;
         if (length > 1) {
-            const std::uint64_t hash = TTextWordTable::Finish(wordHash);
-            table.Prefetch(hash);
-            pending.push_back({wordStart, length, hash});
+            std::uint64_t key = wordKey;
+            if (length <= TTextWordTable::MaxKeyed) {
+                table.Prefetch(key);
+            } else {
+                key = TTextWordTable::Hash(pendingText.data() + wordStart, length);
+                table.PrefetchLong(key);
+            }
+            pending.push_back({wordStart, length, key});
             wordStart = pendingText.size();
             if (pending.size() == batch)
                 insertPending();
         } else {
             pendingText.resize(wordStart);
         }
-        wordHash = TTextWordTable::Start();
+        wordKey = 0;
     };
     // The lines' characters lie in blocks of their own: the next lines are fetched ahead as well.
     constexpr int linesAhead = 8;
@@ -282,7 +353,7 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
             if (open.empty()) {
                 if (pendingText.size() == wordStart ? IsIdentifierStart(c) : IsIdentifierChar(c)) {
                     pendingText.push_back(c);
-                    wordHash = TTextWordTable::Fold(wordHash, c);
+                    wordKey = (wordKey << 6) | TTextWordTable::Code(c);
                 } else if (pendingText.size() != wordStart) {
                     flush();
                 }

@@ -258,6 +258,50 @@ TEST_F(CompletionTest, TextWordsAreStringsOfTheirOwn)
     EXPECT_EQ(kept[0].Keyword, QStringLiteral("delta-and-more-than-the-block-held"));
 }
 
+TEST_F(CompletionTest, TextWordsOfEveryIdentifierCharacterAroundTheKeyLength)
+{
+    // Words up to ten characters are found by a key made of their characters, longer ones by a hash
+    // and a compare: random words of every identifier character, of 2 to 13 characters, from pools
+    // small enough to meet again, and words that differ in their last character or in length only.
+    LoadC();
+    const QString first = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+    const QString next = first + QStringLiteral("0123456789");
+    // Every character in every place of a key: words that differ in one character only.
+    QString every;
+    for (const QChar c : next)
+        for (const QString &word :
+             {QStringLiteral("a") + c, QStringLiteral("ab") + c + QStringLiteral("cdefgh"),
+              QStringLiteral("abcdefghi") + c, QStringLiteral("abcdefghij") + c})
+            every += word + u' ' + word + QStringLiteral("\r\n");
+    SetText(every);
+    Items all;
+    Editor.AddCompletionItemsFromText(all, false);
+    EXPECT_EQ(all.size(), std::size_t(4 * next.size()));
+    EXPECT_EQ(Keywords(all), CompletionPlainTextWords(TextLines()));
+    std::mt19937 random(4610);
+    for (int round = 0; round < 20; ++round) {
+        QStringList pool;
+        for (int i = 0; i < 300; ++i) {
+            QString word(first[int(random() % unsigned(first.size()))]);
+            const int length = 2 + int(random() % 12);
+            while (word.size() < length)
+                word += next[int(random() % unsigned(next.size()))];
+            pool << word;
+            // Neighbours: one character more or less, the last one changed.
+            pool << word + next[int(random() % unsigned(next.size()))] << word.left(word.size() - 1)
+                 << word.left(word.size() - 1) + next[int(random() % unsigned(next.size()))];
+        }
+        QString text;
+        for (int i = 0; i < 3'000; ++i)
+            text += pool[int(random() % unsigned(pool.size()))] +
+                    (i % 12 == 11 ? QStringLiteral("\r\n") : QStringLiteral(" "));
+        SetText(text);
+        Items items;
+        Editor.AddCompletionItemsFromText(items, false);
+        ASSERT_EQ(Keywords(items), CompletionPlainTextWords(TextLines())) << round;
+    }
+}
+
 TEST_F(CompletionTest, TextWordsEqualAPlainScanOnRandomTexts)
 {
     // Random texts of words from a small pool and a large one (many distinct words: the table grows
