@@ -165,19 +165,21 @@ public:
     // one allocation for all the words. Changing such a string copies it first, as any shared one.
     QString Word(std::size_t AIndex) const
     {
-        QString::DataPointer word = FText.data_ptr();
+        if (FWords.isNull())
+            FWords = QString(reinterpret_cast<const QChar *>(FText.data()), qsizetype(FText.size()));
+        QString::DataPointer word = FWords.data_ptr();
         word.ptr += FStarts[AIndex];
         word.size = qsizetype(FStarts[AIndex + 1] - FStarts[AIndex] - 1);
         return QString(std::move(word));
     }
 
 private:
-    const char16_t *Listed() const { return FText.data_ptr().data(); }
+    const char16_t *Listed() const { return FText.data(); }
     void List(const char16_t *AText, std::size_t ALength)
     {
-        FText.append(reinterpret_cast<const QChar *>(AText), qsizetype(ALength));
+        FText.insert(FText.end(), AText, AText + ALength);
         // Each word ends in a null character, as the text of a string must.
-        FText.append(QChar());
+        FText.push_back(0);
         FStarts.push_back(std::size_t(FText.size()));
     }
     struct TLongSlot
@@ -215,7 +217,9 @@ private:
     std::size_t FKeyedCount = 0;
     std::vector<TLongSlot> FLong;
     std::size_t FLongCount = 0;
-    QString FText;
+    std::vector<char16_t> FText;
+    // The listed characters as one string, made when the first word is taken (once all are listed).
+    mutable QString FWords;
     std::vector<std::size_t> FStarts{0};
 };
 
