@@ -70,12 +70,9 @@ private:
 // The distinct words of the text in the order they first appear, their characters kept one after
 // another in one buffer (each ended by a null character). A word of up to ten characters is its
 // own key: six bits a character, no character coded 0, so that keys of words of different lengths
-// differ too; its slot is the key alone (8 bytes), and a word met again, by far the most frequent
-// case, reads its slot only. Longer words have slots of their own (hash,
-// length, where the characters stand) and compare their characters. The tables grow with the
-// number of distinct words and outgrow the caches on large texts, so the caller fetches a word's
-// slot ahead when the word is complete (Prefetch, PrefetchListed for long words) and inserts the
-// words in batches, in order.
+// differ too, and the key gives the word back; the caller finds such words again by their keys
+// and lists each new one (List). Longer words are found here through slots of their own (hash,
+// length, where the characters stand) that compare their characters (InsertLong).
 constexpr std::array<std::uint8_t, 128> TextWordKeyCodes()
 {
     std::array<std::uint8_t, 128> codes{};
@@ -95,13 +92,16 @@ class TTextWordTable
 public:
     static constexpr std::size_t MaxKeyed = 10;
     static constexpr std::array<std::uint8_t, 128> KeyCodes = TextWordKeyCodes();
-    TTextWordTable()
-    {
-        FKeyed.resize(1024);
-        FLong.resize(64);
-    }
+    TTextWordTable() { FLong.resize(64); }
     // A character's code in a key: 1 to 63 for the identifier characters.
     static std::uint64_t Code(char16_t AChar) { return KeyCodes[AChar & 0x7F]; }
+    // The character of a code.
+    static char16_t Char(std::uint64_t ACode)
+    {
+        static constexpr char16_t chars[] =
+            u"?0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+        return chars[ACode];
+    }
     static std::uint64_t Mix(std::uint64_t AHash)
     {
         AHash ^= AHash >> 29;
@@ -114,32 +114,6 @@ public:
         for (std::size_t i = 0; i < ALength; ++i)
             hash = (hash ^ AText[i]) * 0x100000001B3ULL;
         return Mix(hash);
-    }
-    void Prefetch(std::uint64_t AKey) const { __builtin_prefetch(&FKeyed[Mix(AKey) & (FKeyed.size() - 1)]); }
-    void PrefetchLong(std::uint64_t AHash) const { __builtin_prefetch(&FLong[AHash & (FLong.size() - 1)]); }
-    void PrefetchListed(std::uint64_t AHash) const
-    {
-        const TLongSlot &entry = FLong[AHash & (FLong.size() - 1)];
-        if (entry.Length != 0)
-            __builtin_prefetch(Listed() + entry.Start);
-    }
-    // Lists the word of up to ten characters with the key unless it is listed.
-    void InsertKeyed(const char16_t *AText, std::size_t ALength, std::uint64_t AKey)
-    {
-        // At most 7 of 10 slots taken: a probe meets few others.
-        if (10 * (FKeyedCount + 1) > 7 * FKeyed.size())
-            GrowKeyed();
-        std::size_t slot = Mix(AKey) & (FKeyed.size() - 1);
-        for (;; slot = (slot + 1) & (FKeyed.size() - 1)) {
-            const std::uint64_t entry = FKeyed[slot];
-            if (entry == AKey)
-                return;
-            if (entry == 0)
-                break;
-        }
-        FKeyed[slot] = AKey;
-        ++FKeyedCount;
-        List(AText, ALength);
     }
     // Lists the longer word unless it is listed.
     void InsertLong(const char16_t *AText, std::size_t ALength, std::uint64_t AHash)
@@ -173,8 +147,7 @@ public:
         return QString(std::move(word));
     }
 
-private:
-    const char16_t *Listed() const { return FText.data(); }
+    // Lists a word known to be new.
     void List(const char16_t *AText, std::size_t ALength)
     {
         FText.insert(FText.end(), AText, AText + ALength);
@@ -182,6 +155,9 @@ private:
         FText.push_back(0);
         FStarts.push_back(std::size_t(FText.size()));
     }
+
+private:
+    const char16_t *Listed() const { return FText.data(); }
     struct TLongSlot
     {
         std::uint32_t Hash = 0;
@@ -189,18 +165,6 @@ private:
         std::size_t Start = 0;
     };
     static_assert(sizeof(TLongSlot) == 16, "four slots to a cache line");
-    void GrowKeyed()
-    {
-        std::vector<std::uint64_t> old(FKeyed.size() * 2);
-        old.swap(FKeyed);
-        for (const std::uint64_t entry : old)
-            if (entry != 0) {
-                std::size_t slot = Mix(entry) & (FKeyed.size() - 1);
-                while (FKeyed[slot] != 0)
-                    slot = (slot + 1) & (FKeyed.size() - 1);
-                FKeyed[slot] = entry;
-            }
-    }
     void GrowLong()
     {
         std::vector<TLongSlot> old(FLong.size() * 2);
@@ -213,8 +177,6 @@ private:
                 FLong[slot] = entry;
             }
     }
-    std::vector<std::uint64_t> FKeyed; // 0 for a free slot
-    std::size_t FKeyedCount = 0;
     std::vector<TLongSlot> FLong;
     std::size_t FLongCount = 0;
     std::vector<char16_t> FText;
@@ -269,49 +231,37 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
     }
     std::vector<const TWrenpadSkipRegionItem *> open;
     TTextWordTable table;
-    // The words of the last few lines wait here, their slots fetched, until a batch is full; each
-    // word's characters are appended as met, so that a word split by a comment joins up.
-    struct TPendingWord
+    // Each word met of up to ten characters goes by its key to one of the parts, chosen by the
+    // key's hash, in the order of the text; each part is then deduplicated in a small set that
+    // stays in the nearest cache, its first meetings marked in the part. The parts met, in the
+    // order of the text, walked again, give the first meetings in order; a key gives back its word.
+    // Longer words keep their characters and are listed in that walk as met.
+    constexpr int partBits = 5;
+    constexpr std::uint8_t longPart = 0xFF;
+    constexpr std::uint64_t firstMeeting = std::uint64_t(1) << 63;
+    std::vector<std::vector<std::uint64_t>> parts(std::size_t(1) << partBits);
+    std::vector<std::uint8_t> partsMet;
+    struct TLongWord
     {
-        std::size_t Start;
+        std::uint64_t Hash;
         std::size_t Length;
-        std::uint64_t Key; // the hash for a word longer than a key holds
     };
-    std::vector<TPendingWord> pending;
+    std::vector<TLongWord> longWords;
+    std::vector<char16_t> longText;
     std::vector<char16_t> pendingText;
-    constexpr std::size_t batch = 64;
-    std::size_t wordStart = 0;
     std::uint64_t wordKey = 0;
-    const auto insertPending = [&] {
-        for (const TPendingWord &p : pending)
-            if (p.Length > TTextWordTable::MaxKeyed)
-                table.PrefetchListed(p.Key);
-        for (const TPendingWord &p : pending)
-            if (p.Length <= TTextWordTable::MaxKeyed)
-                table.InsertKeyed(pendingText.data() + p.Start, p.Length, p.Key);
-            else
-                table.InsertLong(pendingText.data() + p.Start, p.Length, p.Key);
-        pending.clear();
-        pendingText.clear();
-        wordStart = 0;
-    };
     const auto flush = [&] {
-        const std::size_t length = pendingText.size() - wordStart;
-        if (length > 1) {
-            std::uint64_t key = wordKey;
-            if (length <= TTextWordTable::MaxKeyed) {
-                table.Prefetch(key);
-            } else {
-                key = TTextWordTable::Hash(pendingText.data() + wordStart, length);
-                table.PrefetchLong(key);
-            }
-            pending.push_back({wordStart, length, key});
-            wordStart = pendingText.size();
-            if (pending.size() == batch)
-                insertPending();
-        } else {
-            pendingText.resize(wordStart);
+        const std::size_t length = pendingText.size();
+        if (length > TTextWordTable::MaxKeyed) {
+            longWords.push_back({TTextWordTable::Hash(pendingText.data(), length), length});
+            longText.insert(longText.end(), pendingText.begin(), pendingText.end());
+            partsMet.push_back(longPart);
+        } else if (length > 1) {
+            const std::size_t part = std::size_t(TTextWordTable::Mix(wordKey) >> (64 - partBits));
+            parts[part].push_back(wordKey);
+            partsMet.push_back(std::uint8_t(part));
         }
+        pendingText.clear();
         wordKey = 0;
     };
     // The lines' characters lie in blocks of their own: the next lines are fetched ahead as well.
@@ -355,10 +305,10 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
                 }
             }
             if (open.empty()) {
-                if (pendingText.size() == wordStart ? IsIdentifierStart(c) : IsIdentifierChar(c)) {
+                if (pendingText.empty() ? IsIdentifierStart(c) : IsIdentifierChar(c)) {
                     pendingText.push_back(c);
                     wordKey = (wordKey << 6) | TTextWordTable::Code(c);
-                } else if (pendingText.size() != wordStart) {
+                } else if (!pendingText.empty()) {
                     flush();
                 }
             }
@@ -371,7 +321,58 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
             return AItem->RegionType == Region::ritSingleLineString;
         });
     }
-    insertPending();
+    // First meetings within each part.
+    std::vector<std::uint64_t> set(1024);
+    for (std::vector<std::uint64_t> &part : parts) {
+        std::size_t count = 0;
+        std::fill(set.begin(), set.end(), 0);
+        for (std::uint64_t &key : part) {
+            if (10 * (count + 1) > 7 * set.size()) {
+                std::vector<std::uint64_t> old(set.size() * 2);
+                old.swap(set);
+                for (const std::uint64_t listed : old)
+                    if (listed != 0) {
+                        std::size_t slot = TTextWordTable::Mix(listed) & (set.size() - 1);
+                        while (set[slot] != 0)
+                            slot = (slot + 1) & (set.size() - 1);
+                        set[slot] = listed;
+                    }
+            }
+            std::size_t slot = TTextWordTable::Mix(key) & (set.size() - 1);
+            for (;; slot = (slot + 1) & (set.size() - 1)) {
+                if (set[slot] == key)
+                    break;
+                if (set[slot] == 0) {
+                    set[slot] = key;
+                    ++count;
+                    key |= firstMeeting;
+                    break;
+                }
+            }
+        }
+    }
+    // The words in the order of their first meetings.
+    {
+        std::vector<std::size_t> next(parts.size(), 0);
+        std::size_t nextLong = 0;
+        const char16_t *longChars = longText.data();
+        char16_t word[TTextWordTable::MaxKeyed];
+        for (const std::uint8_t part : partsMet) {
+            if (part == longPart) {
+                const TLongWord &met = longWords[nextLong++];
+                table.InsertLong(longChars, met.Length, met.Hash);
+                longChars += met.Length;
+                continue;
+            }
+            const std::uint64_t key = parts[part][next[part]++];
+            if ((key & firstMeeting) == 0)
+                continue;
+            const std::size_t length = std::size_t(63 - __builtin_clzll(key & ~firstMeeting)) / 6 + 1;
+            for (std::size_t i = 0; i < length; ++i)
+                word[i] = TTextWordTable::Char((key >> (6 * (length - 1 - i))) & 0x3F);
+            table.List(word, length);
+        }
+    }
     // The items, made once for each distinct word.
     if (adder) {
         for (std::size_t i = 0; i < table.Count(); ++i)
