@@ -115,6 +115,14 @@ public:
             hash = (hash ^ AText[i]) * 0x100000001B3ULL;
         return Mix(hash);
     }
+    // Lists a word known to be new.
+    void List(const char16_t *AText, std::size_t ALength)
+    {
+        FText.insert(FText.end(), AText, AText + ALength);
+        // Each word ends in a null character, as the text of a string must.
+        FText.push_back(0);
+        FStarts.push_back(std::size_t(FText.size()));
+    }
     // Lists the longer word unless it is listed.
     void InsertLong(const char16_t *AText, std::size_t ALength, std::uint64_t AHash)
     {
@@ -145,15 +153,6 @@ public:
         word.ptr += FStarts[AIndex];
         word.size = qsizetype(FStarts[AIndex + 1] - FStarts[AIndex] - 1);
         return QString(std::move(word));
-    }
-
-    // Lists a word known to be new.
-    void List(const char16_t *AText, std::size_t ALength)
-    {
-        FText.insert(FText.end(), AText, AText + ALength);
-        // Each word ends in a null character, as the text of a string must.
-        FText.push_back(0);
-        FStarts.push_back(std::size_t(FText.size()));
     }
 
 private:
@@ -264,7 +263,7 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
         pendingText.clear();
         wordKey = 0;
     };
-    // The lines' characters lie in blocks of their own: the next lines are fetched ahead as well.
+    // The lines' characters lie in blocks of their own: the next lines are fetched ahead.
     constexpr int linesAhead = 8;
     const int lineCount = FLines->Count();
     for (int lineIndex = 0; lineIndex < lineCount; ++lineIndex) {
