@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <array>
 #include <bitset>
 #include <optional>
 
@@ -66,68 +67,121 @@ private:
     QSet<QString> FKeys;
 };
 
-// The words already listed from the text, as indexes into the item list in a flat table: a word
-// met again, by far the most frequent case, costs one probe of a compact table; a short word is
-// compared with the copy kept in its slot, so that the item list is not touched at all.
-class TTextWordSet
+// The distinct words of the text in the order they first appear, their characters kept one after
+// another in one buffer (each ended by a null character). A word of up to ten characters is its
+// own key: six bits a character, no character coded 0, so that keys of words of different lengths
+// differ too, and the key gives the word back; the caller finds such words again by their keys
+// and lists each new one (List). Longer words are found here through slots of their own (hash,
+// length, where the characters stand) that compare their characters (InsertLong).
+constexpr std::array<std::uint8_t, 128> TextWordKeyCodes()
+{
+    std::array<std::uint8_t, 128> codes{};
+    std::uint8_t code = 1;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        codes[c] = code++;
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        codes[c] = code++;
+    codes[u'_'] = code++;
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        codes[c] = code++;
+    return codes;
+}
+
+class TTextWordTable
 {
 public:
-    explicit TTextWordSet(const std::vector<TWrenpadCompletionProposalItem> &AItems) : FItems(AItems)
+    static constexpr std::size_t MaxKeyed = 10;
+    static constexpr std::array<std::uint8_t, 128> KeyCodes = TextWordKeyCodes();
+    TTextWordTable() { FLong.resize(64); }
+    // A character's code in a key: 1 to 63 for the identifier characters.
+    static std::uint64_t Code(char16_t AChar) { return KeyCodes[AChar & 0x7F]; }
+    // The character of a code.
+    static char16_t Char(std::uint64_t ACode)
     {
-        FSlots.resize(1024);
+        static constexpr char16_t chars[] =
+            u"?0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+        return chars[ACode];
     }
-    // True when AWord was not in the set; then the caller appends it at AIndex.
-    bool Insert(QStringView AWord, int AIndex)
+    static std::uint64_t Mix(std::uint64_t AHash)
     {
-        if (2 * (FCount + 1) > FSlots.size())
-            Grow();
-        const std::uint32_t hash = std::uint32_t(qHash(AWord));
-        const bool isShort = AWord.size() <= ShortLength;
-        std::size_t slot = hash & (FSlots.size() - 1);
-        for (;; slot = (slot + 1) & (FSlots.size() - 1)) {
-            const TSlot &entry = FSlots[slot];
-            if (entry.Index < 0)
+        AHash ^= AHash >> 29;
+        AHash *= 0xBF58476D1CE4E5B9ULL;
+        return AHash ^ (AHash >> 32);
+    }
+    static std::uint64_t Hash(const char16_t *AText, std::size_t ALength)
+    {
+        std::uint64_t hash = 0xCBF29CE484222325ULL;
+        for (std::size_t i = 0; i < ALength; ++i)
+            hash = (hash ^ AText[i]) * 0x100000001B3ULL;
+        return Mix(hash);
+    }
+    // Lists a word known to be new.
+    void List(const char16_t *AText, std::size_t ALength)
+    {
+        FText.insert(FText.end(), AText, AText + ALength);
+        // Each word ends in a null character, as the text of a string must.
+        FText.push_back(0);
+        FStarts.push_back(std::size_t(FText.size()));
+    }
+    // Lists the longer word unless it is listed.
+    void InsertLong(const char16_t *AText, std::size_t ALength, std::uint64_t AHash)
+    {
+        if (10 * (FLongCount + 1) > 7 * FLong.size())
+            GrowLong();
+        const std::uint32_t hash = std::uint32_t(AHash);
+        std::size_t slot = hash & (FLong.size() - 1);
+        for (;; slot = (slot + 1) & (FLong.size() - 1)) {
+            const TLongSlot &entry = FLong[slot];
+            if (entry.Length == 0)
                 break;
-            if (entry.Hash != hash || entry.Length != AWord.size())
-                continue;
-            if (isShort ? std::equal(AWord.begin(), AWord.end(), entry.Text)
-                        : FItems[std::size_t(entry.Index)].Keyword == AWord)
-                return false;
+            if (entry.Hash == hash && entry.Length == ALength &&
+                std::equal(AText, AText + ALength, Listed() + entry.Start))
+                return;
         }
-        TSlot &entry = FSlots[slot];
-        entry.Hash = hash;
-        entry.Index = AIndex;
-        entry.Length = std::uint16_t(std::min<qsizetype>(AWord.size(), 0xFFFF));
-        if (isShort)
-            std::copy(AWord.begin(), AWord.end(), entry.Text);
-        ++FCount;
-        return true;
+        FLong[slot] = {hash, std::uint32_t(ALength), std::size_t(FText.size())};
+        ++FLongCount;
+        List(AText, ALength);
+    }
+    std::size_t Count() const { return FStarts.size() - 1; }
+    // The word as a string that shares the table's character block instead of a copy of its own:
+    // one allocation for all the words. Changing such a string copies it first, as any shared one.
+    QString Word(std::size_t AIndex) const
+    {
+        if (FWords.isNull())
+            FWords = QString(reinterpret_cast<const QChar *>(FText.data()), qsizetype(FText.size()));
+        QString::DataPointer word = FWords.data_ptr();
+        word.ptr += FStarts[AIndex];
+        word.size = qsizetype(FStarts[AIndex + 1] - FStarts[AIndex] - 1);
+        return QString(std::move(word));
     }
 
 private:
-    static constexpr qsizetype ShortLength = 10;
-    struct TSlot
+    const char16_t *Listed() const { return FText.data(); }
+    struct TLongSlot
     {
         std::uint32_t Hash = 0;
-        int Index = -1;
-        std::uint16_t Length = 0;
-        QChar Text[ShortLength];
+        std::uint32_t Length = 0; // 0 for a free slot; a word lies in one line, below 2^31 characters
+        std::size_t Start = 0;
     };
-    void Grow()
+    static_assert(sizeof(TLongSlot) == 16, "four slots to a cache line");
+    void GrowLong()
     {
-        std::vector<TSlot> old(FSlots.size() * 2);
-        old.swap(FSlots);
-        for (const TSlot &entry : old)
-            if (entry.Index >= 0) {
-                std::size_t slot = entry.Hash & (FSlots.size() - 1);
-                while (FSlots[slot].Index >= 0)
-                    slot = (slot + 1) & (FSlots.size() - 1);
-                FSlots[slot] = entry;
+        std::vector<TLongSlot> old(FLong.size() * 2);
+        old.swap(FLong);
+        for (const TLongSlot &entry : old)
+            if (entry.Length != 0) {
+                std::size_t slot = entry.Hash & (FLong.size() - 1);
+                while (FLong[slot].Length != 0)
+                    slot = (slot + 1) & (FLong.size() - 1);
+                FLong[slot] = entry;
             }
     }
-    const std::vector<TWrenpadCompletionProposalItem> &FItems;
-    std::vector<TSlot> FSlots;
-    std::size_t FCount = 0;
+    std::vector<TLongSlot> FLong;
+    std::size_t FLongCount = 0;
+    std::vector<char16_t> FText;
+    // The listed characters as one string, made when the first word is taken (once all are listed).
+    mutable QString FWords;
+    std::vector<std::size_t> FStarts{0};
 };
 
 } // namespace
@@ -175,24 +229,51 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
             closeSet.set(c.unicode() & 0xFF);
     }
     std::vector<const TWrenpadSkipRegionItem *> open;
-    QString word;
-    // Without earlier items the words of the text are the items themselves, looked up in place.
-    std::vector<TWrenpadCompletionProposalItem> ownItems;
-    std::vector<TWrenpadCompletionProposalItem> &words = adder ? ownItems : AItems;
-    TTextWordSet seen(words);
-    const auto flush = [&] {
-        if (word.size() > 1 && seen.Insert(word, int(words.size()))) {
-            words.push_back({word, description, -1});
-            if (adder)
-                adder->Add(word, description, -1);
-        }
-        word.clear();
+    TTextWordTable table;
+    // Each word met of up to ten characters goes by its key to one of the parts, chosen by the
+    // key's hash, in the order of the text; each part is then deduplicated in a small set that
+    // stays in the nearest cache, its first meetings marked in the part. The parts met, in the
+    // order of the text, walked again, give the first meetings in order; a key gives back its word.
+    // Longer words keep their characters and are listed in that walk as met.
+    constexpr int partBits = 5;
+    constexpr std::uint8_t longPart = 0xFF;
+    constexpr std::uint64_t firstMeeting = std::uint64_t(1) << 63;
+    std::vector<std::vector<std::uint64_t>> parts(std::size_t(1) << partBits);
+    std::vector<std::uint8_t> partsMet;
+    struct TLongWord
+    {
+        std::uint64_t Hash;
+        std::size_t Length;
     };
-    for (int lineIndex = 0; lineIndex < FLines->Count(); ++lineIndex) {
-        const QString line = FLines->GetTextLines(lineIndex);
-        const QStringView text(line);
+    std::vector<TLongWord> longWords;
+    std::vector<char16_t> longText;
+    std::vector<char16_t> pendingText;
+    std::uint64_t wordKey = 0;
+    const auto flush = [&] {
+        const std::size_t length = pendingText.size();
+        if (length > TTextWordTable::MaxKeyed) {
+            longWords.push_back({TTextWordTable::Hash(pendingText.data(), length), length});
+            longText.insert(longText.end(), pendingText.begin(), pendingText.end());
+            partsMet.push_back(longPart);
+        } else if (length > 1) {
+            const std::size_t part = std::size_t(TTextWordTable::Mix(wordKey) >> (64 - partBits));
+            parts[part].push_back(wordKey);
+            partsMet.push_back(std::uint8_t(part));
+        }
+        pendingText.clear();
+        wordKey = 0;
+    };
+    // The lines' characters lie in blocks of their own: the next lines are fetched ahead.
+    constexpr int linesAhead = 8;
+    const int lineCount = FLines->Count();
+    for (int lineIndex = 0; lineIndex < lineCount; ++lineIndex) {
+        if (lineIndex + linesAhead < lineCount) {
+            const QChar *ahead = FLines->GetTextLines(lineIndex + linesAhead).constData();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 32);
+        }
+        const QStringView text(FLines->GetTextLines(lineIndex));
         const qsizetype length = text.size();
-        word.clear();
         qsizetype i = 0;
         while (i < length) {
             const char16_t c = text[i].unicode();
@@ -223,10 +304,12 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
                 }
             }
             if (open.empty()) {
-                if (word.isEmpty() ? IsIdentifierStart(c) : IsIdentifierChar(c))
-                    word += QChar(c);
-                else
+                if (pendingText.empty() ? IsIdentifierStart(c) : IsIdentifierChar(c)) {
+                    pendingText.push_back(c);
+                    wordKey = (wordKey << 6) | TTextWordTable::Code(c);
+                } else if (!pendingText.empty()) {
                     flush();
+                }
             }
             ++i;
         }
@@ -236,6 +319,67 @@ void TCustomWrenpad::AddCompletionItemsFromText(std::vector<TWrenpadCompletionPr
         std::erase_if(open, [](const TWrenpadSkipRegionItem *AItem) {
             return AItem->RegionType == Region::ritSingleLineString;
         });
+    }
+    // First meetings within each part.
+    std::vector<std::uint64_t> set(1024);
+    for (std::vector<std::uint64_t> &part : parts) {
+        std::size_t count = 0;
+        std::fill(set.begin(), set.end(), 0);
+        for (std::uint64_t &key : part) {
+            if (10 * (count + 1) > 7 * set.size()) {
+                std::vector<std::uint64_t> old(set.size() * 2);
+                old.swap(set);
+                for (const std::uint64_t listed : old)
+                    if (listed != 0) {
+                        std::size_t slot = TTextWordTable::Mix(listed) & (set.size() - 1);
+                        while (set[slot] != 0)
+                            slot = (slot + 1) & (set.size() - 1);
+                        set[slot] = listed;
+                    }
+            }
+            std::size_t slot = TTextWordTable::Mix(key) & (set.size() - 1);
+            for (;; slot = (slot + 1) & (set.size() - 1)) {
+                if (set[slot] == key)
+                    break;
+                if (set[slot] == 0) {
+                    set[slot] = key;
+                    ++count;
+                    key |= firstMeeting;
+                    break;
+                }
+            }
+        }
+    }
+    // The words in the order of their first meetings.
+    {
+        std::vector<std::size_t> next(parts.size(), 0);
+        std::size_t nextLong = 0;
+        const char16_t *longChars = longText.data();
+        char16_t word[TTextWordTable::MaxKeyed];
+        for (const std::uint8_t part : partsMet) {
+            if (part == longPart) {
+                const TLongWord &met = longWords[nextLong++];
+                table.InsertLong(longChars, met.Length, met.Hash);
+                longChars += met.Length;
+                continue;
+            }
+            const std::uint64_t key = parts[part][next[part]++];
+            if ((key & firstMeeting) == 0)
+                continue;
+            const std::size_t length = std::size_t(63 - __builtin_clzll(key & ~firstMeeting)) / 6 + 1;
+            for (std::size_t i = 0; i < length; ++i)
+                word[i] = TTextWordTable::Char((key >> (6 * (length - 1 - i))) & 0x3F);
+            table.List(word, length);
+        }
+    }
+    // The items, made once for each distinct word.
+    if (adder) {
+        for (std::size_t i = 0; i < table.Count(); ++i)
+            adder->Add(table.Word(i), description, -1);
+    } else {
+        AItems.reserve(table.Count());
+        for (std::size_t i = 0; i < table.Count(); ++i)
+            AItems.push_back({table.Word(i), description, -1});
     }
 }
 

@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimerEvent>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -35,6 +38,65 @@ QStringList Keywords(const Items &AItems)
     for (const auto &item : AItems)
         result << item.Keyword;
     return result;
+}
+
+// The text words the C definition offers, found the plain way: each word built as a string, the
+// ones met before looked up in a set. Regions nest as the control has them: the innermost one ends at
+// its close token, and any open token opens a region inside it; "//" ends the line; strings end at
+// their line's end at the latest. A word split by a region goes on after it.
+QStringList CompletionPlainTextWords(const QStringList &ALines)
+{
+    struct TRegion
+    {
+        QString Open, Close;
+        bool LineComment, String;
+    };
+    const TRegion regions[] = {{"//", "", true, false},
+                               {"/*", "*/", false, false},
+                               {"\"", "\"", false, true},
+                               {"'", "'", false, true}};
+    QStringList words;
+    QSet<QString> seen;
+    std::vector<const TRegion *> open;
+    for (const QString &line : ALines) {
+        QString word;
+        const auto flush = [&] {
+            if (word.size() > 1 && !seen.contains(word)) {
+                seen.insert(word);
+                words << word;
+            }
+            word.clear();
+        };
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QStringView rest = QStringView(line).mid(i);
+            if (!open.empty() && rest.startsWith(open.back()->Close)) {
+                i += open.back()->Close.size() - 1;
+                open.pop_back();
+                continue;
+            }
+            const auto opening =
+                std::find_if(std::begin(regions), std::end(regions),
+                             [&](const TRegion &ARegion) { return rest.startsWith(ARegion.Open); });
+            if (opening != std::end(regions)) {
+                if (opening->LineComment)
+                    break;
+                open.push_back(opening);
+                i += opening->Open.size() - 1;
+                continue;
+            }
+            if (!open.empty())
+                continue;
+            const QChar c = line[i];
+            const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+            if (letter || (!word.isEmpty() && c >= u'0' && c <= u'9'))
+                word += c;
+            else
+                flush();
+        }
+        flush();
+        std::erase_if(open, [](const TRegion *ARegion) { return ARegion->String; });
+    }
+    return words;
 }
 
 class CompletionTest : public ::testing::Test
@@ -87,6 +149,13 @@ protected:
             result << Popup()->Items().at(std::size_t(index)).Keyword;
         return result;
     }
+    QStringList TextLines()
+    {
+        QStringList result;
+        for (int i = 0; i < Editor.Lines()->Count(); ++i)
+            result << Editor.Lines()->GetTextLines(i);
+        return result;
+    }
     TWrenpadCompletionProposalSnippetItem &AddSnippet(const QString &AKeyword, const QStringList &ALines)
     {
         TWrenpadCompletionProposalSnippetItem &item = Editor.CompletionProposal().Snippets().Items().Add();
@@ -133,6 +202,142 @@ TEST_F(CompletionTest, EachWordOfTheTextOnce)
     Editor.AddCompletionItemsFromText(fresh, false);
     EXPECT_EQ(Keywords(fresh), (QStringList{"alpha", "alphabet", "averyveryverylongidentifier",
                                             "averyveryverylongidentifier2", "given"}));
+}
+
+TEST_F(CompletionTest, TextWordsTable)
+{
+    // Duplicates across lines, case, words split by comments and strings, letters above 255, words
+    // around the length kept in a slot, words longer than 65,535 characters.
+    LoadC();
+    const QString huge(70'000, u'h');
+    const struct
+    {
+        QString Text;
+        QStringList Expected;
+    } cases[] = {
+        {QStringLiteral("foo bar\r\nbar foo\r\nFoo FOO fOo foo"), {"foo", "bar", "Foo", "FOO", "fOo"}},
+        {QStringLiteral("ab/*x*/cd abcd a/*\r\n*/b ab"), {"abcd", "ab"}},
+        {QStringLiteral("ab\"s\"cd abcd x'q'y xy"), {"abcd", "xy"}},
+        {QStringLiteral("ab\u0101cd \u0101\u4e2dzz cd ab\u0100"), {"ab", "cd", "zz"}},
+        {QStringLiteral("abcdefghij abcdefghijk abcdefghij abcdefghijk abcdefghijkl"),
+         {"abcdefghij", "abcdefghijk", "abcdefghijkl"}},
+        {huge + u' ' + huge + QStringLiteral("\r\n") + huge + u'x' + QStringLiteral(" ") + huge,
+         {huge, huge + u'x'}},
+    };
+    for (const auto &c : cases) {
+        SetText(c.Text);
+        Items items;
+        Editor.AddCompletionItemsFromText(items, false);
+        EXPECT_EQ(Keywords(items), c.Expected) << c.Text.left(60).toStdString();
+        EXPECT_EQ(Keywords(items), CompletionPlainTextWords(TextLines()));
+    }
+}
+
+TEST_F(CompletionTest, TextWordsAreStringsOfTheirOwn)
+{
+    // The words' strings share one block: each ends in a null character, changing one leaves the
+    // others as they were, and they outlive the text they came from.
+    LoadC();
+    SetText(QStringLiteral("alpha beta gamma\r\nbeta delta"));
+    Items items;
+    Editor.AddCompletionItemsFromText(items, false);
+    ASSERT_EQ(Keywords(items), (QStringList{"alpha", "beta", "gamma", "delta"}));
+    for (const auto &item : items) {
+        EXPECT_EQ(item.Keyword.utf16()[item.Keyword.size()], 0) << item.Keyword.toStdString();
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(item.Keyword.utf16())), item.Keyword);
+    }
+    items[1].Keyword += QStringLiteral("XYZW");
+    items[0].Keyword[0] = u'A';
+    items[2].Keyword.replace(u'a', u'o');
+    EXPECT_EQ(Keywords(items), (QStringList{"Alpha", "betaXYZW", "gommo", "delta"}));
+    // The last string left of the block may grow in place over its neighbours' places.
+    Items kept{items[3]};
+    items.clear();
+    SetText(QString());
+    kept[0].Keyword += QStringLiteral("-and-more-than-the-block-held");
+    EXPECT_EQ(kept[0].Keyword, QStringLiteral("delta-and-more-than-the-block-held"));
+}
+
+TEST_F(CompletionTest, TextWordsOfEveryIdentifierCharacterAroundTheKeyLength)
+{
+    // Words up to ten characters are found by a key made of their characters, longer ones by a hash
+    // and a compare: random words of every identifier character, of 2 to 13 characters, from pools
+    // small enough to meet again, and words that differ in their last character or in length only.
+    LoadC();
+    const QString first = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+    const QString next = first + QStringLiteral("0123456789");
+    // Every character in every place of a key: words that differ in one character only.
+    QString every;
+    for (const QChar c : next)
+        for (const QString &word :
+             {QStringLiteral("a") + c, QStringLiteral("ab") + c + QStringLiteral("cdefgh"),
+              QStringLiteral("abcdefghi") + c, QStringLiteral("abcdefghij") + c})
+            every += word + u' ' + word + QStringLiteral("\r\n");
+    SetText(every);
+    Items all;
+    Editor.AddCompletionItemsFromText(all, false);
+    EXPECT_EQ(all.size(), std::size_t(4 * next.size()));
+    EXPECT_EQ(Keywords(all), CompletionPlainTextWords(TextLines()));
+    std::mt19937 random(4610);
+    for (int round = 0; round < 20; ++round) {
+        QStringList pool;
+        for (int i = 0; i < 300; ++i) {
+            QString word(first[int(random() % unsigned(first.size()))]);
+            const int length = 2 + int(random() % 12);
+            while (word.size() < length)
+                word += next[int(random() % unsigned(next.size()))];
+            pool << word;
+            // Neighbours: one character more or less, the last one changed.
+            pool << word + next[int(random() % unsigned(next.size()))] << word.left(word.size() - 1)
+                 << word.left(word.size() - 1) + next[int(random() % unsigned(next.size()))];
+        }
+        QString text;
+        for (int i = 0; i < 3'000; ++i)
+            text += pool[int(random() % unsigned(pool.size()))] +
+                    (i % 12 == 11 ? QStringLiteral("\r\n") : QStringLiteral(" "));
+        SetText(text);
+        Items items;
+        Editor.AddCompletionItemsFromText(items, false);
+        ASSERT_EQ(Keywords(items), CompletionPlainTextWords(TextLines())) << round;
+    }
+}
+
+TEST_F(CompletionTest, TextWordsEqualAPlainScanOnRandomTexts)
+{
+    // Random texts of words from a small pool and a large one (many distinct words: the table grows
+    // while words wait in a batch), comments, quotes, digits and letters above 255.
+    LoadC();
+    std::mt19937 random(46);
+    const QStringList pieces{"ab",       "Ab",     "aB",     "abcdefghij", "abcdefghijk", "x1", "_q",
+                             "12",       "\u0101", "\u4e2d", " ",          " ",           ";",  "(",
+                             "/* w1 */", "\"w2\"", "'w3'",   "\r\n",       "\r\n"};
+    // Lone tokens that open or close a region, rare enough that most of the text is code.
+    const QStringList lone{"/*", "*/", "//", "\"", "'"};
+    for (int round = 0; round < 60; ++round) {
+        QString text;
+        const int length = round < 50 ? 200 : 20'000;
+        for (int i = 0; i < length; ++i) {
+            if (random() % 200 == 0)
+                text += lone[int(random() % unsigned(lone.size()))];
+            else if (random() % 3 == 0)
+                text += QStringLiteral("w%1 ").arg(random() % (round < 50 ? 50 : 5'000));
+            else
+                text += pieces[int(random() % unsigned(pieces.size()))];
+        }
+        SetText(text);
+        const QStringList expected = CompletionPlainTextWords(TextLines());
+        Items items;
+        Editor.AddCompletionItemsFromText(items, false);
+        ASSERT_EQ(Keywords(items), expected) << round;
+        // Items listed before: those words are not listed again, the others follow in order.
+        Items listed{{QStringLiteral("w1"), QString(), -1}, {QStringLiteral("ab"), QString(), -1}};
+        Editor.AddCompletionItemsFromText(listed, false);
+        QStringList after{"w1", "ab"};
+        for (const QString &word : expected)
+            if (!after.contains(word))
+                after << word;
+        ASSERT_EQ(Keywords(listed), after) << round;
+    }
 }
 
 TEST_F(CompletionTest, DuplicatesDescriptionsAndKeywordCase)
