@@ -35,7 +35,19 @@ void TWrenpadSearchBase::Clear()
     std::vector<int>().swap(FResults);
 }
 
-bool TWrenpadSearchBase::SearchLineRange(TWrenpadLines &, int, int, std::vector<TWrenpadLineMatch> &)
+bool TWrenpadSearchBase::SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                         std::vector<TWrenpadLineMatch> &AMatches)
+{
+    AFirst = qMax(AFirst, 0);
+    ALast = qMin(ALast, ALines.Count() - 1);
+    if (!MatchesStayInLines())
+        return false;
+    if (AFirst > ALast)
+        return true;
+    return SearchExistingLineRange(ALines, AFirst, ALast, AMatches);
+}
+
+bool TWrenpadSearchBase::SearchExistingLineRange(TWrenpadLines &, int, int, std::vector<TWrenpadLineMatch> &)
 {
     return false;
 }

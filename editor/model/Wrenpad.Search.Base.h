@@ -58,10 +58,14 @@ public:
     // Appends the matches in lines AFirst..ALast to AMatches in text order: exactly those SearchAll
     // finds in these lines, found without the others and without touching the kept matches. False
     // when the matches do not stay in lines or the search stopped on an error (Status tells which).
-    virtual bool SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
-                                 std::vector<TWrenpadLineMatch> &AMatches);
+    bool SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                         std::vector<TWrenpadLineMatch> &AMatches);
 
 protected:
+    // SearchLineRange of an engine whose matches stay in lines, for lines AFirst..ALast that all exist
+    // (at least one).
+    virtual bool SearchExistingLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                         std::vector<TWrenpadLineMatch> &AMatches);
     virtual void CaseSensitiveChanged() = 0;
 
     bool FCaseSensitive = false;

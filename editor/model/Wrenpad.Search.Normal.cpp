@@ -487,15 +487,9 @@ bool TWrenpadNormalSearch::MatchesStayInLines()
     return !FPattern.isEmpty() && !HasLineBreak(FPattern);
 }
 
-bool TWrenpadNormalSearch::SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
-                                           std::vector<TWrenpadLineMatch> &AMatches)
+bool TWrenpadNormalSearch::SearchExistingLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                                   std::vector<TWrenpadLineMatch> &AMatches)
 {
-    AFirst = qMax(AFirst, 0);
-    ALast = qMin(ALast, ALines.Count() - 1);
-    if (!MatchesStayInLines())
-        return false;
-    if (AFirst > ALast)
-        return true;
     InitShiftTable();
     const int length = FPatternLength;
     // Offsets in the joined text play no part: each match is placed by its line and start.

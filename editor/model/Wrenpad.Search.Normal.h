@@ -33,8 +33,6 @@ public:
     int SearchAll(TWrenpadLines &ALines) override;
     // A pattern without a line break stays in a line.
     bool MatchesStayInLines() override;
-    bool SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
-                         std::vector<TWrenpadLineMatch> &AMatches) override;
 
     // The 1-based offset of the first match in AText, 0 when there is none; Next gives the
     // following ones (matches never overlap). The engine keeps its own copy of AText until the next
@@ -43,6 +41,8 @@ public:
     int Next();
 
 protected:
+    bool SearchExistingLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                 std::vector<TWrenpadLineMatch> &AMatches) override;
     void CaseSensitiveChanged() override;
 
 private:

@@ -202,15 +202,9 @@ bool TWrenpadRegexSearch::MatchesStayInLines()
     }
 }
 
-bool TWrenpadRegexSearch::SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
-                                          std::vector<TWrenpadLineMatch> &AMatches)
+bool TWrenpadRegexSearch::SearchExistingLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                                  std::vector<TWrenpadLineMatch> &AMatches)
 {
-    AFirst = qMax(AFirst, 0);
-    ALast = qMin(ALast, ALines.Count() - 1);
-    if (!MatchesStayInLines())
-        return false;
-    if (AFirst > ALast)
-        return true;
     try {
         SearchLineByLine(ALines.Items().subspan(std::size_t(AFirst), std::size_t(ALast - AFirst + 1)),
                          TWrenpadBreakLengths(ALines), [&](int ALine, qsizetype, int AIndex, int ALength) {

@@ -28,10 +28,10 @@ public:
     void Clear() override;
     // An expression that cannot match across a line break stays in a line.
     bool MatchesStayInLines() override;
-    bool SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
-                         std::vector<TWrenpadLineMatch> &AMatches) override;
 
 protected:
+    bool SearchExistingLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
+                                 std::vector<TWrenpadLineMatch> &AMatches) override;
     void CaseSensitiveChanged() override;
 
     TRegExOptions FOptions{TRegExOption::roMultiLine, TRegExOption::roNotEmpty};
