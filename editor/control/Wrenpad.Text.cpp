@@ -313,6 +313,7 @@ void TCustomWrenpad::LinesChanged()
 
 void TCustomWrenpad::LinesCleared()
 {
+    FTagLineStates.clear();
     // The occurrences and the edited word of a sync edit belonged to the former text.
     if (FSyncEdit->Visible())
         FSyncEdit->SetVisible(false);
@@ -368,6 +369,7 @@ void MarksFollowInsertion(TWrenpadMarkList &AList, int AIndex, int ACount, int A
 
 void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
 {
+    TagLinesChanged(AIndex);
     if (OnLinesDeleted)
         OnLinesDeleted(this, AIndex, ACount);
     if (!FSimpleMode && FCodeFolding->Visible()) {
@@ -423,6 +425,7 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
 
 void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
 {
+    TagLinesChanged(AIndex);
     const bool streaming = FLines->Streaming();
     if (!streaming) {
         MarksFollowInsertion(*FBookmarkList, AIndex, ACount, FLines->Count());
@@ -469,6 +472,7 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
 
 void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
 {
+    TagLinesChanged(AIndex);
     // A line replaced in place keeps its rows unless it wraps; the end of an update measures and
     // tokenizes it again.
     std::optional<TWrenpadViewPositions> follow = PositionsToFollow();

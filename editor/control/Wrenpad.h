@@ -346,6 +346,15 @@ struct TWrenpadMatchingPair
     std::vector<int> CloseDuplicate;
 };
 
+// Where the tag scan stands at the start of a line: in text, in a comment or CDATA section, or in a
+// tag whose "<" stands at (Line, Index) of an earlier line.
+struct TWrenpadTagLineState
+{
+    std::uint8_t Kind = 0;
+    int Line = 0;
+    int Index = 0;
+};
+
 // Events
 using TWrenpadNotify = std::function<void(TCustomWrenpad *ASender)>;
 using TWrenpadCaretChangedEvent = std::function<void(TCustomWrenpad *ASender, int X, int Y, int AOffset)>;
@@ -1814,6 +1823,15 @@ private:
     TWrenpadItalic FItalic;
     TWrenpadToggleCase FToggleCase;
     TWrenpadMatchingPair FMatchingPair;
+    // The tag scan's state at the start of the first lines of FTagLinesStore, kept up to the first
+    // changed line, so that a tag pair is found from the caret's line on.
+    std::vector<TWrenpadTagLineState> FTagLineStates;
+    const TWrenpadLines *FTagLinesStore = nullptr;
+    void TagLinesChanged(int AIndex)
+    {
+        if (FTagLineStates.size() > std::size_t(AIndex) + 1)
+            FTagLineStates.resize(std::size_t(AIndex) + 1);
+    }
     IWrenpadFoldRange *FHighlightedFoldRange = nullptr;
     // Fold commands: private steps (Wrenpad.Folding.cpp)
     void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);
