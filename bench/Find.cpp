@@ -4,7 +4,8 @@
 //     (ControlSearchAll against EngineSearchAll, same document, same hits);
 //   - a replace-all costs per replacement with 100,000 hits in 10 MB at most twice what it costs with
 //     1,000 hits in 100 KB (the "per_replacement" counters of ReplaceAllLarge and ReplaceAllSmall);
-//   - a caret move in a tag of 20 MB of HTML costs at most twice one in 20 KB (TagLarge, TagSmall);
+//   - a caret move in a tag of 20 MB of HTML costs at most twice one in 20 KB (TagLarge, TagSmall: the
+//     caret in "<body>", whose partner ends the text; TagNear* beside it, a "<div>" closed on its line);
 //   - the comment filter (soIgnoreComments) adds to a search-all at most 1.5 times the cost of
 //     tokenizing the lines that hold hits (ControlSearchAllIgnoreComments less ControlSearchAllC,
 //     over TokenizeHitLines, on 20 MB of C with a hit in code and one in a comment every few lines).
@@ -175,7 +176,9 @@ BENCHMARK_CAPTURE(BM_ReplaceAll, Large, 10'000'000, 100)->Unit(benchmark::kMilli
 
 std::unique_ptr<TWrenpad> TagEditors[2];
 
-void BM_Tag(benchmark::State &AState, bool ALarge)
+// The caret at AChar of line ALine (from 0): on line 1 in "<body>", whose closing tag ends the text;
+// on line 3 in a "<div>" closed on its own line.
+void BM_Tag(benchmark::State &AState, bool ALarge, int AChar, int ALine)
 {
     std::unique_ptr<TWrenpad> &editor = TagEditors[ALarge ? 1 : 0];
     if (!editor) {
@@ -192,13 +195,15 @@ void BM_Tag(benchmark::State &AState, bool ALarge)
         editor->HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Tags"));
     }
     for (auto _ : AState) {
-        editor->SetTextPosition({3, 1});
+        editor->SetTextPosition({AChar, ALine});
         editor->ScanMatchingPair();
         benchmark::DoNotOptimize(editor->MatchingPair().Current);
     }
 }
-BENCHMARK_CAPTURE(BM_Tag, Small, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Tag, Large, true)->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Tag, Small, false, 3, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Tag, Large, true, 3, 1)->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Tag, NearSmall, false, 3, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Tag, NearLarge, true, 3, 3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -226,6 +231,12 @@ int main(int argc, char **argv)
             }
             AResults.RatioAtMost("tag pair at the caret, 20 MB over 20 KB of HTML", "BM_Tag/Large",
                                  "BM_Tag/Small", 2.0);
+            // Beside it, for the record: a tag whose partner stands on its own line.
+            const double nearLarge = AResults.Value("BM_Tag/NearLarge");
+            const double nearSmall = AResults.Value("BM_Tag/NearSmall");
+            if (nearLarge > 0 && nearSmall > 0)
+                std::printf("tag pair closed on its own line, 20 MB over 20 KB: %.2fx\n",
+                            nearLarge / nearSmall);
             const double filtered = AResults.Value("BM_ControlSearchAllIgnoreComments");
             const double plain = AResults.Value("BM_ControlSearchAllC");
             const double tokenize = AResults.Value("BM_TokenizeHitLines");
