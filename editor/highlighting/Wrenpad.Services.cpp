@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -263,19 +265,50 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
     engine.SetCaseSensitive(ARequest.CaseSensitive);
     engine.SetWholeWordsOnly(ARequest.WholeWordsOnly);
     engine.SearchAll(*ARequest.Lines);
+    // The hits come in text order: one walk over the line records, as WrenpadOffsetToTextPosition
+    // walks, without a call per line.
+    TWrenpadLines &lines = *ARequest.Lines;
+    const std::span<const TWrenpadStringRecord> records = std::as_const(lines).Items();
+    const int lineCount = int(records.size());
+    const int defaultBreak = lines.LineBreak() == TWrenpadLineBreak::lbCRLF ? 2 : 1;
+    const int lastBreak = lines.LineBreakLength(lineCount - 1);
+    auto nextLineStart = [&](int ALine, int AStart) {
+        const TWrenpadStringRecord &record = records[std::size_t(ALine)];
+        int breakLength = defaultBreak;
+        if (ALine == lineCount - 1) {
+            breakLength = lastBreak;
+        } else {
+            const bool cr = record.Flags.Contains(TWrenpadStringFlag::sfLineBreakCR);
+            const bool lf = record.Flags.Contains(TWrenpadStringFlag::sfLineBreakLF);
+            if (cr || lf)
+                breakLength = cr && lf ? 2 : 1;
+        }
+        return AStart + int(record.TextLine.size()) + breakLength;
+    };
+    // From line ALine starting at 0-based offset AStart to the line of the 1-based AOffset.
+    auto toPosition = [&](int AOffset, int &ALine, int &AStart) -> TWrenpadTextPosition {
+        const int target = AOffset - 1;
+        while (ALine < lineCount - 1) {
+            const int next = nextLineStart(ALine, AStart);
+            if (target < next)
+                break;
+            AStart = next;
+            ++ALine;
+        }
+        return {target - AStart + 1, ALine};
+    };
     int line = 0;
     int lineOffset = 0;
     const int count = engine.GetResultCount();
     AItems.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && lineCount > 0; ++i) {
         const int offset = engine.GetResult(i);
         const int length = engine.GetLength(i);
         TWrenpadSearchItem item;
-        item.BeginTextPosition = WrenpadOffsetToTextPosition(*ARequest.Lines, offset, line, lineOffset);
+        item.BeginTextPosition = toPosition(offset, line, lineOffset);
         int endLine = line;
         int endOffset = lineOffset;
-        item.EndTextPosition =
-            WrenpadOffsetToTextPosition(*ARequest.Lines, offset + length, endLine, endOffset);
+        item.EndTextPosition = toPosition(offset + length, endLine, endOffset);
         if (ARequest.InSelection && ARequest.IsInSearchBlock &&
             !ARequest.IsInSearchBlock(item.BeginTextPosition))
             continue;
