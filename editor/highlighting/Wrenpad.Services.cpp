@@ -289,6 +289,7 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
     auto toPosition = [&](int AOffset, int &ALine, int &AStart) -> TWrenpadTextPosition {
         const int target = AOffset - 1;
         while (ALine < lineCount - 1) {
+            __builtin_prefetch(records.data() + std::min(ALine + 24, lineCount - 1));
             const int next = nextLineStart(ALine, AStart);
             if (target < next)
                 break;
