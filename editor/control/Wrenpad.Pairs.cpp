@@ -6,6 +6,7 @@
 
 #include "editor/highlighting/Wrenpad.CodeFolding.Regions.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <span>
@@ -229,6 +230,7 @@ struct TTagScanTag
     int EndColumn; // 1-based column after its ">"
     bool Closing;
     bool SelfClosing;
+    QStringView Name;
 };
 
 // Reads the lines as one text with a break between lines, the way tags pair: comments and CDATA
@@ -264,8 +266,9 @@ public:
         FStopLine = ALine;
         FStopIndex = AIndex;
     }
-    // Asked as each line is entered; true stops the run.
-    std::function<bool(int ALine)> StopOnLine;
+    // Asked as each line is entered, with the line of the "<" of a tag being read (-1 outside a
+    // tag); true stops the run.
+    std::function<bool(int ALine, int ATagLine)> StopOnLine;
 
     // Runs until the end of the text, a stop, or AOnTag (called for each complete tag of the name)
     // answering true.
@@ -296,7 +299,7 @@ public:
                 FMode = TTagScanMode::Text;
                 continue;
             }
-            TTagScanTag tag{FLine, int(FIndex) + 1, 0, 0, false, false};
+            TTagScanTag tag{FLine, int(FIndex) + 1, 0, 0, false, false, QStringView()};
             FMode = TTagScanMode::Tag;
             FTagLine = FLine;
             FTagIndex = int(FIndex);
@@ -308,8 +311,11 @@ public:
             const qsizetype nameStart = FIndex;
             while (!FStop && !AtEnd() && !TagScanEndsName(Peek()))
                 Advance();
-            const bool named =
-                !FStop && FLine == nameLine && FText.mid(nameStart, FIndex - nameStart) == FName;
+            // Without a name to look for, every tag with a name on one line is reported.
+            const QStringView tagName =
+                !FStop && FLine == nameLine ? FText.mid(nameStart, FIndex - nameStart) : QStringView();
+            const bool named = !tagName.isEmpty() && (FName.isEmpty() || tagName == FName);
+            tag.Name = tagName;
             bool ended = false;
             while (!FStop && !AtEnd()) {
                 const QChar c = Peek();
@@ -359,7 +365,8 @@ private:
         SetPosition(FLine + 1, 0);
         if (std::size_t(FLine) == FStates.size())
             FStates.push_back({std::uint8_t(FMode), FTagLine, FTagIndex});
-        if (FLine > FStopLine || (FLine == FStopLine && FStopIndex == 0) || (StopOnLine && StopOnLine(FLine)))
+        if (FLine > FStopLine || (FLine == FStopLine && FStopIndex == 0) ||
+            (StopOnLine && StopOnLine(FLine, FMode == TTagScanMode::Tag ? FTagLine : -1)))
             FStop = true;
     }
     // Passes the end mark, which never spans a break.
@@ -430,6 +437,7 @@ void TCustomWrenpad::ScanTagMatchingPair()
     // start is kept, so the reading starts at the caret's line. The state of the lines up to it:
     if (FTagLinesStore != FLines) {
         FTagLineStates.clear();
+        FTagBlocks.clear();
         FTagLinesStore = FLines;
     }
     if (FTagLineStates.empty())
@@ -495,13 +503,8 @@ void TCustomWrenpad::ScanTagMatchingPair()
     std::vector<TOpenTag> stack;
     int openOnCaretLine = 0;
     std::size_t unmatchedClosing = 0;
-    TTagScanLexer lexer(*FLines, storedName, FTagLineStates);
-    lexer.StartAtLine(caretLineIndex);
-    backLine = lexer.Line();
-    backIndex = lexer.Index();
-    // Past the caret's line with none of its open tags left, no pair can hold the caret.
-    lexer.StopOnLine = [&](int ALine) { return ALine > caretLineIndex && openOnCaretLine == 0; };
-    lexer.Run([&](const TTagScanTag &ATag) {
+    bool done = false;
+    auto onTag = [&](const TTagScanTag &ATag) {
         if (!ATag.Closing) {
             if (!ATag.SelfClosing) {
                 stack.push_back({ATag.Char, ATag.EndColumn, ATag.Line});
@@ -534,11 +537,95 @@ void TCustomWrenpad::ScanTagMatchingPair()
                 FMatchingPair.CurrentMatch.CloseToken = QStringLiteral("</") + name;
                 FMatchingPair.CurrentMatch.CloseTokenPos = {ATag.Char + 2, ATag.Line};
                 FMatchingPair.Current = TMatchResult::trOpenAndCloseTokenFound;
+                done = true;
                 return true;
             }
         }
-        return ATag.EndLine > caretLineIndex && openOnCaretLine == 0;
-    });
+        done = ATag.EndLine > caretLineIndex && openOnCaretLine == 0;
+        return done;
+    };
+    // Past the caret's line with none of its open tags left (and none still being read), no pair
+    // can hold the caret.
+    auto stopOnLine = [&](int ALine, int ATagLine) {
+        done = done || (ALine > caretLineIndex && openOnCaretLine == 0 &&
+                        (ATagLine < 0 || ATagLine > caretLineIndex));
+        return done;
+    };
+    // The balances of a block, read once (this also notes the state of each of its lines).
+    auto blockBalances = [&](int ABlock) -> const std::vector<TWrenpadTagNameBalance> & {
+        if (FTagBlocks.size() <= std::size_t(ABlock))
+            FTagBlocks.resize(std::size_t(ABlock) + 1);
+        TWrenpadTagBlock &block = FTagBlocks[std::size_t(ABlock)];
+        if (!block.Built) {
+            block.Names.clear();
+            TTagScanLexer all(*FLines, QStringView(), FTagLineStates);
+            all.StartAtLine(ABlock * TagBlockLines);
+            all.StopAt((ABlock + 1) * TagBlockLines, 0);
+            all.Run([&](const TTagScanTag &ATag) {
+                auto it = std::find_if(
+                    block.Names.begin(), block.Names.end(),
+                    [&](const TWrenpadTagNameBalance &AName) { return AName.Name == ATag.Name; });
+                if (it == block.Names.end()) {
+                    block.Names.push_back({ATag.Name.toString()});
+                    it = block.Names.end() - 1;
+                }
+                if (!ATag.Closing) {
+                    if (!ATag.SelfClosing)
+                        ++it->Open;
+                } else if (it->Open > 0) {
+                    --it->Open;
+                } else {
+                    ++it->Closing;
+                }
+                return false;
+            });
+            block.Built = true;
+        }
+        return block.Names;
+    };
+
+    // The rest of the caret's block, then block by block: a tag is read in the block of the line
+    // its ">" stands on.
+    const int lineCount = FLines->Count();
+    int block = caretLineIndex / TagBlockLines + 1;
+    {
+        TTagScanLexer lexer(*FLines, storedName, FTagLineStates);
+        lexer.StartAtLine(caretLineIndex);
+        backLine = lexer.Line();
+        backIndex = lexer.Index();
+        lexer.StopOnLine = stopOnLine;
+        if (block * TagBlockLines < lineCount)
+            lexer.StopAt(block * TagBlockLines, 0);
+        lexer.Run(onTag);
+    }
+    for (; !done && block * TagBlockLines < lineCount; ++block) {
+        const int next = (block + 1) * TagBlockLines;
+        if (next < lineCount) {
+            // A block whose unmatched closing tags of the name cannot reach the topmost open tag of
+            // the caret's line changes only the count of open tags above it.
+            int closing = 0;
+            int opening = 0;
+            for (const TWrenpadTagNameBalance &balance : blockBalances(block))
+                if (balance.Name == storedName) {
+                    closing = balance.Closing;
+                    opening = balance.Open;
+                }
+            int top = int(stack.size()) - 1;
+            while (top >= 0 && stack[std::size_t(top)].Line != caretLineIndex)
+                --top;
+            if (int(stack.size()) - closing > top) {
+                stack.resize(stack.size() - std::size_t(closing));
+                stack.insert(stack.end(), std::size_t(opening), TOpenTag{0, 0, -1});
+                continue;
+            }
+        }
+        TTagScanLexer lexer(*FLines, storedName, FTagLineStates);
+        lexer.StartAtLine(block * TagBlockLines);
+        lexer.StopOnLine = stopOnLine;
+        if (next < lineCount)
+            lexer.StopAt(next, 0);
+        lexer.Run(onTag);
+    }
 }
 
 void TCustomWrenpad::ScanFoldKeywordMatchingPair()

@@ -314,6 +314,7 @@ void TCustomWrenpad::LinesChanged()
 void TCustomWrenpad::LinesCleared()
 {
     FTagLineStates.clear();
+    FTagBlocks.clear();
     // The occurrences and the edited word of a sync edit belonged to the former text.
     if (FSyncEdit->Visible())
         FSyncEdit->SetVisible(false);

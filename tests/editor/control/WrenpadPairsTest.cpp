@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 
+#include <functional>
+
 namespace {
 
 using R = TWrenpadMatchingTokenResult;
@@ -325,6 +327,72 @@ TEST_F(WrenpadPairsTest, TagsFromTheCaretLinePairAsReadFromTheTop)
             Editor.SetTextPosition({1, line});
             Editor.InsertText(pieces[int(next(std::uint32_t(pieces.size())))]);
             checkEveryCaret(round * 10 + edit);
+        }
+    }
+}
+
+TEST_F(WrenpadPairsTest, TagsPairAsReadFromTheTopAcrossBlocksOfLines)
+{
+    Load(Markup);
+    // Thousands of lines of nested tags, so that a lookup passes over whole blocks of lines, and
+    // edits that change what the blocks before and after them hold.
+    std::uint32_t seed = 777;
+    auto next = [&seed](std::uint32_t AModulo) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % AModulo;
+    };
+    QString text;
+    std::function<void(int)> element = [&](int ADepth) {
+        text += next(2) ? QStringLiteral("<div>\n") : QStringLiteral("<div class=\"a>b\"\n id='c'>\n");
+        const int children = ADepth < 4 ? 2 + int(next(4)) : 0;
+        for (int i = 0; i < children; ++i) {
+            if (next(5) == 0)
+                text += QStringLiteral("<!-- <div>\n</div> -->\n");
+            else if (next(5) == 0)
+                text += QStringLiteral("<span>a</span><br/><div/><![CDATA[</div>]]>\n");
+            else
+                element(ADepth + 1);
+        }
+        for (int i = int(next(25)); i > 0; --i)
+            text += QStringLiteral("text\n");
+        text += QStringLiteral("</div>\n");
+    };
+    const QStringList edits = {"<div>", "</div>", "<!--", "-->", "<div/>", "\""};
+    auto checkLine = [&](int ALine, const QString &AText) {
+        const QString caretLine = Editor.Lines()->GetStrings(ALine);
+        for (int c = 1; c <= caretLine.size() + 1; ++c) {
+            const auto [result, match] = At(c, ALine);
+            const QString expected = TagPairReadFromTheTop(AText, caretLine, c, ALine);
+            if (expected.isEmpty())
+                EXPECT_EQ(result, R::trNotFound) << c << "," << ALine << " " << match.toStdString();
+            else
+                EXPECT_EQ(match, expected) << c << "," << ALine;
+            if (HasFailure())
+                return;
+        }
+    };
+    for (int round = 0; round < 3 && !HasFailure(); ++round) {
+        text.clear();
+        while (text.count(u'\n') < 3000)
+            element(0);
+        Editor.SetText(text);
+        ASSERT_GT(Editor.Lines()->Count(), 3000);
+        for (int edit = 0; edit <= 4 && !HasFailure(); ++edit) {
+            if (edit > 0) {
+                Editor.SetTextPosition({1, int(next(std::uint32_t(Editor.Lines()->Count())))});
+                Editor.InsertText(edits[int(next(std::uint32_t(edits.size())))]);
+            }
+            QString joined = Editor.Lines()->GetText();
+            joined.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            // The open tags of the first levels, whose partners stand blocks away, and some lines.
+            int checked = 0;
+            for (int line = 0; line < Editor.Lines()->Count() && checked < 40 && !HasFailure(); ++line)
+                if (Editor.Lines()->GetStrings(line).startsWith(u"<div") && next(4) == 0) {
+                    checkLine(line, joined);
+                    ++checked;
+                }
+            for (int k = 0; k < 20 && !HasFailure(); ++k)
+                checkLine(int(next(std::uint32_t(Editor.Lines()->Count()))), joined);
         }
     }
 }
