@@ -196,24 +196,35 @@ void BM_Tag(benchmark::State &AState, bool ALarge, int AChar, int ALine)
         QBuffer buffer(&json);
         buffer.open(QIODevice::ReadOnly);
         editor->HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Tags"));
+    }
+    int line = ALine;
+    // -1: the line of "</body>", near the end.
+    for (int l = editor->Lines()->Count() - 1; line < 0 && l >= 0; --l)
+        if (editor->Lines()->GetStrings(l) == QStringLiteral("</body>"))
+            line = l;
+    if (TagFirstLookup[ALarge ? 1 : 0] == 0 && ALine == 1) {
         // The first lookup after the load reads the lines up to the partner once and keeps what it
         // read; it is timed on its own, and the caret moves after it are the ones compared.
         const auto start = std::chrono::steady_clock::now();
-        editor->SetTextPosition({AChar, ALine});
+        editor->SetTextPosition({AChar, line});
         editor->ScanMatchingPair();
         TagFirstLookup[ALarge ? 1 : 0] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     for (auto _ : AState) {
-        editor->SetTextPosition({AChar, ALine});
+        editor->SetTextPosition({AChar, line});
         editor->ScanMatchingPair();
         benchmark::DoNotOptimize(editor->MatchingPair().Current);
     }
+    AState.counters["pair_found"] =
+        editor->MatchingPair().Current == TWrenpadMatchingTokenResult::trOpenAndCloseTokenFound ? 1 : 0;
 }
 BENCHMARK_CAPTURE(BM_Tag, Small, false, 3, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Tag, Large, true, 3, 1)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_CAPTURE(BM_Tag, NearSmall, false, 3, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Tag, NearLarge, true, 3, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Tag, CloseSmall, false, 4, -1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Tag, CloseLarge, true, 4, -1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -247,6 +258,10 @@ int main(int argc, char **argv)
             // Beside it, for the record: a tag whose partner stands on its own line.
             const double nearLarge = AResults.Value("BM_Tag/NearLarge");
             const double nearSmall = AResults.Value("BM_Tag/NearSmall");
+            const double closeLarge = AResults.Value("BM_Tag/CloseLarge");
+            const double closeSmall = AResults.Value("BM_Tag/CloseSmall");
+            if (closeLarge > 0 && closeSmall > 0)
+                std::printf("tag pair from \"</body>\", 20 MB over 20 KB: %.2fx\n", closeLarge / closeSmall);
             if (nearLarge > 0 && nearSmall > 0)
                 std::printf("tag pair closed on its own line, 20 MB over 20 KB: %.2fx\n",
                             nearLarge / nearSmall);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 #include <span>
+#include <tuple>
+#include <utility>
 
 namespace K = TKeyCommands;
 
@@ -465,8 +467,72 @@ void TCustomWrenpad::ScanTagMatchingPair()
     qsizetype backIndex = 0;
     int backDepth = 0;
     bool backDone = false;
+    // The balances of a block, read once (this also notes the state of each of its lines).
+    auto blockBalances = [&](int ABlock) -> const std::vector<TWrenpadTagNameBalance> & {
+        if (FTagBlocks.size() <= std::size_t(ABlock))
+            FTagBlocks.resize(std::size_t(ABlock) + 1);
+        TWrenpadTagBlock &block = FTagBlocks[std::size_t(ABlock)];
+        if (!block.Built) {
+            block.Names.clear();
+            TTagScanLexer all(*FLines, QStringView(), FTagLineStates);
+            all.StartAtLine(ABlock * TagBlockLines);
+            all.StopAt((ABlock + 1) * TagBlockLines, 0);
+            all.Run([&](const TTagScanTag &ATag) {
+                auto it = std::find_if(
+                    block.Names.begin(), block.Names.end(),
+                    [&](const TWrenpadTagNameBalance &AName) { return AName.Name == ATag.Name; });
+                if (it == block.Names.end()) {
+                    block.Names.push_back({ATag.Name.toString()});
+                    it = block.Names.end() - 1;
+                }
+                if (!ATag.Closing) {
+                    if (!ATag.SelfClosing)
+                        ++it->Open;
+                } else if (it->Open > 0) {
+                    --it->Open;
+                } else {
+                    ++it->Closing;
+                }
+                return false;
+            });
+            block.Built = true;
+        }
+        return block.Names;
+    };
+
+    // Where the reading of line ALine starts: the line's start, or the "<" of a tag begun before it.
+    auto lineResume = [&](int ALine) {
+        const TWrenpadTagLineState &state = FTagLineStates[std::size_t(ALine)];
+        return TTagScanMode(state.Kind) == TTagScanMode::Tag
+                   ? std::make_pair(state.Line, qsizetype(state.Index))
+                   : std::make_pair(ALine, qsizetype(0));
+    };
     auto openBeforeStart = [&](std::size_t ANumber) -> const TOpenTag * {
         while (openBefore.size() < ANumber && !backDone) {
+            // Standing where the tags before a block's first line end, a block whose unclosed open
+            // tags of the name all close later is passed over.
+            for (;;) {
+                int boundary = -1;
+                for (const int candidate : {backLine / TagBlockLines, backLine / TagBlockLines + 1}) {
+                    const int first = candidate * TagBlockLines;
+                    if (candidate >= 1 && first < int(FTagLineStates.size()) &&
+                        lineResume(first) == std::make_pair(backLine, backIndex))
+                        boundary = candidate;
+                }
+                if (boundary < 1)
+                    break;
+                int closing = 0;
+                int opening = 0;
+                for (const TWrenpadTagNameBalance &balance : blockBalances(boundary - 1))
+                    if (balance.Name == storedName) {
+                        closing = balance.Closing;
+                        opening = balance.Open;
+                    }
+                if (opening > backDepth)
+                    break;
+                backDepth += closing - opening;
+                std::tie(backLine, backIndex) = lineResume((boundary - 1) * TagBlockLines);
+            }
             const int line = backIndex > 0 ? backLine : backLine - 1;
             if (line < 0) {
                 backDone = true;
@@ -551,39 +617,6 @@ void TCustomWrenpad::ScanTagMatchingPair()
                         (ATagLine < 0 || ATagLine > caretLineIndex));
         return done;
     };
-    // The balances of a block, read once (this also notes the state of each of its lines).
-    auto blockBalances = [&](int ABlock) -> const std::vector<TWrenpadTagNameBalance> & {
-        if (FTagBlocks.size() <= std::size_t(ABlock))
-            FTagBlocks.resize(std::size_t(ABlock) + 1);
-        TWrenpadTagBlock &block = FTagBlocks[std::size_t(ABlock)];
-        if (!block.Built) {
-            block.Names.clear();
-            TTagScanLexer all(*FLines, QStringView(), FTagLineStates);
-            all.StartAtLine(ABlock * TagBlockLines);
-            all.StopAt((ABlock + 1) * TagBlockLines, 0);
-            all.Run([&](const TTagScanTag &ATag) {
-                auto it = std::find_if(
-                    block.Names.begin(), block.Names.end(),
-                    [&](const TWrenpadTagNameBalance &AName) { return AName.Name == ATag.Name; });
-                if (it == block.Names.end()) {
-                    block.Names.push_back({ATag.Name.toString()});
-                    it = block.Names.end() - 1;
-                }
-                if (!ATag.Closing) {
-                    if (!ATag.SelfClosing)
-                        ++it->Open;
-                } else if (it->Open > 0) {
-                    --it->Open;
-                } else {
-                    ++it->Closing;
-                }
-                return false;
-            });
-            block.Built = true;
-        }
-        return block.Names;
-    };
-
     // The rest of the caret's block, then block by block: a tag is read in the block of the line
     // its ">" stands on.
     const int lineCount = FLines->Count();

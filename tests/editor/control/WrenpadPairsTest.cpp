@@ -384,10 +384,12 @@ TEST_F(WrenpadPairsTest, TagsPairAsReadFromTheTopAcrossBlocksOfLines)
             }
             QString joined = Editor.Lines()->GetText();
             joined.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            // The open tags of the first levels, whose partners stand blocks away, and some lines.
+            // Open and closing tags, whose partners may stand blocks away, and some lines.
             int checked = 0;
-            for (int line = 0; line < Editor.Lines()->Count() && checked < 40 && !HasFailure(); ++line)
-                if (Editor.Lines()->GetStrings(line).startsWith(u"<div") && next(4) == 0) {
+            for (int line = 0; line < Editor.Lines()->Count() && checked < 60 && !HasFailure(); ++line)
+                if ((Editor.Lines()->GetStrings(line).startsWith(u"<div") ||
+                     Editor.Lines()->GetStrings(line).startsWith(u"</div")) &&
+                    next(4) == 0) {
                     checkLine(line, joined);
                     ++checked;
                 }
