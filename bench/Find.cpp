@@ -1,7 +1,8 @@
 // The control's search-all, replace-all and tag matching against their baselines.
 // Goals:
 //   - SearchAll with the mapping to text positions costs at most 1.3 times the bare engine's run
-//     (ControlSearchAll against EngineSearchAll, same document, same hits);
+//     (SearchAllRounds: both in turns on the same document, the best of five rounds each, the same
+//     hit count; ControlSearchAll and EngineSearchAll show the plain means);
 //   - a replace-all costs per replacement with 100,000 hits in 10 MB at most twice what it costs with
 //     1,000 hits in 100 KB (the "per_replacement" counters of ReplaceAllLarge and ReplaceAllSmall);
 //   - a caret move in a tag of 20 MB of HTML costs at most twice one in 20 KB (TagLarge, TagSmall: the
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +90,34 @@ void BM_ControlSearchAll(benchmark::State &AState)
     AState.counters["hits"] = double(editor.Search().Items().size());
 }
 BENCHMARK(BM_ControlSearchAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both in turns, five rounds, each the best of its rounds: a busy spell of the shared machine falls
+// on both alike.
+void BM_SearchAllRounds(benchmark::State &AState)
+{
+    TWrenpad &editor = SearchDocument();
+    editor.Search().SetSearchText(QStringLiteral("needle"));
+    TWrenpadNormalSearch engine;
+    engine.SetPattern(QStringLiteral("needle"));
+    double bestEngine = 1e9;
+    double bestControl = 1e9;
+    int hits = 0;
+    for (auto _ : AState)
+        for (int round = 0; round < 5; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(hits = engine.SearchAll(*editor.Lines()));
+            bestEngine = std::min(
+                bestEngine, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(editor.SearchAll());
+            bestControl = std::min(
+                bestControl, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    AState.counters["engine_ms"] = bestEngine * 1e3;
+    AState.counters["control_ms"] = bestControl * 1e3;
+    AState.counters["same_hits"] = hits == int(editor.Search().Items().size()) ? 1 : 0;
+}
+BENCHMARK(BM_SearchAllRounds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::unique_ptr<TWrenpad> CommentEditor;
 
@@ -239,8 +269,15 @@ int main(int argc, char **argv)
                 editor.reset();
         },
         [](const benchsupport::TResults &AResults) {
-            AResults.RatioAtMost("search-all with positions over the bare engine, 100 MB, 1,000,000 hits",
-                                 "BM_ControlSearchAll", "BM_EngineSearchAll", 1.3);
+            const double engineBest = AResults.Value("BM_SearchAllRounds", "engine_ms");
+            const double controlBest = AResults.Value("BM_SearchAllRounds", "control_ms");
+            if (engineBest > 0 && controlBest > 0) {
+                const double ratio = controlBest / engineBest;
+                const bool sameHits = AResults.Value("BM_SearchAllRounds", "same_hits") == 1;
+                benchsupport::PrintGoal(
+                    "search-all with positions over the bare engine, 100 MB, 1,000,000 hits", "<= 1.30x",
+                    benchsupport::Format("%.2fx", ratio), ratio <= 1.3 && sameHits);
+            }
             const double large = AResults.Value("BM_ReplaceAll/Large");
             const double largeCount = AResults.Value("BM_ReplaceAll/Large", "replacements");
             const double small = AResults.Value("BM_ReplaceAll/Small");
