@@ -285,31 +285,36 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
         }
         return AStart + int(record.TextLine.size()) + breakLength;
     };
-    // From line ALine starting at 0-based offset AStart to the line of the 1-based AOffset.
-    auto toPosition = [&](int AOffset, int &ALine, int &AStart) -> TWrenpadTextPosition {
-        const int target = AOffset - 1;
-        while (ALine < lineCount - 1) {
+    // From line ALine, which starts at the 0-based offset AStart and whose successor starts at
+    // ANext, on to the line that holds the 0-based ATarget.
+    auto walkTo = [&](int ATarget, int &ALine, int &AStart, int &ANext) {
+        while (ALine < lineCount - 1 && ATarget >= ANext) {
             __builtin_prefetch(records.data() + std::min(ALine + 24, lineCount - 1));
-            const int next = nextLineStart(ALine, AStart);
-            if (target < next)
-                break;
-            AStart = next;
+            AStart = ANext;
             ++ALine;
+            ANext = nextLineStart(ALine, AStart);
         }
-        return {target - AStart + 1, ALine};
     };
     int line = 0;
     int lineOffset = 0;
+    int nextOffset = lineCount > 0 ? nextLineStart(0, 0) : 0;
     const int count = engine.GetResultCount();
     AItems.reserve(std::size_t(count));
     for (int i = 0; i < count && lineCount > 0; ++i) {
-        const int offset = engine.GetResult(i);
-        const int length = engine.GetLength(i);
+        const int offset = engine.GetResult(i) - 1;
+        const int end = offset + engine.GetLength(i);
         TWrenpadSearchItem item;
-        item.BeginTextPosition = toPosition(offset, line, lineOffset);
-        int endLine = line;
-        int endOffset = lineOffset;
-        item.EndTextPosition = toPosition(offset + length, endLine, endOffset);
+        walkTo(offset, line, lineOffset, nextOffset);
+        item.BeginTextPosition = {offset - lineOffset + 1, line};
+        if (end < nextOffset || line == lineCount - 1) {
+            item.EndTextPosition = {end - lineOffset + 1, line};
+        } else {
+            int endLine = line;
+            int endOffset = lineOffset;
+            int endNext = nextOffset;
+            walkTo(end, endLine, endOffset, endNext);
+            item.EndTextPosition = {end - endOffset + 1, endLine};
+        }
         if (ARequest.InSelection && ARequest.IsInSearchBlock &&
             !ARequest.IsInSearchBlock(item.BeginTextPosition))
             continue;
