@@ -19,8 +19,8 @@
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.KeyboardHandler.h"
 #include "editor/model/Wrenpad.LeftMargin.h"
-#include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.MacroRecorder.h"
+#include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Marks.h"
 #include "editor/model/Wrenpad.MatchingPairs.h"
 #include "editor/model/Wrenpad.Minimap.h"
@@ -741,8 +741,7 @@ public:
                              TWrenpadReplaceTextAction AAction);
     // Replaces the hits of ASearchText with the replace options, asking through OnReplaceText when
     // prompting; raises EWrenpadBaseException without a search engine.
-    int ReplaceText(const QString &ASearchText, const QString &AReplaceText, bool AReplaceAll,
-                    int APageIndex = 0);
+    int ReplaceText(const QString &ASearchText, const QString &AReplaceText, bool AReplaceAll, int APageIndex = 0);
     // Appends the position of every occurrence of AWord (in the search block while it is active).
     void FindWords(const QString &AWord, std::vector<TWrenpadTextPosition> &AList, bool ACaseSensitive,
                    bool AWholeWordsOnly);
@@ -1073,8 +1072,7 @@ public:
     QString GetLastWord();
     // The three sources of the list; an item equal (trimmed keyword and description) to one already
     // listed is not added again.
-    void AddCompletionItemsFromText(std::vector<TWrenpadCompletionProposalItem> &AItems,
-                                    bool AShowDescription);
+    void AddCompletionItemsFromText(std::vector<TWrenpadCompletionProposalItem> &AItems, bool AShowDescription);
     void AddCompletionKeywords(std::vector<TWrenpadCompletionProposalItem> &AItems, bool AShowDescription);
     void AddCompletionSnippets(std::vector<TWrenpadCompletionProposalItem> &AItems, bool AShowDescription);
     // Rebuilds the spelling errors of the whole text and puts the caret after the first one.
@@ -1145,17 +1143,8 @@ public:
     bool HorizontalScrollBarNeeded() const { return FScrollHelper.HorizontalVisible; }
     // A scroll request of either bar: line, page, ends, the thumb (dragged or released) and the end of
     // a scroll; OnScroll is raised for every request.
-    enum class TScrollCode {
-        scLineUp,
-        scLineDown,
-        scPageUp,
-        scPageDown,
-        scThumbPosition,
-        scThumbTrack,
-        scTop,
-        scBottom,
-        scEndScroll
-    };
+    enum class TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scThumbPosition, scThumbTrack,
+                             scTop, scBottom, scEndScroll };
     void VerticalScroll(TScrollCode ACode, int AThumb = 0);
     void HorizontalScroll(TScrollCode ACode, int AThumb = 0);
     // The text the shared hint window shows now; empty while it is hidden.
@@ -1231,9 +1220,8 @@ public:
     void GoToLine(int ALine);
     // The line that had number ALine when the file was loaded; a differing AText (without regard to
     // case) reloads an unmodified file first.
-    void
-    GoToOriginalLineAndSetPosition(int ALine, int AChar, const QString &AText = QString(),
-                                   TWrenpadResultPosition AResultPosition = TWrenpadResultPosition::rpMiddle);
+    void GoToOriginalLineAndSetPosition(int ALine, int AChar, const QString &AText = QString(),
+                                        TWrenpadResultPosition AResultPosition = TWrenpadResultPosition::rpMiddle);
 
     // Events (raised only when assigned), in slot order. The eight chain slots are private.
     TWrenpadAdditionalKeywordsEvent OnAdditionalKeywords;
@@ -1536,8 +1524,8 @@ private:
     };
     void PaintToken(QStringView AText, int APosition, int ALength);
     void AddTokenToRun(QStringView AText, int APosition, int ALength, TColor AForeground, TColor ABackground,
-                       TColor ABorder, TFontStyles AStyle, TWrenpadUnderline AUnderline,
-                       TColor AUnderlineColor, bool ACustomBackground);
+                       TColor ABorder, TFontStyles AStyle, TWrenpadUnderline AUnderline, TColor AUnderlineColor,
+                       bool ACustomBackground);
     void PaintRun(bool ALastOfRow);
     void SetRunColors(bool ASelected, bool AForceFocused);
     TColor GetLineBackground();
@@ -1798,8 +1786,8 @@ private:
     // Recomputes the search hits when the search text occurs in the line.
     void SearchUpkeep(int ALine, const QString &ABefore);
     void AddPasteUndoChange(const TWrenpadTextPosition &ACaret, const TWrenpadTextPosition &ABegin,
-                            const TWrenpadTextPosition &AEnd, const QString &AText,
-                            TWrenpadSelectionMode AMode, int ABlockNumber = 0);
+                            const TWrenpadTextPosition &AEnd, const QString &AText, TWrenpadSelectionMode AMode,
+                            int ABlockNumber = 0);
     // The closing text typed with AChar at APos (matching pairs with AutoComplete).
     QString AutoCloseText(QChar AChar, const TWrenpadTextPosition &APos, const QString &ALine);
     // The clipboard after up to five tries; raises EWrenpadOpenClipboardException.
