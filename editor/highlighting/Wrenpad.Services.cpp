@@ -289,7 +289,7 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
     // ANext, on to the line that holds the 0-based ATarget.
     auto walkTo = [&](int ATarget, int &ALine, int &AStart, int &ANext) {
         while (ALine < lineCount - 1 && ATarget >= ANext) {
-            __builtin_prefetch(records.data() + std::min(ALine + 24, lineCount - 1));
+            __builtin_prefetch(records.data() + std::min(ALine + 64, lineCount - 1));
             AStart = ANext;
             ++ALine;
             ANext = nextLineStart(ALine, AStart);

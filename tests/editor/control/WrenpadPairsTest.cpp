@@ -399,6 +399,25 @@ TEST_F(WrenpadPairsTest, TagsPairAsReadFromTheTopAcrossBlocksOfLines)
     }
 }
 
+TEST_F(WrenpadPairsTest, TagPairsFollowTheLinesAChainedViewShows)
+{
+    // What a lookup keeps of its lines must not answer for the lines of another store.
+    Load(Markup);
+    Editor.SetText(QStringLiteral("<!--\n<div>\n-->\n<div>\n</div>"));
+    EXPECT_EQ(At(3, 3).second, QStringLiteral("<div@2,3 </div@3,4"));
+    TWrenpad lender;
+    lender.SetText(QStringLiteral("<p>\n<div>\n<div>\n</div>\n</div>"));
+    Editor.ChainEditor(&lender);
+    EXPECT_EQ(At(3, 1).second, QStringLiteral("<div@2,1 </div@3,4"));
+    // Edits in the lender's view reach the chained one.
+    lender.SetTextPosition({1, 0});
+    lender.InsertText(QStringLiteral("<!-- "));
+    EXPECT_EQ(At(3, 1).first, R::trNotFound);
+    Editor.RemoveChainedEditor();
+    EXPECT_EQ(At(3, 3).second, QStringLiteral("<div@2,3 </div@3,4"));
+    EXPECT_EQ(At(3, 1).first, R::trNotFound);
+}
+
 TEST_F(WrenpadPairsTest, CaretCommandsRescanThePair)
 {
     Load(Language);
