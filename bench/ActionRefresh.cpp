@@ -1,10 +1,12 @@
 // The action-state refresh of the main window: one refresh with 100 tabs open costs at most 1.2x one
 // with a single tab (it reads the active document and cached state, never every tab), and 20,000 key
 // events sent in one turn of the event loop cause at most one refresh, 20,000 spread over 100 turns at
-// most 100. Each time is the best of five rounds of 200 refreshes. The status bar's selection summary
+// most 100. Each time is the best of fifteen rounds of 200 refreshes, the rounds with 1 and with 100 tabs
+// taking turns. The status bar's selection summary
 // of a 100 MB document with everything selected is counted once per change of the selection: a refill
 // with the same selection costs at most 1/100 of the first count.
 
+#include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -23,17 +25,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds for one refresh, the best of five rounds.
+// Seconds for one refresh: one round of 200 refreshes.
 double RefreshSeconds(TMainForm &AForm)
 {
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < 200; ++i)
-            AForm.UpdateActionStates();
-        best = std::min(best, benchsupport::Seconds(start) / 200);
+    const auto start = Clock::now();
+    for (int i = 0; i < 200; ++i)
+        AForm.UpdateActionStates();
+    return benchsupport::Seconds(start) / 200;
+}
+
+// Opens tabs up to ACount (each new one after a modified one) or closes all but the active one.
+void SetTabCount(TMainForm &AForm, int ACount)
+{
+    TEditor &documents = *AForm.ActiveEditor();
+    if (ACount == 1) {
+        for (int i = 0; i < documents.DocumentTabCount(); ++i)
+            if (TsTabSheet *tab = documents.DocumentTab(i); tab && tab->FEditor)
+                tab->FEditor->SetModified(false);
+        documents.CloseAllOtherPages();
+        return;
     }
-    return best;
+    for (int i = documents.DocumentTabCount(); i < ACount; ++i) {
+        // A modified document keeps its tab when the next one is made.
+        documents.GetActiveEditor()->SetModified(true);
+        documents.New();
+        documents.GetActiveEditor()->SetText(QStringLiteral("tab %1\nof two lines").arg(i));
+    }
 }
 
 // Refreshes caused by AEvents key presses sent in ATurns turns of the event loop.
@@ -67,16 +84,24 @@ int main(int argc, char **argv)
     form.show();
     QApplication::processEvents();
     form.ActiveEditor()->GetActiveEditor()->SetText(QStringLiteral("some text\nof two lines"));
-    const double one = RefreshSeconds(form);
-    for (int i = 1; i < 100; ++i) {
-        // A modified document keeps its tab when the next one is made.
-        form.ActiveEditor()->GetActiveEditor()->SetModified(true);
-        form.ActiveEditor()->New();
-        form.ActiveEditor()->GetActiveEditor()->SetText(QStringLiteral("tab %1\nof two lines").arg(i));
+    // Rounds with 1 and with 100 tabs take turns, so that a busy spell of the machine falls on both;
+    // each figure is the best of its rounds.
+    double one = 1e9;
+    double hundred = 1e9;
+    int tabs = 0;
+    for (int round = 0; round < 15; ++round) {
+        SetTabCount(form, 1);
+        QApplication::processEvents();
+        if (form.ActiveEditor()->DocumentTabCount() != 1) {
+            std::fprintf(stderr, "closing the other tabs left %d\n", form.ActiveEditor()->DocumentTabCount());
+            return 1;
+        }
+        one = std::min(one, RefreshSeconds(form));
+        SetTabCount(form, 100);
+        QApplication::processEvents();
+        tabs = form.ActiveEditor()->DocumentTabCount();
+        hundred = std::min(hundred, RefreshSeconds(form));
     }
-    QApplication::processEvents();
-    const int tabs = form.ActiveEditor()->DocumentTabCount();
-    const double hundred = RefreshSeconds(form);
     const double ratio = hundred / one;
 
     form.activateWindow();

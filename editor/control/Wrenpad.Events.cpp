@@ -211,6 +211,9 @@ void TCustomWrenpad::HookEditorLines(TWrenpadLines *ALines, TWrenpadUndoList *AU
 
 void TCustomWrenpad::RefreshViewForStore(bool ACaretWasInView)
 {
+    // What the tag scan kept belongs to the store shown before.
+    FTagLineStates.clear();
+    FTagBlocks.clear();
     CreateLineNumbersCache(true);
     if (WordWrapActive())
         FViewPosition = TextToViewPosition(FPosition.Text);

@@ -6,6 +6,13 @@
 
 #include "editor/highlighting/Wrenpad.CodeFolding.Regions.h"
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <span>
+#include <tuple>
+#include <utility>
+
 namespace K = TKeyCommands;
 
 namespace {
@@ -66,7 +73,8 @@ TWrenpadMatchingTokenResult TCustomWrenpad::FindMatchingPairToken(const TWrenpad
     const int caretLine = position.Line;
     startLine(caretLine);
     QStringList before;
-    while (!FHighlighter->EndOfLine() && FHighlighter->TokenPosition() + FHighlighter->TokenLength() < position.Char) {
+    while (!FHighlighter->EndOfLine() &&
+           FHighlighter->TokenPosition() + FHighlighter->TokenLength() < position.Char) {
         before << FHighlighter->TokenView().toString();
         FHighlighter->Next();
     }
@@ -177,7 +185,8 @@ TWrenpadMatchingTokenResult TCustomWrenpad::FindMatchingPairToken(const TWrenpad
             if (!text.isEmpty()) {
                 if (isOpening(text)) {
                     ++depth;
-                    stack.push_back({{FHighlighter->TokenPosition() + 1, ALine}, FHighlighter->TokenView().toString()});
+                    stack.push_back(
+                        {{FHighlighter->TokenPosition() + 1, ALine}, FHighlighter->TokenView().toString()});
                 } else if (isClosing(text)) {
                     --depth;
                     if (!stack.empty())
@@ -204,12 +213,200 @@ TWrenpadMatchingTokenResult TCustomWrenpad::FindMatchingPairToken(const TWrenpad
     return TMatchResult::trCloseAndOpenTokenFound;
 }
 
+namespace {
+
+enum class TTagScanMode : std::uint8_t { Text, Comment, CData, Tag };
+
+bool TagScanEndsName(QChar AChar)
+{
+    // The lines hold NUL as WrenpadMemoryNul.
+    return AChar == QChar(WrenpadMemoryNul) || AChar == u' ' || AChar == u'/' || AChar == u'>';
+}
+
+// A complete tag of the name looked for.
+struct TTagScanTag
+{
+    int Line;      // of its "<"
+    int Char;      // 1-based column of its "<"
+    int EndLine;   // of its ">"
+    int EndColumn; // 1-based column after its ">"
+    bool Closing;
+    bool SelfClosing;
+    QStringView Name;
+};
+
+// Reads the lines as one text with a break between lines, the way tags pair: comments and CDATA
+// sections are passed over, a quoted attribute value may hold ">", and a name ends at a space,
+// "/", ">" or NUL (a break belongs to the name, so a name broken over lines never matches). On the
+// way it notes the state at the start of each line not yet noted.
+class TTagScanLexer
+{
+public:
+    TTagScanLexer(const TWrenpadLines &ALines, QStringView AName, std::vector<TWrenpadTagLineState> &AStates)
+        : FItems(ALines.Items()), FName(AName), FStates(AStates)
+    {}
+
+    // Goes on from the start of ALine in the state noted for it.
+    void StartAtLine(int ALine)
+    {
+        const TWrenpadTagLineState state = FStates[std::size_t(ALine)];
+        FMode = TTagScanMode(state.Kind);
+        if (FMode == TTagScanMode::Tag) {
+            // The tag is read again from its "<".
+            FMode = TTagScanMode::Text;
+            SetPosition(state.Line, state.Index);
+        } else {
+            SetPosition(ALine, 0);
+        }
+    }
+    int Line() const { return FLine; }
+    qsizetype Index() const { return FIndex; }
+
+    // Stops before anything at or after (ALine, AIndex).
+    void StopAt(int ALine, qsizetype AIndex)
+    {
+        FStopLine = ALine;
+        FStopIndex = AIndex;
+    }
+    // Asked as each line is entered, with the line of the "<" of a tag being read (-1 outside a
+    // tag); true stops the run.
+    std::function<bool(int ALine, int ATagLine)> StopOnLine;
+
+    // Runs until the end of the text, a stop, or AOnTag (called for each complete tag of the name)
+    // answering true.
+    template <typename TOnTag> void Run(TOnTag AOnTag)
+    {
+        if (FMode == TTagScanMode::Comment)
+            PassTo(u"-->");
+        else if (FMode == TTagScanMode::CData)
+            PassTo(u"]]>");
+        FMode = TTagScanMode::Text;
+        while (!FStop && !AtEnd()) {
+            if (FLine > FStopLine || (FLine == FStopLine && FIndex >= FStopIndex))
+                return;
+            if (Peek() != u'<') {
+                Advance();
+                continue;
+            }
+            const QStringView rest = FText.mid(FIndex);
+            if (rest.startsWith(u"<![C")) {
+                FMode = TTagScanMode::CData;
+                PassTo(u"]]>");
+                FMode = TTagScanMode::Text;
+                continue;
+            }
+            if (rest.startsWith(u"<!--")) {
+                FMode = TTagScanMode::Comment;
+                PassTo(u"-->");
+                FMode = TTagScanMode::Text;
+                continue;
+            }
+            TTagScanTag tag{FLine, int(FIndex) + 1, 0, 0, false, false, QStringView()};
+            FMode = TTagScanMode::Tag;
+            FTagLine = FLine;
+            FTagIndex = int(FIndex);
+            Advance();
+            tag.Closing = !AtEnd() && Peek() == u'/';
+            if (tag.Closing)
+                Advance();
+            const int nameLine = FLine;
+            const qsizetype nameStart = FIndex;
+            while (!FStop && !AtEnd() && !TagScanEndsName(Peek()))
+                Advance();
+            // Without a name to look for, every tag with a name on one line is reported.
+            const QStringView tagName =
+                !FStop && FLine == nameLine ? FText.mid(nameStart, FIndex - nameStart) : QStringView();
+            const bool named = !tagName.isEmpty() && (FName.isEmpty() || tagName == FName);
+            tag.Name = tagName;
+            bool ended = false;
+            while (!FStop && !AtEnd()) {
+                const QChar c = Peek();
+                if (c == u'>') {
+                    Advance();
+                    ended = true;
+                    break;
+                }
+                if (c == u'"' || c == u'\'') {
+                    Advance();
+                    while (!FStop && !AtEnd() && Peek() != c)
+                        Advance();
+                    if (!FStop && !AtEnd())
+                        Advance();
+                    continue;
+                }
+                if (c == u'/')
+                    tag.SelfClosing = true;
+                Advance();
+            }
+            FMode = TTagScanMode::Text;
+            if (!ended || !named)
+                continue;
+            tag.EndLine = FLine;
+            tag.EndColumn = int(FIndex) + 1;
+            if (AOnTag(tag))
+                return;
+        }
+    }
+
+private:
+    void SetPosition(int ALine, qsizetype AIndex)
+    {
+        FLine = ALine;
+        FIndex = AIndex;
+        FText = FItems[std::size_t(ALine)].TextLine;
+    }
+    bool AtEnd() const { return FLine + 1 >= int(FItems.size()) && FIndex >= FText.size(); }
+    // The break between lines reads as a line feed.
+    QChar Peek() const { return FIndex < FText.size() ? FText[FIndex] : QChar(u'\n'); }
+    void Advance()
+    {
+        if (FIndex < FText.size()) {
+            ++FIndex;
+            return;
+        }
+        SetPosition(FLine + 1, 0);
+        if (std::size_t(FLine) == FStates.size())
+            FStates.push_back({std::uint8_t(FMode), FTagLine, FTagIndex});
+        if (FLine > FStopLine || (FLine == FStopLine && FStopIndex == 0) ||
+            (StopOnLine && StopOnLine(FLine, FMode == TTagScanMode::Tag ? FTagLine : -1)))
+            FStop = true;
+    }
+    // Passes the end mark, which never spans a break.
+    void PassTo(QStringView AEnd)
+    {
+        while (!FStop && !AtEnd()) {
+            if (FText.mid(FIndex).startsWith(AEnd)) {
+                FIndex += AEnd.size();
+                return;
+            }
+            Advance();
+        }
+    }
+
+    std::span<const TWrenpadStringRecord> FItems;
+    QStringView FName;
+    std::vector<TWrenpadTagLineState> &FStates;
+    QStringView FText;
+    int FLine = 0;
+    qsizetype FIndex = 0;
+    TTagScanMode FMode = TTagScanMode::Text;
+    int FTagLine = 0;
+    int FTagIndex = 0;
+    int FStopLine = std::numeric_limits<int>::max();
+    qsizetype FStopIndex = 0;
+    bool FStop = false;
+};
+
+} // namespace
+
 void TCustomWrenpad::ScanTagMatchingPair()
 {
     const TWrenpadTextPosition caret = TextPosition();
     if (caret.Line < 0 || caret.Line >= FLines->Count())
         return;
-    const QString caretLine = FLines->GetStrings(caret.Line);
+    // The stored form of the line: NUL is held as WrenpadMemoryNul, every other character ends or
+    // continues a name as in the text.
+    const QString caretLine = FLines->Items()[std::size_t(caret.Line)].TextLine;
     qsizetype i = caret.Char - 1;
     if (i < 0 || i > caretLine.size())
         return;
@@ -226,126 +423,241 @@ void TCustomWrenpad::ScanTagMatchingPair()
             return;
     if (i < 0)
         return;
-    auto endsName = [](QChar AChar) {
-        return AChar == QChar(0) || AChar == u' ' || AChar == u'/' || AChar == u'>';
-    };
     qsizetype j = i + 1;
     if (j < caretLine.size() && caretLine[j] == u'/')
         ++j;
     const qsizetype nameStart = j;
-    while (j < caretLine.size() && !endsName(caretLine[j]))
+    while (j < caretLine.size() && !TagScanEndsName(caretLine[j]))
         ++j;
-    const QString name = caretLine.mid(nameStart, j - nameStart);
-    if (name.isEmpty())
+    const QStringView storedName = QStringView(caretLine).mid(nameStart, j - nameStart);
+    if (storedName.isEmpty())
         return;
+    const QString name = FLines->GetStrings(caret.Line).mid(nameStart, j - nameStart);
     const int nameLength = int(name.size());
 
-    // The whole text, counting lines and 1-based columns as a break ends each line.
-    const QString text = WrenpadSearchText(*FLines);
-    const qsizetype n = text.size();
-    qsizetype k = 0;
-    int line = 0;
-    int column = 1;
-    auto advance = [&]() {
-        const QChar c = text[k];
-        ++k;
-        if (c == u'\r') {
-            if (k < n && text[k] == u'\n')
-                ++k;
-            ++line;
-            column = 1;
-        } else if (c == u'\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    };
-    auto startsWith = [&](const char *APrefix) {
-        return QStringView(text).mid(k).startsWith(QLatin1String(APrefix));
-    };
-    auto passTo = [&](const char *AEnd) {
-        const qsizetype length = qsizetype(qstrlen(AEnd));
-        while (k < n && !startsWith(AEnd))
-            advance();
-        for (qsizetype m = 0; m < length && k < n; ++m)
-            advance();
-    };
-    struct TTagInfo
+    // Tags pair as a stack read from the top of the text would pair them; the state at each line's
+    // start is kept, so the reading starts at the caret's line. The state of the lines up to it:
+    if (FTagLinesStore != FLines) {
+        FTagLineStates.clear();
+        FTagBlocks.clear();
+        FTagLinesStore = FLines;
+    }
+    if (FTagLineStates.empty())
+        FTagLineStates.push_back({});
+    const int caretLineIndex = caret.Line;
+    if (FTagLineStates.size() <= std::size_t(caretLineIndex)) {
+        TTagScanLexer lexer(*FLines, storedName, FTagLineStates);
+        lexer.StartAtLine(int(FTagLineStates.size()) - 1);
+        lexer.StopAt(caretLineIndex, 0);
+        lexer.Run([](const TTagScanTag &) { return false; });
+        if (FTagLineStates.size() <= std::size_t(caretLineIndex))
+            return;
+    }
+
+    // The unclosed open tags before a point of the text, nearest first, found line by line backwards
+    // as far as asked for.
+    struct TOpenTag
     {
         int Char;
         int Length;
         int Line;
-        QString Name;
     };
-    std::vector<TTagInfo> stack;
-    while (k < n) {
-        if (text[k] != u'<') {
-            advance();
-            continue;
+    std::vector<TOpenTag> openBefore;
+    int backLine = 0;
+    qsizetype backIndex = 0;
+    int backDepth = 0;
+    bool backDone = false;
+    // The balances of a block, read once (this also notes the state of each of its lines).
+    auto blockBalances = [&](int ABlock) -> const std::vector<TWrenpadTagNameBalance> & {
+        if (FTagBlocks.size() <= std::size_t(ABlock))
+            FTagBlocks.resize(std::size_t(ABlock) + 1);
+        TWrenpadTagBlock &block = FTagBlocks[std::size_t(ABlock)];
+        if (!block.Built) {
+            block.Names.clear();
+            TTagScanLexer all(*FLines, QStringView(), FTagLineStates);
+            all.StartAtLine(ABlock * TagBlockLines);
+            all.StopAt((ABlock + 1) * TagBlockLines, 0);
+            all.Run([&](const TTagScanTag &ATag) {
+                auto it = std::find_if(
+                    block.Names.begin(), block.Names.end(),
+                    [&](const TWrenpadTagNameBalance &AName) { return AName.Name == ATag.Name; });
+                if (it == block.Names.end()) {
+                    block.Names.push_back({ATag.Name.toString()});
+                    it = block.Names.end() - 1;
+                }
+                if (!ATag.Closing) {
+                    if (!ATag.SelfClosing)
+                        ++it->Open;
+                } else if (it->Open > 0) {
+                    --it->Open;
+                } else {
+                    ++it->Closing;
+                }
+                return false;
+            });
+            block.Built = true;
         }
-        if (startsWith("<![C")) {
-            passTo("]]>");
-            continue;
-        }
-        if (startsWith("<!--")) {
-            passTo("-->");
-            continue;
-        }
-        const int tagLine = line;
-        const int tagChar = column;
-        advance();
-        const bool closingTag = k < n && text[k] == u'/';
-        if (closingTag)
-            advance();
-        const qsizetype start = k;
-        while (k < n && !endsName(text[k]))
-            advance();
-        const QStringView tagName = QStringView(text).mid(start, k - start);
-        bool selfClosing = false;
-        bool ended = false;
-        while (k < n) {
-            const QChar c = text[k];
-            if (c == u'>') {
-                advance();
-                ended = true;
+        return block.Names;
+    };
+
+    // Where the reading of line ALine starts: the line's start, or the "<" of a tag begun before it.
+    auto lineResume = [&](int ALine) {
+        const TWrenpadTagLineState &state = FTagLineStates[std::size_t(ALine)];
+        return TTagScanMode(state.Kind) == TTagScanMode::Tag
+                   ? std::make_pair(state.Line, qsizetype(state.Index))
+                   : std::make_pair(ALine, qsizetype(0));
+    };
+    auto openBeforeStart = [&](std::size_t ANumber) -> const TOpenTag * {
+        while (openBefore.size() < ANumber && !backDone) {
+            // Standing where the tags before a block's first line end, a block whose unclosed open
+            // tags of the name all close later is passed over.
+            for (;;) {
+                int boundary = -1;
+                for (const int candidate : {backLine / TagBlockLines, backLine / TagBlockLines + 1}) {
+                    const int first = candidate * TagBlockLines;
+                    if (candidate >= 1 && first < int(FTagLineStates.size()) &&
+                        lineResume(first) == std::make_pair(backLine, backIndex))
+                        boundary = candidate;
+                }
+                if (boundary < 1)
+                    break;
+                int closing = 0;
+                int opening = 0;
+                for (const TWrenpadTagNameBalance &balance : blockBalances(boundary - 1))
+                    if (balance.Name == storedName) {
+                        closing = balance.Closing;
+                        opening = balance.Open;
+                    }
+                if (opening > backDepth)
+                    break;
+                backDepth += closing - opening;
+                std::tie(backLine, backIndex) = lineResume((boundary - 1) * TagBlockLines);
+            }
+            const int line = backIndex > 0 ? backLine : backLine - 1;
+            if (line < 0) {
+                backDone = true;
                 break;
             }
-            if (c == u'"' || c == u'\'') {
-                advance();
-                while (k < n && text[k] != c)
-                    advance();
-                if (k < n)
-                    advance();
+            TTagScanLexer lexer(*FLines, storedName, FTagLineStates);
+            lexer.StartAtLine(line);
+            const int fromLine = lexer.Line();
+            const qsizetype fromIndex = lexer.Index();
+            lexer.StopAt(backLine, backIndex);
+            std::vector<TTagScanTag> tags;
+            lexer.Run([&](const TTagScanTag &ATag) {
+                tags.push_back(ATag);
+                return false;
+            });
+            for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
+                if (it->Closing)
+                    ++backDepth;
+                else if (!it->SelfClosing) {
+                    if (backDepth > 0)
+                        --backDepth;
+                    else
+                        openBefore.push_back({it->Char, it->EndColumn, it->Line});
+                }
+            }
+            backLine = fromLine;
+            backIndex = fromIndex;
+        }
+        return openBefore.size() >= ANumber ? &openBefore[ANumber - 1] : nullptr;
+    };
+
+    // Forward from the caret's line: open tags met on the way, and the closing tags that find none
+    // of them (they close tags before the start, if there are as many).
+    std::vector<TOpenTag> stack;
+    int openOnCaretLine = 0;
+    std::size_t unmatchedClosing = 0;
+    bool done = false;
+    auto onTag = [&](const TTagScanTag &ATag) {
+        if (!ATag.Closing) {
+            if (!ATag.SelfClosing) {
+                stack.push_back({ATag.Char, ATag.EndColumn, ATag.Line});
+                if (ATag.Line == caretLineIndex)
+                    ++openOnCaretLine;
+            }
+            return false;
+        }
+        const bool onClose = caret.Line == ATag.EndLine && ATag.EndColumn - nameLength - 1 <= caret.Char &&
+                             caret.Char <= ATag.EndColumn;
+        const TOpenTag *open = nullptr;
+        TOpenTag popped{};
+        if (!stack.empty()) {
+            popped = stack.back();
+            stack.pop_back();
+            if (popped.Line == caretLineIndex)
+                --openOnCaretLine;
+            open = &popped;
+        } else if (onClose) {
+            open = openBeforeStart(++unmatchedClosing);
+        } else {
+            ++unmatchedClosing;
+        }
+        if (open) {
+            const bool onOpen = caret.Line == open->Line && open->Char <= caret.Char &&
+                                caret.Char <= open->Char + nameLength + open->Length + 1;
+            if (onOpen || onClose) {
+                FMatchingPair.CurrentMatch.OpenToken = u'<' + name;
+                FMatchingPair.CurrentMatch.OpenTokenPos = {open->Char + 1, open->Line};
+                FMatchingPair.CurrentMatch.CloseToken = QStringLiteral("</") + name;
+                FMatchingPair.CurrentMatch.CloseTokenPos = {ATag.Char + 2, ATag.Line};
+                FMatchingPair.Current = TMatchResult::trOpenAndCloseTokenFound;
+                done = true;
+                return true;
+            }
+        }
+        done = ATag.EndLine > caretLineIndex && openOnCaretLine == 0;
+        return done;
+    };
+    // Past the caret's line with none of its open tags left (and none still being read), no pair
+    // can hold the caret.
+    auto stopOnLine = [&](int ALine, int ATagLine) {
+        done = done || (ALine > caretLineIndex && openOnCaretLine == 0 &&
+                        (ATagLine < 0 || ATagLine > caretLineIndex));
+        return done;
+    };
+    // The rest of the caret's block, then block by block: a tag is read in the block of the line
+    // its ">" stands on.
+    const int lineCount = FLines->Count();
+    int block = caretLineIndex / TagBlockLines + 1;
+    {
+        TTagScanLexer lexer(*FLines, storedName, FTagLineStates);
+        lexer.StartAtLine(caretLineIndex);
+        backLine = lexer.Line();
+        backIndex = lexer.Index();
+        lexer.StopOnLine = stopOnLine;
+        if (block * TagBlockLines < lineCount)
+            lexer.StopAt(block * TagBlockLines, 0);
+        lexer.Run(onTag);
+    }
+    for (; !done && block * TagBlockLines < lineCount; ++block) {
+        const int next = (block + 1) * TagBlockLines;
+        if (next < lineCount) {
+            // A block whose unmatched closing tags of the name cannot reach the topmost open tag of
+            // the caret's line changes only the count of open tags above it.
+            int closing = 0;
+            int opening = 0;
+            for (const TWrenpadTagNameBalance &balance : blockBalances(block))
+                if (balance.Name == storedName) {
+                    closing = balance.Closing;
+                    opening = balance.Open;
+                }
+            int top = int(stack.size()) - 1;
+            while (top >= 0 && stack[std::size_t(top)].Line != caretLineIndex)
+                --top;
+            if (int(stack.size()) - closing > top) {
+                stack.resize(stack.size() - std::size_t(closing));
+                stack.insert(stack.end(), std::size_t(opening), TOpenTag{0, 0, -1});
                 continue;
             }
-            if (c == u'/')
-                selfClosing = true;
-            advance();
         }
-        if (!ended || tagName != name)
-            continue;
-        if (!closingTag) {
-            if (!selfClosing)
-                stack.push_back({tagChar, column, tagLine, name});
-            continue;
-        }
-        if (stack.empty())
-            continue;
-        const TTagInfo open = stack.back();
-        stack.pop_back();
-        const bool onOpen = caret.Line == open.Line && open.Char <= caret.Char &&
-                            caret.Char <= open.Char + nameLength + open.Length + 1;
-        const bool onClose =
-            caret.Line == line && column - nameLength - 1 <= caret.Char && caret.Char <= column;
-        if (onOpen || onClose) {
-            FMatchingPair.CurrentMatch.OpenToken = u'<' + open.Name;
-            FMatchingPair.CurrentMatch.OpenTokenPos = {open.Char + 1, open.Line};
-            FMatchingPair.CurrentMatch.CloseToken = QStringLiteral("</") + name;
-            FMatchingPair.CurrentMatch.CloseTokenPos = {tagChar + 2, tagLine};
-            FMatchingPair.Current = TMatchResult::trOpenAndCloseTokenFound;
-            return;
-        }
+        TTagScanLexer lexer(*FLines, storedName, FTagLineStates);
+        lexer.StartAtLine(block * TagBlockLines);
+        lexer.StopOnLine = stopOnLine;
+        if (next < lineCount)
+            lexer.StopAt(next, 0);
+        lexer.Run(onTag);
     }
 }
 

@@ -324,6 +324,8 @@ void TCustomWrenpad::LinesCleared()
     FModifiedLines.Store = FLines;
     FModifiedLines.Changes = FLines->Changes();
     FModifiedLines.Lines.clear();
+    FTagLineStates.clear();
+    FTagBlocks.clear();
     // The occurrences and the edited word of a sync edit belonged to the former text.
     if (FSyncEdit->Visible())
         FSyncEdit->SetVisible(false);
@@ -385,6 +387,7 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
         FSearchFollow.Pending.Deleted(AIndex, ACount);
     }
     ModifiedLinesFollowChange(AIndex, ACount, -ACount);
+    TagLinesChanged(AIndex);
     if (OnLinesDeleted)
         OnLinesDeleted(this, AIndex, ACount);
     if (!FSimpleMode && FCodeFolding->Visible()) {
@@ -446,6 +449,7 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
         FSearchFollow.Pending.Add(AIndex, AIndex + ACount - 1);
     }
     ModifiedLinesFollowChange(AIndex, ACount, ACount);
+    TagLinesChanged(AIndex);
     const bool streaming = FLines->Streaming();
     if (!streaming) {
         MarksFollowInsertion(*FBookmarkList, AIndex, ACount, FLines->Count());
@@ -495,6 +499,7 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
     if (SearchFollowsChange())
         FSearchFollow.Pending.Add(AIndex, AIndex + ACount - 1);
     ModifiedLinesFollowChange(AIndex, ACount, 0);
+    TagLinesChanged(AIndex);
     // A line replaced in place keeps its rows unless it wraps; the end of an update measures and
     // tokenizes it again.
     std::optional<TWrenpadViewPositions> follow = PositionsToFollow();

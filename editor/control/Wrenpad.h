@@ -346,6 +346,30 @@ struct TWrenpadMatchingPair
     std::vector<int> CloseDuplicate;
 };
 
+// Where the tag scan stands at the start of a line: in text, in a comment or CDATA section, or in a
+// tag whose "<" stands at (Line, Index) of an earlier line.
+struct TWrenpadTagLineState
+{
+    std::uint8_t Kind = 0;
+    int Line = 0;
+    int Index = 0;
+};
+
+// What the tags of one name ending in a block of lines leave: closing tags that found no open one in
+// the block, and open tags left unclosed at its end.
+struct TWrenpadTagNameBalance
+{
+    QString Name;
+    int Closing = 0;
+    int Open = 0;
+};
+
+struct TWrenpadTagBlock
+{
+    bool Built = false;
+    std::vector<TWrenpadTagNameBalance> Names;
+};
+
 // Events
 using TWrenpadNotify = std::function<void(TCustomWrenpad *ASender)>;
 using TWrenpadCaretChangedEvent = std::function<void(TCustomWrenpad *ASender, int X, int Y, int AOffset)>;
@@ -1861,6 +1885,21 @@ private:
     TWrenpadItalic FItalic;
     TWrenpadToggleCase FToggleCase;
     TWrenpadMatchingPair FMatchingPair;
+    // The tag scan's state at the start of the first lines of FTagLinesStore, kept up to the first
+    // changed line, so that a tag pair is found from the caret's line on.
+    std::vector<TWrenpadTagLineState> FTagLineStates;
+    const TWrenpadLines *FTagLinesStore = nullptr;
+    // The tag balances of each block of TagBlockLines lines whose lines are all before the first
+    // changed line; a lookup passes over a block that cannot close the tags it looks for.
+    static constexpr int TagBlockLines = 256;
+    std::vector<TWrenpadTagBlock> FTagBlocks;
+    void TagLinesChanged(int AIndex)
+    {
+        if (FTagLineStates.size() > std::size_t(AIndex) + 1)
+            FTagLineStates.resize(std::size_t(AIndex) + 1);
+        if (FTagBlocks.size() > std::size_t(AIndex / TagBlockLines))
+            FTagBlocks.resize(std::size_t(AIndex / TagBlockLines));
+    }
     IWrenpadFoldRange *FHighlightedFoldRange = nullptr;
     // Fold commands: private steps (Wrenpad.Folding.cpp)
     void FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse);

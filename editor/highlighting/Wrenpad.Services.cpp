@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -263,19 +265,56 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
     engine.SetCaseSensitive(ARequest.CaseSensitive);
     engine.SetWholeWordsOnly(ARequest.WholeWordsOnly);
     engine.SearchAll(*ARequest.Lines);
+    // The hits come in text order: one walk over the line records, as WrenpadOffsetToTextPosition
+    // walks, without a call per line.
+    TWrenpadLines &lines = *ARequest.Lines;
+    const std::span<const TWrenpadStringRecord> records = std::as_const(lines).Items();
+    const int lineCount = int(records.size());
+    const int defaultBreak = lines.LineBreak() == TWrenpadLineBreak::lbCRLF ? 2 : 1;
+    const int lastBreak = lines.LineBreakLength(lineCount - 1);
+    auto nextLineStart = [&](int ALine, int AStart) {
+        const TWrenpadStringRecord &record = records[std::size_t(ALine)];
+        int breakLength = defaultBreak;
+        if (ALine == lineCount - 1) {
+            breakLength = lastBreak;
+        } else {
+            const bool cr = record.Flags.Contains(TWrenpadStringFlag::sfLineBreakCR);
+            const bool lf = record.Flags.Contains(TWrenpadStringFlag::sfLineBreakLF);
+            if (cr || lf)
+                breakLength = cr && lf ? 2 : 1;
+        }
+        return AStart + int(record.TextLine.size()) + breakLength;
+    };
+    // From line ALine, which starts at the 0-based offset AStart and whose successor starts at
+    // ANext, on to the line that holds the 0-based ATarget.
+    auto walkTo = [&](int ATarget, int &ALine, int &AStart, int &ANext) {
+        while (ALine < lineCount - 1 && ATarget >= ANext) {
+            __builtin_prefetch(records.data() + std::min(ALine + 64, lineCount - 1));
+            AStart = ANext;
+            ++ALine;
+            ANext = nextLineStart(ALine, AStart);
+        }
+    };
     int line = 0;
     int lineOffset = 0;
+    int nextOffset = lineCount > 0 ? nextLineStart(0, 0) : 0;
     const int count = engine.GetResultCount();
     AItems.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const int offset = engine.GetResult(i);
-        const int length = engine.GetLength(i);
+    for (int i = 0; i < count && lineCount > 0; ++i) {
+        const int offset = engine.GetResult(i) - 1;
+        const int end = offset + engine.GetLength(i);
         TWrenpadSearchItem item;
-        item.BeginTextPosition = WrenpadOffsetToTextPosition(*ARequest.Lines, offset, line, lineOffset);
-        int endLine = line;
-        int endOffset = lineOffset;
-        item.EndTextPosition =
-            WrenpadOffsetToTextPosition(*ARequest.Lines, offset + length, endLine, endOffset);
+        walkTo(offset, line, lineOffset, nextOffset);
+        item.BeginTextPosition = {offset - lineOffset + 1, line};
+        if (end < nextOffset || line == lineCount - 1) {
+            item.EndTextPosition = {end - lineOffset + 1, line};
+        } else {
+            int endLine = line;
+            int endOffset = lineOffset;
+            int endNext = nextOffset;
+            walkTo(end, endLine, endOffset, endNext);
+            item.EndTextPosition = {end - endOffset + 1, endLine};
+        }
         if (ARequest.InSelection && ARequest.IsInSearchBlock &&
             !ARequest.IsInSearchBlock(item.BeginTextPosition))
             continue;
