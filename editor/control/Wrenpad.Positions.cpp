@@ -650,10 +650,18 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
             const std::vector<int> &before = FWordWrapLine.CharsBefore;
             const std::vector<int> &lengths = FWordWrapLine.Length;
             const int start = row;
+            // The line's last row: widened from its first, as a line holds few rows and the table
+            // may hold millions.
+            int past = start + 1;
+            int step = 1;
+            int inside = start;
+            while (past <= FLineNumbers.Count && cache[std::size_t(past)] == line) {
+                inside = past;
+                step *= 2;
+                past = int(qMin(std::int64_t(FLineNumbers.Count) + 1, std::int64_t(inside) + step));
+            }
             const int last =
-                int(std::upper_bound(cache.begin() + start, cache.begin() + FLineNumbers.Count + 1, line) -
-                    cache.begin()) -
-                1;
+                int(std::upper_bound(cache.begin() + inside, cache.begin() + past, line) - cache.begin()) - 1;
             int low = start;
             int high = last;
             while (low < high) {
