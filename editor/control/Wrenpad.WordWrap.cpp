@@ -610,8 +610,20 @@ bool TCustomWrenpad::RowsSpliceable(int ALinesBefore)
     return rows == 0 ? ALinesBefore == 0 : FLineNumbers.Cache[std::size_t(rows)] == ALinesBefore;
 }
 
+bool TCustomWrenpad::RowsAreLines() const
+{
+    // With nothing hidden every line 1..the last row's line has at least one row, in order: as many
+    // rows as that line's number leaves one row to each line. Only the last row is read, which every
+    // lookup reads anyway.
+    const std::vector<int> &cache = FLineNumbers.Cache;
+    const int rows = FLineNumbers.Count;
+    return !FRowsKey.Hidden && rows > 0 && int(cache.size()) == rows + 1 && cache[std::size_t(rows)] == rows;
+}
+
 int TCustomWrenpad::FirstRowOfLine(int ALine) const
 {
+    if (RowsAreLines())
+        return qBound(1, ALine, FLineNumbers.Count + 1);
     return FirstRowNotBeforeLine(FLineNumbers.Cache, FLineNumbers.Count, ALine);
 }
 
@@ -790,7 +802,7 @@ int TCustomWrenpad::RowToLineNumber(int ARow)
 {
     CreateLineNumbersCache(false);
     if (FLineNumbers.Count > 0 && ARow >= 1 && ARow <= FLineNumbers.Count)
-        return FLineNumbers.Cache[std::size_t(ARow)];
+        return RowsAreLines() ? ARow : FLineNumbers.Cache[std::size_t(ARow)];
     return ARow;
 }
 
@@ -807,10 +819,8 @@ int TCustomWrenpad::LineNumberToRow(int ALine)
     const int rows = FLineNumbers.Count;
     if (rows <= 0)
         return ALine;
-    // A table built unwrapped and with nothing hidden holds row n for line n, and the edits keep it
-    // so: the answer needs no look at a table of millions of rows.
-    if (!FRowsKey.WordWrap && !FRowsKey.Hidden && int(cache.size()) == rows + 1 && ALine >= 1 &&
-        ALine <= rows)
+    // One row for each line: the answer needs no look into a table of millions of rows.
+    if (ALine >= 1 && ALine <= rows && RowsAreLines())
         return ALine;
     if (ALine >= 1 && ALine <= rows && cache[std::size_t(ALine)] == ALine)
         return ALine;

@@ -566,25 +566,27 @@ TEST_F(WrenpadPositionsTest, CountedRowsOfPlainLinesMatchMeasuredRows)
 }
 
 // Row lookups after edits agree with the row table itself and with a table built afresh from the
-// same text: wrapped with the long lines bunched at the top (rows per line far from even) and
-// unwrapped.
+// same text: wrapped with the long lines bunched at the top (rows per line far from even), wrapped
+// with short lines (one row each until an edit wraps one, and again after it shrinks) and unwrapped.
 TEST_F(WrenpadPositionsTest, RowLookupsAfterEditsAgreeWithTheRowTable)
 {
     namespace K = TKeyCommands;
     std::mt19937 random(25);
-    QStringList lines;
-    for (int i = 0; i < 400; ++i) {
-        const int words = i < 60 ? 10 + int(random() % 30) : int(random() % 4);
-        QString line;
-        for (int j = 0; j < words; ++j)
-            line += QStringLiteral("word ");
-        lines << line;
-    }
-    const QString text = lines.join(QLatin1Char('\n'));
     TWrenpad fresh;
     fresh.resize(600, 400);
     fresh.show();
-    for (const bool wrap : {true, false}) {
+    fresh.Tabs().SetWidth(Editor.Tabs().Width());
+    const std::pair<bool, bool> modes[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto &[wrap, longLines] : modes) {
+        QStringList lines;
+        for (int i = 0; i < 400; ++i) {
+            const int words = longLines && i < 60 ? 10 + int(random() % 30) : int(random() % 4);
+            QString line;
+            for (int j = 0; j < words; ++j)
+                line += QStringLiteral("word ");
+            lines << line;
+        }
+        const QString text = lines.join(QLatin1Char('\n'));
         for (TWrenpad *editor : {&Editor, &fresh}) {
             editor->WordWrap().SetActive(false);
             editor->Lines()->SetText(text);
@@ -609,11 +611,15 @@ TEST_F(WrenpadPositionsTest, RowLookupsAfterEditsAgreeWithTheRowTable)
             Editor.EndUpdate();
 
             fresh.Lines()->SetText(Editor.Lines()->GetText());
+            // The text's last line break ends a line of its own only in the edited copy.
+            while (fresh.Lines()->Count() < Editor.Lines()->Count())
+                fresh.Lines()->Add(QString());
             fresh.CreateLineNumbersCache(true);
             Editor.CreateLineNumbersCache(false);
             const std::vector<int> table = Editor.LineNumbersCache().Cache;
             const int rows = Editor.LineNumbersCount();
-            ASSERT_EQ(table, fresh.LineNumbersCache().Cache) << "wrap " << wrap << " step " << step;
+            ASSERT_EQ(table, fresh.LineNumbersCache().Cache)
+                << "wrap " << wrap << " long lines " << longLines << " step " << step;
             std::vector<int> firstRow(std::size_t(Editor.Lines()->Count()) + 2, 0);
             for (int row = rows; row >= 1; --row)
                 firstRow[std::size_t(table[std::size_t(row)])] = row;
@@ -621,7 +627,8 @@ TEST_F(WrenpadPositionsTest, RowLookupsAfterEditsAgreeWithTheRowTable)
                 const int expected = l >= 1 && l <= Editor.Lines()->Count() && firstRow[std::size_t(l)]
                                          ? firstRow[std::size_t(l)]
                                          : l;
-                ASSERT_EQ(Editor.LineNumberToRow(l), expected) << "wrap " << wrap << " step " << step;
+                ASSERT_EQ(Editor.LineNumberToRow(l), expected)
+                    << "wrap " << wrap << " long lines " << longLines << " step " << step;
             }
             // The row of a position by a walk over its line's rows: the first whose end reaches it.
             const TWrenpadWordWrapLine &wrapped = Editor.WordWrapLine();
@@ -641,9 +648,14 @@ TEST_F(WrenpadPositionsTest, RowLookupsAfterEditsAgreeWithTheRowTable)
                     const TWrenpadTextPosition position{character, l};
                     const TWrenpadViewPosition view = Editor.TextToViewPosition(position);
                     ASSERT_EQ(view, fresh.TextToViewPosition(position))
-                        << "wrap " << wrap << " step " << step << " line " << l << " char " << character;
+                        << "wrap " << wrap << " long lines " << longLines << " step " << step << " line " << l
+                        << " char " << character;
                     ASSERT_EQ(view.Row, wrap ? walkedRow(position) : l + 1)
-                        << "wrap " << wrap << " step " << step << " line " << l << " char " << character;
+                        << "wrap " << wrap << " long lines " << longLines << " step " << step << " line " << l
+                        << " char " << character;
+                    ASSERT_EQ(Editor.ViewToTextPosition(view), position)
+                        << "wrap " << wrap << " long lines " << longLines << " step " << step << " line " << l
+                        << " char " << character;
                 }
             }
         }
