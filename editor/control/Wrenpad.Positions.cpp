@@ -642,7 +642,9 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
         // position one past a row's last character stays at the end of that row.
         const std::vector<int> &cache = FLineNumbers.Cache;
         row = qMin(row, FLineNumbers.Count);
-        const int line = cache[std::size_t(row)];
+        // With one row for each line the row is the line's only one: nothing of the table is read.
+        const bool rowsAreLines = row >= 1 && RowsAreLines();
+        const int line = rowsAreLines ? row : cache[std::size_t(row)];
         int charsBefore = 0;
         int columnsBefore = 0;
         if (row >= 1 && WrapRowStartKnown(row) && WrapRowStartKnown(FLineNumbers.Count)) {
@@ -650,10 +652,22 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
             const std::vector<int> &before = FWordWrapLine.CharsBefore;
             const std::vector<int> &lengths = FWordWrapLine.Length;
             const int start = row;
-            const int last =
-                int(std::upper_bound(cache.begin() + start, cache.begin() + FLineNumbers.Count + 1, line) -
-                    cache.begin()) -
-                1;
+            // The line's last row: widened from its first, as a line holds few rows and the table
+            // may hold millions.
+            int last = start;
+            if (!rowsAreLines) {
+                int past = start + 1;
+                int step = 1;
+                int inside = start;
+                while (past <= FLineNumbers.Count && cache[std::size_t(past)] == line) {
+                    inside = past;
+                    step *= 2;
+                    past = int(qMin(std::int64_t(FLineNumbers.Count) + 1, std::int64_t(inside) + step));
+                }
+                last = int(std::upper_bound(cache.begin() + inside, cache.begin() + past, line) -
+                           cache.begin()) -
+                       1;
+            }
             int low = start;
             int high = last;
             while (low < high) {
@@ -665,9 +679,12 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
                     high = middle;
             }
             row = low;
-            charsBefore = before[std::size_t(row)] - before[std::size_t(start)];
-            columnsBefore = FWordWrapLine.ColumnsBefore[std::size_t(row)] -
-                            FWordWrapLine.ColumnsBefore[std::size_t(start)];
+            // On the line's first row nothing comes before: its starts need not be read.
+            if (row != start) {
+                charsBefore = before[std::size_t(row)] - before[std::size_t(start)];
+                columnsBefore = FWordWrapLine.ColumnsBefore[std::size_t(row)] -
+                                FWordWrapLine.ColumnsBefore[std::size_t(start)];
+            }
         } else {
             while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line &&
                    chars > charsBefore + FWordWrapLine.Length[std::size_t(row)]) {
@@ -699,7 +716,9 @@ TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPositi
     bool added = false;
     if (WordWrapActive() && AViewPosition.Row >= 1 && AViewPosition.Row <= FLineNumbers.Count &&
         std::size_t(AViewPosition.Row) < FWordWrapLine.ViewLength.size()) {
-        if (WrapRowStartKnown(AViewPosition.Row)) {
+        if (RowsAreLines()) {
+            // Every row starts its line: nothing before it, no row of the line above it.
+        } else if (WrapRowStartKnown(AViewPosition.Row)) {
             const std::size_t row = std::size_t(AViewPosition.Row);
             charsBefore = FWordWrapLine.CharsBefore[row];
             columnsBefore = FWordWrapLine.ColumnsBefore[row];

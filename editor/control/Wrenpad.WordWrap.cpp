@@ -455,6 +455,15 @@ namespace {
 // So many spans of changed lines are merged into one: a wider span costs only time, never results.
 constexpr std::size_t MaxLineSpans = 1024;
 
+// The rows of remeasured lines, before they are spliced into the table.
+struct TPendingRowArrays
+{
+    std::vector<int> Cache, ViewLength, Length, Width, CharsBefore, ColumnsBefore;
+};
+
+// Entries each of those arrays keeps between calls.
+constexpr std::size_t PendingRowArraysKept = 4096;
+
 // Replaces the elements AFrom..ATo - 1 by ANew.
 template <typename T> void Splice(std::vector<T> &AArray, int AFrom, int ATo, const std::vector<T> &ANew)
 {
@@ -465,6 +474,44 @@ template <typename T> void Splice(std::vector<T> &AArray, int AFrom, int ATo, co
     else if (count < old)
         AArray.erase(AArray.begin() + AFrom + std::ptrdiff_t(count), AArray.begin() + ATo);
     std::copy(ANew.begin(), ANew.end(), AArray.begin() + AFrom);
+}
+
+// The first row 1..ARows whose line is not below ALine (ARows + 1 when none is). Rows grow with lines
+// at a steady rate, so the search starts where that rate puts the line and widens from there: a
+// plain binary search over a table of millions of rows misses the cache on nearly every step.
+int FirstRowNotBeforeLine(const std::vector<int> &ACache, int ARows, int ALine)
+{
+    if (ARows <= 0)
+        return 1;
+    const int lastLine = ACache[std::size_t(ARows)];
+    if (lastLine < ALine)
+        return ARows + 1;
+    if (ALine <= ACache[1])
+        return 1;
+    // Here ACache[1] < ALine <= ACache[ARows]: the answer lies in 2..ARows.
+    const int guess =
+        int(qBound(std::int64_t(1), std::int64_t(ALine) * ARows / qMax(lastLine, 1), std::int64_t(ARows)));
+    int low, high; // ACache[low] < ALine <= ACache[high]
+    if (ACache[std::size_t(guess)] < ALine) {
+        low = guess;
+        int step = 1;
+        high = qMin(ARows, low + step);
+        while (ACache[std::size_t(high)] < ALine) {
+            low = high;
+            step *= 2;
+            high = qMin(ARows, low + step);
+        }
+    } else {
+        high = guess;
+        int step = 1;
+        low = qMax(1, high - step);
+        while (ACache[std::size_t(low)] >= ALine) {
+            high = low;
+            step *= 2;
+            low = qMax(1, high - step);
+        }
+    }
+    return int(std::lower_bound(ACache.begin() + low + 1, ACache.begin() + high, ALine) - ACache.begin());
 }
 
 } // namespace
@@ -563,11 +610,21 @@ bool TCustomWrenpad::RowsSpliceable(int ALinesBefore)
     return rows == 0 ? ALinesBefore == 0 : FLineNumbers.Cache[std::size_t(rows)] == ALinesBefore;
 }
 
+bool TCustomWrenpad::RowsAreLines() const
+{
+    // With nothing hidden every line 1..the last row's line has at least one row, in order: as many
+    // rows as that line's number leaves one row to each line. Only the last row is read, which every
+    // lookup reads anyway.
+    const std::vector<int> &cache = FLineNumbers.Cache;
+    const int rows = FLineNumbers.Count;
+    return !FRowsKey.Hidden && rows > 0 && int(cache.size()) == rows + 1 && cache[std::size_t(rows)] == rows;
+}
+
 int TCustomWrenpad::FirstRowOfLine(int ALine) const
 {
-    const std::vector<int> &cache = FLineNumbers.Cache;
-    return int(std::lower_bound(cache.begin() + 1, cache.begin() + FLineNumbers.Count + 1, ALine) -
-               cache.begin());
+    if (RowsAreLines())
+        return qBound(1, ALine, FLineNumbers.Count + 1);
+    return FirstRowNotBeforeLine(FLineNumbers.Cache, FLineNumbers.Count, ALine);
 }
 
 void TCustomWrenpad::RowsInserted(int AIndex, int ACount)
@@ -658,7 +715,20 @@ void TCustomWrenpad::UpdatePendingRows()
     const int lineCount = FLines->Count();
     const bool breakOnCharset = FHighlighter->BreakTokenOnCharsetChange();
     FHighlighter->SetBreakTokenOnCharsetChange(false);
-    std::vector<int> cache, viewLength, length, width, charsBefore, columnsBefore;
+    // The arrays the changed lines' rows are made in outlive the call: an edit remeasures one line,
+    // and six fresh arrays for its row or two cost more than the measuring.
+    static thread_local TPendingRowArrays scratch;
+    std::vector<int> &cache = scratch.Cache, &viewLength = scratch.ViewLength, &length = scratch.Length,
+                     &width = scratch.Width, &charsBefore = scratch.CharsBefore,
+                     &columnsBefore = scratch.ColumnsBefore;
+    // Arrays grown by a wide span are let go afterwards, not held for the next edit.
+    const auto releaseLarge = [&] {
+        for (std::vector<int> *array : {&cache, &viewLength, &length, &width, &charsBefore, &columnsBefore})
+            if (array->capacity() > PendingRowArraysKept) {
+                array->clear();
+                array->shrink_to_fit();
+            }
+    };
     const auto swapRows = [&] {
         std::swap(FLineNumbers.Cache, cache);
         std::swap(FWordWrapLine.ViewLength, viewLength);
@@ -690,6 +760,7 @@ void TCustomWrenpad::UpdatePendingRows()
                 AddWordWrapRows(line, capacity, index);
         } catch (...) {
             swapRows();
+            releaseLarge();
             FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);
             FLineNumbers.ResetCache = true;
             throw;
@@ -705,6 +776,7 @@ void TCustomWrenpad::UpdatePendingRows()
         Splice(FWordWrapLine.ColumnsBefore, from, to, columnsBefore);
         FLineNumbers.Count = int(FLineNumbers.Cache.size()) - 1;
     }
+    releaseLarge();
     FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);
 }
 
@@ -730,7 +802,7 @@ int TCustomWrenpad::RowToLineNumber(int ARow)
 {
     CreateLineNumbersCache(false);
     if (FLineNumbers.Count > 0 && ARow >= 1 && ARow <= FLineNumbers.Count)
-        return FLineNumbers.Cache[std::size_t(ARow)];
+        return RowsAreLines() ? ARow : FLineNumbers.Cache[std::size_t(ARow)];
     return ARow;
 }
 
@@ -747,23 +819,12 @@ int TCustomWrenpad::LineNumberToRow(int ALine)
     const int rows = FLineNumbers.Count;
     if (rows <= 0)
         return ALine;
+    // One row for each line: the answer needs no look into a table of millions of rows.
+    if (ALine >= 1 && ALine <= rows && RowsAreLines())
+        return ALine;
     if (ALine >= 1 && ALine <= rows && cache[std::size_t(ALine)] == ALine)
         return ALine;
-    int low = 1;
-    int high = rows;
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        const int line = cache[std::size_t(middle)];
-        if (line == ALine) {
-            int row = middle;
-            while (row > 1 && cache[std::size_t(row - 1)] == ALine)
-                --row;
-            return row;
-        }
-        if (line < ALine)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    return ALine;
+    // The line's first row, or the line itself when no row shows it.
+    const int row = FirstRowNotBeforeLine(cache, rows, ALine);
+    return row <= rows && cache[std::size_t(row)] == ALine ? row : ALine;
 }

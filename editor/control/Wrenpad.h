@@ -1366,6 +1366,7 @@ private:
     void UpdatePendingRows();
     // The first row of a 1-based line in a table without hidden lines (row count + 1 past the end).
     int FirstRowOfLine(int ALine) const;
+    bool RowsAreLines() const;
     // Tokenizes the changed lines again, each run up to the first line whose stored range stays.
     void RescanPendingHighlighterRanges();
     void SetBeforePrepareOption();

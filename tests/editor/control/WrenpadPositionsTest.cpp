@@ -564,3 +564,100 @@ TEST_F(WrenpadPositionsTest, CountedRowsOfPlainLinesMatchMeasuredRows)
         }
     }
 }
+
+// Row lookups after edits agree with the row table itself and with a table built afresh from the
+// same text: wrapped with the long lines bunched at the top (rows per line far from even), wrapped
+// with short lines (one row each until an edit wraps one, and again after it shrinks) and unwrapped.
+TEST_F(WrenpadPositionsTest, RowLookupsAfterEditsAgreeWithTheRowTable)
+{
+    namespace K = TKeyCommands;
+    std::mt19937 random(25);
+    TWrenpad fresh;
+    fresh.resize(600, 400);
+    fresh.show();
+    fresh.Tabs().SetWidth(Editor.Tabs().Width());
+    const std::pair<bool, bool> modes[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto &[wrap, longLines] : modes) {
+        QStringList lines;
+        for (int i = 0; i < 400; ++i) {
+            const int words = longLines && i < 60 ? 10 + int(random() % 30) : int(random() % 4);
+            QString line;
+            for (int j = 0; j < words; ++j)
+                line += QStringLiteral("word ");
+            lines << line;
+        }
+        const QString text = lines.join(QLatin1Char('\n'));
+        for (TWrenpad *editor : {&Editor, &fresh}) {
+            editor->WordWrap().SetActive(false);
+            editor->Lines()->SetText(text);
+            editor->WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+            editor->RightMargin().SetPosition(20);
+            editor->WordWrap().SetActive(wrap);
+        }
+        static const TWrenpadCommand commands[] = {K::Char,      K::Char,      K::Char,
+                                                   K::LineBreak, K::Backspace, K::DeleteChar};
+        for (int step = 0; step < 150; ++step) {
+            const int lineCount = Editor.Lines()->Count();
+            // Most edits at the top, where a line's rows come and go.
+            const int line = step % 2 ? int(random() % qMin(lineCount, 70)) : int(random() % lineCount);
+            TWrenpadTextPosition target{int(random() % unsigned(Editor.Lines()->StringLength(line) + 1)) + 1,
+                                        line};
+            const TWrenpadCommand command = commands[random() % std::size(commands)];
+            const QChar typed = random() % 3 ? QChar(u'x') : QChar(u' ');
+            Editor.BeginUpdate();
+            Editor.CommandProcessor(K::GoToXY, QChar(0), &target);
+            for (int i = 0; i < 1 + int(random() % 12); ++i)
+                Editor.CommandProcessor(command, command == K::Char ? typed : QChar(0), nullptr);
+            Editor.EndUpdate();
+
+            fresh.Lines()->SetText(Editor.Lines()->GetText());
+            // The text's last line break ends a line of its own only in the edited copy.
+            while (fresh.Lines()->Count() < Editor.Lines()->Count())
+                fresh.Lines()->Add(QString());
+            fresh.CreateLineNumbersCache(true);
+            Editor.CreateLineNumbersCache(false);
+            const std::vector<int> table = Editor.LineNumbersCache().Cache;
+            const int rows = Editor.LineNumbersCount();
+            ASSERT_EQ(table, fresh.LineNumbersCache().Cache)
+                << "wrap " << wrap << " long lines " << longLines << " step " << step;
+            std::vector<int> firstRow(std::size_t(Editor.Lines()->Count()) + 2, 0);
+            for (int row = rows; row >= 1; --row)
+                firstRow[std::size_t(table[std::size_t(row)])] = row;
+            for (int l = 0; l <= Editor.Lines()->Count() + 1; ++l) {
+                const int expected = l >= 1 && l <= Editor.Lines()->Count() && firstRow[std::size_t(l)]
+                                         ? firstRow[std::size_t(l)]
+                                         : l;
+                ASSERT_EQ(Editor.LineNumberToRow(l), expected)
+                    << "wrap " << wrap << " long lines " << longLines << " step " << step;
+            }
+            // The row of a position by a walk over its line's rows: the first whose end reaches it.
+            const TWrenpadWordWrapLine &wrapped = Editor.WordWrapLine();
+            const auto walkedRow = [&](const TWrenpadTextPosition &APosition) {
+                const int first = firstRow[std::size_t(APosition.Line + 1)];
+                int row = first;
+                while (row < rows && table[std::size_t(row + 1)] == APosition.Line + 1 &&
+                       APosition.Char - 1 >
+                           wrapped.CharsBefore[std::size_t(row)] + wrapped.Length[std::size_t(row)])
+                    ++row;
+                return row;
+            };
+            for (int probe = 0; probe < 20; ++probe) {
+                const int l = probe == 0 ? target.Line : int(random() % unsigned(Editor.Lines()->Count()));
+                const int length = Editor.Lines()->StringLength(l);
+                for (const int character : {1, length / 2 + 1, length + 1}) {
+                    const TWrenpadTextPosition position{character, l};
+                    const TWrenpadViewPosition view = Editor.TextToViewPosition(position);
+                    ASSERT_EQ(view, fresh.TextToViewPosition(position))
+                        << "wrap " << wrap << " long lines " << longLines << " step " << step << " line " << l
+                        << " char " << character;
+                    ASSERT_EQ(view.Row, wrap ? walkedRow(position) : l + 1)
+                        << "wrap " << wrap << " long lines " << longLines << " step " << step << " line " << l
+                        << " char " << character;
+                    ASSERT_EQ(Editor.ViewToTextPosition(view), position)
+                        << "wrap " << wrap << " long lines " << longLines << " step " << step << " line " << l
+                        << " char " << character;
+                }
+            }
+        }
+    }
+}
