@@ -85,8 +85,12 @@ void BM_ControlSearchAll(benchmark::State &AState)
 {
     TWrenpad &editor = SearchDocument();
     editor.Search().SetSearchText(QStringLiteral("needle"));
-    for (auto _ : AState)
+    for (auto _ : AState) {
+        // Without this the hits kept from the run before follow the unchanged text, and the search
+        // returns at once.
+        editor.Search().ClearItems();
         benchmark::DoNotOptimize(editor.SearchAll());
+    }
     AState.counters["hits"] = double(editor.Search().Items().size());
 }
 BENCHMARK(BM_ControlSearchAll)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -109,6 +113,9 @@ void BM_SearchAllRounds(benchmark::State &AState)
             bestEngine = std::min(
                 bestEngine, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             start = std::chrono::steady_clock::now();
+            // A whole search each round, as the first: the hits of the round before would follow
+            // the unchanged text.
+            editor.Search().ClearItems();
             benchmark::DoNotOptimize(editor.SearchAll());
             bestControl = std::min(
                 bestControl, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -146,8 +153,12 @@ void BM_ControlSearchAllC(benchmark::State &AState)
 {
     TWrenpad &editor = CommentDocument();
     editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, false);
-    for (auto _ : AState)
+    for (auto _ : AState) {
+        // Without this the hits kept from the run before follow the unchanged text, and the search
+        // returns at once.
+        editor.Search().ClearItems();
         benchmark::DoNotOptimize(editor.SearchAll());
+    }
     AState.counters["hits"] = double(editor.Search().Items().size());
 }
 BENCHMARK(BM_ControlSearchAllC)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -156,8 +167,12 @@ void BM_ControlSearchAllIgnoreComments(benchmark::State &AState)
 {
     TWrenpad &editor = CommentDocument();
     editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, true);
-    for (auto _ : AState)
+    for (auto _ : AState) {
+        // Without this the hits kept from the run before follow the unchanged text, and the search
+        // returns at once.
+        editor.Search().ClearItems();
         benchmark::DoNotOptimize(editor.SearchAll());
+    }
     AState.counters["hits"] = double(editor.Search().Items().size());
     editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, false);
 }

@@ -264,9 +264,31 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
     engine.SetPattern(ARequest.Pattern);
     engine.SetCaseSensitive(ARequest.CaseSensitive);
     engine.SetWholeWordsOnly(ARequest.WholeWordsOnly);
-    engine.SearchAll(*ARequest.Lines);
-    // The hits come in text order: one walk over the line records, as WrenpadOffsetToTextPosition
-    // walks, without a call per line.
+    // An engine that searches line by line gives each hit's line and character as it finds it;
+    // its kept offsets stay as SearchAll makes them.
+    std::vector<TWrenpadLineMatch> &lineMatches = FLineMatches;
+    if (engine.SearchAllInLines(*ARequest.Lines, lineMatches) &&
+        lineMatches.size() == std::size_t(engine.GetResultCount())) {
+        const bool filtered = (ARequest.InSelection && ARequest.IsInSearchBlock) || ARequest.IsInComment;
+        AItems.reserve(lineMatches.size());
+        for (const TWrenpadLineMatch &match : lineMatches) {
+            const TWrenpadSearchItem item{{match.Char, match.Line}, {match.Char + match.Length, match.Line}};
+            if (filtered) {
+                if (ARequest.InSelection && ARequest.IsInSearchBlock &&
+                    !ARequest.IsInSearchBlock(item.BeginTextPosition))
+                    continue;
+                if (ARequest.IsInComment && ARequest.IsInComment(item.BeginTextPosition))
+                    continue;
+            }
+            AItems.push_back(item);
+        }
+        // What a much larger search left is not kept for a small one.
+        if (lineMatches.capacity() > 2 * lineMatches.size() + 65536)
+            std::vector<TWrenpadLineMatch>().swap(lineMatches);
+        return;
+    }
+    // The offsets in the joined text, in text order: one walk over the line records, as
+    // WrenpadOffsetToTextPosition walks, without a call per line.
     TWrenpadLines &lines = *ARequest.Lines;
     const std::span<const TWrenpadStringRecord> records = std::as_const(lines).Items();
     const int lineCount = int(records.size());

@@ -310,6 +310,11 @@ class TWrenpadEngineSearchAll final : public IWrenpadSearchAll
 public:
     void SearchAll(const TWrenpadSearchAllRequest &ARequest,
                    std::vector<TWrenpadSearchItem> &AItems) override;
+
+private:
+    // The engine's matches by line; kept from one search to the next, whose hits are mostly as many,
+    // so that a search does not fill fresh memory for them each time.
+    std::vector<TWrenpadLineMatch> FLineMatches;
 };
 
 // The 1-based offset of a hit in the joined text (lines with their own line breaks) as a text

@@ -35,6 +35,13 @@ void TWrenpadSearchBase::Clear()
     std::vector<int>().swap(FResults);
 }
 
+bool TWrenpadSearchBase::SearchAllInLines(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> &AMatches)
+{
+    AMatches.clear();
+    SearchAll(ALines);
+    return false;
+}
+
 bool TWrenpadSearchBase::SearchLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
                                          std::vector<TWrenpadLineMatch> &AMatches)
 {

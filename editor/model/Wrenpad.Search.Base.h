@@ -50,6 +50,10 @@ public:
     virtual void SetPattern(const QString &AValue);
     // Searches the whole text of ALines, keeps every match and returns their count.
     virtual int SearchAll(TWrenpadLines &ALines) = 0;
+    // SearchAll, keeping the same matches; an engine that found them line by line also gives each
+    // kept match, in the same order, by its line and first character in AMatches (emptied first) and
+    // returns true. False, with AMatches empty, when it searched the joined text.
+    virtual bool SearchAllInLines(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> &AMatches);
     virtual void Clear();
 
     // Whether every match of the pattern as set lies inside one line and depends on that line's

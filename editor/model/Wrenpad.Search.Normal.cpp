@@ -456,30 +456,47 @@ void TWrenpadNormalSearch::SearchJoined(TWrenpadLines &ALines)
 
 int TWrenpadNormalSearch::SearchAll(TWrenpadLines &ALines)
 {
+    SearchWhole(ALines, nullptr);
+    return ResultCount();
+}
+
+bool TWrenpadNormalSearch::SearchAllInLines(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> &AMatches)
+{
+    AMatches.clear();
+    return SearchWhole(ALines, &AMatches);
+}
+
+bool TWrenpadNormalSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches)
+{
     FStatus.clear();
     Clear();
     if (FPattern.isEmpty()) {
         FStatus = QStringLiteral("Pattern is empty");
-        return 0;
+        return false;
     }
     InitShiftTable();
+    bool byLines = false;
     if (HasLineBreak(FPattern)) {
         // A match may span lines: search the joined text.
         SearchJoined(ALines);
     } else {
+        byLines = ALineMatches != nullptr;
+        const int length = FPatternLength;
         SearchLines(ALines.Items(), TWrenpadBreakLengths(ALines),
-                    [&](int, qsizetype ALineStart, qsizetype AStart) {
+                    [&](int ALine, qsizetype ALineStart, qsizetype AStart) {
                         const qsizetype offset = ALineStart + AStart;
                         if (offset >= std::numeric_limits<int>::max())
                             return false;
                         FResults.push_back(int(offset + 1));
+                        if (ALineMatches)
+                            ALineMatches->push_back({ALine, int(AStart) + 1, length});
                         ++FCount;
                         return true;
                     });
     }
     if (FLineBuffer.size() > 65536)
         std::vector<char16_t>().swap(FLineBuffer);
-    return ResultCount();
+    return byLines;
 }
 
 bool TWrenpadNormalSearch::MatchesStayInLines()

@@ -31,6 +31,7 @@ public:
     int GetLength(int AIndex) const override;
     void SetPattern(const QString &AValue) override;
     int SearchAll(TWrenpadLines &ALines) override;
+    bool SearchAllInLines(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> &AMatches) override;
     // A pattern without a line break stays in a line.
     bool MatchesStayInLines() override;
 
@@ -65,6 +66,9 @@ private:
     template <typename TAdd>
     void SearchLines(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreakLength,
                      TAdd &&AAdd);
+    // SearchAll; with ALineMatches, also each match by its line when the lines are searched one by
+    // one (true then).
+    bool SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches);
     // Searches the joined text, a piece at a time; for patterns with line breaks.
     void SearchJoined(TWrenpadLines &ALines);
 

@@ -63,22 +63,38 @@ void TWrenpadRegexSearch::Clear()
 
 int TWrenpadRegexSearch::SearchAll(TWrenpadLines &ALines)
 {
+    SearchWhole(ALines, nullptr);
+    return ResultCount();
+}
+
+bool TWrenpadRegexSearch::SearchAllInLines(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> &AMatches)
+{
+    AMatches.clear();
+    return SearchWhole(ALines, &AMatches);
+}
+
+bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches)
+{
     Clear();
     FStatus.clear();
+    bool byLines = false;
     try {
         if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
         if (FRegEx->CanMatchLineByLine()) {
+            byLines = ALineMatches != nullptr;
             SearchLineByLine(ALines.Items(), TWrenpadBreakLengths(ALines),
-                             [this](int, qsizetype ALineStart, int AIndex, int ALength) {
+                             [&](int ALine, qsizetype ALineStart, int AIndex, int ALength) {
                                  const qsizetype offset = ALineStart + AIndex;
                                  if (offset > std::numeric_limits<int>::max())
                                      return false;
                                  FResults.push_back(int(offset));
                                  FLengths.push_back(ALength);
+                                 if (ALineMatches)
+                                     ALineMatches->push_back({ALine, AIndex, ALength});
                                  return true;
                              });
-            return ResultCount();
+            return byLines;
         }
         // The joined text goes to the expression in pieces of whole lines, each with what is left
         // of the one before, so that no copy of a large document is made; matches are those of the
@@ -116,7 +132,7 @@ int TWrenpadRegexSearch::SearchAll(TWrenpadLines &ALines)
     } catch (const Exception &E) {
         FStatus = E.Message();
     }
-    return ResultCount();
+    return byLines;
 }
 
 void TWrenpadRegexSearch::SearchLineByLine(std::span<const TWrenpadStringRecord> AItems,

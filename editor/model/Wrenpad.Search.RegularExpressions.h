@@ -25,6 +25,7 @@ public:
     // An invalid expression or a match limit reached raises nothing: Status holds the message and
     // the matches found before stay.
     int SearchAll(TWrenpadLines &ALines) override;
+    bool SearchAllInLines(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> &AMatches) override;
     void Clear() override;
     // An expression that cannot match across a line break stays in a line.
     bool MatchesStayInLines() override;
@@ -40,6 +41,9 @@ protected:
 private:
     // (line index in the lines searched, 0-based start of that line in the joined text, 1-based
     // index of the match in the line, length); false stops the search.
+    // SearchAll; with ALineMatches, also each match by its line when the expression is matched line
+    // by line (true then).
+    bool SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches);
     using TLineMatchSink = std::function<bool(int ALine, qsizetype ALineStart, int AIndex, int ALength)>;
     // Matches each line of AItems on its own, for an expression that cannot match across a line
     // break.

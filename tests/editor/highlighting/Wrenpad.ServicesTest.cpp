@@ -6,6 +6,10 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.Normal.h"
 #include "editor/model/Wrenpad.Search.RegularExpressions.h"
+#include "editor/model/Wrenpad.Search.Wildcard.h"
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,103 @@ TEST(WrenpadEngineSearchAll, HitPositionsFollowEveryKindOfLineBreak)
                 << c.Text << " hit " << i;
         }
     }
+}
+
+// Engines that find their hits line by line hand over each hit's line with it; the positions must be
+// those the hit's offset names, the engine must keep the offsets a plain whole search keeps, and one
+// search-all object must serve searches of any size one after another.
+TEST(WrenpadEngineSearchAll, HitsTakenByLineMatchTheirOffsets)
+{
+    const QString text = QString::fromUtf16(u"Ab ab\r\n\r\nxab\nab\rAB-ab\n\nend ab\u00e9 AB\tab\r\nab");
+    struct TCase
+    {
+        const char *Name;
+        std::function<std::unique_ptr<TWrenpadSearchBase>()> Make;
+        const char *Pattern;
+        bool CaseSensitive;
+        bool WholeWords;
+        bool ByLines;
+    } cases[] = {
+        {"normal", [] { return std::make_unique<TWrenpadNormalSearch>(); }, "ab", true, false, true},
+        {"normal, any case", [] { return std::make_unique<TWrenpadNormalSearch>(); }, "ab", false, false,
+         true},
+        {"normal, whole words", [] { return std::make_unique<TWrenpadNormalSearch>(); }, "ab", false, true,
+         true},
+        {"normal, line break", [] { return std::make_unique<TWrenpadNormalSearch>(); }, "ab\r\n", true, false,
+         false},
+        {"extended, tab", [] { return std::make_unique<TWrenpadNormalSearch>(true); }, "b\\t", false, false,
+         true},
+        {"regex, line end", [] { return std::make_unique<TWrenpadRegexSearch>(); }, "ab$", false, false,
+         true},
+        {"regex, line start", [] { return std::make_unique<TWrenpadRegexSearch>(); }, "^\\w*", true, false,
+         true},
+        {"regex, across lines", [] { return std::make_unique<TWrenpadRegexSearch>(); }, "b\\s+a", true, false,
+         false},
+        {"wildcard", [] { return std::make_unique<TWrenpadWildcardSearch>(); }, "a?", false, false, true},
+    };
+    TWrenpadEngineSearchAll searchAll;
+    for (const bool withBreakAtEnd : {false, true})
+        for (const TCase &c : cases) {
+            TWrenpadLines lines;
+            lines.SetText(withBreakAtEnd ? text + QStringLiteral("\n") : text);
+            const QString joined = lines.GetText();
+            const std::unique_ptr<TWrenpadSearchBase> engine = c.Make();
+            const std::unique_ptr<TWrenpadSearchBase> plain = c.Make();
+            TWrenpadSearchAllRequest request;
+            request.Lines = &lines;
+            request.Engine = engine.get();
+            request.Pattern = QString::fromLatin1(c.Pattern);
+            request.CaseSensitive = c.CaseSensitive;
+            request.WholeWordsOnly = c.WholeWords;
+            std::vector<TWrenpadSearchItem> items;
+            searchAll.SearchAll(request, items);
+
+            plain->SetPattern(request.Pattern);
+            plain->SetCaseSensitive(c.CaseSensitive);
+            plain->SetWholeWordsOnly(c.WholeWords);
+            std::vector<TWrenpadLineMatch> byLine{{7, 7, 7}};
+            EXPECT_EQ(plain->SearchAllInLines(lines, byLine), c.ByLines) << c.Name;
+            if (!c.ByLines) {
+                EXPECT_TRUE(byLine.empty()) << c.Name;
+            }
+            const std::unique_ptr<TWrenpadSearchBase> whole = c.Make();
+            whole->SetPattern(request.Pattern);
+            whole->SetCaseSensitive(c.CaseSensitive);
+            whole->SetWholeWordsOnly(c.WholeWords);
+            const int count = whole->SearchAll(lines);
+            ASSERT_GT(count, 0) << c.Name;
+            ASSERT_EQ(engine->GetResultCount(), count) << c.Name;
+            ASSERT_EQ(int(items.size()), count) << c.Name;
+            if (c.ByLines) {
+                ASSERT_EQ(int(byLine.size()), count) << c.Name;
+            }
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(engine->GetResult(i), whole->GetResult(i)) << c.Name << " hit " << i;
+                EXPECT_EQ(engine->GetLength(i), whole->GetLength(i)) << c.Name << " hit " << i;
+                const qsizetype offset = whole->GetResult(i) - 1;
+                const TWrenpadTextPosition begin = CountedPosition(joined, offset);
+                const TWrenpadTextPosition end = CountedPosition(joined, offset + whole->GetLength(i));
+                EXPECT_EQ(items[std::size_t(i)].BeginTextPosition, begin) << c.Name << " hit " << i;
+                EXPECT_EQ(items[std::size_t(i)].EndTextPosition, end) << c.Name << " hit " << i;
+                if (c.ByLines) {
+                    EXPECT_EQ(byLine[std::size_t(i)],
+                              (TWrenpadLineMatch{begin.Line, begin.Char, whole->GetLength(i)}))
+                        << c.Name << " hit " << i;
+                }
+            }
+
+            // The comment test drops hits by their begin, on either path.
+            request.IsInComment = [](const TWrenpadTextPosition &APosition) {
+                return APosition.Line % 2 == 1;
+            };
+            std::vector<TWrenpadSearchItem> kept;
+            searchAll.SearchAll(request, kept);
+            std::vector<TWrenpadSearchItem> expected;
+            for (const TWrenpadSearchItem &item : items)
+                if (item.BeginTextPosition.Line % 2 == 0)
+                    expected.push_back(item);
+            EXPECT_EQ(kept, expected) << c.Name;
+        }
 }
 
 } // namespace
