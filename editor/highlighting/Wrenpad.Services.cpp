@@ -266,21 +266,24 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
     engine.SetWholeWordsOnly(ARequest.WholeWordsOnly);
     // An engine that searches line by line gives each hit's line and character as it finds it;
     // its kept offsets stay as SearchAll makes them.
+    // The search block and the comment filter drop hits by where they begin.
+    const bool filtered = (ARequest.InSelection && ARequest.IsInSearchBlock) || ARequest.IsInComment;
+    auto kept = [&](const TWrenpadSearchItem &AItem) {
+        if (!filtered)
+            return true;
+        if (ARequest.InSelection && ARequest.IsInSearchBlock &&
+            !ARequest.IsInSearchBlock(AItem.BeginTextPosition))
+            return false;
+        return !(ARequest.IsInComment && ARequest.IsInComment(AItem.BeginTextPosition));
+    };
     std::vector<TWrenpadLineMatch> &lineMatches = FLineMatches;
     if (engine.SearchAllInLines(*ARequest.Lines, lineMatches) &&
         lineMatches.size() == std::size_t(engine.GetResultCount())) {
-        const bool filtered = (ARequest.InSelection && ARequest.IsInSearchBlock) || ARequest.IsInComment;
         AItems.reserve(lineMatches.size());
         for (const TWrenpadLineMatch &match : lineMatches) {
             const TWrenpadSearchItem item{{match.Char, match.Line}, {match.Char + match.Length, match.Line}};
-            if (filtered) {
-                if (ARequest.InSelection && ARequest.IsInSearchBlock &&
-                    !ARequest.IsInSearchBlock(item.BeginTextPosition))
-                    continue;
-                if (ARequest.IsInComment && ARequest.IsInComment(item.BeginTextPosition))
-                    continue;
-            }
-            AItems.push_back(item);
+            if (kept(item))
+                AItems.push_back(item);
         }
         // What a much larger search left is not kept for a small one.
         if (lineMatches.capacity() > 2 * lineMatches.size() + 65536)
@@ -337,11 +340,7 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
             walkTo(end, endLine, endOffset, endNext);
             item.EndTextPosition = {end - endOffset + 1, endLine};
         }
-        if (ARequest.InSelection && ARequest.IsInSearchBlock &&
-            !ARequest.IsInSearchBlock(item.BeginTextPosition))
-            continue;
-        if (ARequest.IsInComment && ARequest.IsInComment(item.BeginTextPosition))
-            continue;
-        AItems.push_back(item);
+        if (kept(item))
+            AItems.push_back(item);
     }
 }
