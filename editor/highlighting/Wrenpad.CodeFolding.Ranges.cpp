@@ -336,9 +336,10 @@ void TWrenpadAllCodeFoldingRanges::DeleteWhere(
         if (keep)
             entry.Target->Append(range);
     }
-    // Ranges in no list of the tree (none are made that way) go with the dropped ones.
+    // A kept range of the tree is in a list again; the dropped ones, and ranges in no list of the
+    // tree (none are made that way) that ADrop takes, are freed.
     std::erase_if(FAllRanges, [this, &ADrop](TWrenpadCodeFoldingRange *ARange) {
-        if (!ADrop(*ARange))
+        if (ARange->FList || !ADrop(*ARange))
             return false;
         FreeRange(ARange);
         return true;
