@@ -4,7 +4,7 @@
 # formatter's default settings, beside `sqlformat -r -k upper` on the same files in the same run.
 # Goals: at least 20 times faster than sqlformat; doubling an input at most 2.3 times the time; the
 # formatting of the INSERT script takes at most 20 times its size in memory at its peak.
-# Our times are the best of three rounds, base and double size in turn. sqlformat takes minutes per
+# Our times are the best of five rounds, base and double size in turn. sqlformat takes minutes per
 # file, so it runs once, on the base-size files only, and is stopped after SQLFORMAT_TIMEOUT seconds
 # (default 300).
 # Usage: bench/sql_formatter.sh <bench build folder>
@@ -24,11 +24,11 @@ field() { sed -E "s/.*[ ^]$1=([^ ]+).*/\1/" <<<" $2"; }
 # Peak memory (MiB, of the formatting alone) from a --measure line.
 peak() { awk -v p="$(field peak_kib "$1")" -v b="$(field baseline_kib "$1")" 'BEGIN { printf "%.1f", (p - b) / 1024 }'; }
 
-# Our formatter on a file and on its double: the best times of three rounds that alternate the two
+# Our formatter on a file and on its double: the best times of five rounds that alternate the two
 # (so that a change of load falls on both), and the peak memory of each.
 ours() {
   local t1=() t2=() l1="" l2=""
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     l1=$("$bin" --measure "$1")
     t1+=("$(field seconds "$l1")")
     l2=$("$bin" --measure "$2")
