@@ -290,7 +290,9 @@ TEST(FindInFilesTest, BadInputIsSearchedOrReportedAndTheRunEnds)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    WriteFile(root + QStringLiteral("/a/binary.txt"), QByteArray("\x00\x01\x02foo\x00\xff\xfe\x00x", 12));
+    WriteFile(root + QStringLiteral("/a/binary.txt"), QByteArray("\x00\x01\x02"
+                                                                 "foo\x00\xff\xfe\x00x",
+                                                                 11));
     WriteFile(root + QStringLiteral("/a/latin1.txt"), "caf\xe9 foo\n");
     WriteFile(root + QStringLiteral("/a/long.txt"), QByteArray(10 << 20, 'x') + "foo");
     WriteFile(root + QStringLiteral("/c/closed/hidden.txt"), "foo\n");
