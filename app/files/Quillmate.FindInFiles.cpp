@@ -24,6 +24,15 @@
 #include <cstring>
 #include <functional>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // How far the workers may run ahead of the delivery: in files, enough to keep every thread busy
@@ -31,6 +40,8 @@ namespace {
 // that the waiting results stay small when the tree fills more slowly than the files are searched.
 constexpr int LeadFiles = 4096;
 constexpr qsizetype LeadHits = 100000;
+// The most files a thread takes at once.
+constexpr int FindInFilesTakeAtMost = 16;
 // One delivery hands over results for at most this long before it lets the window breathe.
 constexpr qint64 DeliverySliceMs = 15;
 // How long the delivery waits before it looks for results again when none were waiting.
@@ -122,6 +133,57 @@ char FindInFilesAsciiLower(char C)
     return C >= 'A' && C <= 'Z' ? char(C + ('a' - 'A')) : C;
 }
 
+// Whether the ASize bytes at AText hold ANeedle, with ASCII letters of the text in either case when
+// AIgnoreCase (the needle is then lower case).
+bool FindInFilesScalarContains(const char *AText, std::size_t ASize, const QByteArray &ANeedle,
+                               bool AIgnoreCase)
+{
+    if (!AIgnoreCase)
+        return memmem(AText, ASize, ANeedle.data(), std::size_t(ANeedle.size())) != nullptr;
+    const std::boyer_moore_horspool_searcher searcher(
+        ANeedle.begin(), ANeedle.end(), [](char C) { return std::hash<char>()(FindInFilesAsciiLower(C)); },
+        [](char A, char B) { return FindInFilesAsciiLower(A) == FindInFilesAsciiLower(B); });
+    return std::search(AText, AText + ASize, searcher) != AText + ASize;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QUILLMATE_FIND_IN_FILES_AVX2 1
+
+// The same with AVX2: 32 places at a time are checked for the needle's first and last byte together
+// (a letter's byte with its case bit set when case is ignored), and only the places with both are
+// compared whole. What is left at the end, shorter than a block, goes to the scalar search.
+__attribute__((target("avx2"))) bool FindInFilesAvx2Contains(const char *AText, std::size_t ASize,
+                                                             const QByteArray &ANeedle, bool AIgnoreCase)
+{
+    const std::size_t length = std::size_t(ANeedle.size());
+    if (length > ASize)
+        return false;
+    const auto caseBit = [&](char C) { return char(AIgnoreCase && C >= 'a' && C <= 'z' ? 0x20 : 0); };
+    const char first = ANeedle[0], last = ANeedle[qsizetype(length - 1)];
+    const __m256i firstByte = _mm256_set1_epi8(first), lastByte = _mm256_set1_epi8(last);
+    const __m256i firstBit = _mm256_set1_epi8(caseBit(first)), lastBit = _mm256_set1_epi8(caseBit(last));
+    const auto sameRest = [&](const char *AAt) {
+        if (!AIgnoreCase)
+            return std::memcmp(AAt + 1, ANeedle.data() + 1, length - 1) == 0;
+        for (std::size_t k = 1; k < length; ++k)
+            if (FindInFilesAsciiLower(AAt[k]) != ANeedle[qsizetype(k)])
+                return false;
+        return true;
+    };
+    std::size_t at = 0;
+    for (; at + length - 1 + 32 <= ASize; at += 32) {
+        const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AText + at));
+        const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AText + at + length - 1));
+        const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(heads, firstBit), firstByte),
+                                              _mm256_cmpeq_epi8(_mm256_or_si256(tails, lastBit), lastByte));
+        for (unsigned bits = unsigned(_mm256_movemask_epi8(both)); bits != 0; bits &= bits - 1)
+            if (sameRest(AText + at + unsigned(__builtin_ctz(bits))))
+                return true;
+    }
+    return FindInFilesScalarContains(AText + at, ASize - at, ANeedle, AIgnoreCase);
+}
+#endif
+
 // Whether ABytes can hold a hit: false only when they are in an encoding where every ASCII
 // character is its own byte (anything but UTF-16, which a load takes from its mark) and lack the
 // needle. The needle is lower case when case is ignored.
@@ -129,13 +191,15 @@ bool FindInFilesMayHold(QByteArrayView ABytes, const QByteArray &ANeedle, bool A
 {
     if (ANeedle.isEmpty() || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF"))
         return true;
-    if (!AIgnoreCase)
-        return memmem(ABytes.data(), std::size_t(ABytes.size()), ANeedle.data(),
-                      std::size_t(ANeedle.size())) != nullptr;
-    const std::boyer_moore_horspool_searcher searcher(
-        ANeedle.begin(), ANeedle.end(), [](char C) { return std::hash<char>()(FindInFilesAsciiLower(C)); },
-        [](char A, char B) { return FindInFilesAsciiLower(A) == FindInFilesAsciiLower(B); });
-    return std::search(ABytes.begin(), ABytes.end(), searcher) != ABytes.end();
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (avx2)
+        return FindInFilesAvx2Contains(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase);
+#endif
+    return FindInFilesScalarContains(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase);
 }
 
 // The literal text that begins every match of an expression, read conservatively: after leading
@@ -168,8 +232,192 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
     return literal;
 }
 
+// One piece of the file-type list, made ready for the names of a folder listing: a mask "*" followed by
+// plain ASCII text is a suffix, checked on the bytes of a plain ASCII name; everything else goes to
+// MatchesFileMask.
+struct TFindInFilesMask
+{
+    QString Mask;
+    bool IsSuffix = false;
+    QByteArray Suffix;
+};
+
+std::vector<TFindInFilesMask> FindInFilesMasks(const QString &AFileType)
+{
+    std::vector<TFindInFilesMask> masks;
+    if (AFileType.isEmpty())
+        return masks;
+    for (const QString &mask : AFileType.split(QLatin1Char(';'))) {
+        TFindInFilesMask ready;
+        ready.Mask = mask;
+        const QString rest = mask.mid(1);
+        ready.IsSuffix =
+            mask.startsWith(QLatin1Char('*')) && std::all_of(rest.begin(), rest.end(), [](QChar C) {
+                return C.unicode() >= 0x20 && C.unicode() < 0x7F && !QStringLiteral("*?[]\\").contains(C);
+            });
+        if (ready.IsSuffix)
+            ready.Suffix = rest.toLatin1();
+        masks.push_back(std::move(ready));
+    }
+    return masks;
+}
+
+bool FindInFilesAsciiLetter(char C)
+{
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+// Whether the entry named AName (ABytes as the folder lists it) matches a mask of AMasks, as
+// MatchesFileMask tells; every name matches an empty list.
+bool FindInFilesMatchesMasks(const std::vector<TFindInFilesMask> &AMasks, const char *ABytes,
+                             std::size_t ASize, const QString &AName)
+{
+    if (AMasks.empty())
+        return true;
+    const bool ascii =
+        std::all_of(ABytes, ABytes + ASize, [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    return std::any_of(AMasks.begin(), AMasks.end(), [&](const TFindInFilesMask &AMask) {
+        if (!ascii || !AMask.IsSuffix)
+            return MatchesFileMask(AName, AMask.Mask);
+        const std::size_t length = std::size_t(AMask.Suffix.size());
+        if (ASize < length)
+            return false;
+        bool caseOnly = false;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char a = ABytes[ASize - length + i], b = AMask.Suffix[qsizetype(i)];
+            if (a == b)
+                continue;
+            if (!FindInFilesAsciiLetter(a) || (a ^ b) != 0x20)
+                return false;
+            caseOnly = true;
+        }
+        // Letters that differ in case alone are left to the locale's rules.
+        return !caseOnly || MatchesFileMask(AName, AMask.Mask);
+    });
+}
+
+// Lists the files of AFolder (and of its subfolders, entered at once after their entries when
+// ARecursive) whose names match AMasks, in the order and with the rules of FindFilesRecursive:
+// entries in the file system's order, links to folders never entered nor listed, a folder that
+// cannot be read adding nothing. AAdd takes each file's path; AStop ends the walk.
+void FindInFilesWalk(const QByteArray &AFolder, const std::vector<TFindInFilesMask> &AMasks, bool ARecursive,
+                     const std::function<void(QString &&)> &AAdd, const std::atomic<bool> &AStop)
+{
+    DIR *listing = opendir(AFolder.constData());
+    if (!listing)
+        return;
+    const QString folder = QString::fromUtf8(AFolder);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QByteArray bytePrefix = AFolder.endsWith('/') ? AFolder : AFolder + '/';
+    while (!AStop.load()) {
+        errno = 0;
+        const dirent *entry = readdir(listing);
+        if (!entry)
+            break;
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        bool isLink = entry->d_type == DT_LNK;
+        if (entry->d_type == DT_UNKNOWN || isLink) {
+            const QByteArray path = bytePrefix + name;
+            struct stat status;
+            if (entry->d_type == DT_UNKNOWN && lstat(path.constData(), &status) == 0) {
+                isLink = S_ISLNK(status.st_mode);
+                isDirectory = S_ISDIR(status.st_mode);
+            }
+            if (isLink)
+                isDirectory = stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (isDirectory) {
+            if (ARecursive && !isLink)
+                FindInFilesWalk(bytePrefix + name, AMasks, ARecursive, AAdd, AStop);
+            continue;
+        }
+        const std::size_t size = std::strlen(name);
+        const QString text = QString::fromUtf8(name, qsizetype(size));
+        if (FindInFilesMatchesMasks(AMasks, name, size, text))
+            AAdd(QString(prefix + text));
+    }
+    closedir(listing);
+}
+
 // Files up to this size are read whole; larger ones are mapped.
 constexpr qint64 FindInFilesMapFrom = 64 << 20;
+// Files up to this size are read into a buffer that the thread keeps from file to file.
+constexpr qint64 FindInFilesBufferUpTo = 1 << 20;
+
+// The bytes of a file being searched, and the file that keeps them mapped when it is large.
+struct TFindInFilesBytes
+{
+    QByteArray Bytes;
+    std::unique_ptr<QFile> Mapped;
+};
+
+// The bytes of a file: read whole into ABuffer when the file is small, into bytes of their own when
+// not, mapped when it is large. Raises an exception when the file cannot be opened or read.
+TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer)
+{
+    TFindInFilesBytes result;
+    int descriptor = ::open(QFile::encodeName(AFilename).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw std::runtime_error("cannot open");
+    struct TCloser
+    {
+        int &Descriptor;
+        ~TCloser()
+        {
+            if (Descriptor >= 0)
+                ::close(Descriptor);
+        }
+    } closer{descriptor};
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))
+        throw std::runtime_error("cannot open");
+    if (S_ISREG(status.st_mode) && status.st_size >= FindInFilesMapFrom) {
+        ::close(descriptor);
+        descriptor = -1;
+        result.Mapped = std::make_unique<QFile>(AFilename);
+        QFile &file = *result.Mapped;
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot open");
+        const qint64 size = file.size();
+        if (uchar *mapped = file.map(0, size))
+            result.Bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
+        else
+            result.Bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error("cannot read");
+        return result;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size > FindInFilesBufferUpTo) {
+        QFile file;
+        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            throw std::runtime_error("cannot open");
+        result.Bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error("cannot read");
+        return result;
+    }
+    // Read to the end, however the size changes meanwhile; the room of the buffer is kept.
+    qsizetype filled = 0;
+    ABuffer.resize(std::max<qsizetype>(qsizetype(status.st_size) + 1, 4096));
+    for (;;) {
+        if (filled == ABuffer.size())
+            ABuffer.resize(ABuffer.size() * 2);
+        const ssize_t read =
+            ::read(descriptor, ABuffer.data() + filled, std::size_t(ABuffer.size() - filled));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw std::runtime_error("cannot read");
+        if (read == 0)
+            break;
+        filled += read;
+    }
+    result.Bytes = QByteArray::fromRawData(ABuffer.constData(), filled);
+    return result;
+}
 
 } // namespace
 
@@ -269,7 +517,7 @@ void TFindInFilesThread::Drive()
         FList = FFiles;
     } else {
         // The files of each folder in the order GetFiles lists them, handed on in small batches.
-        const QStringList masks = FFileType.isEmpty() ? QStringList() : FFileType.split(QLatin1Char(';'));
+        const std::vector<TFindInFilesMask> masks = FindInFilesMasks(FFileType);
         QStringList batch;
         const auto flush = [&] {
             if (batch.isEmpty())
@@ -281,32 +529,18 @@ void TFindInFilesThread::Drive()
             batch.clear();
             FWake.notify_all();
         };
+        const std::function<void(QString &&)> add = [&](QString &&AFilename) {
+            batch.append(std::move(AFilename));
+            if (batch.size() >= 64)
+                flush();
+        };
         // An empty piece of the folder list names no folder: it is searched for nothing.
         for (const QString &folder : FDirectories.split(QLatin1Char(';'))) {
             if (FStop.load())
                 break;
             if (folder.trimmed().isEmpty())
                 continue;
-            FindFilesRecursive(
-                folder, QStringLiteral("*"),
-                [&](const QString &AFolder, const TDirectoryEntry &AEntry) {
-                    if (FStop.load())
-                        return false;
-                    if (AEntry.IsDirectory)
-                        return true;
-                    if (!masks.isEmpty() &&
-                        std::none_of(masks.begin(), masks.end(), [&](const QString &AMask) {
-                            return MatchesFileMask(AEntry.Name, AMask);
-                        }))
-                        return true;
-                    batch.append(AFolder.endsWith(QLatin1Char('/'))
-                                     ? AFolder + AEntry.Name
-                                     : AFolder + QLatin1Char('/') + AEntry.Name);
-                    if (batch.size() >= 64)
-                        flush();
-                    return true;
-                },
-                FIncludeSubdirectories);
+            FindInFilesWalk(folder.toUtf8(), masks, FIncludeSubdirectories, add, FStop);
         }
         flush();
     }
@@ -326,9 +560,9 @@ void TFindInFilesThread::Drive()
 void TFindInFilesThread::Work()
 {
     TThreadState state;
+    std::vector<std::pair<int, QString>> taken;
+    std::vector<std::pair<int, TFileResult>> results;
     for (;;) {
-        int index;
-        QString filename;
         {
             std::unique_lock lock(FLock);
             // The file next in line for the delivery is always taken: nothing waits before it.
@@ -342,14 +576,27 @@ void TFindInFilesThread::Work()
             });
             if (FStop.load() || FNextToTake >= FList.size())
                 return;
-            index = FNextToTake++;
-            filename = FList[index];
+            // A few files at a time while many are waiting, so that the threads seldom meet at the
+            // lock; one at a time towards the end, so that none is left with a long tail.
+            const int waiting = int(FList.size()) - FNextToTake;
+            const int room = FWaitingHits < LeadHits ? FNextToDeliver + LeadFiles - FNextToTake : 1;
+            const int share = std::clamp(waiting / (4 * FThreadCount), 1, FindInFilesTakeAtMost);
+            taken.clear();
+            for (int i = std::max(1, std::min(share, room)); i > 0; --i) {
+                taken.emplace_back(FNextToTake, FList[FNextToTake]);
+                ++FNextToTake;
+            }
         }
-        TFileResult result = SearchFile(filename, state);
+        results.clear();
+        for (const auto &[index, filename] : taken)
+            if (!FStop.load())
+                results.emplace_back(index, SearchFile(filename, state));
         {
             std::lock_guard lock(FLock);
-            FWaitingHits += qsizetype(result.Hits.size());
-            FReady.emplace(index, std::move(result));
+            for (auto &[index, result] : results) {
+                FWaitingHits += qsizetype(result.Hits.size());
+                FReady.emplace(index, std::move(result));
+            }
         }
     }
 }
@@ -396,21 +643,10 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
         if (OnLoadFile)
             OnLoadFile(lines, AFilename);
         else {
-            QFile file(AFilename);
-            if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error("cannot open");
-            QByteArray bytes;
-            const qint64 size = file.size();
-            if (size >= FindInFilesMapFrom)
-                if (uchar *mapped = file.map(0, size))
-                    bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
-            if (bytes.isNull())
-                bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                throw std::runtime_error("cannot read");
-            if (!FindInFilesMayHold(bytes, FQuickCheck, FQuickCheckIgnoreCase))
+            TFindInFilesBytes read = FindInFilesRead(AFilename, AState.Buffer);
+            if (!FindInFilesMayHold(read.Bytes, FQuickCheck, FQuickCheckIgnoreCase))
                 return result;
-            QBuffer buffer(&bytes);
+            QBuffer buffer(&read.Bytes);
             buffer.open(QIODevice::ReadOnly);
             try {
                 lines.LoadFromStream(&buffer);

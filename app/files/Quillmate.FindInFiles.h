@@ -90,6 +90,8 @@ private:
     {
         std::unique_ptr<TWrenpadSearchBase> Engine;
         THighlighters Highlighters;
+        // The bytes of the file being searched, when it is small.
+        QByteArray Buffer;
     };
 
     void Drive();

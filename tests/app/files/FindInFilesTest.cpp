@@ -1,5 +1,6 @@
 #include "app/files/Quillmate.FindInFiles.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "platform/Encoding.h"
 #include "tests/support/TestSupport.h"
@@ -289,7 +290,9 @@ TEST(FindInFilesTest, BadInputIsSearchedOrReportedAndTheRunEnds)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    WriteFile(root + QStringLiteral("/a/binary.txt"), QByteArray("\x00\x01\x02foo\x00\xff\xfe\x00x", 12));
+    WriteFile(root + QStringLiteral("/a/binary.txt"), QByteArray("\x00\x01\x02"
+                                                                 "foo\x00\xff\xfe\x00x",
+                                                                 11));
     WriteFile(root + QStringLiteral("/a/latin1.txt"), "caf\xe9 foo\n");
     WriteFile(root + QStringLiteral("/a/long.txt"), QByteArray(10 << 20, 'x') + "foo");
     WriteFile(root + QStringLiteral("/c/closed/hidden.txt"), "foo\n");
@@ -423,6 +426,101 @@ TEST(FindInFilesTest, FilesPassedOverOnTheirBytesHoldNoHits)
         EXPECT_EQ(run(false), full) << c.Pattern.toStdString() << " in " << c.Bytes.toHex().data();
         EXPECT_EQ(full, expected) << c.Pattern.toStdString() << " in " << c.Bytes.toHex().data();
     }
+}
+
+// The text of a file is passed over block by block; a match anywhere, across a block's end or in
+// the short rest at the end of the file, must be kept, and a near miss must not be taken for one.
+TEST(FindInFilesTest, FilesPassedOverOnTheirBytesKeepEveryPlaceOfAHit)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        QByteArray Needle;
+        QString Pattern;
+        bool CaseSensitive;
+        QByteArray Miss; // the needle with its last byte changed
+    };
+    const Case cases[] = {
+        {"foo", QStringLiteral("foo"), true, "fox"},
+        {"FoO", QStringLiteral("foo"), false, "FoX"},
+        {"x", QStringLiteral("x"), true, "y"},
+        {"X", QStringLiteral("x"), false, "Y"},
+        // Bytes next to the letters, where a case bit set at random would match.
+        {"@[`{", QStringLiteral("@[`{"), false, "@[`["},
+        {"a long needle of some forty bytes, 0123", QStringLiteral("A LONG NEEDLE of some forty bytes, 0123"),
+         false, "a long needle of some forty bytes, 012x"},
+    };
+    QStringList files;
+    QStringList expected;
+    for (const Case &c : cases) {
+        for (const int size : {int(c.Needle.size()), 31, 32, 33, 63, 64, 65, 100}) {
+            if (size < c.Needle.size())
+                continue;
+            for (int at = 0; at + c.Needle.size() <= size; ++at) {
+                QByteArray text(size, '.');
+                text.replace(at, c.Needle.size(), c.Needle);
+                // A near miss before the hit, where there is room for one.
+                if (at >= c.Miss.size() + 1)
+                    text.replace(0, c.Miss.size(), c.Miss);
+                const QString name = dir.path() + QStringLiteral("/f%1.txt").arg(files.size());
+                WriteFile(name, text);
+                files.append(name);
+                expected.append(name + QStringLiteral(":1:%1").arg(at + 1));
+            }
+            QByteArray missed(size, '.');
+            missed.replace(size - c.Miss.size(), c.Miss.size(), c.Miss);
+            const QString name = dir.path() + QStringLiteral("/f%1.txt").arg(files.size());
+            WriteFile(name, missed);
+            files.append(name);
+        }
+        const auto owned =
+            std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+        owned->SetSearch(c.Pattern, TWrenpadSearchEngine::seNormal, c.CaseSensitive, false);
+        const TRun run = RunToEnd(*owned);
+        EXPECT_EQ(run.Hits, expected) << c.Needle.toStdString();
+        files.clear();
+        expected.clear();
+    }
+}
+
+// The files a run lists are those GetFiles lists, in its order, whatever the masks and the kinds of
+// entry: names in other cases, bracketed sets, an empty piece of the mask list, names outside ASCII,
+// folders whose names match, links to files, to folders and to nothing.
+TEST(FindInFilesTest, ListsTheFilesOfGetFilesInItsOrder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const char *const names[] = {
+        "a.txt",       "B.TXT",     "c.Txt",     "d.txt.bak",       "e.c",          "f.H",
+        ".hidden.txt", "txt",       "g.tx",      "caf\xC3\xA9.txt", "\xC3\x9C.TXT", "s/h.txt",
+        "s/i.c",       "s/t/j.txt", "s/t/k.TxT", "s/dir.txt/l.txt", "u/m.txt",      "u/n.cpp",
+        "readme",      "s/README"};
+    for (const char *name : names)
+        WriteFile(root + QLatin1Char('/') + QString::fromUtf8(name), "x\n");
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/a.txt"), root + QStringLiteral("/s/link.txt")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/u"), root + QStringLiteral("/s/folder.txt")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/gone"), root + QStringLiteral("/s/broken.txt")));
+    const QString masks[] = {
+        QStringLiteral("*.txt"),       QStringLiteral("*.TXT"), QStringLiteral("*.txt;*.c;"),
+        QStringLiteral("*.[ch]"),      QStringLiteral("*"),     QString(),
+        QStringLiteral("readme;*.tx"), QStringLiteral("*.t?t"), QStringLiteral("*[.txt")};
+    for (const QString &mask : masks)
+        for (const bool recursive : {true, false}) {
+            const QString folders = root + QStringLiteral(";;") + root + QStringLiteral("/s/");
+            QStringList expected;
+            for (const QString &folder : folders.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                expected += GetFiles(folder, mask, recursive);
+            const auto owned =
+                std::make_unique<TFindInFilesThread>(mask, folders, recursive, false, nullptr, false);
+            owned->SetSearch(QStringLiteral("x"), TWrenpadSearchEngine::seNormal, true, false);
+            const TRun run = RunToEnd(*owned);
+            QStringList listed;
+            for (const QString &hit : run.Hits)
+                listed.append(hit.startsWith(QStringLiteral("message:File "))
+                                  ? hit.mid(13).chopped(QStringLiteral(" access error.").size())
+                                  : hit.chopped(4));
+            EXPECT_EQ(listed, expected) << mask.toStdString() << (recursive ? " recursive" : "");
+        }
 }
 
 TEST(FindInFilesTest, WalksDoNotFollowFolderLinks)
