@@ -24,7 +24,6 @@
 #include <cstring>
 #include <functional>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,116 +231,6 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
     return literal;
 }
 
-// One piece of the file-type list, made ready for the names of a folder listing: a mask "*" followed by
-// plain ASCII text is a suffix, checked on the bytes of a plain ASCII name; everything else goes to
-// MatchesFileMask.
-struct TFindInFilesMask
-{
-    QString Mask;
-    bool IsSuffix = false;
-    QByteArray Suffix;
-};
-
-std::vector<TFindInFilesMask> FindInFilesMasks(const QString &AFileType)
-{
-    std::vector<TFindInFilesMask> masks;
-    if (AFileType.isEmpty())
-        return masks;
-    for (const QString &mask : AFileType.split(QLatin1Char(';'))) {
-        TFindInFilesMask ready;
-        ready.Mask = mask;
-        const QString rest = mask.mid(1);
-        ready.IsSuffix =
-            mask.startsWith(QLatin1Char('*')) && std::all_of(rest.begin(), rest.end(), [](QChar C) {
-                return C.unicode() >= 0x20 && C.unicode() < 0x7F && !QStringLiteral("*?[]\\").contains(C);
-            });
-        if (ready.IsSuffix)
-            ready.Suffix = rest.toLatin1();
-        masks.push_back(std::move(ready));
-    }
-    return masks;
-}
-
-bool FindInFilesAsciiLetter(char C)
-{
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
-
-// Whether the entry named AName (ABytes as the folder lists it) matches a mask of AMasks, as
-// MatchesFileMask tells; every name matches an empty list.
-bool FindInFilesMatchesMasks(const std::vector<TFindInFilesMask> &AMasks, const char *ABytes,
-                             std::size_t ASize, const QString &AName)
-{
-    if (AMasks.empty())
-        return true;
-    const bool ascii =
-        std::all_of(ABytes, ABytes + ASize, [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-    return std::any_of(AMasks.begin(), AMasks.end(), [&](const TFindInFilesMask &AMask) {
-        if (!ascii || !AMask.IsSuffix)
-            return MatchesFileMask(AName, AMask.Mask);
-        const std::size_t length = std::size_t(AMask.Suffix.size());
-        if (ASize < length)
-            return false;
-        bool caseOnly = false;
-        for (std::size_t i = 0; i < length; ++i) {
-            const char a = ABytes[ASize - length + i], b = AMask.Suffix[qsizetype(i)];
-            if (a == b)
-                continue;
-            if (!FindInFilesAsciiLetter(a) || (a ^ b) != 0x20)
-                return false;
-            caseOnly = true;
-        }
-        // Letters that differ in case alone are left to the locale's rules.
-        return !caseOnly || MatchesFileMask(AName, AMask.Mask);
-    });
-}
-
-// Lists the files of AFolder (and of its subfolders, entered at once after their entries when
-// ARecursive) whose names match AMasks, in the order and with the rules of FindFilesRecursive:
-// entries in the file system's order, links to folders never entered nor listed, a folder that
-// cannot be read adding nothing. AAdd takes each file's path; AStop ends the walk.
-void FindInFilesWalk(const QByteArray &AFolder, const std::vector<TFindInFilesMask> &AMasks, bool ARecursive,
-                     const std::function<void(QString &&)> &AAdd, const std::atomic<bool> &AStop)
-{
-    DIR *listing = opendir(AFolder.constData());
-    if (!listing)
-        return;
-    const QString folder = QString::fromUtf8(AFolder);
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const QByteArray bytePrefix = AFolder.endsWith('/') ? AFolder : AFolder + '/';
-    while (!AStop.load()) {
-        errno = 0;
-        const dirent *entry = readdir(listing);
-        if (!entry)
-            break;
-        const char *name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        bool isDirectory = entry->d_type == DT_DIR;
-        bool isLink = entry->d_type == DT_LNK;
-        if (entry->d_type == DT_UNKNOWN || isLink) {
-            const QByteArray path = bytePrefix + name;
-            struct stat status;
-            if (entry->d_type == DT_UNKNOWN && lstat(path.constData(), &status) == 0) {
-                isLink = S_ISLNK(status.st_mode);
-                isDirectory = S_ISDIR(status.st_mode);
-            }
-            if (isLink)
-                isDirectory = stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-        }
-        if (isDirectory) {
-            if (ARecursive && !isLink)
-                FindInFilesWalk(bytePrefix + name, AMasks, ARecursive, AAdd, AStop);
-            continue;
-        }
-        const std::size_t size = std::strlen(name);
-        const QString text = QString::fromUtf8(name, qsizetype(size));
-        if (FindInFilesMatchesMasks(AMasks, name, size, text))
-            AAdd(QString(prefix + text));
-    }
-    closedir(listing);
-}
-
 // Files up to this size are read whole; larger ones are mapped.
 constexpr qint64 FindInFilesMapFrom = 64 << 20;
 // Files up to this size are read into a buffer that the thread keeps from file to file.
@@ -517,7 +406,6 @@ void TFindInFilesThread::Drive()
         FList = FFiles;
     } else {
         // The files of each folder in the order GetFiles lists them, handed on in small batches.
-        const std::vector<TFindInFilesMask> masks = FindInFilesMasks(FFileType);
         QStringList batch;
         const auto flush = [&] {
             if (batch.isEmpty())
@@ -540,7 +428,7 @@ void TFindInFilesThread::Drive()
                 break;
             if (folder.trimmed().isEmpty())
                 continue;
-            FindInFilesWalk(folder.toUtf8(), masks, FIncludeSubdirectories, add, FStop);
+            ForEachFile(folder, FFileType, FIncludeSubdirectories, add, &FStop);
         }
         flush();
     }

@@ -1,7 +1,13 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 
-#include <fnmatch.h>
+#include <QFile>
 
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -26,8 +32,7 @@ void WalkFolder(const fs::path &AFolder, const QString &AMask, const TFileVisito
         return;
     const QString folder = QString::fromStdString(AFolder.string());
     const bool all = AMask == QLatin1String("*.*");
-    for (const fs::directory_iterator end; it != end; it.increment(error))
-    {
+    for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error)
             return;
         TDirectoryEntry entry;
@@ -43,9 +48,120 @@ void WalkFolder(const fs::path &AFolder, const QString &AMask, const TFileVisito
     }
 }
 
+// One piece of the file-type list, made ready for the names of a folder listing: a mask "*" followed by
+// plain ASCII text is a suffix, checked on the bytes of a plain ASCII name; everything else goes to
+// MatchesFileMask.
+struct TFileMaskPiece
+{
+    QString Mask;
+    bool IsSuffix = false;
+    QByteArray Suffix;
+};
+
+std::vector<TFileMaskPiece> FileMaskPieces(const QString &AFileType)
+{
+    std::vector<TFileMaskPiece> masks;
+    if (AFileType.isEmpty())
+        return masks;
+    for (const QString &mask : AFileType.split(QLatin1Char(';'))) {
+        TFileMaskPiece ready;
+        ready.Mask = mask;
+        const QString rest = mask.mid(1);
+        ready.IsSuffix =
+            mask.startsWith(QLatin1Char('*')) && std::all_of(rest.begin(), rest.end(), [](QChar C) {
+                return C.unicode() >= 0x20 && C.unicode() < 0x7F && !QStringLiteral("*?[]\\").contains(C);
+            });
+        if (ready.IsSuffix)
+            ready.Suffix = rest.toLatin1();
+        masks.push_back(std::move(ready));
+    }
+    return masks;
+}
+
+bool FileMaskAsciiLetter(char C)
+{
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+// Whether the entry named AName (ABytes as the folder lists it) matches a mask of AMasks, as
+// MatchesFileMask tells; every name matches an empty list.
+bool MatchesFileMaskPieces(const std::vector<TFileMaskPiece> &AMasks, const char *ABytes, std::size_t ASize,
+                           const QString &AName)
+{
+    if (AMasks.empty())
+        return true;
+    const bool ascii =
+        std::all_of(ABytes, ABytes + ASize, [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    return std::any_of(AMasks.begin(), AMasks.end(), [&](const TFileMaskPiece &AMask) {
+        if (!ascii || !AMask.IsSuffix)
+            return MatchesFileMask(AName, AMask.Mask);
+        const std::size_t length = std::size_t(AMask.Suffix.size());
+        if (ASize < length)
+            return false;
+        bool caseOnly = false;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char a = ABytes[ASize - length + i], b = AMask.Suffix[qsizetype(i)];
+            if (a == b)
+                continue;
+            if (!FileMaskAsciiLetter(a) || (a ^ b) != 0x20)
+                return false;
+            caseOnly = true;
+        }
+        // Letters that differ in case alone are left to the locale's rules.
+        return !caseOnly || MatchesFileMask(AName, AMask.Mask);
+    });
+}
+
+// Lists the files of AFolder (and of its subfolders, entered at once after their entries when
+// ARecursive) whose names match AMasks, in the order and with the rules of FindFilesRecursive:
+// entries in the file system's order, links to folders never entered nor listed, a folder that
+// cannot be read adding nothing. AAdd takes each file's path; AStop ends the walk.
+void WalkFolderListing(const QByteArray &AFolder, const std::vector<TFileMaskPiece> &AMasks, bool ARecursive,
+                       const std::function<void(QString &&)> &AAdd, const std::atomic<bool> *AStop)
+{
+    DIR *listing = opendir(AFolder.constData());
+    if (!listing)
+        return;
+    const QString folder = QString::fromUtf8(AFolder);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QByteArray bytePrefix = AFolder.endsWith('/') ? AFolder : AFolder + '/';
+    while (!AStop || !AStop->load()) {
+        errno = 0;
+        const dirent *entry = readdir(listing);
+        if (!entry)
+            break;
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        bool isLink = entry->d_type == DT_LNK;
+        if (entry->d_type == DT_UNKNOWN || isLink) {
+            const QByteArray path = bytePrefix + name;
+            struct stat status;
+            if (entry->d_type == DT_UNKNOWN && lstat(path.constData(), &status) == 0) {
+                isLink = S_ISLNK(status.st_mode);
+                isDirectory = S_ISDIR(status.st_mode);
+            }
+            if (isLink)
+                isDirectory = stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (isDirectory) {
+            if (ARecursive && !isLink)
+                WalkFolderListing(bytePrefix + name, AMasks, ARecursive, AAdd, AStop);
+            continue;
+        }
+        const std::size_t size = std::strlen(name);
+        const QString text = QString::fromUtf8(name, qsizetype(size));
+        if (MatchesFileMaskPieces(AMasks, name, size, text))
+            AAdd(QString(prefix + text));
+    }
+    closedir(listing);
+}
+
 } // namespace
 
-void FindFilesRecursive(const QString &APath, const QString &AMask, const TFileVisitor &AVisitor, bool ARecursive)
+void FindFilesRecursive(const QString &APath, const QString &AMask, const TFileVisitor &AVisitor,
+                        bool ARecursive)
 {
     if (APath.isEmpty() || !AVisitor)
         return;
@@ -61,31 +177,33 @@ QStringList GetFilesInternal(const QString &APath, bool ARecursive, const TFileP
             if (AEntry.IsDirectory || (APredicate && !APredicate(AFolder, AEntry)))
                 return true;
             result.append(AFolder.endsWith(QLatin1Char('/')) ? AFolder + AEntry.Name
-                                                              : AFolder + QLatin1Char('/') + AEntry.Name);
+                                                             : AFolder + QLatin1Char('/') + AEntry.Name);
             return true;
         },
         ARecursive);
     return result;
 }
 
+void ForEachFile(const QString &APath, const QString &AMasks, bool ARecursive,
+                 const std::function<void(QString &&AFilename)> &AAdd, const std::atomic<bool> *AStop)
+{
+    if (APath.isEmpty() || !AAdd)
+        return;
+    WalkFolderListing(QFile::encodeName(APath), FileMaskPieces(AMasks), ARecursive, AAdd, AStop);
+}
+
 QStringList GetFiles(const QString &APath, const QString &AMasks, bool ARecursive)
 {
-    const QStringList masks = AMasks.isEmpty() ? QStringList() : AMasks.split(QLatin1Char(';'));
-    TFilePredicate predicate;
-    if (!masks.isEmpty())
-        predicate = [&masks](const QString &, const TDirectoryEntry &AEntry) {
-            for (const QString &mask : masks)
-                if (MatchesFileMask(AEntry.Name, mask))
-                    return true;
-            return false;
-        };
-    return GetFilesInternal(APath, ARecursive, predicate);
+    QStringList result;
+    ForEachFile(APath, AMasks, ARecursive,
+                [&result](QString &&AFilename) { result.append(std::move(AFilename)); });
+    return result;
 }
 
 int CountFiles(const QString &AFolders, const QString &AMasks)
 {
     int count = 0;
     for (const QString &folder : AFolders.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        count += int(GetFiles(folder, AMasks, true).size());
+        ForEachFile(folder, AMasks, true, [&count](QString &&) { ++count; });
     return count;
 }

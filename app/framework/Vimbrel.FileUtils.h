@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 struct TAppParams
@@ -67,6 +68,12 @@ void FindFilesRecursive(const QString &APath, const QString &AMask, const TFileV
                         bool ARecursive);
 // The full paths of the files under APath that APredicate accepts (every file when it is empty).
 QStringList GetFilesInternal(const QString &APath, bool ARecursive, const TFilePredicate &APredicate);
+// Hands AAdd the full path of each file under APath whose name matches one of the ";"-separated
+// masks (as GetFiles lists them, in its order), reading each folder's listing once without a status
+// call per entry; links to folders are neither entered nor listed. Setting *AStop ends the walk.
+void ForEachFile(const QString &APath, const QString &AMasks, bool ARecursive,
+                 const std::function<void(QString &&AFilename)> &AAdd,
+                 const std::atomic<bool> *AStop = nullptr);
 // The full paths of the files whose names match one of the ";"-separated masks ("*", "?" and
 // bracketed sets, any case); an empty AMasks lists every file.
 QStringList GetFiles(const QString &APath, const QString &AMasks, bool ARecursive);
