@@ -205,19 +205,32 @@ public:
     void RatioAtMost(const std::string &AWhat, const std::string &ANumerator, const std::string &ADenominator,
                      double AMaxRatio, double AResolution = 1e-9, const std::string &ACounter = {}) const
     {
-        const double a = Value(ANumerator, ACounter), b = Value(ADenominator, ACounter);
-        if (a < 0 || b < 0)
-            return;
-        const std::string target = "<= " + Format("%.2f", AMaxRatio) + "x";
-        if (b < AResolution) {
-            PrintGoal(AWhat, target, "too small to measure", false);
-            return;
-        }
-        const double ratio = a / b;
-        PrintGoal(AWhat, target, Format("%.2fx", ratio), ratio <= AMaxRatio);
+        PrintRatio(AWhat, Value(ANumerator, ACounter), Value(ADenominator, ACounter), AMaxRatio, AResolution);
+    }
+
+    // Goal: counter ANumerator of run AName over its counter ADenominator at most AMaxRatio (both
+    // measured in the same run, e.g. in alternating rounds).
+    void CounterRatioAtMost(const std::string &AWhat, const std::string &AName, const std::string &ANumerator,
+                            const std::string &ADenominator, double AMaxRatio,
+                            double AResolution = 1e-9) const
+    {
+        PrintRatio(AWhat, Value(AName, ANumerator), Value(AName, ADenominator), AMaxRatio, AResolution);
     }
 
 private:
+    // A or B below 0: a run or counter that is not there, no goal line.
+    static void PrintRatio(const std::string &AWhat, double A, double B, double AMaxRatio, double AResolution)
+    {
+        if (A < 0 || B < 0)
+            return;
+        const std::string target = "<= " + Format("%.2f", AMaxRatio) + "x";
+        if (B < AResolution) {
+            PrintGoal(AWhat, target, "too small to measure", false);
+            return;
+        }
+        PrintGoal(AWhat, target, Format("%.2fx", A / B), A / B <= AMaxRatio);
+    }
+
     std::map<std::string, TRun> FRuns;
 };
 

@@ -1,12 +1,13 @@
 // Editing, undo and redo on a large document against a small one: single typed characters spread
 // over the text, each moved to by GoToXY and closed by the outermost EndUpdate as a user's edit is,
-// then everything undone and redone. Goal: an edit costs the same whatever the document's size (the
-// edits of the 100 MB document no more than twice those of the 100-line one), plain, with a highlighter
-// loaded and wrapped. The line-break, deleting and paste commands are timed the same way, wrapped
-// and with a search text set.
+// then everything undone and redone, in rounds that alternate the two documents. Goal: an edit costs the same
+// whatever the document's size (the edits of the 100 MB document no more than twice those of the 100-line
+// one), plain, with a highlighter loaded and wrapped. The line-break, deleting and paste commands are timed
+// the same way, wrapped and with a search text set.
 //
 //   bench_UndoEdits [benchmark flags]   (runs on the offscreen platform)
-//   QUILLMATE_BENCH_EDITS=N sets the number of edits (2000 by default: the 100-line document stays near its size).
+//   QUILLMATE_BENCH_EDITS=N sets the number of edits (2000 by default: the 100-line document stays near its
+//   size).
 
 #include "editor/control/Wrenpad.h"
 #include "platform/Encoding.h"
@@ -18,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -105,133 +109,180 @@ void Edit(TWrenpad &AEditor, TWrenpadTextPosition ATarget)
     AEditor.EndUpdate();
 }
 
-// Time per edit, per undo and per redo over the whole run.
-void BM_EditUndoRedo(benchmark::State &AState, bool ALarge, TKind AKind)
+// One round of edits at ATargets, then everything undone and redone, then undone again to the
+// loaded text: the time per edit, per undo and per redo.
+struct TEditRound
 {
-    TWrenpad &editor = Document(ALarge, AKind);
-    const int count = EditCount();
-    const std::vector<TWrenpadTextPosition> targets = Targets(editor, count);
-    double editSeconds = 0, undoSeconds = 0, redoSeconds = 0;
-    int undos = 0, redos = 0;
-    int editedRows = 0;
-    double firstEditSeconds = -1;
-    for (auto _ : AState) {
-        editor.ClearUndo();
-        auto start = std::chrono::steady_clock::now();
-        for (const TWrenpadTextPosition &target : targets) {
-            Edit(editor, target);
-            // The first edit after the load: whatever the control computes lazily falls on it.
-            if (firstEditSeconds < 0)
-                firstEditSeconds = benchsupport::Seconds(start);
-        }
-        editSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        editedRows = editor.LineNumbersCount();
-        start = std::chrono::steady_clock::now();
-        while (editor.CanUndo()) {
-            editor.CommandProcessor(K::Undo, QChar(0), nullptr);
-            ++undos;
-        }
-        undoSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        start = std::chrono::steady_clock::now();
-        while (editor.CanRedo()) {
-            editor.CommandProcessor(K::Redo, QChar(0), nullptr);
-            ++redos;
-        }
-        redoSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // Back to the loaded text for the next round.
-        while (editor.CanUndo())
-            editor.DoUndo();
+    double Edit = 0, Undo = 0, Redo = 0;
+    double FirstEdit = 0;
+    int EditedRows = 0;
+};
+
+TEditRound EditRound(TWrenpad &AEditor, const std::vector<TWrenpadTextPosition> &ATargets)
+{
+    TEditRound round;
+    AEditor.ClearUndo();
+    auto start = std::chrono::steady_clock::now();
+    for (const TWrenpadTextPosition &target : ATargets) {
+        Edit(AEditor, target);
+        // The first edit after the load: whatever the control computes lazily falls on it.
+        if (round.FirstEdit == 0)
+            round.FirstEdit = benchsupport::Seconds(start);
     }
-    const double rounds = double(AState.iterations());
-    AState.counters["lines"] = editor.Lines()->Count();
-    AState.counters["rows_edited"] = editedRows;
-    AState.counters["first_edit_s"] = firstEditSeconds;
-    AState.counters["us_per_edit"] = 1e6 * editSeconds / (rounds * count);
-    AState.counters["us_per_undo"] = undos ? 1e6 * undoSeconds / undos : 0;
-    AState.counters["us_per_redo"] = redos ? 1e6 * redoSeconds / redos : 0;
+    round.Edit = benchsupport::Seconds(start) / double(ATargets.size());
+    round.EditedRows = AEditor.LineNumbersCount();
+    int undos = 0, redos = 0;
+    start = std::chrono::steady_clock::now();
+    while (AEditor.CanUndo()) {
+        AEditor.CommandProcessor(K::Undo, QChar(0), nullptr);
+        ++undos;
+    }
+    round.Undo = undos ? benchsupport::Seconds(start) / undos : 0;
+    start = std::chrono::steady_clock::now();
+    while (AEditor.CanRedo()) {
+        AEditor.CommandProcessor(K::Redo, QChar(0), nullptr);
+        ++redos;
+    }
+    round.Redo = redos ? benchsupport::Seconds(start) / redos : 0;
+    // Back to the loaded text for the next round.
+    while (AEditor.CanUndo())
+        AEditor.DoUndo();
+    return round;
 }
 
-// Time per line break, backspace, delete, line deletion and paste, each at its own place, with a
-// search text set (each edit looks for it in its line) and the lines wrapped.
-void BM_CommandEdits(benchmark::State &AState, bool ALarge)
+// Time per edit, per undo and per redo of the 100-line and the 100 MB document, in rounds that
+// alternate the two (so that a change of the machine's load falls on both); the cheapest round of
+// each counts.
+void BM_EditUndoRedo(benchmark::State &AState, TKind AKind)
 {
-    TWrenpad &editor = Document(ALarge, TKind::Wrapped);
-    editor.Search().SetSearchText(QStringLiteral("lazy dog"));
-    editor.SetClipboardText(QStringLiteral("pasted\r\ntext"));
-    static const TWrenpadCommand commands[] = {K::LineBreak, K::Backspace, K::DeleteChar, K::DeleteLine,
-                                               K::Paste};
-    const int count = EditCount() / 10;
-    const std::vector<TWrenpadTextPosition> targets = Targets(editor, count);
+    TWrenpad &small = Document(false, AKind);
+    TWrenpad &large = Document(true, AKind);
+    const int count = EditCount();
+    const std::vector<TWrenpadTextPosition> smallTargets = Targets(small, count);
+    const std::vector<TWrenpadTextPosition> largeTargets = Targets(large, count);
+    TEditRound best[2];
+    for (TEditRound &round : best)
+        round.Edit = round.Undo = round.Redo = HUGE_VAL;
+    double firstEdit = -1;
+    int editedRows = 0;
+    for (auto _ : AState) {
+        for (int size = 0; size < 2; ++size) {
+            const TEditRound round = EditRound(size ? large : small, size ? largeTargets : smallTargets);
+            best[size].Edit = std::min(best[size].Edit, round.Edit);
+            best[size].Undo = std::min(best[size].Undo, round.Undo);
+            best[size].Redo = std::min(best[size].Redo, round.Redo);
+            if (size == 1) {
+                if (firstEdit < 0)
+                    firstEdit = round.FirstEdit;
+                editedRows = round.EditedRows;
+            }
+        }
+    }
+    AState.counters["lines"] = large.Lines()->Count();
+    AState.counters["rows_edited"] = editedRows;
+    AState.counters["first_edit_s"] = firstEdit;
+    static const char *const sizes[] = {"small_", "large_"};
+    for (int size = 0; size < 2; ++size) {
+        AState.counters[std::string(sizes[size]) + "us_per_edit"] = 1e6 * best[size].Edit;
+        AState.counters[std::string(sizes[size]) + "us_per_undo"] = 1e6 * best[size].Undo;
+        AState.counters[std::string(sizes[size]) + "us_per_redo"] = 1e6 * best[size].Redo;
+    }
+}
+
+const TWrenpadCommand CommandEditKinds[] = {K::LineBreak, K::Backspace, K::DeleteChar, K::DeleteLine,
+                                            K::Paste};
+const char *const CommandEditNames[] = {"us_per_line_break", "us_per_backspace", "us_per_delete_char",
+                                        "us_per_delete_line", "us_per_paste"};
+
+// One round of line breaks, backspaces, deletes, line deletions and pastes, each at its own place
+// (the kinds in turn), undone afterwards: the time per command of each kind.
+void CommandRound(TWrenpad &AEditor, const std::vector<TWrenpadTextPosition> &ATargets, double (&ASeconds)[5])
+{
     double seconds[5] = {};
     int done[5] = {};
-    for (auto _ : AState) {
-        editor.ClearUndo();
-        for (int i = 0; i < count; ++i) {
-            TWrenpadTextPosition target = targets[std::size_t(i)];
-            target.Line = qMin(target.Line, editor.Lines()->Count() - 1);
-            target.Char = qMin(target.Char, editor.Lines()->StringLength(target.Line) + 1);
-            const int kind = i % 5;
-            const auto start = std::chrono::steady_clock::now();
-            editor.BeginUpdate();
-            editor.CommandProcessor(K::GoToXY, QChar(0), &target);
-            editor.CommandProcessor(commands[kind], QChar(0), nullptr);
-            editor.EndUpdate();
-            seconds[kind] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            ++done[kind];
-        }
-        while (editor.CanUndo())
-            editor.DoUndo();
+    AEditor.ClearUndo();
+    for (std::size_t i = 0; i < ATargets.size(); ++i) {
+        TWrenpadTextPosition target = ATargets[i];
+        target.Line = qMin(target.Line, AEditor.Lines()->Count() - 1);
+        target.Char = qMin(target.Char, AEditor.Lines()->StringLength(target.Line) + 1);
+        const std::size_t kind = i % 5;
+        const auto start = std::chrono::steady_clock::now();
+        AEditor.BeginUpdate();
+        AEditor.CommandProcessor(K::GoToXY, QChar(0), &target);
+        AEditor.CommandProcessor(CommandEditKinds[kind], QChar(0), nullptr);
+        AEditor.EndUpdate();
+        seconds[kind] += benchsupport::Seconds(start);
+        ++done[kind];
     }
-    static const char *const names[] = {"us_per_line_break", "us_per_backspace", "us_per_delete_char",
-                                        "us_per_delete_line", "us_per_paste"};
+    while (AEditor.CanUndo())
+        AEditor.DoUndo();
     for (int kind = 0; kind < 5; ++kind)
-        AState.counters[names[kind]] = done[kind] ? 1e6 * seconds[kind] / done[kind] : 0;
-    editor.Search().SetSearchText(QString());
+        ASeconds[kind] = done[kind] ? seconds[kind] / done[kind] : 0;
 }
 
-BENCHMARK_CAPTURE(BM_CommandEdits, Wrapped100Lines, false)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CommandEdits, Wrapped100MB, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Time per line break, backspace, delete, line deletion and paste with a search text set (each edit
+// looks for it in its line) and the lines wrapped, of the 100-line and the 100 MB document in
+// alternating rounds; the cheapest round of each kind counts.
+void BM_CommandEdits(benchmark::State &AState)
+{
+    TWrenpad *editors[2] = {&Document(false, TKind::Wrapped), &Document(true, TKind::Wrapped)};
+    const int count = EditCount() / 10;
+    std::vector<TWrenpadTextPosition> targets[2];
+    for (int size = 0; size < 2; ++size) {
+        editors[size]->Search().SetSearchText(QStringLiteral("lazy dog"));
+        editors[size]->SetClipboardText(QStringLiteral("pasted\r\ntext"));
+        targets[size] = Targets(*editors[size], count);
+    }
+    double best[2][5];
+    for (auto &size : best)
+        std::fill(std::begin(size), std::end(size), HUGE_VAL);
+    for (auto _ : AState)
+        for (int size = 0; size < 2; ++size) {
+            double seconds[5];
+            CommandRound(*editors[size], targets[size], seconds);
+            for (int kind = 0; kind < 5; ++kind)
+                best[size][kind] = std::min(best[size][kind], seconds[kind]);
+        }
+    static const char *const sizes[] = {"small_", "large_"};
+    for (int size = 0; size < 2; ++size) {
+        for (int kind = 0; kind < 5; ++kind)
+            AState.counters[std::string(sizes[size]) + CommandEditNames[kind]] = 1e6 * best[size][kind];
+        editors[size]->Search().SetSearchText(QString());
+    }
+}
 
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100Lines, false, TKind::Plain)
+BENCHMARK(BM_CommandEdits)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Document, TKind::Plain)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Highlighted, TKind::Highlighted)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Document100MB, true, TKind::Plain)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Highlighted100Lines, false, TKind::Highlighted)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Highlighted100MB, true, TKind::Highlighted)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Wrapped100Lines, false, TKind::Wrapped)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_EditUndoRedo, Wrapped100MB, true, TKind::Wrapped)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_EditUndoRedo, Wrapped, TKind::Wrapped)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return benchsupport::RunOffscreenBenchmarks(argc, argv, [] {
-        for (auto &size : Documents)
-            for (std::unique_ptr<TWrenpad> &document : size)
-                document.reset();
-    }, [](const benchsupport::TResults &AResults) {
-        for (const char *kind : {"Document", "Highlighted", "Wrapped"})
-            for (const char *counter : {"us_per_edit", "us_per_undo", "us_per_redo"})
-                AResults.RatioAtMost(std::string(counter) + " (" + kind + "): 100 MB over 100 lines",
-                                     std::string("BM_EditUndoRedo/") + kind + "100MB",
-                                     std::string("BM_EditUndoRedo/") + kind + "100Lines", 2.0, 1e-3, counter);
-        for (const char *kind : {"Document", "Highlighted", "Wrapped"})
-            AResults.AtMost(std::string("first edit of the 100 MB document (") + kind + ")",
-                            std::string("BM_EditUndoRedo/") + kind + "100MB", 2e-3, "ms", 1e3, "first_edit_s");
-        for (const char *counter :
-             {"us_per_line_break", "us_per_backspace", "us_per_delete_char", "us_per_delete_line", "us_per_paste"})
-            AResults.RatioAtMost(std::string(counter) + " (wrapped, search text): 100 MB over 100 lines",
-                                 "BM_CommandEdits/Wrapped100MB", "BM_CommandEdits/Wrapped100Lines", 2.0, 1e-3,
-                                 counter);
-    });
+    return benchsupport::RunOffscreenBenchmarks(
+        argc, argv,
+        [] {
+            for (auto &size : Documents)
+                for (std::unique_ptr<TWrenpad> &document : size)
+                    document.reset();
+        },
+        [](const benchsupport::TResults &AResults) {
+            for (const char *kind : {"Document", "Highlighted", "Wrapped"})
+                for (const char *counter : {"us_per_edit", "us_per_undo", "us_per_redo"})
+                    AResults.CounterRatioAtMost(
+                        std::string(counter) + " (" + kind + "): 100 MB over 100 lines",
+                        std::string("BM_EditUndoRedo/") + kind, std::string("large_") + counter,
+                        std::string("small_") + counter, 2.0, 1e-3);
+            for (const char *kind : {"Document", "Highlighted", "Wrapped"})
+                AResults.AtMost(std::string("first edit of the 100 MB document (") + kind + ")",
+                                std::string("BM_EditUndoRedo/") + kind, 2e-3, "ms", 1e3, "first_edit_s");
+            for (const char *counter : CommandEditNames)
+                AResults.CounterRatioAtMost(std::string(counter) +
+                                                " (wrapped, search text): 100 MB over 100 lines",
+                                            "BM_CommandEdits", std::string("large_") + counter,
+                                            std::string("small_") + counter, 2.0, 1e-3);
+        });
 }
