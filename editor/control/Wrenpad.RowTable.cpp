@@ -10,6 +10,9 @@ namespace {
 
 // A block left with fewer rows than this after a splice takes in a neighbour.
 constexpr int RowTableMinimumBlockRows = TWrenpadRowTable::BlockRows / 4;
+// A rebuild leaves room in each block for the rows of a few edits: a full block splits at its next
+// insertion, and that is a fresh allocation.
+constexpr int RowTableBuiltBlockRows = TWrenpadRowTable::BlockRows - TWrenpadRowTable::BlockRows / 8;
 
 } // namespace
 
@@ -99,7 +102,7 @@ void TWrenpadRowTable::Append(int ALine, int AViewLength, int ALength, int AWidt
             wrap.ColumnsBefore = before.ColumnsBefore + before.ViewLength;
         }
     }
-    if (FBlocks.empty() || int(FBlocks.back()->Lines.size()) == BlockRows)
+    if (FBlocks.empty() || int(FBlocks.back()->Lines.size()) >= RowTableBuiltBlockRows)
         PushBlock(ALine);
     TBlock &block = *FBlocks.back();
     block.Lines.push_back(ALine - FBases.back());

@@ -46,11 +46,12 @@ public:
     // A rebuild: Clear, then the rows one after the other, then EndBuild. Blocks of the former rows
     // are used again while the new rows fill up.
     void Clear(bool AWrapped);
-    // Rows for the lines AFirst..ALast, one each (wrap values 0).
+    // Rows for the lines AFirst..ALast, one each (wrap values 0), in full blocks: a table of one row
+    // per line only grows and shrinks at its end.
     void AppendLines(int AFirst, int ALast);
     void Append(int ALine) { Append(ALine, 0, 0, 0); }
     // A row of ALine; its characters and columns before come from the row before when that row
-    // shows the same line.
+    // shows the same line. The blocks are filled to 7/8, leaving room for rows that edits add.
     void Append(int ALine, int AViewLength, int ALength, int AWidth);
     // Lets go of the blocks a rebuild did not use again.
     void EndBuild();
