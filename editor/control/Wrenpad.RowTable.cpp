@@ -165,9 +165,10 @@ int TWrenpadRowTable::LastRowOfLine(int AFirst) const
 {
     int block = BlockOf(AFirst);
     const int line = Line(AFirst);
-    // Whole blocks of the line are passed by their first lines.
-    while (std::size_t(block) + 1 < FBlocks.size() && FBases[std::size_t(block) + 1] == line)
-        ++block;
+    // The line ends in the last block that starts at or before it; blocks that start with it are
+    // passed by their first lines.
+    if (std::size_t(block) + 1 < FBlocks.size() && FBases[std::size_t(block) + 1] == line)
+        block = int(std::upper_bound(FBases.begin() + block + 1, FBases.end(), line) - FBases.begin()) - 1;
     const TBlock &rows = *FBlocks[std::size_t(block)];
     const int wanted = line - FBases[std::size_t(block)];
     const int from = std::max(0, AFirst - FStarts[std::size_t(block)]);
@@ -237,9 +238,11 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
                 FBases[std::size_t(first)] += shift;
             }
             FCount += rowDelta;
-            int *starts = FStarts.data();
-            for (std::size_t b = std::size_t(first) + 1, end = FStarts.size(); b < end; ++b)
-                starts[b] += rowDelta;
+            if (rowDelta != 0) {
+                int *starts = FStarts.data();
+                for (std::size_t b = std::size_t(first) + 1, end = FStarts.size(); b < end; ++b)
+                    starts[b] += rowDelta;
+            }
             if (ALineDelta != 0) {
                 int *bases = FBases.data();
                 for (std::size_t b = std::size_t(first) + 1, end = FBases.size(); b < end; ++b)
@@ -327,9 +330,11 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
     replace(FBases, bases);
     replace(FStarts, firsts);
     FCount += rowDelta;
-    int *starts = FStarts.data();
-    for (std::size_t b = std::size_t(first + made), end = FStarts.size(); b < end; ++b)
-        starts[b] += rowDelta;
+    if (rowDelta != 0) {
+        int *starts = FStarts.data();
+        for (std::size_t b = std::size_t(first + made), end = FStarts.size(); b < end; ++b)
+            starts[b] += rowDelta;
+    }
     if (ALineDelta != 0) {
         int *bases = FBases.data();
         for (std::size_t b = std::size_t(first + made), end = FBases.size(); b < end; ++b)
