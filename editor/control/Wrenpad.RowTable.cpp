@@ -14,28 +14,62 @@ constexpr int RowTableMinimumBlockRows = TWrenpadRowTable::BlockRows / 4;
 // insertion, and that is a fresh allocation.
 constexpr int RowTableBuiltBlockRows = TWrenpadRowTable::BlockRows - TWrenpadRowTable::BlockRows / 8;
 
+// The first index of AValues[0..ASize) (sorted so that ABelow holds for a prefix) for which ABelow
+// fails, ASize when it holds for all. The search starts at AGuess and widens by doubling steps before
+// it halves: a guess near the answer reads few entries.
+template <typename TBelow>
+std::ptrdiff_t RowTableSearchFrom(const int *AValues, std::ptrdiff_t ASize, std::ptrdiff_t AGuess,
+                                  TBelow ABelow)
+{
+    if (ASize <= 0)
+        return 0;
+    const std::ptrdiff_t guess = std::clamp<std::ptrdiff_t>(AGuess, 0, ASize - 1);
+    std::ptrdiff_t low, high;
+    if (ABelow(AValues[guess])) {
+        low = guess + 1;
+        std::ptrdiff_t step = 1;
+        std::ptrdiff_t probe = guess + step;
+        while (probe < ASize && ABelow(AValues[probe])) {
+            low = probe + 1;
+            step *= 2;
+            probe = guess + step;
+        }
+        high = std::min(probe, ASize);
+    } else {
+        high = guess;
+        std::ptrdiff_t step = 1;
+        std::ptrdiff_t probe = guess - step;
+        while (probe >= 0 && !ABelow(AValues[probe])) {
+            high = probe;
+            step *= 2;
+            probe = guess - step;
+        }
+        low = std::max<std::ptrdiff_t>(probe + 1, 0);
+    }
+    return std::partition_point(AValues + low, AValues + high, ABelow) - AValues;
+}
+
 } // namespace
 
 TWrenpadRowTable::TWrenpadRowTable() : FStarts{1} {}
 
 TWrenpadRowTable::~TWrenpadRowTable() = default;
 
-std::unique_ptr<TWrenpadRowTable::TBlock> TWrenpadRowTable::NewBlock()
+TWrenpadRowTable::TBlock TWrenpadRowTable::NewBlock()
 {
-    std::unique_ptr<TBlock> block;
+    TBlock block;
     if (!FSpare.empty()) {
         block = std::move(FSpare.back());
         FSpare.pop_back();
-        block->Lines.clear();
-        block->Wrap.clear();
+        block.Lines.clear();
+        block.Wrap.clear();
     } else {
-        block = std::make_unique<TBlock>();
-        block->Lines.reserve(std::size_t(BlockRows));
+        block.Lines.reserve(std::size_t(BlockRows));
     }
     if (FWrapped)
-        block->Wrap.reserve(std::size_t(BlockRows));
+        block.Wrap.reserve(std::size_t(BlockRows));
     else
-        block->Wrap = {};
+        block.Wrap = {};
     return block;
 }
 
@@ -48,13 +82,14 @@ void TWrenpadRowTable::PushBlock(int ALine)
 
 void TWrenpadRowTable::Clear(bool AWrapped)
 {
-    for (std::unique_ptr<TBlock> &block : FBlocks)
+    for (TBlock &block : FBlocks)
         FSpare.push_back(std::move(block));
     FBlocks.clear();
     FBases.clear();
     FStarts.assign(1, 1);
     FCount = 0;
     FLast = 0;
+    FLastLine = 0;
     FWrapped = AWrapped;
 }
 
@@ -71,9 +106,9 @@ void TWrenpadRowTable::AppendLines(int AFirst, int ALast)
 {
     int line = AFirst;
     while (line <= ALast) {
-        if (FBlocks.empty() || int(FBlocks.back()->Lines.size()) == BlockRows)
+        if (FBlocks.empty() || int(FBlocks.back().Lines.size()) == BlockRows)
             PushBlock(line);
-        TBlock &block = *FBlocks.back();
+        TBlock &block = FBlocks.back();
         const int base = FBases.back();
         const int room = BlockRows - int(block.Lines.size());
         const int count = std::min(room, ALast - line + 1);
@@ -87,6 +122,7 @@ void TWrenpadRowTable::AppendLines(int AFirst, int ALast)
         line += count;
         FCount += count;
         FStarts.back() = FCount + 1;
+        FLastLine = line - 1;
     }
 }
 
@@ -95,21 +131,22 @@ void TWrenpadRowTable::Append(int ALine, int AViewLength, int ALength, int AWidt
     TWrenpadRowWrap wrap{AViewLength, ALength, AWidth, 0, 0};
     if (FWrapped && !FBlocks.empty()) {
         // The row before continues into this one when it shows the same line.
-        const TBlock &previous = *FBlocks.back();
+        const TBlock &previous = FBlocks.back();
         if (FBases.back() + previous.Lines.back() == ALine) {
             const TWrenpadRowWrap &before = previous.Wrap.back();
             wrap.CharsBefore = before.CharsBefore + before.Length;
             wrap.ColumnsBefore = before.ColumnsBefore + before.ViewLength;
         }
     }
-    if (FBlocks.empty() || int(FBlocks.back()->Lines.size()) >= RowTableBuiltBlockRows)
+    if (FBlocks.empty() || int(FBlocks.back().Lines.size()) >= RowTableBuiltBlockRows)
         PushBlock(ALine);
-    TBlock &block = *FBlocks.back();
+    TBlock &block = FBlocks.back();
     block.Lines.push_back(ALine - FBases.back());
     if (FWrapped)
         block.Wrap.push_back(wrap);
     ++FCount;
     FStarts.back() = FCount + 1;
+    FLastLine = ALine;
 }
 
 int TWrenpadRowTable::FindBlock(int ARow) const
@@ -119,14 +156,19 @@ int TWrenpadRowTable::FindBlock(int ARow) const
     if (std::size_t(last) + 2 < FStarts.size() && ARow >= FStarts[std::size_t(last) + 1] &&
         ARow < FStarts[std::size_t(last) + 2])
         return FLast = last + 1;
-    const auto past = std::upper_bound(FStarts.begin(), FStarts.end() - 1, ARow);
-    return FLast = std::max(0, int(past - FStarts.begin()) - 1);
+    // Blocks hold about as many rows each: the row's share of the rows is near its block's share of
+    // the blocks.
+    const std::ptrdiff_t blocks = std::ptrdiff_t(FBlocks.size());
+    const std::ptrdiff_t guess = std::ptrdiff_t(std::int64_t(ARow - 1) * blocks / std::max(FCount, 1));
+    const std::ptrdiff_t past =
+        RowTableSearchFrom(FStarts.data(), blocks, guess, [ARow](int AStart) { return AStart <= ARow; });
+    return FLast = std::max(0, int(past) - 1);
 }
 
 TWrenpadRow TWrenpadRowTable::Row(int ARow) const
 {
     const int block = BlockOf(ARow);
-    const TBlock &rows = *FBlocks[std::size_t(block)];
+    const TBlock &rows = FBlocks[std::size_t(block)];
     const std::size_t index = std::size_t(ARow - FStarts[std::size_t(block)]);
     TWrenpadRow row;
     row.Line = FBases[std::size_t(block)] + rows.Lines[index];
@@ -135,11 +177,9 @@ TWrenpadRow TWrenpadRowTable::Row(int ARow) const
     return row;
 }
 
-int TWrenpadRowTable::LastLine() const
+void TWrenpadRowTable::TakeLastLine()
 {
-    if (FBlocks.empty())
-        return 0;
-    return FBases.back() + FBlocks.back()->Lines.back();
+    FLastLine = FBlocks.empty() ? 0 : FBases.back() + FBlocks.back().Lines.back();
 }
 
 int TWrenpadRowTable::FirstRowNotBeforeLine(int ALine) const
@@ -148,10 +188,14 @@ int TWrenpadRowTable::FirstRowNotBeforeLine(int ALine) const
         return 1;
     // The first block that starts at ALine or later; the answer is in the block before it, or is that
     // block's first row.
-    const std::size_t block =
-        std::size_t(std::lower_bound(FBases.begin(), FBases.end(), ALine) - FBases.begin());
+    const std::ptrdiff_t blocks = std::ptrdiff_t(FBases.size());
+    const int firstLine = FBases.front();
+    const std::int64_t lines = std::max<std::int64_t>(1, std::int64_t(LastLine()) - firstLine + 1);
+    const std::ptrdiff_t guess = std::ptrdiff_t(std::int64_t(ALine - firstLine) * blocks / lines);
+    const std::size_t block = std::size_t(
+        RowTableSearchFrom(FBases.data(), blocks, guess, [ALine](int ABase) { return ABase < ALine; }));
     if (block > 0) {
-        const TBlock &before = *FBlocks[block - 1];
+        const TBlock &before = FBlocks[block - 1];
         const int wanted = ALine - FBases[block - 1];
         if (before.Lines.back() >= wanted) {
             const auto row = std::lower_bound(before.Lines.begin(), before.Lines.end(), wanted);
@@ -169,7 +213,7 @@ int TWrenpadRowTable::LastRowOfLine(int AFirst) const
     // passed by their first lines.
     if (std::size_t(block) + 1 < FBlocks.size() && FBases[std::size_t(block) + 1] == line)
         block = int(std::upper_bound(FBases.begin() + block + 1, FBases.end(), line) - FBases.begin()) - 1;
-    const TBlock &rows = *FBlocks[std::size_t(block)];
+    const TBlock &rows = FBlocks[std::size_t(block)];
     const int wanted = line - FBases[std::size_t(block)];
     const int from = std::max(0, AFirst - FStarts[std::size_t(block)]);
     const auto past = std::upper_bound(rows.Lines.begin() + from, rows.Lines.end(), wanted);
@@ -178,7 +222,7 @@ int TWrenpadRowTable::LastRowOfLine(int AFirst) const
 
 void TWrenpadRowTable::GatherRows(int ABlock, int AFirst, int ALast, int ADelta)
 {
-    const TBlock &rows = *FBlocks[std::size_t(ABlock)];
+    const TBlock &rows = FBlocks[std::size_t(ABlock)];
     const int base = FBases[std::size_t(ABlock)] + ADelta;
     for (int i = AFirst; i < ALast; ++i) {
         TWrenpadRow row;
@@ -206,7 +250,7 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
 
     if (blocks > 0 && first == last) {
         // Within one block that stays between the minimum and the maximum size: in place.
-        TBlock &block = *FBlocks[std::size_t(first)];
+        TBlock &block = FBlocks[std::size_t(first)];
         const int size = int(block.Lines.size()) + rowDelta;
         if (size <= BlockRows && (size >= RowTableMinimumBlockRows || (blocks == 1 && size > 0))) {
             const int base = FBases[std::size_t(first)];
@@ -248,6 +292,10 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
                 for (std::size_t b = std::size_t(first) + 1, end = FBases.size(); b < end; ++b)
                     bases[b] += ALineDelta;
             }
+            if (first == blocks - 1)
+                TakeLastLine();
+            else
+                FLastLine += ALineDelta;
             return;
         }
     }
@@ -289,7 +337,7 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
     const int made = total == 0 ? 0 : (total + BlockRows - 1) / BlockRows;
     const int replaced = last - first + 1;
     const int firstStart = blocks > 0 ? FStarts[std::size_t(first)] : 1;
-    std::vector<std::unique_ptr<TBlock>> laidOut;
+    std::vector<TBlock> laidOut;
     laidOut.reserve(std::size_t(made));
     std::vector<int> bases, firsts;
     bases.reserve(std::size_t(made));
@@ -301,15 +349,15 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
         // Even parts: a full block splits in halves.
         const int from = int(std::int64_t(total) * b / made);
         const int to = int(std::int64_t(total) * (b + 1) / made);
-        std::unique_ptr<TBlock> block = NewBlock();
+        TBlock block = NewBlock();
         const int base = FGather[std::size_t(from)].Line;
-        block->Lines.resize(std::size_t(to - from));
+        block.Lines.resize(std::size_t(to - from));
         for (int i = from; i < to; ++i)
-            block->Lines[std::size_t(i - from)] = FGather[std::size_t(i)].Line - base;
+            block.Lines[std::size_t(i - from)] = FGather[std::size_t(i)].Line - base;
         if (FWrapped) {
-            block->Wrap.resize(std::size_t(to - from));
+            block.Wrap.resize(std::size_t(to - from));
             for (int i = from; i < to; ++i)
-                block->Wrap[std::size_t(i - from)] = FGather[std::size_t(i)].Wrap;
+                block.Wrap[std::size_t(i - from)] = FGather[std::size_t(i)].Wrap;
         }
         laidOut.push_back(std::move(block));
         bases.push_back(base);
@@ -340,6 +388,10 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
         for (std::size_t b = std::size_t(first + made), end = FBases.size(); b < end; ++b)
             bases[b] += ALineDelta;
     }
+    if (std::size_t(first + made) >= FBlocks.size())
+        TakeLastLine();
+    else
+        FLastLine += ALineDelta;
     FLast = std::clamp(first, 0, std::max(0, int(FBlocks.size()) - 1));
     // A spliced table keeps few spare blocks: those of a rebuild are let go at its end.
     if (FSpare.size() > 8)
@@ -351,7 +403,7 @@ std::vector<int> TWrenpadRowTable::Lines() const
     std::vector<int> lines(std::size_t(FCount) + 1, 0);
     std::size_t row = 1;
     for (std::size_t b = 0; b < FBlocks.size(); ++b)
-        for (const int line : FBlocks[b]->Lines)
+        for (const int line : FBlocks[b].Lines)
             lines[row++] = FBases[b] + line;
     return lines;
 }
@@ -363,7 +415,7 @@ std::vector<TWrenpadRowWrap> TWrenpadRowTable::Wraps() const
         return wraps;
     wraps.reserve(std::size_t(FCount) + 1);
     wraps.emplace_back();
-    for (const std::unique_ptr<TBlock> &block : FBlocks)
-        wraps.insert(wraps.end(), block->Wrap.begin(), block->Wrap.end());
+    for (const TBlock &block : FBlocks)
+        wraps.insert(wraps.end(), block.Wrap.begin(), block.Wrap.end());
     return wraps;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 // What word wrap keeps of a view row: its columns, characters and pixels, and the characters and
@@ -61,17 +60,17 @@ public:
     {
         const int block = BlockOf(ARow);
         return FBases[std::size_t(block)] +
-               FBlocks[std::size_t(block)]->Lines[std::size_t(ARow - FStarts[std::size_t(block)])];
+               FBlocks[std::size_t(block)].Lines[std::size_t(ARow - FStarts[std::size_t(block)])];
     }
     // 1 <= ARow <= Count, Wrapped().
     const TWrenpadRowWrap &Wrap(int ARow) const
     {
         const int block = BlockOf(ARow);
-        return FBlocks[std::size_t(block)]->Wrap[std::size_t(ARow - FStarts[std::size_t(block)])];
+        return FBlocks[std::size_t(block)].Wrap[std::size_t(ARow - FStarts[std::size_t(block)])];
     }
     TWrenpadRow Row(int ARow) const;
     // The line of the last row (0 without rows).
-    int LastLine() const;
+    int LastLine() const { return FLastLine; }
     // The first row whose line is not below ALine: Count + 1 when none is.
     int FirstRowNotBeforeLine(int ALine) const;
     // The last row of the line that row AFirst shows, from AFirst on.
@@ -101,21 +100,24 @@ private:
         return FindBlock(ARow);
     }
     int FindBlock(int ARow) const;
-    std::unique_ptr<TBlock> NewBlock();
+    void TakeLastLine();
+    TBlock NewBlock();
     void PushBlock(int ALine);
     // Rows of block ABlock from AFirst (0-based in the block) to its end, with their lines moved by
     // ADelta, appended to FGather.
     void GatherRows(int ABlock, int AFirst, int ALast, int ADelta);
 
-    std::vector<std::unique_ptr<TBlock>> FBlocks;
+    std::vector<TBlock> FBlocks;
     // The first row of every block, and one past the last row at the end.
     std::vector<int> FStarts;
     // The line of every block's first row.
     std::vector<int> FBases;
     int FCount = 0;
+    // Kept apart from the blocks: every lookup asks for it.
+    int FLastLine = 0;
     bool FWrapped = false;
     // The block of the last lookup: rows are mostly read one after the other.
     mutable int FLast = 0;
-    std::vector<std::unique_ptr<TBlock>> FSpare;
+    std::vector<TBlock> FSpare;
     std::vector<TWrenpadRow> FGather;
 };
