@@ -1065,15 +1065,13 @@ void TCustomWrenpad::UpdateCaret()
     }
     FState.Flags.Exclude(TWrenpadStateFlag::sfCaretChanged);
     TWrenpadViewPosition position = FViewPosition;
-    if (WordWrapActive() && position.Row >= 1 && position.Row <= FLineNumbers.Count &&
-        std::size_t(position.Row) < FWordWrapLine.ViewLength.size()) {
-        const int viewLength = FWordWrapLine.ViewLength[std::size_t(position.Row)];
+    if (WordWrapActive() && WrapRowStartKnown(position.Row)) {
+        const int viewLength = FRows.Wrap(position.Row).ViewLength;
         if (viewLength == 0) {
             position.Column = qMin(position.Column, GetVisibleChars(position.Row) + 1);
         } else if (viewLength < position.Column) {
             const TWrenpadViewPosition next{position.Column - viewLength, position.Row + 1};
-            if (next.Row <= FLineNumbers.Count &&
-                FLineNumbers.Cache[std::size_t(next.Row)] == FLineNumbers.Cache[std::size_t(position.Row)])
+            if (next.Row <= FRows.Count() && FRows.Line(next.Row) == FRows.Line(position.Row))
                 position = next;
         }
     }

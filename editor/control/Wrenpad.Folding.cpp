@@ -66,24 +66,28 @@ int LeadingWidth(const QString &AText, int ATabWidth, bool AColumns)
 // Reports progress; true when the scan must stop.
 using TProgress = std::function<bool()>;
 
-// The lines a scan visits: one per line on the rows of the row-to-line cache (a wrapped line once),
-// without the first lines of collapsed ranges (their other lines are no rows). Read off the cache
-// as the scan goes.
+// The lines a scan visits: one per line on the rows of the row table (a wrapped line once), without
+// the first lines of collapsed ranges (their other lines are no rows). Read off the table, or off a
+// copy of its lines, as the scan goes.
 class TScanLines
 {
 public:
-    TScanLines(const std::vector<int> &ACache, int ARows, int ALineCount)
-        : FCache(ACache.data()), FRows(ARows), FLineCount(ALineCount)
+    TScanLines(const std::vector<int> &ACopy, int ARows, int ALineCount)
+        : FCopy(ACopy.data()), FRows(ARows), FLineCount(ALineCount)
     {}
+    TScanLines(const TWrenpadRowTable &ATable, int ARows, int ALineCount)
+        : FTable(&ATable), FRows(ARows), FLineCount(ALineCount)
+    {}
+    int Line(int ARow) const { return FCopy ? FCopy[ARow] : FTable->Line(ARow); }
 
     class TIterator
     {
     public:
         TIterator(const TScanLines &ALines, int ARow) : FLines(ALines), FRow(ARow) { Settle(); }
-        int operator*() const { return FLines.FCache[FRow]; }
+        int operator*() const { return FLines.Line(FRow); }
         TIterator &operator++()
         {
-            FPrevious = FLines.FCache[FRow];
+            FPrevious = FLines.Line(FRow);
             ++FRow;
             Settle();
             return *this;
@@ -95,7 +99,7 @@ public:
         void Settle()
         {
             while (FRow <= FLines.FRows) {
-                const int line = FLines.FCache[FRow];
+                const int line = FLines.Line(FRow);
                 if (line != FPrevious && line >= 1 && line <= FLines.FLineCount)
                     return;
                 ++FRow;
@@ -110,7 +114,8 @@ public:
     TIterator end() const { return TIterator(*this, FRows + 1); }
 
 private:
-    const int *FCache;
+    const int *FCopy = nullptr;
+    const TWrenpadRowTable *FTable = nullptr;
     int FRows;
     int FLineCount;
 };
@@ -739,11 +744,12 @@ void TCustomWrenpad::ScanCodeFoldingRanges()
 
     // A progress handler may lay the rows out again while the scan runs; the scan then walks a copy
     // of the rows it began with.
-    const int scanRows = std::clamp(int(FLineNumbers.Cache.size()) - 1, 0, rows);
+    const int scanRows = std::clamp(FRows.Count(), 0, rows);
     std::vector<int> rowCopy;
     if (FLines->ShowProgress())
-        rowCopy.assign(FLineNumbers.Cache.begin(), FLineNumbers.Cache.begin() + scanRows + 1);
-    const TScanLines lines(FLines->ShowProgress() ? rowCopy : FLineNumbers.Cache, scanRows, FLines->Count());
+        rowCopy = FRows.Lines();
+    const TScanLines lines = FLines->ShowProgress() ? TScanLines(rowCopy, scanRows, FLines->Count())
+                                                    : TScanLines(FRows, scanRows, FLines->Count());
     // The first line of a kept collapsed range is not scanned: the range stands for its lines.
     const std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
     const auto keptAt = [&fromLine](int ALine) -> TWrenpadCodeFoldingRange * {

@@ -157,8 +157,8 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
     const bool multiEditLine =
         !FMultiEdit.Carets.empty() &&
         FCaret->MultiEdit().Options().Contains(TWrenpadCaretMultiEditOption::meoShowActiveLine);
-    const std::vector<int> &cache = FLineNumbers.Cache;
-    const bool wrapTable = wordWrap && FWordWrapLine.Length.size() == cache.size();
+    const TWrenpadRowTable &table = FRows;
+    const bool wrapTable = wordWrap && table.Wrapped();
     static const QString empty;
 
     int row = AFirstRow;
@@ -175,29 +175,24 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
         s.LineText = s.Line >= 0 && s.Line < lineCount ? &FLines->GetTextLines(s.Line) : &empty;
         s.Skipped = 0;
         s.SkippedColumns = 0;
-        // The row table keeps where each row starts in its line; a walk over the rows before it is
-        // the fallback for a table without those starts.
-        if (wrapTable && row >= 1 && row <= FLineNumbers.Count && WrapRowStartKnown(row)) {
-            s.Skipped = FWordWrapLine.CharsBefore[std::size_t(row)];
-            s.SkippedColumns = FWordWrapLine.ColumnsBefore[std::size_t(row)];
-        } else if (wrapTable && row >= 1 && row <= FLineNumbers.Count)
-            for (int before = row - 1; before >= 1 && cache[std::size_t(before)] == lineNumber; --before) {
-                s.Skipped += FWordWrapLine.Length[std::size_t(before)];
-                s.SkippedColumns += FWordWrapLine.ViewLength[std::size_t(before)];
-            }
+        // The row table keeps where each row starts in its line.
+        if (wrapTable && row >= 1 && row <= table.Count()) {
+            const TWrenpadRowWrap &wrap = table.Wrap(row);
+            s.Skipped = wrap.CharsBefore;
+            s.SkippedColumns = wrap.ColumnsBefore;
+        }
         s.Skipped = qMin(s.Skipped, int(s.LineText->size()));
         // Of a wrapped line only the characters of the rows to paint are read, unless its last
         // row is among them.
         int taken = -1;
-        if (wrapTable && row >= 1 && row <= FLineNumbers.Count) {
+        if (wrapTable && row >= 1 && row <= table.Count()) {
             taken = 0;
-            for (int r = row; r <= ALastRow && r <= FLineNumbers.Count && cache[std::size_t(r)] == lineNumber;
-                 ++r) {
-                if (r == FLineNumbers.Count || cache[std::size_t(r + 1)] != lineNumber) {
+            for (int r = row; r <= ALastRow && r <= table.Count() && table.Line(r) == lineNumber; ++r) {
+                if (r == table.Count() || table.Line(r + 1) != lineNumber) {
                     taken = -1;
                     break;
                 }
-                taken += FWordWrapLine.Length[std::size_t(r)];
+                taken += table.Wrap(r).Length;
             }
         }
         if (taken >= 0)
@@ -278,9 +273,9 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
             // A wrapped row holds the characters the row table gives it; the last row of a line
             // takes what is left.
             int rowLimit = INT_MAX;
-            if (wrapTable && !collapsed && row <= FLineNumbers.Count && row < FLineNumbers.Count &&
-                cache[std::size_t(row + 1)] == lineNumber)
-                rowLimit = FWordWrapLine.Length[std::size_t(row)];
+            if (wrapTable && !collapsed && row >= 1 && row < table.Count() &&
+                table.Line(row + 1) == lineNumber)
+                rowLimit = table.Wrap(row).Length;
             if (collapsed && row != firstRowOfLine)
                 rowLimit = 0;
             int rowTaken = 0;

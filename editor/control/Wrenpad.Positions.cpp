@@ -72,21 +72,11 @@ void TCustomWrenpad::WalkRow(int ARow, const QString *ALineText,
     const QString &text = ALineText ? *ALineText : FLines->GetTextLines(line - 1);
     int skip = 0;
     int rowChars = INT_MAX;
-    if (WordWrapActive() && ARow >= 1 && ARow <= FLineNumbers.Count &&
-        std::size_t(ARow) < FWordWrapLine.Length.size()) {
-        const std::vector<int> &cache = FLineNumbers.Cache;
-        skip = WrapRowStartKnown(ARow) ? FWordWrapLine.CharsBefore[std::size_t(ARow)] : -1;
-        if (skip < 0) {
-            skip = 0;
-            int first = ARow;
-            while (first > 1 && cache[std::size_t(first - 1)] == line)
-                --first;
-            for (int row = first; row < ARow; ++row)
-                skip += FWordWrapLine.Length[std::size_t(row)];
-        }
+    if (WordWrapActive() && WrapRowStartKnown(ARow)) {
+        skip = FRows.Wrap(ARow).CharsBefore;
         // The last row of a line takes what is left of it.
-        if (ARow < FLineNumbers.Count && cache[std::size_t(ARow + 1)] == line)
-            rowChars = FWordWrapLine.Length[std::size_t(ARow)];
+        if (ARow < FRows.Count() && FRows.Line(ARow + 1) == line)
+            rowChars = FRows.Wrap(ARow).Length;
     }
     SetHighlighterRangeForLine(line - 1);
     FHighlighter->SetLine(text);
@@ -573,10 +563,7 @@ int TCustomWrenpad::ExpandedColumnOfLine(const QString &AText, int AChars)
 
 bool TCustomWrenpad::WrapRowStartKnown(int ARow) const
 {
-    const std::size_t rows = FLineNumbers.Cache.size();
-    return ARow >= 1 && std::size_t(ARow) < rows && FWordWrapLine.Length.size() == rows &&
-           FWordWrapLine.ViewLength.size() == rows && FWordWrapLine.CharsBefore.size() == rows &&
-           FWordWrapLine.ColumnsBefore.size() == rows;
+    return FRows.Wrapped() && ARow >= 1 && ARow <= FRows.Count();
 }
 
 bool TCustomWrenpad::LineHasPlainCells(int ALine)
@@ -613,17 +600,12 @@ int TCustomWrenpad::RowCharacterCount(int ARow, int ALine)
     const int length = FLines->StringLength(ALine);
     int skip = 0;
     int rowChars = INT_MAX;
-    if (WordWrapActive() && ARow >= 1 && ARow <= FLineNumbers.Count &&
-        std::size_t(ARow) < FWordWrapLine.Length.size()) {
-        const std::vector<int> &cache = FLineNumbers.Cache;
+    if (WordWrapActive() && WrapRowStartKnown(ARow)) {
         const int line = ALine + 1;
-        if (WrapRowStartKnown(ARow))
-            skip = FWordWrapLine.CharsBefore[std::size_t(ARow)];
-        else
-            for (int row = ARow - 1; row >= 1 && cache[std::size_t(row)] == line; --row)
-                skip += FWordWrapLine.Length[std::size_t(row)];
-        if (ARow < FLineNumbers.Count && cache[std::size_t(ARow + 1)] == line)
-            rowChars = FWordWrapLine.Length[std::size_t(ARow)];
+        const TWrenpadRowWrap &wrap = FRows.Wrap(ARow);
+        skip = wrap.CharsBefore;
+        if (ARow < FRows.Count() && FRows.Line(ARow + 1) == line)
+            rowChars = wrap.Length;
     }
     return qMax(0, qMin(length - skip, rowChars));
 }
@@ -636,44 +618,27 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
                               ? FLines->GetTextLines(ATextPosition.Line)
                               : empty;
     const int chars = ATextPosition.Char - 1;
-    if (IsControlVisible() && WordWrapActive() && GetWordWrapWidth() > 0 && FLineNumbers.Count > 0 &&
-        std::size_t(FLineNumbers.Count) < FWordWrapLine.Length.size() + 1) {
+    if (IsControlVisible() && WordWrapActive() && GetWordWrapWidth() > 0 && FRows.Count() > 0 &&
+        FRows.Wrapped()) {
         // Rows are walked by their lengths, so that only the position's own row is expanded. A
         // position one past a row's last character stays at the end of that row.
-        const std::vector<int> &cache = FLineNumbers.Cache;
-        row = qMin(row, FLineNumbers.Count);
+        row = qMin(row, FRows.Count());
         // With one row for each line the row is the line's only one: nothing of the table is read.
         const bool rowsAreLines = row >= 1 && RowsAreLines();
-        const int line = rowsAreLines ? row : cache[std::size_t(row)];
         int charsBefore = 0;
         int columnsBefore = 0;
-        if (row >= 1 && WrapRowStartKnown(row) && WrapRowStartKnown(FLineNumbers.Count)) {
+        if (row >= 1) {
             // The row by the rows' starts: the first whose end reaches the position, else the last.
-            const std::vector<int> &before = FWordWrapLine.CharsBefore;
-            const std::vector<int> &lengths = FWordWrapLine.Length;
             const int start = row;
-            // The line's last row: widened from its first, as a line holds few rows and the table
-            // may hold millions.
-            int last = start;
-            if (!rowsAreLines) {
-                int past = start + 1;
-                int step = 1;
-                int inside = start;
-                while (past <= FLineNumbers.Count && cache[std::size_t(past)] == line) {
-                    inside = past;
-                    step *= 2;
-                    past = int(qMin(std::int64_t(FLineNumbers.Count) + 1, std::int64_t(inside) + step));
-                }
-                last = int(std::upper_bound(cache.begin() + inside, cache.begin() + past, line) -
-                           cache.begin()) -
-                       1;
-            }
+            // The line's last row, found from its first through the table's blocks.
+            const int last = rowsAreLines ? start : FRows.LastRowOfLine(start);
+            const int startBefore = last == start ? 0 : FRows.Wrap(start).CharsBefore;
             int low = start;
             int high = last;
             while (low < high) {
                 const int middle = low + (high - low) / 2;
-                if (chars >
-                    before[std::size_t(middle)] - before[std::size_t(start)] + lengths[std::size_t(middle)])
+                const TWrenpadRowWrap &wrap = FRows.Wrap(middle);
+                if (chars > wrap.CharsBefore - startBefore + wrap.Length)
                     low = middle + 1;
                 else
                     high = middle;
@@ -681,16 +646,10 @@ TWrenpadViewPosition TCustomWrenpad::TextToViewPosition(const TWrenpadTextPositi
             row = low;
             // On the line's first row nothing comes before: its starts need not be read.
             if (row != start) {
-                charsBefore = before[std::size_t(row)] - before[std::size_t(start)];
-                columnsBefore = FWordWrapLine.ColumnsBefore[std::size_t(row)] -
-                                FWordWrapLine.ColumnsBefore[std::size_t(start)];
-            }
-        } else {
-            while (row < FLineNumbers.Count && cache[std::size_t(row + 1)] == line &&
-                   chars > charsBefore + FWordWrapLine.Length[std::size_t(row)]) {
-                charsBefore += FWordWrapLine.Length[std::size_t(row)];
-                columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
-                ++row;
+                const TWrenpadRowWrap &first = FRows.Wrap(start);
+                const TWrenpadRowWrap &found = FRows.Wrap(row);
+                charsBefore = found.CharsBefore - first.CharsBefore;
+                columnsBefore = found.ColumnsBefore - first.ColumnsBefore;
             }
         }
         const int walked = qBound(0, qMin(chars, int(text.size())) - charsBefore, int(text.size()));
@@ -714,22 +673,15 @@ TWrenpadTextPosition TCustomWrenpad::ViewToTextPosition(const TWrenpadViewPositi
     int charsBefore = 0;
     int columnsBefore = 0;
     bool added = false;
-    if (WordWrapActive() && AViewPosition.Row >= 1 && AViewPosition.Row <= FLineNumbers.Count &&
-        std::size_t(AViewPosition.Row) < FWordWrapLine.ViewLength.size()) {
+    if (WordWrapActive() && WrapRowStartKnown(AViewPosition.Row)) {
         if (RowsAreLines()) {
             // Every row starts its line: nothing before it, no row of the line above it.
-        } else if (WrapRowStartKnown(AViewPosition.Row)) {
-            const std::size_t row = std::size_t(AViewPosition.Row);
-            charsBefore = FWordWrapLine.CharsBefore[row];
-            columnsBefore = FWordWrapLine.ColumnsBefore[row];
-            added = row > 1 && FLineNumbers.Cache[row - 1] == line;
         } else {
-            for (int row = AViewPosition.Row - 1; row >= 1 && FLineNumbers.Cache[std::size_t(row)] == line;
-                 --row) {
-                charsBefore += FWordWrapLine.Length[std::size_t(row)];
-                columnsBefore += FWordWrapLine.ViewLength[std::size_t(row)];
-                added = true;
-            }
+            const int row = AViewPosition.Row;
+            const TWrenpadRowWrap &wrap = FRows.Wrap(row);
+            charsBefore = wrap.CharsBefore;
+            columnsBefore = wrap.ColumnsBefore;
+            added = row > 1 && FRows.Line(row - 1) == line;
         }
     }
     // Walk the characters from the row start; a column inside a tab's expansion gives the character
@@ -916,8 +868,8 @@ TWrenpadTextPosition TCustomWrenpad::PixelsToTextPosition(int X, int Y)
 {
     TWrenpadViewPosition position = PixelsToViewPosition(X, Y);
     position.Row = qBound(1, position.Row, qMax(1, FLineNumbers.Count));
-    if (WordWrapActive() && position.Row < int(FWordWrapLine.ViewLength.size())) {
-        const int viewLength = FWordWrapLine.ViewLength[std::size_t(position.Row)];
+    if (WordWrapActive() && WrapRowStartKnown(position.Row)) {
+        const int viewLength = FRows.Wrap(position.Row).ViewLength;
         if (viewLength != 0)
             position.Column = qBound(1, position.Column, viewLength + 1);
     }

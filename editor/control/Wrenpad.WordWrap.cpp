@@ -157,36 +157,23 @@ void TCustomWrenpad::SetHighlighterRangeForLine(int ALineIndex)
         FHighlighter->SetRange(FLines->GetRanges(ALineIndex - 1));
 }
 
-void TCustomWrenpad::AddRow(int ALine, int &ACapacity, int &AIndex, int AViewLength, int ALength, int AWidth)
+void TCustomWrenpad::AddRow(int ALine, int AViewLength, int ALength, int AWidth)
 {
-    if (AIndex >= ACapacity) {
-        ACapacity += qMax(2 * ACapacity, ACapacity + 256);
-        FLineNumbers.Cache.resize(std::size_t(ACapacity));
-        if (WordWrapActive()) {
-            FWordWrapLine.ViewLength.resize(std::size_t(ACapacity));
-            FWordWrapLine.Length.resize(std::size_t(ACapacity));
-            FWordWrapLine.Width.resize(std::size_t(ACapacity));
-            FWordWrapLine.CharsBefore.resize(std::size_t(ACapacity));
-            FWordWrapLine.ColumnsBefore.resize(std::size_t(ACapacity));
-        }
+    if (!FRowsMade) {
+        FRows.Append(ALine, AViewLength, ALength, AWidth);
+        return;
     }
-    FLineNumbers.Cache[std::size_t(AIndex)] = ALine;
-    if (WordWrapActive()) {
-        const std::size_t index = std::size_t(AIndex);
-        FWordWrapLine.ViewLength[index] = AViewLength;
-        FWordWrapLine.Length[index] = ALength;
-        FWordWrapLine.Width[index] = AWidth;
-        // The rows of a line are always made together, one after the other.
-        const bool continued = AIndex > 0 && FLineNumbers.Cache[index - 1] == ALine;
-        FWordWrapLine.CharsBefore[index] =
-            continued ? FWordWrapLine.CharsBefore[index - 1] + FWordWrapLine.Length[index - 1] : 0;
-        FWordWrapLine.ColumnsBefore[index] =
-            continued ? FWordWrapLine.ColumnsBefore[index - 1] + FWordWrapLine.ViewLength[index - 1] : 0;
+    TWrenpadRow row{ALine, {AViewLength, ALength, AWidth, 0, 0}};
+    // The rows of a line are always made together, one after the other.
+    if (!FRowsMade->empty() && FRowsMade->back().Line == ALine) {
+        const TWrenpadRowWrap &before = FRowsMade->back().Wrap;
+        row.Wrap.CharsBefore = before.CharsBefore + before.Length;
+        row.Wrap.ColumnsBefore = before.ColumnsBefore + before.ViewLength;
     }
-    ++AIndex;
+    FRowsMade->push_back(row);
 }
 
-void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
+void TCustomWrenpad::AddWordWrapRows(int ALine)
 {
     if (!IsControlVisible() || FSimpleMode)
         return;
@@ -194,7 +181,7 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
     const QString &text = FLines->GetTextLines(ALine - 1);
     if (wrapWidth <= 0) {
         // No width to wrap in yet: the line stays whole on one row.
-        AddRow(ALine, ACapacity, AIndex, ExpandedColumnOf(text, int(text.size())), int(text.size()), 0);
+        AddRow(ALine, ExpandedColumnOf(text, int(text.size())), int(text.size()), 0);
         return;
     }
     if (FPaintHelper->FixedSizeFont()) {
@@ -217,11 +204,11 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
             }
         }
         if (plain && qint64(columns) * CharWidth() <= wrapWidth) {
-            AddRow(ALine, ACapacity, AIndex, columns, int(length), columns * CharWidth());
+            AddRow(ALine, columns, int(length), columns * CharWidth());
             return;
         }
         if (plain && FHighlighter->PlainText() && CharWidth() > 0) {
-            AddPlainWrapRows(ALine, text, wrapWidth, ACapacity, AIndex);
+            AddPlainWrapRows(ALine, text, wrapWidth);
             return;
         }
     }
@@ -268,7 +255,7 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
                 prefix = ClusterEnd(token, 0);
                 prefixColumns = expandedWidth(token.left(prefix), lineColumns);
             }
-            AddRow(ALine, ACapacity, AIndex, rowColumns + prefixColumns, rowChars + int(prefix), rowPixels);
+            AddRow(ALine, rowColumns + prefixColumns, rowChars + int(prefix), rowPixels);
             pending = token.mid(prefix);
             pendingStart += int(prefix);
             if (pending.isEmpty())
@@ -285,7 +272,7 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
                 pending = {};
             FHighlighter->Next();
         } else {
-            AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
+            AddRow(ALine, rowColumns, rowChars, rowPixels);
             rowColumns = rowPixels = rowChars = 0;
             if (pending.isEmpty())
                 pending = token;
@@ -293,11 +280,10 @@ void TCustomWrenpad::AddWordWrapRows(int ALine, int &ACapacity, int &AIndex)
     }
     UseStyle({});
     if (rowChars > 0 || text.isEmpty())
-        AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
+        AddRow(ALine, rowColumns, rowChars, rowPixels);
 }
 
-void TCustomWrenpad::AddPlainWrapRows(int ALine, const QString &AText, int AWrapWidth, int &ACapacity,
-                                      int &AIndex)
+void TCustomWrenpad::AddPlainWrapRows(int ALine, const QString &AText, int AWrapWidth)
 {
     // Classes of the characters a plain line holds, taken once from the tokenizer's own rule.
     static const std::array<TWrenpadPlainCharClass, 256> classes = [] {
@@ -338,7 +324,7 @@ void TCustomWrenpad::AddPlainWrapRows(int ALine, const QString &AText, int AWrap
                 prefix = 1;
                 prefixColumns = tab ? columns : 1;
             }
-            AddRow(ALine, ACapacity, AIndex, rowColumns + prefixColumns, rowChars + prefix, rowPixels);
+            AddRow(ALine, rowColumns + prefixColumns, rowChars + prefix, rowPixels);
             position += prefix;
             pending = position < tokenEnd;
             lineColumns += prefixColumns;
@@ -351,13 +337,13 @@ void TCustomWrenpad::AddPlainWrapRows(int ALine, const QString &AText, int AWrap
             position = tokenEnd;
             pending = false;
         } else {
-            AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
+            AddRow(ALine, rowColumns, rowChars, rowPixels);
             rowColumns = rowPixels = rowChars = 0;
             pending = true;
         }
     }
     if (rowChars > 0 || length == 0)
-        AddRow(ALine, ACapacity, AIndex, rowColumns, rowChars, rowPixels);
+        AddRow(ALine, rowColumns, rowChars, rowPixels);
 }
 
 void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
@@ -393,40 +379,24 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
     const bool wordWrap = WordWrapActive();
     const bool compareMode =
         FLeftMargin->LineNumbers().Options().Contains(TWrenpadLeftMarginLineNumberOption::lnoCompareMode);
-    FLineNumbers.Cache.clear();
-    FWordWrapLine.ViewLength.clear();
-    FWordWrapLine.Length.clear();
-    FWordWrapLine.Width.clear();
-    FWordWrapLine.CharsBefore.clear();
-    FWordWrapLine.ColumnsBefore.clear();
     FCompareLineNumberOffsetCache.clear();
-    int capacity = lineCount + 1 + (wordWrap ? 256 : 0);
-    FLineNumbers.Cache.resize(std::size_t(capacity));
-    if (wordWrap) {
-        FWordWrapLine.ViewLength.resize(std::size_t(capacity));
-        FWordWrapLine.Length.resize(std::size_t(capacity));
-        FWordWrapLine.Width.resize(std::size_t(capacity));
-        FWordWrapLine.CharsBefore.resize(std::size_t(capacity));
-        FWordWrapLine.ColumnsBefore.resize(std::size_t(capacity));
-    }
-    int index = 1;
+    FRowsMade = nullptr;
+    FRows.Clear(wordWrap);
     if (wordWrap) {
         const bool breakOnCharset = FHighlighter->BreakTokenOnCharsetChange();
         FHighlighter->SetBreakTokenOnCharsetChange(false);
         for (int line = 1; line <= lineCount; ++line)
             if (hidden.empty() || !hidden[std::size_t(line)])
-                AddWordWrapRows(line, capacity, index);
+                AddWordWrapRows(line);
         FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);
     } else if (hidden.empty()) {
-        int *cache = FLineNumbers.Cache.data();
-        for (int line = 1; line <= lineCount; ++line)
-            cache[line] = line;
-        index = lineCount + 1;
+        FRows.AppendLines(1, lineCount);
     } else {
         for (int line = 1; line <= lineCount; ++line)
             if (!hidden[std::size_t(line)])
-                FLineNumbers.Cache[std::size_t(index++)] = line;
+                FRows.Append(line);
     }
+    FRows.EndBuild();
     if (compareMode) {
         FCompareLineNumberOffsetCache.assign(std::size_t(lineCount) + 1, 0);
         int empty = 0;
@@ -436,16 +406,25 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
             FCompareLineNumberOffsetCache[std::size_t(line)] = empty;
         }
     }
-    FLineNumbers.Cache.resize(std::size_t(index));
-    FLineNumbers.Cache.shrink_to_fit();
-    if (wordWrap) {
-        FWordWrapLine.ViewLength.resize(std::size_t(index));
-        FWordWrapLine.Length.resize(std::size_t(index));
-        FWordWrapLine.Width.resize(std::size_t(index));
-        FWordWrapLine.CharsBefore.resize(std::size_t(index));
-        FWordWrapLine.ColumnsBefore.resize(std::size_t(index));
+    FLineNumbers.Count = FRows.Count();
+}
+
+TWrenpadRowArrays TCustomWrenpad::LineNumbersCache() const
+{
+    return {FRows.Lines(), FRows.Count()};
+}
+
+TWrenpadWordWrapLine TCustomWrenpad::WordWrapLine() const
+{
+    TWrenpadWordWrapLine arrays;
+    for (const TWrenpadRowWrap &wrap : FRows.Wraps()) {
+        arrays.ViewLength.push_back(wrap.ViewLength);
+        arrays.Length.push_back(wrap.Length);
+        arrays.Width.push_back(wrap.Width);
+        arrays.CharsBefore.push_back(wrap.CharsBefore);
+        arrays.ColumnsBefore.push_back(wrap.ColumnsBefore);
     }
-    FLineNumbers.Count = int(FLineNumbers.Cache.size()) - 1;
+    return arrays;
 }
 
 // Rows kept in step with line changes
@@ -455,64 +434,8 @@ namespace {
 // So many spans of changed lines are merged into one: a wider span costs only time, never results.
 constexpr std::size_t MaxLineSpans = 1024;
 
-// The rows of remeasured lines, before they are spliced into the table.
-struct TPendingRowArrays
-{
-    std::vector<int> Cache, ViewLength, Length, Width, CharsBefore, ColumnsBefore;
-};
-
-// Entries each of those arrays keeps between calls.
-constexpr std::size_t PendingRowArraysKept = 4096;
-
-// Replaces the elements AFrom..ATo - 1 by ANew.
-template <typename T> void Splice(std::vector<T> &AArray, int AFrom, int ATo, const std::vector<T> &ANew)
-{
-    const std::size_t old = std::size_t(ATo - AFrom);
-    const std::size_t count = ANew.size();
-    if (count > old)
-        AArray.insert(AArray.begin() + ATo, count - old, T{});
-    else if (count < old)
-        AArray.erase(AArray.begin() + AFrom + std::ptrdiff_t(count), AArray.begin() + ATo);
-    std::copy(ANew.begin(), ANew.end(), AArray.begin() + AFrom);
-}
-
-// The first row 1..ARows whose line is not below ALine (ARows + 1 when none is). Rows grow with lines
-// at a steady rate, so the search starts where that rate puts the line and widens from there: a
-// plain binary search over a table of millions of rows misses the cache on nearly every step.
-int FirstRowNotBeforeLine(const std::vector<int> &ACache, int ARows, int ALine)
-{
-    if (ARows <= 0)
-        return 1;
-    const int lastLine = ACache[std::size_t(ARows)];
-    if (lastLine < ALine)
-        return ARows + 1;
-    if (ALine <= ACache[1])
-        return 1;
-    // Here ACache[1] < ALine <= ACache[ARows]: the answer lies in 2..ARows.
-    const int guess =
-        int(qBound(std::int64_t(1), std::int64_t(ALine) * ARows / qMax(lastLine, 1), std::int64_t(ARows)));
-    int low, high; // ACache[low] < ALine <= ACache[high]
-    if (ACache[std::size_t(guess)] < ALine) {
-        low = guess;
-        int step = 1;
-        high = qMin(ARows, low + step);
-        while (ACache[std::size_t(high)] < ALine) {
-            low = high;
-            step *= 2;
-            high = qMin(ARows, low + step);
-        }
-    } else {
-        high = guess;
-        int step = 1;
-        low = qMax(1, high - step);
-        while (ACache[std::size_t(low)] >= ALine) {
-            high = low;
-            step *= 2;
-            low = qMax(1, high - step);
-        }
-    }
-    return int(std::lower_bound(ACache.begin() + low + 1, ACache.begin() + high, ALine) - ACache.begin());
-}
+// Rows the remeasured lines' array keeps between calls.
+constexpr std::size_t PendingRowsKept = 4096;
 
 } // namespace
 
@@ -598,16 +521,12 @@ bool TCustomWrenpad::RowsSpliceable(int ALinesBefore)
     const TWrenpadRowsKey &key = FRowsKey;
     if (key.Hidden || key.CompareMode || (key.WordWrap && !key.Rows))
         return false;
-    const int rows = FLineNumbers.Count;
-    if (int(FLineNumbers.Cache.size()) != rows + 1)
-        return false;
+    const int rows = FRows.Count();
     if (!key.WordWrap)
         return rows == ALinesBefore;
-    if (int(FWordWrapLine.ViewLength.size()) != rows + 1 || int(FWordWrapLine.Length.size()) != rows + 1 ||
-        int(FWordWrapLine.Width.size()) != rows + 1 || int(FWordWrapLine.CharsBefore.size()) != rows + 1 ||
-        int(FWordWrapLine.ColumnsBefore.size()) != rows + 1)
+    if (!FRows.Wrapped())
         return false;
-    return rows == 0 ? ALinesBefore == 0 : FLineNumbers.Cache[std::size_t(rows)] == ALinesBefore;
+    return rows == 0 ? ALinesBefore == 0 : FRows.LastLine() == ALinesBefore;
 }
 
 bool TCustomWrenpad::RowsAreLines() const
@@ -615,16 +534,15 @@ bool TCustomWrenpad::RowsAreLines() const
     // With nothing hidden every line 1..the last row's line has at least one row, in order: as many
     // rows as that line's number leaves one row to each line. Only the last row is read, which every
     // lookup reads anyway.
-    const std::vector<int> &cache = FLineNumbers.Cache;
-    const int rows = FLineNumbers.Count;
-    return !FRowsKey.Hidden && rows > 0 && int(cache.size()) == rows + 1 && cache[std::size_t(rows)] == rows;
+    const int rows = FRows.Count();
+    return !FRowsKey.Hidden && rows > 0 && FRows.LastLine() == rows;
 }
 
 int TCustomWrenpad::FirstRowOfLine(int ALine) const
 {
     if (RowsAreLines())
-        return qBound(1, ALine, FLineNumbers.Count + 1);
-    return FirstRowNotBeforeLine(FLineNumbers.Cache, FLineNumbers.Count, ALine);
+        return qBound(1, ALine, FRows.Count() + 1);
+    return FRows.FirstRowNotBeforeLine(ALine);
 }
 
 void TCustomWrenpad::RowsInserted(int AIndex, int ACount)
@@ -637,26 +555,24 @@ void TCustomWrenpad::RowsInserted(int AIndex, int ACount)
         FRowsPending.Clear();
         return;
     }
-    std::vector<int> &cache = FLineNumbers.Cache;
     if (!FRowsKey.WordWrap) {
         // One row per line: the table stays 1..line count.
-        cache.resize(std::size_t(lines) + 1);
-        for (int row = lines - ACount + 1; row <= lines; ++row)
-            cache[std::size_t(row)] = row;
-        FLineNumbers.Count = lines;
+        FRows.AppendLines(lines - ACount + 1, lines);
+        FLineNumbers.Count = FRows.Count();
         return;
     }
     const int row = FirstRowOfLine(AIndex + 1);
-    for (int r = row; r <= FLineNumbers.Count; ++r)
-        cache[std::size_t(r)] += ACount;
     // One empty row per new line until the line is measured.
-    cache.insert(cache.begin() + row, std::size_t(ACount), 0);
+    static thread_local std::vector<TWrenpadRow> empty;
+    empty.clear();
     for (int i = 0; i < ACount; ++i)
-        cache[std::size_t(row + i)] = AIndex + 1 + i;
-    for (std::vector<int> *array : {&FWordWrapLine.ViewLength, &FWordWrapLine.Length, &FWordWrapLine.Width,
-                                    &FWordWrapLine.CharsBefore, &FWordWrapLine.ColumnsBefore})
-        array->insert(array->begin() + row, std::size_t(ACount), 0);
-    FLineNumbers.Count += ACount;
+        empty.push_back({AIndex + 1 + i, {}});
+    FRows.Splice(row, row, empty.data(), ACount, ACount);
+    if (empty.capacity() > PendingRowsKept) {
+        empty.clear();
+        empty.shrink_to_fit();
+    }
+    FLineNumbers.Count = FRows.Count();
     FRowsPending.Inserted(AIndex, ACount);
     // The line after the new ones starts in another line's range, which its rows are measured with.
     FRowsPending.Add(AIndex, AIndex + ACount);
@@ -672,21 +588,15 @@ void TCustomWrenpad::RowsDeleted(int AIndex, int ACount)
         FRowsPending.Clear();
         return;
     }
-    std::vector<int> &cache = FLineNumbers.Cache;
     if (!FRowsKey.WordWrap) {
-        cache.resize(std::size_t(lines) + 1);
-        FLineNumbers.Count = lines;
+        FRows.Splice(lines + 1, FRows.Count() + 1, nullptr, 0, 0);
+        FLineNumbers.Count = FRows.Count();
         return;
     }
     const int from = FirstRowOfLine(AIndex + 1);
     const int to = FirstRowOfLine(AIndex + ACount + 1);
-    for (std::vector<int> *array :
-         {&cache, &FWordWrapLine.ViewLength, &FWordWrapLine.Length, &FWordWrapLine.Width,
-          &FWordWrapLine.CharsBefore, &FWordWrapLine.ColumnsBefore})
-        array->erase(array->begin() + from, array->begin() + to);
-    FLineNumbers.Count -= to - from;
-    for (int r = from; r <= FLineNumbers.Count; ++r)
-        cache[std::size_t(r)] -= ACount;
+    FRows.Splice(from, to, nullptr, 0, -ACount);
+    FLineNumbers.Count = FRows.Count();
     FRowsPending.Deleted(AIndex, ACount);
     FRowsPending.Add(AIndex, AIndex);
 }
@@ -715,27 +625,15 @@ void TCustomWrenpad::UpdatePendingRows()
     const int lineCount = FLines->Count();
     const bool breakOnCharset = FHighlighter->BreakTokenOnCharsetChange();
     FHighlighter->SetBreakTokenOnCharsetChange(false);
-    // The arrays the changed lines' rows are made in outlive the call: an edit remeasures one line,
-    // and six fresh arrays for its row or two cost more than the measuring.
-    static thread_local TPendingRowArrays scratch;
-    std::vector<int> &cache = scratch.Cache, &viewLength = scratch.ViewLength, &length = scratch.Length,
-                     &width = scratch.Width, &charsBefore = scratch.CharsBefore,
-                     &columnsBefore = scratch.ColumnsBefore;
-    // Arrays grown by a wide span are let go afterwards, not held for the next edit.
-    const auto releaseLarge = [&] {
-        for (std::vector<int> *array : {&cache, &viewLength, &length, &width, &charsBefore, &columnsBefore})
-            if (array->capacity() > PendingRowArraysKept) {
-                array->clear();
-                array->shrink_to_fit();
-            }
-    };
-    const auto swapRows = [&] {
-        std::swap(FLineNumbers.Cache, cache);
-        std::swap(FWordWrapLine.ViewLength, viewLength);
-        std::swap(FWordWrapLine.Length, length);
-        std::swap(FWordWrapLine.Width, width);
-        std::swap(FWordWrapLine.CharsBefore, charsBefore);
-        std::swap(FWordWrapLine.ColumnsBefore, columnsBefore);
+    // The array the changed lines' rows are made in outlives the call: an edit remeasures one line,
+    // and a fresh array for its row or two costs more than the measuring. One grown by a wide span
+    // is let go afterwards, not held for the next edit.
+    static thread_local std::vector<TWrenpadRow> made;
+    const auto releaseLarge = [] {
+        if (made.capacity() > PendingRowsKept) {
+            made.clear();
+            made.shrink_to_fit();
+        }
     };
     // From the last span back, so that the rows of the earlier ones keep their numbers.
     for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
@@ -745,36 +643,22 @@ void TCustomWrenpad::UpdatePendingRows()
             continue;
         const int from = FirstRowOfLine(first);
         const int to = FirstRowOfLine(last + 1);
-        // The lines' rows are made in arrays of their own, as the whole rebuild makes them.
-        cache.clear();
-        viewLength.clear();
-        length.clear();
-        width.clear();
-        charsBefore.clear();
-        columnsBefore.clear();
-        swapRows();
-        int capacity = 0;
-        int index = 0;
+        // The lines' rows are made as the whole rebuild makes them.
+        made.clear();
+        FRowsMade = &made;
         try {
             for (int line = first; line <= last; ++line)
-                AddWordWrapRows(line, capacity, index);
+                AddWordWrapRows(line);
         } catch (...) {
-            swapRows();
+            FRowsMade = nullptr;
             releaseLarge();
             FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);
             FLineNumbers.ResetCache = true;
             throw;
         }
-        swapRows();
-        for (std::vector<int> *array : {&cache, &viewLength, &length, &width, &charsBefore, &columnsBefore})
-            array->resize(std::size_t(index));
-        Splice(FLineNumbers.Cache, from, to, cache);
-        Splice(FWordWrapLine.ViewLength, from, to, viewLength);
-        Splice(FWordWrapLine.Length, from, to, length);
-        Splice(FWordWrapLine.Width, from, to, width);
-        Splice(FWordWrapLine.CharsBefore, from, to, charsBefore);
-        Splice(FWordWrapLine.ColumnsBefore, from, to, columnsBefore);
-        FLineNumbers.Count = int(FLineNumbers.Cache.size()) - 1;
+        FRowsMade = nullptr;
+        FRows.Splice(from, to, made.data(), int(made.size()), 0);
+        FLineNumbers.Count = FRows.Count();
     }
     releaseLarge();
     FHighlighter->SetBreakTokenOnCharsetChange(breakOnCharset);
@@ -801,8 +685,8 @@ int TCustomWrenpad::GetCompareLineNumberOffsetCache(int ALine) const
 int TCustomWrenpad::RowToLineNumber(int ARow)
 {
     CreateLineNumbersCache(false);
-    if (FLineNumbers.Count > 0 && ARow >= 1 && ARow <= FLineNumbers.Count)
-        return RowsAreLines() ? ARow : FLineNumbers.Cache[std::size_t(ARow)];
+    if (FRows.Count() > 0 && ARow >= 1 && ARow <= FRows.Count())
+        return RowsAreLines() ? ARow : FRows.Line(ARow);
     return ARow;
 }
 
@@ -810,21 +694,19 @@ int TCustomWrenpad::LineNumberToRow(int ALine)
 {
     // A stale table is rebuilt first, so that no answer comes from rows of a former text.
     CreateLineNumbersCache(false);
-    const int count = FLineNumbers.Count;
-    if (count > 0 && FLineNumbers.Cache[std::size_t(count)] < ALine && ALine <= FLines->Count() &&
-        !FCodeFoldings.AnyCollapsed) {
+    const int count = FRows.Count();
+    if (count > 0 && FRows.LastLine() < ALine && ALine <= FLines->Count() && !FCodeFoldings.AnyCollapsed) {
         CreateLineNumbersCache(true);
     }
-    const std::vector<int> &cache = FLineNumbers.Cache;
-    const int rows = FLineNumbers.Count;
+    const int rows = FRows.Count();
     if (rows <= 0)
         return ALine;
     // One row for each line: the answer needs no look into a table of millions of rows.
     if (ALine >= 1 && ALine <= rows && RowsAreLines())
         return ALine;
-    if (ALine >= 1 && ALine <= rows && cache[std::size_t(ALine)] == ALine)
+    if (ALine >= 1 && ALine <= rows && FRows.Line(ALine) == ALine)
         return ALine;
     // The line's first row, or the line itself when no row shows it.
-    const int row = FirstRowNotBeforeLine(cache, rows, ALine);
-    return row <= rows && cache[std::size_t(row)] == ALine ? row : ALine;
+    const int row = FRows.FirstRowNotBeforeLine(ALine);
+    return row <= rows && FRows.Line(row) == ALine ? row : ALine;
 }

@@ -5,6 +5,7 @@
 // caret. Positions: a text position names a character of the line store, a view position a cell of
 // the display after tabs are expanded, long lines wrapped and collapsed folds hidden.
 
+#include "editor/control/Wrenpad.RowTable.h"
 #include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Import.JSON.h"
 #include "editor/highlighting/Wrenpad.Services.h"
@@ -148,10 +149,9 @@ struct TWrenpadPosition
     TWrenpadTextPosition Text;
 };
 
-// The row table: element r (1 <= r <= Count) is the 1-based line shown on view row r.
+// The view rows: Count is the row count of the row table (TWrenpadRowTable).
 struct TWrenpadLineNumbers
 {
-    std::vector<int> Cache;
     int Count = 0;
     bool ResetCache = true;
     int TopLine = 1;
@@ -171,6 +171,16 @@ struct TWrenpadTabStops
     std::vector<int> ColumnsBefore;
 };
 
+// The row table as whole arrays indexed by row (element 0 unused): element r of Cache is the 1-based
+// line shown on view row r.
+struct TWrenpadRowArrays
+{
+    std::vector<int> Cache;
+    int Count = 0;
+};
+
+// The word-wrap values of the row table as whole arrays indexed by row (element 0 unused; empty
+// without word wrap).
 struct TWrenpadWordWrapLine
 {
     std::vector<int> ViewLength;
@@ -805,8 +815,10 @@ public:
     int RowToLineNumber(int ARow);
     int LineNumberToRow(int ALine);
     void CreateLineNumbersCache(bool AReset = false);
-    const TWrenpadLineNumbers &LineNumbersCache() const { return FLineNumbers; }
-    const TWrenpadWordWrapLine &WordWrapLine() const { return FWordWrapLine; }
+    // Copies of the row table as whole arrays.
+    TWrenpadRowArrays LineNumbersCache() const;
+    TWrenpadWordWrapLine WordWrapLine() const;
+    const TWrenpadRowTable &RowTable() const { return FRows; }
     int GetCompareLineNumberOffsetCache(int ALine) const;
     int GetTokenWidth(QStringView AToken, int ALength, int ACharsBefore, bool AFixedWidth, bool ARightToLeft);
     int GetLeadingBlankWidth(QStringView AText, int AMaxChars);
@@ -1381,11 +1393,12 @@ private:
     QRect TextAreaRect();
 
     // Word wrap and rows (Wrenpad.WordWrap.cpp)
-    void AddRow(int ALine, int &ACapacity, int &AIndex, int AViewLength, int ALength, int AWidth);
-    void AddWordWrapRows(int ALine, int &ACapacity, int &AIndex);
+    // A row of ALine goes to the row table, or while FRowsMade is set, to that array.
+    void AddRow(int ALine, int AViewLength, int ALength, int AWidth);
+    void AddWordWrapRows(int ALine);
     // The rows of a line of printable Latin-1 characters and tabs under a fixed font and the plain
     // tokenizer.
-    void AddPlainWrapRows(int ALine, const QString &AText, int AWrapWidth, int &ACapacity, int &AIndex);
+    void AddPlainWrapRows(int ALine, const QString &AText, int AWrapWidth);
     int ExpandedWidthOfTab(int AColumn) const;
     int ExpandedColumnOf(const QString &ALine, int AChars) const;
     // True when line ALine (0-based) holds no tab, so that a column is a character. The answer is
@@ -1835,7 +1848,8 @@ private:
     TWrenpadOriginal FOriginal;
     TWrenpadPosition FPosition;
     TWrenpadLineNumbers FLineNumbers;
-    TWrenpadWordWrapLine FWordWrapLine;
+    TWrenpadRowTable FRows;
+    std::vector<TWrenpadRow> *FRowsMade = nullptr;
     TWrenpadTabStops FTabStops;
     TWrenpadRowsKey FRowsKey;
     TWrenpadLineSpans FRowsPending;

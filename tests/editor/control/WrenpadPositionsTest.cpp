@@ -661,3 +661,115 @@ TEST_F(WrenpadPositionsTest, RowLookupsAfterEditsAgreeWithTheRowTable)
         }
     }
 }
+
+// The same over a text of many row blocks: thousands of lines, some wrapped into dozens of rows (a
+// line's rows run across blocks), edited by line breaks, deletes of characters and lines, and pastes
+// of several lines, wrapped and unwrapped, with folds hiding runs of lines. After every batch of
+// edits the lookups agree with the table itself, and every few batches the table equals a rebuild.
+TEST_F(WrenpadPositionsTest, RowLookupsAcrossRowBlocksAfterEdits)
+{
+    namespace K = TKeyCommands;
+    std::mt19937 random(2512);
+    struct TMode
+    {
+        bool Wrap;
+        bool Folds;
+    };
+    for (const TMode mode : {TMode{true, false}, TMode{true, true}, TMode{false, true}}) {
+        const std::string where =
+            std::string(mode.Wrap ? "wrapped" : "unwrapped") + (mode.Folds ? " folded" : "");
+        QStringList lines;
+        for (int i = 0; i < 3000; ++i) {
+            const int words = i % 37 == 5 ? 60 + int(random() % 200) : int(random() % 6);
+            lines << QStringLiteral("word ").repeated(words);
+        }
+        Editor.WordWrap().SetActive(false);
+        Editor.CodeFolding().SetVisible(mode.Folds);
+        Editor.Lines()->SetText(lines.join(QLatin1Char('\n')));
+        Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+        Editor.RightMargin().SetPosition(20);
+        Editor.WordWrap().SetActive(mode.Wrap);
+        if (mode.Folds) {
+            Editor.SetFoldStore(std::make_unique<TWrenpadFoldRangeList>());
+            auto &store = static_cast<TWrenpadFoldRangeList &>(Editor.AllCodeFoldingRanges());
+            std::vector<IWrenpadFoldRange *> ranges;
+            for (int from = 10; from + 40 < 3000; from += 97)
+                ranges.push_back(store.Add(from, from + 5 + int(random() % 40)));
+            Editor.UpdateFoldRangeLookup();
+            for (IWrenpadFoldRange *range : ranges)
+                Editor.CollapseCodeFoldingRange(range);
+        }
+        Editor.CreateLineNumbersCache(true);
+        ASSERT_GT(Editor.LineNumbersCount(), 4 * TWrenpadRowTable::BlockRows) << where;
+        static const TWrenpadCommand commands[] = {K::Char,       K::LineBreak,  K::LineBreak, K::Backspace,
+                                                   K::DeleteChar, K::DeleteLine, K::Paste};
+        for (int step = 0; step < 60; ++step) {
+            Editor.BeginUpdate();
+            for (int edit = 0; edit < 8; ++edit) {
+                const int line = int(random() % unsigned(Editor.Lines()->Count()));
+                TWrenpadTextPosition target{
+                    int(random() % unsigned(Editor.Lines()->StringLength(line) + 1)) + 1, line};
+                const TWrenpadCommand command = commands[random() % std::size(commands)];
+                if (command == K::Paste)
+                    Editor.SetClipboardText(QStringLiteral("pasted\r\n") +
+                                            QStringLiteral("word ").repeated(int(random() % 40)) +
+                                            QStringLiteral("\r\nend"));
+                Editor.CommandProcessor(K::GoToXY, QChar(0), &target);
+                for (int i = 0; i < 1 + int(random() % 4); ++i)
+                    Editor.CommandProcessor(command, command == K::Char ? QChar(u'x') : QChar(0), nullptr);
+            }
+            Editor.EndUpdate();
+            Editor.CreateLineNumbersCache(false);
+            const std::vector<int> table = Editor.LineNumbersCache().Cache;
+            const TWrenpadWordWrapLine wrapped = Editor.WordWrapLine();
+            const int rows = Editor.LineNumbersCount();
+            const int lineCount = Editor.Lines()->Count();
+            ASSERT_EQ(int(table.size()), rows + 1) << where << " step " << step;
+            std::vector<int> firstRow(std::size_t(lineCount) + 2, 0);
+            for (int row = rows; row >= 1; --row)
+                firstRow[std::size_t(table[std::size_t(row)])] = row;
+            for (int l = 0; l <= lineCount + 1; ++l) {
+                const int expected =
+                    l >= 1 && l <= lineCount && firstRow[std::size_t(l)] ? firstRow[std::size_t(l)] : l;
+                ASSERT_EQ(Editor.LineNumberToRow(l), expected) << where << " step " << step << " line " << l;
+            }
+            for (int row = 1; row <= rows; row += 1 + int(random() % 50))
+                ASSERT_EQ(Editor.RowToLineNumber(row), table[std::size_t(row)]) << where << " step " << step;
+            // Positions on lines with rows, the long ones among them.
+            for (int probe = 0; probe < 30; ++probe) {
+                int l = int(random() % unsigned(lineCount));
+                if (probe % 3 == 0)
+                    for (int n = 0; n < lineCount && Editor.Lines()->StringLength(l) < 100; ++n)
+                        l = (l + 1) % lineCount;
+                if (!firstRow[std::size_t(l + 1)])
+                    continue;
+                const int length = Editor.Lines()->StringLength(l);
+                for (const int character : {1, length / 3 + 1, length / 2 + 1, length + 1}) {
+                    const TWrenpadTextPosition position{character, l};
+                    int row = firstRow[std::size_t(l + 1)];
+                    if (mode.Wrap)
+                        while (row < rows && table[std::size_t(row + 1)] == l + 1 &&
+                               character - 1 >
+                                   wrapped.CharsBefore[std::size_t(row)] + wrapped.Length[std::size_t(row)])
+                            ++row;
+                    const TWrenpadViewPosition view = Editor.TextToViewPosition(position);
+                    ASSERT_EQ(view.Row, row)
+                        << where << " step " << step << " line " << l << " char " << character;
+                    ASSERT_EQ(Editor.ViewToTextPosition(view), position)
+                        << where << " step " << step << " line " << l << " char " << character;
+                }
+            }
+            if (step % 5 == 4) {
+                Editor.CreateLineNumbersCache(true);
+                ASSERT_EQ(table, Editor.LineNumbersCache().Cache) << where << " step " << step;
+                const TWrenpadWordWrapLine rebuilt = Editor.WordWrapLine();
+                ASSERT_EQ(wrapped.Length, rebuilt.Length) << where << " step " << step;
+                ASSERT_EQ(wrapped.ViewLength, rebuilt.ViewLength) << where << " step " << step;
+                ASSERT_EQ(wrapped.Width, rebuilt.Width) << where << " step " << step;
+                ASSERT_EQ(wrapped.CharsBefore, rebuilt.CharsBefore) << where << " step " << step;
+                ASSERT_EQ(wrapped.ColumnsBefore, rebuilt.ColumnsBefore) << where << " step " << step;
+            }
+        }
+        Editor.ExpandAll();
+    }
+}
