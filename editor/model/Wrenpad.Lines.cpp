@@ -381,8 +381,11 @@ void TWrenpadLines::Grow()
 
 namespace {
 
-constexpr std::size_t LineBlockBytes =
-    std::size_t(TWrenpadLines::BlockRecords) * sizeof(TWrenpadStringRecord);
+constexpr int LineBlockRecords = TWrenpadLines::BlockRecords;
+constexpr std::size_t LineBlockBytes = std::size_t(LineBlockRecords) * sizeof(TWrenpadStringRecord);
+// Blocks filled in one go (a load, many lines inserted at once) keep a sixteenth of their room free,
+// so that the first edits in them split no block.
+constexpr int LineBlockFill = LineBlockRecords - LineBlockRecords / 16;
 // The largest slab a store takes at once outside a load's reservation (about 24 MiB).
 constexpr std::size_t MaxSlabBlocks = 1024;
 
@@ -413,7 +416,7 @@ TWrenpadStringRecord *TWrenpadLines::NewBlock()
         return block;
     }
     if (FSlabNext == FSlabEnd) {
-        ReserveBlocks(std::int64_t(FNextSlabBlocks) * BlockRecords);
+        ReserveBlocks(std::int64_t(FNextSlabBlocks) * LineBlockFill);
         FNextSlabBlocks = std::min(FNextSlabBlocks * 2, MaxSlabBlocks);
     }
     auto *block = reinterpret_cast<TWrenpadStringRecord *>(FSlabNext);
@@ -429,10 +432,10 @@ void TWrenpadLines::FreeBlock(TWrenpadStringRecord *ABlock)
 void TWrenpadLines::ReserveBlocks(std::int64_t ARecords)
 {
     const std::int64_t have =
-        std::int64_t(FFreeBlocks.size() + std::size_t(FSlabEnd - FSlabNext) / LineBlockBytes) * BlockRecords;
+        std::int64_t(FFreeBlocks.size() + std::size_t(FSlabEnd - FSlabNext) / LineBlockBytes) * LineBlockFill;
     if (ARecords <= have)
         return;
-    const std::size_t blocks = std::size_t((ARecords - have + BlockRecords - 1) / BlockRecords);
+    const std::size_t blocks = std::size_t((ARecords - have + LineBlockFill - 1) / LineBlockFill);
     std::size_t bytes = blocks * LineBlockBytes;
     FSlabs.reserve(FSlabs.size() + 1);
     char *slab = static_cast<char *>(AllocateLoadMemory(bytes));
@@ -493,7 +496,7 @@ void TWrenpadLines::OpenRecords(int AIndex, int ACount)
     TWrenpadStringRecord *records = FBlocks[std::size_t(block)];
     const int count = BlockCount(block);
     const int at = AIndex - FFirsts[std::size_t(block)];
-    if (count + ACount <= BlockRecords) {
+    if (count + ACount <= LineBlockRecords) {
         MoveRawRecords(records + at + ACount, records + at, count - at);
         int *firsts = FFirsts.data();
         const int size = int(FFirsts.size());
@@ -505,7 +508,7 @@ void TWrenpadLines::OpenRecords(int AIndex, int ACount)
     // The block's records and the new ones, spread evenly over as many blocks as they need: the
     // records at or after AIndex move ACount places on, those going past this block to new ones.
     const std::int64_t total = std::int64_t(count) + ACount;
-    const int parts = int((total + BlockRecords - 1) / BlockRecords);
+    const int parts = int((total + LineBlockFill - 1) / LineBlockFill);
     std::vector<TWrenpadStringRecord *> blocks(static_cast<std::size_t>(parts));
     std::vector<int> counts(static_cast<std::size_t>(parts));
     blocks[0] = records;
@@ -596,9 +599,9 @@ void TWrenpadLines::MergeSmallBlock(int ABlock)
         }
         return;
     }
-    if (count >= BlockRecords / 4)
+    if (count >= LineBlockRecords / 4)
         return;
-    if (ABlock > 0 && BlockCount(ABlock - 1) + count <= BlockRecords) {
+    if (ABlock > 0 && BlockCount(ABlock - 1) + count <= LineBlockFill) {
         TWrenpadStringRecord *target = FBlocks[std::size_t(ABlock) - 1];
         const int before = BlockCount(ABlock - 1);
         MoveRawRecords(target + before, FBlocks[std::size_t(ABlock)], count);
@@ -606,7 +609,7 @@ void TWrenpadLines::MergeSmallBlock(int ABlock)
         const int merged = before + count;
         ReplaceBlocks(ABlock - 1, ABlock, std::span<TWrenpadStringRecord *const>(&target, 1),
                       std::span<const int>(&merged, 1));
-    } else if (ABlock + 1 < blocks && BlockCount(ABlock + 1) + count <= BlockRecords) {
+    } else if (ABlock + 1 < blocks && BlockCount(ABlock + 1) + count <= LineBlockFill) {
         TWrenpadStringRecord *target = FBlocks[std::size_t(ABlock)];
         const int after = BlockCount(ABlock + 1);
         MoveRawRecords(target + count, FBlocks[std::size_t(ABlock) + 1], after);
@@ -619,7 +622,7 @@ void TWrenpadLines::MergeSmallBlock(int ABlock)
 
 TWrenpadStringRecord *TWrenpadLines::AppendRecord()
 {
-    if (FBlocks.empty() || FFirsts.back() - FFirsts[FFirsts.size() - 2] == BlockRecords) {
+    if (FBlocks.empty() || FFirsts.back() - FFirsts[FFirsts.size() - 2] >= LineBlockFill) {
         FBlocks.push_back(NewBlock());
         FFirsts.push_back(FCount);
     }
@@ -639,8 +642,8 @@ void TWrenpadLines::ResizeRaw(int ACount)
             FFirsts.assign({0, 0});
         }
         while (held < ACount) {
-            const int room = BlockRecords - BlockCount(int(FBlocks.size()) - 1);
-            if (room == 0) {
+            const int room = LineBlockFill - BlockCount(int(FBlocks.size()) - 1);
+            if (room <= 0) {
                 FBlocks.push_back(NewBlock());
                 FFirsts.push_back(held);
                 continue;
