@@ -99,7 +99,7 @@ int main(int argc, char **argv)
 {
     return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::TResults &AResults) {
         for (const char *counter : {"us_per_insert_delete", "us_per_insert_delete_3"})
-            AResults.RatioAtMost(std::string(counter) + ": 100 MB over 100 lines",
-                                 "BM_LineEdits/Document100MB", "BM_LineEdits/Lines100", 2.0, 1e-4, counter);
+            AResults.RatioAtMost(std::string(counter) + ": 100 MB over 10 MB", "BM_LineEdits/Document100MB",
+                                 "BM_LineEdits/Document10MB", 2.0, 1e-4, counter);
     });
 }

@@ -401,10 +401,51 @@ void MoveRawRecords(TWrenpadStringRecord *ATarget, const TWrenpadStringRecord *A
 int TWrenpadLines::FindBlock(int AIndex) const
 {
     const int blocks = int(FBlocks.size());
-    // The last block whose first record is at or before AIndex.
-    const auto at = std::upper_bound(FFirsts.begin(), FFirsts.begin() + blocks, AIndex);
-    const int block = std::clamp(int(at - FFirsts.begin()) - 1, 0, std::max(blocks - 1, 0));
-    FLastBlock.store(block, std::memory_order_relaxed);
+    const int last = FLastBlock.load(std::memory_order_relaxed);
+    if (blocks <= 1) {
+        FLastBlock.store(0, std::memory_order_relaxed);
+        return 0;
+    }
+    const int *firsts = FFirsts.data();
+    // The block found before the last one: an edit reads its own line and, say, the longest line
+    // in turn.
+    const int before = FBeforeLastBlock.load(std::memory_order_relaxed);
+    int block = -1;
+    if (before < blocks &&
+        unsigned(AIndex - firsts[before]) < unsigned(firsts[before + 1] - firsts[before])) {
+        block = before;
+    } else {
+        // The blocks hold about as many records each: start where the average puts the line and
+        // widen the search from there, then halve it.
+        const int held = std::max(firsts[blocks], 1);
+        const int guess = std::clamp(int(std::int64_t(AIndex) * blocks / held), 0, blocks - 1);
+        int low;
+        int high;
+        if (firsts[guess] <= AIndex) {
+            low = guess;
+            high = guess + 1;
+            for (int step = 1; high < blocks && firsts[high] <= AIndex; step *= 2) {
+                low = high;
+                high = guess + 2 * step;
+            }
+            high = std::min(high, blocks);
+        } else {
+            high = guess;
+            low = guess - 1;
+            for (int step = 1; low > 0 && firsts[low] > AIndex; step *= 2) {
+                high = low;
+                low = guess - 2 * step;
+            }
+            low = std::max(low, 0);
+        }
+        // The last block whose first record is at or before AIndex.
+        block = int(std::upper_bound(firsts + low, firsts + high, AIndex) - firsts) - 1;
+        block = std::clamp(block, 0, blocks - 1);
+    }
+    if (block != last) {
+        FBeforeLastBlock.store(last, std::memory_order_relaxed);
+        FLastBlock.store(block, std::memory_order_relaxed);
+    }
     return block;
 }
 
@@ -482,6 +523,7 @@ void TWrenpadLines::ReplaceBlocks(int AFirst, int ALast, std::span<TWrenpadStrin
     }
     FCount += delta;
     FLastBlock.store(0, std::memory_order_relaxed);
+    FBeforeLastBlock.store(0, std::memory_order_relaxed);
 }
 
 void TWrenpadLines::OpenRecords(int AIndex, int ACount)

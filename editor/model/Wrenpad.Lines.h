@@ -334,6 +334,7 @@ private:
     std::vector<int> FFirsts{0};
     // The block of the last record looked up (readers on other threads may set it too).
     mutable std::atomic<int> FLastBlock{0};
+    mutable std::atomic<int> FBeforeLastBlock{0};
     std::vector<void *> FSlabs;
     std::vector<TWrenpadStringRecord *> FFreeBlocks;
     char *FSlabNext = nullptr;
