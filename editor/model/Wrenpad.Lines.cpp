@@ -1048,13 +1048,32 @@ int TWrenpadLines::GetExpandedStringLength(int AIndex)
     return int(std::min<qsizetype>(GetExpandedString(AIndex).size(), std::numeric_limits<int>::max()));
 }
 
+int TWrenpadLines::LengthOfLongestLine()
+{
+    // The longest line is read at most edits beside the edited one: it keeps a block of its own, so
+    // that the two do not take turns in the block found last.
+    const int index = FIndexOfLongestLine;
+    const int blocks = int(FBlocks.size());
+    int block = FLongestLineBlock;
+    if (index < 0 || index >= FCount)
+        return GetExpandedStringLength(index);
+    if (block >= blocks || unsigned(index - FFirsts[std::size_t(block)]) >= unsigned(BlockCount(block))) {
+        block = FindBlock(index);
+        FLongestLineBlock = block;
+    }
+    const TWrenpadStringRecord &record = FBlocks[std::size_t(block)][index - FFirsts[std::size_t(block)]];
+    if (!record.Flags.Contains(Flag::sfExpandedLengthUnknown))
+        return record.ExpandedLength;
+    return GetExpandedStringLength(index);
+}
+
 void TWrenpadLines::LongestLineInserted(int AIndex, int ACount)
 {
     if (FIndexOfLongestLine < 0)
         return;
     if (AIndex <= FIndexOfLongestLine)
         FIndexOfLongestLine += ACount;
-    int longest = GetExpandedStringLength(FIndexOfLongestLine);
+    int longest = LengthOfLongestLine();
     for (int i = AIndex; i < AIndex + ACount; ++i) {
         const int length = GetExpandedStringLength(i);
         if (length > longest) {
@@ -1089,7 +1108,7 @@ int TWrenpadLines::GetLengthOfLongestLine()
     }
     if (FIndexOfLongestLine < 0)
         return 0;
-    return GetExpandedStringLength(FIndexOfLongestLine);
+    return LengthOfLongestLine();
 }
 
 TWrenpadLineState TWrenpadLines::GetLineState(int AIndex) const
@@ -1174,7 +1193,7 @@ void TWrenpadLines::SetStrings(int AIndex, const QString &AValue)
     record.TextLine = AValue;
     record.Flags.Include(Flag::sfLineStateModified);
     if (FIndexOfLongestLine >= 0 && FIndexOfLongestLine != AIndex) {
-        const int longest = GetExpandedStringLength(FIndexOfLongestLine);
+        const int longest = LengthOfLongestLine();
         if (GetExpandedStringLength(AIndex) > longest)
             FIndexOfLongestLine = AIndex;
     }

@@ -305,6 +305,8 @@ private:
     // The longest line follows inserted and deleted lines, so that an edit does not measure every
     // line again; only the deletion of the longest line itself forgets it.
     void LongestLineInserted(int AIndex, int ACount);
+    // GetExpandedStringLength of the longest line.
+    int LengthOfLongestLine();
     void LongestLineDeleted(int AIndex, int ACount);
     bool ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict, int AMarkLength);
     void WriteText(QIODevice *AStream, TEncoding *AEncoding);
@@ -361,6 +363,7 @@ private:
     bool FUnknownCharsVisible = false;
     std::uint8_t FUnknownCharHigh = 0;
     int FIndexOfLongestLine = -1;
+    int FLongestLineBlock = 0;
     int FUpdateCount = 0;
     std::uint64_t FChanges = 0;
     TWrenpadLoadResult FLoadResult = TWrenpadLoadResult::lrNone;
