@@ -258,7 +258,8 @@ private:
     template <typename TRecord> friend class TWrenpadLineItemsT;
     template <typename TRecord> friend class TWrenpadLineBlocksT;
 
-    // The record of AIndex: the block found last, else a binary search over the blocks' first lines.
+    // The record of AIndex: in the block found last, else in the one FindBlock finds (the block found
+    // before it, else a search over the blocks' first lines from where the average block puts it).
     TWrenpadStringRecord &RecordAt(int AIndex) const
     {
         int block = FLastBlock.load(std::memory_order_relaxed);
