@@ -389,6 +389,17 @@ constexpr int LineBlockFill = LineBlockRecords - LineBlockRecords / 16;
 // The largest slab a store takes at once outside a load's reservation (about 24 MiB).
 constexpr std::size_t MaxSlabBlocks = 1024;
 
+// Adds ADelta to ACount first lines: the one pass over the later blocks of every insert and delete,
+// in the widest vectors the processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void ShiftLineFirsts(int *AFirsts, int ACount, int ADelta)
+{
+    for (int j = 0; j < ACount; ++j)
+        AFirsts[j] += ADelta;
+}
+
 void MoveRawRecords(TWrenpadStringRecord *ATarget, const TWrenpadStringRecord *ASource, int ACount)
 {
     if (ACount > 0)
@@ -515,12 +526,8 @@ void TWrenpadLines::ReplaceBlocks(int AFirst, int ALast, std::span<TWrenpadStrin
     }
     // Every later block moves by the difference: one pass over their first lines.
     const int delta = newTotal - oldTotal;
-    if (delta != 0) {
-        int *firsts = FFirsts.data();
-        const int size = int(FFirsts.size());
-        for (int j = AFirst + added; j < size; ++j)
-            firsts[j] += delta;
-    }
+    if (delta != 0)
+        ShiftLineFirsts(FFirsts.data() + AFirst + added, int(FFirsts.size()) - AFirst - added, delta);
     FCount += delta;
     FLastBlock.store(0, std::memory_order_relaxed);
     FBeforeLastBlock.store(0, std::memory_order_relaxed);
@@ -540,10 +547,7 @@ void TWrenpadLines::OpenRecords(int AIndex, int ACount)
     const int at = AIndex - FFirsts[std::size_t(block)];
     if (count + ACount <= LineBlockRecords) {
         MoveRawRecords(records + at + ACount, records + at, count - at);
-        int *firsts = FFirsts.data();
-        const int size = int(FFirsts.size());
-        for (int j = block + 1; j < size; ++j)
-            firsts[j] += ACount;
+        ShiftLineFirsts(FFirsts.data() + block + 1, int(FFirsts.size()) - block - 1, ACount);
         FCount += ACount;
         return;
     }
@@ -588,10 +592,7 @@ void TWrenpadLines::CloseRecords(int AIndex, int ACount)
         TWrenpadStringRecord *records = FBlocks[std::size_t(first)];
         const int at = AIndex - FFirsts[std::size_t(first)];
         MoveRawRecords(records + at, records + at + ACount, BlockCount(first) - at - ACount);
-        int *firsts = FFirsts.data();
-        const int size = int(FFirsts.size());
-        for (int j = first + 1; j < size; ++j)
-            firsts[j] -= ACount;
+        ShiftLineFirsts(FFirsts.data() + first + 1, int(FFirsts.size()) - first - 1, -ACount);
         FCount -= ACount;
         MergeSmallBlock(first);
         return;
