@@ -577,7 +577,7 @@ void TCustomWrenpad::GoToOriginalLineAndSetPosition(int ALine, int AChar, const 
 {
     // The load-time numbers ascend in line order; lines added since carry none (-1) and are passed.
     const auto find = [this, ALine]() -> int {
-        const std::span<const TWrenpadStringRecord> items = std::as_const(*FLines).Items();
+        const auto items = std::as_const(*FLines).Items();
         int low = 0;
         int high = int(items.size()) - 1;
         while (low <= high) {

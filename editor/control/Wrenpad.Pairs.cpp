@@ -383,7 +383,7 @@ private:
         }
     }
 
-    std::span<const TWrenpadStringRecord> FItems;
+    TWrenpadLineItemsT<const TWrenpadStringRecord> FItems;
     QStringView FName;
     std::vector<TWrenpadTagLineState> &FStates;
     QStringView FText;

@@ -104,7 +104,7 @@ int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
             return line + 1;
     }
     if (mainAtEveryLineEnd) {
-        const std::span<TWrenpadStringRecord> items = FLines->Items();
+        const auto items = FLines->Items();
         for (; line < count; ++line) {
             TWrenpadStringRecord &record = items[std::size_t(line)];
             if (record.Range == main)

@@ -293,7 +293,7 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
     // The offsets in the joined text, in text order: one walk over the line records, as
     // WrenpadOffsetToTextPosition walks, without a call per line.
     TWrenpadLines &lines = *ARequest.Lines;
-    const std::span<const TWrenpadStringRecord> records = std::as_const(lines).Items();
+    const auto records = std::as_const(lines).Items();
     const int lineCount = int(records.size());
     const int defaultBreak = lines.LineBreak() == TWrenpadLineBreak::lbCRLF ? 2 : 1;
     const int lastBreak = lines.LineBreakLength(lineCount - 1);
@@ -314,7 +314,6 @@ void TWrenpadEngineSearchAll::SearchAll(const TWrenpadSearchAllRequest &ARequest
     // ANext, on to the line that holds the 0-based ATarget.
     auto walkTo = [&](int ATarget, int &ALine, int &AStart, int &ANext) {
         while (ALine < lineCount - 1 && ATarget >= ANext) {
-            __builtin_prefetch(records.data() + std::min(ALine + 64, lineCount - 1));
             AStart = ANext;
             ++ALine;
             ANext = nextLineStart(ALine, AStart);

@@ -16,7 +16,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -27,8 +26,8 @@
 #include <new>
 #include <utility>
 
-// Records are moved with block moves and the array is grown with realloc, which large arrays
-// satisfy by remapping pages instead of copying them; a large load reserves them ahead.
+// Records are moved as raw memory within and between their blocks; a large load reserves its blocks
+// ahead.
 static_assert(QTypeInfo<QString>::isRelocatable, "line records are moved as raw memory");
 
 namespace {
@@ -338,35 +337,26 @@ TWrenpadLines::~TWrenpadLines()
 
 void TWrenpadLines::ReleaseAll()
 {
-    std::destroy_n(FItems, FCount);
-    std::free(FItems);
-    FItems = nullptr;
+    for (std::size_t b = 0; b < FBlocks.size(); ++b)
+        std::destroy_n(FBlocks[b], BlockCount(int(b)));
+    FBlocks.clear();
+    FFirsts.assign(1, 0);
+    FLastBlock.store(0, std::memory_order_relaxed);
+    for (void *slab : FSlabs)
+        std::free(slab);
+    FSlabs.clear();
+    FFreeBlocks.clear();
+    FSlabNext = FSlabEnd = nullptr;
+    FNextSlabBlocks = 1;
     FCount = 0;
     FCapacity = 0;
 }
 
+// The capacity is the growth rule's figure; the records themselves take blocks as they need them.
 void TWrenpadLines::SetCapacity(int ACapacity)
 {
     if (ACapacity < FCount)
         throw EListError(ListCapacityError);
-    if (ACapacity == FCapacity)
-        return;
-    if (ACapacity == 0) {
-        std::free(FItems);
-        FItems = nullptr;
-        FCapacity = 0;
-        return;
-    }
-    const std::size_t bytes = std::size_t(ACapacity) * sizeof(TWrenpadStringRecord);
-    // Growing into room the allocation already has (a large load reserves its records ahead).
-    if (ACapacity > FCapacity && FItems && bytes <= malloc_usable_size(FItems)) {
-        FCapacity = ACapacity;
-        return;
-    }
-    void *items = std::realloc(static_cast<void *>(FItems), bytes);
-    if (!items)
-        throw EOutOfMemory();
-    FItems = static_cast<TWrenpadStringRecord *>(items);
     FCapacity = ACapacity;
 }
 
@@ -386,13 +376,380 @@ void TWrenpadLines::Grow()
     SetCapacity(int(capacity));
 }
 
-// Opens ACount uninitialised records at AIndex (the capacity must suffice).
-void TWrenpadLines::MakeRoom(int AIndex, int ACount)
+// ---------------------------------------------------------------------------------------------------
+// Blocks
+
+namespace {
+
+constexpr int LineBlockRecords = TWrenpadLines::BlockRecords;
+constexpr std::size_t LineBlockBytes = std::size_t(LineBlockRecords) * sizeof(TWrenpadStringRecord);
+// Blocks filled in one go (a load, many lines inserted at once) keep a sixteenth of their room free,
+// so that the first edits in them split no block.
+constexpr int LineBlockFill = LineBlockRecords - LineBlockRecords / 16;
+// The largest slab a store takes at once outside a load's reservation (about 24 MiB).
+constexpr std::size_t MaxSlabBlocks = 1024;
+
+// Adds ADelta to ACount first lines: the one pass over the later blocks of every insert and delete,
+// in the widest vectors the processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void ShiftLineFirsts(int *AFirsts, int ACount, int ADelta)
 {
-    if (AIndex < FCount)
-        std::memmove(static_cast<void *>(FItems + AIndex + ACount),
-                     static_cast<const void *>(FItems + AIndex),
-                     std::size_t(FCount - AIndex) * sizeof(TWrenpadStringRecord));
+    for (int j = 0; j < ACount; ++j)
+        AFirsts[j] += ADelta;
+}
+
+void MoveRawRecords(TWrenpadStringRecord *ATarget, const TWrenpadStringRecord *ASource, int ACount)
+{
+    if (ACount > 0)
+        std::memmove(static_cast<void *>(ATarget), static_cast<const void *>(ASource),
+                     std::size_t(ACount) * sizeof(TWrenpadStringRecord));
+}
+
+} // namespace
+
+int TWrenpadLines::FindBlock(int AIndex) const
+{
+    const int blocks = int(FBlocks.size());
+    const int last = FLastBlock.load(std::memory_order_relaxed);
+    if (blocks <= 1) {
+        FLastBlock.store(0, std::memory_order_relaxed);
+        return 0;
+    }
+    const int *firsts = FFirsts.data();
+    // The block found before the last one: an edit reads its own line and, say, the longest line
+    // in turn.
+    const int before = FBeforeLastBlock.load(std::memory_order_relaxed);
+    int block = -1;
+    if (before < blocks &&
+        unsigned(AIndex - firsts[before]) < unsigned(firsts[before + 1] - firsts[before])) {
+        block = before;
+    } else {
+        // The blocks hold about as many records each: start where the average puts the line and
+        // widen the search from there, then halve it.
+        const int held = std::max(firsts[blocks], 1);
+        const int guess = std::clamp(int(std::int64_t(AIndex) * blocks / held), 0, blocks - 1);
+        int low;
+        int high;
+        if (firsts[guess] <= AIndex) {
+            low = guess;
+            high = guess + 1;
+            for (int step = 1; high < blocks && firsts[high] <= AIndex; step *= 2) {
+                low = high;
+                high = guess + 2 * step;
+            }
+            high = std::min(high, blocks);
+        } else {
+            high = guess;
+            low = guess - 1;
+            for (int step = 1; low > 0 && firsts[low] > AIndex; step *= 2) {
+                high = low;
+                low = guess - 2 * step;
+            }
+            low = std::max(low, 0);
+        }
+        // The last block whose first record is at or before AIndex.
+        block = int(std::upper_bound(firsts + low, firsts + high, AIndex) - firsts) - 1;
+        block = std::clamp(block, 0, blocks - 1);
+    }
+    if (block != last) {
+        FBeforeLastBlock.store(last, std::memory_order_relaxed);
+        FLastBlock.store(block, std::memory_order_relaxed);
+    }
+    return block;
+}
+
+TWrenpadStringRecord *TWrenpadLines::NewBlock()
+{
+    if (!FFreeBlocks.empty()) {
+        TWrenpadStringRecord *block = FFreeBlocks.back();
+        FFreeBlocks.pop_back();
+        return block;
+    }
+    if (FSlabNext == FSlabEnd) {
+        ReserveBlocks(std::int64_t(FNextSlabBlocks) * LineBlockFill);
+        FNextSlabBlocks = std::min(FNextSlabBlocks * 2, MaxSlabBlocks);
+    }
+    auto *block = reinterpret_cast<TWrenpadStringRecord *>(FSlabNext);
+    FSlabNext += LineBlockBytes;
+    return block;
+}
+
+void TWrenpadLines::FreeBlock(TWrenpadStringRecord *ABlock)
+{
+    FFreeBlocks.push_back(ABlock);
+}
+
+void TWrenpadLines::ReserveBlocks(std::int64_t ARecords)
+{
+    const std::int64_t have =
+        std::int64_t(FFreeBlocks.size() + std::size_t(FSlabEnd - FSlabNext) / LineBlockBytes) * LineBlockFill;
+    if (ARecords <= have)
+        return;
+    const std::size_t blocks = std::size_t((ARecords - have + LineBlockFill - 1) / LineBlockFill);
+    std::size_t bytes = blocks * LineBlockBytes;
+    FSlabs.reserve(FSlabs.size() + 1);
+    char *slab = static_cast<char *>(AllocateLoadMemory(bytes));
+    FSlabs.push_back(slab);
+    // What is left of the slab before goes to the free blocks, taken before the new slab.
+    for (; FSlabEnd - FSlabNext >= std::ptrdiff_t(LineBlockBytes); FSlabEnd -= LineBlockBytes)
+        FFreeBlocks.push_back(reinterpret_cast<TWrenpadStringRecord *>(FSlabEnd - LineBlockBytes));
+    FSlabNext = slab;
+    FSlabEnd = slab + bytes / LineBlockBytes * LineBlockBytes;
+}
+
+void TWrenpadLines::ReplaceBlocks(int AFirst, int ALast, std::span<TWrenpadStringRecord *const> ABlocks,
+                                  std::span<const int> ACounts)
+{
+    const int start = FFirsts[std::size_t(AFirst)];
+    const int oldTotal = FFirsts[std::size_t(ALast) + 1] - start;
+    int newTotal = 0;
+    for (int count : ACounts)
+        newTotal += count;
+    const int replaced = ALast - AFirst + 1;
+    const int added = int(ABlocks.size());
+    if (added != replaced) {
+        if (added > replaced) {
+            FBlocks.insert(FBlocks.begin() + ALast + 1, std::size_t(added - replaced), nullptr);
+            FFirsts.insert(FFirsts.begin() + ALast + 1, std::size_t(added - replaced), 0);
+        } else {
+            FBlocks.erase(FBlocks.begin() + AFirst + added, FBlocks.begin() + ALast + 1);
+            FFirsts.erase(FFirsts.begin() + AFirst + added, FFirsts.begin() + ALast + 1);
+        }
+    }
+    int first = start;
+    for (int k = 0; k < added; ++k) {
+        FBlocks[std::size_t(AFirst + k)] = ABlocks[std::size_t(k)];
+        FFirsts[std::size_t(AFirst + k)] = first;
+        first += ACounts[std::size_t(k)];
+    }
+    // Every later block moves by the difference: one pass over their first lines.
+    const int delta = newTotal - oldTotal;
+    if (delta != 0)
+        ShiftLineFirsts(FFirsts.data() + AFirst + added, int(FFirsts.size()) - AFirst - added, delta);
+    FCount += delta;
+    FLastBlock.store(0, std::memory_order_relaxed);
+    FBeforeLastBlock.store(0, std::memory_order_relaxed);
+}
+
+void TWrenpadLines::OpenRecords(int AIndex, int ACount)
+{
+    if (ACount <= 0)
+        return;
+    if (FBlocks.empty()) {
+        FBlocks.push_back(NewBlock());
+        FFirsts.assign({0, 0});
+    }
+    const int block = AIndex >= FCount ? int(FBlocks.size()) - 1 : FindBlock(AIndex);
+    TWrenpadStringRecord *records = FBlocks[std::size_t(block)];
+    const int count = BlockCount(block);
+    const int at = AIndex - FFirsts[std::size_t(block)];
+    if (count + ACount <= LineBlockRecords) {
+        MoveRawRecords(records + at + ACount, records + at, count - at);
+        ShiftLineFirsts(FFirsts.data() + block + 1, int(FFirsts.size()) - block - 1, ACount);
+        FCount += ACount;
+        return;
+    }
+    // The block's records and the new ones, spread evenly over as many blocks as they need: the
+    // records at or after AIndex move ACount places on, those going past this block to new ones.
+    const std::int64_t total = std::int64_t(count) + ACount;
+    const int parts = int((total + LineBlockFill - 1) / LineBlockFill);
+    std::vector<TWrenpadStringRecord *> blocks(static_cast<std::size_t>(parts));
+    std::vector<int> counts(static_cast<std::size_t>(parts));
+    blocks[0] = records;
+    for (int k = 0; k < parts; ++k)
+        counts[std::size_t(k)] = int(total / parts + (k < total % parts ? 1 : 0));
+    for (int k = 1; k < parts; ++k)
+        blocks[std::size_t(k)] = NewBlock();
+    // Places of the whole run: [0, at) are the records before AIndex, [at, at + ACount) the new ones,
+    // the rest the records from AIndex on.
+    const std::int64_t tail = std::int64_t(at) + ACount;
+    std::int64_t from = counts[0];
+    for (int k = 1; k < parts; ++k) {
+        const std::int64_t to = from + counts[std::size_t(k)];
+        TWrenpadStringRecord *target = blocks[std::size_t(k)];
+        if (from < at)
+            MoveRawRecords(target, records + from, int(std::min<std::int64_t>(to, at) - from));
+        const std::int64_t lo = std::max(from, tail);
+        if (lo < to)
+            MoveRawRecords(target + (lo - from), records + (lo - ACount), int(to - lo));
+        from = to;
+    }
+    if (tail < counts[0])
+        MoveRawRecords(records + tail, records + at, int(counts[0] - tail));
+    ReplaceBlocks(block, block, blocks, counts);
+}
+
+void TWrenpadLines::CloseRecords(int AIndex, int ACount)
+{
+    if (ACount <= 0)
+        return;
+    const int first = FindBlock(AIndex);
+    const int end = AIndex + ACount;
+    const int last = end <= FFirsts[std::size_t(first) + 1] ? first : FindBlock(end - 1);
+    if (first == last) {
+        TWrenpadStringRecord *records = FBlocks[std::size_t(first)];
+        const int at = AIndex - FFirsts[std::size_t(first)];
+        MoveRawRecords(records + at, records + at + ACount, BlockCount(first) - at - ACount);
+        ShiftLineFirsts(FFirsts.data() + first + 1, int(FFirsts.size()) - first - 1, -ACount);
+        FCount -= ACount;
+        MergeSmallBlock(first);
+        return;
+    }
+    // The first block keeps its records before AIndex, the last those from the end on; the blocks
+    // between go.
+    const int head = AIndex - FFirsts[std::size_t(first)];
+    TWrenpadStringRecord *lastRecords = FBlocks[std::size_t(last)];
+    const int skip = end - FFirsts[std::size_t(last)];
+    const int rest = BlockCount(last) - skip;
+    MoveRawRecords(lastRecords, lastRecords + skip, rest);
+    TWrenpadStringRecord *kept[2];
+    int counts[2];
+    int keptCount = 0;
+    if (head > 0) {
+        kept[keptCount] = FBlocks[std::size_t(first)];
+        counts[keptCount++] = head;
+    } else
+        FreeBlock(FBlocks[std::size_t(first)]);
+    for (int b = first + 1; b < last; ++b)
+        FreeBlock(FBlocks[std::size_t(b)]);
+    if (rest > 0) {
+        kept[keptCount] = lastRecords;
+        counts[keptCount++] = rest;
+    } else
+        FreeBlock(lastRecords);
+    ReplaceBlocks(first, last, std::span<TWrenpadStringRecord *const>(kept, std::size_t(keptCount)),
+                  std::span<const int>(counts, std::size_t(keptCount)));
+    if (keptCount == 2)
+        MergeSmallBlock(first + 1);
+    if (keptCount > 0)
+        MergeSmallBlock(first);
+    else if (first > 0)
+        MergeSmallBlock(first - 1);
+}
+
+void TWrenpadLines::MergeSmallBlock(int ABlock)
+{
+    const int blocks = int(FBlocks.size());
+    if (ABlock < 0 || ABlock >= blocks)
+        return;
+    const int count = BlockCount(ABlock);
+    if (count == 0) {
+        if (blocks > 1 || FCount == 0) {
+            FreeBlock(FBlocks[std::size_t(ABlock)]);
+            ReplaceBlocks(ABlock, ABlock, {}, {});
+        }
+        return;
+    }
+    if (count >= LineBlockRecords / 4)
+        return;
+    if (ABlock > 0 && BlockCount(ABlock - 1) + count <= LineBlockFill) {
+        TWrenpadStringRecord *target = FBlocks[std::size_t(ABlock) - 1];
+        const int before = BlockCount(ABlock - 1);
+        MoveRawRecords(target + before, FBlocks[std::size_t(ABlock)], count);
+        FreeBlock(FBlocks[std::size_t(ABlock)]);
+        const int merged = before + count;
+        ReplaceBlocks(ABlock - 1, ABlock, std::span<TWrenpadStringRecord *const>(&target, 1),
+                      std::span<const int>(&merged, 1));
+    } else if (ABlock + 1 < blocks && BlockCount(ABlock + 1) + count <= LineBlockFill) {
+        TWrenpadStringRecord *target = FBlocks[std::size_t(ABlock)];
+        const int after = BlockCount(ABlock + 1);
+        MoveRawRecords(target + count, FBlocks[std::size_t(ABlock) + 1], after);
+        FreeBlock(FBlocks[std::size_t(ABlock) + 1]);
+        const int merged = count + after;
+        ReplaceBlocks(ABlock, ABlock + 1, std::span<TWrenpadStringRecord *const>(&target, 1),
+                      std::span<const int>(&merged, 1));
+    }
+}
+
+TWrenpadStringRecord *TWrenpadLines::AppendRecord()
+{
+    if (FBlocks.empty() || FFirsts.back() - FFirsts[FFirsts.size() - 2] >= LineBlockFill) {
+        FBlocks.push_back(NewBlock());
+        FFirsts.push_back(FCount);
+    }
+    TWrenpadStringRecord *record = FBlocks.back() + (FCount - FFirsts[FFirsts.size() - 2]);
+    ++FCount;
+    ++FFirsts.back();
+    return record;
+}
+
+void TWrenpadLines::ResizeRaw(int ACount)
+{
+    // The records the blocks hold: Count may already stand below it (DeleteLineRuns).
+    int held = FFirsts.back();
+    if (ACount > held) {
+        if (FBlocks.empty()) {
+            FBlocks.push_back(NewBlock());
+            FFirsts.assign({0, 0});
+        }
+        while (held < ACount) {
+            const int room = LineBlockFill - BlockCount(int(FBlocks.size()) - 1);
+            if (room <= 0) {
+                FBlocks.push_back(NewBlock());
+                FFirsts.push_back(held);
+                continue;
+            }
+            const int take = std::min(room, ACount - held);
+            held += take;
+            FFirsts.back() += take;
+        }
+        FCount = ACount;
+        return;
+    }
+    FCount = ACount;
+    if (ACount == held)
+        return;
+    // The blocks after the one that holds the last record kept go.
+    const int keepBlocks = ACount == 0 ? 0 : FindBlock(ACount - 1) + 1;
+    for (std::size_t b = std::size_t(keepBlocks); b < FBlocks.size(); ++b)
+        FreeBlock(FBlocks[b]);
+    FBlocks.resize(std::size_t(keepBlocks));
+    FFirsts.resize(std::size_t(keepBlocks) + 1);
+    FFirsts.back() = ACount;
+    FLastBlock.store(0, std::memory_order_relaxed);
+    if (keepBlocks > 0)
+        MergeSmallBlock(keepBlocks - 1);
+}
+
+void TWrenpadLines::MoveRecords(int ATarget, int ASource, int ACount)
+{
+    if (ACount <= 0 || ATarget == ASource)
+        return;
+    // Piece by piece, each within one block of the source and one of the target, in the order that
+    // reads every record before it is overwritten.
+    if (ATarget < ASource) {
+        while (ACount > 0) {
+            const int sourceBlock = FindBlock(ASource);
+            const int sourceRoom = FFirsts[std::size_t(sourceBlock) + 1] - ASource;
+            const int targetBlock = FindBlock(ATarget);
+            const int targetRoom = FFirsts[std::size_t(targetBlock) + 1] - ATarget;
+            const int n = std::min({ACount, sourceRoom, targetRoom});
+            MoveRawRecords(FBlocks[std::size_t(targetBlock)] + (ATarget - FFirsts[std::size_t(targetBlock)]),
+                           FBlocks[std::size_t(sourceBlock)] + (ASource - FFirsts[std::size_t(sourceBlock)]),
+                           n);
+            ATarget += n;
+            ASource += n;
+            ACount -= n;
+        }
+        return;
+    }
+    int sourceEnd = ASource + ACount;
+    int targetEnd = ATarget + ACount;
+    while (ACount > 0) {
+        const int sourceBlock = FindBlock(sourceEnd - 1);
+        const int sourceRoom = sourceEnd - FFirsts[std::size_t(sourceBlock)];
+        const int targetBlock = FindBlock(targetEnd - 1);
+        const int targetRoom = targetEnd - FFirsts[std::size_t(targetBlock)];
+        const int n = std::min({ACount, sourceRoom, targetRoom});
+        MoveRawRecords(
+            FBlocks[std::size_t(targetBlock)] + (targetEnd - n - FFirsts[std::size_t(targetBlock)]),
+            FBlocks[std::size_t(sourceBlock)] + (sourceEnd - n - FFirsts[std::size_t(sourceBlock)]), n);
+        sourceEnd -= n;
+        targetEnd -= n;
+        ACount -= n;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -402,12 +759,11 @@ void TWrenpadLines::InsertItem(int AIndex, const QString &AText)
 {
     if (FCount == FCapacity)
         Grow();
-    MakeRoom(AIndex, 1);
+    OpenRecords(AIndex, 1);
     // Lines that did not come from a load or a text carry no load-time number.
-    auto *record = std::construct_at(FItems + AIndex);
+    auto *record = std::construct_at(&RecordAt(AIndex));
     record->OriginalLineNumber = -1;
     record->TextLine = AText;
-    ++FCount;
     LongestLineInserted(AIndex, 1);
 }
 
@@ -442,11 +798,10 @@ void TWrenpadLines::InsertLine(int AIndex, TWrenpadStringFlag AFlag)
 {
     AIndex = std::clamp(AIndex, 0, FCount);
     SetCapacity(FCount + 1);
-    MakeRoom(AIndex, 1);
-    auto *record = std::construct_at(FItems + AIndex);
+    OpenRecords(AIndex, 1);
+    auto *record = std::construct_at(&RecordAt(AIndex));
     record->OriginalLineNumber = -1;
     record->Flags = TWrenpadStringFlags{AFlag, Flag::sfExpandedLengthUnknown};
-    ++FCount;
     LongestLineInserted(AIndex, 1);
     if (AFlag != Flag::sfEmptyLine)
         DoListChange(OnInserted, AIndex, 1);
@@ -464,23 +819,24 @@ void TWrenpadLines::InsertCompareFillers(const std::vector<int> &ARows)
         throw EListError(ListCapacityError);
     if (FCount + added > FCapacity)
         SetCapacity(FCount + added);
-    // One pass from the end: every record moves once, straight to its final place.
+    // Room at the end, then one pass from the end: every record moves once, straight to its final
+    // place, in runs between the fillers.
     int source = FCount - 1;
     int target = FCount + added - 1;
+    ResizeRaw(FCount + added);
     for (int k = added - 1; k >= 0; --k) {
         const int row = std::clamp(ARows[std::size_t(k)], 0, target);
-        while (target > row && source >= 0) {
-            std::memcpy(static_cast<void *>(FItems + target), static_cast<const void *>(FItems + source),
-                        sizeof(TWrenpadStringRecord));
-            --source;
-            --target;
+        const int run = std::min(target - row, source + 1);
+        if (run > 0) {
+            MoveRecords(target - run + 1, source - run + 1, run);
+            source -= run;
+            target -= run;
         }
-        auto *record = std::construct_at(FItems + target);
+        auto *record = std::construct_at(&RecordAt(target));
         record->OriginalLineNumber = -1;
         record->Flags = TWrenpadStringFlags{Flag::sfEmptyLine, Flag::sfExpandedLengthUnknown};
         --target;
     }
-    FCount += added;
     ForgetLongestLine();
 }
 
@@ -492,18 +848,20 @@ void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QS
     if (std::int64_t(FCount) + ACount > std::numeric_limits<int>::max())
         throw EOutOfMemory();
     SetCapacity(FCount + ACount);
-    MakeRoom(AIndex, ACount);
+    OpenRecords(AIndex, ACount);
     TWrenpadStringFlags flags{Flag::sfExpandedLengthUnknown};
     if (AModified)
         flags.Include(Flag::sfLineStateModified);
-    for (int i = 0; i < ACount; ++i) {
-        auto *record = std::construct_at(FItems + AIndex + i);
-        record->OriginalLineNumber = -1;
-        record->Flags = flags;
-        if (AStrings && i < AStrings->size())
-            record->TextLine = AStrings->at(i);
-    }
-    FCount += ACount;
+    int i = 0;
+    for (const TWrenpadLineSpan &span : Blocks(AIndex, ACount))
+        for (TWrenpadStringRecord &slot : span.Records) {
+            auto *record = std::construct_at(&slot);
+            record->OriginalLineNumber = -1;
+            record->Flags = flags;
+            if (AStrings && i < AStrings->size())
+                record->TextLine = AStrings->at(i);
+            ++i;
+        }
     LongestLineInserted(AIndex, ACount);
     DoListChange(OnInserted, AIndex, ACount);
 }
@@ -523,11 +881,8 @@ void TWrenpadLines::Delete(int AIndex)
 {
     if (AIndex < 0 || AIndex >= FCount)
         return;
-    std::destroy_at(FItems + AIndex);
-    --FCount;
-    if (AIndex < FCount)
-        std::memmove(static_cast<void *>(FItems + AIndex), static_cast<const void *>(FItems + AIndex + 1),
-                     std::size_t(FCount - AIndex) * sizeof(TWrenpadStringRecord));
+    std::destroy_at(&RecordAt(AIndex));
+    CloseRecords(AIndex, 1);
     LongestLineDeleted(AIndex, 1);
     DoListChange(OnDeleted, AIndex, 1);
 }
@@ -537,13 +892,9 @@ void TWrenpadLines::DeleteLines(int AIndex, int ACount)
     if (ACount <= 0 || AIndex < 0 || AIndex >= FCount)
         return;
     ACount = std::min(ACount, FCount - AIndex);
-    std::destroy_n(FItems + AIndex, ACount);
-    const int rest = FCount - AIndex - ACount;
-    if (rest > 0)
-        std::memmove(static_cast<void *>(FItems + AIndex),
-                     static_cast<const void *>(FItems + AIndex + ACount),
-                     std::size_t(rest) * sizeof(TWrenpadStringRecord));
-    FCount -= ACount;
+    for (const TWrenpadLineSpan &span : Blocks(AIndex, ACount))
+        std::destroy(span.Records.begin(), span.Records.end());
+    CloseRecords(AIndex, ACount);
     LongestLineDeleted(AIndex, ACount);
     DoListChange(OnDeleted, AIndex, ACount);
 }
@@ -565,18 +916,18 @@ void TWrenpadLines::ClearCompareFlags()
     ++FChanges;
     int kept = 0;
     for (int i = 0; i < FCount; ++i) {
-        TWrenpadStringRecord &record = FItems[i];
+        TWrenpadStringRecord &record = RecordAt(i);
         if (record.Flags.Contains(Flag::sfEmptyLine)) {
             std::destroy_at(&record);
             continue;
         }
         record.Flags.Exclude(Flag::sfModify);
         if (kept != i)
-            std::memcpy(static_cast<void *>(FItems + kept), static_cast<const void *>(&record),
+            std::memcpy(static_cast<void *>(&RecordAt(kept)), static_cast<const void *>(&record),
                         sizeof(TWrenpadStringRecord));
         ++kept;
     }
-    FCount = kept;
+    ResizeRaw(kept);
     ForgetLongestLine();
 }
 
@@ -587,20 +938,20 @@ QString TWrenpadLines::GetStrings(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FCount)
         return QString();
-    return FItems[AIndex].TextLine;
+    return RecordAt(AIndex).TextLine;
 }
 
 int TWrenpadLines::StringLength(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FCount)
         return 0;
-    return int(FItems[AIndex].TextLine.size());
+    return int(RecordAt(AIndex).TextLine.size());
 }
 
 void TWrenpadLines::IncludeFlag(int AIndex, TWrenpadStringFlag AFlag)
 {
     if (AIndex >= 0 && AIndex < FCount && int(AFlag) <= 15) {
-        FItems[AIndex].Flags.Include(AFlag);
+        RecordAt(AIndex).Flags.Include(AFlag);
         if (AFlag == Flag::sfLineStateModified)
             ++FChanges;
     }
@@ -609,14 +960,14 @@ void TWrenpadLines::IncludeFlag(int AIndex, TWrenpadStringFlag AFlag)
 void TWrenpadLines::ExcludeFlag(int AIndex, TWrenpadStringFlag AFlag)
 {
     if (AIndex >= 0 && AIndex < FCount && int(AFlag) <= 15)
-        FItems[AIndex].Flags.Exclude(AFlag);
+        RecordAt(AIndex).Flags.Exclude(AFlag);
 }
 
 TWrenpadRange *TWrenpadLines::GetRanges(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FCount)
         return nullptr;
-    return FItems[AIndex].Range;
+    return RecordAt(AIndex).Range;
 }
 
 QString TWrenpadLines::DefaultLineBreak() const
@@ -636,7 +987,7 @@ QString TWrenpadLines::GetLineBreak(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FCount)
         return DefaultLineBreak();
-    const TWrenpadStringFlags flags = FItems[AIndex].Flags;
+    const TWrenpadStringFlags flags = RecordAt(AIndex).Flags;
     const bool cr = flags.Contains(Flag::sfLineBreakCR);
     const bool lf = flags.Contains(Flag::sfLineBreakLF);
     if (cr && lf)
@@ -652,7 +1003,7 @@ int TWrenpadLines::LineBreakLength(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FCount || (AIndex == FCount - 1 && !FTrailingLineBreak))
         return 0;
-    const TWrenpadStringFlags flags = FItems[AIndex].Flags;
+    const TWrenpadStringFlags flags = RecordAt(AIndex).Flags;
     const bool cr = flags.Contains(Flag::sfLineBreakCR);
     const bool lf = flags.Contains(Flag::sfLineBreakLF);
     if (cr || lf)
@@ -662,7 +1013,7 @@ int TWrenpadLines::LineBreakLength(int AIndex) const
 
 QString TWrenpadLines::ExpandString(int AIndex)
 {
-    TWrenpadStringRecord &record = FItems[AIndex];
+    TWrenpadStringRecord &record = RecordAt(AIndex);
     record.Flags.Exclude(Flag::sfExpandedLengthUnknown);
     if (record.TextLine.isEmpty()) {
         record.ExpandedLength = 0;
@@ -683,8 +1034,8 @@ QString TWrenpadLines::GetExpandedString(int AIndex)
 {
     if (AIndex < 0 || AIndex >= FCount)
         return QString();
-    if (FItems[AIndex].Flags.Contains(Flag::sfHasNoTabs))
-        return FItems[AIndex].TextLine;
+    if (RecordAt(AIndex).Flags.Contains(Flag::sfHasNoTabs))
+        return RecordAt(AIndex).TextLine;
     return ExpandString(AIndex);
 }
 
@@ -692,10 +1043,29 @@ int TWrenpadLines::GetExpandedStringLength(int AIndex)
 {
     if (AIndex < 0 || AIndex >= FCount)
         return 0;
-    const TWrenpadStringRecord &record = FItems[AIndex];
+    const TWrenpadStringRecord &record = RecordAt(AIndex);
     if (!record.Flags.Contains(Flag::sfExpandedLengthUnknown))
         return record.ExpandedLength;
     return int(std::min<qsizetype>(GetExpandedString(AIndex).size(), std::numeric_limits<int>::max()));
+}
+
+int TWrenpadLines::LengthOfLongestLine()
+{
+    // The longest line is read at most edits beside the edited one: it keeps a block of its own, so
+    // that the two do not take turns in the block found last.
+    const int index = FIndexOfLongestLine;
+    const int blocks = int(FBlocks.size());
+    int block = FLongestLineBlock;
+    if (index < 0 || index >= FCount)
+        return GetExpandedStringLength(index);
+    if (block >= blocks || unsigned(index - FFirsts[std::size_t(block)]) >= unsigned(BlockCount(block))) {
+        block = FindBlock(index);
+        FLongestLineBlock = block;
+    }
+    const TWrenpadStringRecord &record = FBlocks[std::size_t(block)][index - FFirsts[std::size_t(block)]];
+    if (!record.Flags.Contains(Flag::sfExpandedLengthUnknown))
+        return record.ExpandedLength;
+    return GetExpandedStringLength(index);
 }
 
 void TWrenpadLines::LongestLineInserted(int AIndex, int ACount)
@@ -704,7 +1074,7 @@ void TWrenpadLines::LongestLineInserted(int AIndex, int ACount)
         return;
     if (AIndex <= FIndexOfLongestLine)
         FIndexOfLongestLine += ACount;
-    int longest = GetExpandedStringLength(FIndexOfLongestLine);
+    int longest = LengthOfLongestLine();
     for (int i = AIndex; i < AIndex + ACount; ++i) {
         const int length = GetExpandedStringLength(i);
         if (length > longest) {
@@ -729,24 +1099,24 @@ int TWrenpadLines::GetLengthOfLongestLine()
     if (FIndexOfLongestLine < 0) {
         int longest = 0;
         for (int i = 0; i < FCount; ++i) {
-            if (FItems[i].Flags.Contains(Flag::sfExpandedLengthUnknown))
+            if (RecordAt(i).Flags.Contains(Flag::sfExpandedLengthUnknown))
                 ExpandString(i);
-            if (FItems[i].ExpandedLength > longest) {
-                longest = FItems[i].ExpandedLength;
+            if (RecordAt(i).ExpandedLength > longest) {
+                longest = RecordAt(i).ExpandedLength;
                 FIndexOfLongestLine = i;
             }
         }
     }
     if (FIndexOfLongestLine < 0)
         return 0;
-    return GetExpandedStringLength(FIndexOfLongestLine);
+    return LengthOfLongestLine();
 }
 
 TWrenpadLineState TWrenpadLines::GetLineState(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FCount)
         return TWrenpadLineState::lsNone;
-    const TWrenpadStringFlags flags = FItems[AIndex].Flags;
+    const TWrenpadStringFlags flags = RecordAt(AIndex).Flags;
     if (flags.Contains(Flag::sfLineStateNormal))
         return TWrenpadLineState::lsNormal;
     if (flags.Contains(Flag::sfLineStateModified))
@@ -758,7 +1128,7 @@ void TWrenpadLines::SetLineState(int AIndex, TWrenpadLineState AState)
 {
     if (AIndex < 0 || AIndex >= FCount)
         return;
-    TWrenpadStringFlags &flags = FItems[AIndex].Flags;
+    TWrenpadStringFlags &flags = RecordAt(AIndex).Flags;
     if (AState == TWrenpadLineState::lsNormal) {
         flags.Exclude(Flag::sfLineStateModified).Include(Flag::sfLineStateNormal);
     } else if (AState == TWrenpadLineState::lsModified) {
@@ -774,7 +1144,7 @@ void TWrenpadLines::SetLineStates(int AFrom, int ATo, TWrenpadLineState AState)
     if (AState == TWrenpadLineState::lsModified)
         ++FChanges;
     for (int i = AFrom; i <= ATo; ++i) {
-        TWrenpadStringFlags &flags = FItems[i].Flags;
+        TWrenpadStringFlags &flags = RecordAt(i).Flags;
         if (AState == TWrenpadLineState::lsNormal) {
             if (flags.Contains(Flag::sfLineStateModified))
                 flags.Exclude(Flag::sfLineStateModified).Include(Flag::sfLineStateNormal);
@@ -786,7 +1156,7 @@ void TWrenpadLines::SetLineStates(int AFrom, int ATo, TWrenpadLineState AState)
 bool TWrenpadLines::InternationalCharacterFound(int &AChar, int &ALine) const
 {
     for (int line = 0; line < FCount; ++line) {
-        const QString &text = FItems[line].TextLine;
+        const QString &text = RecordAt(line).TextLine;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text.at(i).unicode();
             // A document's character 26 is held above 255 but fits every encoding.
@@ -807,13 +1177,13 @@ void TWrenpadLines::SetStrings(int AIndex, const QString &AValue)
 {
     if (AIndex == FCount) {
         Add(AValue);
-        FItems[AIndex].Flags.Include(Flag::sfLineStateModified);
+        RecordAt(AIndex).Flags.Include(Flag::sfLineStateModified);
         return;
     }
     if (AIndex < 0 || AIndex > FCount)
         return;
     DoListChange(OnBeforePutted, AIndex, 1);
-    TWrenpadStringRecord &record = FItems[AIndex];
+    TWrenpadStringRecord &record = RecordAt(AIndex);
     record.Flags.Include(Flag::sfExpandedLengthUnknown)
         .Exclude(Flag::sfHasTabs)
         .Exclude(Flag::sfHasNoTabs)
@@ -824,7 +1194,7 @@ void TWrenpadLines::SetStrings(int AIndex, const QString &AValue)
     record.TextLine = AValue;
     record.Flags.Include(Flag::sfLineStateModified);
     if (FIndexOfLongestLine >= 0 && FIndexOfLongestLine != AIndex) {
-        const int longest = GetExpandedStringLength(FIndexOfLongestLine);
+        const int longest = LengthOfLongestLine();
         if (GetExpandedStringLength(AIndex) > longest)
             FIndexOfLongestLine = AIndex;
     }
@@ -837,7 +1207,7 @@ void TWrenpadLines::SetLineBreakFlags(TWrenpadLineBreak ALineBreak)
     const bool lf = ALineBreak != TWrenpadLineBreak::lbCR;
     ++FChanges;
     for (int i = 0; i < FCount; ++i)
-        FItems[i].Flags.Set(Flag::sfLineBreakCR, cr).Set(Flag::sfLineBreakLF, lf);
+        RecordAt(i).Flags.Set(Flag::sfLineBreakCR, cr).Set(Flag::sfLineBreakLF, lf);
 }
 
 void TWrenpadLines::SetTabWidth(int AValue)
@@ -847,8 +1217,8 @@ void TWrenpadLines::SetTabWidth(int AValue)
     FTabWidth = AValue;
     ForgetLongestLine();
     for (int i = 0; i < FCount; ++i) {
-        FItems[i].ExpandedLength = -1;
-        FItems[i].Flags.Exclude(Flag::sfHasNoTabs).Include(Flag::sfExpandedLengthUnknown);
+        RecordAt(i).ExpandedLength = -1;
+        RecordAt(i).Flags.Exclude(Flag::sfHasNoTabs).Include(Flag::sfExpandedLengthUnknown);
     }
 }
 
@@ -858,7 +1228,7 @@ void TWrenpadLines::Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine)
     AEndLine = std::min(AEndLine, FCount - 1);
     ++FChanges;
     for (int i = ABeginLine; i <= AEndLine; ++i) {
-        QString &text = FItems[i].TextLine;
+        QString &text = RecordAt(i).TextLine;
         switch (AStyle) {
         case TWrenpadTrimStyle::tsBoth:
             text = TextTrim(text);
@@ -883,7 +1253,7 @@ void TWrenpadLines::SwapLines(int AIndex1, int AIndex2)
     if (AIndex1 < 0 || AIndex1 >= FCount || AIndex2 < 0 || AIndex2 >= FCount || AIndex1 == AIndex2)
         return;
     ++FChanges;
-    std::swap(FItems[AIndex1], FItems[AIndex2]);
+    std::swap(RecordAt(AIndex1), RecordAt(AIndex2));
 }
 
 void TWrenpadLines::BeginUpdate()
@@ -1023,7 +1393,7 @@ std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
         std::vector<QCollatorSortKey> keys;
         keys.reserve(std::size_t(ACount));
         for (int i = 0; i < ACount; ++i)
-            keys.push_back(collator.sortKey(FItems[AFirst + i].TextLine));
+            keys.push_back(collator.sortKey(RecordAt(AFirst + i).TextLine));
         std::stable_sort(order.begin(), order.end(), [&keys, descending](int A, int B) {
             const int result = keys[std::size_t(A)].compare(keys[std::size_t(B)]);
             return descending ? result > 0 : result < 0;
@@ -1034,7 +1404,7 @@ std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
     std::vector<TLineSortKey> keys(static_cast<std::size_t>(ACount));
     std::size_t used = 0;
     for (int i = 0; i < ACount; ++i) {
-        const QString &text = FItems[AFirst + i].TextLine;
+        const QString &text = RecordAt(AFirst + i).TextLine;
         const auto *chars = reinterpret_cast<const UChar *>(text.constData());
         const auto length = std::int32_t(text.size());
         std::size_t room = bytes.size() - used;
@@ -1085,13 +1455,15 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
     std::vector<TWrenpadStringRecord> sorted;
     sorted.reserve(std::size_t(count));
     for (int index : order)
-        sorted.push_back(std::move(FItems[ABeginLine + index]));
+        sorted.push_back(std::move(RecordAt(ABeginLine + index)));
     for (int i = 0; i < count; ++i)
-        FItems[ABeginLine + i] = std::move(sorted[std::size_t(i)]);
+        RecordAt(ABeginLine + i) = std::move(sorted[std::size_t(i)]);
 }
 
 void TWrenpadLines::DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns)
 {
+    // The blocks keep their sizes while the kept lines close the gaps, so that the lines before the
+    // current run are found where they now stand; the freed places at the end go last.
     int write = -1;
     int read = 0;
     int removed = 0;
@@ -1105,13 +1477,14 @@ void TWrenpadLines::DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns
         } else {
             // The kept lines between the previous run and this one close the gap.
             const int kept = first - read;
-            std::memmove(static_cast<void *>(FItems + write), static_cast<const void *>(FItems + read),
-                         std::size_t(kept) * sizeof(TWrenpadStringRecord));
+            MoveRecords(write, read, kept);
             write += kept;
         }
-        std::destroy_n(FItems + first, count);
-        // Empty records stand in the freed places until the kept lines move over them.
-        std::uninitialized_default_construct_n(FItems + first, count);
+        for (const TWrenpadLineSpan &span : Blocks(first, count)) {
+            std::destroy(span.Records.begin(), span.Records.end());
+            // Empty records stand in the freed places until the kept lines move over them.
+            std::uninitialized_default_construct(span.Records.begin(), span.Records.end());
+        }
         read = first + count;
         removed += count;
         FCount -= count;
@@ -1120,16 +1493,15 @@ void TWrenpadLines::DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns
     }
     if (write >= 0) {
         const int rest = FCount + removed - read;
-        if (rest > 0)
-            std::memmove(static_cast<void *>(FItems + write), static_cast<const void *>(FItems + read),
-                         std::size_t(rest) * sizeof(TWrenpadStringRecord));
+        MoveRecords(write, read, rest);
+        ResizeRaw(FCount);
     }
     EndUpdate();
 }
 
 int TWrenpadLines::CompareLines(int AIndex1, int AIndex2)
 {
-    return CompareStrings(FItems[AIndex1].TextLine, FItems[AIndex2].TextLine);
+    return CompareStrings(RecordAt(AIndex1).TextLine, RecordAt(AIndex2).TextLine);
 }
 
 void TWrenpadLines::SetSortOptions(TWrenpadSortOptions AValue)
@@ -1175,7 +1547,7 @@ int TWrenpadLines::GetTextLengthOfRange(int AFirst, int ALast)
     ALast = std::min(ALast, FCount);
     qsizetype length = 0;
     for (int i = AFirst; i < ALast; ++i) {
-        TWrenpadStringRecord &record = FItems[i];
+        TWrenpadStringRecord &record = RecordAt(i);
         if (FSavingToStream) {
             if (record.Flags.Contains(Flag::sfEmptyLine))
                 continue;
@@ -1198,12 +1570,12 @@ QString TWrenpadLines::GetTextOfRange(int AFirst, int ALast)
     ALast = std::min(ALast, FCount);
     qsizetype length = 0;
     for (int i = AFirst; i < ALast; ++i)
-        if (!FSavingToStream || !FItems[i].Flags.Contains(Flag::sfEmptyLine))
-            length += FItems[i].TextLine.size() + LineBreakLength(i);
+        if (!FSavingToStream || !RecordAt(i).Flags.Contains(Flag::sfEmptyLine))
+            length += RecordAt(i).TextLine.size() + LineBreakLength(i);
     QString result(length, Qt::Uninitialized);
     char16_t *target = reinterpret_cast<char16_t *>(result.data());
     for (int i = AFirst; i < ALast; ++i) {
-        const TWrenpadStringRecord &record = FItems[i];
+        const TWrenpadStringRecord &record = RecordAt(i);
         if (FSavingToStream && record.Flags.Contains(Flag::sfEmptyLine))
             continue;
         ConvertToDocument(reinterpret_cast<const char16_t *>(record.TextLine.constData()),
@@ -1238,8 +1610,8 @@ void TWrenpadLines::SetText(const QString &AValue)
                 ++i;
             if (FCount == FCapacity)
                 Grow();
-            auto *record = std::construct_at(FItems + FCount);
-            record->OriginalLineNumber = FCount;
+            auto *record = std::construct_at(AppendRecord());
+            record->OriginalLineNumber = FCount - 1;
             // The text is in the document's form, as Text gives it.
             record->TextLine = WrenpadTextToLineText(QStringView(text + start, i - start));
             if (i < n && text[i] == CR) {
@@ -1250,7 +1622,6 @@ void TWrenpadLines::SetText(const QString &AValue)
                 record->Flags.Include(Flag::sfLineBreakLF);
                 ++i;
             }
-            ++FCount;
         }
     } catch (...) {
         EndUpdate();
@@ -1273,11 +1644,11 @@ void TWrenpadLines::LoadFromStrings(const QStringList &AStrings)
         if (AStrings.size() > std::numeric_limits<int>::max())
             throw EOutOfMemory();
         SetCapacity(int(std::max(AStrings.capacity(), AStrings.size())));
+        ReserveBlocks(AStrings.size());
         for (const QString &text : AStrings) {
-            auto *record = std::construct_at(FItems + FCount);
-            record->OriginalLineNumber = FCount;
+            auto *record = std::construct_at(AppendRecord());
+            record->OriginalLineNumber = FCount - 1;
             record->TextLine = text;
-            ++FCount;
         }
     } catch (...) {
         EndUpdate();
@@ -1293,11 +1664,11 @@ QString TWrenpadLines::CommaText() const
 {
     if (FCount == 0)
         return QString();
-    if (FCount == 1 && FItems[0].TextLine.isEmpty())
+    if (FCount == 1 && RecordAt(0).TextLine.isEmpty())
         return QStringLiteral("\"\"");
     QString result;
     for (int i = 0; i < FCount; ++i) {
-        const QString &text = FItems[i].TextLine;
+        const QString &text = RecordAt(i).TextLine;
         const bool quote = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
             return c == u'"' || c == u',' || (c.unicode() >= 1 && c.unicode() <= 32);
         });
@@ -1505,7 +1876,7 @@ void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
         throw EWrenpadLinesException(QString::fromLocal8Bit(e.what()));
     }
     if (FCount > 0) {
-        const TWrenpadStringFlags flags = FItems[0].Flags;
+        const TWrenpadStringFlags flags = RecordAt(0).Flags;
         const bool cr = flags.Contains(Flag::sfLineBreakCR);
         const bool lf = flags.Contains(Flag::sfLineBreakLF);
         if (cr && lf)
@@ -1584,18 +1955,13 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
                 while (capacity < wanted && capacity < std::numeric_limits<int>::max())
                     capacity = capacity * 3 / 2;
                 capacity = std::min<std::int64_t>(capacity, std::numeric_limits<int>::max());
-                std::size_t bytes = std::size_t(capacity) * sizeof(TWrenpadStringRecord);
-                void *items = AllocateLoadMemory(bytes);
-                std::memcpy(items, static_cast<void *>(FItems),
-                            std::size_t(FCount) * sizeof(TWrenpadStringRecord));
-                std::free(FItems);
-                FItems = static_cast<TWrenpadStringRecord *>(items);
+                ReserveBlocks(capacity - FCount);
             }
             Grow();
         }
-        auto *record = std::construct_at(FItems + FCount);
+        auto *record = std::construct_at(AppendRecord());
         record->Flags = AFlags;
-        record->OriginalLineNumber = FCount;
+        record->OriginalLineNumber = FCount - 1;
         if (ALength > 0) {
             record->TextLine = block.Slice(AFrom, ALength);
             const qsizetype expanded =
@@ -1603,10 +1969,9 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
             const int length = int(std::min<qsizetype>(expanded, std::numeric_limits<int>::max()));
             if (length > longest) {
                 longest = length;
-                longestIndex = FCount;
+                longestIndex = FCount - 1;
             }
         }
-        ++FCount;
     };
 
     // Splits the characters [AFrom, ATo) of the block into lines. NUL becomes 26 and 26 the substitute
@@ -1620,7 +1985,7 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         if (pendingCR) {
             pendingCR = false;
             if (base[i] == LF) {
-                FItems[FCount - 1].Flags.Include(Flag::sfLineBreakLF);
+                RecordAt(FCount - 1).Flags.Include(Flag::sfLineBreakLF);
                 ++i;
                 progress(1);
             }
@@ -1805,10 +2170,10 @@ void TWrenpadLines::WriteText(QIODevice *AStream, TEncoding *AEncoding)
     // Filler lines are not written: the last line written is the last real one, fillers after it
     // or not.
     int last = FCount - 1;
-    while (last >= 0 && FItems[last].Flags.Contains(Flag::sfEmptyLine))
+    while (last >= 0 && RecordAt(last).Flags.Contains(Flag::sfEmptyLine))
         --last;
     for (int i = 0; i < FCount; ++i) {
-        const TWrenpadStringRecord &record = FItems[i];
+        const TWrenpadStringRecord &record = RecordAt(i);
         if (record.Flags.Contains(Flag::sfEmptyLine))
             continue;
         const char16_t *text = reinterpret_cast<const char16_t *>(record.TextLine.constData());

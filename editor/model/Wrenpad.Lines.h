@@ -1,7 +1,12 @@
 #pragma once
-// The line store of one editor control: an array of line records with their flags and line breaks,
-// loaded from and saved to streams in their encodings, with change events so that the control keeps
-// its caret, folds, marks and highlighter state in step.
+// The line store of one editor control: line records with their flags and line breaks, loaded from
+// and saved to streams in their encodings, with change events so that the control keeps its caret,
+// folds, marks and highlighter state in step.
+//
+// The records are kept in blocks of at most TWrenpadLines::BlockRecords each, so that inserting or
+// deleting a line moves the records of one block and the first line index of each later block,
+// however large the document. Items() reads them as one sequence; Blocks() hands a scan its records
+// one block at a time, each piece with the index of its first record.
 //
 // In memory a NUL of the document is held as character 26 (trimming and painting rely on that). A
 // real character 26 of the document is held as WrenpadMemorySubstitute, so that both come back as
@@ -13,10 +18,15 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 class QCollator;
@@ -55,6 +65,18 @@ struct TWrenpadStringRecord
 };
 static_assert(sizeof(TWrenpadStringRecord) == 48);
 
+template <typename TRecord> class TWrenpadLineItemsT;
+template <typename TRecord> class TWrenpadLineBlocksT;
+
+// Consecutive records of one block and the index of the first of them.
+template <typename TRecord> struct TWrenpadLineSpanT
+{
+    int First = 0;
+    std::span<TRecord> Records;
+};
+using TWrenpadLineSpan = TWrenpadLineSpanT<TWrenpadStringRecord>;
+using TWrenpadConstLineSpan = TWrenpadLineSpanT<const TWrenpadStringRecord>;
+
 // How the last LoadFromStream ended.
 enum class TWrenpadLoadResult {
     lrNone,      // nothing loaded yet
@@ -76,10 +98,21 @@ public:
     TWrenpadLines(const TWrenpadLines &) = delete;
     TWrenpadLines &operator=(const TWrenpadLines &) = delete;
 
+    // The most records a block holds.
+    static constexpr int BlockRecords = 512;
+
     // Records
-    std::span<TWrenpadStringRecord> Items() { return {FItems, std::size_t(FCount)}; }
-    std::span<const TWrenpadStringRecord> Items() const { return {FItems, std::size_t(FCount)}; }
+    TWrenpadLineItemsT<TWrenpadStringRecord> Items();
+    TWrenpadLineItemsT<const TWrenpadStringRecord> Items() const;
+    // The records AFirst .. AFirst + ACount - 1 (within the store), block by block.
+    TWrenpadLineBlocksT<TWrenpadStringRecord> Blocks(int AFirst, int ACount);
+    TWrenpadLineBlocksT<const TWrenpadStringRecord> Blocks(int AFirst, int ACount) const;
+    // The record of a line; AIndex must be within the store.
+    TWrenpadStringRecord &Record(int AIndex) { return RecordAt(AIndex); }
+    const TWrenpadStringRecord &Record(int AIndex) const { return RecordAt(AIndex); }
     int Count() const { return FCount; }
+    // The room the growth rule has reserved (Add grows it by half again above 64 records, InsertLines
+    // to the count it needs); the blocks take it up as they fill.
     int Capacity() const { return FCapacity; }
     QObject *Owner() const { return FOwner; }
 
@@ -103,13 +136,13 @@ public:
     // Reading lines
     QString GetStrings(int AIndex) const;
     QString Strings(int AIndex) const { return GetStrings(AIndex); }
-    const QString &GetTextLines(int AIndex) const { return FItems[AIndex].TextLine; }
+    const QString &GetTextLines(int AIndex) const { return RecordAt(AIndex).TextLine; }
     int StringLength(int AIndex) const;
-    TWrenpadStringFlags GetFlags(int AIndex) const { return FItems[AIndex].Flags; }
+    TWrenpadStringFlags GetFlags(int AIndex) const { return RecordAt(AIndex).Flags; }
     void IncludeFlag(int AIndex, TWrenpadStringFlag AFlag);
     void ExcludeFlag(int AIndex, TWrenpadStringFlag AFlag);
     TWrenpadRange *GetRanges(int AIndex) const;
-    void SetRanges(int AIndex, TWrenpadRange *ARange) { FItems[AIndex].Range = ARange; }
+    void SetRanges(int AIndex, TWrenpadRange *ARange) { RecordAt(AIndex).Range = ARange; }
     QString GetLineBreak(int AIndex) const;
     int LineBreakLength(int AIndex) const;
     QString GetExpandedString(int AIndex);
@@ -222,10 +255,49 @@ public:
     TWrenpadLinesNotifyEvent PaintProgress;
 
 private:
+    template <typename TRecord> friend class TWrenpadLineItemsT;
+    template <typename TRecord> friend class TWrenpadLineBlocksT;
+
+    // The record of AIndex: in the block found last, else in the one FindBlock finds (the block found
+    // before it, else a search over the blocks' first lines from where the average block puts it).
+    TWrenpadStringRecord &RecordAt(int AIndex) const
+    {
+        int block = FLastBlock.load(std::memory_order_relaxed);
+        const int *firsts = FFirsts.data();
+        if (unsigned(AIndex - firsts[block]) >= unsigned(firsts[block + 1] - firsts[block]))
+            block = FindBlock(AIndex);
+        return FBlocks[std::size_t(block)][AIndex - firsts[block]];
+    }
+    int FindBlock(int AIndex) const;
+    int BlockCount(int ABlock) const
+    {
+        return FFirsts[std::size_t(ABlock) + 1] - FFirsts[std::size_t(ABlock)];
+    }
+    // Block memory: blocks of BlockRecords records, cut from slabs (large ones on huge pages).
+    TWrenpadStringRecord *NewBlock();
+    void FreeBlock(TWrenpadStringRecord *ABlock);
+    // Room for at least ARecords more records in slabs, in one allocation.
+    void ReserveBlocks(std::int64_t ARecords);
+    // Replaces the blocks AFirst .. ALast (ALast may be AFirst - 1 for none) with ABlocks holding
+    // ACounts records; the blocks after them move by the difference. Frees nothing.
+    void ReplaceBlocks(int AFirst, int ALast, std::span<TWrenpadStringRecord *const> ABlocks,
+                       std::span<const int> ACounts);
+    // Opens ACount raw (unconstructed) records at AIndex, splitting the block there as needed.
+    void OpenRecords(int AIndex, int ACount);
+    // Closes the ACount records at AIndex, which are raw already, merging a block that gets small.
+    void CloseRecords(int AIndex, int ACount);
+    // Joins a small block ABlock with a neighbour when they fit in one; an empty block goes.
+    void MergeSmallBlock(int ABlock);
+    // A raw record at the end.
+    TWrenpadStringRecord *AppendRecord();
+    // Raw records up to ACount at the end (ACount above Count), or the records from ACount on dropped
+    // without being destroyed (ACount below Count).
+    void ResizeRaw(int ACount);
+    // Moves ACount records from ASource to ATarget as raw memory (ranges may overlap).
+    void MoveRecords(int ATarget, int ASource, int ACount);
     void SetCapacity(int ACapacity);
     void Grow();
     void InsertItem(int AIndex, const QString &AText);
-    void MakeRoom(int AIndex, int ACount);
     void ReleaseAll();
     QString ExpandString(int AIndex);
     void SetUpdateState(bool AUpdating);
@@ -234,6 +306,8 @@ private:
     // The longest line follows inserted and deleted lines, so that an edit does not measure every
     // line again; only the deletion of the longest line itself forgets it.
     void LongestLineInserted(int AIndex, int ACount);
+    // GetExpandedStringLength of the longest line.
+    int LengthOfLongestLine();
     void LongestLineDeleted(int AIndex, int ACount);
     bool ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict, int AMarkLength);
     void WriteText(QIODevice *AStream, TEncoding *AEncoding);
@@ -258,7 +332,17 @@ private:
             AEvent(this, AIndex, ACount);
     }
 
-    TWrenpadStringRecord *FItems = nullptr;
+    // The blocks in order; FFirsts holds the index of each block's first record and, last, Count.
+    std::vector<TWrenpadStringRecord *> FBlocks;
+    std::vector<int> FFirsts{0};
+    // The block of the last record looked up (readers on other threads may set it too).
+    mutable std::atomic<int> FLastBlock{0};
+    mutable std::atomic<int> FBeforeLastBlock{0};
+    std::vector<void *> FSlabs;
+    std::vector<TWrenpadStringRecord *> FFreeBlocks;
+    char *FSlabNext = nullptr;
+    char *FSlabEnd = nullptr;
+    std::size_t FNextSlabBlocks = 1;
     int FCount = 0;
     int FCapacity = 0;
     QObject *FOwner = nullptr;
@@ -280,9 +364,157 @@ private:
     bool FUnknownCharsVisible = false;
     std::uint8_t FUnknownCharHigh = 0;
     int FIndexOfLongestLine = -1;
+    int FLongestLineBlock = 0;
     int FUpdateCount = 0;
     std::uint64_t FChanges = 0;
     TWrenpadLoadResult FLoadResult = TWrenpadLoadResult::lrNone;
     bool FDecodingErrors = false;
     std::unique_ptr<QCollator> FCollator;
 };
+
+// The records of a store as one sequence; an iterator steps block by block.
+template <typename TRecord> class TWrenpadLineItemsT
+{
+public:
+    using TStore = TWrenpadLines;
+
+    class iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::remove_const_t<TRecord>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TRecord *;
+        using reference = TRecord &;
+
+        iterator() = default;
+        iterator(const TStore *AStore, int ABlock) : FStore(AStore), FBlock(ABlock) { Enter(); }
+        reference operator*() const { return *FAt; }
+        pointer operator->() const { return FAt; }
+        iterator &operator++()
+        {
+            if (++FAt == FEnd) {
+                ++FBlock;
+                Enter();
+            }
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator &AOther) const { return FAt == AOther.FAt; }
+
+    private:
+        void Enter()
+        {
+            FAt = FEnd = nullptr;
+            if (FStore && FBlock < int(FStore->FBlocks.size()) && FStore->BlockCount(FBlock) > 0) {
+                FAt = FStore->FBlocks[std::size_t(FBlock)];
+                FEnd = FAt + FStore->BlockCount(FBlock);
+            }
+        }
+        const TStore *FStore = nullptr;
+        int FBlock = 0;
+        TRecord *FAt = nullptr;
+        TRecord *FEnd = nullptr;
+    };
+    using const_iterator = iterator;
+
+    explicit TWrenpadLineItemsT(const TStore *AStore) : FStore(AStore) {}
+    TRecord &operator[](std::size_t AIndex) const { return FStore->RecordAt(int(AIndex)); }
+    std::size_t size() const { return std::size_t(FStore->FCount); }
+    bool empty() const { return FStore->FCount == 0; }
+    iterator begin() const { return iterator(FStore, 0); }
+    iterator end() const { return iterator(); }
+
+private:
+    const TStore *FStore;
+};
+
+// The records of a range of lines, one span per block.
+template <typename TRecord> class TWrenpadLineBlocksT
+{
+public:
+    using TStore = TWrenpadLines;
+
+    class iterator
+    {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TWrenpadLineSpanT<TRecord>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type *;
+        using reference = const value_type &;
+
+        iterator() = default;
+        iterator(const TStore *AStore, int AFrom, int AEnd) : FStore(AStore), FFrom(AFrom), FEnd(AEnd)
+        {
+            if (FFrom < FEnd)
+                FBlock = FStore->FindBlock(FFrom);
+            Enter();
+        }
+        reference operator*() const { return FSpan; }
+        pointer operator->() const { return &FSpan; }
+        iterator &operator++()
+        {
+            FFrom += int(FSpan.Records.size());
+            ++FBlock;
+            Enter();
+            return *this;
+        }
+        bool operator==(const iterator &AOther) const
+        {
+            return AtEnd() ? AOther.AtEnd() : FStore == AOther.FStore && FFrom == AOther.FFrom;
+        }
+
+    private:
+        bool AtEnd() const { return FStore == nullptr || FFrom >= FEnd; }
+        void Enter()
+        {
+            if (FFrom >= FEnd)
+                return;
+            const int first = FStore->FFirsts[std::size_t(FBlock)];
+            const int last = std::min(FStore->FFirsts[std::size_t(FBlock) + 1], FEnd);
+            FSpan.First = FFrom;
+            FSpan.Records = std::span<TRecord>(FStore->FBlocks[std::size_t(FBlock)] + (FFrom - first),
+                                               std::size_t(last - FFrom));
+        }
+        const TStore *FStore = nullptr;
+        int FFrom = 0;
+        int FEnd = 0;
+        int FBlock = 0;
+        value_type FSpan;
+    };
+
+    TWrenpadLineBlocksT(const TStore *AStore, int AFirst, int ACount)
+        : FStore(AStore), FFirst(std::max(AFirst, 0)),
+          FEnd(std::min(AFirst + std::max(ACount, 0), AStore->FFirsts.back()))
+    {}
+    iterator begin() const { return iterator(FStore, FFirst, FEnd); }
+    iterator end() const { return iterator(); }
+
+private:
+    const TStore *FStore;
+    int FFirst;
+    int FEnd;
+};
+
+inline TWrenpadLineItemsT<TWrenpadStringRecord> TWrenpadLines::Items()
+{
+    return TWrenpadLineItemsT<TWrenpadStringRecord>(this);
+}
+inline TWrenpadLineItemsT<const TWrenpadStringRecord> TWrenpadLines::Items() const
+{
+    return TWrenpadLineItemsT<const TWrenpadStringRecord>(this);
+}
+inline TWrenpadLineBlocksT<TWrenpadStringRecord> TWrenpadLines::Blocks(int AFirst, int ACount)
+{
+    return TWrenpadLineBlocksT<TWrenpadStringRecord>(this, AFirst, ACount);
+}
+inline TWrenpadLineBlocksT<const TWrenpadStringRecord> TWrenpadLines::Blocks(int AFirst, int ACount) const
+{
+    return TWrenpadLineBlocksT<const TWrenpadStringRecord>(this, AFirst, ACount);
+}

@@ -284,12 +284,11 @@ int TWrenpadNormalSearch::Next()
 }
 
 template <typename TAdd>
-void TWrenpadNormalSearch::SearchLines(std::span<const TWrenpadStringRecord> AItems,
+void TWrenpadNormalSearch::SearchLines(const TWrenpadLines &ALines, int AFirst, int ACount,
                                        const TWrenpadBreakLengths &ABreakLength, TAdd &&AAdd)
 {
     const qsizetype m = FPatternLength;
     const char16_t *pattern = reinterpret_cast<const char16_t *>(FLineTable.Pattern.utf16());
-    const auto items = AItems;
     // Without case sensitivity a pattern without surrogates is compared unit by unit through the
     // lower-case table, so that the lines need no lower-cased copy. A surrogate pair lowers as one
     // character, so such a pattern searches lower-cased copies of the lines instead.
@@ -317,7 +316,7 @@ void TWrenpadNormalSearch::SearchLines(std::span<const TWrenpadStringRecord> AIt
         if (probe.Usable && WrenpadVectorLevel() != TWrenpadVectorLevel::vlScalar) {
             // Each window the probe lets through is compared in full; a match moves past itself.
             auto scan = [&](auto AUnit) {
-                WrenpadScanLines(items, breakLength, probe, m,
+                WrenpadScanLines(ALines, AFirst, ACount, breakLength, probe, m,
                                  [&](int ALine, const char16_t *AText, qsizetype ALength,
                                      qsizetype ALineStart, qsizetype AStart) -> qsizetype {
                                      for (qsizetype k = 0; k < m; ++k)
@@ -342,29 +341,33 @@ void TWrenpadNormalSearch::SearchLines(std::span<const TWrenpadStringRecord> AIt
     const int lookAt = FLineTable.LookAt;
     auto searchAll = [&](auto AUnit) {
         qsizetype lineStart = 0;
-        const int count = int(items.size());
-        for (int i = 0; i < count; ++i) {
-            const QString &line = items[std::size_t(i)].TextLine;
-            const qsizetype n = line.size();
-            if (n >= m) {
-                const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
-                if (lowerLines) {
-                    if (FLineBuffer.size() < std::size_t(n))
-                        FLineBuffer.resize(std::size_t(n));
-                    WrenpadFoldCase(text, n, FLineBuffer.data());
-                    text = FLineBuffer.data();
+        for (const TWrenpadConstLineSpan &span : ALines.Blocks(AFirst, ACount)) {
+            const int count = int(span.Records.size());
+            for (int k = 0; k < count; ++k) {
+                const TWrenpadStringRecord &record = span.Records[std::size_t(k)];
+                const int i = span.First + k;
+                const QString &line = record.TextLine;
+                const qsizetype n = line.size();
+                if (n >= m) {
+                    const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
+                    if (lowerLines) {
+                        if (FLineBuffer.size() < std::size_t(n))
+                            FLineBuffer.resize(std::size_t(n));
+                        WrenpadFoldCase(text, n, FLineBuffer.data());
+                        text = FLineBuffer.data();
+                    }
+                    qsizetype run = -1;
+                    for (;;) {
+                        const qsizetype start =
+                            QuickNext(pattern, m, shift, lookAt, FWholeWordsOnly, text, n, run, AUnit);
+                        if (start < 0)
+                            break;
+                        if (!AAdd(i, lineStart, start))
+                            return;
+                    }
                 }
-                qsizetype run = -1;
-                for (;;) {
-                    const qsizetype start =
-                        QuickNext(pattern, m, shift, lookAt, FWholeWordsOnly, text, n, run, AUnit);
-                    if (start < 0)
-                        break;
-                    if (!AAdd(i, lineStart, start))
-                        return;
-                }
+                lineStart += n + breakLength(i, record.Flags);
             }
-            lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
         }
     };
     if (lowerEachUnit)
@@ -482,7 +485,7 @@ bool TWrenpadNormalSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenp
     } else {
         byLines = ALineMatches != nullptr;
         const int length = FPatternLength;
-        SearchLines(ALines.Items(), TWrenpadBreakLengths(ALines),
+        SearchLines(ALines, 0, ALines.Count(), TWrenpadBreakLengths(ALines),
                     [&](int ALine, qsizetype ALineStart, qsizetype AStart) {
                         const qsizetype offset = ALineStart + AStart;
                         if (offset >= std::numeric_limits<int>::max())
@@ -510,9 +513,9 @@ bool TWrenpadNormalSearch::SearchExistingLineRange(TWrenpadLines &ALines, int AF
     InitShiftTable();
     const int length = FPatternLength;
     // Offsets in the joined text play no part: each match is placed by its line and start.
-    SearchLines(ALines.Items().subspan(std::size_t(AFirst), std::size_t(ALast - AFirst + 1)),
-                TWrenpadBreakLengths(ALines), [&](int ALine, qsizetype, qsizetype AStart) {
-                    AMatches.push_back({AFirst + ALine, int(AStart) + 1, length});
+    SearchLines(ALines, AFirst, ALast - AFirst + 1, TWrenpadBreakLengths(ALines),
+                [&](int ALine, qsizetype, qsizetype AStart) {
+                    AMatches.push_back({ALine, int(AStart) + 1, length});
                     return true;
                 });
     if (FLineBuffer.size() > 65536)

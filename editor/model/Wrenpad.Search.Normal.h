@@ -60,12 +60,13 @@ private:
     // Both tables for the current pattern: as the joined text holds it and as the lines hold it
     // (NUL as character 26, character 26 as its substitute).
     void InitShiftTable();
-    // Searches each line of AItems on its own; for patterns without line breaks, which cannot span
-    // lines. AAdd(line index in AItems, 0-based start of that line in the joined text, 0-based start
-    // in the line) takes each match in text order and returns false to stop the search.
+    // Searches each of the lines AFirst .. AFirst + ACount - 1 of ALines on its own, block by block;
+    // for patterns without line breaks, which cannot span lines. AAdd(line index in the store, 0-based
+    // start of that line in the joined text from line AFirst on, 0-based start in the line) takes each
+    // match in text order and returns false to stop the search.
     template <typename TAdd>
-    void SearchLines(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreakLength,
-                     TAdd &&AAdd);
+    void SearchLines(const TWrenpadLines &ALines, int AFirst, int ACount,
+                     const TWrenpadBreakLengths &ABreakLength, TAdd &&AAdd);
     // SearchAll; with ALineMatches, also each match by its line when the lines are searched one by
     // one (true then).
     bool SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches);

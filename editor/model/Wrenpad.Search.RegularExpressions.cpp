@@ -83,7 +83,7 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
         if (FRegEx->CanMatchLineByLine()) {
             byLines = ALineMatches != nullptr;
-            SearchLineByLine(ALines.Items(), TWrenpadBreakLengths(ALines),
+            SearchLineByLine(ALines, 0, ALines.Count(), TWrenpadBreakLengths(ALines),
                              [&](int ALine, qsizetype ALineStart, int AIndex, int ALength) {
                                  const qsizetype offset = ALineStart + AIndex;
                                  if (offset > std::numeric_limits<int>::max())
@@ -135,13 +135,12 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
     return byLines;
 }
 
-void TWrenpadRegexSearch::SearchLineByLine(std::span<const TWrenpadStringRecord> AItems,
+void TWrenpadRegexSearch::SearchLineByLine(const TWrenpadLines &ALines, int AFirst, int ACount,
                                            const TWrenpadBreakLengths &ABreakLength,
                                            const TLineMatchSink &AAdd)
 {
     // No match spans a line break here, so each line is matched where it is kept, with no joined
     // copy; positions are those of the joined text all the same.
-    const auto items = AItems;
     const QString &prefix = FRegEx->RequiredPrefix();
     const char16_t *prefixUnits = reinterpret_cast<const char16_t *>(prefix.utf16());
     const qsizetype prefixLength = prefix.size();
@@ -158,9 +157,8 @@ void TWrenpadRegexSearch::SearchLineByLine(std::span<const TWrenpadStringRecord>
     QString converted;
     // Matches line ALine from the 0-based AFrom on, where a match can first begin; what stands
     // before it is still seen by the expression.
-    auto matchLine = [&](int ALine, qsizetype AFrom) {
+    auto matchLine = [&](int ALine, const QString &line, qsizetype AFrom) {
         currentLine = ALine;
-        const QString &line = items[std::size_t(ALine)].TextLine;
         const char16_t *text = reinterpret_cast<const char16_t *>(line.utf16());
         if (HasMemoryForms(text, line.size())) {
             converted = WrenpadLineTextToText(line);
@@ -181,28 +179,34 @@ void TWrenpadRegexSearch::SearchLineByLine(std::span<const TWrenpadStringRecord>
         // Only lines that hold the prefix go to the expression, from its first place on. The prefix
         // holds no unit that the store keeps in another form, so it stands in the line as kept
         // wherever it stands in the document's form.
-        WrenpadScanLines(items, breakLength, probe, prefixLength,
+        WrenpadScanLines(ALines, AFirst, ACount, breakLength, probe, prefixLength,
                          [&](int ALine, const char16_t *AText, qsizetype ALength, qsizetype ALineStart,
                              qsizetype AStart) -> qsizetype {
                              for (qsizetype k = 0; k < prefixLength; ++k)
                                  if (AText[AStart + k] != prefixUnits[k])
                                      return AStart + 1;
                              lineStart = ALineStart;
-                             matchLine(ALine, AStart);
+                             matchLine(ALine, ALines.GetTextLines(ALine), AStart);
                              return full ? -1 : ALength;
                          });
         return;
     }
     constexpr int prefetchDistance = 8;
-    const int count = int(items.size());
-    for (int i = 0; i < count && !full; ++i) {
-        if (i + prefetchDistance < count)
-            WrenpadPrefetchLine(items[std::size_t(i + prefetchDistance)].TextLine);
-        const qsizetype n = items[std::size_t(i)].TextLine.size();
-        // A match takes at least one character, and one of the line's own.
-        if (n > 0)
-            matchLine(i, 0);
-        lineStart += n + breakLength(i, items[std::size_t(i)].Flags);
+    for (const TWrenpadConstLineSpan &span : ALines.Blocks(AFirst, ACount)) {
+        const auto items = span.Records;
+        const int count = int(items.size());
+        for (int k = 0; k < count && !full; ++k) {
+            if (k + prefetchDistance < count)
+                WrenpadPrefetchLine(items[std::size_t(k + prefetchDistance)].TextLine);
+            const QString &line = items[std::size_t(k)].TextLine;
+            const qsizetype n = line.size();
+            // A match takes at least one character, and one of the line's own.
+            if (n > 0)
+                matchLine(span.First + k, line, 0);
+            lineStart += n + breakLength(span.First + k, items[std::size_t(k)].Flags);
+        }
+        if (full)
+            return;
     }
 }
 
@@ -222,9 +226,9 @@ bool TWrenpadRegexSearch::SearchExistingLineRange(TWrenpadLines &ALines, int AFi
                                                   std::vector<TWrenpadLineMatch> &AMatches)
 {
     try {
-        SearchLineByLine(ALines.Items().subspan(std::size_t(AFirst), std::size_t(ALast - AFirst + 1)),
-                         TWrenpadBreakLengths(ALines), [&](int ALine, qsizetype, int AIndex, int ALength) {
-                             AMatches.push_back({AFirst + ALine, AIndex, ALength});
+        SearchLineByLine(ALines, AFirst, ALast - AFirst + 1, TWrenpadBreakLengths(ALines),
+                         [&](int ALine, qsizetype, int AIndex, int ALength) {
+                             AMatches.push_back({ALine, AIndex, ALength});
                              return true;
                          });
     } catch (const Exception &E) {

@@ -45,9 +45,10 @@ private:
     // by line (true then).
     bool SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches);
     using TLineMatchSink = std::function<bool(int ALine, qsizetype ALineStart, int AIndex, int ALength)>;
-    // Matches each line of AItems on its own, for an expression that cannot match across a line
-    // break.
-    void SearchLineByLine(std::span<const TWrenpadStringRecord> AItems,
+    // Matches each of the lines AFirst .. AFirst + ACount - 1 of ALines on its own, for an expression
+    // that cannot match across a line break. AAdd gets the store's line index and the line's start in
+    // the joined text from line AFirst on.
+    void SearchLineByLine(const TWrenpadLines &ALines, int AFirst, int ACount,
                           const TWrenpadBreakLengths &ABreakLength, const TLineMatchSink &AAdd);
 
     // The compiled expression of the last search, kept while pattern and options stay.

@@ -68,6 +68,8 @@ struct TLine
 struct TStoreLines
 {
     std::span<const TWrenpadStringRecord> Items;
+    // The store's index of Items[0].
+    int First;
     const TWrenpadBreakLengths &Breaks;
 
     int Count() const { return int(Items.size()); }
@@ -76,7 +78,10 @@ struct TStoreLines
         const QString &text = Items[std::size_t(AIndex)].TextLine;
         return {reinterpret_cast<const char16_t *>(text.constData()), text.size()};
     }
-    qsizetype BreakLength(int AIndex) const { return Breaks(AIndex, Items[std::size_t(AIndex)].Flags); }
+    qsizetype BreakLength(int AIndex) const
+    {
+        return Breaks(First + AIndex, Items[std::size_t(AIndex)].Flags);
+    }
     void Prefetch(int AIndex) const { WrenpadPrefetchLine(Items[std::size_t(AIndex)].TextLine); }
 };
 
@@ -141,16 +146,18 @@ inline bool VisitHits(THits AHits, qsizetype ABase, int ALine, TLine ALineText, 
 }
 
 template <typename TSource, typename TVisit>
-void ScanLinesScalar(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+qsizetype ScanLinesScalar(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow,
+                          TVisit &AVisit)
 {
     qsizetype lineStart = 0;
     const int count = ASource.Count();
     for (int i = 0; i < count; ++i) {
         const TLine line = ASource.Line(i);
         if (!ScanScalar(AProbe, i, line, lineStart, line.Length - AWindow + 1, AVisit))
-            return;
+            return -1;
         lineStart += line.Length + ASource.BreakLength(i);
     }
+    return lineStart;
 }
 
 #ifdef WRENPAD_SCAN_X86
@@ -223,7 +230,8 @@ template <int AForms> struct TSse2Probe
 };
 
 template <int AForms, typename TSource, typename TVisit>
-void ScanLinesSse2(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+qsizetype ScanLinesSse2(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow,
+                        TVisit &AVisit)
 {
     using TVector = TSse2Probe<AForms>;
     const TVector vector(AProbe);
@@ -237,9 +245,10 @@ void ScanLinesSse2(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetyp
         if (!(starts >= TVector::Width
                   ? vector.template ScanLine<TVector::Blocks>(i, line, lineStart, starts, AVisit)
                   : ScanScalar(AProbe, i, line, lineStart, starts, AVisit)))
-            return;
+            return -1;
         lineStart += line.Length + ASource.BreakLength(i);
     }
+    return lineStart;
 }
 
 template <int AForms> struct TAvx2Probe
@@ -306,8 +315,8 @@ template <int AForms> struct TAvx2Probe
 };
 
 template <int AForms, typename TSource, typename TVisit>
-__attribute__((target("avx2"))) void ScanLinesAvx2(const TSource &ASource, const TWrenpadProbe &AProbe,
-                                                   qsizetype AWindow, TVisit &AVisit)
+__attribute__((target("avx2"))) qsizetype ScanLinesAvx2(const TSource &ASource, const TWrenpadProbe &AProbe,
+                                                        qsizetype AWindow, TVisit &AVisit)
 {
     using TVector = TAvx2Probe<AForms>;
     using TNarrow = TSse2Probe<AForms>;
@@ -328,9 +337,10 @@ __attribute__((target("avx2"))) void ScanLinesAvx2(const TSource &ASource, const
         else
             going = ScanScalar(AProbe, i, line, lineStart, starts, AVisit);
         if (!going)
-            return;
+            return -1;
         lineStart += line.Length + ASource.BreakLength(i);
     }
+    return lineStart;
 }
 
 // Thirty-two windows at a time with masked loads, which read nothing past a line's end: every line
@@ -373,7 +383,7 @@ template <int AForms> struct TAvx512Probe
 };
 
 template <int AForms, typename TSource, typename TVisit>
-__attribute__((target("avx512f,avx512bw,bmi2"))) void
+__attribute__((target("avx512f,avx512bw,bmi2"))) qsizetype
 ScanLinesAvx512(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
     constexpr qsizetype width = 32;
@@ -408,64 +418,77 @@ ScanLinesAvx512(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype A
                 for (int b = 0; b < Blocks / 2; ++b)
                     if (hits[b] != 0 &&
                         !VisitHits<1>(hits[b], k + 2 * b * width, i, line, lineStart, from, AVisit))
-                        return;
+                        return -1;
             }
             if (k + Blocks * width >= starts || from >= starts) [[likely]]
                 break;
         }
         lineStart += line.Length + ASource.BreakLength(i);
     }
+    return lineStart;
 }
 
 #endif
 
 template <typename TSource, typename TVisit>
-void Scan(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
+qsizetype Scan(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
 #ifdef WRENPAD_SCAN_X86
     const int forms = AProbe.FormCount;
     switch (WrenpadVectorLevel()) {
     case TWrenpadVectorLevel::vlAVX512:
         if (forms == 1)
-            ScanLinesAvx512<1>(ASource, AProbe, AWindow, AVisit);
+            return ScanLinesAvx512<1>(ASource, AProbe, AWindow, AVisit);
         else if (forms == 2)
-            ScanLinesAvx512<2>(ASource, AProbe, AWindow, AVisit);
+            return ScanLinesAvx512<2>(ASource, AProbe, AWindow, AVisit);
         else
-            ScanLinesAvx512<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
-        return;
+            return ScanLinesAvx512<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
     case TWrenpadVectorLevel::vlAVX2:
         if (forms == 1)
-            ScanLinesAvx2<1>(ASource, AProbe, AWindow, AVisit);
+            return ScanLinesAvx2<1>(ASource, AProbe, AWindow, AVisit);
         else if (forms == 2)
-            ScanLinesAvx2<2>(ASource, AProbe, AWindow, AVisit);
+            return ScanLinesAvx2<2>(ASource, AProbe, AWindow, AVisit);
         else
-            ScanLinesAvx2<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
-        return;
+            return ScanLinesAvx2<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
     case TWrenpadVectorLevel::vlSSE2:
         if (forms == 1)
-            ScanLinesSse2<1>(ASource, AProbe, AWindow, AVisit);
+            return ScanLinesSse2<1>(ASource, AProbe, AWindow, AVisit);
         else if (forms == 2)
-            ScanLinesSse2<2>(ASource, AProbe, AWindow, AVisit);
+            return ScanLinesSse2<2>(ASource, AProbe, AWindow, AVisit);
         else
-            ScanLinesSse2<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
-        return;
+            return ScanLinesSse2<TWrenpadProbe::MaxForms>(ASource, AProbe, AWindow, AVisit);
     case TWrenpadVectorLevel::vlScalar:
         break;
     }
 #endif
-    ScanLinesScalar(ASource, AProbe, AWindow, AVisit);
+    return ScanLinesScalar(ASource, AProbe, AWindow, AVisit);
 }
 
 } // namespace wrenpadscan
 
-// Every window start of a window of AWindow units in every line of AItems whose probe places hold
-// one of their forms goes to AVisit (see above); ABreaks gives each line's break length, so that
-// line starts are those of the joined text. AProbe must be usable.
+// Every window start of a window of AWindow units in the lines AFirst .. AFirst + ACount - 1 of
+// ALines whose probe places hold one of their forms goes to AVisit (see above), with the store's line
+// index; ABreaks gives each line's break length, so that line starts are those of the joined text
+// from line AFirst on (which starts at 0). The lines are scanned block by block. AProbe must be
+// usable. False when the visitor ended the scan.
 template <typename TVisit>
-void WrenpadScanLines(std::span<const TWrenpadStringRecord> AItems, const TWrenpadBreakLengths &ABreaks,
-                      const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &&AVisit)
+bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
+                      const TWrenpadBreakLengths &ABreaks, const TWrenpadProbe &AProbe, qsizetype AWindow,
+                      TVisit &&AVisit)
 {
-    wrenpadscan::Scan(wrenpadscan::TStoreLines{AItems, ABreaks}, AProbe, AWindow, AVisit);
+    qsizetype blockStart = 0;
+    for (const TWrenpadConstLineSpan &span : ALines.Blocks(AFirst, ACount)) {
+        auto visit = [&](int ALine, const char16_t *AText, qsizetype ALength, qsizetype ALineStart,
+                         qsizetype AStart) -> qsizetype {
+            return AVisit(span.First + ALine, AText, ALength, blockStart + ALineStart, AStart);
+        };
+        const qsizetype length = wrenpadscan::Scan(
+            wrenpadscan::TStoreLines{span.Records, span.First, ABreaks}, AProbe, AWindow, visit);
+        if (length < 0)
+            return false;
+        blockStart += length;
+    }
+    return true;
 }
 
 // The same over one text of ALength units, handed to AVisit as line 0 at offset 0.
