@@ -398,7 +398,11 @@ private:
             if (!FChunks.front()->deref())
                 TData::deallocate(FChunks.front());
         } else {
-            FStore.Add(TWrenpadTextArena{FMemory, std::move(FChunks), 0});
+            try {
+                FStore.Add(TWrenpadTextArena{FMemory, std::move(FChunks), 0});
+            } catch (const std::bad_alloc &) {
+                // Without room to list it the block stays: its lines refer to it.
+            }
         }
         FChunks = {};
         FMemory = FEnd = nullptr;
@@ -2113,11 +2117,17 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
     double rate = 1.0;          // characters per byte of the read block being decoded
     qsizetype pendingChars = 0; // its characters still to come after the piece being placed
     // The characters of a new text block that starts with ANeed: the rest of the stream at the rate
-    // of this read block with a little for the chunks' headers, within the text block size.
+    // of this read block with a little for the chunks' headers, within the text block size. A line
+    // longer than half a text block gets room to double, within the rest of the stream, so that it
+    // moves a few times only.
     auto blockChars = [&](qsizetype ANeed) {
         const double rest = rate * double(unread) + double(pendingChars);
-        const double wanted = std::min(double(ANeed) + rest + rest / 128 + 256, double(LoadTextBlockChars));
-        return std::max(ANeed, qsizetype(wanted));
+        const double extra = rest + rest / 128 + 256;
+        const double wanted = ANeed > LoadTextBlockChars / 2
+                                  ? double(ANeed) + std::min(extra, double(ANeed))
+                                  : std::min(double(ANeed) + extra, double(LoadTextBlockChars));
+        return std::max(ANeed,
+                        qsizetype(std::min(wanted, double(std::numeric_limits<qsizetype>::max() / 4))));
     };
 
     // Splits the characters [AFrom, ATo) of the chunk into lines. NUL becomes 26 and 26 the substitute

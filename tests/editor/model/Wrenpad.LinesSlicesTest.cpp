@@ -26,8 +26,8 @@ struct TSlicesText
 
 // About AChars characters of lines: mostly short ones with accented letters and tabs, now and then
 // one of a few thousand characters, lines about as long as the loader's chunks, empty lines, and
-// lines far longer than a chunk.
-TSlicesText MakeSlicesText(qsizetype AChars, unsigned ASeed, bool AAsciiOnly = false)
+// lines far longer than a chunk; with ALongLine, a line of that many characters in the middle.
+TSlicesText MakeSlicesText(qsizetype AChars, unsigned ASeed, bool AAsciiOnly = false, qsizetype ALongLine = 0)
 {
     std::mt19937 random(ASeed);
     const auto below = [&](int ANumber) { return int(random() % unsigned(ANumber)); };
@@ -47,6 +47,12 @@ TSlicesText MakeSlicesText(qsizetype AChars, unsigned ASeed, bool AAsciiOnly = f
             line[i] = QChar(letters[below(letterCount)]);
         total += length + 1;
         result.Lines.append(line);
+    }
+    if (ALongLine > 0) {
+        QString line(ALongLine, u'w');
+        for (qsizetype i = 0; i < ALongLine; i += 997)
+            line[i] = QChar(letters[below(letterCount)]);
+        result.Lines.insert(result.Lines.size() / 2, line);
     }
     result.Text = result.Lines.join(u'\n');
     return result;
@@ -93,8 +99,9 @@ struct TLoadCase
     qsizetype Chars;
     bool AsciiOnly;
     std::function<QByteArray(const QString &)> Encode;
-    TEncoding *Encoding; // nullptr: detected
-    int BufferSize;      // 0: the store's own
+    TEncoding *Encoding;    // nullptr: detected
+    int BufferSize;         // 0: the store's own
+    qsizetype LongLine = 0; // the length of a line in the middle
 };
 
 // Every line of a loaded text, copied and grown, takes little more than its own size and keeps the
@@ -118,10 +125,14 @@ TEST(LinesSlices, GrownCopiesOfLoadedLinesTakeTheirOwnSize)
         // Read at once: placed in chunks after decoding.
         {"UTF-8 in one read", 400'000, false, [](const QString &AText) { return AText.toUtf8(); },
          TEncoding::UTF8(), 0},
+        // Longer than a 32 MiB text block.
+        {"UTF-8 with a line of 17 M characters", 300'000, false,
+         [](const QString &AText) { return AText.toUtf8(); }, nullptr, 0, 17'000'000},
     };
     for (const TLoadCase &load : cases) {
         SCOPED_TRACE(load.Name);
-        const TSlicesText text = MakeSlicesText(load.Chars, unsigned(load.Chars), load.AsciiOnly);
+        const TSlicesText text =
+            MakeSlicesText(load.Chars, unsigned(load.Chars), load.AsciiOnly, load.LongLine);
         TWrenpadLines lines;
         LoadSlicesText(lines, load.Encode(text.Text), load.Encoding, load.BufferSize);
         ASSERT_EQ(lines.Count(), text.Lines.size());
