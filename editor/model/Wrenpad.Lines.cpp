@@ -179,13 +179,15 @@ constexpr std::size_t LoadChunkDataOffset()
     return (sizeof(QArrayData) + alignment - 1) & ~(alignment - 1);
 }
 
-// A line's text starts at most this many characters after the header of its chunk (64 KiB with the
+// A line's text starts at most this many characters after the header of its chunk (8 KiB with the
 // header). Growing a shared string keeps the room before its characters in the new allocation, so a
-// changed copy of a line takes about its own size, below the allocator's threshold for mapping memory.
+// changed copy of a line takes its own size and at most a few pages more, far below the allocator's
+// threshold for mapping memory; copies that undo items keep add up. Smaller chunks would cost the
+// load more headers and more lines moved to the next chunk.
 constexpr qsizetype LoadChunkChars =
-    qsizetype(((std::size_t(1) << 16) - LoadChunkDataOffset()) / sizeof(char16_t));
+    qsizetype(((std::size_t(1) << 13) - LoadChunkDataOffset()) / sizeof(char16_t));
 // The most bytes decoded at a time, so that the characters of a piece fit in half a chunk.
-constexpr qsizetype LoadPieceBytes = 16000;
+constexpr qsizetype LoadPieceBytes = 2000;
 
 // The text blocks that lines copied from stores already gone still refer to: freed by a later release
 // of any store once nothing refers to them. Never destroyed, so that blocks still held at exit stay
