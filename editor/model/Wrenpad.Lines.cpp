@@ -2119,12 +2119,12 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
     double rate = 1.0;          // characters per byte of the read block being decoded
     qsizetype pendingChars = 0; // its characters still to come after the piece being placed
     // The characters of a new text block that starts with ANeed: the rest of the stream at the rate
-    // of this read block with a little for the chunks' headers, within the text block size. A line
-    // longer than half a text block gets room to double, within the rest of the stream, so that it
-    // moves a few times only.
+    // of this read block with a little for the chunks' headers and the lines moved to new chunks,
+    // within the text block size. A line longer than half a text block gets room to double, within
+    // the rest of the stream, so that it moves a few times only.
     auto blockChars = [&](qsizetype ANeed) {
         const double rest = rate * double(unread) + double(pendingChars);
-        const double extra = rest + rest / 128 + 256;
+        const double extra = rest + rest / 32 + 256;
         const double wanted = ANeed > LoadTextBlockChars / 2
                                   ? double(ANeed) + std::min(extra, double(ANeed))
                                   : std::min(double(ANeed) + extra, double(LoadTextBlockChars));
