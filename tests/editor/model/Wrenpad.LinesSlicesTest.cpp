@@ -151,6 +151,46 @@ TEST(LinesSlices, GrownCopiesOfLoadedLinesTakeTheirOwnSize)
     }
 }
 
+// Line breaks of every kind, a CR LF cut by any boundary of the loader's pieces and chunks, NUL and
+// character 26 come back on save exactly as they were read, and the lines hold what the file holds.
+TEST(LinesSlices, LoadedTextSavesBackUnchangedOverEveryBoundary)
+{
+    const TSlicesText text = MakeSlicesText(1'200'000, 31);
+    std::mt19937 random(31);
+    static const QString breaks[] = {u"\r\n"_qs, u"\n"_qs, u"\r"_qs};
+    QString joined;
+    QStringList expected; // the lines as the store holds them: NUL as 26, 26 as the substitute
+    for (qsizetype i = 0; i < text.Lines.size(); ++i) {
+        QString line = text.Lines[i];
+        QString held = line;
+        if (!line.isEmpty() && random() % 8 == 0) {
+            const qsizetype at = qsizetype(random() % std::uint32_t(line.size()));
+            line[at] = random() % 2 ? QChar(0) : QChar(26);
+            held[at] = line[at] == QChar(0) ? QChar(26) : QChar(WrenpadMemorySubstitute);
+        }
+        joined += line;
+        expected.append(held);
+        // After a CR, an empty line ends with a CR: an LF would make one CR LF break of the two.
+        if (i + 1 < text.Lines.size())
+            joined +=
+                line.isEmpty() && joined.endsWith(u'\r') ? breaks[2 * (random() % 2)] : breaks[random() % 3];
+    }
+    const QByteArray bytes = joined.toUtf8();
+    for (const int bufferSize : {0, 4093, 1999, 65536}) {
+        SCOPED_TRACE(bufferSize);
+        TWrenpadLines lines;
+        LoadSlicesText(lines, bytes, TEncoding::UTF8(), bufferSize);
+        ASSERT_EQ(lines.Count(), expected.size());
+        for (int i = 0; i < lines.Count(); ++i)
+            ASSERT_EQ(lines.GetTextLines(i), expected[i]) << "line " << i;
+        QBuffer saved;
+        saved.open(QIODevice::WriteOnly);
+        lines.SaveToStream(&saved);
+        ASSERT_EQ(saved.data().size(), bytes.size());
+        EXPECT_TRUE(saved.data() == bytes);
+    }
+}
+
 // Copies of lines from all over a loaded text, grown and checked later.
 std::vector<QString> CopiesOfLines(const TWrenpadLines &ALines, int AStep)
 {
