@@ -23,12 +23,42 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
 // Records are moved as raw memory within and between their blocks; a large load reserves its blocks
 // ahead.
 static_assert(QTypeInfo<QString>::isRelocatable, "line records are moved as raw memory");
+
+// One allocation of loaded text, cut into chunks that each start with a string's shared-data header
+// (see TLoadTextChunks below).
+struct TWrenpadTextArena
+{
+    void *Memory = nullptr;
+    std::vector<QArrayData *> Chunks;
+    std::size_t Held = 0; // the chunk found held last, looked at first next time
+    // True when every chunk holds only the store's reference.
+    bool Unused();
+};
+
+// The arenas of several chunks that a store's lines share.
+class TWrenpadTextArenas
+{
+public:
+    TWrenpadTextArenas() = default;
+    // Frees the unused arenas; the others wait in a list of the process for later releases.
+    ~TWrenpadTextArenas();
+    TWrenpadTextArenas(const TWrenpadTextArenas &) = delete;
+    TWrenpadTextArenas &operator=(const TWrenpadTextArenas &) = delete;
+    void Add(TWrenpadTextArena &&AArena);
+    // Frees the arenas that no line refers to any more, and retries those of stores already gone.
+    void ReleaseUnused();
+    std::int64_t DeletedLines = 0; // lines deleted since the last release
+
+private:
+    std::vector<TWrenpadTextArena> FArenas;
+};
 
 namespace {
 
@@ -142,83 +172,251 @@ void *AllocateLoadMemory(std::size_t &ABytes)
     return memory;
 }
 
-// A block of decoded text in the form of a string's shared data, so that the lines of a load are
-// slices of it instead of copies: the block's memory goes when the last line that refers to it goes,
-// and Qt copies a line's characters as soon as it is changed while another line still shares the
-// block. The block holds one reference of its own while the load fills it.
-class TLoadTextBlock
+// Where the characters of a chunk start after its header (as QTypedArrayData::dataStart places them).
+constexpr std::size_t LoadChunkDataOffset()
+{
+    constexpr std::size_t alignment = alignof(QTypedArrayData<char16_t>::AlignmentDummy);
+    return (sizeof(QArrayData) + alignment - 1) & ~(alignment - 1);
+}
+
+// A line's text starts at most this many characters after the header of its chunk (8 KiB with the
+// header). Growing a shared string keeps the room before its characters in the new allocation, so a
+// changed copy of a line takes its own size and at most a few pages more, far below the allocator's
+// threshold for mapping memory; copies that undo items keep add up. Smaller chunks would cost the
+// load more headers and more lines moved to the next chunk.
+constexpr qsizetype LoadChunkChars =
+    qsizetype(((std::size_t(1) << 13) - LoadChunkDataOffset()) / sizeof(char16_t));
+// The most bytes decoded at a time, so that the characters of a piece fit in half a chunk.
+constexpr qsizetype LoadPieceBytes = 2000;
+
+// The text blocks that lines copied from stores already gone still refer to: freed by a later release
+// of any store once nothing refers to them. Never destroyed, so that blocks still held at exit stay
+// reachable.
+struct TWrenpadOrphanedTextArenas
+{
+    std::mutex Lock;
+    std::vector<TWrenpadTextArena> Arenas;
+    std::size_t ReleasesSinceRetry = 0;
+};
+
+std::atomic<int> WrenpadTextArenasHeld{0};
+std::atomic<std::size_t> WrenpadTextArenasOrphaned{0};
+
+TWrenpadOrphanedTextArenas &OrphanedTextArenas()
+{
+    static auto *orphans = new TWrenpadOrphanedTextArenas;
+    return *orphans;
+}
+
+void FreeUnusedTextArenas(std::vector<TWrenpadTextArena> &AArenas)
+{
+    std::erase_if(AArenas, [](TWrenpadTextArena &AArena) {
+        if (!AArena.Unused())
+            return false;
+        std::free(AArena.Memory);
+        WrenpadTextArenasHeld.fetch_sub(1, std::memory_order_relaxed);
+        return true;
+    });
+}
+
+void RetryOrphanedTextArenas()
+{
+    if (WrenpadTextArenasOrphaned.load(std::memory_order_relaxed) == 0)
+        return;
+    TWrenpadOrphanedTextArenas &orphans = OrphanedTextArenas();
+    const std::lock_guard lock(orphans.Lock);
+    // A retry looks at every orphan: with many of them, only every so many releases.
+    if (++orphans.ReleasesSinceRetry * 64 < orphans.Arenas.size())
+        return;
+    orphans.ReleasesSinceRetry = 0;
+    FreeUnusedTextArenas(orphans.Arenas);
+    WrenpadTextArenasOrphaned.store(orphans.Arenas.size(), std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool TWrenpadTextArena::Unused()
+{
+    const std::size_t count = Chunks.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t i = Held + k;
+        if (i >= count)
+            i -= count;
+        if (Chunks[i]->ref_.loadAcquire() != 1) {
+            Held = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+TWrenpadTextArenas::~TWrenpadTextArenas()
+{
+    FreeUnusedTextArenas(FArenas);
+    if (!FArenas.empty()) {
+        TWrenpadOrphanedTextArenas &orphans = OrphanedTextArenas();
+        const std::lock_guard lock(orphans.Lock);
+        for (TWrenpadTextArena &arena : FArenas)
+            orphans.Arenas.push_back(std::move(arena));
+        WrenpadTextArenasOrphaned.store(orphans.Arenas.size(), std::memory_order_relaxed);
+    }
+    RetryOrphanedTextArenas();
+}
+
+void TWrenpadTextArenas::Add(TWrenpadTextArena &&AArena)
+{
+    FArenas.push_back(std::move(AArena));
+    WrenpadTextArenasHeld.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TWrenpadTextArenas::ReleaseUnused()
+{
+    FreeUnusedTextArenas(FArenas);
+    RetryOrphanedTextArenas();
+}
+
+namespace {
+
+// The decoded text of a load, in chunks that each start with a string's shared-data header, so that
+// the lines are slices of a chunk instead of copies. Chunks are cut from arenas: large allocations
+// (huge pages from 2 MiB on) filled one chunk after the other. A line starts within LoadChunkChars of
+// its chunk's header; a line longer than that has a chunk of its own, the line at its start.
+//
+// An arena of one chunk is a string's data like any other (its header is the allocation): the lines
+// free it, and Qt copies a line's characters as soon as it is changed while another line still
+// shares the chunk. The chunks of an arena of several chunks are no allocations of their own: the
+// store keeps one reference on each, so that none reaches 0, and frees the arena once every chunk
+// holds only that reference. While the load fills a chunk it holds that reference too.
+class TLoadTextChunks
 {
 public:
     using TData = QTypedArrayData<char16_t>;
 
-    TLoadTextBlock() = default;
-    // Room for at least AChars characters.
-    explicit TLoadTextBlock(qsizetype AChars)
+    explicit TLoadTextChunks(TWrenpadTextArenas &AStore) : FStore(AStore) {}
+    ~TLoadTextChunks()
     {
-        std::size_t bytes = DataOffset() + std::size_t(AChars) * sizeof(char16_t);
-        void *memory = AllocateLoadMemory(bytes);
-        Header = ::new (memory) TData;
-        Header->ref_.storeRelaxed(1);
-        Header->flags = {};
-        Data = TData::dataStart(Header, alignof(TData::AlignmentDummy));
-        Capacity = qsizetype((bytes - DataOffset()) / sizeof(char16_t));
-        Header->alloc = Capacity;
+        if (Header)
+            Header->alloc = Used;
+        Retire();
     }
-    ~TLoadTextBlock() { Release(); }
-    TLoadTextBlock(const TLoadTextBlock &) = delete;
-    TLoadTextBlock &operator=(const TLoadTextBlock &) = delete;
-    TLoadTextBlock &operator=(TLoadTextBlock &&AOther) noexcept
+    TLoadTextChunks(const TLoadTextChunks &) = delete;
+    TLoadTextChunks &operator=(const TLoadTextChunks &) = delete;
+
+    // The characters that fit after Used, a terminator kept: with AGrow (the chunk's first line goes
+    // on) up to the arena's end, else within the chunk's size. -1 before the first chunk.
+    qsizetype Room(bool AGrow) const
     {
-        if (this != &AOther) {
-            Release();
-            Header = std::exchange(AOther.Header, nullptr);
-            Data = std::exchange(AOther.Data, nullptr);
-            Capacity = std::exchange(AOther.Capacity, 0);
-            Used = std::exchange(AOther.Used, 0);
-        }
-        return *this;
+        if (!Header)
+            return -1;
+        qsizetype room =
+            qsizetype((FEnd - reinterpret_cast<char *>(Data + Used)) / qsizetype(sizeof(char16_t))) - 1;
+        if (!AGrow)
+            room = std::min(room, LoadChunkChars - Used - 1);
+        return room;
     }
 
-    // A line's text: ALength characters from AFrom; Data[AFrom + ALength] must be 0.
+    // A new chunk that takes the characters [AFrom, Used) of the current one along, with room for
+    // AMore more and a terminator: in the current arena where they fit, else in a new arena of at
+    // least AArenaChars characters.
+    void NewChunk(qsizetype AFrom, qsizetype AMore, qsizetype AArenaChars)
+    {
+        const qsizetype carried = Header ? Used - AFrom : 0;
+        const std::size_t need = LoadChunkDataOffset() + std::size_t(carried + AMore + 1) * sizeof(char16_t);
+        const char16_t *source = Header ? Data + AFrom : nullptr;
+        if (Header) {
+            // The chunk keeps the characters before AFrom; the next one starts after its used ones.
+            Header->alloc = AFrom;
+            constexpr std::uintptr_t alignment = alignof(TData);
+            const std::uintptr_t next =
+                (reinterpret_cast<std::uintptr_t>(Data + Used) + alignment - 1) & ~(alignment - 1);
+            if (next + need <= reinterpret_cast<std::uintptr_t>(FEnd)) {
+                char16_t *const target = Place(reinterpret_cast<char *>(next));
+                std::memcpy(target, source, std::size_t(carried) * sizeof(char16_t));
+                Used = carried;
+                return;
+            }
+        }
+        std::size_t bytes =
+            std::max(need, LoadChunkDataOffset() + std::size_t(AArenaChars) * sizeof(char16_t));
+        char *const memory = static_cast<char *>(AllocateLoadMemory(bytes));
+        char16_t *const target =
+            TData::dataStart(reinterpret_cast<TData *>(memory), alignof(TData::AlignmentDummy));
+        if (carried > 0)
+            std::memcpy(target, source, std::size_t(carried) * sizeof(char16_t));
+        Retire();
+        FMemory = memory;
+        FEnd = memory + bytes;
+        Place(memory);
+        Used = carried;
+    }
+
+    // A line's text: ALength characters from AFrom of the current chunk; Data[AFrom + ALength] must be 0.
     QString Slice(qsizetype AFrom, qsizetype ALength)
     {
         Header->ref();
         return QString(QStringPrivate(Header, Data + AFrom, ALength));
     }
-    // Gives back the room beyond Used + AKeep characters when it is much; only before any slice.
+
+    // Gives back the room beyond Used + AKeep characters when it is much; only in the first chunk of
+    // an arena and before any slice.
     void Shrink(qsizetype AKeep)
     {
-        if (Capacity - Used <= Used / 8 + 64 + AKeep)
+        const qsizetype capacity =
+            qsizetype((FEnd - reinterpret_cast<char *>(Data)) / qsizetype(sizeof(char16_t)));
+        if (FChunks.size() != 1 || capacity - Used <= Used / 8 + 64 + AKeep)
             return;
-        const qsizetype chars = Used + AKeep;
-        void *memory =
-            std::realloc(static_cast<void *>(Header), DataOffset() + std::size_t(chars) * sizeof(char16_t));
+        const std::size_t bytes = LoadChunkDataOffset() + std::size_t(Used + AKeep) * sizeof(char16_t);
+        void *memory = std::realloc(FMemory, bytes);
         if (!memory)
             return;
-        Header = static_cast<TData *>(memory);
-        Data = TData::dataStart(Header, alignof(TData::AlignmentDummy));
-        Capacity = chars;
-        Header->alloc = chars;
+        FMemory = static_cast<char *>(memory);
+        FEnd = FMemory + bytes;
+        FChunks.clear();
+        Place(FMemory);
     }
 
-    TData *Header = nullptr;
+    TData *Header = nullptr; // the chunk being filled
     char16_t *Data = nullptr;
-    qsizetype Capacity = 0;
     qsizetype Used = 0;
 
 private:
-    // Where the characters start after the header (as TData::dataStart places them).
-    static constexpr std::size_t DataOffset()
+    // A chunk's header at AAt; returns where its characters start.
+    char16_t *Place(char *AAt)
     {
-        constexpr std::size_t alignment = alignof(TData::AlignmentDummy);
-        return (sizeof(QArrayData) + alignment - 1) & ~(alignment - 1);
+        Header = ::new (AAt) TData;
+        Header->ref_.storeRelaxed(1);
+        Header->flags = {};
+        Data = TData::dataStart(Header, alignof(TData::AlignmentDummy));
+        Header->alloc = qsizetype((FEnd - reinterpret_cast<char *>(Data)) / qsizetype(sizeof(char16_t)));
+        FChunks.push_back(Header);
+        return Data;
     }
-    void Release()
+    // Hands the arena over: one of a single chunk to its lines, one of several to the store.
+    void Retire()
     {
-        if (Header && !Header->deref())
-            TData::deallocate(Header);
+        if (!FMemory)
+            return;
+        if (FChunks.size() == 1) {
+            if (!FChunks.front()->deref())
+                TData::deallocate(FChunks.front());
+        } else {
+            try {
+                FStore.Add(TWrenpadTextArena{FMemory, std::move(FChunks), 0});
+            } catch (const std::bad_alloc &) {
+                // Without room to list it the block stays: its lines refer to it.
+            }
+        }
+        FChunks = {};
+        FMemory = FEnd = nullptr;
         Header = nullptr;
+        Data = nullptr;
+        Used = 0;
     }
+
+    TWrenpadTextArenas &FStore;
+    char *FMemory = nullptr;
+    char *FEnd = nullptr;
+    std::vector<QArrayData *> FChunks;
 };
 
 // The length of a line with its tabs expanded, as ConvertTabs counts it.
@@ -322,7 +520,8 @@ QString WrenpadLineTextToText(QStringView ALineText)
 // ---------------------------------------------------------------------------------------------------
 // Construction and capacity
 
-TWrenpadLines::TWrenpadLines(QObject *AOwner) : FOwner(AOwner)
+TWrenpadLines::TWrenpadLines(QObject *AOwner)
+    : FOwner(AOwner), FTextArenas(std::make_unique<TWrenpadTextArenas>())
 {
     SetEncoding(TEncoding::ANSI());
     Add(QString());
@@ -906,6 +1105,7 @@ void TWrenpadLines::Clear()
         return;
     const bool hadLines = FCount > 0;
     ReleaseAll();
+    ReleaseUnusedText();
     ++FChanges;
     if (hadLines)
         DoChange(OnCleared);
@@ -1086,6 +1286,8 @@ void TWrenpadLines::LongestLineInserted(int AIndex, int ACount)
 
 void TWrenpadLines::LongestLineDeleted(int AIndex, int ACount)
 {
+    // Called after every deletion of lines.
+    TextLinesDeleted(ACount);
     if (FIndexOfLongestLine < AIndex)
         return;
     if (FIndexOfLongestLine < AIndex + ACount)
@@ -1894,16 +2096,18 @@ void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
 // AStrict, returns false as soon as the encoding cannot decode the bytes, or they hold the character
 // that stands for a real character 26.
 //
-// The bytes are read in blocks of ABlockSize and decoded one after the other into large text blocks
-// (TLoadTextBlock), which the lines share: a line's text is a slice of the block, a line cut by the
-// end of a read block simply goes on in the next one, and only a line that a text block's end cuts
-// is moved to the start of the next text block. The longest line is found on the way.
+// The bytes are read in blocks of ABlockSize and decoded piece by piece into the chunks of large text
+// blocks (TLoadTextChunks), which the lines share: a line's text is a slice of its chunk, a line cut
+// by the end of a read block or piece simply goes on in the next one, and only a line that a chunk's
+// end cuts is moved to the start of the next chunk. The longest line is found on the way.
 bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABlockSize, bool AStrict,
                                int AMarkLength)
 {
     if (!AStream->seek(AMarkLength))
         throw EWrenpadLinesException(
             QStringLiteral("The text cannot be read: %1").arg(AStream->errorString()));
+    // The text of lines already gone.
+    ReleaseUnusedText();
 
     std::unique_ptr<TEncodingDecoder> decoder = AEncoding->CreateDecoder();
     QByteArray bytes(ABlockSize, Qt::Uninitialized);
@@ -1916,8 +2120,8 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
     qint64 splitBytes = 0;       // the bytes of the read blocks split so far
     std::int64_t splitLines = 0; // and the lines they gave
 
-    TLoadTextBlock block;
-    qsizetype lineStart = 0;     // where the line being read starts in the block
+    TLoadTextChunks block(*FTextArenas);
+    qsizetype lineStart = 0;     // where the line being read starts in the chunk
     bool carrying = false;       // a line is open: the last piece read ended inside it
     bool lineHasTabs = false;    // the open line holds a tab
     bool pendingCR = false;      // the last block ended with a CR: an LF may follow in the next one
@@ -1974,13 +2178,29 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         }
     };
 
-    // Splits the characters [AFrom, ATo) of the block into lines. NUL becomes 26 and 26 the substitute
+    double rate = 1.0;          // characters per byte of the read block being decoded
+    qsizetype pendingChars = 0; // its characters still to come after the piece being placed
+    // The characters of a new text block that starts with ANeed: the rest of the stream at the rate
+    // of this read block with a little for the chunks' headers and the lines moved to new chunks,
+    // within the text block size. A line longer than half a text block gets room to double, within
+    // the rest of the stream, so that it moves a few times only.
+    auto blockChars = [&](qsizetype ANeed) {
+        const double rest = rate * double(unread) + double(pendingChars);
+        const double extra = rest + rest / 32 + 256;
+        const double wanted = ANeed > LoadTextBlockChars / 2
+                                  ? double(ANeed) + std::min(extra, double(ANeed))
+                                  : std::min(double(ANeed) + extra, double(LoadTextBlockChars));
+        return std::max(ANeed,
+                        qsizetype(std::min(wanted, double(std::numeric_limits<qsizetype>::max() / 4))));
+    };
+
+    // Splits the characters [AFrom, ATo) of the chunk into lines. NUL becomes 26 and 26 the substitute
     // on the way; the break character after each line is overwritten with the terminator that shared
-    // slices need.
+    // slices need. ATo must be the chunk's Used.
     auto split = [&](qsizetype AFrom, qsizetype ATo) {
         if (AFrom == ATo)
             return;
-        char16_t *const base = block.Data;
+        char16_t *base = block.Data;
         qsizetype i = AFrom;
         if (pendingCR) {
             pendingCR = false;
@@ -1991,6 +2211,14 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
             }
         }
         while (i < ATo) {
+            if (!carrying && i >= LoadChunkChars) {
+                // Past the chunk's size after a line longer than a chunk: the rest goes to a new one.
+                const qsizetype rest = ATo - i;
+                block.NewChunk(i, 0, blockChars(rest + 1));
+                base = block.Data;
+                i = 0;
+                ATo = rest;
+            }
             const qsizetype start = i;
             if (!carrying) {
                 lineStart = i;
@@ -2042,22 +2270,14 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         }
     };
 
-    // Room for AChars more characters and a terminator; a new text block takes the open line along.
-    auto makeRoom = [&](qsizetype AChars, qsizetype AGotBytes) {
-        if (block.Header && block.Capacity - block.Used > AChars)
+    // Room for AChars more characters and a terminator; a new chunk takes the open line along. A line
+    // from the chunk's start that goes on keeps its chunk, which grows with it.
+    auto makeRoom = [&](qsizetype AChars) {
+        if (block.Room(carrying && lineStart == 0) >= AChars)
             return;
-        const qsizetype carried = carrying ? block.Used - lineStart : 0;
-        // As many characters as the rest of the stream gives at the rate of this read block, within
-        // the text block size.
-        const double rate = AGotBytes > 0 ? double(AChars) / double(AGotBytes) : 1.0;
-        const double wanted =
-            std::min(double(carried + 1) + rate * double(unread + AGotBytes), double(LoadTextBlockChars));
-        TLoadTextBlock next(std::max(carried + AChars + 1, qsizetype(wanted)));
-        if (carried > 0)
-            std::memcpy(next.Data, block.Data + lineStart, size_t(carried) * sizeof(char16_t));
-        next.Used = carried;
+        const qsizetype from = carrying ? lineStart : block.Used;
+        block.NewChunk(from, AChars, blockChars(block.Used - from + AChars + 1));
         lineStart = 0;
-        block = std::move(next);
     };
 
     auto decodeFailed = [&] {
@@ -2069,25 +2289,48 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
         return false;
     };
 
-    // Decodes ACount bytes (none with AFlush) into the block and splits them.
+    // Decodes ACount bytes (none with AFlush) into the chunks piece by piece and splits them.
     auto decode = [&](const char *ABytes, qsizetype ACount, bool AFlush) {
-        qsizetype count = decoder->MaxCharCount(ACount);
-        if (count < 0) {
+        const qsizetype most = decoder->MaxCharCount(ACount);
+        // The first read holds the whole stream: its text takes only the room it needs.
+        const bool whole = !block.Header && unread == 0 && !AFlush;
+        if (most < 0 || (whole && most > LoadChunkChars)) {
+            // Decoded at once, then placed piece by piece.
             decoded.clear();
             decoder->Decode(ABytes, ACount, decoded, AFlush);
-            makeRoom(decoded.size(), ACount);
-            count = decoded.size();
-            std::memcpy(block.Data + block.Used, decoded.constData(), size_t(count) * sizeof(char16_t));
-        } else {
-            makeRoom(count, ACount);
-            count = decoder->DecodeTo(ABytes, ACount, block.Data + block.Used, AFlush);
+            const qsizetype count = decoded.size();
+            rate = ACount > 0 ? double(count) / double(ACount) : 1.0;
+            for (qsizetype at = 0; at < count;) {
+                const qsizetype piece = std::min(count - at, LoadChunkChars / 2);
+                pendingChars = count - at - piece;
+                makeRoom(piece);
+                const qsizetype from = block.Used;
+                std::memcpy(block.Data + from, decoded.constData() + at,
+                            std::size_t(piece) * sizeof(char16_t));
+                block.Used += piece;
+                split(from, block.Used);
+                at += piece;
+            }
+            pendingChars = 0;
+            return;
         }
-        const qsizetype from = block.Used;
-        block.Used += count;
-        // A text block that holds all there is keeps little unused room: its lines keep it alive.
-        if (from == 0 && unread == 0 && !AFlush)
-            block.Shrink(std::max<qsizetype>(decoder->MaxCharCount(0), 0) + 1);
-        split(from, block.Used);
+        rate = ACount > 0 ? double(most) / double(ACount) : 1.0;
+        const qsizetype pieceBytes = whole ? ACount : LoadPieceBytes;
+        qsizetype at = 0;
+        do {
+            const qsizetype piece = std::min(ACount - at, pieceBytes);
+            pendingChars = qsizetype(rate * double(ACount - at - piece));
+            makeRoom(decoder->MaxCharCount(piece));
+            const qsizetype from = block.Used;
+            block.Used +=
+                decoder->DecodeTo(ABytes + at, piece, block.Data + from, AFlush && at + piece == ACount);
+            // A text block that holds all there is keeps little unused room: its lines keep it alive.
+            if (whole)
+                block.Shrink(std::max<qsizetype>(decoder->MaxCharCount(0), 0) + 1);
+            split(from, block.Used);
+            at += piece;
+        } while (at < ACount);
+        pendingChars = 0;
     };
 
     while (!FLoadingCancelled) {
@@ -2120,6 +2363,25 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
     FDecodingErrors = decodeErrors;
     FIndexOfLongestLine = longestIndex;
     return true;
+}
+
+int TWrenpadLines::TextBlocksHeld()
+{
+    return WrenpadTextArenasHeld.load(std::memory_order_relaxed);
+}
+
+void TWrenpadLines::ReleaseUnusedText()
+{
+    FTextArenas->DeletedLines = 0;
+    FTextArenas->ReleaseUnused();
+}
+
+void TWrenpadLines::TextLinesDeleted(int ACount)
+{
+    // A release looks at each text block of the store: only after many lines went.
+    FTextArenas->DeletedLines += ACount;
+    if (FTextArenas->DeletedLines >= 4096)
+        ReleaseUnusedText();
 }
 
 void TWrenpadLines::SaveToStream(QIODevice *AStream, TEncoding *AEncoding)

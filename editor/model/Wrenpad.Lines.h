@@ -35,6 +35,7 @@ class QObject;
 class TEncoding;
 class TWrenpadRange;
 class TWrenpadLines;
+class TWrenpadTextArenas;
 
 class EWrenpadLinesException : public Exception
 {
@@ -254,6 +255,10 @@ public:
     // Raised with no sender at every progress step of a load.
     TWrenpadLinesNotifyEvent PaintProgress;
 
+    // The large text blocks of loads that the process holds: those of stores and those that lines
+    // copied from stores already gone still refer to. For diagnostics.
+    static int TextBlocksHeld();
+
 private:
     template <typename TRecord> friend class TWrenpadLineItemsT;
     template <typename TRecord> friend class TWrenpadLineBlocksT;
@@ -370,6 +375,12 @@ private:
     TWrenpadLoadResult FLoadResult = TWrenpadLoadResult::lrNone;
     bool FDecodingErrors = false;
     std::unique_ptr<QCollator> FCollator;
+    // The text blocks of loads that the lines share, freed once no line refers to them.
+    std::unique_ptr<TWrenpadTextArenas> FTextArenas;
+    // Frees the text blocks that no line refers to any more; also those of stores already gone.
+    void ReleaseUnusedText();
+    // After a deletion of ACount lines: frees the unused text blocks once many lines went.
+    void TextLinesDeleted(int ACount);
 };
 
 // The records of a store as one sequence; an iterator steps block by block.
