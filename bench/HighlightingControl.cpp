@@ -301,24 +301,39 @@ QString Identifiers(qsizetype ABytes, int ADistinct)
 
 std::unique_ptr<TWrenpad> CompletionEditors[2];
 
-void BM_CompletionFromText(benchmark::State &AState, bool ALarge)
+TWrenpad &CompletionEditor(bool ALarge)
 {
     std::unique_ptr<TWrenpad> &editor = CompletionEditors[ALarge ? 1 : 0];
     if (!editor) {
         editor = NewEditor(QStringLiteral("C"));
         editor->SetText(ALarge ? Identifiers(10'000'000, 150'000) : Identifiers(1'000'000, 15'000));
     }
-    std::size_t count = 0;
-    for (auto _ : AState) {
-        std::vector<TWrenpadCompletionProposalItem> items;
-        editor->AddCompletionItemsFromText(items, true);
-        count = items.size();
-        benchmark::DoNotOptimize(items.data());
-    }
-    AState.counters["items"] = double(count);
+    return *editor;
 }
-BENCHMARK_CAPTURE(BM_CompletionFromText, Small, false)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_CompletionFromText, Large, true)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The completion items of the 1 MB and of the 10 MB text, in rounds that alternate the two (so that
+// a change of the machine's load falls on both); the fastest round of each counts.
+void BM_CompletionFromText(benchmark::State &AState)
+{
+    using TClock = std::chrono::steady_clock;
+    TWrenpad *editors[2] = {&CompletionEditor(false), &CompletionEditor(true)};
+    double best[2] = {HUGE_VAL, HUGE_VAL};
+    std::size_t count[2] = {};
+    for (auto _ : AState)
+        for (int size = 0; size < 2; ++size) {
+            std::vector<TWrenpadCompletionProposalItem> items;
+            const TClock::time_point start = TClock::now();
+            editors[size]->AddCompletionItemsFromText(items, true);
+            best[size] = std::min(best[size], std::chrono::duration<double>(TClock::now() - start).count());
+            count[size] = items.size();
+            benchmark::DoNotOptimize(items.data());
+        }
+    AState.counters["small_items"] = double(count[0]);
+    AState.counters["large_items"] = double(count[1]);
+    AState.counters["small_ms"] = best[0] * 1e3;
+    AState.counters["large_ms"] = best[1] * 1e3;
+}
+BENCHMARK(BM_CompletionFromText)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Rejects a fixed set of words: the cost measured is the control's own upkeep, not a dictionary's.
 class TBenchChecker : public TWrenpadSpellCheck
@@ -444,8 +459,8 @@ int main(int argc, char **argv)
                 benchsupport::PrintGoal("delayed fold rescan with 1,000 collapsed ranges over the full scan",
                                         "<= 1.20x", benchsupport::Format("%.2fx", rescan / full),
                                         rescan / full <= 1.2);
-            AResults.RatioAtMost("completion from the text, 10 MB over 1 MB", "BM_CompletionFromText/Large",
-                                 "BM_CompletionFromText/Small", 12.0);
+            AResults.CounterRatioAtMost("completion from the text, 10 MB over 1 MB", "BM_CompletionFromText",
+                                        "large_ms", "small_ms", 12.0, 1e-3);
             AResults.RatioAtMost("spelling upkeep of a keystroke, 5 MB over 5 KB", "BM_SpellKeystroke/Large",
                                  "BM_SpellKeystroke/Small", 2.0);
         });

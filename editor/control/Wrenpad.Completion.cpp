@@ -143,14 +143,24 @@ public:
         List(AText, ALength);
     }
     std::size_t Count() const { return FStarts.size() - 1; }
-    // The word as a string that shares the table's character block instead of a copy of its own:
-    // one allocation for all the words. Changing such a string copies it first, as any shared one.
+    // The word as a string that shares a block of the table's characters instead of a copy of its own:
+    // one allocation for many words. Changing such a string copies it first, as any shared one; a
+    // grown copy keeps the room its block has before the word, so a block holds words that start
+    // within WordBlockChars characters of its own start.
     QString Word(std::size_t AIndex) const
     {
-        if (FWords.isNull())
-            FWords = QString(reinterpret_cast<const QChar *>(FText.data()), qsizetype(FText.size()));
-        QString::DataPointer word = FWords.data_ptr();
-        word.ptr += FStarts[AIndex];
+        if (FWordBlocks.empty())
+            MakeWordBlocks();
+        // The words are mostly asked for in their order: the block of the last one first.
+        if (AIndex < FWordBlocks[FWordBlock].FirstWord || AIndex >= FWordBlocks[FWordBlock].EndWord)
+            FWordBlock = std::size_t(std::partition_point(FWordBlocks.begin(), FWordBlocks.end(),
+                                                          [AIndex](const TWordBlock &ABlock) {
+                                                              return ABlock.EndWord <= AIndex;
+                                                          }) -
+                                     FWordBlocks.begin());
+        const TWordBlock &block = FWordBlocks[FWordBlock];
+        QString::DataPointer word = block.Text.data_ptr();
+        word.ptr += FStarts[AIndex] - block.FirstChar;
         word.size = qsizetype(FStarts[AIndex + 1] - FStarts[AIndex] - 1);
         return QString(std::move(word));
     }
@@ -180,7 +190,32 @@ private:
     std::size_t FLongCount = 0;
     std::vector<char16_t> FText;
     // The listed characters as one string, made when the first word is taken (once all are listed).
-    mutable QString FWords;
+    // Words FirstWord..EndWord - 1, whose characters start at FirstChar of the table.
+    struct TWordBlock
+    {
+        std::size_t FirstWord = 0;
+        std::size_t EndWord = 0;
+        std::size_t FirstChar = 0;
+        QString Text;
+    };
+    static constexpr std::size_t WordBlockChars = 4096;
+    void MakeWordBlocks() const
+    {
+        const std::size_t count = Count();
+        for (std::size_t first = 0; first < count || FWordBlocks.empty();) {
+            std::size_t end = first + 1;
+            while (end < count && FStarts[end] - FStarts[first] < WordBlockChars)
+                ++end;
+            end = std::min(end, count);
+            const std::size_t from = FStarts[first], to = FStarts[end];
+            FWordBlocks.push_back(
+                {first, end, from,
+                 QString(reinterpret_cast<const QChar *>(FText.data() + from), qsizetype(to - from))});
+            first = end;
+        }
+    }
+    mutable std::vector<TWordBlock> FWordBlocks;
+    mutable std::size_t FWordBlock = 0;
     std::vector<std::size_t> FStarts{0};
 };
 

@@ -1697,6 +1697,7 @@ void TWrenpadLines::DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns
         const int rest = FCount + removed - read;
         MoveRecords(write, read, rest);
         ResizeRaw(FCount);
+        TextLinesDeleted(removed);
     }
     EndUpdate();
 }
