@@ -258,6 +258,26 @@ TEST_F(CompletionTest, TextWordsAreStringsOfTheirOwn)
     EXPECT_EQ(kept[0].Keyword, QStringLiteral("delta-and-more-than-the-block-held"));
 }
 
+TEST_F(CompletionTest, AGrownWordKeepsLittleRoom)
+{
+    // A changed copy of a word keeps the room its shared block had before the word: with many words
+    // that must stay a block's, not the whole table's.
+    LoadC();
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += QStringLiteral("word%1 ").arg(i);
+    SetText(text);
+    Items items;
+    Editor.AddCompletionItemsFromText(items, false);
+    ASSERT_EQ(items.size(), 40000u);
+    for (std::size_t i : {std::size_t(0), items.size() / 2, items.size() - 1}) {
+        QString grown = items[i].Keyword;
+        grown += u'!';
+        EXPECT_EQ(grown, items[i].Keyword + u'!');
+        EXPECT_LT(grown.capacity(), 3 * 4096) << i;
+    }
+}
+
 TEST_F(CompletionTest, TextWordsOfEveryIdentifierCharacterAroundTheKeyLength)
 {
     // Words up to ten characters are found by a key made of their characters, longer ones by a hash
