@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     WriteText(large, LargeBytes);
     double open = 1e9, load = 1e9;
     int openedLines = -1, loadedLines = -2;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 9; ++round) {
         {
             auto pages = ColumnPages();
             TEditor editor(pages.get());
