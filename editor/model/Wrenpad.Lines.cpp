@@ -1654,12 +1654,18 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
     const int count = AEndLine - ABeginLine + 1;
     ++FChanges;
     std::vector<int> order = SortedOrder(ABeginLine, count);
+    // The records' places in one pass over their blocks: the sorted order reads them at random.
+    std::vector<TWrenpadStringRecord *> places;
+    places.reserve(std::size_t(count));
+    for (const TWrenpadLineSpan &span : Blocks(ABeginLine, count))
+        for (TWrenpadStringRecord &record : span.Records)
+            places.push_back(&record);
     std::vector<TWrenpadStringRecord> sorted;
     sorted.reserve(std::size_t(count));
     for (int index : order)
-        sorted.push_back(std::move(RecordAt(ABeginLine + index)));
+        sorted.push_back(std::move(*places[std::size_t(index)]));
     for (int i = 0; i < count; ++i)
-        RecordAt(ABeginLine + i) = std::move(sorted[std::size_t(i)]);
+        *places[std::size_t(i)] = std::move(sorted[std::size_t(i)]);
 }
 
 void TWrenpadLines::DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns)
