@@ -126,7 +126,6 @@ void WalkFolderListing(const QByteArray &AFolder, const std::vector<TFileMaskPie
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const QByteArray bytePrefix = AFolder.endsWith('/') ? AFolder : AFolder + '/';
     while (!AStop || !AStop->load()) {
-        errno = 0;
         const dirent *entry = readdir(listing);
         if (!entry)
             break;
