@@ -32,7 +32,16 @@ endfunction()
 # defines (a macro with another value, such as a test folder's data path, would void the header).
 # AddressSanitizer builds optimise at -O1: as fast to run as -O2 for the tests, and far cheaper to
 # compile for the large test batches, whose instrumented code grows with every check.
-set(QUILLMATE_ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer -O1)
+# Their debug information is line tables only (-g1): enough for the file and line of every frame of
+# a report.
+set(QUILLMATE_ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer -O1 -g1)
+
+# Test programs are compiled for a quick build, not for speed or a debugger: -Og (which keeps the
+# flow analysis that warnings such as -Wmaybe-uninitialized need, at little more than -O0's cost:
+# a batch of control tests takes half the compiler time of -O2 -g), and line tables in place of full
+# debug information. A failing check names its file and line by itself, and a crash's backtrace
+# still has them; the code under test is the libraries', compiled as in the product.
+set(QUILLMATE_TEST_FLAGS -Og -g1)
 
 function(_quillmate_shared_pch target key)
   cmake_parse_arguments(ARG "ASAN" "" "LIBS;HEADERS" ${ARGN})
@@ -85,6 +94,11 @@ endfunction()
 function(_quillmate_tests_pch target)
   _quillmate_shared_pch(${target} tests ${ARGN} LIBS Qt6::Core GTest::gtest
                         HEADERS <gtest/gtest.h> <QtCore/QString> <QtCore/QByteArray>)
+  set(owner qm_pch_tests)
+  if("ASAN" IN_LIST ARGN)
+    set(owner qm_pch_asan_tests)
+  endif()
+  target_compile_options(${owner} PRIVATE ${QUILLMATE_TEST_FLAGS})
 endfunction()
 
 # quillmate_library(<target> [QT <Qt components>] [LIBS <targets>])
@@ -146,6 +160,7 @@ function(quillmate_tests name)
   # QT_NO_KEYWORDS as in the libraries, so that the shared precompiled header serves every test.
   target_compile_definitions(${compiled} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                  QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data" QT_NO_KEYWORDS)
+  target_compile_options(${compiled} PRIVATE ${QUILLMATE_TEST_FLAGS})
   _quillmate_tests_pch(${compiled})
   _quillmate_test_unity(${compiled})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -224,6 +239,7 @@ function(quillmate_asan_tests name)
                                                QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   target_link_options(${target} PRIVATE -fsanitize=address)
   if(NOT TARGET ${shared})
+    target_compile_options(${target} PRIVATE ${QUILLMATE_TEST_FLAGS})
     _quillmate_tests_pch(${target} ASAN)
     _quillmate_test_unity(${target})
   endif()
