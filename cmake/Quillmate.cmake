@@ -1,19 +1,50 @@
 # One static library per source folder and one GoogleTest executable per test folder.
 # Sources are picked up by glob so that adding a unit needs no edit here.
 
-# Unity builds: a library's or a test program's units are compiled in batches of a few files, one
-# compiler run per batch, so that the headers are parsed once per batch rather than once per unit. A
-# batch is one translation unit: file-scope names (static functions, anonymous namespaces,
-# using-declarations) of one folder's units must not clash. QUILLMATE_UNITY=OFF builds unit by unit,
-# to tell such a clash from a real fault.
+# Unity builds: a library's or a test program's units are compiled in batches, one compiler run per
+# batch, so that the headers are parsed once per batch rather than once per unit. A batch is one
+# translation unit: file-scope names (static functions, anonymous namespaces, using-declarations) of
+# one folder's units must not clash. QUILLMATE_UNITY=OFF builds unit by unit, to tell such a clash
+# from a real fault.
+#
+# Batches are sized by cost, not by a count of files: a unit costs its source's size plus a share for
+# what it includes of its own (a batch of eight small units costs less than one of eight large ones,
+# and a folder of nine units is one batch, not eight and a lonely one that parses every header for
+# itself). A folder is cut into as few batches as QUILLMATE_UNITY_COST allows, of about equal cost.
 option(QUILLMATE_UNITY "Compile each library's units in batches" ON)
-set(QUILLMATE_UNITY_BATCH 8 CACHE STRING "Units per batch of a unity build")
+set(QUILLMATE_UNITY_COST 200000 CACHE STRING "Cost of a batch of a unity build, in bytes of source")
+set(QUILLMATE_UNITY_UNIT_COST 6000 CACHE STRING "The share of a unit's own includes in its cost, in bytes")
 
 function(_quillmate_unity target)
-  if(QUILLMATE_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                                               UNITY_BUILD_BATCH_SIZE ${QUILLMATE_UNITY_BATCH})
+  if(NOT QUILLMATE_UNITY)
+    return()
   endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(costs)
+  set(total 0)
+  foreach(src IN LISTS sources)
+    file(SIZE ${src} size)
+    math(EXPR cost "${size} + ${QUILLMATE_UNITY_UNIT_COST}")
+    list(APPEND costs ${cost})
+    math(EXPR total "${total} + ${cost}")
+  endforeach()
+  math(EXPR batches "(${total} + ${QUILLMATE_UNITY_COST} - 1) / ${QUILLMATE_UNITY_COST}")
+  if(batches LESS 1)
+    set(batches 1)
+  endif()
+  # Unit by unit in the folder's order, a new batch begins once the batches so far hold their share.
+  set(batch 0)
+  set(done 0)
+  foreach(src cost IN ZIP_LISTS sources costs)
+    math(EXPR share "${total} * (${batch} + 1) / ${batches}")
+    if(done GREATER 0 AND done GREATER_EQUAL share)
+      math(EXPR batch "${batch} + 1")
+    endif()
+    set_property(SOURCE ${src} PROPERTY UNITY_GROUP "${target}_${batch}")
+    math(EXPR done "${done} + ${cost}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # Test programs batch like the libraries. In a batch every test file is an included file, where GCC
