@@ -121,14 +121,31 @@ function(_quillmate_library_pch target)
   _quillmate_shared_pch(${target} ${key} ${asan} LIBS ${qt} HEADERS ${headers})
 endfunction()
 
-# _quillmate_tests_pch(<target> [ASAN]): the test programs' shared precompiled header.
+# _quillmate_tests_pch(<target> [ASAN] [GUI]): the test programs' shared precompiled header: the
+# test framework and the Qt headers that most test files include, with the widget headers for the
+# programs that show widgets. A test batch spends as long parsing what it includes as compiling its
+# tests; whatever of that the header holds is parsed once for all programs.
 function(_quillmate_tests_pch target)
-  _quillmate_shared_pch(${target} tests ${ARGN} LIBS Qt6::Core GTest::gtest
-                        HEADERS <gtest/gtest.h> <QtCore/QString> <QtCore/QByteArray>)
-  set(owner qm_pch_tests)
-  if("ASAN" IN_LIST ARGN)
-    set(owner qm_pch_asan_tests)
+  cmake_parse_arguments(ARG "ASAN;GUI" "" "" ${ARGN})
+  set(headers <gtest/gtest.h> <gmock/gmock.h> <QtCore/QString> <QtCore/QByteArray> <QtCore/QStringList>
+              <QtCore/QList> <QtCore/QHash> <QtCore/QObject> <QtCore/QFile> <QtCore/QDir> <QtCore/QBuffer>
+              <QtCore/QProcess> <QtCore/QTemporaryDir> <QtCore/QRegularExpression> <QtCore/QCoreApplication>
+              <random> <memory> <vector> <functional>)
+  set(key tests)
+  set(qt Qt6::Core)
+  if(ARG_GUI)
+    list(APPEND headers <QtGui/QColor> <QtGui/QFont> <QtGui/QImage> <QtGui/QKeyEvent> <QtWidgets/QApplication>
+                        <QtWidgets/QWidget>)
+    set(key tests_gui)
+    set(qt Qt6::Widgets)
   endif()
+  set(asan)
+  set(owner qm_pch_${key})
+  if(ARG_ASAN)
+    set(asan ASAN)
+    set(owner qm_pch_asan_${key})
+  endif()
+  _quillmate_shared_pch(${target} ${key} ${asan} LIBS ${qt} GTest::gtest GTest::gmock HEADERS ${headers})
   target_compile_options(${owner} PRIVATE ${QUILLMATE_TEST_FLAGS})
 endfunction()
 
@@ -192,7 +209,11 @@ function(quillmate_tests name)
   target_compile_definitions(${compiled} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                  QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data" QT_NO_KEYWORDS)
   target_compile_options(${compiled} PRIVATE ${QUILLMATE_TEST_FLAGS})
-  _quillmate_tests_pch(${compiled})
+  set(gui)
+  if(ARG_GUI OR ARG_XVFB)
+    set(gui GUI)
+  endif()
+  _quillmate_tests_pch(${compiled} ${gui})
   _quillmate_test_unity(${compiled})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -271,7 +292,11 @@ function(quillmate_asan_tests name)
   target_link_options(${target} PRIVATE -fsanitize=address)
   if(NOT TARGET ${shared})
     target_compile_options(${target} PRIVATE ${QUILLMATE_TEST_FLAGS})
-    _quillmate_tests_pch(${target} ASAN)
+    set(gui)
+    if(ARG_GUI)
+      set(gui GUI)
+    endif()
+    _quillmate_tests_pch(${target} ASAN ${gui})
     _quillmate_test_unity(${target})
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
