@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -67,8 +66,6 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
         env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
         env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
-        for (auto it = FExtraEnvironment.cbegin(); it != FExtraEnvironment.cend(); ++it)
-            env.insert(it.key(), it.value());
         return env;
     }
 
@@ -181,8 +178,6 @@ protected:
     }
 
     QTemporaryDir FHome;
-    // Variables the program starts with besides the fixture's own (a test's HOME, for instance).
-    QMap<QString, QString> FExtraEnvironment;
     std::vector<std::unique_ptr<QProcess>> FProcesses;
 };
 
