@@ -49,8 +49,9 @@ QList<singleinstance::TFrame> ForwardFrames(const QStringList &AParams)
 int RunFirstInstance(int &argc, char **argv, const QStringList &AParams, const QString &ARuntimeFolder)
 {
     QApplication app(argc, argv);
+    // No display name: the window system would append it to every window title, and the main
+    // window's caption already begins with the program's name.
     QApplication::setApplicationName(QStringLiteral("Quillmate"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillmate"));
     QApplication::setQuitOnLastWindowClosed(true);
     InstallMessageBoxes();
 

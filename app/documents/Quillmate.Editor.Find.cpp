@@ -188,6 +188,8 @@ void TEditor::FindNextOrPrevious(bool ANext)
             const bool found = ANext ? editor->FindNext(true) : FindPreviousHit(editor);
             if (found)
                 SetSearchMatchesFound();
+            if (FOnCaretChanged)
+                FOnCaretChanged(editor);
         }
         if (auto *hex = dynamic_cast<TCustomHexEditor *>(tab->FHexEditor); hex && !hex->isHidden()) {
             const int start = editor->SelectionStart();

@@ -125,6 +125,14 @@ void TEditor::Open(TEditorOpenParams AParams)
         return;
     }
 
+    // Every name the document keeps (session, reopen list, title) is absolute: a relative one is
+    // taken against the current folder now, which a later start need not share.
+    if (HasFileNamePart(AParams.Filename) && QDir::isRelativePath(AParams.Filename)) {
+        const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(AParams.Filename));
+        if (AParams.HotFilename == AParams.Filename)
+            AParams.HotFilename = absolute;
+        AParams.Filename = absolute;
+    }
     const QFileInfo info(AParams.Filename);
     if (!info.exists() || info.isDir()) {
         if (!HasFileNamePart(AParams.Filename))

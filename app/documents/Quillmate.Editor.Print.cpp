@@ -113,10 +113,8 @@ void TEditor::InitializeEditorPrint(TWrenpadPrint *AEditorPrint)
 
 void TEditor::PrintPreview()
 {
-    if (!WrenpadPrinterAvailable()) {
-        ShowError(LanguageDataModule->GetMessage(QStringLiteral("NoDefaultPrinter")));
-        return;
-    }
+    // There is always a printer to preview for: without a system printer the PDF printer stands in,
+    // as printing to a file is always offered.
     if (!GetActiveEditor())
         return;
     TPrintPreviewForm *form = PrintPreviewForm();

@@ -291,6 +291,10 @@ bool TEditor::DoSearchTextChange(TWrenpad *AEditor, bool AClear, bool, bool AFor
     if (!settings.FileSpecificSearch() && AEditor)
         settings.SetFileSpecificSearchText(AEditor->Search().SearchText());
     PostUpdateActions();
+    // The search moved the selection of an editor that need not have the focus (the search box
+    // has it): the status bar follows it now.
+    if (AEditor && FOnCaretChanged)
+        FOnCaretChanged(AEditor);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrel.Utils.h"
 #include "platform/Format.h"
 #include "platform/ResourceStrings.h"
 
@@ -315,14 +316,24 @@ void TEditor::SetEditorModified(TWrenpad *AEditor, bool AModified)
 
 void TEditor::ApplyCloseButton(TsTabSheet *ATabSheet)
 {
-    if (!FPageControl || !ATabSheet)
+    if (!ATabSheet)
         return;
-    const bool shown = ATabSheet->FCanClose || !OptionsContainer()->DocHideCloseButtonWhenCanCloseIsNotChecked();
-    const int index = ATabSheet->PageIndex();
-    if (index < 0 || !FPageControl->ShowCloseButtons())
-        return;
-    if (QWidget *button = FPageControl->tabBar()->tabButton(index, QTabBar::RightSide))
-        button->setVisible(shown);
+    ATabSheet->SetCloseButtonAllowed(ATabSheet->FCanClose ||
+                                     !OptionsContainer()->DocHideCloseButtonWhenCanCloseIsNotChecked());
+}
+
+void TEditor::SetOptions()
+{
+    TOptionsContainer &settings = *OptionsContainer();
+    if (FPageControl)
+        FPageControl->SetRightClickSelect(settings.DocRightClickSelect());
+    for (int i = 0; i < DocumentTabCount(); ++i)
+        ApplyTabOptions(DocumentTab(i), true);
+    // The tabs' close buttons, by the column's setting: none, on every tab, the active one, the
+    // others, or the one under the mouse.
+    if (FPageControl)
+        SetPageControlCloseButtons(FPageControl, settings.DocShowCloseButton());
+    HighlightActiveTabSheet();
 }
 
 void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)

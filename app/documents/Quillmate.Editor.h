@@ -308,6 +308,8 @@ public:
     TsTabSheet *CreateDocumentTab(const TEditorOpenParams &AParams);
     TsTabSheet *CreateNewDocumentTab();
     void ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull);
+    // The column's page control and every tab take the settings (after start-up and the options).
+    void SetOptions();
     void HighlightActiveTabSheet();
     void SetActivePageCaptionModified(bool AModified);
     void SetEditorModified(TWrenpad *AEditor, bool AModified = true);

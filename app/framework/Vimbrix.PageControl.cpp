@@ -118,6 +118,15 @@ void TMyTabSheet::SyncTab()
     }
 }
 
+void TMyTabSheet::SetCloseButtonAllowed(bool AValue)
+{
+    if (FCloseButtonAllowed == AValue)
+        return;
+    FCloseButtonAllowed = AValue;
+    if (FPageControl)
+        FPageControl->UpdateCloseButtons();
+}
+
 // TMyTabBar
 
 TMyTabBar::TMyTabBar(TMyPageControl *AOwner) : QTabBar(AOwner), FOwner(AOwner) {}
@@ -241,7 +250,7 @@ void TMyPageControl::UpdateCloseButtons()
         }
         // The new-tab sheet is never closed.
         TMyTabSheet *page = Pages(i);
-        if (page && page->TabType() == TTabType::ttButton)
+        if (page && (page->TabType() == TTabType::ttButton || !page->CloseButtonAllowed()))
             visible = false;
         button->setVisible(visible);
     }

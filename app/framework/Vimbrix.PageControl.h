@@ -56,6 +56,10 @@ public:
     int Tag() const { return FTag; }
     void SetTag(int AValue) { FTag = AValue; }
 
+    // Whether the sheet's tab may show a close button at all (the control's mode decides when).
+    bool CloseButtonAllowed() const { return FCloseButtonAllowed; }
+    void SetCloseButtonAllowed(bool AValue);
+
 private:
     friend class TMyPageControl;
     void SyncTab();
@@ -66,6 +70,7 @@ private:
     QString FHint;
     int FImageIndex = -1;
     bool FTabVisible = true;
+    bool FCloseButtonAllowed = true;
     int FTag = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -130,6 +131,19 @@ inline TSet<TWrenpadSortOption> SortOptions(TWrenpadSortOption AOrder)
     return options;
 }
 
+// While set, every probe (RunCommand with AProbe) adds to it the targets it finds missing, as the
+// call written in the table ("ADoc->Close(-1)"), so that a test can list the commands that a missing
+// or misnamed member leaves without a target.
+inline thread_local QStringList *ProbeMissingTargets = nullptr;
+
+// False, after noting the missing target when a probe is being listed.
+inline bool ReportMissingTarget(bool AProbe, const char *ACall)
+{
+    if (AProbe && ProbeMissingTargets)
+        *ProbeMissingTargets << QString::fromLatin1(ACall);
+    return false;
+}
+
 // Calls AObject.ACall when the object has that member; true when it has. With AProbe nothing is
 // called: the answer says only whether the target exists.
 #define QUILLMATE_TRY(AObject, ACall)                                                                        \
@@ -139,16 +153,16 @@ inline TSet<TWrenpadSortOption> SortOptions(TWrenpadSortOption AOrder)
                 AO_->ACall;                                                                                  \
             return true;                                                                                     \
         } else                                                                                               \
-            return false;                                                                                    \
+            return ::dispatch::ReportMissingTarget(AProbe, #AObject "->" #ACall);                            \
     }(AObject))
 
 // Whether AObject has the member ACall, without calling it.
 #define QUILLMATE_HAS(AObject, ACall)                                                                        \
     ([&]<class TObject_>(TObject_ *AO_) -> bool {                                                            \
-        return requires                                                                                      \
-        {                                                                                                    \
-            AO_->ACall;                                                                                      \
-        };                                                                                                   \
+        if constexpr (requires { AO_->ACall; })                                                              \
+            return true;                                                                                     \
+        else                                                                                                 \
+            return ::dispatch::ReportMissingTarget(AProbe, #AObject "->" #ACall);                            \
     }(AObject))
 
 // The same, keeping the call's result in AResult.
@@ -159,7 +173,7 @@ inline TSet<TWrenpadSortOption> SortOptions(TWrenpadSortOption AOrder)
                 AResult = AO_->ACall;                                                                        \
             return true;                                                                                     \
         } else                                                                                               \
-            return false;                                                                                    \
+            return ::dispatch::ReportMissingTarget(AProbe, #AObject "->" #ACall);                            \
     }(AObject))
 
 // A call on a pane that the window hands out through AGetter (Directory, Output); the pane is asked
@@ -172,7 +186,7 @@ inline TSet<TWrenpadSortOption> SortOptions(TWrenpadSortOption AOrder)
                     pane_->ACall;                                                                            \
             return true;                                                                                     \
         } else                                                                                               \
-            return false;                                                                                    \
+            return ::dispatch::ReportMissingTarget(AProbe, "AForm->" #AGetter "()->" #ACall);                \
     }(AForm))
 
 // Runs ACommand on its target (or with AProbe only looks whether it has one; the window and the manager

@@ -9,6 +9,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "platform/MessageDialog.h"
@@ -18,15 +19,19 @@
 #include <QLabel>
 #include <QMenuBar>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
+#include <QDialog>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -34,6 +39,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -48,11 +54,57 @@ namespace {
 
 int TerminatePipe[2] = {-1, -1};
 
+// How long a terminate request may take before the process ends without waiting further.
+constexpr unsigned TerminateGraceSeconds = 8;
+
 void TerminateSignal(int)
 {
+    // The window ends in its own loop, as a hot exit. Should that not happen in time (work that
+    // never returns to the loop), the alarm's default action ends the process; a second request
+    // ends it at once. Saves replace files only once written, so no file on disk is lost.
+    ::alarm(TerminateGraceSeconds);
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(TerminatePipe[1], &byte, 1);
 }
+
+// Hides the completion lists of a dialog's edit boxes.
+void HideCompletionPopups(QWidget *ADialog)
+{
+    for (QLineEdit *edit : ADialog->findChildren<QLineEdit *>())
+        if (QCompleter *completer = edit->completer())
+            if (completer->popup() && completer->popup()->isVisible())
+                completer->popup()->hide();
+}
+
+// The file dialogs are kept between uses: each showing starts with the name box's text selected, so
+// that typing replaces the previous name, and no completion list outlives the dialog (it would keep
+// the keyboard from the window).
+class TFileDialogTidier : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(AWatched);
+        if (!dialog)
+            return false;
+        if (AEvent->type() == QEvent::Show)
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                    edit->setFocus();
+                    edit->selectAll();
+                }
+            });
+        else if (AEvent->type() == QEvent::Hide) {
+            HideCompletionPopups(dialog);
+            // A list the closing itself brings up again goes too.
+            QTimer::singleShot(0, dialog, [dialog] { HideCompletionPopups(dialog); });
+        }
+        return false;
+    }
+};
 
 QFrame *DesignedPanel(QWidget *AParent, const char *AName)
 {
@@ -147,6 +199,9 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     SaveDialog = new QFileDialog(this);
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    auto *tidier = new TFileDialogTidier(this);
+    OpenDialog->installEventFilter(tidier);
+    SaveDialog->installEventFilter(tidier);
     CreateActions();
     CreateMenuBar();
     // The properties entries of the item lists show the data module's properties image.
@@ -237,8 +292,9 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         };
         action.sa_handler = TerminateSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
         sigaction(SIGTERM, &action, nullptr);
+        std::signal(SIGALRM, SIG_DFL);
     }
     if (TerminatePipe[0] >= 0) {
         FTerminateNotifier = new QSocketNotifier(TerminatePipe[0], QSocketNotifier::Read, this);
@@ -589,9 +645,52 @@ void TMainForm::TerminateRequested()
     char buffer[64];
     while (::read(TerminatePipe[0], buffer, sizeof(buffer)) > 0) {
     }
+    if (FTerminating)
+        return;
+    FTerminating = true;
+    // The request may come in the middle of other work (a load's progress, a dialog, a search):
+    // that work is told to give way here, and the hot exit runs once it has returned to the loop.
+    // A load that is cancelled drops its document; the documents loaded before keep their copies.
+    for (TEditor *editor : Editors())
+        if (TProgressDialog *progress = editor->ProgressDialog())
+            progress->ActionCancel->trigger();
+    if (FindInFilesRunning())
+        CancelFindInFiles();
+    CloseModalWindows();
+    QTimer::singleShot(0, this, &TMainForm::FinishTerminate);
+}
+
+void TMainForm::FinishTerminate()
+{
+    // Only the program's own loop, outside every nested one and every document manager's work.
+    bool busy = FProcessingEventHandler || QThread::currentThread()->loopLevel() != 1;
+    for (TEditor *editor : Editors())
+        busy = busy || editor->Processing();
+    if (busy) {
+        CloseModalWindows();
+        QTimer::singleShot(50, this, &TMainForm::FinishTerminate);
+        return;
+    }
     FHotExitRequested = true;
-    close();
+    const bool closed = close();
     FHotExitRequested = false;
+    // A window kept in the notification area is no last window whose closing ends the loop.
+    if (closed)
+        QCoreApplication::quit();
+}
+
+void TMainForm::CloseModalWindows()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget == this || !widget->isVisible())
+            continue;
+        if (auto *menu = qobject_cast<QMenu *>(widget))
+            menu->close();
+        else if (auto *dialog = qobject_cast<QDialog *>(widget))
+            dialog->reject();
+    }
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 void TMainForm::changeEvent(QEvent *AEvent)
@@ -673,6 +772,11 @@ void TMainForm::HandleInstanceParameter(const QString &AParameter)
             OnRunCommandFile(AParameter.mid(1));
     } else if (OnOpenFile)
         OnOpenFile(AParameter, !FProgramStarted);
+    // The caption, the header strip and the status bar follow the document now active, without
+    // waiting for the next key.
+    ActivePageChanged();
+    SetTitleBarMenuCaptions();
+    UpdateActionStates();
     BringToFront();
 }
 #undef QUILLMATE_WINDOW_STEP

@@ -413,6 +413,10 @@ private:
     void FormClose(bool &ACanClose);
     void CommitData(QSessionManager &AManager);
     void TerminateRequested();
+    // The hot exit of a terminate request, once nothing runs that it would cut short.
+    void FinishTerminate();
+    // Closes the dialogs, message boxes and menus that are open, so that their loops return.
+    void CloseModalWindows();
     void RunPendingParameters();
     void RunInstanceFrame(const singleinstance::TFrame &AFrame);
     void CancelFindInFiles();
@@ -452,6 +456,8 @@ private:
     bool FProcessingEventHandler = true;
     bool FStatusBarShowHints = false;
     bool FHotExitRequested = false;
+    // A terminate request is being carried out.
+    bool FTerminating = false;
     QString FDefaultMenuFontName;
     int FDefaultMenuFontSize = 0;
     QStringList FAddedFonts;

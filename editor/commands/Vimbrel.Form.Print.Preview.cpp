@@ -237,7 +237,7 @@ void TPrintPreviewForm::PrepareToShow()
 {
     FPrintPreview->FirstPage();
     FPrintPreview->UpdatePreview();
-    if (WrenpadPrinterAvailable()) {
+    if (WrenpadPrinterInstalled()) {
         const QString name = WrenpadPrinter()->printerName();
         if (!name.isEmpty()) {
             const QString hint =

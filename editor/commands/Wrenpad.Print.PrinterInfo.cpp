@@ -68,7 +68,7 @@ void SetWrenpadPrinter(QPrinter *APrinter)
     Seam().Installed = APrinter;
 }
 
-bool WrenpadPrinterAvailable()
+bool WrenpadPrinterInstalled()
 {
     return Seam().Installed != nullptr || SystemListsPrinters();
 }
@@ -76,7 +76,7 @@ bool WrenpadPrinterAvailable()
 void TWrenpadPrinterInfo::UpdatePrinter()
 {
     FIsUpdated = true;
-    if (!WrenpadPrinterAvailable()) {
+    if (!WrenpadPrinterInstalled()) {
         FPhysicalWidth = FallbackPhysicalWidth;
         FPhysicalHeight = FallbackPhysicalHeight;
         FPrintableWidth = FallbackPrintableWidth;

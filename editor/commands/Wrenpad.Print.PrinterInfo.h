@@ -8,8 +8,9 @@ class QPrinter;
 QPrinter *WrenpadPrinter();
 // A test (or the print dialog) puts another printer in place; none brings the own one back. Not owned.
 void SetWrenpadPrinter(QPrinter *APrinter);
-// True when a printer was installed or the system lists one.
-bool WrenpadPrinterAvailable();
+// True when a printer was installed or the system lists one. Without one the PDF printer stands in:
+// preview and printing to a file always work, and the page geometry takes the A4 defaults.
+bool WrenpadPrinterInstalled();
 
 // The printer's page geometry in device pixels, read once and kept until UpdatePrinter runs again.
 class TWrenpadPrinterInfo

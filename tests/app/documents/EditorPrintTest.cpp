@@ -171,28 +171,29 @@ TEST_F(EditorPrint, PrintedPdfShowsTextHeaderAndFooter)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
 }
 
-TEST_F(EditorPrint, PrintPreviewNeedsAPrinter)
+// The preview opens whether or not a printer is installed: without one the PDF printer stands in.
+TEST_F(EditorPrint, PrintPreviewWithOrWithoutAPrinter)
 {
     Document(Path(QStringLiteral("p.txt")), QStringLiteral("preview me"));
-    if (!WrenpadPrinterAvailable()) {
-        Editor->PrintPreview();
-        EXPECT_EQ(Log.Messages, QStringList{"There is no default printer currently selected."});
-    }
-    Log.Messages.clear();
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Path(QStringLiteral("preview.pdf")));
-    SetWrenpadPrinter(&printer);
-    Editor->PrintPreview();
-    EXPECT_TRUE(Log.Messages.isEmpty());
-    TPrintPreviewForm *form = PrintPreviewForm();
-    EXPECT_TRUE(form->isVisible());
-    TWrenpadPrint *print = form->PrintPreview()->EditorPrint();
-    ASSERT_NE(print->Editor(), nullptr);
-    EXPECT_TRUE(print->Editor()->Text().contains(QStringLiteral("preview me")));
-    EXPECT_EQ(print->Title(), Path(QStringLiteral("p.txt")));
-    form->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QPrinter *installed : {static_cast<QPrinter *>(nullptr), &printer}) {
+        SCOPED_TRACE(installed ? "installed printer" : "no printer installed");
+        SetWrenpadPrinter(installed);
+        Log.Messages.clear();
+        Editor->PrintPreview();
+        EXPECT_TRUE(Log.Messages.isEmpty()) << Log.Messages.join(' ').toStdString();
+        TPrintPreviewForm *form = PrintPreviewForm();
+        EXPECT_TRUE(form->isVisible());
+        TWrenpadPrint *print = form->PrintPreview()->EditorPrint();
+        ASSERT_NE(print->Editor(), nullptr);
+        EXPECT_TRUE(print->Editor()->Text().contains(QStringLiteral("preview me")));
+        EXPECT_EQ(print->Title(), Path(QStringLiteral("p.txt")));
+        EXPECT_GE(form->PrintPreview()->PageCount(), 1);
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(EditorPrint, HTMLExportWritesTheNamedFileOrAsks)

@@ -22,7 +22,10 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QTabBar>
 #include <QThread>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -745,6 +748,75 @@ TEST_F(MainFormTest, TabHoverHintIsTheFullFileName)
         Form->PageControlEditorMouseLeave(pages);
         EXPECT_TRUE(pages->toolTip().isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The close mark after a tab's name and a middle click on it (with its setting on) close that tab;
+// the new-tab sheet never closes.
+TEST_F(MainFormTest, TabsCloseByTheirCloseButtonAndTheMiddleClick)
+{
+    const QString a = Write(QStringLiteral("a.txt"), QByteArrayLiteral("a"));
+    const QString b = Write(QStringLiteral("b.txt"), QByteArrayLiteral("b"));
+    const QString c = Write(QStringLiteral("c.txt"), QByteArrayLiteral("c"));
+    MakeForm({a, b, c});
+    TEditor *column = Form->ActiveEditor();
+    ASSERT_EQ(Captions(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+    QTabBar *bar = column->PageControl()->tabBar();
+
+    // Every tab shows its close button by default; a click on the first one closes a.txt.
+    auto closeButton = [bar](int AIndex) { return bar->tabButton(AIndex, QTabBar::RightSide); };
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(closeButton(i), nullptr) << i;
+        EXPECT_TRUE(closeButton(i)->isVisibleTo(bar)) << i;
+    }
+    if (QWidget *plus = closeButton(bar->count() - 1)) {
+        EXPECT_FALSE(plus->isVisibleTo(bar));
+    }
+    QTest::mouseClick(closeButton(0), Qt::LeftButton);
+    EXPECT_EQ(Captions(), (QStringList{QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+
+    // The middle click closes only with its setting on, and never the new-tab sheet.
+    OptionsContainer()->SetDocCloseTabByMiddleClick(false);
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(column->DocumentTabCount(), 2);
+    OptionsContainer()->SetDocCloseTabByMiddleClick(true);
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(bar->count() - 1).center());
+    EXPECT_EQ(column->DocumentTabCount(), 2);
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(Captions().size(), 1);
+    EXPECT_FALSE(Captions().contains(QStringLiteral("c.txt")));
+    OptionsContainer()->SetDocCloseTabByMiddleClick(false);
+}
+
+} // namespace
+
+namespace {
+
+// The search bar moves the selection of an editor that does not have the focus: the status bar's
+// caret field follows every move.
+TEST_F(MainFormTest, StatusBarFollowsTheSearchBar)
+{
+    const QString file = Write(QStringLiteral("s.txt"), QByteArrayLiteral("one\nfind\nthree\nfour\nfind\n"));
+    MakeForm({file});
+    TEditor *column = Form->ActiveEditor();
+    TsTabSheet *tab = column->GetActivePage();
+    ASSERT_NE(tab, nullptr);
+    auto *box = qobject_cast<QComboBox *>(tab->FComboBoxSearchText);
+    ASSERT_NE(box, nullptr);
+    box->setEditText(QStringLiteral("find"));
+    TWrenpad *editor = column->GetActiveEditor();
+    QStringList rows;
+    for (int press = 0; press < 3; ++press) {
+        column->FindNext();
+        const TWrenpadViewPosition position = editor->ViewPosition();
+        EXPECT_EQ(Form->CaretPositionText(), QStringLiteral("%1: %2").arg(position.Row).arg(position.Column))
+            << "press " << press;
+        rows << QString::number(position.Row);
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("5"))) << rows.join(' ').toStdString();
 }
 
 } // namespace

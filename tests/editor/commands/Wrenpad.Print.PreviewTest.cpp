@@ -39,7 +39,7 @@ std::unique_ptr<TWrenpadPrint> TwoPages()
 
 TEST(PrintPreview, PageSizeFollowsTheScaleMode)
 {
-    if (WrenpadPrinterAvailable())
+    if (WrenpadPrinterInstalled())
         GTEST_SKIP() << "a printer is installed";
     TWrenpadPrint print;
     TWrenpadPrintPreview preview;

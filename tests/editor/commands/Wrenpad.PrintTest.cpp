@@ -98,7 +98,7 @@ int LinesForPages(int APages)
 
 TEST(PrintGeometry, FallbackPageAndMargins)
 {
-    if (WrenpadPrinterAvailable())
+    if (WrenpadPrinterInstalled())
         GTEST_SKIP() << "a printer is installed";
     TWrenpadPrinterInfo info;
     EXPECT_EQ(info.PixFromLeft(20), 171);
@@ -277,7 +277,7 @@ TEST_F(PrintToPdf, PageRangeCopiesAndAbort)
     print.SetCopies(3);
     const TPdf copies = PrintAll(print, 2, -1);
     EXPECT_EQ(copies.Pages, 12);
-    if (!WrenpadPrinterAvailable()) {
+    if (!WrenpadPrinterInstalled()) {
         EXPECT_TRUE(copies.PageSize.contains(QStringLiteral("A4"))) << copies.PageSize.toStdString();
     }
 

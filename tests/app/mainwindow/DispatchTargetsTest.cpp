@@ -1,0 +1,199 @@
+// The dispatcher's table against the real main window and document manager: every command whose
+// target the classes do not have (a missing or misnamed member) is listed, and the list below says
+// which ones are still known to be missing. A command that loses its target fails here, and so does a
+// listed one that gained it: the list only shrinks, until it is empty and the table can call its
+// targets directly.
+
+#include "app/documents/Quillmate.Editor.h"
+#include "app/mainwindow/Quillmate.Form.Main.Dispatch.h"
+#include "app/mainwindow/Quillmate.Form.Main.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+namespace {
+
+using enum TEditorCommand;
+
+struct TMissingTarget
+{
+    TEditorCommand Command;
+    const char *Call;
+};
+
+// The targets still missing, each as the table writes its call. Remove an entry once its member
+// exists; never add one.
+const TMissingTarget StillMissing[] = {
+    {ecAbout, "AForm->ShowAboutDialog()"},
+    {ecBSONToJSON, "ADoc->BSONToJSON()"},
+    {ecCharacterMap, "AForm->OpenCharacterMap()"},
+    {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
+    {ecClearBookmarks, "ADoc->ClearBookmarks()"},
+    {ecCloseDirectory, "AForm->Directory()->CloseDirectory(-1)"},
+    {ecCollapseAll, "ADoc->CollapseAll()"},
+    {ecCollapseAllDownFromSelectedLine, "ADoc->CollapseAllDownFromSelectedLine()"},
+    {ecCollapseAllUpFromSelectedLine, "ADoc->CollapseAllUpFromSelectedLine()"},
+    {ecCommandPromptProperties, "AForm->EditCommandPromptItems()"},
+    {ecConvert, "AForm->OpenConvertForm()"},
+    {ecCopy, "AForm->EditCopy(false)"},
+    {ecCopyWithLineNumbers, "AForm->EditCopy(true)"},
+    {ecCut, "AForm->EditCut()"},
+    {ecDirectoryDeleteSelected, "AForm->Directory()->DeleteSelected()"},
+    {ecDirectoryFileProperties, "AForm->Directory()->FileProperties()"},
+    {ecDirectoryNewFolder, "AForm->Directory()->NewFolder()"},
+    {ecDirectoryOpen, "AForm->OpenDirectoryTab()"},
+    {ecDirectoryRefresh, "AForm->Directory()->Refresh()"},
+    {ecDirectoryRename, "AForm->Directory()->Rename()"},
+    {ecDirectoryShowContextMenu, "AForm->ShowDirectoryContextMenu()"},
+    {ecEditDirectory, "AForm->Directory()->EditDirectory()"},
+    {ecEditorZoom, "ADoc->Zoom(IntegerOf(AData))"},
+    {ecExpandAll, "ADoc->ExpandAll()"},
+    {ecExpandAllDownFromSelectedLine, "ADoc->ExpandAllDownFromSelectedLine()"},
+    {ecExpandAllUpFromSelectedLine, "ADoc->ExpandAllUpFromSelectedLine()"},
+    {ecExpandLine, "ADoc->ExpandLine()"},
+    {ecFavouriteProperties, "AForm->EditFavouriteItems()"},
+    {ecFileOpen, "AForm->ShowFileOpeningTime()"},
+    {ecFileProperties, "ADoc->FileProperties()"},
+    {ecFileToggleReadOnly, "ADoc->ToggleReadOnly()"},
+    {ecFindDuplicates, "AForm->FindDuplicates()"},
+    {ecFoldingNext, "ADoc->FoldingNext()"},
+    {ecFoldingPrevious, "ADoc->FoldingPrevious()"},
+    {ecFormatFile, "ADoc->FormatFile(CodeOf(AData))"},
+    {ecImageViewRotateClockwise, "ADoc->ImageViewRotateClockwise()"},
+    {ecImageViewRotateCounterClockwise, "ADoc->ImageViewRotateCounterClockwise()"},
+    {ecImageViewZoomIn, "ADoc->ImageViewZoomIn()"},
+    {ecImageViewZoomOut, "ADoc->ImageViewZoomOut()"},
+    {ecImageViewZoomToFit, "ADoc->ImageViewZoomToFit()"},
+    {ecInsertControlCharacter, "ADoc->InsertControlCharacter(text())"},
+    {ecInsertDateTime, "ADoc->InsertDateTime()"},
+    {ecInsertGUID, "ADoc->InsertGUID()"},
+    {ecInsertHexColor, "ADoc->InsertHexColor()"},
+    {ecInsertNull, "ADoc->InsertNull()"},
+    {ecInsertTag, "ADoc->InsertTag()"},
+    {ecJSONToBSON, "ADoc->JSONToBSON()"},
+    {ecJSONToXML, "ADoc->JSONToXML()"},
+    {ecLanguageEditor, "AForm->OpenLanguageEditor()"},
+    {ecLicence, "AForm->ShowLicenceForm()"},
+    {ecMacroReopenProperties, "AForm->EditMacroReopenItems()"},
+    {ecMarkdownBlockquote, "ADoc->MarkdownBlockquote()"},
+    {ecMarkdownBold, "ADoc->MarkdownBold()"},
+    {ecMarkdownBulletList, "ADoc->MarkdownBulletList()"},
+    {ecMarkdownCodeBlock, "ADoc->MarkdownCodeBlock()"},
+    {ecMarkdownExport, "ADoc->MarkdownExport()"},
+    {ecMarkdownHeading, "ADoc->MarkdownHeading(IntegerOf(AData))"},
+    {ecMarkdownHorizontalRule, "ADoc->MarkdownHorizontalRule()"},
+    {ecMarkdownImage, "ADoc->MarkdownImage()"},
+    {ecMarkdownIndentDecrease, "ADoc->MarkdownIndentDecrease()"},
+    {ecMarkdownIndentIncrease, "ADoc->MarkdownIndentIncrease()"},
+    {ecMarkdownInlineCode, "ADoc->MarkdownInlineCode()"},
+    {ecMarkdownItalic, "ADoc->MarkdownItalic()"},
+    {ecMarkdownLink, "ADoc->MarkdownLink()"},
+    {ecMarkdownNumberList, "ADoc->MarkdownNumberList()"},
+    {ecMarkdownStrikethrough, "ADoc->MarkdownStrikethrough()"},
+    {ecMarkdownTable, "ADoc->MarkdownTable()"},
+    {ecMarkdownTaskList, "ADoc->MarkdownTaskList()"},
+    {ecOpenClipboardHistory, "AForm->OpenClipboardHistory()"},
+    {ecOptions, "AForm->ShowOptions()"},
+    {ecPDFFindNext, "ADoc->PDFFindNext()"},
+    {ecPDFFindPrevious, "ADoc->PDFFindPrevious()"},
+    {ecPDFNextPage, "ADoc->PDFNextPage()"},
+    {ecPDFPreviousPage, "ADoc->PDFPreviousPage()"},
+    {ecPDFRotatePageClockwise, "ADoc->PDFRotatePageClockwise()"},
+    {ecPDFRotatePageCounterClockwise, "ADoc->PDFRotatePageCounterClockwise()"},
+    {ecPDFZoomIn, "ADoc->PDFZoomIn()"},
+    {ecPDFZoomOut, "ADoc->PDFZoomOut()"},
+    {ecPaste, "AForm->EditPaste()"},
+    {ecPowerShellProperties, "AForm->EditPowerShellItems()"},
+    {ecRefreshXMLTree, "ADoc->RefreshXMLTree()"},
+    {ecReopenFile, "AForm->OpenReopenFile(static_cast<QAction *>(nullptr))"},
+    {ecReopenProperties, "AForm->EditReopenItems()"},
+    {ecSFTPConnect, "AForm->ConnectSFTP()"},
+    {ecSFTPDisconnect, "AForm->Directory()->CloseDirectory(-1)"},
+    {ecSFTPDownloadFile, "AForm->Directory()->DownloadFile()"},
+    {ecSFTPEdit, "AForm->Directory()->SFTPEdit()"},
+    {ecSFTPUploadFile, "AForm->Directory()->UploadFile()"},
+    {ecSendFeedback, "AForm->SendFeedback()"},
+    {ecShortcuts, "AForm->ShowShortcuts()"},
+    {ecSpeakingPause, "ADoc->PauseSpeaking()"},
+    {ecSpeakingStart, "ADoc->StartSpeaking()"},
+    {ecSpeakingStop, "ADoc->StopSpeaking()"},
+    {ecToggleColorSelection, "AForm->ToggleColorSelection()"},
+    {ecToggleDirectory, "AForm->ToggleDirectoryPane()"},
+    {ecToggleEncodingSelection, "AForm->ToggleEncodingSelection()"},
+    {ecToggleHexEditor, "ADoc->ToggleHexEditor()"},
+    {ecToggleHighlighterSelection, "AForm->ToggleHighlighterSelection()"},
+    {ecToggleMinimap, "ADoc->ToggleMiniMap()"},
+    {ecToggleMoveCaretAtTheEndAfterReload, "ADoc->ToggleMoveCaretAtTheEndAfterReload()"},
+    {ecToggleReloadAutomatically, "ADoc->ToggleReloadAutomatically()"},
+    {ecToggleRuler, "ADoc->ToggleRuler()"},
+    {ecToggleSimpleMode, "ADoc->ToggleSimpleMode()"},
+    {ecToggleSkinSelector, "AForm->ToggleSkinSelector()"},
+    {ecToggleSplit, "ADoc->ToggleSplit(CodeOf(AData))"},
+    {ecToggleStatusBar, "AForm->ToggleStatusBar()"},
+    {ecToggleTrimTrailingSpaces, "ADoc->ToggleTrimTrailingSpaces()"},
+    {ecToggleXMLTree, "ADoc->ToggleXMLTree()"},
+    {ecTranslate, "AForm->OpenTranslateForm()"},
+    {ecValidateXML, "ADoc->ValidateXML()"},
+    {ecVisitHomepage, "AForm->VisitHomepage()"},
+    {ecXMLToJSON, "ADoc->XMLToJSON()"},
+};
+
+QString Entry(int ACommand, const QString &ACall)
+{
+    return QStringLiteral("%1 %2").arg(ACommand).arg(ACall);
+}
+
+TEST(DispatchTargets, MissingTargetsAreExactlyTheListedOnes)
+{
+    QSet<QString> missing;
+    for (int value = 0; value < EditorCommandCount; ++value) {
+        QStringList calls;
+        dispatch::ProbeMissingTargets = &calls;
+        TMainForm::CommandEnding(static_cast<TEditorCommand>(value));
+        dispatch::ProbeMissingTargets = nullptr;
+        for (const QString &call : calls)
+            missing << Entry(value, call);
+    }
+    QSet<QString> listed;
+    for (const TMissingTarget &entry : StillMissing)
+        listed << Entry(int(entry.Command), QString::fromLatin1(entry.Call));
+
+    for (const QString &entry : missing)
+        EXPECT_TRUE(listed.contains(entry)) << "a command lost its target: " << entry.toStdString();
+    for (const QString &entry : listed)
+        EXPECT_TRUE(missing.contains(entry))
+            << "a listed target exists now, take it off the list: " << entry.toStdString();
+}
+
+// The listing itself: a table entry whose target is missing in a stand-in is reported with its call.
+struct TBareDocuments
+{
+    void Undo() {}
+};
+// Only what the table needs of every window.
+struct TBareForm
+{
+    void SetActionChecked(const QString &, bool) {}
+    QString DirectorySelectedPath() const { return QString(); }
+    void OpenInBrowser(const QString &) {}
+    void CompareFiles(const QString &) {}
+    void ToggleTitleBarItem(TEditorCommand) {}
+    void close() {}
+};
+
+TEST(DispatchTargets, ProbeReportsTheCallOfAMissingTarget)
+{
+    QStringList calls;
+    dispatch::ProbeMissingTargets = &calls;
+    const auto undo = dispatch::RunCommand(static_cast<TBareForm *>(nullptr),
+                                           static_cast<TBareDocuments *>(nullptr), ecUndo, TCommandData(), true);
+    const auto redo = dispatch::RunCommand(static_cast<TBareForm *>(nullptr),
+                                           static_cast<TBareDocuments *>(nullptr), ecRedo, TCommandData(), true);
+    dispatch::ProbeMissingTargets = nullptr;
+    EXPECT_TRUE(undo.has_value());
+    EXPECT_FALSE(redo.has_value());
+    EXPECT_EQ(calls, QStringList{QStringLiteral("ADoc->Redo()")});
+}
+
+} // namespace
