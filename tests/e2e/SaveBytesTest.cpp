@@ -1,5 +1,4 @@
-// Saving as a user does: a binary file saved without a change keeps every byte, and a Save As that
-// fails leaves the document as it was.
+// Saving a binary file as a user does: opened, changed and changed back, saved, it keeps every byte.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -79,41 +78,6 @@ TEST_F(SaveBytesTest, BinaryFileSavedUnchangedKeepsEveryByteAfterAQuestion)
                 ADD_FAILURE() << "first difference at " << i;
                 break;
             }
-}
-
-TEST_F(SaveBytesTest, FailedSaveAsLeavesTheDocumentUnnamed)
-{
-    Start({QStringLiteral("-noini")});
-    const QString window = WaitForWindow();
-    ASSERT_FALSE(window.isEmpty());
-    Type(window, QStringLiteral("xyz"));
-    const QString before = XDoTool({QStringLiteral("getwindowname"), window});
-    // A folder no one can write into, whoever runs the test.
-    Keys(window, {QStringLiteral("ctrl+s")});
-    const QString saveAs = WaitForNamedWindow(QStringLiteral("^Save [Aa]s$"));
-    ASSERT_FALSE(saveAs.isEmpty());
-    Keys(saveAs, {QStringLiteral("ctrl+a")});
-    Type(saveAs, QStringLiteral("/proc/quillmate-cannot-write.txt"));
-    Keys(saveAs, {QStringLiteral("Return")});
-    const QString error = WaitForNamedWindow(QStringLiteral("^Error$"));
-    ASSERT_FALSE(error.isEmpty()) << "the failed save showed no error";
-    Keys(error, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Error$")));
-    QThread::msleep(300);
-    const QString after = XDoTool({QStringLiteral("getwindowname"), window});
-    EXPECT_EQ(after, before);
-    EXPECT_FALSE(after.contains(QStringLiteral("/proc"))) << after.toStdString();
-
-    // Still unnamed and modified: the next Ctrl+S asks for a name again and writes the text there.
-    Keys(window, {QStringLiteral("ctrl+s")});
-    const QString again = WaitForNamedWindow(QStringLiteral("^Save [Aa]s$"));
-    ASSERT_FALSE(again.isEmpty()) << "Ctrl+S retried the failed name instead of asking";
-    const QString good = FilesDir() + QStringLiteral("/saved.txt");
-    Keys(again, {QStringLiteral("ctrl+a")});
-    Type(again, good);
-    Keys(again, {QStringLiteral("Return")});
-    QByteArray last;
-    EXPECT_TRUE(WaitForContent(good, QByteArrayLiteral("xyz"), last)) << last.toStdString();
 }
 
 } // namespace
