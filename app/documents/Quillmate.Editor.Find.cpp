@@ -241,8 +241,13 @@ void TEditor::Replace()
     dialog->FindNextEvent = bind(&TEditor::ReplaceDialogFindNext);
     dialog->ReplaceEvent = bind(&TEditor::ReplaceDialogReplace);
     dialog->ReplaceAllEvent = bind(&TEditor::ReplaceDialogReplaceAll);
+    // Showing searches; a dialog already on screen is not shown again, so it searches here.
+    const bool shown = dialog->isVisible();
     dialog->show();
     dialog->raise();
+    dialog->activateWindow();
+    if (shown)
+        ReplaceDialogSearch(dialog);
     if (dialog->ComboBoxSearchFor->isEnabled())
         dialog->ComboBoxSearchFor->setFocus();
 }

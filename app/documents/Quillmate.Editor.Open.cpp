@@ -13,6 +13,7 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "platform/Encoding.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -195,16 +196,12 @@ void TEditor::Open(TEditorOpenParams AParams)
             QFile::remove(AParams.HotFilename);
         }
         if (AParams.Line >= 0) {
-            // The line that had this number when the file was loaded, when it is still there.
-            int line = AParams.Line;
-            const auto items = editor->Lines()->Items();
-            for (int i = 0; i < int(items.size()); ++i)
-                if (items[i].OriginalLineNumber == AParams.Line) {
-                    line = i;
-                    break;
-                }
-            line = qBound(0, line, qMax(editor->Lines()->Count() - 1, 0));
-            editor->SetTextPosition(TWrenpadTextPosition{qMax(AParams.Char, 1), line});
+            // The line that had this number when the file was loaded, scrolled to where the editor
+            // shows its search results; a new tab is laid out first, so that its rows are known.
+            if (created)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            editor->GoToOriginalLineAndSetPosition(AParams.Line, qMax(AParams.Char, 1), AParams.Text,
+                                                   editor->Search().ResultPosition());
         }
         if (AParams.SelectionStartChar != AParams.SelectionEndChar ||
             AParams.SelectionStartLine != AParams.SelectionEndLine) {

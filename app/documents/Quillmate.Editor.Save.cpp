@@ -238,6 +238,8 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
     TOptionsContainer &settings = *OptionsContainer();
     TWrenpad *editor = ATabSheet->FEditor;
     bool newlyNamed = false;
+    // A name chosen for a save that then fails is not the document's: it keeps the one it had.
+    const QString previousName = editor->FullFilename();
     // A document holding only part of its file is never written over it unasked: it asks for a name.
     if (editor->FullFilename().isEmpty() || AShowDialog || editor->FileLoadIncomplete()) {
         if (!FSaveDialog)
@@ -272,8 +274,11 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
     }
     try {
         Backup(editor->FullFilename());
-        if (!editor->SaveToFile(editor->FullFilename()))
+        if (!editor->SaveToFile(editor->FullFilename())) {
+            if (newlyNamed)
+                editor->SetFullFilename(previousName);
             return result;
+        }
         ASaved = true;
         // The file now holds what the editor holds.
         editor->SetFileLoadIncomplete(false);
@@ -298,6 +303,8 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
         editor->SetFileDateTime(QFileInfo(editor->FullFilename()).lastModified());
         ATabSheet->FFileTimeStamp = FileTimeStamp(editor->FullFilename());
     } catch (const Exception &E) {
+        if (newlyNamed && !ASaved)
+            editor->SetFullFilename(previousName);
         ShowError(E.Message());
     }
     UpdateModifiedEditors();
@@ -325,7 +332,12 @@ QString TEditor::SaveAs(const QString &AInitialDirectory)
         // A new name is a new file: what was loaded of the old one no longer stands in its way.
         if (!SameFile(previous, AInitialDirectory) && tab->FEditor->FileLoadIncomplete())
             return SaveDocument(tab, true, QFileInfo(AInitialDirectory).absolutePath());
-        return SaveDocument(tab, false, QString());
+        bool saved = false;
+        const QString result = SaveDocument(tab, false, QString(), saved);
+        // A save there that did not happen leaves the document under its own name.
+        if (!saved)
+            tab->FEditor->SetFullFilename(previous);
+        return result;
     }
     return SaveDocument(tab, true, AInitialDirectory);
 }

@@ -57,6 +57,18 @@ bool ConfirmLoadIncompleteSave(const QString &AFilename)
     return form->ShowModal() == mrYes;
 }
 
+bool ConfirmBinaryContentSave(const QString &AFilename)
+{
+    const QString breaks = QStringLiteral("\r\n\r\n");
+    const QString text = FormatText(QStringLiteral("File \"%s\" holds binary content (NUL bytes or bytes that "
+                                                   "cannot be decoded).%sSaving writes it as text, which may "
+                                                   "change those bytes.%sSave anyway?"),
+                                    {AFilename, breaks, breaks});
+    auto form = CreateMessageDialogDefaultButton(text, TMsgDlgType::mtConfirmation,
+                                                 {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbNo);
+    return form->ShowModal() == mrYes;
+}
+
 bool IsNarrowEncoding(TEncoding *AEncoding)
 {
     return AEncoding && (AEncoding->CodePage() == 1252 || AEncoding->CodePage() == 20127);
@@ -460,18 +472,23 @@ void TEditor::EditorBeforeSaveToFile(TCustomWrenpad *ASender, const QString &AFi
     if (!editor)
         return;
     TOptionsContainer &settings = *OptionsContainer();
-    // Only part of the file is in the editor: writing it over that file would lose the rest.
-    if (editor->FileLoadIncomplete()) {
+    const auto overLoadedFile = [&] {
         TsTabSheet *tab = TabSheetOf(editor);
         const QString source = tab ? tab->FLoadedFrom : editor->FullFilename();
         const QFileInfo target(AFilename), loaded(source);
-        const bool sameFile = !source.isEmpty() &&
-                              (target.absoluteFilePath() == loaded.absoluteFilePath() ||
-                               (target.exists() && target.canonicalFilePath() == loaded.canonicalFilePath()));
-        if (sameFile && !ConfirmLoadIncompleteSave(AFilename)) {
-            ACancel = true;
-            return;
-        }
+        return !source.isEmpty() &&
+               (target.absoluteFilePath() == loaded.absoluteFilePath() ||
+                (target.exists() && target.canonicalFilePath() == loaded.canonicalFilePath()));
+    };
+    // Only part of the file is in the editor: writing it over that file would lose the rest.
+    if (editor->FileLoadIncomplete() && overLoadedFile() && !ConfirmLoadIncompleteSave(AFilename)) {
+        ACancel = true;
+        return;
+    }
+    // A binary file read as text may not come back byte for byte: its owner decides.
+    if (editor->Lines()->BinaryContentFound() && overLoadedFile() && !ConfirmBinaryContentSave(AFilename)) {
+        ACancel = true;
+        return;
     }
     TEncoding *encoding = editor->Lines()->Encoding();
     if (!IsNarrowEncoding(encoding))

@@ -36,9 +36,10 @@ TOptionsContainer &Options()
     return *OptionsContainer();
 }
 
-QString WithoutTabs(QString AText)
+// A row is one line: a tab in the hit's text shows as a blank, so that the words it parts stay apart.
+QString TabsAsBlanks(QString AText)
 {
-    return AText.remove(QLatin1Char('\t'));
+    return AText.replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 QString NameOnly(const QString &APath)
@@ -203,9 +204,9 @@ TOutputTreeModel::TCaption TOutputTreeModel::Caption(const TNode *ANode) const
         }
         break;
     }
-    caption.Prefix = WithoutTabs(caption.Prefix);
-    caption.Match = WithoutTabs(caption.Match);
-    caption.Rest = WithoutTabs(caption.Rest);
+    caption.Prefix = TabsAsBlanks(caption.Prefix);
+    caption.Match = TabsAsBlanks(caption.Match);
+    caption.Rest = TabsAsBlanks(caption.Rest);
     return caption;
 }
 
@@ -668,7 +669,7 @@ void TOutput::ShowBookmarks()
     HighlightActiveTabSheet();
 }
 
-bool TOutput::SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QString &AText)
+bool TOutput::SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QString &AText, int *ALength)
 {
     TVirtualDrawTree *tree = ActiveTree();
     if (!tree || !tree->selectionModel())
@@ -679,10 +680,18 @@ bool TOutput::SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QStr
     const TOutputTreeModel::TNode *node = tree->Model()->NodeOf(selected.first());
     if (!node || !node->Children.empty() || node->Data.Level != 1)
         return false;
-    AFilename = node->Data.Filename;
-    ALine = node->Data.Line;
-    ACharacter = node->Data.Character;
-    AText = node->Data.SearchString;
+    const TOutputRec &rec = node->Data;
+    AFilename = rec.Filename;
+    ALine = rec.Line;
+    ACharacter = rec.Character;
+    // The opener compares the text with the line to tell whether the file changed since the search:
+    // only a row that holds the whole line can be compared.
+    const TOutputTabSheet *tab = ActiveTab();
+    const bool wholeLine = !rec.SearchString.isEmpty() && rec.TextCharacter == std::uint32_t(rec.Character) &&
+                           rec.Text.size() < HitTextLimit - 2 && !(tab && tab->FShowOnlyResult);
+    AText = wholeLine ? rec.Text : QString();
+    if (ALength)
+        *ALength = rec.Length;
     return true;
 }
 

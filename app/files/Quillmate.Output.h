@@ -174,7 +174,10 @@ public:
                          int ACharacter, const QString &AText, const QString &ASearchString, int ALength);
     void AddOutput(const QString &ACaption, TWrenpad *&AEditor);
     void ShowBookmarks();
-    bool SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QString &AText);
+    // The selected hit: its file, 0-based line, character, and the text of its line when the row
+    // shows the whole line (empty when it was cut, shifted or only the match is shown); ALength, when
+    // given, receives the match's length.
+    bool SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QString &AText, int *ALength = nullptr);
     bool IsActiveTextOutput() const;
     void CopyToClipboard(bool AOnlySelected);
     void OpenFiles(bool AOnlySelected);

@@ -11,6 +11,7 @@
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.Lines.h"
 #include "platform/Format.h"
 
 #include <QApplication>
@@ -398,7 +399,8 @@ void TMainForm::OutputDblClickActionExecute()
     int line = 0;
     int character = 0;
     QString text;
-    if (!Output()->SelectedLine(filename, line, character, text) || !FEditor)
+    int length = 0;
+    if (!Output()->SelectedLine(filename, line, character, text, &length) || !FEditor)
         return;
     if (!QFileInfo::exists(filename)) {
         // A hit whose file has gone away opens nothing, and says so.
@@ -410,6 +412,14 @@ void TMainForm::OutputDblClickActionExecute()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FEditor->Open(filename, line, character, text);
     QApplication::restoreOverrideCursor();
+    // The match is selected as a find selects it, the caret after it, when it stands where it was found.
+    if (TWrenpad *editor = FEditor->GetActiveEditor(); editor && length > 0) {
+        const TWrenpadTextPosition begin = editor->TextPosition();
+        if (begin.Char == character && begin.Char - 1 + length <= editor->Lines()->StringLength(begin.Line)) {
+            const TWrenpadTextPosition end{begin.Char + length, begin.Line};
+            editor->SetTextPositionAndSelection(end, begin, end);
+        }
+    }
     ActivePageChanged();
     UpdateFavouriteItemHint();
 }

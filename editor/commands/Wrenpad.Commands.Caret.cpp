@@ -177,7 +177,7 @@ void TCustomWrenpad::MoveCaretHorizontally(int X, bool ASelect)
         }
     }
     const bool trim =
-        !ASelect && target.Line != pos.Line && FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
+        !ASelect && target.Line != pos.Line && TrimsTrailingSpaces();
     FUndoList->BeginBlock();
     TCleanup close([this] { FUndoList->EndBlock(); });
     if (trim) {
@@ -212,7 +212,7 @@ void TCustomWrenpad::MoveCaretVertically(int Y, bool ASelect)
         FPosition.SelectionEnd = FPosition.SelectionStart;
     }
     const bool trim = !ASelect && target.Line != FPosition.SelectionStart.Line &&
-                      FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
+                      TrimsTrailingSpaces();
     FUndoList->BeginBlock();
     {
         TCleanup close([this] { FUndoList->EndBlock(); });

@@ -241,7 +241,7 @@ void TCustomWrenpad::DoLineBreak(bool AAddIndent)
     // The blanks trimmed from the line are recorded after its break, so that undo puts them back
     // before it joins the lines. Split inside the text, the line is written again from its
     // untrimmed text, so trimming it would change nothing.
-    const bool trim = FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces);
+    const bool trim = TrimsTrailingSpaces();
     FTrimmedBlanks.clear();
     const bool autoIndent = FOptions.Contains(TWrenpadOption::eoAutoIndent);
     auto indentText = [this, autoIndent, AAddIndent](int AWidth) {

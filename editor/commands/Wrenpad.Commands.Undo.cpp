@@ -371,7 +371,7 @@ void TCustomWrenpad::SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMo
     const int count = ASelectionMode == Mode::smNormal
                           ? InsertNormalText(AText, insert)
                           : InsertColumnText(AText, AAddToUndoList, insert, AChangeBlockNumber, AViewColumn);
-    if (count > 0 && FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces))
+    if (count > 0 && TrimsTrailingSpaces())
         for (int line = firstLine; line <= firstLine + count; ++line)
             TrimTrailingSpacesOfLine(line);
 }
@@ -591,10 +591,10 @@ int TCustomWrenpad::GetSelectionBlockCorners(TWrenpadSelectionMode AMode, TWrenp
 void TCustomWrenpad::TrimTrailingSpacesOfLine(int ALine, bool AForce)
 {
     if (ALine < 0 || ALine >= FLines->Count() ||
-        (!AForce && !FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces)))
+        (!AForce && !TrimsTrailingSpaces()))
         return;
     const QString line = FLines->GetTextLines(ALine);
-    const QString trimmed = TextTrimRight(line);
+    const QString trimmed = TextTrimTrailingBlanks(line);
     if (trimmed.size() == line.size())
         return;
     FLines->SetStrings(ALine, trimmed);

@@ -430,6 +430,10 @@ bool TCustomWrenpad::ReplaceSelectedText(const QString &AReplaceText, const QStr
 {
     if (!SelectionAvailable())
         return false;
+    // Alone, the replacement is one edit: the folds and the hits follow it as they follow text set
+    // over a selection, so that the next hit is found in the changed text. Inside a run of
+    // replacements (an outer undo block or update) the run refreshes them at its end.
+    const bool inside = FLines->Updating() || FUndoList->InsideUndoBlock();
     QString text = AReplaceText;
     if (AAction == TWrenpadReplaceTextAction::rtaReplace) {
         switch (FReplace->Engine()) {
@@ -453,6 +457,12 @@ bool TCustomWrenpad::ReplaceSelectedText(const QString &AReplaceText, const QStr
     }
     ReplaceSelection(text, AAction);
     ResetCharacterCount();
+    if (!inside) {
+        InitCodeFolding();
+        // The hits of the whole text again: those kept in step with the edit stood where it was.
+        StopSearchFollow();
+        SearchAll();
+    }
     return true;
 }
 

@@ -200,11 +200,16 @@ void TCustomWrenpad::ChangeModifiedAfterSave()
     FFile.Saved = true;
 }
 
+bool TCustomWrenpad::TrimsTrailingSpaces() const
+{
+    return FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces) && !FLines->BinaryContentFound();
+}
+
 void TCustomWrenpad::SaveToStream(QIODevice *AStream, TEncoding *AEncoding, bool AChangeModified)
 {
     const IAutoCursorPtr cursor = SetAutoCursor(crHourGlass);
     FLines->SetTrailingLineBreak(FOptions.Contains(TWrenpadOption::eoTrailingLineBreak));
-    FLines->SetTrimTrailingSpaces(FOptions.Contains(TWrenpadOption::eoTrimTrailingSpaces));
+    FLines->SetTrimTrailingSpaces(TrimsTrailingSpaces());
     FLines->SaveToStream(AStream, AEncoding);
     if (AChangeModified)
         ChangeModifiedAfterSave();
@@ -221,17 +226,23 @@ bool TCustomWrenpad::SaveToFile(const QString &AFilename, TEncoding *AEncoding)
     if (!file.open(QIODevice::WriteOnly))
         throw EWrenpadLinesException(
             QStringLiteral("Cannot create file \"%1\". %2").arg(AFilename, file.errorString()));
-    // The document counts as saved only once the file is in place.
-    SaveToStream(&file, AEncoding, false);
-    // A full disk can end a write short without an error; the temporary file must hold every byte.
-    if (!file.flush() || file.size() != file.pos()) {
-        file.cancelWriting();
-        throw EWrenpadLinesException(
-            QStringLiteral("Cannot write file \"%1\". Not all of the text could be written.").arg(AFilename));
+    // The document counts as saved only once the file is in place; until then it keeps its encoding.
+    TEncoding *const encoding = FLines->Encoding();
+    try {
+        SaveToStream(&file, AEncoding, false);
+        // A full disk can end a write short without an error; the temporary file must hold every byte.
+        if (!file.flush() || file.size() != file.pos()) {
+            file.cancelWriting();
+            throw EWrenpadLinesException(
+                QStringLiteral("Cannot write file \"%1\". Not all of the text could be written.").arg(AFilename));
+        }
+        if (!file.commit())
+            throw EWrenpadLinesException(
+                QStringLiteral("Cannot write file \"%1\". %2").arg(AFilename, file.errorString()));
+    } catch (...) {
+        FLines->SetEncoding(encoding);
+        throw;
     }
-    if (!file.commit())
-        throw EWrenpadLinesException(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(AFilename, file.errorString()));
     ChangeModifiedAfterSave();
     return true;
 }

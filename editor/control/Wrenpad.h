@@ -964,6 +964,9 @@ public:
     // Trims one line when forced or when eoTrimTrailingSpaces is set; what it takes is kept in
     // FTrimmedBlanks until RecordTrimmedBlanks records it.
     void TrimTrailingSpacesOfLine(int ALine, bool AForce = true);
+    // Trailing blanks go by themselves with eoTrimTrailingSpaces, but never from a text whose load
+    // met binary content: its bytes are written back as they were.
+    bool TrimsTrailingSpaces() const;
     // Drops the selection of ASource (this control or another) at the client point; AMove moves the
     // text, else it is copied. Nothing on a read-only control or without a selection in ASource.
     void DragDrop(TCustomWrenpad *ASource, int X, int Y, bool AMove);

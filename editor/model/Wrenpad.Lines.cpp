@@ -1447,7 +1447,11 @@ void TWrenpadLines::Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine)
 
 void TWrenpadLines::DoTrimTrailingSpaces(int AIndex)
 {
-    Trim(TWrenpadTrimStyle::tsRight, AIndex, AIndex);
+    if (AIndex < 0 || AIndex >= FCount)
+        return;
+    ++FChanges;
+    QString &text = RecordAt(AIndex).TextLine;
+    text = TextTrimTrailingBlanks(text);
 }
 
 void TWrenpadLines::SwapLines(int AIndex1, int AIndex2)
@@ -1761,7 +1765,7 @@ int TWrenpadLines::GetTextLengthOfRange(int AFirst, int ALast)
             if (record.Flags.Contains(Flag::sfEmptyLine))
                 continue;
             if (FTrimTrailingSpaces)
-                record.TextLine = TextTrimRight(record.TextLine);
+                record.TextLine = TextTrimTrailingBlanks(record.TextLine);
         }
         length += record.TextLine.size() + LineBreakLength(i);
     }
@@ -2002,6 +2006,8 @@ void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
     ++FChanges;
     FLoadingCancelled = false;
     FDecodingErrors = false;
+    FBinaryContentFound = false;
+    FNulFound = false;
     FLoadResult = TWrenpadLoadResult::lrFailed;
     if (!AStream || !AStream->isReadable())
         throw EWrenpadLinesException(
@@ -2072,6 +2078,9 @@ void TWrenpadLines::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
             ReadStream(AStream, TEncoding::ANSI(), blockSize, false, 0);
         }
         // The save would write the mark that the file lacks.
+        // Text in another code page reads in the ANSI one and a missing mark is no content of the
+        // file: only NUL bytes and bytes left undecoded make it binary.
+        FBinaryContentFound = FNulFound || FDecodingErrors;
         if (markMissing)
             FDecodingErrors = true;
     } catch (const Exception &e) {
@@ -2240,8 +2249,10 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
                     break;
                 if (c == WrenpadMemorySubstitute)
                     substituteFound = true;
-                else if (c == 0)
+                else if (c == 0) {
                     base[i] = WrenpadMemoryNul;
+                    FNulFound = true;
+                }
                 else if (c == 26)
                     base[i] = WrenpadMemorySubstitute;
                 else if (c == u'\t')

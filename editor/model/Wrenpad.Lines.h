@@ -209,6 +209,9 @@ public:
     // it cannot decode (replaced), bytes that would be written back otherwise, or a byte-order mark
     // the stream lacks. A save would not write the same bytes again.
     bool DecodingErrors() const { return FDecodingErrors; }
+    // True when the last load met binary content: NUL bytes, or bytes its encoding could not give
+    // back as they were.
+    bool BinaryContentFound() const { return FBinaryContentFound; }
 
     // Properties
     TWrenpadLineBreak LineBreak() const { return FLineBreak; }
@@ -374,6 +377,8 @@ private:
     std::uint64_t FChanges = 0;
     TWrenpadLoadResult FLoadResult = TWrenpadLoadResult::lrNone;
     bool FDecodingErrors = false;
+    bool FBinaryContentFound = false;
+    bool FNulFound = false;
     std::unique_ptr<QCollator> FCollator;
     // The text blocks of loads that the lines share, freed once no line refers to them.
     std::unique_ptr<TWrenpadTextArenas> FTextArenas;

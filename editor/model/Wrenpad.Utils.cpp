@@ -175,6 +175,14 @@ QString TextTrimRight(const QString &AText)
     return n == AText.size() ? AText : AText.first(n);
 }
 
+QString TextTrimTrailingBlanks(const QString &AText)
+{
+    qsizetype n = AText.size();
+    while (n > 0 && (AText.at(n - 1) == u' ' || AText.at(n - 1) == u'\t'))
+        --n;
+    return n == AText.size() ? AText : AText.first(n);
+}
+
 QString TextTrim(const QString &AText)
 {
     const qsizetype n = AText.size();

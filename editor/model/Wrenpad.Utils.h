@@ -86,6 +86,9 @@ QString TitleCase(const QString &AText);
 QString TextTrimLeft(const QString &AText);
 QString TextTrimRight(const QString &AText);
 QString TextTrim(const QString &AText);
+// The trailing blanks that trimming a line's end takes: spaces and tabs only, so that other control
+// characters (those of a binary file among them) stay.
+QString TextTrimTrailingBlanks(const QString &AText);
 
 // Case functions of the highlighter's matching.
 inline QChar CaseNone(QChar AChar)

@@ -1,5 +1,6 @@
 #include "tests/app/documents/DocumentFixture.h"
 #include "tests/support/TestSupport.h"
+#include "editor/model/Wrenpad.Lines.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -252,6 +253,27 @@ TEST_F(DocumentBackup, TheOldestByNanosecondsGoesFirst)
     Editor->Backup(notes);
     QStringList left = QDir(Path(QStringLiteral("n"))).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, (QStringList{"notes.1.bak", "notes.3.bak", "notes.4.bak", "notes.txt"}));
+}
+
+// A Save As that cannot write leaves the document as it was: unnamed, modified, its caption and
+// encoding unchanged, so that the next save asks for a name again.
+TEST_F(DocumentSave, AFailedSaveAsKeepsTheDocumentAsItWas)
+{
+    TsTabSheet *tab = Modified(QString(), QStringLiteral("hello"));
+    TWrenpad *editor = tab->FEditor;
+    TEncoding *const encoding = editor->Lines()->Encoding();
+    const QString caption = tab->Caption();
+    Editor->SaveAs(Path(QStringLiteral("missing/y.txt")));
+    EXPECT_EQ(Log.Messages.size(), 1) << Log.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(editor->FullFilename().isEmpty()) << editor->FullFilename().toStdString();
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(tab->Caption(), caption);
+    EXPECT_EQ(editor->Lines()->Encoding(), encoding);
+    const QString good = Path(QStringLiteral("good.txt"));
+    SaveDialog.Answers = {{good}};
+    Editor->Save();
+    EXPECT_EQ(SaveDialog.Shown, 1);
+    EXPECT_EQ(Read(good), QByteArray("hello"));
 }
 
 TEST_F(DocumentSave, SaveAsAndTheSaveDialog)

@@ -375,6 +375,10 @@ TEST_F(DocumentTabs, TypedCharacterRoundTrip)
         ASSERT_NE(tab, nullptr) << c.What;
         tab->FEditor->CommandProcessor(TKeyCommands::Char, QLatin1Char('x'), nullptr);
         EXPECT_TRUE(tab->FEditor->Modified()) << c.What;
+        // A file holding NUL bytes is binary: saving over it asks first.
+        const bool binary = c.Bytes.contains('\0');
+        if (binary)
+            Log.Answers = {mrYes};
         EXPECT_TRUE(tab->FEditor->SaveToFile(name)) << c.What;
         QByteArray expected = c.Bytes;
         if (c.Bom == 2)

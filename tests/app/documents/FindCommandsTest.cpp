@@ -94,6 +94,108 @@ TEST_F(FindCommands, ReplaceAfterReplaceAllReplacesOneHit)
     EXPECT_FALSE(Editor->Processing());
 }
 
+// What sed's global substitution makes of a text.
+QString SedReplaceAll(const QString &AText, const QString &AScript, bool AExtended)
+{
+    QProcess sed;
+    QStringList arguments;
+    if (AExtended)
+        arguments << QStringLiteral("-E");
+    arguments << AScript;
+    sed.start(QStringLiteral("sed"), arguments);
+    if (!sed.waitForStarted(10000))
+        return QStringLiteral("<sed did not start>");
+    sed.write(AText.toUtf8());
+    sed.closeWriteChannel();
+    sed.waitForFinished(10000);
+    return QString::fromUtf8(sed.readAllStandardOutput());
+}
+
+// Replace pressed in the dialog until no hit is left gives sed's global replacement, for literal
+// texts, whole words, either case and expressions with back-references; undo gives the text back.
+TEST_F(FindCommands, ReplacePressedUntilNoHitIsLeftEqualsSed)
+{
+    QRandomGenerator random(63);
+    const QStringList pieces = {"a", "b", "A", "B", "ab", " ", " ", "\n", "-"};
+    struct TMode
+    {
+        TWrenpadSearchEngine Engine;
+        bool MatchCase, WholeWords;
+    } modes[] = {{TWrenpadSearchEngine::seNormal, true, false},
+                 {TWrenpadSearchEngine::seNormal, false, false},
+                 {TWrenpadSearchEngine::seNormal, true, true},
+                 {TWrenpadSearchEngine::seNormal, false, true},
+                 {TWrenpadSearchEngine::seRegularExpression, true, false},
+                 {TWrenpadSearchEngine::seRegularExpression, false, false}};
+    // The replacements hold nothing a pattern can match, so each pass has sed's hits.
+    const QStringList replacements = {"X", "YZ", "-", "<>"};
+    for (int round = 0; round < 48; ++round) {
+        const TMode &mode = modes[round % std::size(modes)];
+        QString text;
+        const int count = 10 + int(random.bounded(40));
+        for (int i = 0; i < count; ++i)
+            text += pieces[int(random.bounded(int(pieces.size())))];
+        // The editor's text holds no break after its last line.
+        if (text.endsWith(u'\n'))
+            text += u'-';
+        QString pattern, replace, script;
+        const QString flags = mode.MatchCase ? QStringLiteral("g") : QStringLiteral("gI");
+        const QString with = replacements[int(random.bounded(int(replacements.size())))];
+        if (mode.Engine == TWrenpadSearchEngine::seRegularExpression) {
+            const QStringList patterns = {"(a)(b)", "([ab]) ([ab])", "(a)(b+)", "^(a|b)", "(b)$"};
+            const int chosen = int(random.bounded(int(patterns.size())));
+            pattern = patterns[chosen];
+            // Brackets keep the groups put back from joining the text after them into a new hit.
+            replace = chosen < 3 ? QStringLiteral("<\\2") + with + QStringLiteral("\\1>")
+                                 : QStringLiteral("<\\1") + with + QStringLiteral(">");
+            script = QStringLiteral("s/%1/%2/%3").arg(pattern, replace, flags);
+        } else {
+            const int length = 1 + int(random.bounded(3));
+            for (int i = 0; i < length; ++i)
+                pattern += QStringLiteral("abAB")[int(random.bounded(4))];
+            replace = with;
+            script = mode.WholeWords ? QStringLiteral("s/\\b%1\\b/%2/%3").arg(pattern, replace, flags)
+                                     : QStringLiteral("s/%1/%2/%3").arg(pattern, replace, flags);
+        }
+        const QString expected = SedReplaceAll(text + u'\n', script, true).chopped(1);
+        TsTabSheet *tab = TextTab(text);
+        TWrenpad *editor = tab->FEditor;
+        const QString original = editor->Text();
+        TReplaceDialog *dialog = OpenReplace(pattern, replace, false, false);
+        dialog->SetSearchEngine(mode.Engine);
+        dialog->CheckBoxMatchCase->setChecked(mode.MatchCase);
+        dialog->CheckBoxWholeWords->setChecked(mode.WholeWords);
+        Editor->ReplaceDialogSearch(dialog);
+        int presses = 0;
+        for (; !editor->Search().Items().empty() && presses < 200; ++presses)
+            dialog->ActionReplace->trigger();
+        const QString context = QStringLiteral("round %1, /%2/ -> %3 in \"%4\"")
+                                    .arg(round)
+                                    .arg(pattern, replace, QString(text).replace(u'\n', QStringLiteral("\\n")));
+        ASSERT_EQ(QString(editor->Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), expected)
+            << context.toStdString();
+        for (int i = 0; i < presses; ++i)
+            editor->DoUndo();
+        EXPECT_EQ(editor->Text(), original) << context.toStdString();
+        dialog->close();
+    }
+}
+
+// Replace on a dialog already shown searches again, as showing it does: the count is there at once.
+TEST_F(FindCommands, ReplaceOnTheShownDialogSearchesAgain)
+{
+    TsTabSheet *tab = TextTab(QStringLiteral("a a a"));
+    TReplaceDialog *dialog = OpenReplace(QStringLiteral("a"), QStringLiteral("b"), false, false);
+    dialog->show();
+    Editor->ReplaceDialogSearch(dialog);
+    dialog->ActionReplace->trigger();
+    ASSERT_EQ(tab->FEditor->Text(), QStringLiteral("b a a"));
+    dialog->StatusBar()->clear();
+    Editor->Replace();
+    EXPECT_EQ(dialog->StatusBar()->text(), QStringLiteral("1 of 2 matches found"));
+    EXPECT_EQ(tab->FEditor->SelectionStartPosition(), (TWrenpadTextPosition{3, 0}));
+}
+
 TEST_F(FindCommands, ReplaceAllOverOpenFilesAsksPerTabAndStopsOnCancel)
 {
     TsTabSheet *first = TextTab(QStringLiteral("a1 a2"));

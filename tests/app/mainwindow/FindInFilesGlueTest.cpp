@@ -139,6 +139,33 @@ protected:
     TOutput *FOutput = nullptr;
 };
 
+// The opened hit's line stands in the middle of the view with the match selected, and its row shows
+// the tabs of the line as blanks.
+TEST_F(FindInFilesGlueRunTest, TheOpenedHitIsCentredAndSelected)
+{
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += i == 200 ? QByteArray("\tint\tfoo = 1;\n") : "line " + QByteArray::number(i) + '\n';
+    Write(QStringLiteral("long.txt"), text);
+    TVirtualDrawTree *tree = Run();
+    ASSERT_EQ(tree->TopLevelCount(), 1);
+    const TOutputTreeModel::TNode *hit = tree->Model()->Root()->Children[0]->Children[0].get();
+    ASSERT_EQ(hit->Data.Line, 200);
+    EXPECT_EQ(tree->Model()->Caption(hit).Whole(), QStringLiteral("long.txt (201):  int foo = 1;"));
+    tree->selectionModel()->select(tree->Model()->IndexOf(hit), QItemSelectionModel::ClearAndSelect);
+    FForm->OutputDblClickActionExecute();
+    TWrenpad *editor = FForm->ActiveEditor()->GetActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->SelectedText(), QStringLiteral("foo"));
+    EXPECT_EQ(editor->SelectionStartPosition(), (TWrenpadTextPosition{6, 200}));
+    const int rows = editor->VisibleLineCount();
+    ASSERT_GT(rows, 4);
+    // Row 201 (1-based) in the middle: as many rows above it as below, give or take one.
+    const int above = 201 - editor->TopLine();
+    EXPECT_LE(std::abs(above - rows / 2), 1) << "top line " << editor->TopLine() << ", rows " << rows;
+}
+
 TEST_F(FindInFilesGlueRunTest, TheEndReportNamesTheCountOrWhatWasNotFound)
 {
     Write(QStringLiteral("a.txt"), "bar\n");

@@ -150,3 +150,64 @@ TEST(BuiltInDefinitions, LinksOfTheTextDefinitionAreLinkTokens)
         EXPECT_EQ(int(type), int(c.Type)) << c.Char << " " << token.toStdString();
     }
 }
+
+// A comment that begins on a preprocessor line is a comment there, and a block comment goes on over
+// the following lines as it does elsewhere; a string there (where the language has strings) holds no
+// comment. C# is left out: its
+// directives take no delimited comments, and a comment mark inside a region name is its text.
+TEST(BuiltInDefinitions, CommentsOnPreprocessorLinesAreCommentsAndContinue)
+{
+    int checked = 0;
+    for (const TDefinition &d : Definitions()) {
+        QString directive, lineComment;
+        bool blockComment = false, strings = false;
+        for (const QJsonValue &range :
+             d.Json[QStringLiteral("Highlighter")][QStringLiteral("MainRules")][QStringLiteral("SubRules")]
+                 [QStringLiteral("Range")]
+                     .toArray()) {
+            const QJsonObject object = range.toObject();
+            const QString type = object[QStringLiteral("Type")].toString();
+            const QString open = object[QStringLiteral("TokenRange")][QStringLiteral("Open")].toString();
+            if (type == QLatin1String("Directive") && open.size() == 1 &&
+                object[QStringLiteral("Properties")][QStringLiteral("OpenBeginningOfLine")].toBool())
+                directive = open;
+            if (type == QLatin1String("LineComment") && lineComment.isEmpty())
+                lineComment = open;
+            blockComment |= type == QLatin1String("BlockComment") && open == QLatin1String("/*");
+            strings |= type == QLatin1String("String") && open == QLatin1String("\"");
+        }
+        if (directive.isEmpty() || lineComment.isEmpty() || !blockComment || d.Name == QLatin1String("C#"))
+            continue;
+        ++checked;
+        TSampleEditor sample(d);
+        sample.Editor.SetText(directive + QStringLiteral("define X 1 /* open\n") + QStringLiteral("still */ 2\n") +
+                              QStringLiteral("int y;\n") + directive +
+                              (strings ? QStringLiteral("define S \"/*\"\n") : QStringLiteral("define S 3\n")) +
+                              QStringLiteral("int z;\n") + directive + QStringLiteral("define T 2 ") + lineComment +
+                              QStringLiteral(" note\n") + QStringLiteral("int w;"));
+        const int note = 12 + int(lineComment.size()) + 3;
+        const struct
+        {
+            int Char, Line;
+            TWrenpadRangeType Type;
+            bool Equal;
+        } cases[] = {{3, 0, TWrenpadRangeType::ttDirective, true},
+                     {16, 0, TWrenpadRangeType::ttBlockComment, true},
+                     {2, 1, TWrenpadRangeType::ttBlockComment, true},
+                     {2, 2, TWrenpadRangeType::ttBlockComment, false},
+                     {2, 4, TWrenpadRangeType::ttBlockComment, false},
+                     {note, 5, TWrenpadRangeType::ttLineComment, true},
+                     {2, 6, TWrenpadRangeType::ttLineComment, false}};
+        for (const auto &c : cases) {
+            QString token;
+            TWrenpadRangeType type = TWrenpadRangeType::ttUnspecified;
+            int start = 0;
+            TWrenpadHighlighterAttribute *attribute = nullptr;
+            ASSERT_TRUE(sample.Editor.GetTokenAtTextPosition({c.Char, c.Line}, token, type, start, attribute))
+                << d.Name.toStdString() << " " << c.Char << "," << c.Line;
+            EXPECT_EQ(type == c.Type, c.Equal) << d.Name.toStdString() << " " << c.Char << "," << c.Line
+                                               << " token \"" << token.toStdString() << "\" type " << int(type);
+        }
+    }
+    EXPECT_GE(checked, 9);
+}

@@ -486,6 +486,29 @@ TEST_F(WrenpadFindTest, HitsAfterEachEditEqualAWholeSearch)
     }
 }
 
+// One replacement of the selected hit, as the replace dialog's Replace makes it: the hits are
+// those of the changed text, so the next one is found where it now stands.
+TEST_F(WrenpadFindTest, ReplacingTheSelectedHitLeavesTheHitsOfTheNewText)
+{
+    for (const bool matchCase : {true, false}) {
+        SetText(QStringLiteral("aaa bbb aaa bbb aaa"));
+        SetSearchOptions(matchCase ? TWrenpadSearchOptions{Opt::soCaseSensitive, Opt::soWrapAround}
+                                   : TWrenpadSearchOptions{Opt::soWrapAround});
+        Editor.Search().SetSearchText(QStringLiteral("aaa"));
+        Editor.SetTextPosition({1, 0});
+        ASSERT_TRUE(Editor.FindNext(true));
+        QStringList texts;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(Editor.ReplaceSelectedText(QStringLiteral("X"), QStringLiteral("aaa"),
+                                                   TWrenpadReplaceTextAction::rtaReplace));
+            texts << Editor.Text() << Hits().join(u' ');
+            Editor.FindNext(true);
+        }
+        EXPECT_EQ(texts, QStringList({"X bbb aaa bbb aaa", "7,0-10,0 15,0-18,0", "X bbb X bbb aaa", "13,0-16,0"}))
+            << matchCase;
+    }
+}
+
 class WrenpadReplaceTest : public WrenpadFindTest
 {
 protected:

@@ -497,6 +497,21 @@ TEST(LinesSave, TrimsFillersAndFailedWrites)
     EXPECT_FALSE(lines.Streaming());
 }
 
+// Trailing blanks are spaces and tabs: other control characters before a break are text. A load
+// that meets NUL bytes or undecodable bytes reports binary content.
+TEST(LinesSave, TrimsOnlySpacesAndTabsAndTellsBinaryContent)
+{
+    TWrenpadLines lines;
+    Load(lines, QByteArray("a \t\x01 \t\r\nb\x1f\x0b\x0c\t\nc \t"));
+    EXPECT_FALSE(lines.BinaryContentFound());
+    lines.SetTrimTrailingSpaces(true);
+    EXPECT_EQ(Save(lines), QByteArray("a \t\x01\r\nb\x1f\x0b\x0c\nc"));
+    Load(lines, QByteArray("a\0b", 3));
+    EXPECT_TRUE(lines.BinaryContentFound());
+    Load(lines, QByteArray("plain \xe9 text"));
+    EXPECT_FALSE(lines.BinaryContentFound());
+}
+
 TEST(LinesEvents, OrderPerOperation)
 {
     TWrenpadLines lines;
