@@ -33,8 +33,9 @@ using namespace benchsupport;
 QString DefinitionFile(const QString &AName)
 {
     // The build folder lies in the source tree: <tree>/<build>/bench/<program>.
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../resources/Highlighters/") +
-                           AName + QStringLiteral(".json"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../../resources/Highlighters/") + AName +
+                           QStringLiteral(".json"));
 }
 
 int Export(int argc, char **argv)

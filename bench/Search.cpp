@@ -210,8 +210,8 @@ qsizetype FloorScalar(const char16_t *AText, qsizetype ALength, const char16_t *
 // The first and the last unit of every window of a block compared at once, in both case forms; the
 // windows of a block where both agree are compared in full. THits(at) gives one bit per window.
 template <int AWidth, typename THits>
-qsizetype FloorBlocks(const char16_t *AText, qsizetype ALength, const char16_t *APattern, qsizetype AM, bool AFold,
-                      qsizetype &ACount, THits AHits)
+qsizetype FloorBlocks(const char16_t *AText, qsizetype ALength, const char16_t *APattern, qsizetype AM,
+                      bool AFold, qsizetype &ACount, THits AHits)
 {
     qsizetype next = 0; // the first start a match may take
     qsizetype i = 0;
@@ -228,23 +228,22 @@ qsizetype FloorBlocks(const char16_t *AText, qsizetype ALength, const char16_t *
 }
 
 __attribute__((target("avx512f,avx512bw"))) qsizetype FloorAvx512(const char16_t *AText, qsizetype ALength,
-                                                                   const char16_t *APattern, qsizetype AM,
-                                                                   bool AFold, qsizetype &ACount)
+                                                                  const char16_t *APattern, qsizetype AM,
+                                                                  bool AFold, qsizetype &ACount)
 {
     const __m512i f0 = _mm512_set1_epi16(short(APattern[0]));
     const __m512i f1 = _mm512_set1_epi16(short(FloorOtherForm(APattern[0], AFold)));
     const __m512i l0 = _mm512_set1_epi16(short(APattern[AM - 1]));
     const __m512i l1 = _mm512_set1_epi16(short(FloorOtherForm(APattern[AM - 1], AFold)));
-    return FloorBlocks<32>(AText, ALength, APattern, AM, AFold, ACount,
-                           [&](const char16_t *AAt) __attribute__((target("avx512f,avx512bw"))) {
-                               const __m512i x = _mm512_loadu_si512(AAt);
-                               const __m512i y = _mm512_loadu_si512(AAt + AM - 1);
-                               const __mmask32 a =
-                                   _mm512_cmpeq_epi16_mask(x, f0) | _mm512_cmpeq_epi16_mask(x, f1);
-                               const __mmask32 b =
-                                   _mm512_cmpeq_epi16_mask(y, l0) | _mm512_cmpeq_epi16_mask(y, l1);
-                               return std::uint64_t(a & b);
-                           });
+    return FloorBlocks<32>(
+        AText, ALength, APattern, AM, AFold,
+        ACount, [&](const char16_t *AAt) __attribute__((target("avx512f,avx512bw"))) {
+            const __m512i x = _mm512_loadu_si512(AAt);
+            const __m512i y = _mm512_loadu_si512(AAt + AM - 1);
+            const __mmask32 a = _mm512_cmpeq_epi16_mask(x, f0) | _mm512_cmpeq_epi16_mask(x, f1);
+            const __mmask32 b = _mm512_cmpeq_epi16_mask(y, l0) | _mm512_cmpeq_epi16_mask(y, l1);
+            return std::uint64_t(a & b);
+        });
 }
 
 // Every second bit of a byte mask of 16-bit lanes, packed: one bit per lane.
@@ -254,25 +253,27 @@ inline std::uint64_t FloorLaneBits(unsigned AByteMask)
 }
 
 __attribute__((target("avx2,bmi2"))) qsizetype FloorAvx2(const char16_t *AText, qsizetype ALength,
-                                                          const char16_t *APattern, qsizetype AM, bool AFold,
-                                                          qsizetype &ACount)
+                                                         const char16_t *APattern, qsizetype AM, bool AFold,
+                                                         qsizetype &ACount)
 {
     const __m256i f0 = _mm256_set1_epi16(short(APattern[0]));
     const __m256i f1 = _mm256_set1_epi16(short(FloorOtherForm(APattern[0], AFold)));
     const __m256i l0 = _mm256_set1_epi16(short(APattern[AM - 1]));
     const __m256i l1 = _mm256_set1_epi16(short(FloorOtherForm(APattern[AM - 1], AFold)));
     return FloorBlocks<16>(
-        AText, ALength, APattern, AM, AFold, ACount, [&](const char16_t *AAt) __attribute__((target("avx2,bmi2"))) {
+        AText, ALength, APattern, AM, AFold,
+        ACount, [&](const char16_t *AAt) __attribute__((target("avx2,bmi2"))) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AAt));
             const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AAt + AM - 1));
             const __m256i a = _mm256_or_si256(_mm256_cmpeq_epi16(x, f0), _mm256_cmpeq_epi16(x, f1));
             const __m256i b = _mm256_or_si256(_mm256_cmpeq_epi16(y, l0), _mm256_cmpeq_epi16(y, l1));
-            return std::uint64_t(_pext_u32(unsigned(_mm256_movemask_epi8(_mm256_and_si256(a, b))), 0x55555555u));
+            return std::uint64_t(
+                _pext_u32(unsigned(_mm256_movemask_epi8(_mm256_and_si256(a, b))), 0x55555555u));
         });
 }
 
-qsizetype FloorSse2(const char16_t *AText, qsizetype ALength, const char16_t *APattern, qsizetype AM, bool AFold,
-                    qsizetype &ACount)
+qsizetype FloorSse2(const char16_t *AText, qsizetype ALength, const char16_t *APattern, qsizetype AM,
+                    bool AFold, qsizetype &ACount)
 {
     const __m128i f0 = _mm_set1_epi16(short(APattern[0]));
     const __m128i f1 = _mm_set1_epi16(short(FloorOtherForm(APattern[0], AFold)));
@@ -335,8 +336,8 @@ public:
         std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_MULTILINE;
         if (!ACaseSensitive)
             options |= PCRE2_CASELESS;
-        FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), options,
-                              &error, &offset, context);
+        FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                              options, &error, &offset, context);
         pcre2_compile_context_free(context);
         if (!FCode)
             return;
@@ -415,7 +416,8 @@ int Rounds(const char *APath)
                 continue;
             }
         }
-        const QString pattern = c.CaseSensitive ? QString::fromUtf8(c.Pattern) : QString::fromUtf8(c.Pattern).toLower();
+        const QString pattern =
+            c.CaseSensitive ? QString::fromUtf8(c.Pattern) : QString::fromUtf8(c.Pattern).toLower();
         std::vector<double> ours, floor;
         int hits = -1;
         qsizetype floorHits = -1;
@@ -437,11 +439,12 @@ int Rounds(const char *APath)
         const double slowest = *std::max_element(ours.begin(), ours.end());
         const char *floorName = c.Regex ? "PCRE2-16 JIT" : "literal scan";
         PrintGoal(std::string("search-all ") + c.Name + " median round over " + floorName + " floor" + at,
-                  "<= 1.50x", Format("%.2fx", median / floorMedian) + Format(" (%.4f s", median) +
+                  "<= 1.50x",
+                  Format("%.2fx", median / floorMedian) + Format(" (%.4f s", median) +
                       Format(" vs %.4f s)", floorMedian),
                   median <= 1.5 * floorMedian);
-        PrintGoal(std::string("search-all ") + c.Name + " slowest of ten rounds over the first" + at, "<= 2.00x",
-                  Format("%.2fx", slowest / ours.front()), slowest <= 2 * ours.front());
+        PrintGoal(std::string("search-all ") + c.Name + " slowest of ten rounds over the first" + at,
+                  "<= 2.00x", Format("%.2fx", slowest / ours.front()), slowest <= 2 * ours.front());
         PrintGoal(std::string("hits of ") + c.Name + " against the floor" + at, "equal",
                   std::to_string(hits) + " vs " + std::to_string(floorHits), hits == floorHits);
     }

@@ -291,10 +291,10 @@ const QString &TWrenpadExportHTML::SpanStart(const TWrenpadHighlighterAttribute 
     for (const auto &[attribute, start] : FSpanStarts)
         if (attribute == &AAttribute)
             return start;
-    FSpanStarts.emplace_back(&AAttribute, QStringLiteral("<span style=\"") +
-                                              TokenStyle(AAttribute.Foreground(), AAttribute.Background(),
-                                                         AAttribute.FontStyles(), ADefaultForeground,
-                                                         ADefaultBackground) +
-                                              QStringLiteral("\">"));
+    FSpanStarts.emplace_back(&AAttribute,
+                             QStringLiteral("<span style=\"") +
+                                 TokenStyle(AAttribute.Foreground(), AAttribute.Background(),
+                                            AAttribute.FontStyles(), ADefaultForeground, ADefaultBackground) +
+                                 QStringLiteral("\">"));
     return FSpanStarts.back().second;
 }

@@ -362,8 +362,8 @@ template <int AForms> struct TAvx512Probe
     // The starts 0 .. AStarts - 1 of a text with at least Width of them: Blocks blocks at a time
     // while they fit, then single blocks, the last one at the last start.
     template <typename TVisit>
-    __attribute__((target("avx512f,avx512bw"))) bool ScanLine(int ALine, TLine ALineText, qsizetype ALineStart,
-                                                              qsizetype AStarts, TVisit &AVisit) const
+    __attribute__((target("avx512f,avx512bw"))) bool
+    ScanLine(int ALine, TLine ALineText, qsizetype ALineStart, qsizetype AStarts, TVisit &AVisit) const
     {
         const char16_t *text = ALineText.Text;
         qsizetype from = 0;
@@ -502,8 +502,8 @@ bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
             // The run: lines first .. next - 1, the units [base, end) with the texts of them all.
             const char16_t *base = nullptr;
             const char16_t *end = nullptr;
-            qsizetype gap = 0;           // the gap the next text may leave after end
-            qsizetype runLength = 0;     // the run's lines' length in the joined text
+            qsizetype gap = 0;       // the gap the next text may leave after end
+            qsizetype runLength = 0; // the run's lines' length in the joined text
             int next = first;
             for (; next < count; ++next) {
                 const TWrenpadStringRecord &record = records[std::size_t(next)];
@@ -530,7 +530,8 @@ bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
                 auto visit = [&](int, const char16_t *, qsizetype, qsizetype, qsizetype AStart) -> qsizetype {
                     while (AStart >= lineOffset + lineText.Length && line + 1 < next) {
                         const qsizetype lineEnd = lineOffset + lineText.Length;
-                        lineStart += lineText.Length + ABreaks(span.First + line, records[std::size_t(line)].Flags);
+                        lineStart +=
+                            lineText.Length + ABreaks(span.First + line, records[std::size_t(line)].Flags);
                         ++line;
                         lineText = RecordText(records[std::size_t(line)]);
                         lineOffset = lineText.Length > 0 ? lineText.Text - base : lineEnd;
@@ -539,8 +540,8 @@ bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
                         return lineOffset;
                     if (AStart + AWindow > lineOffset + lineText.Length)
                         return lineOffset + lineText.Length;
-                    const qsizetype resume = AVisit(span.First + line, lineText.Text, lineText.Length, lineStart,
-                                                    AStart - lineOffset);
+                    const qsizetype resume = AVisit(span.First + line, lineText.Text, lineText.Length,
+                                                    lineStart, AStart - lineOffset);
                     return resume < 0 ? -1 : lineOffset + resume;
                 };
                 if (wrenpadscan::Scan(wrenpadscan::TOneText{{base, end - base}}, AProbe, AWindow, visit) < 0)

@@ -346,8 +346,8 @@ TEST_F(WrenpadExportHTMLTest, PageWrittenInBlocksEqualsThePageInOneBlock)
     ASSERT_GT(page.size(), 40 * 1024);
     for (TEncoding *encoding : {TEncoding::UTF8(), TEncoding::Unicode(), TEncoding::UTF7()}) {
         const QByteArray whole = encoding->GetPreamble() + encoding->GetBytes(page);
-        for (const qsizetype blockChars : {qsizetype(1), qsizetype(300), qsizetype(8000),
-                                           TWrenpadExportHTML::DefaultBlockChars}) {
+        for (const qsizetype blockChars :
+             {qsizetype(1), qsizetype(300), qsizetype(8000), TWrenpadExportHTML::DefaultBlockChars}) {
             TCountingBuffer stream;
             stream.open(QIODevice::WriteOnly);
             TWrenpadExportHTML exporter(Editor, Editor.Fonts().Text());

@@ -427,8 +427,8 @@ namespace {
 // inserted and deleted, so that some lie elsewhere.
 void LoadMixedDocument(TWrenpadLines &ALines, unsigned ASeed)
 {
-    const QStringList parts{QStringLiteral("needle"), QStringLiteral("NEEDLE"), QStringLiteral("nee"),
-                            QStringLiteral("dle"),    QStringLiteral(" "),      QStringLiteral("x"),
+    const QStringList parts{QStringLiteral("needle"),  QStringLiteral("NEEDLE"), QStringLiteral("nee"),
+                            QStringLiteral("dle"),     QStringLiteral(" "),      QStringLiteral("x"),
                             QStringLiteral("needle7"), QStringLiteral("\u00e9"), QStringLiteral("_")};
     const QStringList breaks{QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
     std::mt19937 random(ASeed);
@@ -495,7 +495,8 @@ TEST(TWrenpadNormalSearchTest, LinesReadFromAStreamGiveTheHitsOfTheJoinedText)
     }
 }
 
-TEST(TWrenpadNormalSearchTest, RegularExpressionsWithALiteralPrefixFindTheHitsOfTheJoinedTextInLinesReadFromAStream)
+TEST(TWrenpadNormalSearchTest,
+     RegularExpressionsWithALiteralPrefixFindTheHitsOfTheJoinedTextInLinesReadFromAStream)
 {
     const TVectorLevelGuard guard;
     for (const unsigned seed : {4u, 5u}) {
@@ -519,9 +520,9 @@ TEST(TWrenpadNormalSearchTest, RegularExpressionsWithALiteralPrefixFindTheHitsOf
                 std::vector<std::pair<int, int>> found;
                 for (int i = 0; i < engine.ResultCount(); ++i)
                     found.emplace_back(engine.GetResult(i), engine.GetLength(i));
-                ASSERT_EQ(found, expected) << "seed " << seed << " pattern "
-                                           << QString::fromUtf16(pattern).toStdString() << " vector level "
-                                           << int(level);
+                ASSERT_EQ(found, expected)
+                    << "seed " << seed << " pattern " << QString::fromUtf16(pattern).toStdString()
+                    << " vector level " << int(level);
             }
         }
     }
