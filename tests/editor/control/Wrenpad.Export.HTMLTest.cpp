@@ -355,8 +355,9 @@ TEST_F(WrenpadExportHTMLTest, PageWrittenInBlocksEqualsThePageInOneBlock)
             exporter.SaveToStream(&stream, encoding);
             EXPECT_EQ(stream.data(), whole) << encoding->EncodingName().toStdString() << " " << blockChars;
             // Written as it goes: a block of lines at a time, not the page at once.
-            if (blockChars <= 8000)
+            if (blockChars <= 8000) {
                 EXPECT_GT(stream.Writes, int(page.size() / 8000)) << blockChars;
+            }
         }
     }
 
