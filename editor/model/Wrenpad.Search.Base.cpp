@@ -127,7 +127,8 @@ void WrenpadAppendSearchText(TWrenpadLines &ALines, int AFirst, int ALast, QStri
     }
 }
 
-int WrenpadAppendSearchPiece(TWrenpadLines &ALines, int AFirst, qsizetype AUnits, QString &ATarget)
+int WrenpadAppendSearchPiece(TWrenpadLines &ALines, int AFirst, qsizetype AUnits, QString &ATarget,
+                             std::vector<qsizetype> *ALineStarts)
 {
     const TWrenpadLines &lines = ALines;
     const int count = lines.Count();
@@ -144,6 +145,8 @@ int WrenpadAppendSearchPiece(TWrenpadLines &ALines, int AFirst, qsizetype AUnits
             const qsizetype n = record.TextLine.size();
             const int breakLength = breaks(next, record.Flags);
             const qsizetype at = ATarget.size();
+            if (ALineStarts)
+                ALineStarts->push_back(at);
             ATarget.resize(at + n + breakLength);
             char16_t *target = reinterpret_cast<char16_t *>(ATarget.data()) + at;
             ToDocumentForm(reinterpret_cast<const char16_t *>(record.TextLine.utf16()), n, target);

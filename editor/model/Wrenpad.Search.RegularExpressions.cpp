@@ -88,8 +88,13 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
             // joined with their breaks, each piece matched on its own as the joined text would be
             // (no match, look-behind or look-ahead of such an expression reaches over a line break),
             // with no call of the matcher per line and no partial matches at the pieces' ends.
+            // With line matches asked for, each match is placed in its line by the piece's line
+            // starts, walked on as the matches come in order.
             QString piece;
             qsizetype pieceStart = 0; // offset of piece[0] in the joined text
+            int pieceFirst = 0;       // the piece's first line
+            std::vector<qsizetype> lineStarts;
+            std::size_t lineInPiece = 0;
             bool full = false;
             const std::function<bool(int, int)> add = [&](int AIndex, int ALength) {
                 const qsizetype offset = pieceStart + AIndex;
@@ -99,15 +104,26 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
                 }
                 FResults.push_back(int(offset));
                 FLengths.push_back(ALength);
+                if (ALineMatches) {
+                    const qsizetype at = AIndex - 1;
+                    while (lineInPiece + 1 < lineStarts.size() && lineStarts[lineInPiece + 1] <= at)
+                        ++lineInPiece;
+                    ALineMatches->push_back(
+                        {pieceFirst + int(lineInPiece), int(at - lineStarts[lineInPiece]) + 1, ALength});
+                }
                 return true;
             };
             for (int line = 0; line < count && !full;) {
                 piece.truncate(0);
-                line = WrenpadAppendSearchPiece(ALines, line, SearchPieceLength, piece);
+                lineStarts.clear();
+                lineInPiece = 0;
+                pieceFirst = line;
+                line = WrenpadAppendSearchPiece(ALines, line, SearchPieceLength, piece,
+                                                ALineMatches ? &lineStarts : nullptr);
                 FRegEx->ForEachMatch(piece, add, 1);
                 pieceStart += piece.size();
             }
-            return false;
+            return ALineMatches != nullptr;
         }
         // Line by line where a literal prefix picks the few lines worth matching.
         if (FRegEx->CanMatchLineByLine()) {

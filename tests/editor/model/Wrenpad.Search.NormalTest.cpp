@@ -495,15 +495,16 @@ TEST(TWrenpadNormalSearchTest, LinesReadFromAStreamGiveTheHitsOfTheJoinedText)
     }
 }
 
-TEST(TWrenpadNormalSearchTest,
-     RegularExpressionsWithALiteralPrefixFindTheHitsOfTheJoinedTextInLinesReadFromAStream)
+TEST(TWrenpadNormalSearchTest, RegularExpressionsFindTheHitsOfTheJoinedTextInLinesReadFromAStream)
 {
     const TVectorLevelGuard guard;
     for (const unsigned seed : {4u, 5u}) {
         TWrenpadLines lines;
         LoadMixedDocument(lines, seed);
         const QString joined = lines.GetText();
-        for (const char16_t *pattern : {u"needle[0-9]*", u"dle\\b", u"ee(dle)?$", u"e\u00e9"}) {
+        // Expressions with a literal prefix, then ones that must look at every line.
+        for (const char16_t *pattern :
+             {u"needle[0-9]*", u"dle\\b", u"ee(dle)?$", u"e\u00e9", u"[nN]e+dle", u"^x|_$", u"\\be\\w"}) {
             TWrenpadRegexSearch engine;
             engine.SetPattern(QString::fromUtf16(pattern));
             const TRegEx regex(QString::fromUtf16(pattern), engine.Options());
@@ -523,6 +524,14 @@ TEST(TWrenpadNormalSearchTest,
                 ASSERT_EQ(found, expected)
                     << "seed " << seed << " pattern " << QString::fromUtf16(pattern).toStdString()
                     << " vector level " << int(level);
+                // The same matches placed by line.
+                std::vector<TWrenpadLineMatch> matches;
+                ASSERT_TRUE(engine.SearchAllInLines(lines, matches));
+                ASSERT_EQ(matches.size(), expected.size());
+                for (std::size_t k = 0; k < matches.size(); ++k)
+                    ASSERT_EQ(lines.Strings(matches[k].Line).mid(matches[k].Char - 1, matches[k].Length),
+                              joined.mid(expected[k].first - 1, expected[k].second))
+                        << "match " << k;
             }
         }
     }
