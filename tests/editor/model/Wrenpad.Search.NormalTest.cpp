@@ -504,7 +504,7 @@ TEST(TWrenpadNormalSearchTest, RegularExpressionsFindTheHitsOfTheJoinedTextInLin
         const QString joined = lines.GetText();
         // Expressions with a literal prefix, then ones that must look at every line.
         for (const char16_t *pattern :
-             {u"needle[0-9]*", u"dle\\b", u"ee(dle)?$", u"e\u00e9", u"[nN]e+dle", u"^x|_$", u"\\be\\w"}) {
+             {u"needle[0-9]*", u"dle\\b", u"ee(dle)?$", u"e\u00e9", u"[nN]e+dle", u"^x|_$", u"\\bd\\w+"}) {
             TWrenpadRegexSearch engine;
             engine.SetPattern(QString::fromUtf16(pattern));
             const TRegEx regex(QString::fromUtf16(pattern), engine.Options());
@@ -514,7 +514,7 @@ TEST(TWrenpadNormalSearchTest, RegularExpressionsFindTheHitsOfTheJoinedTextInLin
                 expected.emplace_back(AIndex, ALength);
                 return true;
             });
-            ASSERT_FALSE(expected.empty());
+            ASSERT_FALSE(expected.empty()) << QString::fromUtf16(pattern).toStdString();
             for (const TWrenpadVectorLevel level : VectorLevels()) {
                 WrenpadSetVectorLevel(level);
                 engine.SearchAll(lines);
