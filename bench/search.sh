@@ -8,8 +8,14 @@
 # the table shows the fastest round of each, with the load average before and after.
 # Goals: literal search-all within 1.5 times ripgrep, regular expressions within 2 times; memory for
 # hits proportional to the hits, not to the text.
+# Then ten search-all rounds of every case in a row after one load (bench_Search --rounds), beside an
+# in-memory floor over the same text as one UTF-16 buffer (a vector scan of the same width for the
+# literals, PCRE2-16 JIT for the expressions), on the generated document and on 100 MB of real C
+# and C++ headers, at the machine's own vector level and with QM_VECTOR_LEVEL=2 and 0. Goals: the
+# median round within 1.5 times the floor's, the slowest round within twice the first, the hits
+# equal to the floor's.
 # Usage: bench/search.sh <bench build folder> [rounds, default 7]
-#   QUILLMATE_SEARCH_LEVEL=0..3 caps our vector unit (scalar, SSE2, AVX2, AVX-512).
+#   QM_VECTOR_LEVEL=0..3 caps our vector unit (scalar, SSE2, AVX2, AVX-512).
 set -euo pipefail
 build=${1:?bench build folder}
 rounds=${2:-7}
@@ -105,3 +111,20 @@ fi
 echo "times: the fastest of $rounds rounds; ratio: our search-all time over ripgrep's (goals: literal <= 1.50x, regular expressions <= 2.00x)"
 echo "peak_MiB: memory the search added at its peak, over all rounds (the regular-expression engine holds about 1 M code units of the joined text at a time)"
 echo "note: our text is UTF-16 in memory (twice the bytes the peers read as UTF-8)"
+
+# The ten rounds after one load, on the generated document and on real headers.
+real="$work/headers.txt"
+find /usr/include -type f \( -name '*.h' -o -name '*.hpp' \) -print0 | LC_ALL=C sort -z |
+  xargs -0 cat 2>/dev/null | head -c 100000000 >"$real" || true
+status=0
+for document in "$doc" "$real"; do
+  for level in "" 2 0; do
+    echo "== ten rounds on $(basename "$document"), QM_VECTOR_LEVEL=${level:-unset}"
+    if [ -n "$level" ]; then
+      QM_VECTOR_LEVEL=$level "$bin" --rounds "$document" | sed -E "s/^(goal: [^|]*)\|/\1on $(basename "$document" .txt) |/" || status=1
+    else
+      env -u QM_VECTOR_LEVEL "$bin" --rounds "$document" | sed -E "s/^(goal: [^|]*)\|/\1on $(basename "$document" .txt) |/" || status=1
+    fi
+  done
+done
+exit $status

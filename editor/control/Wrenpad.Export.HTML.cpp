@@ -9,6 +9,7 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 const QString Blank = QStringLiteral("&nbsp;");
+const QString NoElement;
 
 bool HasOwnColor(TColor AColor)
 {
@@ -21,6 +22,37 @@ int DigitCount(int AValue)
     for (AValue /= 10; AValue != 0; AValue /= 10)
         ++digits;
     return digits;
+}
+
+// AText HTML-encoded at the end of ATarget: plain runs in one piece each.
+void AppendHTMLEncoded(QString &ATarget, QStringView AText)
+{
+    const QChar *const text = AText.data();
+    const qsizetype n = AText.size();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        QLatin1StringView reference;
+        switch (text[i].unicode()) {
+        case u'"':
+            reference = QLatin1StringView("&quot;");
+            break;
+        case u'&':
+            reference = QLatin1StringView("&amp;");
+            break;
+        case u'<':
+            reference = QLatin1StringView("&lt;");
+            break;
+        case u'>':
+            reference = QLatin1StringView("&gt;");
+            break;
+        default:
+            continue;
+        }
+        ATarget.append(text + plain, i - plain);
+        ATarget += reference;
+        plain = i + 1;
+    }
+    ATarget.append(text + plain, n - plain);
 }
 
 } // namespace
@@ -40,23 +72,7 @@ QString WrenpadHTMLEncode(QStringView AText)
 {
     QString result;
     result.reserve(AText.size());
-    for (QChar c : AText)
-        switch (c.unicode()) {
-        case u'"':
-            result += QStringLiteral("&quot;");
-            break;
-        case u'&':
-            result += QStringLiteral("&amp;");
-            break;
-        case u'<':
-            result += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            result += QStringLiteral("&gt;");
-            break;
-        default:
-            result += c;
-        }
+    AppendHTMLEncoded(result, AText);
     return result;
 }
 
@@ -64,23 +80,66 @@ TWrenpadExportHTML::TWrenpadExportHTML(TCustomWrenpad &AWrenpad, const TFont &AF
     : FWrenpad(AWrenpad), FFont(AFont), FCharSet(ACharSet.isEmpty() ? QStringLiteral("utf-8") : ACharSet)
 {}
 
+TWrenpadExportHTML::~TWrenpadExportHTML() = default;
+
 void TWrenpadExportHTML::SaveToStream(QIODevice *AStream, TEncoding *AEncoding)
 {
-    CreateHeader();
-    CreateLines();
-    CreateFooter();
     TEncoding *encoding = AEncoding ? AEncoding : TEncoding::UTF8();
+    if (!AStream || !AStream->isWritable())
+        throw Exception(QStringLiteral("Stream write error"));
+    FStream = AStream;
+    FEncoder = encoding->CreateEncoder();
+    auto write = [&](const QByteArray &ABytes) {
+        if (AStream->write(ABytes) != ABytes.size())
+            throw Exception(QStringLiteral("Stream write error"));
+    };
+    try {
+        write(encoding->GetPreamble());
+        // What was built before goes first, then the page as it is built.
+        WriteBlock();
+        CreateHeader();
+        CreateLines();
+        CreateFooter();
+        WriteBlock();
+        write(FEncoder->Encode(QString(), true));
+    } catch (...) {
+        FStream = nullptr;
+        FEncoder.reset();
+        throw;
+    }
+    FStream = nullptr;
+    FEncoder.reset();
+}
+
+void TWrenpadExportHTML::Add(QString ALine)
+{
+    FPendingChars += ALine.size() + LineBreak.size();
+    FStringList.append(std::move(ALine));
+    if (FStream && FPendingChars >= FBlockChars)
+        WriteBlock();
+}
+
+void TWrenpadExportHTML::WriteBlock()
+{
+    if (!FStream || FStringList.isEmpty())
+        return;
     QString text;
-    for (const QString &line : std::as_const(FStringList))
-        text += line + LineBreak;
-    const QByteArray bytes = encoding->GetPreamble() + encoding->GetBytes(text);
-    if (!AStream || !AStream->isWritable() || AStream->write(bytes) != bytes.size())
+    text.reserve(FPendingChars);
+    for (const QString &line : std::as_const(FStringList)) {
+        text += line;
+        text += LineBreak;
+    }
+    FStringList.clear();
+    FPendingChars = 0;
+    const QByteArray bytes = FEncoder->Encode(text, false);
+    if (FStream->write(bytes) != bytes.size())
         throw Exception(QStringLiteral("Stream write error"));
 }
 
 QString TWrenpadExportHTML::AsText(bool AClipboardFormat)
 {
     FStringList.clear();
+    FPendingChars = 0;
     if (AClipboardFormat)
         CreateLines();
     else {
@@ -89,21 +148,28 @@ QString TWrenpadExportHTML::AsText(bool AClipboardFormat)
         CreateFooter();
     }
     QString result;
-    for (const QString &line : std::as_const(FStringList))
-        result += line + LineBreak;
+    result.reserve(FPendingChars);
+    for (const QString &line : std::as_const(FStringList)) {
+        result += line;
+        result += LineBreak;
+    }
     return result;
 }
 
 void TWrenpadExportHTML::CreateHeader()
 {
-    FStringList << QStringLiteral("<!DOCTYPE HTML>") << QStringLiteral("<html>") << QStringLiteral("<head>")
-                << QStringLiteral("  <meta charset=\"") + FCharSet + QStringLiteral("\">")
-                << QStringLiteral("</head>") << QStringLiteral("<body>");
+    Add(QStringLiteral("<!DOCTYPE HTML>"));
+    Add(QStringLiteral("<html>"));
+    Add(QStringLiteral("<head>"));
+    Add(QStringLiteral("  <meta charset=\"") + FCharSet + QStringLiteral("\">"));
+    Add(QStringLiteral("</head>"));
+    Add(QStringLiteral("<body>"));
 }
 
 void TWrenpadExportHTML::CreateFooter()
 {
-    FStringList << QStringLiteral("</body>") << QStringLiteral("</html>");
+    Add(QStringLiteral("</body>"));
+    Add(QStringLiteral("</html>"));
 }
 
 void TWrenpadExportHTML::CreateLineNumberTemplate(int ALastIndex, QString &ABefore, QString &AAfter)
@@ -179,44 +245,56 @@ void TWrenpadExportHTML::CreateLines()
                 highlighter.SetRange(range);
         const QString text = lines.GetExpandedString(i);
         highlighter.SetLine(text);
-        QString element, html, blanks;
+        QString html = paragraph;
+        html.reserve(paragraph.size() + paragraphEnd.size() + text.size() * 4 + 64);
+        if (lineNumbers) {
+            html += numberBefore;
+            html += QString::number(i + 1);
+            html += numberAfter;
+        }
+        const QString *element = &NoElement; // the current element's name
         bool spanOpen = false;
+        int blanks = 0; // blanks held back
         while (!highlighter.EndOfLine()) {
             const QStringView token = highlighter.TokenView();
             if (token == u" ")
-                blanks += Blank;
+                ++blanks;
             else {
-                const QString encoded = WrenpadHTMLEncode(token);
                 if (const TWrenpadHighlighterAttribute *attribute = highlighter.TokenAttribute()) {
                     const QString &name = attribute->Element();
-                    // Closed by whether a span is open, so that a run of an element without a name
-                    // is closed like any other.
-                    if (spanOpen && element != name) {
-                        html += QStringLiteral("</span>");
-                        spanOpen = false;
-                    }
-                    if (name != element) {
-                        html += QStringLiteral("<span style=\"") +
-                                TokenStyle(attribute->Foreground(), attribute->Background(),
-                                           attribute->FontStyles(), foreground, background) +
-                                QStringLiteral("\">");
+                    if (*element != name) {
+                        // Closed by whether a span is open, so that a run of an element without a
+                        // name is closed like any other.
+                        if (spanOpen)
+                            html += QStringLiteral("</span>");
+                        html += SpanStart(*attribute, foreground, background);
                         spanOpen = true;
                     }
-                    html += blanks;
-                    html += encoded;
-                    element = name;
-                } else {
-                    html += blanks;
-                    html += encoded;
+                    element = &name;
                 }
-                blanks.clear();
+                for (; blanks > 0; --blanks)
+                    html += Blank;
+                AppendHTMLEncoded(html, token);
             }
             highlighter.Next();
         }
         if (spanOpen)
             html += QStringLiteral("</span>");
-        FStringList << paragraph +
-                           (lineNumbers ? numberBefore + QString::number(i + 1) + numberAfter : QString()) +
-                           html + paragraphEnd;
+        html += paragraphEnd;
+        Add(std::move(html));
     }
+}
+
+const QString &TWrenpadExportHTML::SpanStart(const TWrenpadHighlighterAttribute &AAttribute,
+                                             TColor ADefaultForeground, TColor ADefaultBackground)
+{
+    for (const auto &[attribute, start] : FSpanStarts)
+        if (attribute == &AAttribute)
+            return start;
+    FSpanStarts.emplace_back(&AAttribute,
+                             QStringLiteral("<span style=\"") +
+                                 TokenStyle(AAttribute.Foreground(), AAttribute.Background(),
+                                            AAttribute.FontStyles(), ADefaultForeground, ADefaultBackground) +
+                                 QStringLiteral("\">"));
+    return FSpanStarts.back().second;
 }

@@ -127,6 +127,51 @@ void WrenpadAppendSearchText(TWrenpadLines &ALines, int AFirst, int ALast, QStri
     }
 }
 
+int WrenpadAppendSearchPiece(TWrenpadLines &ALines, int AFirst, qsizetype AUnits, QString &ATarget,
+                             std::vector<qsizetype> *ALineStarts)
+{
+    const TWrenpadLines &lines = ALines;
+    const int count = lines.Count();
+    AFirst = qMax(AFirst, 0);
+    if (AFirst >= count)
+        return count;
+    const TWrenpadBreakLengths breaks(lines);
+    const QString defaultBreak = lines.DefaultLineBreak();
+    const qsizetype start = ATarget.size();
+    ATarget.reserve(start + AUnits + 2);
+    int next = AFirst;
+    for (const TWrenpadConstLineSpan &span : lines.Blocks(AFirst, count - AFirst)) {
+        for (const TWrenpadStringRecord &record : span.Records) {
+            const qsizetype n = record.TextLine.size();
+            const int breakLength = breaks(next, record.Flags);
+            const qsizetype at = ATarget.size();
+            if (ALineStarts)
+                ALineStarts->push_back(at);
+            ATarget.resize(at + n + breakLength);
+            char16_t *target = reinterpret_cast<char16_t *>(ATarget.data()) + at;
+            ToDocumentForm(reinterpret_cast<const char16_t *>(record.TextLine.utf16()), n, target);
+            target += n;
+            ++next;
+            if (breakLength > 0) {
+                const bool cr = record.Flags.Contains(TWrenpadStringFlag::sfLineBreakCR);
+                const bool lf = record.Flags.Contains(TWrenpadStringFlag::sfLineBreakLF);
+                if (cr || lf) {
+                    if (cr)
+                        *target++ = u'\r';
+                    if (lf)
+                        *target++ = u'\n';
+                } else {
+                    for (QChar c : defaultBreak)
+                        *target++ = c.unicode();
+                }
+            }
+            if (ATarget.size() - start >= AUnits)
+                return next;
+        }
+    }
+    return next;
+}
+
 QString WrenpadSearchText(TWrenpadLines &ALines)
 {
     QString result;

@@ -87,6 +87,11 @@ protected:
 QString WrenpadSearchText(TWrenpadLines &ALines);
 // Appends lines AFirst .. ALast - 1 of that text to ATarget.
 void WrenpadAppendSearchText(TWrenpadLines &ALines, int AFirst, int ALast, QString &ATarget);
+// Appends whole lines of that text from AFirst on to ATarget until AUnits units or more were added
+// or the lines end, in one pass; returns the line after the last one added. ALineStarts, when
+// given, gets the offset in ATarget where each added line starts.
+int WrenpadAppendSearchPiece(TWrenpadLines &ALines, int AFirst, qsizetype AUnits, QString &ATarget,
+                             std::vector<qsizetype> *ALineStarts = nullptr);
 
 // The line-break length of every line, as TWrenpadLines::LineBreakLength gives it, without a call
 // per line: search-all walks millions of lines.

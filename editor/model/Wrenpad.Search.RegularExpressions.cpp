@@ -81,6 +81,51 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
     try {
         if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
+        const auto items = ALines.Items();
+        const int count = int(items.size());
+        if (FRegEx->CanMatchLineByLine() && FRegEx->RequiredPrefix().isEmpty()) {
+            // An expression that stays in its lines and must look at every one: whole lines at a time,
+            // joined with their breaks, each piece matched on its own as the joined text would be
+            // (no match, look-behind or look-ahead of such an expression reaches over a line break),
+            // with no call of the matcher per line and no partial matches at the pieces' ends.
+            // With line matches asked for, each match is placed in its line by the piece's line
+            // starts, walked on as the matches come in order.
+            QString piece;
+            qsizetype pieceStart = 0; // offset of piece[0] in the joined text
+            int pieceFirst = 0;       // the piece's first line
+            std::vector<qsizetype> lineStarts;
+            std::size_t lineInPiece = 0;
+            bool full = false;
+            const std::function<bool(int, int)> add = [&](int AIndex, int ALength) {
+                const qsizetype offset = pieceStart + AIndex;
+                if (offset > std::numeric_limits<int>::max()) {
+                    full = true;
+                    return false;
+                }
+                FResults.push_back(int(offset));
+                FLengths.push_back(ALength);
+                if (ALineMatches) {
+                    const qsizetype at = AIndex - 1;
+                    while (lineInPiece + 1 < lineStarts.size() && lineStarts[lineInPiece + 1] <= at)
+                        ++lineInPiece;
+                    ALineMatches->push_back(
+                        {pieceFirst + int(lineInPiece), int(at - lineStarts[lineInPiece]) + 1, ALength});
+                }
+                return true;
+            };
+            for (int line = 0; line < count && !full;) {
+                piece.truncate(0);
+                lineStarts.clear();
+                lineInPiece = 0;
+                pieceFirst = line;
+                line = WrenpadAppendSearchPiece(ALines, line, SearchPieceLength, piece,
+                                                ALineMatches ? &lineStarts : nullptr);
+                FRegEx->ForEachMatch(piece, add, 1);
+                pieceStart += piece.size();
+            }
+            return ALineMatches != nullptr;
+        }
+        // Line by line where a literal prefix picks the few lines worth matching.
         if (FRegEx->CanMatchLineByLine()) {
             byLines = ALineMatches != nullptr;
             SearchLineByLine(ALines, 0, ALines.Count(), TWrenpadBreakLengths(ALines),
@@ -99,8 +144,6 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
         // The joined text goes to the expression in pieces of whole lines, each with what is left
         // of the one before, so that no copy of a large document is made; matches are those of the
         // whole text.
-        const auto items = ALines.Items();
-        const int count = int(items.size());
         QString piece;
         qsizetype pieceStart = 0; // offset of piece[0] in the joined text
         qsizetype resume = 0;

@@ -1,6 +1,8 @@
 #include "editor/model/Wrenpad.Search.Scan.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -20,9 +22,20 @@ TWrenpadVectorLevel DetectLevel()
 #endif
 }
 
+// The best level, or a lower one that QM_VECTOR_LEVEL names (0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512),
+// so that every path can be run and measured in the program as a user has it.
+int InitialLevel()
+{
+    const int best = int(WrenpadBestVectorLevel());
+    const char *given = std::getenv("QM_VECTOR_LEVEL");
+    if (!given || *given < '0' || *given > '9')
+        return best;
+    return std::clamp(std::atoi(given), 0, best);
+}
+
 std::atomic<int> &LevelInUse()
 {
-    static std::atomic<int> level{int(WrenpadBestVectorLevel())};
+    static std::atomic<int> level{InitialLevel()};
     return level;
 }
 

@@ -64,27 +64,6 @@ struct TLine
     qsizetype Length;
 };
 
-// The lines of a line store, one after the other in the joined text.
-struct TStoreLines
-{
-    std::span<const TWrenpadStringRecord> Items;
-    // The store's index of Items[0].
-    int First;
-    const TWrenpadBreakLengths &Breaks;
-
-    int Count() const { return int(Items.size()); }
-    TLine Line(int AIndex) const
-    {
-        const QString &text = Items[std::size_t(AIndex)].TextLine;
-        return {reinterpret_cast<const char16_t *>(text.constData()), text.size()};
-    }
-    qsizetype BreakLength(int AIndex) const
-    {
-        return Breaks(First + AIndex, Items[std::size_t(AIndex)].Flags);
-    }
-    void Prefetch(int AIndex) const { WrenpadPrefetchLine(Items[std::size_t(AIndex)].TextLine); }
-};
-
 // One text as one line.
 struct TOneText
 {
@@ -343,16 +322,22 @@ __attribute__((target("avx2"))) qsizetype ScanLinesAvx2(const TSource &ASource, 
     return lineStart;
 }
 
-// Thirty-two windows at a time with masked loads, which read nothing past a line's end: every line
-// up to 128 window starts takes the same four blocks, with no branch on its length.
+// Thirty-two windows at a time, with plain loads that stay within the text as the narrower levels
+// do: a masked load whose masked-off lanes reach a page the processor finds no present mapping for
+// costs a slow assist each time (and such pages come about as the system ages or moves memory,
+// which the masked-off lanes never fault back in), so the last block of a text is placed at its last
+// start instead, overlapping the one before. Texts with fewer starts than a block take the AVX2,
+// SSE2 or scalar way.
 template <int AForms> struct TAvx512Probe
 {
+    static constexpr qsizetype Width = 32;
+    static constexpr int Blocks = 4;
     __m512i First[AForms];
     __m512i Second[AForms];
     qsizetype Offset0;
     qsizetype Offset1;
 
-    __attribute__((target("avx512f,avx512bw,bmi2"))) explicit TAvx512Probe(const TWrenpadProbe &AProbe)
+    __attribute__((target("avx512f,avx512bw"))) explicit TAvx512Probe(const TWrenpadProbe &AProbe)
         : Offset0(AProbe.Offset[0]), Offset1(AProbe.Offset[1])
     {
         for (int k = 0; k < AForms; ++k) {
@@ -360,36 +345,61 @@ template <int AForms> struct TAvx512Probe
             Second[k] = _mm512_set1_epi16(short(AProbe.Forms[1][k]));
         }
     }
-    // The lanes of window starts ABlock .. ABlock + 31 that lie before the line's last start + 1.
-    __attribute__((target("avx512f,avx512bw,bmi2"))) static __mmask32 Lanes(qsizetype ALeft)
+    // One bit per window start ABlock .. ABlock + 31.
+    __attribute__((target("avx512f,avx512bw"))) __mmask32 Hits(const char16_t *ABlock) const
     {
-        const qsizetype lanes = ALeft < 0 ? 0 : ALeft > 32 ? 32 : ALeft;
-        return _bzhi_u32(~0u, unsigned(lanes));
-    }
-    // One bit per window start ABlock .. ABlock + 31 among ALanes.
-    __attribute__((target("avx512f,avx512bw,bmi2"))) __mmask32 Hits(const char16_t *ABlock,
-                                                                    __mmask32 ALanes) const
-    {
-        const __m512i x = _mm512_maskz_loadu_epi16(ALanes, ABlock + Offset0);
-        const __m512i y = _mm512_maskz_loadu_epi16(ALanes, ABlock + Offset1);
+        const __m512i x = _mm512_loadu_si512(ABlock + Offset0);
+        const __m512i y = _mm512_loadu_si512(ABlock + Offset1);
         __mmask32 a = _mm512_cmpeq_epi16_mask(x, First[0]);
         __mmask32 b = _mm512_cmpeq_epi16_mask(y, Second[0]);
         for (int k = 1; k < AForms; ++k) {
             a |= _mm512_cmpeq_epi16_mask(x, First[k]);
             b |= _mm512_cmpeq_epi16_mask(y, Second[k]);
         }
-        return a & b & ALanes;
+        return a & b;
+    }
+
+    // The starts 0 .. AStarts - 1 of a text with at least Width of them: Blocks blocks at a time
+    // while they fit, then single blocks, the last one at the last start.
+    template <typename TVisit>
+    __attribute__((target("avx512f,avx512bw"))) bool
+    ScanLine(int ALine, TLine ALineText, qsizetype ALineStart, qsizetype AStarts, TVisit &AVisit) const
+    {
+        const char16_t *text = ALineText.Text;
+        qsizetype from = 0;
+        qsizetype k = 0;
+        for (; k + Blocks * Width <= AStarts; k += Blocks * Width) {
+            std::uint64_t hits[Blocks / 2];
+#pragma GCC unroll 4
+            for (int b = 0; b < Blocks / 2; ++b)
+                hits[b] = (std::uint64_t(Hits(text + k + (2 * b + 1) * Width)) << 32) |
+                          std::uint64_t(Hits(text + k + 2 * b * Width));
+            if ((hits[0] | hits[1]) != 0) [[unlikely]] {
+                for (int b = 0; b < Blocks / 2; ++b)
+                    if (hits[b] != 0 &&
+                        !VisitHits<1>(hits[b], k + 2 * b * Width, ALine, ALineText, ALineStart, from, AVisit))
+                        return false;
+            }
+        }
+        const qsizetype last = AStarts - Width;
+        for (; k < AStarts; k += Width) {
+            const qsizetype at = std::min(k, last);
+            if (const __mmask32 h = Hits(text + at);
+                h != 0 && !VisitHits<1>(std::uint32_t(h), at, ALine, ALineText, ALineStart, from, AVisit))
+                return false;
+        }
+        return true;
     }
 };
 
 template <int AForms, typename TSource, typename TVisit>
-__attribute__((target("avx512f,avx512bw,bmi2"))) qsizetype
+__attribute__((target("avx512f,avx512bw"))) qsizetype
 ScanLinesAvx512(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AWindow, TVisit &AVisit)
 {
-    constexpr qsizetype width = 32;
-    // Lines of up to 128 window starts, nearly all in text and code, in one pass.
-    constexpr int Blocks = 4;
-    const TAvx512Probe<AForms> vector(AProbe);
+    using TVector = TAvx512Probe<AForms>;
+    const TVector vector(AProbe);
+    const TAvx2Probe<AForms> middle(AProbe);
+    const TSse2Probe<AForms> narrow(AProbe);
     qsizetype lineStart = 0;
     const int count = ASource.Count();
     for (int i = 0; i < count; ++i) {
@@ -397,32 +407,17 @@ ScanLinesAvx512(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype A
             ASource.Prefetch(i + 16);
         const TLine line = ASource.Line(i);
         const qsizetype starts = line.Length - AWindow + 1;
-        qsizetype from = 0;
-        for (qsizetype k = 0;; k += Blocks * width) {
-            // Lanes past the line's end are neither read nor taken; addresses are formed only.
-            std::uint64_t hits[Blocks / 2];
-            std::uint64_t any = 0;
-#pragma GCC unroll 8
-            for (int b = 0; b < Blocks / 2; ++b) {
-                const qsizetype at = k + 2 * b * width;
-                const __mmask32 lowLanes = TAvx512Probe<AForms>::Lanes(starts - at);
-                const __mmask32 highLanes = TAvx512Probe<AForms>::Lanes(starts - at - width);
-                // A block wholly past the line's end loads at the line's start instead: a load that
-                // takes no lane still has its address translated, which far past the line can miss.
-                const __mmask32 low = vector.Hits(line.Text + (lowLanes != 0 ? at : 0), lowLanes);
-                const __mmask32 high = vector.Hits(line.Text + (highLanes != 0 ? at + width : 0), highLanes);
-                hits[b] = (std::uint64_t(high) << 32) | low;
-                any |= hits[b];
-            }
-            if (any != 0) [[unlikely]] {
-                for (int b = 0; b < Blocks / 2; ++b)
-                    if (hits[b] != 0 &&
-                        !VisitHits<1>(hits[b], k + 2 * b * width, i, line, lineStart, from, AVisit))
-                        return -1;
-            }
-            if (k + Blocks * width >= starts || from >= starts) [[likely]]
-                break;
-        }
+        bool going;
+        if (starts >= TVector::Width)
+            going = vector.ScanLine(i, line, lineStart, starts, AVisit);
+        else if (starts >= TAvx2Probe<AForms>::Width)
+            going = middle.template ScanLine<1>(i, line, lineStart, starts, AVisit);
+        else if (starts >= TSse2Probe<AForms>::Width)
+            going = narrow.template ScanLine<1>(i, line, lineStart, starts, AVisit);
+        else
+            going = ScanScalar(AProbe, i, line, lineStart, starts, AVisit);
+        if (!going)
+            return -1;
         lineStart += line.Length + ASource.BreakLength(i);
     }
     return lineStart;
@@ -466,27 +461,95 @@ qsizetype Scan(const TSource &ASource, const TWrenpadProbe &AProbe, qsizetype AW
 
 } // namespace wrenpadscan
 
+namespace wrenpadscan {
+
+// The text of a record: its units and its length.
+inline TLine RecordText(const TWrenpadStringRecord &ARecord)
+{
+    const QString &text = ARecord.TextLine;
+    return {reinterpret_cast<const char16_t *>(text.constData()), text.size()};
+}
+
+// A gap between two lines' texts that still marks them as cut from one piece of memory: their
+// terminator and the rest of a break, for each line between them that holds no text too.
+constexpr qsizetype RunGapPerLine = 2;
+
+} // namespace wrenpadscan
+
 // Every window start of a window of AWindow units in the lines AFirst .. AFirst + ACount - 1 of
 // ALines whose probe places hold one of their forms goes to AVisit (see above), with the store's line
 // index; ABreaks gives each line's break length, so that line starts are those of the joined text
-// from line AFirst on (which starts at 0). The lines are scanned block by block. AProbe must be
-// usable. False when the visitor ended the scan.
+// from line AFirst on (which starts at 0). AProbe must be usable. False when the visitor ended the
+// scan.
+//
+// A loaded text keeps its lines one after the other in large pieces of memory, each line's text
+// followed by a terminator: a run of lines whose texts follow each other so is scanned as one text,
+// so that the scan costs what the text does rather than a few steps per line. A window that does not
+// lie within one line of the run is passed over. Lines kept elsewhere (changed ones) make runs of
+// their own; the scan never reads outside a run's texts and the few units between them.
 template <typename TVisit>
 bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
                       const TWrenpadBreakLengths &ABreaks, const TWrenpadProbe &AProbe, qsizetype AWindow,
                       TVisit &&AVisit)
 {
-    qsizetype blockStart = 0;
+    using wrenpadscan::RecordText;
+    using wrenpadscan::TLine;
+    qsizetype runLineStart = 0; // the joined-text offset of the run's first line
     for (const TWrenpadConstLineSpan &span : ALines.Blocks(AFirst, ACount)) {
-        auto visit = [&](int ALine, const char16_t *AText, qsizetype ALength, qsizetype ALineStart,
-                         qsizetype AStart) -> qsizetype {
-            return AVisit(span.First + ALine, AText, ALength, blockStart + ALineStart, AStart);
-        };
-        const qsizetype length = wrenpadscan::Scan(
-            wrenpadscan::TStoreLines{span.Records, span.First, ABreaks}, AProbe, AWindow, visit);
-        if (length < 0)
-            return false;
-        blockStart += length;
+        const std::span<const TWrenpadStringRecord> records = span.Records;
+        const int count = int(records.size());
+        for (int first = 0; first < count;) {
+            // The run: lines first .. next - 1, the units [base, end) with the texts of them all.
+            const char16_t *base = nullptr;
+            const char16_t *end = nullptr;
+            qsizetype gap = 0;       // the gap the next text may leave after end
+            qsizetype runLength = 0; // the run's lines' length in the joined text
+            int next = first;
+            for (; next < count; ++next) {
+                const TWrenpadStringRecord &record = records[std::size_t(next)];
+                const TLine text = RecordText(record);
+                if (text.Length > 0) {
+                    if (!base)
+                        base = text.Text;
+                    else if (text.Text < end || text.Text - end > gap + wrenpadscan::RunGapPerLine)
+                        break;
+                    end = text.Text + text.Length;
+                    gap = 0;
+                } else {
+                    gap += wrenpadscan::RunGapPerLine;
+                }
+                runLength += text.Length + ABreaks(span.First + next, record.Flags);
+            }
+            if (base && end - base >= AWindow) {
+                // The line the hits have come to: its index, its offset in the run and in the joined
+                // text; the hits come in ascending order.
+                int line = first;
+                TLine lineText = RecordText(records[std::size_t(line)]);
+                qsizetype lineOffset = lineText.Length > 0 ? lineText.Text - base : 0;
+                qsizetype lineStart = runLineStart;
+                auto visit = [&](int, const char16_t *, qsizetype, qsizetype, qsizetype AStart) -> qsizetype {
+                    while (AStart >= lineOffset + lineText.Length && line + 1 < next) {
+                        const qsizetype lineEnd = lineOffset + lineText.Length;
+                        lineStart +=
+                            lineText.Length + ABreaks(span.First + line, records[std::size_t(line)].Flags);
+                        ++line;
+                        lineText = RecordText(records[std::size_t(line)]);
+                        lineOffset = lineText.Length > 0 ? lineText.Text - base : lineEnd;
+                    }
+                    if (AStart < lineOffset)
+                        return lineOffset;
+                    if (AStart + AWindow > lineOffset + lineText.Length)
+                        return lineOffset + lineText.Length;
+                    const qsizetype resume = AVisit(span.First + line, lineText.Text, lineText.Length,
+                                                    lineStart, AStart - lineOffset);
+                    return resume < 0 ? -1 : lineOffset + resume;
+                };
+                if (wrenpadscan::Scan(wrenpadscan::TOneText{{base, end - base}}, AProbe, AWindow, visit) < 0)
+                    return false;
+            }
+            runLineStart += runLength;
+            first = next;
+        }
     }
     return true;
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // A small C-like language built in code: keywords (two lists of one element), block comments,
@@ -311,6 +313,61 @@ TEST_F(WrenpadExportHTMLTest, SavedPageCarriesTheEncodingsMarkAndCrLf)
     QBuffer closed;
     TWrenpadExportHTML exporter(Editor, Editor.Fonts().Text());
     EXPECT_THROW(exporter.SaveToStream(&closed), Exception);
+}
+
+// A buffer that counts its writes and takes at most Limit bytes in all.
+class TCountingBuffer : public QBuffer
+{
+public:
+    int Writes = 0;
+    qint64 Limit = std::numeric_limits<qint64>::max();
+
+protected:
+    qint64 writeData(const char *AData, qint64 ALength) override
+    {
+        ++Writes;
+        if (size() + ALength > Limit)
+            return -1;
+        return QBuffer::writeData(AData, ALength);
+    }
+};
+
+TEST_F(WrenpadExportHTMLTest, PageWrittenInBlocksEqualsThePageInOneBlock)
+{
+    // Ranges that run over the ends of blocks, markup, tabs and characters beyond ASCII and the BMP.
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << (i % 7 == 0   ? QStringLiteral("int a%1 = 1; /* open é").arg(i)
+                  : i % 7 == 3 ? QStringLiteral("\tstill 😀 */ return \"<%1>\";").arg(i)
+                               : QStringLiteral("if (x < %1) { y & z; }").arg(i));
+    Load(lines.join(u'\n'));
+    Editor.SetOption(TWrenpadOption::eoShowLineNumbersInHTMLExport, true);
+    const QString page = Export(false);
+    ASSERT_GT(page.size(), 40 * 1024);
+    for (TEncoding *encoding : {TEncoding::UTF8(), TEncoding::Unicode(), TEncoding::UTF7()}) {
+        const QByteArray whole = encoding->GetPreamble() + encoding->GetBytes(page);
+        for (const qsizetype blockChars :
+             {qsizetype(1), qsizetype(300), qsizetype(8000), TWrenpadExportHTML::DefaultBlockChars}) {
+            TCountingBuffer stream;
+            stream.open(QIODevice::WriteOnly);
+            TWrenpadExportHTML exporter(Editor, Editor.Fonts().Text());
+            exporter.SetBlockChars(blockChars);
+            exporter.SaveToStream(&stream, encoding);
+            EXPECT_EQ(stream.data(), whole) << encoding->EncodingName().toStdString() << " " << blockChars;
+            // Written as it goes: a block of lines at a time, not the page at once.
+            if (blockChars <= 8000) {
+                EXPECT_GT(stream.Writes, int(page.size() / 8000)) << blockChars;
+            }
+        }
+    }
+
+    // A stream that stops taking bytes after a few blocks is an error.
+    TCountingBuffer full;
+    full.Limit = 10000;
+    full.open(QIODevice::WriteOnly);
+    TWrenpadExportHTML exporter(Editor, Editor.Fonts().Text());
+    exporter.SetBlockChars(1000);
+    EXPECT_THROW(exporter.SaveToStream(&full), Exception);
 }
 
 TEST_F(WrenpadExportHTMLTest, PageParsesAsHTML)

@@ -1,6 +1,12 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.Normal.h"
+#include "editor/model/Wrenpad.Search.RegularExpressions.h"
 #include "editor/model/Wrenpad.Search.Scan.h"
+
+#include "platform/Encoding.h"
+#include "platform/RegEx.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -411,4 +417,122 @@ TEST(TWrenpadNormalSearchTest, PatternsWithLineBreaksFindTheHitsOfTheWholeTextIn
         }
     }
     EXPECT_GT(withHits, int(all.size()));
+}
+
+namespace {
+
+// A document read from a stream, as files are, so that its lines lie one after the other in large
+// pieces of memory: lines of every length (one longer than such a piece), empty ones in a row, all
+// three line breaks, a NUL, hits and halves of hits at the ends of lines; then a few lines changed,
+// inserted and deleted, so that some lie elsewhere.
+void LoadMixedDocument(TWrenpadLines &ALines, unsigned ASeed)
+{
+    const QStringList parts{QStringLiteral("needle"),  QStringLiteral("NEEDLE"), QStringLiteral("nee"),
+                            QStringLiteral("dle"),     QStringLiteral(" "),      QStringLiteral("x"),
+                            QStringLiteral("needle7"), QStringLiteral("\u00e9"), QStringLiteral("_")};
+    const QStringList breaks{QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")};
+    std::mt19937 random(ASeed);
+    auto pick = [&](int ACount) { return std::uniform_int_distribution<int>(0, ACount - 1)(random); };
+    QString text;
+    for (int line = 0; line < 3000; ++line) {
+        const int length = line == 1500 ? 9000 : pick(4) == 0 ? 0 : pick(90);
+        QString l;
+        while (l.size() < length)
+            l += parts[pick(int(parts.size()))];
+        if (line == 700)
+            l += QChar(u'\0') + QStringLiteral("needle");
+        text += l + breaks[pick(int(breaks.size()))];
+    }
+    QBuffer stream;
+    stream.setData(text.toUtf8());
+    stream.open(QIODevice::ReadOnly);
+    ALines.LoadFromStream(&stream, TEncoding::UTF8());
+    ALines.SetStrings(5, QStringLiteral("a needle changed"));
+    ALines.Insert(10, QStringLiteral("needle"));
+    ALines.Insert(11, QString());
+    ALines.Delete(20);
+    ALines.SetStrings(1499, ALines.Strings(1499) + QStringLiteral("needle"));
+}
+
+} // namespace
+
+TEST(TWrenpadNormalSearchTest, LinesReadFromAStreamGiveTheHitsOfTheJoinedText)
+{
+    const TVectorLevelGuard guard;
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        TWrenpadLines lines;
+        LoadMixedDocument(lines, seed);
+        const QString joined = lines.GetText();
+        for (const char16_t *pattern : {u"needle", u"dle", u"e", u"needle7", u"\u00e9n"}) {
+            for (const bool caseSensitive : {true, false}) {
+                for (const bool wholeWords : {false, true}) {
+                    TWrenpadNormalSearch engine;
+                    engine.SetCaseSensitive(caseSensitive);
+                    engine.SetWholeWordsOnly(wholeWords);
+                    engine.SetPattern(QString::fromUtf16(pattern));
+                    const TOffsets expected =
+                        NaiveFind(joined, QString::fromUtf16(pattern), caseSensitive, wholeWords);
+                    for (const TWrenpadVectorLevel level : VectorLevels()) {
+                        WrenpadSetVectorLevel(level);
+                        engine.SearchAll(lines);
+                        ASSERT_EQ(Offsets(engine), expected)
+                            << "seed " << seed << " pattern " << QString::fromUtf16(pattern).toStdString()
+                            << " case " << caseSensitive << " words " << wholeWords << " vector level "
+                            << int(level);
+                        // The same hits placed by line: each line's start and the hit's place in it.
+                        std::vector<TWrenpadLineMatch> matches;
+                        ASSERT_TRUE(engine.SearchAllInLines(lines, matches));
+                        ASSERT_EQ(matches.size(), expected.size());
+                        for (std::size_t k = 0; k < matches.size(); ++k) {
+                            const TWrenpadLineMatch &match = matches[k];
+                            ASSERT_EQ(lines.Strings(match.Line).mid(match.Char - 1, match.Length),
+                                      joined.mid(expected[k] - 1, match.Length));
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(TWrenpadNormalSearchTest, RegularExpressionsFindTheHitsOfTheJoinedTextInLinesReadFromAStream)
+{
+    const TVectorLevelGuard guard;
+    for (const unsigned seed : {4u, 5u}) {
+        TWrenpadLines lines;
+        LoadMixedDocument(lines, seed);
+        const QString joined = lines.GetText();
+        // Expressions with a literal prefix, then ones that must look at every line.
+        for (const char16_t *pattern :
+             {u"needle[0-9]*", u"dle\\b", u"ee(dle)?$", u"e\u00e9", u"[nN]e+dle", u"^x|_$", u"\\bd\\w+"}) {
+            TWrenpadRegexSearch engine;
+            engine.SetPattern(QString::fromUtf16(pattern));
+            const TRegEx regex(QString::fromUtf16(pattern), engine.Options());
+            ASSERT_TRUE(regex.CanMatchLineByLine());
+            std::vector<std::pair<int, int>> expected;
+            regex.ForEachMatch(joined, [&](int AIndex, int ALength) {
+                expected.emplace_back(AIndex, ALength);
+                return true;
+            });
+            ASSERT_FALSE(expected.empty()) << QString::fromUtf16(pattern).toStdString();
+            for (const TWrenpadVectorLevel level : VectorLevels()) {
+                WrenpadSetVectorLevel(level);
+                engine.SearchAll(lines);
+                std::vector<std::pair<int, int>> found;
+                for (int i = 0; i < engine.ResultCount(); ++i)
+                    found.emplace_back(engine.GetResult(i), engine.GetLength(i));
+                ASSERT_EQ(found, expected)
+                    << "seed " << seed << " pattern " << QString::fromUtf16(pattern).toStdString()
+                    << " vector level " << int(level);
+                // The same matches placed by line.
+                std::vector<TWrenpadLineMatch> matches;
+                ASSERT_TRUE(engine.SearchAllInLines(lines, matches));
+                ASSERT_EQ(matches.size(), expected.size());
+                for (std::size_t k = 0; k < matches.size(); ++k)
+                    ASSERT_EQ(lines.Strings(matches[k].Line).mid(matches[k].Char - 1, matches[k].Length),
+                              joined.mid(expected[k].first - 1, expected[k].second))
+                        << "match " << k;
+            }
+        }
+    }
 }
