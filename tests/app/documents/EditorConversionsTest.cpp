@@ -45,6 +45,18 @@ TEST_F(EditorConversions, JsonToXmlReplacesTheTextAsOneUndoStep)
     EXPECT_EQ(editor->TextPosition(), (TWrenpadTextPosition{3, 1}));
 }
 
+TEST_F(EditorConversions, JsonToXmlOfALoadedFileSavesTheXmlBytes)
+{
+    const QString name = Write(QStringLiteral("loaded.json"), QByteArrayLiteral("{\"a\":[1,2]}\r\n"));
+    TsTabSheet *tab = OpenText(name);
+    Editor->SetActivePage(tab);
+    Editor->JSONToXML();
+    Editor->Save();
+    EXPECT_EQ(Read(name), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>\r\n  <a>1</a>\r\n"
+                                     "  <a>2</a>\r\n</root>\r\n"))
+        << Lines(tab->FEditor).join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(EditorConversions, JsonToXmlConvertsOnlyTheSelection)
 {
     TWrenpad *editor = Document(QStringLiteral("before\n[1,2]\nafter"));

@@ -87,8 +87,10 @@ TEST_F(HtmlToPdf, A4PagesWithTheirNumbersInTheBottomMargin)
 
     QByteArray info;
     ASSERT_TRUE(RunPeer(QStringLiteral("pdfinfo"), {file}, {}, "poppler-utils", info));
-    EXPECT_TRUE(info.contains("Pages:          3")) << info.constData();
-    EXPECT_TRUE(info.contains("Page size:      595 x 842 pts")) << info.constData();
+    EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))))
+        << info.constData();
+    EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Page size: +595 x 842 pts"))))
+        << info.constData();
 
     QByteArray second;
     ASSERT_TRUE(RunPeer(QStringLiteral("pdftotext"),
