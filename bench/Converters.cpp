@@ -20,13 +20,14 @@
 
 namespace {
 
-const char *const Words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota",
-                             "kappa", "lambda", "mu", "&amp;", "caf\xC3\xA9"};
+const char *const Words[] = {"alpha", "beta", "gamma", "delta",  "epsilon", "zeta",  "eta",
+                             "theta", "iota", "kappa", "lambda", "mu",      "&amp;", "caf\xC3\xA9"};
 
 bool WriteAll(const QString &AName, const std::string &AText)
 {
     QFile file(AName);
-    return file.open(QIODevice::WriteOnly) && file.write(AText.data(), qint64(AText.size())) == qint64(AText.size());
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(AText.data(), qint64(AText.size())) == qint64(AText.size());
 }
 
 std::string Name(std::mt19937 &ARandom)
@@ -58,10 +59,12 @@ std::string GenerateJson(std::size_t ABytes)
             text += ",\n";
         std::string name = Name(random);
         // JSON has no entities: the generated "&amp;" stands as it is, which is text like any other.
-        text += "  {\"@id\": " + std::to_string(n) + ", \"name\": \"" + name + "\", \"value\": " +
-                std::to_string(n % 1000) + ".50, \"big\": " + std::to_string(4294967296LL + n) +
+        text += "  {\"@id\": " + std::to_string(n) + ", \"name\": \"" + name +
+                "\", \"value\": " + std::to_string(n % 1000) +
+                ".50, \"big\": " + std::to_string(4294967296LL + n) +
                 ", \"flags\": [true, false, null], \"tags\": [\"" + Name(random) +
-                "\", \"x\", \"y\"], \"nested\": {\"a\": {\"b\": \"" + Name(random) + "\"}, \"#text\": \"t\"}}";
+                "\", \"x\", \"y\"], \"nested\": {\"a\": {\"b\": \"" + Name(random) +
+                "\"}, \"#text\": \"t\"}}";
     }
     return text + "\n]}\n";
 }
@@ -89,7 +92,8 @@ int Convert(const char *AMode, const char *AIn, const char *AOut)
             input = QByteArray();
             output = TXMLToJSONConverter().Convert(text).toUtf8();
         } else if (std::strcmp(AMode, "json2xml") == 0) {
-            output = TJSONToXMLConverter(TJSONToXMLOptions::Default()).ConvertUtf8(input, QStringLiteral("root"));
+            output =
+                TJSONToXMLConverter(TJSONToXMLOptions::Default()).ConvertUtf8(input, QStringLiteral("root"));
         } else if (std::strcmp(AMode, "json2bson") == 0) {
             output = JSONToBSON(input);
         } else {

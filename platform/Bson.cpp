@@ -48,7 +48,8 @@ public:
     }
     bool number_integer(std::int64_t AValue)
     {
-        if (AValue >= std::numeric_limits<std::int32_t>::min() && AValue <= std::numeric_limits<std::int32_t>::max())
+        if (AValue >= std::numeric_limits<std::int32_t>::min() &&
+            AValue <= std::numeric_limits<std::int32_t>::max())
             return Int32(std::int32_t(AValue));
         return Int64(AValue);
     }
@@ -209,16 +210,17 @@ private:
 QByteArray JSONToBSON(const QByteArray &AJSON)
 {
     TBsonStreamWriter writer;
-    const bool parsed = nlohmann::ordered_json::sax_parse(AJSON.constData(), AJSON.constData() + AJSON.size(), &writer,
-                                                          nlohmann::json::input_format_t::json, true);
+    const bool parsed =
+        nlohmann::ordered_json::sax_parse(AJSON.constData(), AJSON.constData() + AJSON.size(), &writer,
+                                          nlohmann::json::input_format_t::json, true);
     if (!parsed)
-        throw Exception(writer.Error.isEmpty() ? QStringLiteral("The text is not valid JSON.") : writer.Error);
+        throw Exception(writer.Error.isEmpty() ? QStringLiteral("The text is not valid JSON.")
+                                               : writer.Error);
     if (writer.DuplicateKeys) {
         // Rare: the library's document keeps a repeated key once, where it first stood.
         try {
-            std::vector<std::uint8_t> bytes =
-                nlohmann::ordered_json::to_bson(nlohmann::ordered_json::parse(AJSON.constData(),
-                                                                              AJSON.constData() + AJSON.size()));
+            std::vector<std::uint8_t> bytes = nlohmann::ordered_json::to_bson(
+                nlohmann::ordered_json::parse(AJSON.constData(), AJSON.constData() + AJSON.size()));
             return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
         } catch (const nlohmann::json::exception &AError) {
             throw Exception(BsonReadableMessage(AError.what()));

@@ -40,8 +40,9 @@ void TEditor::JSONToBSON()
         return;
     // An unnamed document has no full name (its caption name is not a file's).
     const QString filename = editor->FullFilename();
-    const QString proposed =
-        filename.isEmpty() ? QStringLiteral(".bson") : QFileInfo(filename).completeBaseName() + QStringLiteral(".bson");
+    const QString proposed = filename.isEmpty()
+                                 ? QStringLiteral(".bson")
+                                 : QFileInfo(filename).completeBaseName() + QStringLiteral(".bson");
     FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     FSaveDialog->setFileMode(QFileDialog::AnyFile);
     FSaveDialog->setNameFilters(documents_detail::DialogNameFilters(

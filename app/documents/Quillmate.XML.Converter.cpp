@@ -12,8 +12,8 @@
 #include <vector>
 
 EXMLParseError::EXMLParseError(const QString &AReason, int ALine, int AColumn)
-    : Exception(QStringLiteral("%1 (line %2, column %3)").arg(AReason).arg(ALine).arg(AColumn)), FReason(AReason),
-      FLine(ALine), FColumn(AColumn)
+    : Exception(QStringLiteral("%1 (line %2, column %3)").arg(AReason).arg(ALine).arg(AColumn)),
+      FReason(AReason), FLine(ALine), FColumn(AColumn)
 {}
 
 // ---------------------------------------------------------------------------------------------------
@@ -36,7 +36,11 @@ std::string_view XmlConverterTrim(std::string_view AText)
 void XmlConverterAppendHex4(std::string &AOut, unsigned AValue)
 {
     static const char hex[] = "0123456789abcdef";
-    const char chars[6] = {'\\', 'u', hex[(AValue >> 12) & 15], hex[(AValue >> 8) & 15], hex[(AValue >> 4) & 15],
+    const char chars[6] = {'\\',
+                           'u',
+                           hex[(AValue >> 12) & 15],
+                           hex[(AValue >> 8) & 15],
+                           hex[(AValue >> 4) & 15],
                            hex[AValue & 15]};
     AOut.append(chars, 6);
 }
@@ -174,14 +178,15 @@ struct TXmlConverterWriter
                 std::string key = AttributePrefix + "xmlns";
                 if (ns->prefix)
                     key += std::string(":") + reinterpret_cast<const char *>(ns->prefix);
-                const std::string value(XmlConverterTrim(ns->href ? reinterpret_cast<const char *>(ns->href) : ""));
+                const std::string value(
+                    XmlConverterTrim(ns->href ? reinterpret_cast<const char *>(ns->href) : ""));
                 add(std::move(key), &value, nullptr);
             }
             for (const xmlAttr *attribute = AElement->properties; attribute; attribute = attribute->next) {
                 const std::string value(
                     XmlConverterTrim(XmlConverterContent(reinterpret_cast<const xmlNode *>(attribute))));
-                add(AttributePrefix + XmlConverterNodeName(reinterpret_cast<const xmlNode *>(attribute)), &value,
-                    nullptr);
+                add(AttributePrefix + XmlConverterNodeName(reinterpret_cast<const xmlNode *>(attribute)),
+                    &value, nullptr);
             }
         }
         if (!hasChildren) {
@@ -243,7 +248,8 @@ QString TXMLToJSONConverter::Convert(_xmlDoc *AXMLDoc)
     const xmlNode *root = AXMLDoc ? xmlDocGetRootElement(AXMLDoc) : nullptr;
     if (!root)
         return QStringLiteral("{}");
-    TXmlConverterWriter writer{FIncludeAttributes, FAttributePrefix.toStdString(), FTextNodeName.toStdString(), {}};
+    TXmlConverterWriter writer{
+        FIncludeAttributes, FAttributePrefix.toStdString(), FTextNodeName.toStdString(), {}};
     writer.WriteElement(root);
     return QString::fromLatin1(writer.Out.data(), qsizetype(writer.Out.size()));
 }
@@ -282,9 +288,18 @@ public:
     std::string Chars;
 
     bool null() { return Add(TJsonConverterKind::Null, {}); }
-    bool boolean(bool AValue) { return Add(AValue ? TJsonConverterKind::True : TJsonConverterKind::False, {}); }
-    bool number_integer(std::int64_t AValue) { return Add(TJsonConverterKind::Number, std::to_string(AValue)); }
-    bool number_unsigned(std::uint64_t AValue) { return Add(TJsonConverterKind::Number, std::to_string(AValue)); }
+    bool boolean(bool AValue)
+    {
+        return Add(AValue ? TJsonConverterKind::True : TJsonConverterKind::False, {});
+    }
+    bool number_integer(std::int64_t AValue)
+    {
+        return Add(TJsonConverterKind::Number, std::to_string(AValue));
+    }
+    bool number_unsigned(std::uint64_t AValue)
+    {
+        return Add(TJsonConverterKind::Number, std::to_string(AValue));
+    }
     // The text as written: the reader hands it over beside the value.
     bool number_float(double, const string_t &AText) { return Add(TJsonConverterKind::Number, AText); }
     bool string(string_t &AValue) { return Add(TJsonConverterKind::String, AValue); }
@@ -416,7 +431,8 @@ std::string JsonConverterCleanName(std::string_view AName)
 class TJsonConverterWriter
 {
 public:
-    TJsonConverterWriter(const TJSONToXMLOptions &AOptions, const TJsonConverterReader &AReader, std::string &AOut)
+    TJsonConverterWriter(const TJSONToXMLOptions &AOptions, const TJsonConverterReader &AReader,
+                         std::string &AOut)
         : FOptions(AOptions), FTokens(AReader.Tokens), FChars(AReader.Chars), FOut(AOut),
           FArrayItemName(AOptions.ArrayItemName.toStdString()),
           FAttributePrefix(AOptions.AttributePrefix.toStdString()),
@@ -660,8 +676,9 @@ QByteArray TJSONToXMLConverter::ConvertUtf8(const QByteArray &AJSON, const QStri
 {
     FBuilder.clear();
     TJsonConverterReader reader;
-    const bool parsed = nlohmann::ordered_json::sax_parse(AJSON.constData(), AJSON.constData() + AJSON.size(),
-                                                          &reader, nlohmann::json::input_format_t::json, true);
+    const bool parsed =
+        nlohmann::ordered_json::sax_parse(AJSON.constData(), AJSON.constData() + AJSON.size(), &reader,
+                                          nlohmann::json::input_format_t::json, true);
     if (!parsed || reader.Tokens.empty())
         return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid JSON</error>");
     if (FOptions.IncludeXMLDeclaration) {

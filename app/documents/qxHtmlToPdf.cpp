@@ -90,7 +90,9 @@ void TqxHtmlToPdfGDI::Execute()
     const double ppi = FPixelsPerInch;
     // Everything below is in screen pixels, so that the content box is exactly the margins' box.
     const auto pixels = [ppi](double APoints) { return APoints / HtmlToPdfPointsPerInch * ppi; };
-    const auto fromCentimetres = [ppi](double ACentimetres) { return ACentimetres / HtmlToPdfCentimetresPerInch * ppi; };
+    const auto fromCentimetres = [ppi](double ACentimetres) {
+        return ACentimetres / HtmlToPdfCentimetresPerInch * ppi;
+    };
     const double left = fromCentimetres(FPDFMarginLeft);
     const double top = fromCentimetres(FPDFMarginTop);
     const double right = fromCentimetres(FPDFMarginRight);
@@ -153,7 +155,8 @@ bool TqxHtmlToPdfGDI::SaveToFile(const QString &AFileName)
             painter.save();
             painter.translate(page.Origin);
             painter.scale(page.Scale, page.Scale);
-            const QRectF piece(0, page.Index * page.Layout.height(), page.Layout.width(), page.Layout.height());
+            const QRectF piece(0, page.Index * page.Layout.height(), page.Layout.width(),
+                               page.Layout.height());
             painter.setClipRect(QRectF(QPointF(0, 0), page.Layout));
             painter.translate(0, -piece.top());
             QAbstractTextDocumentLayout::PaintContext context;

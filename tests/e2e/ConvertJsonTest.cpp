@@ -62,10 +62,11 @@ TEST_F(ConvertJsonTest, JsonToXmlFromTheMenuThenSave)
     // The editor's save with the default settings (trailing blanks trimmed) leaves out the break after
     // the last line; the lines themselves are the XML's, byte for byte.
     QByteArray last;
-    EXPECT_TRUE(WaitForContent(a,
-                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>\r\n  <b>1</b>\r\n  <b>2</b>\r\n"
-                               "  <c id=\"x\">t</c>\r\n  <d></d>\r\n</root>",
-                               last))
+    EXPECT_TRUE(
+        WaitForContent(a,
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>\r\n  <b>1</b>\r\n  <b>2</b>\r\n"
+                       "  <c id=\"x\">t</c>\r\n  <d></d>\r\n</root>",
+                       last))
         << last.toHex(' ').constData();
 }
 
@@ -92,11 +93,12 @@ TEST_F(ConvertJsonTest, JsonToBsonIntoANamedFile)
     Type(dialog, QStringLiteral("typed.bson"));
     Keys(dialog, {QStringLiteral("Return")});
     QByteArray last;
-    EXPECT_TRUE(WaitForContent(FilesDir() + QStringLiteral("/typed.bson"),
-                               testsupport::Hex("3B 00 00 00 04 6B 00 1E 00 00 00 10 30 00 01 00 00 00 01 31 00 00 00 00"
-                                                "00 00 00 04 40 08 32 00 01 0A 33 00 00 02 73 00 03 00 00 00 C3 A9 00"
-                                                "12 6E 00 00 00 00 00 01 00 00 00 00"),
-                               last))
+    EXPECT_TRUE(WaitForContent(
+        FilesDir() + QStringLiteral("/typed.bson"),
+        testsupport::Hex("3B 00 00 00 04 6B 00 1E 00 00 00 10 30 00 01 00 00 00 01 31 00 00 00 00"
+                         "00 00 00 04 40 08 32 00 01 0A 33 00 00 02 73 00 03 00 00 00 C3 A9 00"
+                         "12 6E 00 00 00 00 00 01 00 00 00 00"),
+        last))
         << last.toHex(' ').constData();
     EXPECT_FALSE(QFile::exists(FilesDir() + QStringLiteral("/b.bson")));
 }

@@ -95,9 +95,10 @@ TEST(Bson, AnIndependentDecoderReadsBackTheValue)
     const QString jsonFile = WriteTemp(dir, QStringLiteral("in.json"), json);
     const QString bsonFile = WriteTemp(dir, QStringLiteral("out.bson"), JSONToBSON(json));
     QByteArray output;
-    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("python3"),
-                                     {QStringLiteral("-c"), QString::fromLatin1(BsonDecoderScript), jsonFile, bsonFile},
-                                     {}, "python3", output));
+    ASSERT_TRUE(testsupport::RunPeer(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"), QString::fromLatin1(BsonDecoderScript), jsonFile, bsonFile}, {}, "python3",
+        output));
     EXPECT_EQ(output.trimmed(), QByteArray("equal"));
 }
 
@@ -109,7 +110,8 @@ TEST(Bson, SameBytesAsTheLibrarysDocumentWriter)
                              R"({"k":1,"other":{"x":true},"k":"last"})", R"({})"}) {
         const auto expected = nlohmann::ordered_json::to_bson(nlohmann::ordered_json::parse(json));
         const QByteArray bytes = JSONToBSON(json);
-        EXPECT_EQ(bytes, QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())))
+        EXPECT_EQ(bytes,
+                  QByteArray(reinterpret_cast<const char *>(expected.data()), qsizetype(expected.size())))
             << json;
     }
 }
@@ -138,7 +140,8 @@ TEST(Bson, BadInputIsAClearError)
             JSONToBSON(c.Json);
             ADD_FAILURE() << "no error for " << c.Json;
         } catch (const Exception &E) {
-            EXPECT_TRUE(E.Message().contains(QLatin1String(c.Message))) << c.Json << ": " << E.Message().toStdString();
+            EXPECT_TRUE(E.Message().contains(QLatin1String(c.Message)))
+                << c.Json << ": " << E.Message().toStdString();
             EXPECT_FALSE(E.Message().contains(QLatin1String("json.exception"))) << E.Message().toStdString();
         }
     }

@@ -34,9 +34,9 @@ TEST_F(EditorConversions, JsonToXmlReplacesTheTextAsOneUndoStep)
     Editor->SetEditorModified(editor, false);
     editor->SetTextPosition({3, 1});
     Editor->JSONToXML();
-    EXPECT_EQ(Lines(editor), (QStringList{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<root>", "  <a>1</a>",
-                                          "  <empty></empty>", "  <list>true</list>", "  <list></list>", "</root>",
-                                          ""}));
+    EXPECT_EQ(Lines(editor),
+              (QStringList{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<root>", "  <a>1</a>",
+                           "  <empty></empty>", "  <list>true</list>", "  <list></list>", "</root>", ""}));
     EXPECT_EQ(editor->Tag(), 2) << "the XML highlighter";
     EXPECT_EQ(editor->TextPosition(), (TWrenpadTextPosition{1, 0}));
     EXPECT_TRUE(Editor->GetActivePage()->Caption().endsWith(QLatin1Char('~')));
@@ -63,8 +63,8 @@ TEST_F(EditorConversions, JsonToXmlConvertsOnlyTheSelection)
     editor->SetSelectionStartPosition({1, 1});
     editor->SetSelectionEndPosition({6, 1});
     Editor->JSONToXML();
-    EXPECT_EQ(Lines(editor), (QStringList{"before", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<root>1</root>",
-                                          "<root>2</root>", "", "after"}));
+    EXPECT_EQ(Lines(editor), (QStringList{"before", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                          "<root>1</root>", "<root>2</root>", "", "after"}));
 }
 
 TEST_F(EditorConversions, BookmarksAndMarksKeepTheirLinesWithinTheNewText)
@@ -99,7 +99,8 @@ int XmllintLine(const QByteArray &AText)
     file.write(AText);
     file.flush();
     QProcess tool;
-    tool.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), file.fileName()});
+    tool.start(QStringLiteral("xmllint"),
+               {QStringLiteral("--noout"), QStringLiteral("--nonet"), file.fileName()});
     tool.waitForFinished(30000);
     const QString output = QString::fromUtf8(tool.readAllStandardError());
     const qsizetype at = output.indexOf(file.fileName() + QLatin1Char(':'));
@@ -134,7 +135,8 @@ TEST_F(EditorConversions, JsonToBsonWritesTheChosenFile)
     EXPECT_EQ(QFileInfo(SaveDialog.Proposed).fileName(), QStringLiteral("data.v1.bson"));
     EXPECT_EQ(SaveDialog.StartFolder, QDir::currentPath());
     EXPECT_EQ(SaveDialog.defaultSuffix(), QStringLiteral("bson"));
-    EXPECT_EQ(Read(target), testsupport::Hex("16 00 00 00 02 68 65 6C 6C 6F 00 06 00 00 00 77 6F 72 6C 64 00 00"));
+    EXPECT_EQ(Read(target),
+              testsupport::Hex("16 00 00 00 02 68 65 6C 6C 6F 00 06 00 00 00 77 6F 72 6C 64 00 00"));
     EXPECT_TRUE(Log.Messages.isEmpty());
 
     // A selection is written alone.

@@ -26,15 +26,15 @@ std::vector<TWord> Words(const QString &AFile, int APage)
 {
     QByteArray output;
     EXPECT_TRUE(RunPeer(QStringLiteral("pdftotext"),
-                        {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(APage), QStringLiteral("-l"),
-                         QString::number(APage), AFile, QStringLiteral("-")},
+                        {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(APage),
+                         QStringLiteral("-l"), QString::number(APage), AFile, QStringLiteral("-")},
                         {}, "poppler-utils", output));
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<TWord> words;
     for (const QRegularExpressionMatch &m : word.globalMatch(QString::fromUtf8(output)))
-        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble()});
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble()});
     return words;
 }
 
@@ -49,10 +49,11 @@ protected:
         for (int page = 1; page <= 3; ++page) {
             html += QStringLiteral("<h1>Section%1</h1>").arg(page);
             for (int i = 0; i < 6; ++i)
-                html += QStringLiteral("<p>Paragraph%1x%2 with some words that wrap across the width of the page "
-                                       "when it is long enough to need more than one line of text.</p>")
-                            .arg(page)
-                            .arg(i);
+                html +=
+                    QStringLiteral("<p>Paragraph%1x%2 with some words that wrap across the width of the page "
+                                   "when it is long enough to need more than one line of text.</p>")
+                        .arg(page)
+                        .arg(i);
             if (page < 3)
                 html += QStringLiteral("<p style=\"page-break-after: always\">End%1</p>").arg(page);
         }
@@ -89,13 +90,14 @@ TEST_F(HtmlToPdf, A4PagesWithTheirNumbersInTheBottomMargin)
     ASSERT_TRUE(RunPeer(QStringLiteral("pdfinfo"), {file}, {}, "poppler-utils", info));
     EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))))
         << info.constData();
-    EXPECT_TRUE(QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Page size: +595 x 842 pts"))))
+    EXPECT_TRUE(
+        QString::fromUtf8(info).contains(QRegularExpression(QStringLiteral("Page size: +595 x 842 pts"))))
         << info.constData();
 
     QByteArray second;
     ASSERT_TRUE(RunPeer(QStringLiteral("pdftotext"),
-                        {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"), file,
-                         QStringLiteral("-")},
+                        {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                         file, QStringLiteral("-")},
                         {}, "poppler-utils", second));
     EXPECT_TRUE(second.contains("Page 2/3")) << second.constData();
     EXPECT_TRUE(second.contains("Section2"));
@@ -129,10 +131,11 @@ TEST_F(HtmlToPdf, NumberAtTheTopInAnyScript)
     const QString file = Save();
     QByteArray text;
     ASSERT_TRUE(RunPeer(QStringLiteral("pdftotext"),
-                        {QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"), file,
-                         QStringLiteral("-")},
+                        {QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
+                         file, QStringLiteral("-")},
                         {}, "poppler-utils", text));
-    EXPECT_TRUE(QString::fromUtf8(text).contains(QStringLiteral("Страница 3 из 3 — 第%d页"))) << text.constData();
+    EXPECT_TRUE(QString::fromUtf8(text).contains(QStringLiteral("Страница 3 из 3 — 第%d页")))
+        << text.constData();
     bool found = false;
     for (const TWord &word : Words(file, 3))
         if (word.Text == QStringLiteral("Страница")) {
@@ -145,9 +148,10 @@ TEST_F(HtmlToPdf, NumberAtTheTopInAnyScript)
 
 TEST_F(HtmlToPdf, AWideDocumentIsScaledToTheContentWidth)
 {
-    FViewer.setHtml(QStringLiteral("<table border=\"1\" width=\"1600\"><tr><td>Wide</td><td>Right</td></tr></table>"
-                                   "<pre>%1</pre>")
-                        .arg(QString(220, QLatin1Char('x'))));
+    FViewer.setHtml(
+        QStringLiteral("<table border=\"1\" width=\"1600\"><tr><td>Wide</td><td>Right</td></tr></table>"
+                       "<pre>%1</pre>")
+            .arg(QString(220, QLatin1Char('x'))));
     FPdf.SetPDFScaleToFit(true);
     const QString file = Save();
     EXPECT_GT(FPdf.LayoutPageSize().width(), 680);
@@ -174,7 +178,8 @@ TEST(HtmlToPdfPageNumber, OnlyTheFirstTwoPlaceholdersAreFilled)
         {"%s %d %x %d %d %%", "%s 2 %x 3 %d %%"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TqxHtmlToPdfGDI::PageNumberText(QString::fromUtf8(c.Format), 2, 3), QString::fromUtf8(c.Text))
+        EXPECT_EQ(TqxHtmlToPdfGDI::PageNumberText(QString::fromUtf8(c.Format), 2, 3),
+                  QString::fromUtf8(c.Text))
             << c.Format;
 }
 

@@ -57,12 +57,14 @@ TEST(XMLToJSON, ElementsAttributesAndText)
 TEST(XMLToJSON, JqReadsEveryOutputAndGivesBackTheText)
 {
     // Tab, CR (kept only as a reference), LF, non-ASCII and a character beyond 16 bits.
-    const QString xml = QStringLiteral("<r><t>a&#9;b&#13;c\nd \u00e9 \u4e2d \U0001F600 \"q\" \\</t><n>x</n></r>");
+    const QString xml =
+        QStringLiteral("<r><t>a&#9;b&#13;c\nd \u00e9 \u4e2d \U0001F600 \"q\" \\</t><n>x</n></r>");
     const QString json = XmlToJson(xml);
     for (QChar c : json)
         ASSERT_TRUE(c.unicode() >= 32 && c.unicode() < 128) << json.toStdString();
     QByteArray output;
-    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-j"), QStringLiteral(".t")}, json.toUtf8(), "jq", output));
+    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-j"), QStringLiteral(".t")}, json.toUtf8(),
+                        "jq", output));
     EXPECT_EQ(QString::fromUtf8(output), QStringLiteral("a\tb\rc\nd \u00e9 \u4e2d \U0001F600 \"q\" \\"));
 }
 
@@ -85,7 +87,8 @@ TEST(XMLToJSON, NothingOutsideTheTextIsRead)
     ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
     secret.write("the secret");
     secret.close();
-    const QString xml = QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://%1\">]><r><a>&x;</a></r>").arg(path);
+    const QString xml =
+        QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://%1\">]><r><a>&x;</a></r>").arg(path);
     QString json;
     try {
         json = XmlToJson(xml);
@@ -108,12 +111,15 @@ TEST(JSONToXML, ValuesObjectsAndArrays)
          "  <_t\xC3\xA9>5</_t\xC3\xA9>\n  <a\xC3\xA9-1.2_>6</a\xC3\xA9-1.2_>\n</root>\n"},
         {"[1,2]", "<root>1</root>\n<root>2</root>\n"},
         {"null", "<root/>\n"},
-        {R"({"n":null,"s":"","t":true,"f":false})", "<root>\n  <n/>\n  <s/>\n  <t>true</t>\n  <f>false</f>\n</root>\n"},
+        {R"({"n":null,"s":"","t":true,"f":false})",
+         "<root>\n  <n/>\n  <s/>\n  <t>true</t>\n  <f>false</f>\n</root>\n"},
         {R"({"a":1.50,"b":1E5,"c":-0.0,"d":123456789012345678901234567890,"e":-12})",
          "<root>\n  <a>1.50</a>\n  <b>1E5</b>\n  <c>-0.0</c>\n  <d>123456789012345678901234567890</d>\n"
          "  <e>-12</e>\n</root>\n"},
-        {R"({"s":"a&<>\"'b","@q":"&\""})", "<root q=\"&amp;&quot;\">\n  <s>a&amp;&lt;&gt;&quot;&apos;b</s>\n</root>\n"},
-        {R"({"a":[[1,2],{"b":3},[]]})", "<root>\n  <a>1</a>\n  <a>2</a>\n  <a>\n    <b>3</b>\n  </a>\n</root>\n"},
+        {R"({"s":"a&<>\"'b","@q":"&\""})",
+         "<root q=\"&amp;&quot;\">\n  <s>a&amp;&lt;&gt;&quot;&apos;b</s>\n</root>\n"},
+        {R"({"a":[[1,2],{"b":3},[]]})",
+         "<root>\n  <a>1</a>\n  <a>2</a>\n  <a>\n    <b>3</b>\n  </a>\n</root>\n"},
         {R"({"@k":"v","#text":"t","c":1})", "<root k=\"v\">\n  t\n  <c>1</c>\n</root>\n"},
         {R"({"@k":"v","#text":""})", "<root k=\"v\"/>\n"},
         {R"({"#text":"first","#text":"last"})", "<root>last</root>\n"},
@@ -135,12 +141,14 @@ TEST(JSONToXML, OptionsShapeTheOutput)
     options.EmptyElementStyle = TEmptyElementStyle::esLongTag;
     options.PrettyPrint = false;
     options.XMLEncoding.clear();
-    EXPECT_EQ(JsonToXml(R"({"a":{"b":null},"@k":""})", options),
-              QStringLiteral("<?xml version=\"1.0\"?>\r\n<root k=\"\">\r\n<a>\r\n<b></b>\r\n</a>\r\n</root>\r\n"));
+    EXPECT_EQ(
+        JsonToXml(R"({"a":{"b":null},"@k":""})", options),
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n<root k=\"\">\r\n<a>\r\n<b></b>\r\n</a>\r\n</root>\r\n"));
     options.IncludeXMLDeclaration = false;
     EXPECT_EQ(JsonToXml("null", options), QStringLiteral("<root></root>\r\n"));
     // A top-level array under an empty root name is written under the cleaned name.
-    EXPECT_EQ(TJSONToXMLConverter(options).Convert("[1]", QString()), QStringLiteral("<element>1</element>\r\n"));
+    EXPECT_EQ(TJSONToXMLConverter(options).Convert("[1]", QString()),
+              QStringLiteral("<element>1</element>\r\n"));
 }
 
 TEST(JSONToXML, InvalidJsonGivesTheErrorDocument)
@@ -157,8 +165,9 @@ TEST(JSONToXML, InvalidJsonGivesTheErrorDocument)
 
 TEST(JSONToXML, XmllintAcceptsEverySingleRootOutput)
 {
-    for (const char *json : {R"({"@id":7,"#text":"hi"})", R"({"1abc":{"@x y":"&<>\"'","#text":"t"},"k":[1,{"b":null}]})",
-                             R"({"\u00e9":"\u4e2d\ud83d\ude00","-a":"","a:b":{}})", "null", R"("<&>")"}) {
+    for (const char *json :
+         {R"({"@id":7,"#text":"hi"})", R"({"1abc":{"@x y":"&<>\"'","#text":"t"},"k":[1,{"b":null}]})",
+          R"({"\u00e9":"\u4e2d\ud83d\ude00","-a":"","a:b":{}})", "null", R"("<&>")"}) {
         QByteArray output;
         EXPECT_TRUE(RunPeer(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("-")},
                             JsonToXml(QString::fromUtf8(json)).toUtf8(), "libxml2-utils", output))
@@ -225,7 +234,8 @@ private:
     static QString Quote(const QString &AText)
     {
         QString quoted = AText;
-        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('"'), QLatin1String("\\\""));
         return QLatin1Char('"') + quoted + QLatin1Char('"');
     }
 
@@ -241,9 +251,10 @@ private:
 
     void Scalar(QString &AJson, QString &AExpected)
     {
-        static const QStringList numbers = {"0", "-12", "1.50", "3e8", "-0.25", "123456789012345678901234567890"};
-        static const QStringList texts = {"x", "a & b", "<tag>", "\"quoted\"", "it's", "\u00e9\u4e2d\U0001F600",
-                                          "two  words", "<&>\"'"};
+        static const QStringList numbers = {"0",   "-12",   "1.50",
+                                            "3e8", "-0.25", "123456789012345678901234567890"};
+        static const QStringList texts = {
+            "x", "a & b", "<tag>", "\"quoted\"", "it's", "\u00e9\u4e2d\U0001F600", "two  words", "<&>\"'"};
         switch (Pick(4)) {
         case 0: {
             const QString number = numbers.at(Pick(int(numbers.size())));
@@ -287,10 +298,10 @@ TEST(XMLJSONRoundTrip, XmlOfJsonConvertsBackToTheSameValue)
     actual += QLatin1Char(']');
     expected += QLatin1Char(']');
     QByteArray sortedActual, sortedExpected;
-    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-S"), QStringLiteral(".")}, actual.toUtf8(), "jq",
-                        sortedActual));
-    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-S"), QStringLiteral(".")}, expected.toUtf8(), "jq",
-                        sortedExpected));
+    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-S"), QStringLiteral(".")}, actual.toUtf8(),
+                        "jq", sortedActual));
+    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-S"), QStringLiteral(".")}, expected.toUtf8(),
+                        "jq", sortedExpected));
     EXPECT_EQ(sortedActual, sortedExpected);
 }
 
