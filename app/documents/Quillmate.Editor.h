@@ -576,6 +576,17 @@ public:
     void ToggleCanClose();
     // ---- end of the search and edit commands ----
 
+    // ---- JSON conversions and the XML check ----
+    // Writes the selection (or the whole text) of the active editor as a BSON file chosen in the save
+    // dialog; bad JSON is reported and leaves no file.
+    void JSONToBSON();
+    // Replaces the selection (or the whole text) by its XML, as one undo step; the highlighter
+    // becomes "XML".
+    void JSONToXML();
+    // Reports whether the active editor's text is well-formed XML, or puts the caret at the error.
+    void ValidateXML();
+    // ---- end of the JSON conversions ----
+
     // ---- Text transforms, macros and printing ----
     // The transforms act on the focused editor of the active tab and do nothing without one.
     void ToggleBlockComment();

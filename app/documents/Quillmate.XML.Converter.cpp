@@ -1,0 +1,703 @@
+#include "app/documents/Quillmate.XML.Converter.h"
+
+#include "app/framework/Quillmate.XML.Validator.h"
+
+#include <libxml/tree.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+EXMLParseError::EXMLParseError(const QString &AReason, int ALine, int AColumn)
+    : Exception(QStringLiteral("%1 (line %2, column %3)").arg(AReason).arg(ALine).arg(AColumn)),
+      FReason(AReason), FLine(ALine), FColumn(AColumn)
+{}
+
+// ---------------------------------------------------------------------------------------------------
+// XML to JSON
+
+namespace {
+
+// Trims bytes up to the blank (every control character counts as white space), as the text of an
+// element is compared and written.
+std::string_view XmlConverterTrim(std::string_view AText)
+{
+    std::size_t start = 0, end = AText.size();
+    while (start < end && static_cast<unsigned char>(AText[start]) <= 0x20)
+        ++start;
+    while (end > start && static_cast<unsigned char>(AText[end - 1]) <= 0x20)
+        --end;
+    return AText.substr(start, end - start);
+}
+
+void XmlConverterAppendHex4(std::string &AOut, unsigned AValue)
+{
+    static const char hex[] = "0123456789abcdef";
+    const char chars[6] = {'\\',
+                           'u',
+                           hex[(AValue >> 12) & 15],
+                           hex[(AValue >> 8) & 15],
+                           hex[(AValue >> 4) & 15],
+                           hex[AValue & 15]};
+    AOut.append(chars, 6);
+}
+
+// A JSON string of UTF-8 text: the quote and the backslash escaped, every character below 32 and
+// above 127 as \u escapes (two for a character beyond the 16-bit range), so the text is pure ASCII.
+void XmlConverterAppendJsonString(std::string &AOut, std::string_view AText)
+{
+    AOut.push_back('"');
+    const auto *bytes = reinterpret_cast<const unsigned char *>(AText.data());
+    const std::size_t size = AText.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            if (c == '"' || c == '\\') {
+                AOut.push_back('\\');
+                AOut.push_back(char(c));
+            } else if (c < 0x20) {
+                XmlConverterAppendHex4(AOut, c);
+            } else {
+                AOut.push_back(char(c));
+            }
+            ++i;
+            continue;
+        }
+        // The parser hands out well-formed UTF-8; a stray byte is taken as the character of its value.
+        char32_t code = c;
+        int follow = 0;
+        if ((c & 0xE0) == 0xC0) {
+            code = c & 0x1F;
+            follow = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            code = c & 0x0F;
+            follow = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            code = c & 0x07;
+            follow = 3;
+        }
+        if (i + std::size_t(follow) >= size)
+            follow = 0;
+        for (int k = 1; k <= follow; ++k)
+            code = (code << 6) | (bytes[i + std::size_t(k)] & 0x3F);
+        i += std::size_t(follow) + 1;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            XmlConverterAppendHex4(AOut, 0xD800 + unsigned(code >> 10));
+            XmlConverterAppendHex4(AOut, 0xDC00 + unsigned(code & 0x3FF));
+        } else {
+            XmlConverterAppendHex4(AOut, unsigned(code));
+        }
+    }
+    AOut.push_back('"');
+}
+
+// The qualified name of an element or an attribute: "prefix:name" when it has a prefix.
+std::string XmlConverterNodeName(const xmlNode *ANode)
+{
+    std::string name;
+    if (ANode->ns && ANode->ns->prefix) {
+        name = reinterpret_cast<const char *>(ANode->ns->prefix);
+        name.push_back(':');
+    }
+    name += reinterpret_cast<const char *>(ANode->name);
+    return name;
+}
+
+std::string XmlConverterContent(const xmlNode *ANode)
+{
+    xmlChar *content = xmlNodeGetContent(ANode);
+    std::string text = content ? reinterpret_cast<const char *>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+bool XmlConverterHasElementChildren(const xmlNode *AElement)
+{
+    for (const xmlNode *child = AElement->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE)
+            return true;
+    return false;
+}
+
+struct TXmlConverterWriter
+{
+    bool IncludeAttributes;
+    std::string AttributePrefix;
+    std::string TextNodeName;
+    std::string Out;
+
+    // One pair of an object under construction: its key, where it stands among the pairs and its
+    // values (more than one makes it an array). A value is an attribute's text or an element.
+    struct TPair
+    {
+        std::string Key;
+        std::size_t Order = 0;
+        std::vector<std::string> Texts;
+        std::vector<const xmlNode *> Elements;
+        bool IsText = false;
+        std::size_t Count() const { return IsText ? Texts.size() : Elements.size(); }
+    };
+
+    void WriteElement(const xmlNode *AElement)
+    {
+        const bool hasChildren = XmlConverterHasElementChildren(AElement);
+        const bool hasAttributes = IncludeAttributes && (AElement->properties || AElement->nsDef);
+        if (!hasChildren && !hasAttributes) {
+            XmlConverterAppendJsonString(Out, XmlConverterTrim(XmlConverterContent(AElement)));
+            return;
+        }
+        // A name met a second time turns its pair into an array that moves to the end of the object;
+        // further values join that array where it stands.
+        std::vector<TPair> pairs;
+        std::unordered_map<std::string, std::size_t> index;
+        std::size_t order = 0;
+        const auto add = [&](std::string AKey, const std::string *AText, const xmlNode *AChild) {
+            auto found = index.find(AKey);
+            TPair *pair;
+            if (found == index.end()) {
+                index.emplace(AKey, pairs.size());
+                pairs.push_back(TPair{std::move(AKey), order++, {}, {}, AText != nullptr});
+                pair = &pairs.back();
+            } else {
+                pair = &pairs[found->second];
+                if (pair->Count() == 1)
+                    pair->Order = order++;
+            }
+            if (AText)
+                pair->Texts.push_back(*AText);
+            else
+                pair->Elements.push_back(AChild);
+        };
+        if (IncludeAttributes) {
+            for (const xmlNs *ns = AElement->nsDef; ns; ns = ns->next) {
+                std::string key = AttributePrefix + "xmlns";
+                if (ns->prefix)
+                    key += std::string(":") + reinterpret_cast<const char *>(ns->prefix);
+                const std::string value(
+                    XmlConverterTrim(ns->href ? reinterpret_cast<const char *>(ns->href) : ""));
+                add(std::move(key), &value, nullptr);
+            }
+            for (const xmlAttr *attribute = AElement->properties; attribute; attribute = attribute->next) {
+                const std::string value(
+                    XmlConverterTrim(XmlConverterContent(reinterpret_cast<const xmlNode *>(attribute))));
+                add(AttributePrefix + XmlConverterNodeName(reinterpret_cast<const xmlNode *>(attribute)),
+                    &value, nullptr);
+            }
+        }
+        if (!hasChildren) {
+            const std::string text(XmlConverterTrim(XmlConverterContent(AElement)));
+            add(TextNodeName, &text, nullptr);
+        } else {
+            for (const xmlNode *child = AElement->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE)
+                    add(XmlConverterNodeName(child), nullptr, child);
+        }
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const TPair &A, const TPair &B) { return A.Order < B.Order; });
+        Out.push_back('{');
+        bool first = true;
+        for (const TPair &pair : pairs) {
+            if (!first)
+                Out.push_back(',');
+            first = false;
+            XmlConverterAppendJsonString(Out, pair.Key);
+            Out.push_back(':');
+            const bool array = pair.Count() > 1;
+            if (array)
+                Out.push_back('[');
+            for (std::size_t i = 0; i < pair.Count(); ++i) {
+                if (i > 0)
+                    Out.push_back(',');
+                if (pair.IsText)
+                    XmlConverterAppendJsonString(Out, pair.Texts[i]);
+                else
+                    WriteElement(pair.Elements[i]);
+            }
+            if (array)
+                Out.push_back(']');
+        }
+        Out.push_back('}');
+    }
+};
+
+} // namespace
+
+TXMLToJSONConverter::TXMLToJSONConverter()
+    : FIncludeAttributes(true), FAttributePrefix(QStringLiteral("@")), FTextNodeName(QStringLiteral("#text"))
+{}
+
+QString TXMLToJSONConverter::Convert(const QString &AXMLString)
+{
+    QString result;
+    QString reason;
+    int line = 0;
+    int column = 0;
+    if (!ParseXMLSafely(
+            AXMLString, 0, false, [&](_xmlDoc *ADoc) { result = Convert(ADoc); }, reason, line, column))
+        throw EXMLParseError(reason, line, column);
+    return result;
+}
+
+QString TXMLToJSONConverter::Convert(_xmlDoc *AXMLDoc)
+{
+    const xmlNode *root = AXMLDoc ? xmlDocGetRootElement(AXMLDoc) : nullptr;
+    if (!root)
+        return QStringLiteral("{}");
+    TXmlConverterWriter writer{
+        FIncludeAttributes, FAttributePrefix.toStdString(), FTextNodeName.toStdString(), {}};
+    writer.WriteElement(root);
+    return QString::fromLatin1(writer.Out.data(), qsizetype(writer.Out.size()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// JSON to XML
+
+namespace {
+
+enum class TJsonConverterKind : std::uint8_t { Null, False, True, Number, String, Object, Array };
+
+// One value of the parsed JSON, in document order. Keys and texts live in one character store; an
+// object's or array's members follow it, and End is the index after its last member, so that the
+// tree is walked without pointers.
+struct TJsonConverterToken
+{
+    std::size_t Key = 0;
+    std::size_t Text = 0;
+    std::uint32_t KeyLength = 0;
+    std::uint32_t TextLength = 0;
+    std::size_t End = 0;
+    TJsonConverterKind Kind = TJsonConverterKind::Null;
+    bool HasKey = false;
+};
+
+// Deeper nesting than this is refused: the writer walks the tree recursively.
+constexpr std::size_t JsonConverterMaxDepth = 4000;
+
+class TJsonConverterReader
+{
+public:
+    using string_t = nlohmann::ordered_json::string_t;
+    using binary_t = nlohmann::ordered_json::binary_t;
+
+    std::vector<TJsonConverterToken> Tokens;
+    std::string Chars;
+
+    bool null() { return Add(TJsonConverterKind::Null, {}); }
+    bool boolean(bool AValue)
+    {
+        return Add(AValue ? TJsonConverterKind::True : TJsonConverterKind::False, {});
+    }
+    bool number_integer(std::int64_t AValue)
+    {
+        return Add(TJsonConverterKind::Number, std::to_string(AValue));
+    }
+    bool number_unsigned(std::uint64_t AValue)
+    {
+        return Add(TJsonConverterKind::Number, std::to_string(AValue));
+    }
+    // The text as written: the reader hands it over beside the value.
+    bool number_float(double, const string_t &AText) { return Add(TJsonConverterKind::Number, AText); }
+    bool string(string_t &AValue) { return Add(TJsonConverterKind::String, AValue); }
+    bool binary(binary_t &) { return false; }
+    bool start_object(std::size_t) { return Open(TJsonConverterKind::Object); }
+    bool start_array(std::size_t) { return Open(TJsonConverterKind::Array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t &AKey)
+    {
+        FPendingKey = Store(AKey);
+        FPendingKeyLength = std::uint32_t(AKey.size());
+        FHasPendingKey = true;
+        return AKey.size() <= UINT32_MAX;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
+
+private:
+    std::size_t Store(std::string_view AText)
+    {
+        const std::size_t at = Chars.size();
+        Chars.append(AText);
+        return at;
+    }
+    bool Add(TJsonConverterKind AKind, std::string_view AText)
+    {
+        if (AText.size() > UINT32_MAX)
+            return false;
+        TJsonConverterToken token;
+        token.Kind = AKind;
+        if (!AText.empty()) {
+            token.Text = Store(AText);
+            token.TextLength = std::uint32_t(AText.size());
+        }
+        if (FHasPendingKey) {
+            token.HasKey = true;
+            token.Key = FPendingKey;
+            token.KeyLength = FPendingKeyLength;
+            FHasPendingKey = false;
+        }
+        token.End = Tokens.size() + 1;
+        Tokens.push_back(token);
+        return true;
+    }
+    bool Open(TJsonConverterKind AKind)
+    {
+        if (FOpen.size() >= JsonConverterMaxDepth)
+            return false;
+        FOpen.push_back(Tokens.size());
+        return Add(AKind, {});
+    }
+    bool Close()
+    {
+        Tokens[FOpen.back()].End = Tokens.size();
+        FOpen.pop_back();
+        return true;
+    }
+
+    std::vector<std::size_t> FOpen;
+    std::size_t FPendingKey = 0;
+    std::uint32_t FPendingKeyLength = 0;
+    bool FHasPendingKey = false;
+};
+
+// Element and attribute text: the five markup characters as entities, every occurrence.
+void JsonConverterAppendEscaped(std::string &AOut, std::string_view AText)
+{
+    for (char c : AText) {
+        switch (c) {
+        case '&':
+            AOut += "&amp;";
+            break;
+        case '<':
+            AOut += "&lt;";
+            break;
+        case '>':
+            AOut += "&gt;";
+            break;
+        case '"':
+            AOut += "&quot;";
+            break;
+        case '\'':
+            AOut += "&apos;";
+            break;
+        default:
+            AOut.push_back(c);
+        }
+    }
+}
+
+bool JsonConverterIsAsciiLetter(char32_t ACode)
+{
+    return (ACode >= 'A' && ACode <= 'Z') || (ACode >= 'a' && ACode <= 'z');
+}
+
+// An element or attribute name: "element" for an empty one; a first character other than an ASCII
+// letter or "_", and any later character other than "-", ".", a digit, a letter or "_", becomes "_"
+// (one for each character).
+std::string JsonConverterCleanName(std::string_view AName)
+{
+    if (AName.empty())
+        return "element";
+    const QString name = QString::fromUtf8(AName.data(), qsizetype(AName.size()));
+    QString result;
+    result.reserve(name.size());
+    bool first = true;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t code = name.at(i).unicode();
+        qsizetype width = 1;
+        if (name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+            width = 2;
+        }
+        bool keep;
+        if (first)
+            keep = JsonConverterIsAsciiLetter(code) || code == '_';
+        else
+            keep = code == '-' || code == '.' || code == '_' || QChar::isLetterOrNumber(code);
+        if (keep)
+            result += name.mid(i, width);
+        else
+            result += QLatin1Char('_');
+        i += width - 1;
+        first = false;
+    }
+    return result.toStdString();
+}
+
+class TJsonConverterWriter
+{
+public:
+    TJsonConverterWriter(const TJSONToXMLOptions &AOptions, const TJsonConverterReader &AReader,
+                         std::string &AOut)
+        : FOptions(AOptions), FTokens(AReader.Tokens), FChars(AReader.Chars), FOut(AOut),
+          FArrayItemName(AOptions.ArrayItemName.toStdString()),
+          FAttributePrefix(AOptions.AttributePrefix.toStdString()),
+          FTextContentKey(AOptions.TextContentKey.toStdString())
+    {}
+
+    void WriteValue(std::size_t AIndex, const std::string &AName, int ALevel)
+    {
+        const TJsonConverterToken &token = FTokens[AIndex];
+        if (token.Kind == TJsonConverterKind::Object) {
+            WriteObject(AIndex, AName, ALevel);
+        } else if (token.Kind == TJsonConverterKind::Array) {
+            const std::string &name = AName.empty() ? FArrayItemName : AName;
+            for (std::size_t item = AIndex + 1; item < token.End; item = FTokens[item].End)
+                WriteValue(item, name, ALevel);
+        } else {
+            const std::string text = ScalarText(AIndex);
+            Indent(ALevel);
+            if (!text.empty()) {
+                OpenTag(AName, {});
+                JsonConverterAppendEscaped(FOut, text);
+                CloseTag(AName);
+            } else {
+                EmptyElement(AName, {});
+            }
+            EndLine();
+        }
+    }
+
+private:
+    std::string_view Key(const TJsonConverterToken &AToken) const
+    {
+        return std::string_view(FChars).substr(AToken.Key, AToken.KeyLength);
+    }
+    std::string_view Text(const TJsonConverterToken &AToken) const
+    {
+        return std::string_view(FChars).substr(AToken.Text, AToken.TextLength);
+    }
+    bool StartsWithPrefix(std::string_view AKey) const
+    {
+        return AKey.substr(0, FAttributePrefix.size()) == FAttributePrefix;
+    }
+
+    void WriteObject(std::size_t AIndex, const std::string &AName, int ALevel)
+    {
+        const TJsonConverterToken &object = FTokens[AIndex];
+        std::string attributes;
+        bool hasText = false;
+        bool hasChildren = false;
+        std::string text;
+        for (std::size_t pair = AIndex + 1; pair < object.End; pair = FTokens[pair].End) {
+            const std::string_view key = Key(FTokens[pair]);
+            if (StartsWithPrefix(key)) {
+                attributes.push_back(' ');
+                attributes += JsonConverterCleanName(key.substr(FAttributePrefix.size()));
+                attributes += "=\"";
+                JsonConverterAppendEscaped(attributes, ScalarText(pair));
+                attributes.push_back('"');
+            } else if (key == FTextContentKey) {
+                hasText = true;
+                text = ScalarText(pair);
+            } else {
+                hasChildren = true;
+            }
+        }
+        if (hasChildren || !hasText) {
+            Indent(ALevel);
+            OpenTag(AName, attributes);
+            EndLine();
+            if (hasText) {
+                Indent(ALevel + 1);
+                JsonConverterAppendEscaped(FOut, text);
+                EndLine();
+            }
+            for (std::size_t pair = AIndex + 1; pair < object.End; pair = FTokens[pair].End) {
+                const std::string_view key = Key(FTokens[pair]);
+                if (!StartsWithPrefix(key) && key != FTextContentKey)
+                    WriteValue(pair, JsonConverterCleanName(key), ALevel + 1);
+            }
+            Indent(ALevel);
+            CloseTag(AName);
+            EndLine();
+        } else {
+            Indent(ALevel);
+            if (!text.empty()) {
+                OpenTag(AName, attributes);
+                JsonConverterAppendEscaped(FOut, text);
+                CloseTag(AName);
+            } else {
+                EmptyElement(AName, attributes);
+            }
+            EndLine();
+        }
+    }
+
+    // Strings: the value; numbers: their text; true, false; null: empty; objects and arrays: their
+    // JSON text.
+    std::string ScalarText(std::size_t AIndex) const
+    {
+        const TJsonConverterToken &token = FTokens[AIndex];
+        switch (token.Kind) {
+        case TJsonConverterKind::Null:
+            return {};
+        case TJsonConverterKind::False:
+            return "false";
+        case TJsonConverterKind::True:
+            return "true";
+        case TJsonConverterKind::Number:
+        case TJsonConverterKind::String:
+            return std::string(Text(token));
+        case TJsonConverterKind::Object:
+        case TJsonConverterKind::Array:
+            break;
+        }
+        std::string json;
+        AppendJson(json, AIndex);
+        return json;
+    }
+
+    void AppendJson(std::string &AOut, std::size_t AIndex) const
+    {
+        const TJsonConverterToken &token = FTokens[AIndex];
+        switch (token.Kind) {
+        case TJsonConverterKind::Null:
+            AOut += "null";
+            return;
+        case TJsonConverterKind::False:
+            AOut += "false";
+            return;
+        case TJsonConverterKind::True:
+            AOut += "true";
+            return;
+        case TJsonConverterKind::Number:
+            AOut += Text(token);
+            return;
+        case TJsonConverterKind::String:
+            AppendJsonString(AOut, Text(token));
+            return;
+        case TJsonConverterKind::Object:
+        case TJsonConverterKind::Array:
+            break;
+        }
+        const bool object = token.Kind == TJsonConverterKind::Object;
+        AOut.push_back(object ? '{' : '[');
+        for (std::size_t item = AIndex + 1; item < token.End; item = FTokens[item].End) {
+            if (item != AIndex + 1)
+                AOut.push_back(',');
+            if (object) {
+                AppendJsonString(AOut, Key(FTokens[item]));
+                AOut.push_back(':');
+            }
+            AppendJson(AOut, item);
+        }
+        AOut.push_back(object ? '}' : ']');
+    }
+
+    static void AppendJsonString(std::string &AOut, std::string_view AText)
+    {
+        AOut.push_back('"');
+        for (char c : AText) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                AOut.push_back('\\');
+                AOut.push_back(c);
+            } else if (u < 0x20) {
+                XmlConverterAppendHex4(AOut, u);
+            } else {
+                AOut.push_back(c);
+            }
+        }
+        AOut.push_back('"');
+    }
+
+    void Indent(int ALevel)
+    {
+        if (FOptions.PrettyPrint)
+            FOut.append(std::size_t(2 * ALevel), ' ');
+    }
+    void OpenTag(const std::string &AName, const std::string &AAttributes)
+    {
+        FOut.push_back('<');
+        FOut += AName;
+        FOut += AAttributes;
+        FOut.push_back('>');
+    }
+    void CloseTag(const std::string &AName)
+    {
+        FOut += "</";
+        FOut += AName;
+        FOut.push_back('>');
+    }
+    void EmptyElement(const std::string &AName, const std::string &AAttributes)
+    {
+        if (FOptions.EmptyElementStyle == TEmptyElementStyle::esLongTag) {
+            OpenTag(AName, AAttributes);
+            CloseTag(AName);
+        } else {
+            FOut.push_back('<');
+            FOut += AName;
+            FOut += AAttributes;
+            FOut += "/>";
+        }
+    }
+    void EndLine() { FOut += "\r\n"; }
+
+    const TJSONToXMLOptions &FOptions;
+    const std::vector<TJsonConverterToken> &FTokens;
+    const std::string &FChars;
+    std::string &FOut;
+    std::string FArrayItemName;
+    std::string FAttributePrefix;
+    std::string FTextContentKey;
+};
+
+} // namespace
+
+TJSONToXMLOptions TJSONToXMLOptions::Default()
+{
+    TJSONToXMLOptions options;
+    options.ArrayItemName = QStringLiteral("item");
+    options.AttributePrefix = QStringLiteral("@");
+    options.EmptyElementStyle = TEmptyElementStyle::esShortTag;
+    options.IncludeXMLDeclaration = true;
+    options.PrettyPrint = true;
+    options.TextContentKey = QStringLiteral("#text");
+    options.XMLEncoding = QStringLiteral("UTF-8");
+    options.XMLVersion = QStringLiteral("1.0");
+    return options;
+}
+
+TJSONToXMLConverter::TJSONToXMLConverter(const TJSONToXMLOptions &AOptions) : FOptions(AOptions) {}
+
+TJSONToXMLConverter::~TJSONToXMLConverter() = default;
+
+QString TJSONToXMLConverter::Convert(const QString &AJSONString, const QString &ARootElementName)
+{
+    return QString::fromUtf8(ConvertUtf8(AJSONString.toUtf8(), ARootElementName));
+}
+
+QByteArray TJSONToXMLConverter::ConvertUtf8(const QByteArray &AJSON, const QString &ARootElementName)
+{
+    FBuilder.clear();
+    TJsonConverterReader reader;
+    const bool parsed =
+        nlohmann::ordered_json::sax_parse(AJSON.constData(), AJSON.constData() + AJSON.size(), &reader,
+                                          nlohmann::json::input_format_t::json, true);
+    if (!parsed || reader.Tokens.empty())
+        return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid JSON</error>");
+    if (FOptions.IncludeXMLDeclaration) {
+        FBuilder += "<?xml version=\"";
+        FBuilder += FOptions.XMLVersion.toStdString();
+        FBuilder.push_back('"');
+        if (!FOptions.XMLEncoding.isEmpty()) {
+            FBuilder += " encoding=\"";
+            FBuilder += FOptions.XMLEncoding.toStdString();
+            FBuilder.push_back('"');
+        }
+        FBuilder += "?>\r\n";
+    }
+    {
+        TJsonConverterWriter writer(FOptions, reader, FBuilder);
+        writer.WriteValue(0, JsonConverterCleanName(ARootElementName.toStdString()), 0);
+    }
+    QByteArray result(FBuilder.data(), qsizetype(FBuilder.size()));
+    FBuilder.clear();
+    FBuilder.shrink_to_fit();
+    return result;
+}

@@ -1,0 +1,308 @@
+#include "app/documents/Quillmate.XML.Converter.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using testsupport::RunPeer;
+
+QString XmlToJson(const QString &AXml)
+{
+    return TXMLToJSONConverter().Convert(AXml);
+}
+
+QString JsonToXml(const QString &AJson, const TJSONToXMLOptions &AOptions = TJSONToXMLOptions::Default())
+{
+    return TJSONToXMLConverter(AOptions).Convert(AJson, QStringLiteral("root"));
+}
+
+const QString Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+
+TEST(XMLToJSON, ElementsAttributesAndText)
+{
+    struct Case
+    {
+        const char *Xml;
+        const char *Json;
+    };
+    const Case cases[] = {
+        {"<r><a>1</a><b>x</b><b>y</b></r>", R"({"a":"1","b":["x","y"]})"},
+        {R"(<e id="7">t</e>)", R"({"@id":"7","#text":"t"})"},
+        {R"(<e id="7"/>)", R"({"@id":"7","#text":""})"},
+        {R"(<e id=" 7 " x="y">  t  </e>)", R"({"@id":"7","@x":"y","#text":"t"})"},
+        {"<r>\n   only text \t</r>", R"("only text")"},
+        {"<r/>", R"("")"},
+        // A repeated name becomes an array at the end of the object; later ones join it there.
+        {"<r><b>1</b><a>2</a><b>3</b><c>4</c><b>5</b></r>", R"({"a":"2","b":["1","3","5"],"c":"4"})"},
+        // Text beside elements, comments and processing instructions are dropped.
+        {"<r>text<!-- c --><?pi x?><a> 1 </a>more</r>", R"({"a":"1"})"},
+        {"<r><a k='v'><b>x</b></a></r>", R"({"a":{"@k":"v","b":"x"}})"},
+        {"<r><a><![CDATA[<x> & y]]></a></r>", R"({"a":"<x> & y"})"},
+        {"<r>&lt;&amp;&quot;\\/</r>", R"("<&\"\\/")"},
+        {"<r>\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80</r>", R"("\u00e9\u4e2d\ud83d\ude00")"},
+        {"<p:r xmlns:p='urn:x' p:k='1'><p:a>1</p:a></p:r>", R"({"@xmlns:p":"urn:x","@p:k":"1","p:a":"1"})"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(XmlToJson(QString::fromUtf8(c.Xml)), QString::fromUtf8(c.Json)) << c.Xml;
+    EXPECT_EQ(TXMLToJSONConverter().Convert(static_cast<_xmlDoc *>(nullptr)), QStringLiteral("{}"));
+}
+
+TEST(XMLToJSON, JqReadsEveryOutputAndGivesBackTheText)
+{
+    // Tab, CR (kept only as a reference), LF, non-ASCII and a character beyond 16 bits.
+    const QString xml =
+        QStringLiteral("<r><t>a&#9;b&#13;c\nd \u00e9 \u4e2d \U0001F600 \"q\" \\</t><n>x</n></r>");
+    const QString json = XmlToJson(xml);
+    for (QChar c : json)
+        ASSERT_TRUE(c.unicode() >= 32 && c.unicode() < 128) << json.toStdString();
+    QByteArray output;
+    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-j"), QStringLiteral(".t")}, json.toUtf8(),
+                        "jq", output));
+    EXPECT_EQ(QString::fromUtf8(output), QStringLiteral("a\tb\rc\nd \u00e9 \u4e2d \U0001F600 \"q\" \\"));
+}
+
+TEST(XMLToJSON, MalformedXmlRaisesWithItsPlace)
+{
+    try {
+        XmlToJson(QStringLiteral("<r>\n  <a>\n</r>"));
+        FAIL() << "no error";
+    } catch (const EXMLParseError &E) {
+        EXPECT_EQ(E.Line(), 3);
+        EXPECT_GT(E.Column(), 0);
+        EXPECT_FALSE(E.Reason().isEmpty());
+    }
+}
+
+TEST(XMLToJSON, NothingOutsideTheTextIsRead)
+{
+    const QString path = testsupport::TempDir() + QStringLiteral("/secret.txt");
+    QFile secret(path);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("the secret");
+    secret.close();
+    const QString xml =
+        QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://%1\">]><r><a>&x;</a></r>").arg(path);
+    QString json;
+    try {
+        json = XmlToJson(xml);
+    } catch (const EXMLParseError &) {
+    }
+    EXPECT_FALSE(json.contains(QLatin1String("secret"))) << json.toStdString();
+}
+
+TEST(JSONToXML, ValuesObjectsAndArrays)
+{
+    struct Case
+    {
+        const char *Json;
+        const char *Xml; // after the declaration; "\n" stands for CR LF
+    };
+    const Case cases[] = {
+        {R"({"@id":7,"#text":"hi"})", "<root id=\"7\">hi</root>\n"},
+        {R"({"1abc":1,"a b":2,"":3,"x:y":4,"\u00e9t\u00e9":5,"a\u00e9-1.2_":6})",
+         "<root>\n  <_abc>1</_abc>\n  <a_b>2</a_b>\n  <element>3</element>\n  <x_y>4</x_y>\n"
+         "  <_t\xC3\xA9>5</_t\xC3\xA9>\n  <a\xC3\xA9-1.2_>6</a\xC3\xA9-1.2_>\n</root>\n"},
+        {"[1,2]", "<root>1</root>\n<root>2</root>\n"},
+        {"null", "<root/>\n"},
+        {R"({"n":null,"s":"","t":true,"f":false})",
+         "<root>\n  <n/>\n  <s/>\n  <t>true</t>\n  <f>false</f>\n</root>\n"},
+        {R"({"a":1.50,"b":1E5,"c":-0.0,"d":123456789012345678901234567890,"e":-12})",
+         "<root>\n  <a>1.50</a>\n  <b>1E5</b>\n  <c>-0.0</c>\n  <d>123456789012345678901234567890</d>\n"
+         "  <e>-12</e>\n</root>\n"},
+        {R"({"s":"a&<>\"'b","@q":"&\""})",
+         "<root q=\"&amp;&quot;\">\n  <s>a&amp;&lt;&gt;&quot;&apos;b</s>\n</root>\n"},
+        {R"({"a":[[1,2],{"b":3},[]]})",
+         "<root>\n  <a>1</a>\n  <a>2</a>\n  <a>\n    <b>3</b>\n  </a>\n</root>\n"},
+        {R"({"@k":"v","#text":"t","c":1})", "<root k=\"v\">\n  t\n  <c>1</c>\n</root>\n"},
+        {R"({"@k":"v","#text":""})", "<root k=\"v\"/>\n"},
+        {R"({"#text":"first","#text":"last"})", "<root>last</root>\n"},
+        {"{}", "<root>\n</root>\n"},
+        {R"({"#text":{"a":[1,"x\"y"]}})", "<root>{&quot;a&quot;:[1,&quot;x\\&quot;y&quot;]}</root>\n"},
+        {R"({"a":{"@b":[1,2]}})", "<root>\n  <a b=\"[1,2]\">\n  </a>\n</root>\n"},
+        {R"("text")", "<root>text</root>\n"},
+    };
+    for (const Case &c : cases) {
+        QString expected = QString::fromUtf8(c.Xml);
+        expected.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        EXPECT_EQ(JsonToXml(QString::fromUtf8(c.Json)), Declaration + expected) << c.Json;
+    }
+}
+
+TEST(JSONToXML, OptionsShapeTheOutput)
+{
+    TJSONToXMLOptions options = TJSONToXMLOptions::Default();
+    options.EmptyElementStyle = TEmptyElementStyle::esLongTag;
+    options.PrettyPrint = false;
+    options.XMLEncoding.clear();
+    EXPECT_EQ(
+        JsonToXml(R"({"a":{"b":null},"@k":""})", options),
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n<root k=\"\">\r\n<a>\r\n<b></b>\r\n</a>\r\n</root>\r\n"));
+    options.IncludeXMLDeclaration = false;
+    EXPECT_EQ(JsonToXml("null", options), QStringLiteral("<root></root>\r\n"));
+    // A top-level array under an empty root name is written under the cleaned name.
+    EXPECT_EQ(TJSONToXMLConverter(options).Convert("[1]", QString()),
+              QStringLiteral("<element>1</element>\r\n"));
+}
+
+TEST(JSONToXML, InvalidJsonGivesTheErrorDocument)
+{
+    TJSONToXMLOptions options = TJSONToXMLOptions::Default();
+    options.IncludeXMLDeclaration = false;
+    options.XMLVersion = QStringLiteral("1.1");
+    for (const char *json : {"", "{", R"({"a":})", "[1,]", "{} {}", "nul", "{'a':1}"})
+        for (const TJSONToXMLOptions &o : {TJSONToXMLOptions::Default(), options})
+            EXPECT_EQ(JsonToXml(QString::fromUtf8(json), o),
+                      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid JSON</error>"))
+                << json;
+}
+
+TEST(JSONToXML, XmllintAcceptsEverySingleRootOutput)
+{
+    for (const char *json :
+         {R"({"@id":7,"#text":"hi"})", R"({"1abc":{"@x y":"&<>\"'","#text":"t"},"k":[1,{"b":null}]})",
+          R"({"\u00e9":"\u4e2d\ud83d\ude00","-a":"","a:b":{}})", "null", R"("<&>")"}) {
+        QByteArray output;
+        EXPECT_TRUE(RunPeer(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("-")},
+                            JsonToXml(QString::fromUtf8(json)).toUtf8(), "libxml2-utils", output))
+            << json;
+    }
+}
+
+// Random JSON objects of the kind the conversion keeps: clean names, arrays of two or more items
+// that are not arrays, no empty containers, strings without blanks at their ends. Each comes with
+// the value expected back, where every scalar is its text.
+class TJsonGenerator
+{
+public:
+    explicit TJsonGenerator(quint32 ASeed) : FRandom(ASeed) {}
+
+    void Object(int ADepth, QString &AJson, QString &AExpected)
+    {
+        const int count = 1 + Pick(4);
+        QStringList names;
+        AJson += QLatin1Char('{');
+        AExpected += QLatin1Char('{');
+        for (int i = 0; i < count; ++i) {
+            QString name;
+            do
+                name = Name();
+            while (names.contains(name));
+            names << name;
+            if (i > 0) {
+                AJson += QLatin1Char(',');
+                AExpected += QLatin1Char(',');
+            }
+            AJson += Quote(name) + QLatin1Char(':');
+            AExpected += Quote(name) + QLatin1Char(':');
+            const int kind = ADepth > 2 ? 0 : Pick(4);
+            if (kind == 1 || kind == 2) {
+                AJson += QLatin1Char('[');
+                AExpected += QLatin1Char('[');
+                const int items = 2 + Pick(3);
+                for (int k = 0; k < items; ++k) {
+                    if (k > 0) {
+                        AJson += QLatin1Char(',');
+                        AExpected += QLatin1Char(',');
+                    }
+                    if (kind == 2)
+                        Object(ADepth + 1, AJson, AExpected);
+                    else
+                        Scalar(AJson, AExpected);
+                }
+                AJson += QLatin1Char(']');
+                AExpected += QLatin1Char(']');
+            } else if (kind == 3) {
+                Object(ADepth + 1, AJson, AExpected);
+            } else {
+                Scalar(AJson, AExpected);
+            }
+        }
+        AJson += QLatin1Char('}');
+        AExpected += QLatin1Char('}');
+    }
+
+private:
+    int Pick(int AChoices) { return int(FRandom.bounded(AChoices)); }
+
+    static QString Quote(const QString &AText)
+    {
+        QString quoted = AText;
+        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('"'), QLatin1String("\\\""));
+        return QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+
+    QString Name()
+    {
+        static const QStringList firsts = {"a", "B", "_", "z"};
+        static const QStringList rests = {"a", "7", "-", ".", "_", "\u00e9", "Q"};
+        QString name = firsts.at(Pick(int(firsts.size())));
+        for (int n = Pick(5); n > 0; --n)
+            name += rests.at(Pick(int(rests.size())));
+        return name;
+    }
+
+    void Scalar(QString &AJson, QString &AExpected)
+    {
+        static const QStringList numbers = {"0",   "-12",   "1.50",
+                                            "3e8", "-0.25", "123456789012345678901234567890"};
+        static const QStringList texts = {
+            "x", "a & b", "<tag>", "\"quoted\"", "it's", "\u00e9\u4e2d\U0001F600", "two  words", "<&>\"'"};
+        switch (Pick(4)) {
+        case 0: {
+            const QString number = numbers.at(Pick(int(numbers.size())));
+            AJson += number;
+            AExpected += Quote(number);
+            break;
+        }
+        case 1: {
+            const QString value = Pick(2) ? QStringLiteral("true") : QStringLiteral("false");
+            AJson += value;
+            AExpected += Quote(value);
+            break;
+        }
+        default: {
+            const QString text = texts.at(Pick(int(texts.size())));
+            AJson += Quote(text);
+            AExpected += Quote(text);
+        }
+        }
+    }
+
+    QRandomGenerator FRandom;
+};
+
+TEST(XMLJSONRoundTrip, XmlOfJsonConvertsBackToTheSameValue)
+{
+    TJsonGenerator generator(20261216);
+    QString actual = QStringLiteral("[");
+    QString expected = QStringLiteral("[");
+    for (int i = 0; i < 300; ++i) {
+        QString json, value;
+        generator.Object(0, json, value);
+        const QString xml = JsonToXml(json);
+        if (i > 0) {
+            actual += QLatin1Char(',');
+            expected += QLatin1Char(',');
+        }
+        actual += XmlToJson(xml);
+        expected += value;
+    }
+    actual += QLatin1Char(']');
+    expected += QLatin1Char(']');
+    QByteArray sortedActual, sortedExpected;
+    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-S"), QStringLiteral(".")}, actual.toUtf8(),
+                        "jq", sortedActual));
+    ASSERT_TRUE(RunPeer(QStringLiteral("jq"), {QStringLiteral("-S"), QStringLiteral(".")}, expected.toUtf8(),
+                        "jq", sortedExpected));
+    EXPECT_EQ(sortedActual, sortedExpected);
+}
+
+} // namespace
