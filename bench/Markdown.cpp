@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -329,8 +330,13 @@ std::size_t ConvertWithMd4c(const QByteArray &ASource)
     return result == 0 ? html.size() : 0;
 }
 
+// Each conversion starts from the same state of the C library's allocator: the memory freed by the
+// one before is given back, and blocks from 1 MiB up are always mapped anew (a fixed threshold in
+// place of the one that grows as large blocks are freed), so that no engine finds the pages of the
+// one before it already mapped.
 template <typename TConvert> double Timed(TConvert AConvert, std::size_t &AOutBytes)
 {
+    malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     AOutBytes = AConvert();
     return benchsupport::Seconds(start);
@@ -357,6 +363,7 @@ int Compare(int ARounds, const std::vector<const char *> &APaths)
         std::size_t OursBytes = 0, CmarkBytes = 0, Md4cBytes = 0;
     };
     std::vector<TBest> best(sources.size());
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     for (int round = 0; round < ARounds; ++round)
         for (std::size_t i = 0; i < sources.size(); ++i) {
             const QByteArray &source = sources[i];

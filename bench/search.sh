@@ -14,11 +14,11 @@
 # regular expressions), both sides in memory. Without ripgrep, or when it fails, the goals against it
 # are missed.
 # goals: 13
-# Usage: bench/search.sh <bench build folder> [rounds, default 7]
+# Usage: bench/search.sh <bench build folder> [rounds, default SEARCH_ROUNDS or 7]
 #   QUILLMATE_SEARCH_LEVEL=0..3 caps our vector unit (scalar, SSE2, AVX2, AVX-512).
 set -euo pipefail
 build=${1:?bench build folder}
-rounds=${2:-7}
+rounds=${2:-${SEARCH_ROUNDS:-7}}
 bin="$build/bench/bench_Search"
 [ -x "$bin" ] || { echo "search: $bin is not built" >&2; exit 1; }
 
