@@ -389,7 +389,7 @@ TEST(TEncodingTest, ListedCodePagesAgreeWithIconv)
                     ++left;
             }
             EXPECT_GE(text.size(), 2 * 128);
-            EXPECT_LT(left, 128);
+            EXPECT_LE(left, 128); // ASCII: every byte from 128 up
         }
         const QByteArray ours = encoding->GetBytes(text);
         EXPECT_EQ(encoding->GetString(ours), text);
