@@ -6,6 +6,8 @@
 // of a 100 MB document with everything selected is counted once per change of the selection: a refill
 // with the same selection costs at most 1/100 of the first count.
 
+// goals: 3 (bench/run reports the ones a run does not print as missed)
+
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"

@@ -135,13 +135,37 @@ inline QByteArray SampleDefinition(std::initializer_list<const char *> AReserved
 
 // A goal line, the one form bench/run collects into its summary:
 //   goal: <what> | <target> | <figure> | met
-// with MISSED in place of met when the figure misses the target.
+// with MISSED in place of met when the figure misses the target. Every goal a program declares prints
+// its line on every run: where there is no figure (the run failed, a check inside it failed, a peer is
+// missing or failed), the figure names the reason and the goal is MISSED.
 inline void PrintGoal(const std::string &AWhat, const std::string &ATarget, const std::string &AFigure,
                       bool AMet)
 {
     std::printf("goal: %s | %s | %s | %s\n", AWhat.c_str(), ATarget.c_str(), AFigure.c_str(),
                 AMet ? "met" : "MISSED");
     std::fflush(stdout);
+}
+
+// A goal without a figure, for AReason.
+inline void PrintMissed(const std::string &AWhat, const std::string &ATarget, const std::string &AReason)
+{
+    PrintGoal(AWhat, ATarget, AReason, false);
+}
+
+// Failures found outside the benchmark runs (a check of a peer's output, a save that failed): the
+// program's exit status is non-zero when there was one.
+inline int &FailureCount()
+{
+    static int count = 0;
+    return count;
+}
+
+// Notes a failure: printed to standard error, counted for the exit status.
+inline void Fail(const std::string &AReason)
+{
+    std::fprintf(stderr, "failed: %s\n", AReason.c_str());
+    std::fflush(stderr);
+    ++FailureCount();
 }
 
 inline std::string Format(const char *AFormat, double AValue)
@@ -171,17 +195,31 @@ public:
         else if (ARun.Seconds < it->second.Seconds)
             it->second = std::move(ARun);
     }
+    // A run that failed (SkipWithError), with the reason it gave.
+    void AddError(const std::string &AName, const std::string &AMessage) { FErrors[AName] = AMessage; }
+    bool AnyFailed() const { return !FErrors.empty(); }
+    // Why AName's value (or counter) is not there: the run failed, did not happen, or has no such
+    // counter.
+    std::string Reason(const std::string &AName, const std::string &ACounter = {}) const
+    {
+        if (auto it = FErrors.find(AName); it != FErrors.end())
+            return AName + " failed: " + it->second;
+        if (!Find(AName))
+            return AName + " did not run";
+        return AName + " has no counter " + ACounter;
+    }
     const TRun *Find(const std::string &AName) const
     {
         auto it = FRuns.find(AName);
         return it == FRuns.end() ? nullptr : &it->second;
     }
     // A counter of a run, or the run's seconds when ACounter is empty; -1 when the run was not there
-    // (filtered out on the command line, or it failed).
+    // (filtered out on the command line, or it failed: Reason says which).
     double Value(const std::string &AName, const std::string &ACounter = {}) const
     {
         const TRun *run = Find(AName);
-        if (!run)
+        // A failed round fails the run, whatever its other rounds measured.
+        if (!run || FErrors.count(AName))
             return -1;
         if (ACounter.empty())
             return run->Seconds;
@@ -189,15 +227,17 @@ public:
         return it == run->Counters.end() ? -1 : it->second;
     }
 
-    // Goal: AName's time (or counter) at most AMax. A run that did not happen prints no goal.
+    // Goal: AName's time (or counter) at most AMax. A run that failed or did not happen misses it.
     void AtMost(const std::string &AWhat, const std::string &AName, double AMax, const char *AUnit,
                 double AScale, const std::string &ACounter = {}) const
     {
         const double value = Value(AName, ACounter);
-        if (value < 0)
+        const std::string target = "<= " + Format("%.3g", AMax * AScale) + " " + AUnit;
+        if (value < 0) {
+            PrintMissed(AWhat, target, Reason(AName, ACounter));
             return;
-        PrintGoal(AWhat, "<= " + Format("%.3g", AMax * AScale) + " " + AUnit,
-                  Format("%.4g", value * AScale) + " " + AUnit, value <= AMax);
+        }
+        PrintGoal(AWhat, target, Format("%.4g", value * AScale) + " " + AUnit, value <= AMax);
     }
 
     // Goal: ANumerator over ADenominator at most AMaxRatio. A denominator below AResolution (the
@@ -205,7 +245,13 @@ public:
     void RatioAtMost(const std::string &AWhat, const std::string &ANumerator, const std::string &ADenominator,
                      double AMaxRatio, double AResolution = 1e-9, const std::string &ACounter = {}) const
     {
-        PrintRatio(AWhat, Value(ANumerator, ACounter), Value(ADenominator, ACounter), AMaxRatio, AResolution);
+        const double a = Value(ANumerator, ACounter), b = Value(ADenominator, ACounter);
+        if (a < 0 || b < 0) {
+            PrintMissed(AWhat, RatioTarget(AMaxRatio),
+                        a < 0 ? Reason(ANumerator, ACounter) : Reason(ADenominator, ACounter));
+            return;
+        }
+        PrintRatio(AWhat, a, b, AMaxRatio, AResolution);
     }
 
     // Goal: counter ANumerator of run AName over its counter ADenominator at most AMaxRatio (both
@@ -214,16 +260,33 @@ public:
                             const std::string &ADenominator, double AMaxRatio,
                             double AResolution = 1e-9) const
     {
-        PrintRatio(AWhat, Value(AName, ANumerator), Value(AName, ADenominator), AMaxRatio, AResolution);
+        const double a = Value(AName, ANumerator), b = Value(AName, ADenominator);
+        if (a < 0 || b < 0) {
+            PrintMissed(AWhat, RatioTarget(AMaxRatio), Reason(AName, a < 0 ? ANumerator : ADenominator));
+            return;
+        }
+        PrintRatio(AWhat, a, b, AMaxRatio, AResolution);
     }
 
+    // Goal: counters of a run equal (a count of ours against a peer's, say). A run or counter that is
+    // not there misses it.
+    void CountersEqual(const std::string &AWhat, const std::string &AName, const std::string &ACounter,
+                       const std::string &APeerName, const std::string &APeerCounter) const
+    {
+        const double a = Value(AName, ACounter), b = Value(APeerName, APeerCounter);
+        if (a < 0 || b < 0) {
+            PrintMissed(AWhat, "equal", a < 0 ? Reason(AName, ACounter) : Reason(APeerName, APeerCounter));
+            return;
+        }
+        PrintGoal(AWhat, "equal", Format("%.0f", a) + " vs " + Format("%.0f", b), a == b);
+    }
+
+    static std::string RatioTarget(double AMaxRatio) { return "<= " + Format("%.2f", AMaxRatio) + "x"; }
+
 private:
-    // A or B below 0: a run or counter that is not there, no goal line.
     static void PrintRatio(const std::string &AWhat, double A, double B, double AMaxRatio, double AResolution)
     {
-        if (A < 0 || B < 0)
-            return;
-        const std::string target = "<= " + Format("%.2f", AMaxRatio) + "x";
+        const std::string target = RatioTarget(AMaxRatio);
         if (B < AResolution) {
             PrintGoal(AWhat, target, "too small to measure", false);
             return;
@@ -232,6 +295,7 @@ private:
     }
 
     std::map<std::string, TRun> FRuns;
+    std::map<std::string, std::string> FErrors;
 };
 
 // The console reporter that also keeps every run for the goals.
@@ -243,28 +307,38 @@ public:
     {
         ConsoleReporter::ReportRuns(ARuns);
         for (const Run &run : ARuns) {
-            if (run.error_occurred || run.iterations <= 0 || run.run_type != Run::RT_Iteration)
+            if (run.run_type != Run::RT_Iteration)
                 continue;
+            if (run.error_occurred || run.iterations <= 0) {
+                FResults.AddError(RunName(run), run.error_occurred ? run.error_message : "no iterations");
+                continue;
+            }
             TResults::TRun kept;
             kept.Seconds = run.real_accumulated_time / double(run.iterations);
             for (const auto &[name, counter] : run.counters)
                 kept.Counters[name] = counter.value;
-            // The name without the iteration count and time options the registration adds.
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                name += "/" + run.run_name.args;
-            FResults.Add(name, std::move(kept));
+            FResults.Add(RunName(run), std::move(kept));
         }
     }
 
 private:
+    // The name without the iteration count and time options the registration adds.
+    static std::string RunName(const Run &ARun)
+    {
+        std::string name = ARun.run_name.function_name;
+        if (!ARun.run_name.args.empty())
+            name += "/" + ARun.run_name.args;
+        return name;
+    }
+
     TResults &FResults;
 };
 
 using TGoals = std::function<void(const TResults &)>;
 
 // The main of a benchmark program: the benchmarks the command line names, then the goal lines
-// AGoals prints from what they measured.
+// AGoals prints from what they measured. The exit status is non-zero when a run failed or a failure
+// was noted (Fail).
 inline int RunBenchmarks(int argc, char **argv, const TGoals &AGoals = {})
 {
     benchmark::Initialize(&argc, argv);
@@ -276,7 +350,7 @@ inline int RunBenchmarks(int argc, char **argv, const TGoals &AGoals = {})
     benchmark::Shutdown();
     if (AGoals)
         AGoals(results);
-    return 0;
+    return results.AnyFailed() || FailureCount() > 0 ? 1 : 0;
 }
 
 // The same for a program that needs widgets: the offscreen platform, the benchmarks, then

@@ -4,13 +4,17 @@
 //
 //   bench_CaretMoves [benchmark flags]   (runs on the offscreen platform)
 
+// goals: 10 (bench/run reports the ones a run does not print as missed)
+
 #include "editor/control/Wrenpad.h"
 
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -38,24 +42,57 @@ TWrenpad &Editor(bool ALong, bool AWrap)
     return *editor;
 }
 
+// Where the move must land (a line of -1: anywhere but where it started).
+TWrenpadTextPosition Expected(TWrenpadCommand ACommand, TWrenpadTextPosition AStart, int ALength, bool AWrap)
+{
+    if (ACommand == K::Left)
+        return {AStart.Char - 1, 0};
+    if (ACommand == K::LineEnd && !AWrap)
+        return {ALength + 1, 0};
+    if (ACommand == K::Down && !AWrap)
+        return {4, 1};
+    return {0, -1};
+}
+
+// The move alone is timed (setting the caret back before each is not); each move is checked to land
+// where it must.
 void BM_Move(benchmark::State &AState, TWrenpadCommand ACommand, bool ALong, bool AWrap)
 {
     TWrenpad &editor = Editor(ALong, AWrap);
     const int length = editor.Lines()->StringLength(0);
     // Left from the end, Right to it, the others from a little before it.
     const TWrenpadTextPosition start{ACommand == K::Left ? length + 1 : length - 3, 0};
+    const TWrenpadTextPosition expected = Expected(ACommand, start, length, AWrap);
     for (auto _ : AState) {
         editor.SetTextPosition(start);
+        const auto begin = std::chrono::steady_clock::now();
         editor.CommandProcessor(ACommand, QChar(0), nullptr);
-        benchmark::DoNotOptimize(editor.TextPosition());
+        const TWrenpadTextPosition landed = editor.TextPosition();
+        AState.SetIterationTime(benchsupport::Seconds(begin));
+        const bool right = expected.Line < 0 ? !(landed.Char == start.Char && landed.Line == start.Line)
+                                             : landed.Char == expected.Char && landed.Line == expected.Line;
+        if (!right) {
+            AState.SkipWithError(
+                ("the caret landed at " + std::to_string(landed.Char) + ":" + std::to_string(landed.Line))
+                    .c_str());
+            break;
+        }
     }
 }
 
-#define CARET_MOVE(NAME, COMMAND)                                                                           \
-    BENCHMARK_CAPTURE(BM_Move, NAME##Short, COMMAND, false, false)->Unit(benchmark::kMicrosecond);          \
-    BENCHMARK_CAPTURE(BM_Move, NAME##Long, COMMAND, true, false)->Unit(benchmark::kMicrosecond);            \
-    BENCHMARK_CAPTURE(BM_Move, NAME##ShortWrapped, COMMAND, false, true)->Unit(benchmark::kMicrosecond);    \
-    BENCHMARK_CAPTURE(BM_Move, NAME##LongWrapped, COMMAND, true, true)->Unit(benchmark::kMicrosecond)
+#define CARET_MOVE(NAME, COMMAND)                                                                            \
+    BENCHMARK_CAPTURE(BM_Move, NAME##Short, COMMAND, false, false)                                           \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_CAPTURE(BM_Move, NAME##Long, COMMAND, true, false)                                             \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_CAPTURE(BM_Move, NAME##ShortWrapped, COMMAND, false, true)                                     \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_CAPTURE(BM_Move, NAME##LongWrapped, COMMAND, true, true)                                       \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMicrosecond)
 
 CARET_MOVE(Left, K::Left);
 CARET_MOVE(Right, K::Right);

@@ -1,8 +1,11 @@
 // Text compare against GNU diff --minimal on the same two generated files of 200,000 lines: 0.1 %
 // and 5 % of the lines changed, each with a block of 10,000 lines moved. Ours is the whole compare as
-// the window does it once both files are loaded: line identities, the diff, the fillers and flags,
-// and the first paint of both editors. The peer is the whole diff process on the files.
+// the window does it from the files: reading both, line identities, the diff, the fillers and flags,
+// and the first paint of both editors. The peer is the whole diff process on the files (which reads
+// them too).
 // Goal: within 2x diff --minimal, with as many lines taken from each side as the peer's script.
+// goals: 6 (bench/run reports the ones a run does not print as missed)
+
 #include "app/files/Quillmate.Form.Compare.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -113,9 +116,10 @@ void OurCompare(benchmark::State &AState)
     TCompareForm *form = TCompareForm::Execute(nullptr, QString());
     form->resize(1200, 800);
     form->OpenLeft(p.Path1);
-    form->OpenRight(p.Path2);
     for (auto _ : AState) {
-        form->RunCompare();
+        // Opening the right side reads it, reloads the left from its file and compares, as the
+        // window's open does.
+        form->OpenRight(p.Path2);
         // The first paint of both editors.
         form->EditorLeft->viewport()->repaint();
         form->EditorRight->viewport()->repaint();
@@ -164,9 +168,14 @@ void PeerDiffMinimal(benchmark::State &AState)
 {
     const TComparePair &p = ComparePair(int(AState.range(0)));
     const std::vector<std::string> args{"diff", "--minimal", p.Path1.toStdString(), p.Path2.toStdString()};
-    for (auto _ : AState)
-        if (RunPeerDiff(args) < 0)
-            AState.SkipWithError("GNU diff did not run");
+    for (auto _ : AState) {
+        // 0: the same, 1: different; anything else is trouble (or no diff at all).
+        const int status = RunPeerDiff(args);
+        if (status < 0 || status > 1) {
+            AState.SkipWithError(status < 0 ? "GNU diff did not run" : "GNU diff failed");
+            break;
+        }
+    }
     AState.counters["removed"] = PeerLines(p, '<');
     AState.counters["added"] = PeerLines(p, '>');
 }
@@ -189,14 +198,10 @@ int main(int argc, char **argv)
                 const std::string peer = std::string("PeerDiffMinimal/") + arg;
                 AResults.RatioAtMost("whole compare over diff --minimal, " + input + ", moved block", ours,
                                      peer, 2.0, 1e-4);
-                for (const char *counter : {"removed", "added"}) {
-                    const double a = AResults.Value(ours, counter), b = AResults.Value(peer, counter);
-                    if (a >= 0 && b >= 0)
-                        benchsupport::PrintGoal(
-                            std::string("lines ") + counter + " against diff --minimal, " + input, "equal",
-                            benchsupport::Format("%.0f", a) + " vs " + benchsupport::Format("%.0f", b),
-                            a == b);
-                }
+                for (const char *counter : {"removed", "added"})
+                    AResults.CountersEqual(std::string("lines ") + counter + " against diff --minimal, " +
+                                               input,
+                                           ours, counter, peer, counter);
             }
         });
 }

@@ -12,6 +12,8 @@
 // Unless the flags say otherwise, each frame runs in 5 rounds interleaved with the others' in random
 // order, and its fastest round counts.
 
+// goals: 7 (bench/run reports the ones a run does not print as missed)
+
 #include "editor/control/Wrenpad.h"
 #include "platform/Encoding.h"
 
@@ -182,12 +184,21 @@ int main(int argc, char **argv)
             std::string fastest, slowest;
             double fastestPerRun = 0, slowestPerRun = 0;
             bool measurable = true;
+            std::string missing;
             for (const char *frame : frames) {
                 const std::string name = std::string("BM_Paint/") + frame;
                 const double text = AResults.Value(name, "text_rows_s");
                 const double runs = AResults.Value(name, "runs");
-                if (!AResults.Find(name) || runs <= 0)
+                if (text < 0 || runs < 0) {
+                    if (missing.empty())
+                        missing = AResults.Reason(name, text < 0 ? "text_rows_s" : "runs");
                     continue;
+                }
+                if (runs <= 0) {
+                    if (missing.empty())
+                        missing = name + " drew no runs";
+                    continue;
+                }
                 std::printf("%-40s %8.1f us in the text rows, %6.0f runs, %7.3f us per run\n", name.c_str(),
                             text * 1e6, runs, text / runs * 1e6);
                 if (text < resolution)
@@ -203,9 +214,11 @@ int main(int argc, char **argv)
                 }
             }
             const std::string what = "time per drawn run: slowest frame over the fastest";
-            if (!measurable)
+            if (!missing.empty())
+                benchsupport::PrintMissed(what, "<= 2.00x", missing);
+            else if (!measurable)
                 benchsupport::PrintGoal(what, "<= 2.00x", "too small to measure", false);
-            else if (!fastest.empty() && fastest != slowest)
+            else
                 benchsupport::PrintGoal(what, "<= 2.00x",
                                         benchsupport::Format("%.2fx", slowestPerRun / fastestPerRun),
                                         slowestPerRun <= 2.0 * fastestPerRun);

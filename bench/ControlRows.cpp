@@ -5,6 +5,8 @@
 //
 //   bench_ControlRows [benchmark flags]   (runs on the offscreen platform)
 
+// goals: 3 (bench/run reports the ones a run does not print as missed)
+
 #include "editor/control/Wrenpad.h"
 #include "platform/Encoding.h"
 

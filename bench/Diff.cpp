@@ -2,6 +2,8 @@
 // and with 30 % of the lines changed, and with blocks of lines inserted, deleted and moved (argument
 // 0). Prints each side's time, memory and edit count in one run.
 // Goals: no slower than GNU diff --minimal, with the same edit count.
+// goals: 9 (bench/run reports the ones a run does not print as missed)
+
 #include "app/files/Vimbrel.Diff.h"
 
 #include "bench/BenchSupport.h"
@@ -223,9 +225,14 @@ void GnuDiff(benchmark::State &AState, bool AMinimal)
     args.push_back(p.Path1.toStdString());
     args.push_back(p.Path2.toStdString());
     long peak = 0;
-    for (auto _ : AState)
-        if (RunGnu(args, peak) < 0)
-            AState.SkipWithError("GNU diff did not run");
+    for (auto _ : AState) {
+        // 0: the same, 1: different; anything else is trouble (or no diff at all).
+        const int status = RunGnu(args, peak);
+        if (status < 0 || status > 1) {
+            AState.SkipWithError(status < 0 ? "GNU diff did not run" : "GNU diff failed");
+            break;
+        }
+    }
     AState.counters["edits"] = GnuEditCount(args);
     AState.counters["MB"] = double(peak) / 1000.0;
 }
@@ -268,11 +275,8 @@ int main(int argc, char **argv)
             AResults.RatioAtMost("time over diff --minimal, " + input, ours, peer, 1.0, 1e-4);
             AResults.RatioAtMost("time from the files over diff --minimal, " + input,
                                  std::string("OurDiffFromFiles/") + arg, peer, 1.0, 1e-4);
-            const double a = AResults.Value(ours, "edits"), b = AResults.Value(peer, "edits");
-            if (a >= 0 && b >= 0)
-                benchsupport::PrintGoal("edit count against diff --minimal, " + input, "equal",
-                                        benchsupport::Format("%.0f", a) + " vs " + benchsupport::Format("%.0f", b),
-                                        a == b);
+            AResults.CountersEqual("edit count against diff --minimal, " + input, ours, "edits", peer,
+                                   "edits");
         }
     });
 }

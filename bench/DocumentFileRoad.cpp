@@ -3,6 +3,8 @@
 // at most 1.2x the same save beside none. Each time is the best of several rounds, both sides
 // interleaved.
 
+// goals: 2 (bench/run reports the ones a run does not print as missed)
+
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -52,26 +54,61 @@ void WriteText(const QString &AName, std::int64_t ABytes)
 }
 
 // One modified save of the document in AFolder; the backup it adds is removed afterwards, so that
-// every round sees the same folder.
-double TimedSave(const QString &AFolder)
+// every round sees the same folder. Each save is checked: the file holds the edit and the one new
+// file beside it is the numbered backup of the text before the edit. A failure is noted in AFailure
+// and gives no time.
+double TimedSave(const QString &AFolder, std::string &AFailure)
 {
     const QString name = AFolder + QStringLiteral("/notes.txt");
     auto pages = ColumnPages();
     TEditor editor(pages.get());
     editor.Open(name);
     TWrenpad *document = editor.GetActiveEditor();
-    if (!document)
-        return 1e9;
+    if (!document) {
+        AFailure = "notes.txt did not open";
+        return -1;
+    }
+    QFile original(name);
+    original.open(QIODevice::ReadOnly);
+    const QByteArray before = original.readAll();
+    original.close();
     document->SetTextBetween({1, 0}, {1, 0}, QStringLiteral("x"));
     editor.SetEditorModified(document);
-    const QStringList before = QDir(AFolder).entryList(QDir::Files);
+    const QStringList entries = QDir(AFolder).entryList(QDir::Files);
     const auto start = Clock::now();
     editor.Save();
     const double seconds = benchsupport::Seconds(start);
+    QStringList added;
     for (const QString &entry : QDir(AFolder).entryList(QDir::Files))
-        if (!before.contains(entry))
-            QFile::remove(AFolder + QLatin1Char('/') + entry);
-    return document->Modified() ? 1e9 : seconds;
+        if (!entries.contains(entry))
+            added << entry;
+    QFile saved(name);
+    saved.open(QIODevice::ReadOnly);
+    const QByteArray after = saved.readAll();
+    saved.close();
+    QByteArray backup;
+    if (added.size() == 1) {
+        QFile copy(AFolder + QLatin1Char('/') + added.front());
+        copy.open(QIODevice::ReadOnly);
+        backup = copy.readAll();
+    }
+    for (const QString &entry : added)
+        QFile::remove(AFolder + QLatin1Char('/') + entry);
+    if (document->Modified())
+        AFailure = "the save left the document modified";
+    else if (after != "x" + before)
+        AFailure = "the saved file does not hold the edit";
+    else if (added.size() != 1)
+        AFailure = "the save added " + std::to_string(added.size()) + " files, not one backup";
+    else if (!added.front().endsWith(QStringLiteral(".bak")) || backup != before)
+        AFailure = "the new file " + added.front().toStdString() + " is not the backup of the text before";
+    else
+        return seconds;
+    // The file back as it was, for the next round.
+    QFile restore(name);
+    restore.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    restore.write(before);
+    return -1;
 }
 
 } // namespace
@@ -126,9 +163,14 @@ int main(int argc, char **argv)
         copy.write("old copy\n");
     }
     double alone = 1e9, beside = 1e9;
-    for (int round = 0; round < 40; ++round) {
-        alone = std::min(alone, TimedSave(empty));
-        beside = std::min(beside, TimedSave(crowded));
+    std::string saveFailure;
+    for (int round = 0; round < 40 && saveFailure.empty(); ++round) {
+        const double a = TimedSave(empty, saveFailure);
+        const double b = saveFailure.empty() ? TimedSave(crowded, saveFailure) : -1;
+        if (a >= 0 && b >= 0) {
+            alone = std::min(alone, a);
+            beside = std::min(beside, b);
+        }
     }
     const bool copiesKept = QDir(crowded).entryList(QDir::Files).size() == 1001;
 
@@ -136,13 +178,23 @@ int main(int argc, char **argv)
     std::printf("open routine on 100 MB           %9.3f s (%d lines)\n", open, openedLines);
     std::printf("save beside no copies            %9.6f s\n", alone);
     std::printf("save beside 1,000 copies         %9.6f s\n", beside);
-    const double openRatio = load > 0 ? open / load : 1e9;
-    const double saveRatio = alone > 0 ? beside / alone : 1e9;
-    const bool openMet = openRatio <= 1.1 && openedLines == loadedLines;
-    const bool saveMet = saveRatio <= 1.2 && copiesKept;
-    benchsupport::PrintGoal("open a 100 MB file by the open routine against the line store's load",
-                            "<= 1.10x", benchsupport::Format("%.2fx", openRatio), openMet);
-    benchsupport::PrintGoal("save with numbered backups beside 1,000 copies against beside none", "<= 1.20x",
-                            benchsupport::Format("%.2fx", saveRatio), saveMet);
+    const bool opened = openedLines == loadedLines && loadedLines > 0;
+    const double openRatio = open / load;
+    const bool openMet = openRatio <= 1.1 && opened;
+    const bool saveMet = saveFailure.empty() && beside / alone <= 1.2 && copiesKept;
+    const std::string openWhat = "open a 100 MB file by the open routine against the line store's load";
+    if (!opened)
+        benchsupport::PrintMissed(openWhat, "<= 1.10x",
+                                  "the open routine gave " + std::to_string(openedLines) +
+                                      " lines, the load " + std::to_string(loadedLines));
+    else
+        benchsupport::PrintGoal(openWhat, "<= 1.10x", benchsupport::Format("%.2fx", openRatio), openMet);
+    const std::string saveWhat = "save with numbered backups beside 1,000 copies against beside none";
+    if (!saveFailure.empty())
+        benchsupport::PrintMissed(saveWhat, "<= 1.20x", saveFailure);
+    else if (!copiesKept)
+        benchsupport::PrintMissed(saveWhat, "<= 1.20x", "the 1,000 copies were not all kept");
+    else
+        benchsupport::PrintGoal(saveWhat, "<= 1.20x", benchsupport::Format("%.2fx", beside / alone), saveMet);
     return openMet && saveMet ? 0 : 1;
 }

@@ -14,6 +14,8 @@
 //
 //   bench_Find [benchmark flags]   (runs on the offscreen platform)
 
+// goals: 4 (bench/run reports the ones a run does not print as missed)
+
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Search.Normal.h"
 
@@ -286,12 +288,18 @@ int main(int argc, char **argv)
         [](const benchsupport::TResults &AResults) {
             const double engineBest = AResults.Value("BM_SearchAllRounds", "engine_ms");
             const double controlBest = AResults.Value("BM_SearchAllRounds", "control_ms");
+            const std::string searchWhat =
+                "search-all with positions over the bare engine, 100 MB, 1,000,000 hits";
             if (engineBest > 0 && controlBest > 0) {
                 const double ratio = controlBest / engineBest;
                 const bool sameHits = AResults.Value("BM_SearchAllRounds", "same_hits") == 1;
-                benchsupport::PrintGoal(
-                    "search-all with positions over the bare engine, 100 MB, 1,000,000 hits", "<= 1.30x",
-                    benchsupport::Format("%.2fx", ratio), ratio <= 1.3 && sameHits);
+                benchsupport::PrintGoal(searchWhat, "<= 1.30x",
+                                        benchsupport::Format("%.2fx", ratio) +
+                                            (sameHits ? "" : " (other hits)"),
+                                        ratio <= 1.3 && sameHits);
+            } else {
+                benchsupport::PrintMissed(searchWhat, "<= 1.30x",
+                                          AResults.Reason("BM_SearchAllRounds", "engine_ms"));
             }
             const double large = AResults.Value("BM_ReplaceAll/Large");
             const double largeCount = AResults.Value("BM_ReplaceAll/Large", "replacements");
@@ -301,6 +309,11 @@ int main(int argc, char **argv)
                 const double ratio = (large / largeCount) / (small / smallCount);
                 benchsupport::PrintGoal("replace-all per replacement, 10 MB over 100 KB", "<= 2.00x",
                                         benchsupport::Format("%.2fx", ratio), ratio <= 2.0);
+            } else {
+                benchsupport::PrintMissed("replace-all per replacement, 10 MB over 100 KB", "<= 2.00x",
+                                          large < 0 || largeCount <= 0
+                                              ? AResults.Reason("BM_ReplaceAll/Large", "replacements")
+                                              : AResults.Reason("BM_ReplaceAll/Small", "replacements"));
             }
             AResults.RatioAtMost("tag pair at the caret, 20 MB over 20 KB of HTML", "BM_Tag/Large",
                                  "BM_Tag/Small", 2.0);
@@ -324,6 +337,12 @@ int main(int argc, char **argv)
                 const double ratio = (filtered - plain) / tokenize;
                 benchsupport::PrintGoal("comment filter of a search-all over tokenizing the hit lines",
                                         "<= 1.50x", benchsupport::Format("%.2fx", ratio), ratio <= 1.5);
+            } else {
+                benchsupport::PrintMissed("comment filter of a search-all over tokenizing the hit lines",
+                                          "<= 1.50x",
+                                          filtered <= 0 ? AResults.Reason("BM_ControlSearchAllIgnoreComments")
+                                          : plain <= 0  ? AResults.Reason("BM_ControlSearchAllC")
+                                                        : AResults.Reason("BM_TokenizeHitLines"));
             }
         });
 }

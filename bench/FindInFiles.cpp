@@ -8,8 +8,11 @@
 // Both use every core; the page cache is warm (one unmeasured pass first); ours and the peer's runs
 // are interleaved over the rounds and the best of each is kept. Our hit counts must equal ripgrep's
 // --count-matches. Goals: within 2x ripgrep; the longest stall of the event loop during a run under
-// 50 ms; one file with 200,000 hits costs no more per hit than one with 200.
+// 50 ms; in one file of 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2
+// times the time 100,000 hits add (the fixed cost of a run left out of both).
 //   bench_FindInFiles [--files N] [--rounds N]   (a smaller tree for a quick look)
+
+// goals: 5 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Quillmate.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
@@ -156,17 +159,20 @@ TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringL
     return run;
 }
 
+// The time of one ripgrep run, or -1 when it did not start, crashed or reported trouble (exit status
+// 2; 1 only says that nothing matched).
 double RunPeer(const QStringList &AArguments)
 {
     QProcess peer;
     peer.setStandardOutputFile(QProcess::nullDevice());
     const auto start = Clock::now();
     peer.start(QStringLiteral("rg"), AArguments);
-    peer.waitForFinished(-1);
+    if (!peer.waitForFinished(-1) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() > 1)
+        return -1;
     return benchsupport::Seconds(start);
 }
 
-// The number of matches ripgrep finds (the sum of its --count-matches lines).
+// The number of matches ripgrep finds (the sum of its --count-matches lines); -1 when it failed.
 int PeerCount(const QStringList &AOptions, const QString &APattern, const QString &AFolder)
 {
     QProcess peer;
@@ -174,7 +180,8 @@ int PeerCount(const QStringList &AOptions, const QString &APattern, const QStrin
                QStringList{QStringLiteral("--count-matches"), QStringLiteral("--no-filename"),
                            QStringLiteral("-g"), QStringLiteral("*.txt")} +
                    AOptions + QStringList{APattern, AFolder});
-    peer.waitForFinished(-1);
+    if (!peer.waitForFinished(-1) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() > 1)
+        return -1;
     int count = 0;
     for (const QByteArray &line : peer.readAllStandardOutput().split('\n'))
         count += line.trimmed().toInt();
@@ -201,10 +208,10 @@ int main(int argc, char **argv)
         else if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("rg")).isEmpty()) {
+    // Without ripgrep the goals against it are missed; ours are still measured for the others.
+    const bool havePeer = !QStandardPaths::findExecutable(QStringLiteral("rg")).isEmpty();
+    if (!havePeer)
         std::fprintf(stderr, "ripgrep (rg) is not installed (Debian package ripgrep)\n");
-        return 1;
-    }
     QTemporaryDir dir;
     AppParams.UseIni = true;
     AppParams.IniPath = dir.path() + QLatin1Char('/');
@@ -249,52 +256,103 @@ int main(int argc, char **argv)
         std::printf("listing the %d files takes %.3f s\n", listed, benchsupport::Seconds(listing));
     }
     // Warm the page cache.
-    (void)RunPeer(
-        {QStringLiteral("-c"), QStringLiteral("-g"), QStringLiteral("*.txt"), QStringLiteral("zzzz"), root});
+    (void)CountFiles(root, QStringLiteral("*.txt"));
+    if (havePeer)
+        (void)RunPeer({QStringLiteral("-c"), QStringLiteral("-g"), QStringLiteral("*.txt"),
+                       QStringLiteral("zzzz"), root});
+    bool peerFailed[caseCount] = {};
     for (int round = 0; round < rounds; ++round)
         for (int c = 0; c < caseCount; ++c) {
             const TOurRun run = RunOurs(cases[c], root, nullptr);
             ours[c] = std::min(ours[c], run.Seconds);
             counts[c] = run.Count;
             stall = std::max(stall, run.LongestStallMs);
-            peers[c] = std::min(peers[c], RunPeer(QStringList{QStringLiteral("-n")} + cases[c].PeerOptions +
-                                                  QStringList{QStringLiteral("-g"), QStringLiteral("*.txt"),
-                                                              cases[c].Pattern, root}));
+            if (!havePeer)
+                continue;
+            const double peer =
+                RunPeer(QStringList{QStringLiteral("-n")} + cases[c].PeerOptions +
+                        QStringList{QStringLiteral("-g"), QStringLiteral("*.txt"), cases[c].Pattern, root});
+            if (peer < 0)
+                peerFailed[c] = true;
+            else
+                peers[c] = std::min(peers[c], peer);
         }
 
-    // One file with many hits against one with few: the same lines, 200,000 and 200 of them.
+    // The cost per hit as the hits grow, without the fixed cost of a run: three files of the same
+    // 200,000 lines, with a hit on every line, on every other line and on none; the time each run adds
+    // over the run without hits, per hit, at 200,000 hits against 100,000.
     const QString many = dir.filePath(QStringLiteral("many.txt"));
-    const QString few = dir.filePath(QStringLiteral("few.txt"));
+    const QString half = dir.filePath(QStringLiteral("half.txt"));
+    const QString none = dir.filePath(QStringLiteral("none.txt"));
     {
-        QByteArray line("    call foo(x) and the rest of a line of text\n");
-        WriteBenchFile(many, line.repeated(200000));
-        WriteBenchFile(few, line.repeated(200));
+        const QByteArray hit("    call foo(x) and the rest of a line of text\n");
+        const QByteArray miss("    call bar(x) and the rest of a line of text\n");
+        WriteBenchFile(many, hit.repeated(200000));
+        WriteBenchFile(half, (hit + miss).repeated(100000));
+        WriteBenchFile(none, miss.repeated(200000));
     }
-    double manySeconds = 1e9, fewSeconds = 1e9;
+    double manySeconds = 1e9, halfSeconds = 1e9, noneSeconds = 1e9;
+    int manyHits = 0, halfHits = 0, noneHits = 0;
     for (int round = 0; round < rounds; ++round) {
-        const QStringList manyList{many}, fewList{few};
-        manySeconds = std::min(manySeconds, RunOurs(cases[0], QString(), &manyList).Seconds);
-        fewSeconds = std::min(fewSeconds, RunOurs(cases[0], QString(), &fewList).Seconds);
+        const QStringList manyList{many}, halfList{half}, noneList{none};
+        TOurRun run = RunOurs(cases[0], QString(), &manyList);
+        manySeconds = std::min(manySeconds, run.Seconds);
+        manyHits = run.Count;
+        run = RunOurs(cases[0], QString(), &halfList);
+        halfSeconds = std::min(halfSeconds, run.Seconds);
+        halfHits = run.Count;
+        run = RunOurs(cases[0], QString(), &noneList);
+        noneSeconds = std::min(noneSeconds, run.Seconds);
+        noneHits = run.Count;
     }
-    const double perHit = (manySeconds / 200000) / (fewSeconds / 200);
+    const double manyPerHit = (manySeconds - noneSeconds) / 200000;
+    const double halfPerHit = (halfSeconds - noneSeconds) / 100000;
+    const double perHit = manyPerHit / halfPerHit;
 
     bool met = true;
     for (int c = 0; c < caseCount; ++c) {
+        const std::string what =
+            std::string("find in files, ") + cases[c].Name + " against ripgrep, same hits";
+        if (!havePeer) {
+            benchsupport::PrintMissed(what, "<= 2.00x", "ripgrep is not installed");
+            met = false;
+            continue;
+        }
         const int peerCount = PeerCount(cases[c].PeerOptions, cases[c].Pattern, root);
         std::printf("%-24s ours %8.3f s (%d hits)   rg -n %s %8.3f s (%d hits)\n", cases[c].Name, ours[c],
                     counts[c], qPrintable(cases[c].PeerOptions.join(QLatin1Char(' '))), peers[c], peerCount);
+        if (peerFailed[c] || peerCount < 0) {
+            benchsupport::PrintMissed(what, "<= 2.00x", "ripgrep failed");
+            met = false;
+            continue;
+        }
         const double ratio = ours[c] / peers[c];
         const bool ok = ratio <= 2.0 && counts[c] == peerCount && peerCount > 0;
         met = met && ok;
-        benchsupport::PrintGoal(std::string("find in files, ") + cases[c].Name +
-                                    " against ripgrep, same hits",
-                                "<= 2.00x", Ratio(ratio), ok);
+        benchsupport::PrintGoal(what, "<= 2.00x",
+                                Ratio(ratio) + (counts[c] == peerCount
+                                                    ? std::string()
+                                                    : " (" + std::to_string(counts[c]) + " hits vs " +
+                                                          std::to_string(peerCount) + ")"),
+                                ok);
     }
-    std::printf("200,000 hits in one file %8.3f s, 200 hits %8.3f s\n", manySeconds, fewSeconds);
+    std::printf("one file of 200,000 lines: 200,000 hits %8.3f s, 100,000 hits %8.3f s, none %8.3f s\n",
+                manySeconds, halfSeconds, noneSeconds);
+    std::printf("added per hit: %.3f us at 200,000 hits, %.3f us at 100,000\n", manyPerHit * 1e6,
+                halfPerHit * 1e6);
     benchsupport::PrintGoal("find in files: longest stall of the event loop during a run", "<= 50 ms",
                             benchsupport::Format("%.1f ms", stall), stall <= 50);
-    benchsupport::PrintGoal("find in files: cost per hit, 200,000 hits in one file against 200", "<= 1.00x",
-                            Ratio(perHit), perHit <= 1.0);
-    met = met && stall <= 50 && perHit <= 1.0;
+    const std::string perHitWhat =
+        "find in files: added cost per hit, 200,000 hits in one file against 100,000";
+    const bool hitsRight = manyHits == 200000 && halfHits == 100000 && noneHits == 0;
+    if (!hitsRight)
+        benchsupport::PrintMissed(perHitWhat, "<= 1.20x",
+                                  "hits " + std::to_string(manyHits) + ", " + std::to_string(halfHits) +
+                                      ", " + std::to_string(noneHits) + " instead of 200000, 100000, 0");
+    else if (halfPerHit <= 0)
+        benchsupport::PrintMissed(perHitWhat, "<= 1.20x", "too small to measure");
+    else
+        benchsupport::PrintGoal(perHitWhat, "<= 1.20x", Ratio(perHit), perHit <= 1.2);
+    met = met && stall <= 50 && hitsRight && halfPerHit > 0 && perHit <= 1.2;
     return met ? 0 : 1;
 }

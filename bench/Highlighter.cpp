@@ -6,8 +6,14 @@
 //                                       tokenizes it once, then the same text as one 10 MB line;
 //                                       prints MB/s of each; with the rules of a definition file
 //                                       (a built-in one) in place of those built in code
+//   bench_Highlighter --html FILE OUT DEFINITION
+//                                       the HTML export as a user makes it: loads FILE into an editor
+//                                       control with the definition file and writes its highlighted
+//                                       HTML page to OUT (bench/highlighter.sh times the whole process
+//                                       beside the peers writing HTML of the same file)
 //   bench_Highlighter [benchmark flags] Google Benchmark runs over a generated 2 MB source
 // bench/highlighter.sh runs it beside the peers.
+#include "editor/control/Wrenpad.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Rules.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
@@ -15,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFile>
 
 #include <chrono>
@@ -199,6 +206,26 @@ int Measure(const char *APath, const char *ADefinition)
     return 0;
 }
 
+int ExportHtml(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    try {
+        TWrenpad editor;
+        editor.HighlighterDefinition().LoadFromFile(QString::fromLocal8Bit(argv[4]));
+        if (!editor.Highlighter().Loaded()) {
+            std::fprintf(stderr, "cannot load %s\n", argv[4]);
+            return 1;
+        }
+        editor.LoadFromFile(QString::fromLocal8Bit(argv[2]));
+        editor.ExportToHTML(QString::fromLocal8Bit(argv[3]));
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    return 0;
+}
+
 void BM_TokenizeLines(benchmark::State &AState)
 {
     const std::string source = GenerateSource(2'000'000);
@@ -225,6 +252,8 @@ int main(int argc, char **argv)
         std::fclose(out);
         return 0;
     }
+    if (argc == 5 && std::strcmp(argv[1], "--html") == 0)
+        return ExportHtml(argc, argv);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--measure") == 0)
         return Measure(argv[2], argc == 4 ? argv[3] : nullptr);
     return benchsupport::RunBenchmarks(argc, argv);

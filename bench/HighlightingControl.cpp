@@ -446,19 +446,11 @@ int main(int argc, char **argv)
                                  "BM_Keystroke/Large", "BM_Keystroke/Small", 2.0);
             AResults.RatioAtMost("\"/*\" on line 1 over tokenizing the text once", "BM_OpenComment",
                                  "BM_TokenizeOnce", 1.5);
-            const double large = AResults.Value("BM_InitCodeFoldingPerLine", "large_ns_per_line");
-            const double small = AResults.Value("BM_InitCodeFoldingPerLine", "small_ns_per_line");
-            if (large > 0 && small > 0) {
-                const double ratio = large / small;
-                benchsupport::PrintGoal("full fold scan per line, 200,000 nested ranges over 10,000 lines",
-                                        "<= 1.50x", benchsupport::Format("%.2fx", ratio), ratio <= 1.5);
-            }
-            const double rescan = AResults.Value("BM_FoldRescanOverFullScan", "rescan_ms");
-            const double full = AResults.Value("BM_FoldRescanOverFullScan", "full_ms");
-            if (rescan > 0 && full > 0)
-                benchsupport::PrintGoal("delayed fold rescan with 1,000 collapsed ranges over the full scan",
-                                        "<= 1.20x", benchsupport::Format("%.2fx", rescan / full),
-                                        rescan / full <= 1.2);
+            AResults.CounterRatioAtMost("full fold scan per line, 200,000 nested ranges over 10,000 lines",
+                                        "BM_InitCodeFoldingPerLine", "large_ns_per_line", "small_ns_per_line",
+                                        1.5);
+            AResults.CounterRatioAtMost("delayed fold rescan with 1,000 collapsed ranges over the full scan",
+                                        "BM_FoldRescanOverFullScan", "rescan_ms", "full_ms", 1.2);
             AResults.CounterRatioAtMost("completion from the text, 10 MB over 1 MB", "BM_CompletionFromText",
                                         "large_ms", "small_ms", 12.0, 1e-3);
             AResults.RatioAtMost("spelling upkeep of a keystroke, 5 MB over 5 KB", "BM_SpellKeystroke/Large",

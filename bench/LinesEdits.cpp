@@ -11,6 +11,8 @@
 //
 //   bench_LinesEdits [benchmark flags]
 
+// goals: 2 (bench/run reports the ones a run does not print as missed)
+
 #include "editor/model/Wrenpad.Lines.h"
 #include "platform/Encoding.h"
 

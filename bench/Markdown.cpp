@@ -7,8 +7,14 @@
 //                                     does) RUNS times in this process and prints the best time; without
 //                                     RUNS, at least 3 times and until half a second has passed
 //   bench_Markdown --convert FILE     writes the HTML of FILE to standard output
+//   bench_Markdown --compare ROUNDS FILE...
+//                                     converts each FILE with our engine, cmark's library and md4c's
+//                                     HTML renderer, all three in this process on the same UTF-8 bytes
+//                                     in memory (ours with its decoding from UTF-8 and encoding back),
+//                                     one after the other in each of ROUNDS rounds; prints a line per
+//                                     file with the minimum time of each and the size of each output
 //   bench_Markdown [benchmark flags]  Google Benchmark runs over a generated 1 MB realistic corpus
-// bench/markdown.sh runs them beside cmark.
+// bench/markdown.sh runs the comparison and prints the goals.
 
 #include "tools/markdown/Markdown.CommonMark.h"
 
@@ -19,13 +25,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmark.h>
+#include <md4c-html.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -295,6 +306,83 @@ int Measure(const char *APath, int ARuns, bool AFixedRuns)
     return 0;
 }
 
+// cmark's library as its command line runs it with --unsafe (raw HTML passed through, as ours does).
+std::size_t ConvertWithCmark(const QByteArray &ASource)
+{
+    char *html = cmark_markdown_to_html(ASource.constData(), std::size_t(ASource.size()), CMARK_OPT_UNSAFE);
+    const std::size_t size = html ? std::strlen(html) : 0;
+    std::free(html);
+    return size;
+}
+
+// md4c's HTML renderer with the GitHub dialect (tables, strike-through, autolinks), its output
+// gathered into one string as ours and cmark's are.
+std::size_t ConvertWithMd4c(const QByteArray &ASource)
+{
+    std::string html;
+    html.reserve(std::size_t(ASource.size()) + std::size_t(ASource.size()) / 4);
+    const int result = md_html(
+        ASource.constData(), MD_SIZE(ASource.size()),
+        [](const MD_CHAR *AText, MD_SIZE ASize, void *AOut) {
+            static_cast<std::string *>(AOut)->append(AText, ASize);
+        },
+        &html, MD_DIALECT_GITHUB, 0);
+    return result == 0 ? html.size() : 0;
+}
+
+// Each conversion starts from the same state of the C library's allocator: the memory freed by the
+// one before is given back, and blocks from 1 MiB up are always mapped anew (a fixed threshold in
+// place of the one that grows as large blocks are freed), so that no engine finds the pages of the
+// one before it already mapped.
+template <typename TConvert> double Timed(TConvert AConvert, std::size_t &AOutBytes)
+{
+    malloc_trim(0);
+    const auto start = std::chrono::steady_clock::now();
+    AOutBytes = AConvert();
+    return benchsupport::Seconds(start);
+}
+
+// The three engines on each file, interleaved: every round converts every file with each engine in
+// turn, so that a busy spell of a shared machine falls on all of them; each time is the minimum over
+// the rounds. One line per file:
+//   file=NAME bytes=N ours_s=T cmark_s=T md4c_s=T ours_html=N cmark_html=N md4c_html=N
+int Compare(int ARounds, const std::vector<const char *> &APaths)
+{
+    std::vector<QByteArray> sources;
+    for (const char *path : APaths) {
+        QFile file(QString::fromLocal8Bit(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "bench_Markdown: cannot read %s\n", path);
+            return 1;
+        }
+        sources.push_back(file.readAll());
+    }
+    struct TBest
+    {
+        double Ours = 1e300, Cmark = 1e300, Md4c = 1e300;
+        std::size_t OursBytes = 0, CmarkBytes = 0, Md4cBytes = 0;
+    };
+    std::vector<TBest> best(sources.size());
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    for (int round = 0; round < ARounds; ++round)
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const QByteArray &source = sources[i];
+            TBest &b = best[i];
+            b.Ours =
+                std::min(b.Ours, Timed([&] { return std::size_t(Convert(source).size()); }, b.OursBytes));
+            b.Cmark = std::min(b.Cmark, Timed([&] { return ConvertWithCmark(source); }, b.CmarkBytes));
+            b.Md4c = std::min(b.Md4c, Timed([&] { return ConvertWithMd4c(source); }, b.Md4cBytes));
+        }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const char *slash = std::strrchr(APaths[i], '/');
+        std::printf("file=%s bytes=%lld ours_s=%.5f cmark_s=%.5f md4c_s=%.5f ours_html=%zu cmark_html=%zu "
+                    "md4c_html=%zu\n",
+                    slash ? slash + 1 : APaths[i], static_cast<long long>(sources[i].size()), best[i].Ours,
+                    best[i].Cmark, best[i].Md4c, best[i].OursBytes, best[i].CmarkBytes, best[i].Md4cBytes);
+    }
+    return 0;
+}
+
 void BM_Realistic(benchmark::State &AState)
 {
     static const QByteArray source = QByteArray::fromStdString(TCorpusWriter(7).Document(1'000'000));
@@ -318,6 +406,8 @@ int main(int argc, char **argv)
         std::fwrite(html.constData(), 1, std::size_t(html.size()), stdout);
         return 0;
     }
+    if (argc >= 4 && std::strcmp(argv[1], "--compare") == 0)
+        return Compare(std::max(1, std::atoi(argv[2])), std::vector<const char *>(argv + 3, argv + argc));
     if ((argc == 2 || argc == 3) && argv[1][0] != '-')
         return Measure(argv[1], argc == 3 ? std::max(1, std::atoi(argv[2])) : 3, argc == 3);
     return benchsupport::RunBenchmarks(argc, argv);

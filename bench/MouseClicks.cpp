@@ -4,6 +4,8 @@
 //
 //   bench_MouseClicks [benchmark flags]   (runs on the offscreen platform)
 
+// goals: 4 (bench/run reports the ones a run does not print as missed)
+
 #include "editor/control/Wrenpad.h"
 
 #include "bench/BenchSupport.h"

@@ -1,7 +1,11 @@
 // The output pane with many hits: filling a grouped result tree inside one update costs the same per
 // hit at 10,000 and at 100,000 hits (goal: within 1.5x), and reading a results file of 100,000 hit
-// lines takes at most 3x the time iconv needs to convert the same file from UTF-16LE to UTF-8.
-// Each time is the best of three rounds, ours and the peer's interleaved.
+// lines takes at most 3x the time iconv needs to convert the same file from UTF-16LE to UTF-8. Both
+// sides are timed the same way, in this process: read the file, then parse it (ours) or convert it
+// with the C library's iconv (the peer's). Each time is the best of three rounds, ours and the
+// peer's interleaved.
+
+// goals: 2 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -9,11 +13,11 @@
 #include "bench/BenchSupport.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iconv.h>
 
 namespace {
 
@@ -36,6 +40,29 @@ double FillSeconds(int AHits)
                                3);
     tree->EndUpdate();
     return benchsupport::Seconds(start);
+}
+
+// The file read and converted from UTF-16LE to UTF-8 by iconv(3); the bytes written, or -1 when
+// the conversion failed.
+long long IconvFile(const QString &AFilename)
+{
+    QFile file(AFilename);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray in = file.readAll();
+    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+    if (cd == iconv_t(-1))
+        return -1;
+    std::string out(std::size_t(in.size()) * 2 + 16, '\0');
+    char *from = in.data();
+    std::size_t fromLeft = std::size_t(in.size());
+    char *to = out.data();
+    std::size_t toLeft = out.size();
+    const std::size_t done = iconv(cd, &from, &fromLeft, &to, &toLeft);
+    iconv_close(cd);
+    if (done == std::size_t(-1) || fromLeft != 0)
+        return -1;
+    return static_cast<long long>(out.size() - toLeft);
 }
 
 } // namespace
@@ -73,6 +100,7 @@ int main(int argc, char **argv)
     double ours = 1e9;
     double peer = 1e9;
     std::size_t hits = 0;
+    long long converted = -1;
     for (int round = 0; round < 3; ++round) {
         auto start = Clock::now();
         QFile file(filename);
@@ -81,26 +109,25 @@ int main(int argc, char **argv)
         ours = std::min(ours, benchsupport::Seconds(start));
         hits = tabs.empty() ? 0 : tabs[0].Hits.size();
         start = Clock::now();
-        QProcess iconv;
-        iconv.setStandardOutputFile(QProcess::nullDevice());
-        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-16LE"),
-                                              QStringLiteral("-t"), QStringLiteral("UTF-8"), filename});
-        iconv.waitForFinished(-1);
+        converted = IconvFile(filename);
         peer = std::min(peer, benchsupport::Seconds(start));
     }
     const double readRatio = ours / peer;
     const bool fillMet = perHitRatio <= 1.5;
-    const bool readMet = readRatio <= 3.0 && hits == 100000;
+    const bool readMet = readRatio <= 3.0 && hits == 100000 && converted > 0;
     std::printf("fill 10,000 hits              %8.3f s\n", small);
     std::printf("fill 100,000 hits             %8.3f s\n", large);
-    std::printf("iconv -f UTF-16LE -t UTF-8    %8.3f s\n", peer);
+    std::printf("iconv(3) UTF-16LE to UTF-8    %8.3f s (%lld bytes out)\n", peer, converted);
     std::printf("read results file (%zu hits) %8.3f s\n", hits, ours);
-    char figure[32];
-    std::snprintf(figure, sizeof figure, "%.2fx", perHitRatio);
-    benchsupport::PrintGoal("output pane: cost per hit, 100,000 against 10,000 hits", "<= 1.50x", figure,
-                            fillMet);
-    std::snprintf(figure, sizeof figure, "%.2fx", readRatio);
-    benchsupport::PrintGoal("results file: read 100,000 hit lines against iconv", "<= 3.00x", figure,
-                            readMet);
+    benchsupport::PrintGoal("output pane: cost per hit, 100,000 against 10,000 hits", "<= 1.50x",
+                            benchsupport::Format("%.2fx", perHitRatio), fillMet);
+    const std::string readWhat = "results file: read 100,000 hit lines against iconv(3), both in the process";
+    if (converted <= 0)
+        benchsupport::PrintMissed(readWhat, "<= 3.00x", "iconv could not convert the file");
+    else if (hits != 100000)
+        benchsupport::PrintMissed(readWhat, "<= 3.00x",
+                                  "the file read back " + std::to_string(hits) + " hits");
+    else
+        benchsupport::PrintGoal(readWhat, "<= 3.00x", benchsupport::Format("%.2fx", readRatio), readMet);
     return fillMet && readMet ? 0 : 1;
 }

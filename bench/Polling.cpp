@@ -3,6 +3,8 @@
 // most 1.2x opening the same files one by one. Each time is the best of several rounds, ours and the
 // peer's interleaved.
 
+// goals: 2 (bench/run reports the ones a run does not print as missed)
+
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"

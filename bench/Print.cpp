@@ -5,6 +5,8 @@
 //
 //   bench_Print [benchmark flags]   (runs on the offscreen platform)
 
+// goals: 2 (bench/run reports the ones a run does not print as missed)
+
 #include "editor/commands/Wrenpad.Print.h"
 #include "editor/control/Wrenpad.h"
 
@@ -80,13 +82,21 @@ void BM_PrintPdf100k(benchmark::State &AState)
     const QString file = Folder().filePath(QStringLiteral("out.pdf"));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {file});
-    info.waitForFinished(600000);
+    if (!info.waitForFinished(600000) || info.exitStatus() != QProcess::NormalExit || info.exitCode() != 0) {
+        AState.SkipWithError("pdfinfo did not run or failed (Debian package poppler-utils)");
+        return;
+    }
     if (!QString::fromUtf8(info.readAllStandardOutput())
-             .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(print.PageCount()))))
+             .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(print.PageCount())))) {
         AState.SkipWithError("pdfinfo does not read every page");
+        return;
+    }
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    text.waitForFinished(600000);
+    if (!text.waitForFinished(600000) || text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0) {
+        AState.SkipWithError("pdftotext did not run or failed (Debian package poppler-utils)");
+        return;
+    }
     const QString read =
         QString::fromUtf8(text.readAllStandardOutput()).simplified().remove(QLatin1Char(' '));
     if (read != Text(100000).simplified().remove(QLatin1Char(' ')))
@@ -105,8 +115,11 @@ void BM_Enscript100k(benchmark::State &AState)
         QProcess process;
         process.start(QStringLiteral("enscript"), {QStringLiteral("-q"), QStringLiteral("-p"),
                                                    Folder().filePath(QStringLiteral("out.ps")), input});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0)
-            AState.SkipWithError("enscript did not run");
+        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            AState.SkipWithError("enscript did not run or failed (Debian package enscript)");
+            break;
+        }
     }
 }
 BENCHMARK(BM_Enscript100k)->Unit(benchmark::kMillisecond);

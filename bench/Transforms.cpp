@@ -90,7 +90,7 @@ int Run(const char *AOperation, const char *AInput, const char *AOutput)
     const int undoItems = editor.UndoList()->ItemCount();
     if (!editor.SaveToFile(QString::fromLocal8Bit(AOutput)))
         return 1;
-    std::printf("op_s=%.3f lines=%d undo_items=%d\n", seconds, editor.Lines()->Count(), undoItems);
+    std::printf("op_s=%.6f lines=%d undo_items=%d\n", seconds, editor.Lines()->Count(), undoItems);
     return 0;
 }
 

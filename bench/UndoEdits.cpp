@@ -9,6 +9,8 @@
 //   QUILLMATE_BENCH_EDITS=N sets the number of edits (2000 by default: the 100-line document stays near its
 //   size).
 
+// goals: 17 (bench/run reports the ones a run does not print as missed)
+
 #include "editor/control/Wrenpad.h"
 #include "platform/Encoding.h"
 

@@ -6,6 +6,7 @@
 #   100 MB JSON to BSON  within 3 times `jq -c .`
 # and each conversion's peak memory within 4 times its input. Our outputs are checked: the JSON by jq,
 # the XML by xmllint, the BSON by its length field.
+# goals: 6
 # Usage: bench/converters.sh <bench build folder> [rounds (default 3)]
 set -euo pipefail
 build=${1:?bench build folder}

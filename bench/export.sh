@@ -7,6 +7,7 @@
 # Goals: our process within 1x highlight's time; our process's peak memory within twice the source's
 # UTF-16 size (the loaded document included), and the memory the export adds to the loaded document
 # within the same; one paragraph per line of the document.
+# goals: 4
 # Usage: bench/export.sh <bench build folder> [rounds, default 3]
 set -euo pipefail
 build=${1:?bench build folder}

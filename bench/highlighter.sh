@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Tokenizes a generated 20 MB C-like source (keywords, strings, comments, numbers) with a rule tree
-# built in code, line by line, and the same text as one 10 MB line; beside source-highlight and
-# highlight on the same file when they are installed. Goal: at least 3 times faster than the faster
-# peer, and a single long line as fast per byte as many short ones. The built-in C and JavaScript
-# definitions (resources/Highlighters) run on the same file beside the peers' C and JavaScript
-# lexers, with the same goal. Each time is the best of three.
+# The highlighter on a generated 20 MB C-like source (keywords, strings, comments, numbers).
+# - The tokenizer alone, in its process, with a rule tree built in code: line by line, and the same
+#   text as one 10 MB line. Goal: the single long line as fast per byte as many short ones (at least
+#   half the speed).
+# - The HTML export beside the peers, like with like: our whole process (bench_Highlighter --html:
+#   start, read the file into an editor control with the built-in C or JavaScript definition of
+#   resources/Highlighters, write the highlighted HTML page) against the peers' whole processes
+#   writing HTML of the same file: `source-highlight -f html` and `highlight -O html` with their C and
+#   JavaScript lexers. Goal: at least 3 times faster than the faster peer, for each definition.
+# Each time is the best of three; the output sizes are printed beside the times. A missing or failing
+# peer misses the goals against it, with the reason.
+# goals: 3
 # Usage: bench/highlighter.sh <bench build folder>
 set -euo pipefail
 build=${1:?bench build folder}
@@ -33,67 +39,74 @@ single_bytes=$(sed -E 's/.*single_bytes=([0-9]+).*/\1/' <<<"$line")
 tokens=$(sed -E 's/.*tokens=([0-9]+).*/\1/' <<<"$line")
 
 printf 'source: %.1f MB, %s tokens\n' "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$tokens"
-awk -v b="$bytes" -v s="$ours_s" 'BEGIN { printf "TWrenpadHighlighter (lines)     %7.3f s  %8.1f MB/s\n", s, b / 1e6 / s }'
+awk -v b="$bytes" -v s="$ours_s" 'BEGIN { printf "tokenizer alone (lines)              %7.3f s  %8.1f MB/s\n", s, b / 1e6 / s }'
 awk -v b="$single_bytes" -v s="$single_s" -v lb="$bytes" -v ls="$ours_s" 'BEGIN {
   r = (b / s) / (lb / ls)
-  printf "TWrenpadHighlighter (one line)  %7.3f s  %8.1f MB/s  (%.2fx the per-byte speed of lines: %s)\n",
-         s, b / 1e6 / s, r, (r >= 0.5 ? "linear" : "NOT LINEAR")
+  printf "tokenizer alone (one line)           %7.3f s  %8.1f MB/s  (%.2fx the per-byte speed of lines)\n",
+         s, b / 1e6 / s, r
+  printf "goal: one 10 MB line per byte against many short lines | >= 0.50x | %.2fx | %s\n", r, (r >= 0.5 ? "met" : "MISSED")
 }'
 
-peer_best=""
-run_peer() { # name, command...
-  local name=$1; shift
-  local times=()
+# timed <name> <output file> <command...>: the best of three whole runs, printed with the output's
+# size; the seconds go to $work/t, or "failed" when a run failed.
+timed() {
+  local name=$1 out=$2 times=() start
+  shift 2
   for _ in 1 2 3; do
-    local start; start=$(now)
-    "$@" >/dev/null 2>&1 || { echo "$name: failed on the source" >&2; return; }
+    start=$(now)
+    if ! "$@" >/dev/null 2>"$work/errors"; then
+      echo "$name: failed: $(head -c 300 "$work/errors")" >&2
+      echo failed >"$work/t"
+      return 0
+    fi
     times+=("$(elapsed "$start")")
   done
   local t; t=$(best "${times[@]}")
-  awk -v n="$name" -v b="$bytes" -v s="$t" 'BEGIN { printf "%-31s %7.3f s  %8.1f MB/s\n", n, s, b / 1e6 / s }'
-  if [ -z "$peer_best" ] || awk -v a="$t" -v b="$peer_best" 'BEGIN { exit !(a < b) }'; then peer_best=$t; fi
+  awk -v n="$name" -v b="$bytes" -v s="$t" -v o="$(stat -c %s "$out")" \
+    'BEGIN { printf "%-36s %7.3f s  %8.1f MB/s  %10d bytes of HTML\n", n, s, b / 1e6 / s, o }'
+  echo "$t" >"$work/t"
 }
 
 missing=()
-if command -v source-highlight >/dev/null; then
-  run_peer "source-highlight" source-highlight -s c -f esc -i "$src" -o STDOUT
-else
-  missing+=("source-highlight")
-fi
-if command -v highlight >/dev/null; then
-  run_peer "highlight" highlight --syntax=c -O ansi -i "$src"
-else
-  missing+=("highlight")
-fi
-for m in "${missing[@]}"; do
-  echo "$m: not installed (Debian package \"$m\"; add it to scripts/install-deps to compare)"
+for peer in source-highlight highlight; do
+  command -v "$peer" >/dev/null || {
+    missing+=("$peer")
+    echo "$peer: not installed (Debian package \"$peer\")"
+  }
 done
-if [ -n "$peer_best" ]; then
-  awk -v p="$peer_best" -v s="$ours_s" 'BEGIN {
-    r = p / s
-    printf "goal: speed-up over the faster peer | >= 3x | %.1fx | %s\n", r, (r >= 3 ? "met" : "MISSED")
-  }'
-fi
 
-# The built-in definitions, each beside the peers' lexer of its language.
 definitions="$(cd "$(dirname "$0")/.." && pwd)/resources/Highlighters"
 for pair in "C:c" "JavaScript:js"; do
   name=${pair%%:*} lexer=${pair##*:}
-  times=()
-  for _ in 1 2 3; do
-    out=$("$bin" --measure "$src" "$definitions/$name.json")
-    times+=("$(sed -E 's/.* seconds=([0-9.]+).*/\1/' <<<"$out")")
-  done
-  def_s=$(best "${times[@]}")
-  awk -v n="built-in $name definition" -v b="$bytes" -v s="$def_s" \
-    'BEGIN { printf "%-31s %7.3f s  %8.1f MB/s\n", n, s, b / 1e6 / s }'
+  what="HTML export with the built-in $name definition over the faster peer, whole processes"
+  timed "ours, built-in $name definition" "$work/ours.html" "$bin" --html "$src" "$work/ours.html" "$definitions/$name.json"
+  ours_html=$(cat "$work/t")
+  reasons=()
+  for m in "${missing[@]}"; do reasons+=("$m is not installed"); done
   peer_best=""
-  command -v source-highlight >/dev/null && run_peer "source-highlight ($lexer)" source-highlight -s "$lexer" -f esc -i "$src" -o STDOUT
-  command -v highlight >/dev/null && run_peer "highlight ($lexer)" highlight --syntax="$lexer" -O ansi -i "$src"
-  if [ -n "$peer_best" ]; then
-    awk -v p="$peer_best" -v s="$def_s" -v n="$name" 'BEGIN {
+  if command -v source-highlight >/dev/null; then
+    timed "source-highlight -s $lexer -f html" "$work/sh.html" source-highlight -s "$lexer" -f html -i "$src" -o "$work/sh.html"
+    t=$(cat "$work/t")
+    if [ "$t" = failed ]; then reasons+=("source-highlight failed"); else peer_best=$t; fi
+  fi
+  if command -v highlight >/dev/null; then
+    timed "highlight --syntax=$lexer -O html" "$work/hl.html" highlight --syntax="$lexer" -O html -i "$src" -o "$work/hl.html"
+    t=$(cat "$work/t")
+    if [ "$t" = failed ]; then
+      reasons+=("highlight failed")
+    elif [ -z "$peer_best" ] || awk -v a="$t" -v b="$peer_best" 'BEGIN { exit !(a < b) }'; then
+      peer_best=$t
+    fi
+  fi
+  [ "$ours_html" != failed ] || reasons+=("our export failed")
+  if [ ${#reasons[@]} != 0 ]; then
+    reason=$(printf '%s; ' "${reasons[@]}")
+    echo "goal: $what | >= 3x | ${reason%; } | MISSED"
+  else
+    awk -v w="$what" -v p="$peer_best" -v s="$ours_html" 'BEGIN {
       r = p / s
-      printf "goal: built-in %s definition over the faster peer | >= 3x | %.1fx | %s\n", n, r, (r >= 3 ? "met" : "MISSED")
+      printf "goal: %s | >= 3x | %.2fx | %s\n", w, r, (r >= 3 ? "met" : "MISSED")
     }'
   fi
 done
+[ ${#missing[@]} = 0 ] || exit 1

@@ -7,12 +7,16 @@
 #   text (iconv's output size equals the UTF-16 size of the loaded lines and their breaks);
 # - the load's peak memory (the process's peak during the load over what it held before it) no more
 #   than the text's UTF-16 size plus 64 bytes per line.
+# goals: 2
 # Usage: bench/lines_load.sh <bench build folder>
 set -euo pipefail
 build=${1:?bench build folder}
 bin="$build/bench/bench_LinesLoad"
 [ -x "$bin" ] || { echo "lines_load: $bin is not built" >&2; exit 1; }
-command -v iconv >/dev/null || { echo "lines_load: iconv is not installed" >&2; exit 1; }
+if ! command -v iconv >/dev/null; then
+  echo "goal: load of the 100 MB file over iconv, whole processes | <= 1.50x | iconv is not installed | MISSED"
+  exit 1
+fi
 rounds=${LINES_LOAD_ROUNDS:-7}
 
 work=$(mktemp -d)

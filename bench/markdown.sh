@@ -1,68 +1,107 @@
 #!/usr/bin/env bash
-# Converts a generated 10 MB Markdown corpus (headings, paragraphs with emphasis, links and code spans,
-# lists, block quotes, fenced code, tables) and the pathological inputs (unmatched backticks, "*a" pairs,
-# unclosed "[", a single-token paragraph), each of them also at double size, with our CommonMark engine
-# beside cmark on the same files in the same run. Goals: the realistic corpus within 1.5 times cmark's
-# time; every pathological case linear (double the input at most 2.3 times the time).
-#
-# The machine may be shared: ours and cmark run interleaved, one after the other on each file, for several
-# rounds, and each time printed is the minimum over the rounds, with the load average before and after.
-# Ours is the time of one conversion in a fresh process (UTF-8 decoding and encoding included), once per
-# round and file, as a user converts a document: a repeated conversion in one process would find the
-# smaller inputs' memory already mapped and the larger ones' (beyond the C library's mapping threshold)
-# not, which compares unlike runs. cmark's is the whole process, once per round.
+# Converts Markdown to HTML with our CommonMark engine beside cmark's library and md4c's HTML renderer,
+# all three in one process (bench_Markdown --compare) on the same UTF-8 bytes in memory (ours with its
+# decoding from UTF-8 and encoding back), interleaved over the rounds, each time the minimum; the size
+# of each engine's output is printed beside its time.
+# The inputs:
+# - a corpus of real-world documents: every Markdown file the installed Debian packages ship under
+#   /usr/share/doc (long READMEs, changelogs, API documents with tables, code blocks, nested lists and
+#   links; nodejs ships most of them), in the order of their names, joined up to 16 MB; or the files of
+#   the folder MARKDOWN_CORPUS names;
+# - a generated 10 MB corpus of ordinary documents, for the record;
+# - the pathological inputs (unmatched backticks, "*a" pairs, unclosed "[", a single-token paragraph),
+#   each also at double size.
+# Goals: the real-world corpus within 1 times cmark's time and 3 times md4c's; every pathological case
+# linear (double the input at most 2.3 times the time).
+# goals: 6
 # Usage: bench/markdown.sh <bench build folder> [rounds (default 7)]
 set -euo pipefail
 build=${1:?bench build folder}
 rounds=${2:-7}
 bin="$build/bench/bench_Markdown"
 [ -x "$bin" ] || { echo "markdown: $bin is not built" >&2; exit 1; }
-command -v cmark >/dev/null || { echo "markdown: cmark is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin" --generate "$work"
 
-load() { cut -d' ' -f1-3 /proc/loadavg; }
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
-ours() { sed -E 's/.*seconds=([0-9.]+).*/\1/' <<<"$("$bin" "$1" "$2")"; }
-theirs() {
-  local start=$EPOCHREALTIME
-  cmark "$1" >/dev/null
-  awk -v a="$EPOCHREALTIME" -v b="$start" 'BEGIN { printf "%.4f", a - b }'
-}
+# The real-world corpus, up to 16 MB.
+limit=$((16 * 1024 * 1024))
+corpus="$work/documents.md"
+: >"$corpus"
+files=0
+while IFS= read -r -d '' f; do
+  [ "$(stat -c %s "$corpus")" -lt "$limit" ] || break
+  case "$f" in
+    *.gz) gzip -dc "$f" >>"$corpus" 2>/dev/null || continue ;;
+    *) cat "$f" >>"$corpus" ;;
+  esac
+  printf '\n\n' >>"$corpus"
+  files=$((files + 1))
+done < <(find "${MARKDOWN_CORPUS:-/usr/share/doc}" -type f \( -name '*.md' -o -name '*.md.gz' -o -name '*.markdown' \) \
+  -print0 2>/dev/null | sort -z)
+corpus_bytes=$(stat -c %s "$corpus")
+printf 'real-world corpus: %d files, %.1f MB\n' "$files" "$(awk -v b="$corpus_bytes" 'BEGIN { print b / 1e6 }')"
 
-names=(realistic backticks-1 backticks-2 emphasis-1 emphasis-2 brackets-1 brackets-2 token-1 token-2)
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+names=(documents realistic backticks-1 backticks-2 emphasis-1 emphasis-2 brackets-1 brackets-2 token-1 token-2)
 declare -A label=(
-  [realistic]="realistic 10 MB"
+  [documents]="real-world documents" [realistic]="generated 10 MB"
   [backticks-1]="unmatched backticks x1" [backticks-2]="unmatched backticks x2"
   [emphasis-1]='"*a" pairs x1' [emphasis-2]='"*a" pairs x2'
   [brackets-1]='"[" openers x1' [brackets-2]='"[" openers x2'
   [token-1]="single-token paragraph x1" [token-2]="single-token paragraph x2"
 )
-declare -A t c
+paths=()
+for name in "${names[@]}"; do paths+=("$work/$name.md"); done
+
 echo "load average before: $(load)"
-for ((round = 1; round <= rounds; ++round)); do
-  for name in "${names[@]}"; do
-    file="$work/$name.md"
-    t[$name]=$(min "$(ours "$file" 1)" "${t[$name]:-}")
-    c[$name]=$(min "$(theirs "$file")" "${c[$name]:-}")
-  done
-done
+"$bin" --compare "$rounds" "${paths[@]}" >"$work/times"
 echo "load average after:  $(load)"
+declare -A ours cmark md4c ours_html cmark_html md4c_html
+field() { sed -E "s/.* $1=([^ ]+).*/\1/" <<<" $2"; }
+while read -r line; do
+  name=$(field file "$line")
+  name=${name%.md}
+  ours[$name]=$(field ours_s "$line")
+  cmark[$name]=$(field cmark_s "$line")
+  md4c[$name]=$(field md4c_s "$line")
+  ours_html[$name]=$(field ours_html "$line")
+  cmark_html[$name]=$(field cmark_html "$line")
+  md4c_html[$name]=$(field md4c_html "$line")
+done <"$work/times"
+
 echo
-printf '%-26s %10s %10s %10s   (minimum of %d interleaved rounds)\n' "input" "ours s" "cmark s" "ours/cmark" \
-  "$rounds"
+printf '%-26s %9s %9s %9s %8s %8s   %10s %10s %10s\n' input "ours s" "cmark s" "md4c s" "/cmark" "/md4c" \
+  "ours HTML" "cmark HTML" "md4c HTML"
 for name in "${names[@]}"; do
-  printf '%-26s %10.4f %10.4f %9.2fx\n' "${label[$name]}" "${t[$name]}" "${c[$name]}" \
-    "$(awk -v a="${t[$name]}" -v b="${c[$name]}" 'BEGIN { print a / b }')"
+  printf '%-26s %9.4f %9.4f %9.4f %7.2fx %7.2fx   %10s %10s %10s\n' "${label[$name]}" "${ours[$name]}" \
+    "${cmark[$name]}" "${md4c[$name]}" \
+    "$(awk -v a="${ours[$name]}" -v b="${cmark[$name]}" 'BEGIN { print a / b }')" \
+    "$(awk -v a="${ours[$name]}" -v b="${md4c[$name]}" 'BEGIN { print a / b }')" \
+    "${ours_html[$name]}" "${cmark_html[$name]}" "${md4c_html[$name]}"
 done
+echo "(all three in this process on the same bytes, minimum of $rounds interleaved rounds; output sizes in bytes)"
 echo
-awk -v a="${t[realistic]}" -v b="${c[realistic]}" 'BEGIN {
-  r = a / b
-  printf "goal: realistic corpus over cmark | <= 1.50x | %.2fx | %s\n", r, r <= 1.5 ? "met" : "MISSED" }'
+
+# The real-world corpus must be large enough to say something.
+if [ "$corpus_bytes" -lt $((4 * 1024 * 1024)) ]; then
+  reason="only $corpus_bytes bytes of Markdown documents found (Debian package nodejs ships most of them)"
+  echo "goal: real-world documents over cmark's library, in-process | <= 1.00x | $reason | MISSED"
+  echo "goal: real-world documents over md4c's HTML renderer, in-process | <= 3.00x | $reason | MISSED"
+else
+  for peer in cmark md4c; do
+    declare -n times=$peer
+    limit=1.00 what="cmark's library"
+    [ "$peer" = md4c ] && limit=3.00 what="md4c's HTML renderer"
+    awk -v w="$what" -v a="${ours[documents]}" -v b="${times[documents]}" -v l="$limit" 'BEGIN {
+      r = a / b
+      printf "goal: real-world documents over %s, in-process | <= %.2fx | %.2fx | %s\n", w, l, r, r <= l ? "met" : "MISSED" }'
+    unset -n times
+  done
+fi
 for kind in backticks emphasis brackets token; do
-  awk -v l="${label[$kind-1]% x1}" -v a="${t[$kind-1]}" -v b="${t[$kind-2]}" 'BEGIN {
+  awk -v l="${label[$kind-1]% x1}" -v a="${ours[$kind-1]}" -v b="${ours[$kind-2]}" 'BEGIN {
     if (a < 0.05) { printf "goal: doubling ratio, %s | <= 2.30 | too small to measure (%.4f s) | MISSED\n", l, a; exit }
     r = b / a
     printf "goal: doubling ratio, %s | <= 2.30 | %.2f | %s\n", l, r, r <= 2.3 ? "met" : "MISSED" }'

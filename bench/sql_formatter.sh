@@ -7,6 +7,8 @@
 # Our times are the best of five rounds, base and double size in turn. sqlformat takes minutes per
 # file, so it runs once, on the base-size files only, and is stopped after SQLFORMAT_TIMEOUT seconds
 # (default 300).
+# A missing or failing sqlformat misses the speed-up goals, with the reason.
+# goals: 9
 # Usage: bench/sql_formatter.sh <bench build folder>
 set -euo pipefail
 build=${1:?bench build folder}
@@ -66,13 +68,17 @@ for name in inserts columns inlist parens; do
     goals+=("goal: doubling, $name | <= 2.30x | ${ratio}x | $(awk -v r="$ratio" 'BEGIN { print ((r <= 2.3) ? "met" : "MISSED") }')")
   fi
   ps="-" pm="-" speed="-"
-  if [ "$have_peer" = 1 ]; then
+  if [ "$have_peer" = 0 ]; then
+    goals+=("goal: speed-up over sqlformat, $name | >= 20x | sqlformat is not installed | MISSED")
+  else
     read -r ps pm <<<"$(peer "$base")"
     if [ "$ps" = timeout ]; then
       ps=">$limit"
       speed=$(awk -v p="$limit" -v s="$t1" 'BEGIN { printf ">%.0fx", p / s }')
       goals+=("goal: speed-up over sqlformat, $name | >= 20x | $speed | $(awk -v p="$limit" -v s="$t1" 'BEGIN { print ((p / s >= 20) ? "met" : "MISSED") }')")
-    elif [ "$ps" != failed ]; then
+    elif [ "$ps" = failed ]; then
+      goals+=("goal: speed-up over sqlformat, $name | >= 20x | sqlformat failed | MISSED")
+    else
       speed=$(awk -v p="$ps" -v s="$t1" 'BEGIN { printf "%.0fx", p / s }')
       goals+=("goal: speed-up over sqlformat, $name | >= 20x | $speed | $(awk -v p="$ps" -v s="$t1" 'BEGIN { print ((p / s >= 20) ? "met" : "MISSED") }')")
     fi
@@ -91,3 +97,4 @@ for name in inserts columns inlist parens; do
     "$ps" "$pm" "$speed"
 done
 printf '%s\n' "${goals[@]}"
+[ "$have_peer" = 1 ] || exit 1

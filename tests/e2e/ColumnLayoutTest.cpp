@@ -83,7 +83,7 @@ TEST_F(ColumnLayoutTest, ThreeColumnsJoinIntoOneAndSaveAllWritesTheChange)
 
     // One column holds the three documents now: the layout is stored as one column at the end.
     Keys(window, {QStringLiteral("alt+F4")});
-    ASSERT_TRUE(program->waitForFinished(WaitMs));
+    ASSERT_TRUE(EndsNormally(program));
     const QString ini = QString::fromUtf8(ReadAll(settings + QStringLiteral("/quillmate.ini")));
     EXPECT_TRUE(ini.contains(QStringLiteral("Layout=0"))) << ini.toStdString();
     const qsizetype from = ini.indexOf(QStringLiteral("[OpenFiles]"));

@@ -79,7 +79,7 @@ TEST_F(HotExitTest, ModifiedDocumentsComeBackAfterCloseAndTerminate)
     Keys(window, {QStringLiteral("ctrl+n")});
     Type(window, QStringLiteral("xyz"));
     Keys(window, {QStringLiteral("alt+F4")});
-    ASSERT_TRUE(first->waitForFinished(WaitMs));
+    ASSERT_TRUE(EndsNormally(first));
     EXPECT_EQ(ReadAll(a), QByteArray("hello\n"));
     EXPECT_EQ(Copies(), expected);
 
@@ -90,7 +90,7 @@ TEST_F(HotExitTest, ModifiedDocumentsComeBackAfterCloseAndTerminate)
     ASSERT_FALSE(window.isEmpty());
     EXPECT_TRUE(WaitForNoFolder()) << "the copies were not taken up";
     second->terminate();
-    ASSERT_TRUE(second->waitForFinished(WaitMs));
+    ASSERT_TRUE(EndsNormally(second));
     EXPECT_EQ(ReadAll(a), QByteArray("hello\n"));
     EXPECT_EQ(Copies(), expected);
 
@@ -104,7 +104,7 @@ TEST_F(HotExitTest, ModifiedDocumentsComeBackAfterCloseAndTerminate)
     QByteArray last;
     EXPECT_TRUE(WaitForContent(a, QByteArrayLiteral("abchello\n"), last)) << last.toStdString();
     Keys(window, {QStringLiteral("alt+F4")});
-    ASSERT_TRUE(third->waitForFinished(WaitMs));
+    ASSERT_TRUE(EndsNormally(third));
     EXPECT_EQ(Copies(), (QMap<QString, QString>{{QStringLiteral("Untitled1"), QStringLiteral("xyz")}}));
 }
 

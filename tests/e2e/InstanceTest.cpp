@@ -54,18 +54,18 @@ TEST_F(InstanceTest, SecondStartWithoutParametersEndsWithoutAWindow)
     Start({QStringLiteral("-noini")});
     ASSERT_FALSE(WaitForWindow().isEmpty());
     QProcess *second = Start({});
-    ASSERT_TRUE(second->waitForFinished(WaitMs));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(EndsNormally(second));
     QThread::msleep(500);
     EXPECT_EQ(WindowCount(), 1);
 
     // A second start needs no display of its own.
     WriteFile(FilesDir() + QStringLiteral("/b.txt"), QByteArrayLiteral("b"));
     QProcess *headless = Start({QStringLiteral("b.txt")}, QString(), {QStringLiteral("DISPLAY")});
-    ASSERT_TRUE(headless->waitForFinished(WaitMs));
-    EXPECT_EQ(headless->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(headless->exitCode(), 0);
+    ASSERT_TRUE(EndsNormally(headless));
+    // The running window shows the forwarded file.
+    const QString window = WaitForWindow();
+    const QString title = WaitForTitle(window, QStringLiteral("b.txt"));
+    EXPECT_TRUE(title.contains(QStringLiteral("b.txt"))) << title.toStdString();
 
     struct stat st
     {
@@ -99,8 +99,7 @@ TEST_F(InstanceTest, MultipleInstancesBySwitchOrSetting)
         QProcess *second = Start(c.Second);
         EXPECT_EQ(WaitForWindowCount(c.Windows), c.Windows);
         if (c.Windows == 1) {
-            EXPECT_TRUE(second->waitForFinished(WaitMs));
-            EXPECT_EQ(second->exitCode(), 0);
+            EXPECT_TRUE(EndsNormally(second));
         }
         TearDown();
         FProcesses.clear();
@@ -247,7 +246,7 @@ TEST_F(InstanceTest, RandomParametersArriveWholeAndInOrder)
             second->waitForFinished(10);
         }
         ASSERT_EQ(second->state(), QProcess::NotRunning);
-        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_TRUE(EndsNormally(second, 0));
         EXPECT_EQ(ran, expected) << arguments.join(QStringLiteral(" | ")).toStdString();
     }
     AppParams = TAppParams();

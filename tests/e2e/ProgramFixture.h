@@ -100,6 +100,34 @@ protected:
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
+    // Waits for a program to end; succeeds only when it ended by itself with exit code 0.
+    static ::testing::AssertionResult EndsNormally(QProcess *AProcess, int ATimeoutMs = WaitMs)
+    {
+        if (!AProcess->waitForFinished(ATimeoutMs) && AProcess->state() != QProcess::NotRunning)
+            return ::testing::AssertionFailure() << "the program did not end within " << ATimeoutMs << " ms";
+        if (AProcess->exitStatus() != QProcess::NormalExit)
+            return ::testing::AssertionFailure() << "the program crashed or was killed";
+        if (AProcess->exitCode() != 0)
+            return ::testing::AssertionFailure()
+                   << "the program ended with exit code " << AProcess->exitCode();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The title of AWindow once it contains AText; the last title seen when it did not within the wait.
+    QString WaitForTitle(const QString &AWindow, const QString &AText)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString title;
+        while (timer.elapsed() < WaitMs) {
+            title = XDoTool({QStringLiteral("getwindowname"), AWindow}, 3000);
+            if (title.contains(AText))
+                break;
+            QThread::msleep(100);
+        }
+        return title;
+    }
+
     // The program's window once it has mapped, empty when it did not within the wait.
     QString WaitForWindow()
     {

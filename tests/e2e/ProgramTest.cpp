@@ -51,11 +51,11 @@ TEST_F(ProgramTest, SecondStartForwardsItsFileRelativeToItsOwnFolderAndEnds)
     ASSERT_TRUE(QDir().mkpath(other));
     WriteFile(other + QStringLiteral("/b.txt"), QByteArray());
     QProcess *second = Start({QStringLiteral("b.txt")}, other);
-    ASSERT_TRUE(second->waitForFinished(WaitMs));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(EndsNormally(second));
     EXPECT_EQ(WindowCount(), 1);
     EXPECT_EQ(running->state(), QProcess::Running);
+    const QString title = WaitForTitle(window, QStringLiteral("b.txt"));
+    EXPECT_TRUE(title.contains(QStringLiteral("b.txt"))) << title.toStdString();
 
     // The forwarded file is the active tab: what is typed now goes into it, not into a.txt.
     TypeAndSave(window, QStringLiteral("b"));

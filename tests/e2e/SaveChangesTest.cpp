@@ -90,7 +90,7 @@ TEST_F(SaveChangesTest, UntickedDocumentIsNotSavedAndACancelledNameKeepsTheWindo
     QByteArray last;
     EXPECT_TRUE(WaitForContent(a, QByteArrayLiteral("abchello\n"), last)) << last.toStdString();
     EXPECT_TRUE(WaitForContent(b, QByteArrayLiteral("xyz"), last)) << last.toStdString();
-    EXPECT_TRUE(program->waitForFinished(WaitMs));
+    EXPECT_TRUE(EndsNormally(program));
 }
 
 // Ctrl+S after a save and a switch to another modified tab writes that tab: the editor that lost the

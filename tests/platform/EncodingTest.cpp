@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <vector>
 
 using testsupport::Hex;
@@ -264,6 +266,27 @@ bool Iconv(const char *AFrom, const char *ATo, const QByteArray &AInput, QByteAr
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The bytes of a single-byte code page the C library's iconv (the one the iconv program runs)
+// converts, each on its own; those it rejects stay out of the comparison with it.
+std::vector<bool> BytesIconvAccepts(const char *AName)
+{
+    std::vector<bool> accepted(256, false);
+    iconv_t cd = iconv_open("UTF-8", AName);
+    if (cd == iconv_t(-1))
+        return accepted;
+    for (int b = 0; b < 256; ++b) {
+        char in = char(b);
+        char out[16];
+        char *from = &in, *to = out;
+        std::size_t fromLeft = 1, toLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        accepted[std::size_t(b)] =
+            iconv(cd, &from, &fromLeft, &to, &toLeft) != std::size_t(-1) && fromLeft == 0;
+    }
+    iconv_close(cd);
+    return accepted;
+}
+
 // The index where the two texts part, with both characters; -1 when they are equal.
 qsizetype FirstDifference(const QString &AActual, const QString &AExpected)
 {
@@ -346,21 +369,27 @@ TEST(TEncodingTest, ListedCodePagesAgreeWithIconv)
         if (listed.Sample)
             text = QString::fromUtf8(listed.Sample);
         else {
-            // Every byte the code page defines.
+            // Every byte of the code page but those iconv itself rejects (where iconv has the code
+            // page; without it, the bytes our decoder leaves undefined: they pass as the C1 control of
+            // the same value or as a private-use character, as on Windows).
             ASSERT_TRUE(encoding->IsSingleByte());
+            const std::vector<bool> accepted =
+                listed.IconvName ? BytesIconvAccepts(listed.IconvName) : std::vector<bool>(256, true);
+            int left = 0;
             for (int b = 0; b < 256; ++b) {
                 const QString c = encoding->GetString(QByteArray(1, char(b)));
                 ASSERT_EQ(c.size(), 1);
-                // Bytes a code page leaves undefined pass as the C1 control of the same value
-                // or as a private-use character, as on Windows; iconv rejects them.
                 const char16_t u = c[0].unicode();
-                const bool undefined = (u >= 0x80 && u < 0xA0 && u == b) || (u >= 0xE000 && u < 0xF900) ||
-                                       (listed.CodePage == 1253 && b == 0xAA);
+                const bool undefined = (u >= 0x80 && u < 0xA0 && u == b) || (u >= 0xE000 && u < 0xF900);
+                const bool kept = listed.IconvName ? bool(accepted[std::size_t(b)]) : !undefined;
                 // A blank after each keeps iconv from composing a letter with a following accent.
-                if (u != QChar::ReplacementCharacter && !undefined)
+                if (kept && u != QChar::ReplacementCharacter)
                     text += c + QLatin1Char(' ');
+                else
+                    ++left;
             }
-            EXPECT_GE(text.size(), 128);
+            EXPECT_GE(text.size(), 2 * 128);
+            EXPECT_LE(left, 128); // ASCII: every byte from 128 up
         }
         const QByteArray ours = encoding->GetBytes(text);
         EXPECT_EQ(encoding->GetString(ours), text);

@@ -2,6 +2,7 @@
 // offsets, fonts embedded once, and drawings without a direct form kept as images.
 
 #include "platform/PdfWriter.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -136,7 +137,8 @@ TEST_F(PdfWriterTest, NonAsciiTextAndBoldRunsReadBackWithEachFaceOnce)
     // DejaVu Sans has the Latin letters in both weights; the CJK ones come from a fallback face.
     const QString text = QStringLiteral("Grüße ł 日本");
     if (FamilyWithGlyphs(QStringLiteral("日本")).isEmpty())
-        GTEST_SKIP() << "no installed TrueType font has CJK glyphs";
+        GTEST_FAIL() << "no installed TrueType font has CJK glyphs: install the Debian package "
+                        "\"fonts-droid-fallback\" (scripts/install-deps)";
     {
         TPdfWriter pdf(FFile);
         pdf.SetResolution(300);
@@ -196,7 +198,8 @@ TEST_F(PdfWriterTest, CharactersTheFontLacksComeFromAFallbackFace)
     // Liberation Mono has no CJK glyphs; the characters come from another installed face, if any has them.
     const QString cjk = QStringLiteral("日本");
     if (FamilyWithGlyphs(cjk).isEmpty())
-        GTEST_SKIP() << "no installed TrueType font has CJK glyphs";
+        GTEST_FAIL() << "no installed TrueType font has CJK glyphs: install the Debian package "
+                        "\"fonts-droid-fallback\" (scripts/install-deps)";
     {
         TPdfWriter pdf(FFile);
         pdf.SetResolution(300);
@@ -266,11 +269,9 @@ TEST_F(PdfWriterTest, ManyPagesWithValidCrossReferences)
         const int offset = entry.left(10).toInt();
         ASSERT_TRUE(data.mid(offset).startsWith(QByteArray::number(object) + " 0 obj\n")) << object;
     }
-    int exitCode = -1;
-    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
-        const QString check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), FFile}, &exitCode);
-        EXPECT_EQ(exitCode, 0) << check.toStdString();
-    }
+    QByteArray check;
+    EXPECT_TRUE(
+        testsupport::RunPeer(QStringLiteral("qpdf"), {QStringLiteral("--check"), FFile}, {}, "qpdf", check));
     const QString text = PdfText(FFile, 300);
     EXPECT_TRUE(text.contains(QStringLiteral("p300 r59"))) << text.toStdString();
 }

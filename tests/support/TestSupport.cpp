@@ -1,9 +1,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -29,9 +31,11 @@ QString TempDir()
 
 ::testing::AssertionResult RunPeer(const QString &AProgram, const QStringList &AArguments,
                                    const QByteArray &AInput, const char *APackage, QByteArray &AOutput,
-                                   int AExitCode, int ATimeoutMs)
+                                   int AExitCode, int ATimeoutMs, QByteArray *AErrorOutput)
 {
     AOutput.clear();
+    if (AErrorOutput)
+        AErrorOutput->clear();
     const QString path = QStandardPaths::findExecutable(AProgram);
     if (path.isEmpty())
         return ::testing::AssertionFailure()
@@ -53,12 +57,49 @@ QString TempDir()
     }
     AOutput = process.readAllStandardOutput();
     const QByteArray errors = process.readAllStandardError();
+    if (AErrorOutput)
+        *AErrorOutput = errors;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != AExitCode)
         return ::testing::AssertionFailure() << AProgram.toStdString() << " ended with exit code "
                                              << process.exitCode() << ": " << errors.toStdString();
-    if (AOutput.isEmpty())
+    if (AOutput.isEmpty() && (!AErrorOutput || errors.isEmpty()))
         return ::testing::AssertionFailure()
                << AProgram.toStdString() << " printed nothing: " << errors.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RunCurrentTestUnprivileged()
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return ::testing::AssertionFailure() << "no test is running";
+    if (::geteuid() != 0)
+        return ::testing::AssertionFailure() << "not root: the test runs as it is";
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return ::testing::AssertionFailure()
+               << "setpriv is not installed: install the Debian package \"util-linux\"";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A home and no runtime folder of root's: nobody may write neither.
+    env.insert(QStringLiteral("HOME"), QDir::tempPath());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString filter =
+        QStringLiteral("--gtest_filter=%1.%2")
+            .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()));
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                 QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(), filter});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return ::testing::AssertionFailure() << "the test did not end as nobody within 120 s";
+    }
+    const QString output = QString::fromUtf8(child.readAll());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        !output.contains(QLatin1String("[  PASSED  ] 1 test")))
+        return ::testing::AssertionFailure() << "as nobody: " << output.toStdString();
     return ::testing::AssertionSuccess();
 }
 

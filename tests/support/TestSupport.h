@@ -24,10 +24,17 @@ QString TempDir();
 // what it writes to its standard output into AOutput. Succeeds only when the program is installed,
 // started, ended with AExitCode within ATimeoutMs and wrote something: a comparison with a peer
 // that did not run must not pass with both sides empty. The failure names APackage, the Debian
-// package that provides the program (scripts/install-deps installs it).
+// package that provides the program (scripts/install-deps installs it). With AErrorOutput, what
+// the program writes to its standard error goes there, and output on either stream counts.
 ::testing::AssertionResult RunPeer(const QString &AProgram, const QStringList &AArguments,
                                    const QByteArray &AInput, const char *APackage, QByteArray &AOutput,
-                                   int AExitCode = 0, int ATimeoutMs = 60000);
+                                   int AExitCode = 0, int ATimeoutMs = 60000,
+                                   QByteArray *AErrorOutput = nullptr);
+
+// For a test that needs a user the file permissions bind: as root, runs the current test again in a
+// child process of this program as the user nobody (through setpriv) and succeeds when it passed
+// there. Call it only as root (geteuid() == 0), then return; the child, not root, runs the test.
+::testing::AssertionResult RunCurrentTestUnprivileged();
 
 // Runs a tool of the X display (xdotool, setxkbmap) to its end while the event loop turns, so that
 // what it makes the window do (a drag, a menu) can run meanwhile; then turns the loop for

@@ -36,9 +36,11 @@ const QString &XvfbUnavailableReason();
 
 } // namespace testsupport
 
-// Skips the test, with the reason, when the program runs without its Xvfb display.
+// Fails the test, with the reason, when the program runs without its Xvfb display (scripts/install-deps
+// installs it).
 #define QUILLMATE_REQUIRE_XVFB()                                                                             \
     do {                                                                                                     \
         if (::testsupport::XvfbDisplay().isEmpty())                                                          \
-            GTEST_SKIP() << "no Xvfb display: " << ::testsupport::XvfbUnavailableReason().toStdString();     \
+            GTEST_FAIL() << "no Xvfb display (Debian package \"xvfb\"): "                                    \
+                         << ::testsupport::XvfbUnavailableReason().toStdString();                            \
     } while (false)

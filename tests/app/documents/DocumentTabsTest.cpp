@@ -187,12 +187,16 @@ TEST_F(DocumentTabs, InternationalCharactersBeforeSave)
         const QString decoded = decoder.decode(bytes);
         EXPECT_FALSE(decoder.hasError());
         EXPECT_TRUE(decoded.contains(QStringLiteral("se\u012Ccond \u00E9")));
-        QProcess iconv;
-        iconv.start(QStringLiteral("iconv"),
-                    {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("UTF-16"), name});
-        if (iconv.waitForFinished()) {
-            EXPECT_EQ(iconv.exitCode(), 0);
-        }
+        // iconv reads the file as UTF-8 too, and to the same text.
+        QByteArray utf16;
+        ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("iconv"),
+                                         {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
+                                          QStringLiteral("UTF-16LE"), name},
+                                         {}, "libc-bin", utf16));
+        QString peer(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
+        if (peer.startsWith(QChar(0xFEFF)))
+            peer.remove(0, 1);
+        EXPECT_EQ(peer, decoded);
     }
     // An index outside the list keeps the encoding.
     OptionsContainer()->SetCheckInternationalCharacters(false);
@@ -290,8 +294,11 @@ TEST_F(DocumentTabs, FilesThatCannotBeLoaded)
     EXPECT_TRUE(tab->FEditor->IsEmpty());
     EXPECT_FALSE(tab->FEditor->FileLoadIncomplete());
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "an unreadable file needs an unprivileged user";
+    // An unreadable file needs a user the permissions bind: as root, the test runs again as nobody.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
+        return;
+    }
     const QString locked = Write(QStringLiteral("locked.txt"), "secret");
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
     Log.Messages.clear();

@@ -188,7 +188,8 @@ protected:
 TEST_F(AESCommands, EncryptionMatchesOpenSSLAndDecryptsBack)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-        GTEST_SKIP() << "no openssl";
+        GTEST_FAIL()
+            << "openssl is not installed: install the Debian package \"openssl\" (scripts/install-deps)";
     const QString key = QStringLiteral("0123456789abcdef");
     const QString iv = QStringLiteral("fedcba9876543210");
     struct Case

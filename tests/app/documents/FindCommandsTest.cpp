@@ -338,7 +338,8 @@ TEST_F(FindCommands, FindNextAfterANewTextOnlyAppliesIt)
 TEST_F(FindCommands, SpellCheckWithTheRealDictionary)
 {
     if (!TWrenpadSpellCheck::DictionaryNames().contains(QStringLiteral("en_GB")))
-        GTEST_SKIP() << "no en_GB dictionary";
+        GTEST_FAIL()
+            << "no en_GB dictionary: install the Debian package \"hunspell-en-gb\" (scripts/install-deps)";
     TWrenpadSpellCheck checker;
     Editor->SetSpellCheck(&checker);
     struct Case
@@ -369,7 +370,7 @@ TEST_F(FindCommands, SpellCheckWithTheRealDictionary)
 TEST_F(FindCommands, ReplaceAllOverOpenFilesMatchesSed)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sed")).isEmpty())
-        GTEST_SKIP() << "no sed";
+        GTEST_FAIL() << "sed is not installed: install the Debian package \"sed\"";
     QRandomGenerator random(40);
     const QStringList words{QStringLiteral("lorem"), QStringLiteral("ipsum"), QStringLiteral("dolor"),
                             QStringLiteral("loremlorem"), QStringLiteral("LOREM"), QStringLiteral("sit")};

@@ -126,7 +126,8 @@ TEST_F(OptionsContainerTest, AnIniReaderOfAnotherMakeReadsTheSamePairs)
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, FSettings});
     ASSERT_TRUE(python.waitForFinished(20000));
     if (python.error() == QProcess::FailedToStart)
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL()
+            << "python3 is not installed: install the Debian package \"python3\" (scripts/install-deps)";
     const QStringList pairs = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
     EXPECT_EQ(pairs, OptionLines(FSettings));
 }

@@ -192,7 +192,8 @@ TEST(DownloadTls, AnUntrustedCertificateIsRefused)
 {
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     if (openssl.isEmpty())
-        GTEST_SKIP() << "openssl is not installed";
+        GTEST_FAIL()
+            << "openssl is not installed: install the Debian package \"openssl\" (scripts/install-deps)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString key = dir.filePath(QStringLiteral("key.pem"));

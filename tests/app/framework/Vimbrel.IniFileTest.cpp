@@ -457,8 +457,11 @@ TEST_F(IniFileTest, ReadOnlyFolderKeepsTheOldFile)
 
 TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    // Permissions do not bind root: the test runs again as nobody.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
+        return;
+    }
     const QByteArray text = "[A]\r\nk=old\r\n";
     WriteText(text);
     QFile::setPermissions(Path(), QFileDevice::ReadOwner);

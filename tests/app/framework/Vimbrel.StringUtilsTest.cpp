@@ -87,7 +87,8 @@ TEST(StringUtils, FormatJsonMatchesJsonTool)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL()
+            << "python3 is not installed: install the Debian package \"python3\" (scripts/install-deps)";
     const QString input = QStringLiteral(R"({"name": "a, b: {c}", "list": [1, -2, [3, "x\"y"], {"k": "\\"}],)"
                                          R"( "nested": {"deep": {"deeper": [10]}}, "u": "é"})");
     QProcess tool;
@@ -157,46 +158,56 @@ TEST(StringUtils, StringInArray)
     EXPECT_FALSE(StringInArray("x", {}, false));
 }
 
-// The first error line xmllint reports for a file, or 0.
-int XmllintLine(const QByteArray &AText)
+// The first error line xmllint reports for a text that is not well-formed (it exits with 1 and names
+// the line); a missing or failing xmllint fails.
+::testing::AssertionResult XmllintLine(const QByteArray &AText, int &ALine)
 {
-    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty())
-        return 0;
+    ALine = 0;
     QTemporaryFile file;
     if (!file.open())
-        return 0;
+        return ::testing::AssertionFailure() << "no temporary file";
     file.write(AText);
     file.flush();
-    QProcess tool;
-    tool.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), file.fileName()});
-    tool.waitForFinished(30000);
-    const QString output = QString::fromUtf8(tool.readAllStandardError());
+    QByteArray output, errors;
+    if (auto ran =
+            testsupport::RunPeer(QStringLiteral("xmllint"),
+                                 {QStringLiteral("--noout"), QStringLiteral("--nonet"), file.fileName()}, {},
+                                 "libxml2-utils", output, 1, 30000, &errors);
+        !ran)
+        return ran;
     // "<file>:<line>: parser error : ..."
-    const qsizetype at = output.indexOf(file.fileName() + QLatin1Char(':'));
+    const QString text = QString::fromUtf8(errors);
+    const qsizetype at = text.indexOf(file.fileName() + QLatin1Char(':'));
     if (at < 0)
-        return 0;
-    return output.mid(at + file.fileName().size() + 1).section(QLatin1Char(':'), 0, 0).toInt();
+        return ::testing::AssertionFailure() << "xmllint named no line: " << errors.toStdString();
+    ALine = text.mid(at + file.fileName().size() + 1).section(QLatin1Char(':'), 0, 0).toInt();
+    return ::testing::AssertionSuccess();
 }
 
 TEST(XmlValidator, ErrorsAndTheirPlace)
 {
+    // Peer: xmllint reports the text as not well-formed (the others are valid, or invalid only
+    // against their document type, which xmllint does not check without --valid).
     struct Case
     {
         const char *Text;
         bool Valid;
         int Line;
+        bool Peer;
     };
     const Case cases[] = {
-        {"<a>\n  <b/>\n</a>", true, 0},
-        {"<a>\n  <b>\n  <c></b>\n</a>", false, 3},
-        {"<a>\n\n\n<b x='1' x='2'/></a>", false, 4},
-        {"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]>\n<a><c/></a>", false, 3},
-        {"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]>\n<a><b/></a>", true, 0},
+        {"<a>\n  <b/>\n</a>", true, 0, false},
+        {"<a>\n  <b>\n  <c></b>\n</a>", false, 3, true},
+        {"<a>\n\n\n<b x='1' x='2'/></a>", false, 4, true},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]>\n<a><c/></a>", false, 3,
+         false},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]>\n<a><b/></a>", true, 0,
+         false},
         // An external DTD is not fetched and is no error.
-        {"<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/none.dtd\">\n<a><undeclared/></a>", true, 0},
-        {"", false, 1},
+        {"<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/none.dtd\">\n<a><undeclared/></a>", true, 0, false},
+        {"", false, 1, true},
     };
+    int compared = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text);
         TXMLValidator validator;
@@ -206,16 +217,16 @@ TEST(XmlValidator, ErrorsAndTheirPlace)
             continue;
         EXPECT_FALSE(validator.Reason().isEmpty());
         EXPECT_EQ(validator.Line(), c.Line);
-        if (const int peer = XmllintLine(QByteArray(c.Text)); peer > 0) {
+        if (c.Peer) {
+            int peer = 0;
+            ASSERT_TRUE(XmllintLine(QByteArray(c.Text), peer));
             EXPECT_EQ(validator.Line(), peer);
+            ++compared;
         }
     }
+    EXPECT_EQ(compared, 3);
     TXMLValidator validator;
-    const QByteArray unclosed = "<a>\n  <b>\n  <c></b>\n</a>";
-    EXPECT_FALSE(validator.ValidateXml(QString::fromUtf8(unclosed).split('\n')));
-    if (const int peer = XmllintLine(unclosed)) {
-        EXPECT_EQ(validator.Line(), peer);
-    }
+    EXPECT_FALSE(validator.ValidateXml(QStringLiteral("<a>\n  <b>\n  <c></b>\n</a>").split('\n')));
     EXPECT_GT(validator.Char(), 0);
 }
 

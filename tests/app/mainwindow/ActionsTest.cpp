@@ -33,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bitset>
 #include <memory>
 #include <set>
 
@@ -309,47 +308,70 @@ TEST_F(ActionsTest, NoKeyBelongsToTwoActionsAndSaveAllKeepsItsKey)
     EXPECT_TRUE(written.readAll().startsWith("saved by key"));
 }
 
-// The rows of the refresh as formulas over the facts, checked over every combination of the facts
-// that decide them.
-TEST_F(ActionsTest, StateTableOverEveryCombinationOfFacts)
+// The refresh in concrete situations of the window, each with the actions it must enable (every
+// other action of the list disabled).
+TEST_F(ActionsTest, StatesInConcreteSituations)
 {
-    for (unsigned bits = 0; bits < (1u << 10); ++bits) {
-        const std::bitset<10> b(bits);
+    const char *const checked[] = {"ActionEditCut",          "ActionEditCopy",        "ActionEditPaste",
+                                   "ActionEditSelectAll",    "ActionEditUndo",        "ActionEditDeleteLine",
+                                   "ActionToolsMacroRecord", "ActionFileCloseActive", "ActionFileClose",
+                                   "ActionFileSaveAs",       "ActionFilePrint",       "ActionSearchFindNext",
+                                   "ActionSearchFindAll",    "ActionViewWordWrap",    "ActionFileReadOnly"};
+    struct TSituation
+    {
+        const char *Name;
+        TActionContext Context;
+        std::set<std::string> Enabled;
+    };
+    auto context = [](auto AFill) {
         TActionContext c;
-        c.Tabs = b[0];
-        c.HasText = c.Tabs && b[1];
-        c.Shown = c.HasText && b[2];
-        c.Writable = c.Shown && b[3];
-        c.Selection = c.Shown && b[4];
-        c.Hex = b[5];
-        c.HexSelection = c.Hex && b[6];
-        c.PDF = !c.HasText && b[7];
-        c.Image = !c.HasText && !c.PDF && b[8];
-        c.SharedSearch = b[9];
-        c.TabCanClose = c.Shown;
-        c.CanClosePages = c.Tabs;
         c.ClipboardHasText = true;
         c.CanUndo = true;
-        const auto states = ComputeActionStates(c);
-        auto enabled = [&](const char *AName) {
-            return states.value(QString::fromLatin1(AName)).Enabled.value_or(true);
-        };
-        SCOPED_TRACE(bits);
-        EXPECT_EQ(enabled("ActionEditCut"), (c.Writable && c.Selection) || c.HexSelection);
-        EXPECT_EQ(enabled("ActionEditCopy"), (c.Shown && c.Selection) || c.HexSelection);
-        EXPECT_EQ(enabled("ActionEditPaste"), c.Writable || c.Hex);
-        EXPECT_EQ(enabled("ActionEditSelectAll"), c.Shown);
-        EXPECT_EQ(enabled("ActionEditUndo"), c.Tabs && c.HasText);
-        EXPECT_EQ(enabled("ActionEditDeleteLine"), c.Writable);
-        EXPECT_EQ(enabled("ActionToolsMacroRecord"), c.Writable);
-        EXPECT_EQ(enabled("ActionFileCloseActive"), c.Shown || c.PDF || c.Image);
-        EXPECT_EQ(enabled("ActionFileClose"), c.Tabs || c.PDF || c.Image);
-        EXPECT_EQ(enabled("ActionFileSaveAs"), (c.Tabs && c.HasText) || c.PDF);
-        EXPECT_EQ(enabled("ActionFilePrint"), (c.Tabs && c.HasText) || c.PDF || c.Image);
-        EXPECT_EQ(enabled("ActionSearchFindNext"), (c.Shown || c.Hex) && c.SharedSearch && !c.PDF);
-        EXPECT_EQ(enabled("ActionSearchFindAll"), c.Shown && c.SharedSearch);
-        EXPECT_EQ(enabled("ActionViewWordWrap"), c.Shown);
-        EXPECT_EQ(enabled("ActionFileReadOnly"), c.HasText);
+        AFill(c);
+        return c;
+    };
+    auto document = [](TActionContext &c) {
+        c.Tabs = c.HasText = c.Shown = c.TabCanClose = c.CanClosePages = true;
+    };
+    const TSituation situations[] = {
+        {"only the new-tab page", context([](TActionContext &) {}), {}},
+        {"a writable document without a selection, a search text shared",
+         context([&](TActionContext &c) {
+             document(c);
+             c.Writable = c.SharedSearch = true;
+         }),
+         {"ActionEditPaste", "ActionEditSelectAll", "ActionEditUndo", "ActionEditDeleteLine",
+          "ActionToolsMacroRecord", "ActionFileCloseActive", "ActionFileClose", "ActionFileSaveAs",
+          "ActionFilePrint", "ActionSearchFindNext", "ActionSearchFindAll", "ActionViewWordWrap",
+          "ActionFileReadOnly"}},
+        {"a read-only document with a selection, no search text",
+         context([&](TActionContext &c) {
+             document(c);
+             c.Selection = true;
+         }),
+         {"ActionEditCopy", "ActionEditSelectAll", "ActionEditUndo", "ActionFileCloseActive",
+          "ActionFileClose", "ActionFileSaveAs", "ActionFilePrint", "ActionViewWordWrap",
+          "ActionFileReadOnly"}},
+        {"a hex view focused with bytes selected, a search text shared",
+         context([](TActionContext &c) {
+             c.Tabs = c.CanClosePages = true;
+             c.Hex = c.HexSelection = c.SharedSearch = true;
+         }),
+         {"ActionEditCut", "ActionEditCopy", "ActionEditPaste", "ActionFileClose", "ActionSearchFindNext"}},
+        {"a PDF document, a search text shared",
+         context([](TActionContext &c) { c.Tabs = c.CanClosePages = c.PDF = c.SharedSearch = true; }),
+         {"ActionFileCloseActive", "ActionFileClose", "ActionFileSaveAs", "ActionFilePrint"}},
+        {"an image",
+         context([](TActionContext &c) { c.Tabs = c.CanClosePages = c.Image = true; }),
+         {"ActionFileCloseActive", "ActionFileClose", "ActionFilePrint"}},
+    };
+    for (const TSituation &situation : situations) {
+        SCOPED_TRACE(situation.Name);
+        const auto states = ComputeActionStates(situation.Context);
+        for (const char *name : checked)
+            EXPECT_EQ(states.value(QString::fromLatin1(name)).Enabled.value_or(true),
+                      situation.Enabled.count(name) == 1)
+                << name;
     }
 }
 

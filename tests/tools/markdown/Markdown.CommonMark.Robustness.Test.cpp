@@ -3,6 +3,9 @@
 #include "tests/tools/markdown/MarkdownFuzzBody.h"
 #include "tests/tools/markdown/MarkdownTestCases.h"
 
+#include <cmark.h>
+
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -93,6 +96,43 @@ TEST(CommonMarkRobustnessTest, RandomInputConverts)
         if (HasFailure())
             break;
     }
+}
+
+// The engine against cmark's library over random inputs. The alphabet leaves out what the engine's
+// extensions take beyond CommonMark (tables "|", strike-through "~", autolinks "www.", "http", "@"),
+// so that both must write the same HTML; cmark runs with raw HTML passed through, as the engine does.
+// What may differ on purpose is normalised: line breaks of the output and the blank at the ends.
+QString NormalisedHtml(QString AHtml)
+{
+    AHtml.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return AHtml.trimmed();
+}
+
+// Disabled while the engine differs from cmark on inputs like the first one this run finds:
+// "* \"#\n[)`1]_'! a_\n.\n\\&\"-= a\"\nQ>[\\\n[\tZ\n+:#`\ta'(" (lazy continuation lines of a list
+// item that close a code span: cmark keeps them in the item and the span, the engine ends the list).
+// Run it with --gtest_also_run_disabled_tests.
+TEST(CommonMarkRobustnessTest, DISABLED_RandomInputAgreesWithCmark)
+{
+    static const char alphabet[] = "*_[]()!<>`#-+=\\&;:. \t\n\n1aZQ\"'/";
+    std::mt19937 rng(4242);
+    TCommonMarkProcessor processor;
+    int compared = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string s(rng() % 80, ' ');
+        for (char &c : s)
+            c = alphabet[rng() % (sizeof(alphabet) - 1)];
+        char *html = cmark_markdown_to_html(s.data(), s.size(), CMARK_OPT_UNSAFE);
+        ASSERT_NE(html, nullptr);
+        const QString theirs = QString::fromUtf8(html);
+        std::free(html);
+        const QString ours = processor.Process(QString::fromUtf8(s.data(), qsizetype(s.size())));
+        EXPECT_EQ(NormalisedHtml(ours).toStdString(), NormalisedHtml(theirs).toStdString()) << "input: " << s;
+        ++compared;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(compared, 3000);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -261,31 +262,28 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
     EXPECT_TRUE(nestedLinks.startsWith(QStringLiteral("<p><a href=\"u\">")));
     EXPECT_EQ(mdtest::UnbalancedHtml(nestedLinks).toStdString(), "");
 
-    static const char alphabet[] = "*_[]()!<>`~#-+=|\\&;:.\"'^ \t\n\r1aZ@/{}QXJK";
-    std::mt19937 rng(777);
-    for (int round = 0; round < 1000; ++round) {
-        std::string s(1 + rng() % 200, ' ');
-        for (char &c : s)
-            c = alphabet[rng() % (sizeof(alphabet) - 1)];
-        s[0] = char(round % 2);
-        QString html;
-        EXPECT_NO_THROW(
-            html = mdtest::RunClassicFuzzInput(reinterpret_cast<const std::uint8_t *>(s.data()), s.size()))
-            << s;
-        // Tags written in the text go to the output as they stand: only texts without any are
-        // held to balanced output.
-        static const QRegularExpression rawTag(QStringLiteral("<[/A-Za-z]"));
-        const QString unbalanced = QString::fromUtf8(s.data(), qsizetype(s.size())).contains(rawTag)
-                                       ? QString()
-                                       : mdtest::UnbalancedHtml(html);
-        EXPECT_TRUE(unbalanced.isEmpty()) << unbalanced.toStdString() << "\ninput: " << s;
-        // A link definition ("[id]: url") is markup that shows nowhere.
-        const QString text = QString::fromUtf8(s.data() + 1, qsizetype(s.size()) - 1);
-        const QString lost = text.contains(QLatin1String("]:")) ? QString() : mdtest::LostText(text, html);
-        EXPECT_TRUE(lost.isEmpty()) << lost.toStdString() << "\ninput: " << s
-                                    << "\noutput: " << html.toStdString();
-        if (HasFailure())
-            break;
+    // Two alphabets: one with "<" (balance is checked where the input writes no tag of its own) and
+    // one without (balance checked on every input).
+    for (const char *alphabet :
+         {"*_[]()!<>`~#-+=|\\&;:.\"'^ \t\n\r1aZ@/{}QXJK", "*_[]()!>`~#-+=|\\&;:.\"'^ \t\n\r1aZ@/{}QXJK"}) {
+        const std::size_t letters = std::strlen(alphabet);
+        std::mt19937 rng(777);
+        for (int round = 0; round < 1000; ++round) {
+            std::string s(1 + rng() % 200, ' ');
+            for (char &c : s)
+                c = alphabet[rng() % letters];
+            s[0] = char(round % 2);
+            QString broken;
+            EXPECT_NO_THROW(broken = mdtest::ClassicInvariants(
+                                reinterpret_cast<const std::uint8_t *>(s.data()), s.size()))
+                << s;
+            EXPECT_TRUE(broken.isEmpty())
+                << broken.toStdString() << "\ninput: " << s << "\noutput: "
+                << mdtest::RunClassicFuzzInput(reinterpret_cast<const std::uint8_t *>(s.data()), s.size())
+                       .toStdString();
+            if (HasFailure())
+                return;
+        }
     }
 }
 

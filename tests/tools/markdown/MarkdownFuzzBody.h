@@ -128,4 +128,34 @@ inline QString RunClassicFuzzInput(const std::uint8_t *AData, std::size_t ASize)
     processor.Config().FForceExtendedProfile = (AData[0] & 1) != 0;
     return processor.Process(text);
 }
+// The invariants of the CommonMark engine's output for an input: balanced HTML that keeps the text.
+// Empty when they hold; otherwise what is wrong.
+inline QString CommonMarkInvariants(const std::uint8_t *AData, std::size_t ASize)
+{
+    const QString html = RunMarkdownFuzzInput(AData, ASize);
+    if (QString unbalanced = UnbalancedHtml(html); !unbalanced.isEmpty())
+        return unbalanced;
+    return LostText(QString::fromUtf8(reinterpret_cast<const char *>(AData), static_cast<qsizetype>(ASize)),
+                    html);
+}
+
+// The same for the classic engine: the text kept where no link definition ("[id]: url", markup that
+// shows nowhere) stands, balanced HTML where the input writes no tag of its own (those go to the
+// output as they stand).
+inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
+{
+    if (ASize == 0)
+        return QString();
+    const QString html = RunClassicFuzzInput(AData, ASize);
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(AData + 1), static_cast<qsizetype>(ASize - 1));
+    bool rawTag = false;
+    for (qsizetype i = 0; i + 1 < text.size() && !rawTag; ++i)
+        rawTag = text[i] == u'<' &&
+                 (text[i + 1] == u'/' || (text[i + 1].isLetter() && text[i + 1].unicode() < 128));
+    if (!rawTag)
+        if (QString unbalanced = UnbalancedHtml(html); !unbalanced.isEmpty())
+            return unbalanced;
+    return text.contains(QLatin1String("]:")) ? QString() : LostText(text, html);
+}
 } // namespace mdtest

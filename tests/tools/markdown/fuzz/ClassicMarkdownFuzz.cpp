@@ -3,8 +3,15 @@
 //   <tools/markdown sources> -lQt6Core
 #include "tests/tools/markdown/MarkdownFuzzBody.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASize)
 {
-    mdtest::RunClassicFuzzInput(AData, ASize);
+    // An input that breaks the invariants the unit tests' random runs check is a finding.
+    if (const QString broken = mdtest::ClassicInvariants(AData, ASize); !broken.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(broken));
+        std::abort();
+    }
     return 0;
 }
