@@ -42,10 +42,11 @@ TEncoding *GetStreamEncoding(QIODevice &AStream)
         if (IsWhollyUTF8(bytes))
             return GetUTF8WithoutBOM();
     }
-    TEncoding *encoding = nullptr;
-    TEncoding::GetBufferEncoding(bytes, encoding);
-    if (encoding == TEncoding::Unicode() || encoding == TEncoding::BigEndianUnicode())
-        return encoding;
+    // The marks of UTF-16; a UTF-32 mark begins with that of UTF-16 LE and is taken for it.
+    if (bytes.startsWith("\xFF\xFE"))
+        return TEncoding::Unicode();
+    if (bytes.startsWith("\xFE\xFF"))
+        return TEncoding::BigEndianUnicode();
     return TEncoding::ANSI();
 }
 
