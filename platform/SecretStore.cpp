@@ -396,20 +396,14 @@ struct TAttributes
 
 } // namespace
 
-// A connection of its own to the session bus (not the process's shared one, whose loss would end
-// the program) and the Secret Service on it.
+// The Secret Service's proxy of this store.
 struct TSecretStore::TKeyring
 {
-    GDBusConnection *Connection = nullptr;
     SecretService *Service = nullptr;
     ~TKeyring()
     {
         if (Service)
             g_object_unref(Service);
-        if (Connection) {
-            g_dbus_connection_close_sync(Connection, nullptr, nullptr);
-            g_object_unref(Connection);
-        }
     }
 };
 
@@ -482,29 +476,26 @@ TSecretStore::TKeyring *TSecretStore::Keyring(QString &AError)
     }
     TDeadline deadline(ProbeTimeoutMs);
     GError *error = nullptr;
-    gchar *address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, deadline.Cancellable(), &error);
-    if (!address) {
+    // The process's session bus, which the Secret Service's proxies share: losing it must not end the
+    // editor, as it would by default.
+    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.Cancellable(), &error);
+    if (!bus) {
         AError = TakeError(error, QLatin1String(what));
         FBackend = TBackend::File;
         return nullptr;
     }
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+    const bool closed = g_dbus_connection_is_closed(bus);
+    g_object_unref(bus);
     auto keyring = std::make_unique<TKeyring>();
-    keyring->Connection = g_dbus_connection_new_for_address_sync(
-        address,
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, deadline.Cancellable(), &error);
-    g_free(address);
-    if (keyring->Connection) {
-        g_dbus_connection_set_exit_on_close(keyring->Connection, FALSE);
-        keyring->Service = static_cast<SecretService *>(
-            g_initable_new(SECRET_TYPE_SERVICE, deadline.Cancellable(), &error, "g-flags", G_DBUS_PROXY_FLAGS_NONE,
-                           "g-connection", keyring->Connection, "g-name", "org.freedesktop.secrets", "g-object-path",
-                           "/org/freedesktop/secrets", "g-interface-name", "org.freedesktop.Secret.Service", "flags",
-                           SECRET_SERVICE_OPEN_SESSION, nullptr));
-    }
+    // A proxy of its own, not the library's shared one, which would outlive a bus that went away.
+    if (!closed)
+        keyring->Service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION,
+                                                    deadline.Cancellable(), &error);
     if (!keyring->Service) {
-        AError = TakeError(error, QLatin1String(what));
+        AError = closed ? QStringLiteral("%1: the session bus is gone.").arg(QLatin1String(what))
+                        : TakeError(error, QLatin1String(what));
+        g_clear_error(&error);
         if (FBackend == TBackend::Undecided)
             FBackend = TBackend::File;
         return nullptr;

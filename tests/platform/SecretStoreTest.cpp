@@ -30,7 +30,7 @@ struct TRun
     QByteArray Output;
 };
 
-TRun Run(const QString &AProgram, const QStringList &AArguments, const QProcessEnvironment &AEnvironment,
+TRun RunProgram(const QString &AProgram, const QStringList &AArguments, const QProcessEnvironment &AEnvironment,
          const QByteArray &AInput = QByteArray())
 {
     QProcess process;
@@ -117,12 +117,12 @@ TEST_F(FileStoreTest, WithoutABusSecretsGoEncryptedIntoTheSettingsFolder)
     EXPECT_FALSE(QByteArray::fromBase64Encoding(reference.toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
 
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const TRun mode = Run(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a"), store.KeyFileName()},
+    const TRun mode = RunProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a"), store.KeyFileName()},
                           environment);
     EXPECT_EQ(mode.Output.trimmed(), "600");
     // Neither the secret nor its Base64 stands anywhere in the folder.
     for (const QByteArray &needle : {Secret.toUtf8(), Secret.toUtf8().toBase64()}) {
-        const TRun grep = Run(QStringLiteral("grep"), {QStringLiteral("-rF"), QString::fromUtf8(needle), FFolder},
+        const TRun grep = RunProgram(QStringLiteral("grep"), {QStringLiteral("-rF"), QString::fromUtf8(needle), FFolder},
                               environment);
         EXPECT_EQ(grep.ExitCode, 1) << needle.toStdString() << ": " << grep.Output.toStdString();
     }
@@ -273,8 +273,9 @@ protected:
         FBus->setProcessEnvironment(FEnvironment);
         FBus->start(QStringLiteral("dbus-daemon"),
                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                     QStringLiteral("--address=") + QString::fromUtf8(FAddress)});
-        if (!FBus->waitForStarted(10000)) {
+                     QStringLiteral("--print-address=1"), QStringLiteral("--address=") + QString::fromUtf8(FAddress)});
+        // The address is printed once the bus listens.
+        if (!FBus->waitForStarted(10000) || !FBus->waitForReadyRead(10000)) {
             FProblem = "dbus-daemon (package dbus-daemon) does not start";
             return;
         }
@@ -289,11 +290,13 @@ protected:
         }
         // The login keyring's password, then the end of input: the daemon makes it and unlocks it.
         FKeyring->write("test-password");
+        FKeyring->waitForBytesWritten(5000);
         FKeyring->closeWriteChannel();
         QElapsedTimer timer;
         timer.start();
+        TRun owner;
         while (timer.elapsed() < 15000) {
-            const TRun owner = Run(QStringLiteral("dbus-send"),
+            owner = RunProgram(QStringLiteral("dbus-send"),
                                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
                                     QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
                                     QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
@@ -303,7 +306,9 @@ protected:
                 return;
             QThread::msleep(100);
         }
-        FProblem = "the keyring daemon did not take the Secret Service's name on the bus";
+        FProblem = "the keyring daemon did not take the Secret Service's name on the bus: " +
+                   (FKeyring->readAllStandardError() + FKeyring->readAllStandardOutput() + owner.Output)
+                       .toStdString();
     }
 
     static void TearDownTestSuite()
@@ -330,7 +335,7 @@ protected:
 
     static TRun SecretTool(const QStringList &AArguments, const QByteArray &AInput = QByteArray())
     {
-        return Run(QStringLiteral("secret-tool"), AArguments, FEnvironment, AInput);
+        return RunProgram(QStringLiteral("secret-tool"), AArguments, FEnvironment, AInput);
     }
 
     static std::unique_ptr<QTemporaryDir> FHome;
