@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace aichattest {
 
 class AIChatSettingsTest : public ::testing::Test
 {
@@ -131,4 +131,4 @@ TEST_F(AIChatSettingsTest, TheSectionsNamesAreOfferedAndKeptInTheCache)
     EXPECT_EQ(Models(), (QStringList{"model-a", "model-b"}));
 }
 
-} // namespace
+} // namespace aichattest

@@ -19,7 +19,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace crypttest {
 
 QByteArray ReadAll(const QString &AName)
 {
@@ -319,4 +319,4 @@ TEST_F(SettingSecretsTest, AStoreThatFailsKeepsTheFormerRowAndTellsTheUserOnce)
     EXPECT_EQ(later.AIChatAPIKeyOpenAI(), QStringLiteral("Zmlyc3Q="));
 }
 
-} // namespace
+} // namespace crypttest

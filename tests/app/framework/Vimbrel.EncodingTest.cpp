@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace encodingtest {
 
 using testsupport::Hex;
 
@@ -175,4 +175,4 @@ TEST(EncodingTest, UTF8IsChosenExactlyForWhollyValidTextWithNonAsciiBytes)
     EXPECT_GT(other, 30);
 }
 
-} // namespace
+} // namespace encodingtest
