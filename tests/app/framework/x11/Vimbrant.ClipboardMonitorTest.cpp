@@ -20,7 +20,7 @@ namespace {
 
 // Runs the program (xclip forks a server of the clipboard and returns) and turns the event loop
 // meanwhile.
-void Run(const QString &AProgram, const QStringList &AArguments, const QByteArray &AInput = QByteArray())
+void RunProgram(const QString &AProgram, const QStringList &AArguments, const QByteArray &AInput = QByteArray())
 {
     QProcess process;
     process.start(AProgram, AArguments);
@@ -39,7 +39,7 @@ void Run(const QString &AProgram, const QStringList &AArguments, const QByteArra
 
 void Copy(const QByteArray &AText)
 {
-    Run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")},
+    RunProgram(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")},
         AText);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ClipboardMonitorTest, EachChangeByAnotherProgramIsToldOnce)
     }
     EXPECT_EQ(FCount, 3);
     // Emptied by another program: the contents changed too.
-    Run(QStringLiteral("xsel"), {QStringLiteral("--clipboard"), QStringLiteral("--clear")});
+    RunProgram(QStringLiteral("xsel"), {QStringLiteral("--clipboard"), QStringLiteral("--clear")});
     Settle(QString(), FCount, 4);
     EXPECT_EQ(FCount, 4);
 }
