@@ -142,8 +142,10 @@ int OpenOwnFile(const QString &AFilename, bool AStrict, struct stat &AStat, bool
     if (fd < 0) {
         const int error = errno;
         AMissing = error == ENOENT;
-        AError = error == ELOOP ? QStringLiteral("The secret store refuses \"%1\": it is a symbolic link.").arg(AFilename)
-                                : QStringLiteral("Cannot open file \"%1\". %2").arg(AFilename, ErrnoText(error));
+        AError =
+            error == ELOOP
+                ? QStringLiteral("The secret store refuses \"%1\": it is a symbolic link.").arg(AFilename)
+                : QStringLiteral("Cannot open file \"%1\". %2").arg(AFilename, ErrnoText(error));
         return -1;
     }
     if (::fstat(fd, &AStat) != 0 || !S_ISREG(AStat.st_mode)) {
@@ -153,13 +155,14 @@ int OpenOwnFile(const QString &AFilename, bool AStrict, struct stat &AStat, bool
     }
     if (AStat.st_uid != ::geteuid()) {
         ::close(fd);
-        AError = QStringLiteral("The secret store refuses \"%1\": it belongs to another user.").arg(AFilename);
+        AError =
+            QStringLiteral("The secret store refuses \"%1\": it belongs to another user.").arg(AFilename);
         return -1;
     }
     if (AStrict && (AStat.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         ::close(fd);
-        AError =
-            QStringLiteral("The secret store refuses \"%1\": other users may read or write it.").arg(AFilename);
+        AError = QStringLiteral("The secret store refuses \"%1\": other users may read or write it.")
+                     .arg(AFilename);
         return -1;
     }
     return fd;
@@ -284,7 +287,8 @@ bool Encrypt(const TKey &AKey, const QString &AId, const QByteArray &APlain, QBy
            EVP_EncryptUpdate(c.Ctx, nullptr, &len, reinterpret_cast<const unsigned char *>(aad.constData()),
                              int(aad.size())) == 1 &&
            EVP_EncryptUpdate(c.Ctx, out + NonceSize, &len,
-                             reinterpret_cast<const unsigned char *>(APlain.constData()), int(APlain.size())) == 1 &&
+                             reinterpret_cast<const unsigned char *>(APlain.constData()),
+                             int(APlain.size())) == 1 &&
            EVP_EncryptFinal_ex(c.Ctx, out + NonceSize + len, &tail) == 1 &&
            EVP_CIPHER_CTX_ctrl(c.Ctx, EVP_CTRL_GCM_GET_TAG, TagSize, out + NonceSize + APlain.size()) == 1;
 }
@@ -306,8 +310,8 @@ bool Decrypt(const TKey &AKey, const QString &AId, const QByteArray &ASealed, QB
         EVP_DecryptInit_ex(c.Ctx, nullptr, nullptr, AKey.Bytes, in) == 1 &&
         EVP_DecryptUpdate(c.Ctx, nullptr, &len, reinterpret_cast<const unsigned char *>(aad.constData()),
                           int(aad.size())) == 1 &&
-        EVP_DecryptUpdate(c.Ctx, reinterpret_cast<unsigned char *>(APlain.data()), &len, in + NonceSize, length) ==
-            1 &&
+        EVP_DecryptUpdate(c.Ctx, reinterpret_cast<unsigned char *>(APlain.data()), &len, in + NonceSize,
+                          length) == 1 &&
         EVP_CIPHER_CTX_ctrl(c.Ctx, EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) == 1 &&
         EVP_DecryptFinal_ex(c.Ctx, reinterpret_cast<unsigned char *>(APlain.data()) + len, &tail) == 1;
     if (!ok) {
@@ -523,9 +527,9 @@ QString TSecretStore::Store(const QString &ASecret, const QString &APrevious, QS
     SecretValue *value = secret_value_new(bytes.constData(), bytes.size(), "text/plain");
     Wipe(bytes);
     TAttributes attributes(id);
-    const bool stored = secret_service_store_sync(keyring->Service, Schema(), attributes.Table,
-                                                  SECRET_COLLECTION_DEFAULT, "Quillmate", value,
-                                                  deadline.Cancellable(), &error);
+    const bool stored =
+        secret_service_store_sync(keyring->Service, Schema(), attributes.Table, SECRET_COLLECTION_DEFAULT,
+                                  "Quillmate", value, deadline.Cancellable(), &error);
     secret_value_unref(value);
     if (!stored) {
         AError = TakeError(error, QStringLiteral("The Secret Service could not store %1").arg(id));
@@ -553,8 +557,8 @@ bool TSecretStore::Lookup(const QString &AReference, QString &ASecret, QString &
     TDeadline deadline(CallTimeoutMs);
     GError *error = nullptr;
     TAttributes attributes(id);
-    SecretValue *value =
-        secret_service_lookup_sync(keyring->Service, Schema(), attributes.Table, deadline.Cancellable(), &error);
+    SecretValue *value = secret_service_lookup_sync(keyring->Service, Schema(), attributes.Table,
+                                                    deadline.Cancellable(), &error);
     if (!value) {
         AError = error ? TakeError(error, QStringLiteral("The Secret Service could not give %1").arg(id))
                        : QStringLiteral("The secret %1 is not in the Secret Service.").arg(id);
@@ -645,7 +649,8 @@ bool TSecretStore::LookupInFile(const QString &AId, QString &ASecret, QString &A
             QByteArray::fromBase64Encoding(record.second, QByteArray::AbortOnBase64DecodingErrors);
         QByteArray plain;
         if (!decoded || !Decrypt(key, AId, *decoded, plain)) {
-            AError = QStringLiteral("The secret %1 cannot be decrypted: it is damaged or was made with another key.")
+            AError = QStringLiteral(
+                         "The secret %1 cannot be decrypted: it is damaged or was made with another key.")
                          .arg(AId);
             return false;
         }

@@ -145,8 +145,7 @@ QString MIMEEncodeString(const QString &AText)
 {
     for (const QChar c : AText)
         if (c.unicode() > 0xFF)
-            throw EConvertError(
-                QStringLiteral("Base64 of 8-bit text cannot hold a character above U+00FF."));
+            throw EConvertError(QStringLiteral("Base64 of 8-bit text cannot hold a character above U+00FF."));
     return QString::fromLatin1(AText.toLatin1().toBase64());
 }
 
@@ -185,7 +184,8 @@ QString UnprotectSettingSecret(const QString &AKey, const QString &AStored)
     QString error;
     if (!SecretStore().Lookup(AStored, row.Plain, error)) {
         row.Plain.clear();
-        TellOnce(QStringLiteral("The setting \"%1\" could not be read from the secret store. %2").arg(AKey, error));
+        TellOnce(QStringLiteral("The setting \"%1\" could not be read from the secret store. %2")
+                     .arg(AKey, error));
     }
     return row.Plain;
 }
@@ -208,9 +208,10 @@ QString ProtectSettingSecret(const QString &AKey, const QString &APlain)
     QString error;
     const QString reference = SecretStore().Store(APlain, row.Stored, error);
     if (reference.isEmpty()) {
-        TellOnce(QStringLiteral("The setting \"%1\" could not be kept in the secret store; the file keeps its "
-                                "former value. %2")
-                     .arg(AKey, error));
+        TellOnce(
+            QStringLiteral("The setting \"%1\" could not be kept in the secret store; the file keeps its "
+                           "former value. %2")
+                .arg(AKey, error));
         return row.Stored;
     }
     row = TRow{reference, APlain};

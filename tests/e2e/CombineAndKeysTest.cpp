@@ -55,7 +55,8 @@ TEST_F(CombineAndKeysTest, AnOlderPlainKeyMovesIntoTheStoreWhenTheWindowCloses)
     WriteFile(ini, "[Options]\r\nAIChatAPIKeyOpenAI=" + key + "\r\n");
 
     // No session bus: the store is the encrypted file beside the settings.
-    QProcess *program = Start({QStringLiteral("-noskin")}, QString(), {QStringLiteral("DBUS_SESSION_BUS_ADDRESS")});
+    QProcess *program =
+        Start({QStringLiteral("-noskin")}, QString(), {QStringLiteral("DBUS_SESSION_BUS_ADDRESS")});
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
     Keys(window, {QStringLiteral("alt+F4")});

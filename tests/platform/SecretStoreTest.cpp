@@ -30,8 +30,8 @@ struct TRun
     QByteArray Output;
 };
 
-TRun RunProgram(const QString &AProgram, const QStringList &AArguments, const QProcessEnvironment &AEnvironment,
-         const QByteArray &AInput = QByteArray())
+TRun RunProgram(const QString &AProgram, const QStringList &AArguments,
+                const QProcessEnvironment &AEnvironment, const QByteArray &AInput = QByteArray())
 {
     QProcess process;
     process.setProcessEnvironment(AEnvironment);
@@ -114,16 +114,18 @@ TEST_F(FileStoreTest, WithoutABusSecretsGoEncryptedIntoTheSettingsFolder)
     const QString reference = store.Store(Secret, QString(), error);
     ASSERT_TRUE(reference.startsWith(QStringLiteral("secret:file:"))) << error.toStdString();
     EXPECT_TRUE(TSecretStore::IsReference(reference));
-    EXPECT_FALSE(QByteArray::fromBase64Encoding(reference.toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
+    EXPECT_FALSE(
+        QByteArray::fromBase64Encoding(reference.toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
 
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const TRun mode = RunProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a"), store.KeyFileName()},
-                          environment);
+    const TRun mode =
+        RunProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a"), store.KeyFileName()},
+                   environment);
     EXPECT_EQ(mode.Output.trimmed(), "600");
     // Neither the secret nor its Base64 stands anywhere in the folder.
     for (const QByteArray &needle : {Secret.toUtf8(), Secret.toUtf8().toBase64()}) {
-        const TRun grep = RunProgram(QStringLiteral("grep"), {QStringLiteral("-rF"), QString::fromUtf8(needle), FFolder},
-                              environment);
+        const TRun grep = RunProgram(
+            QStringLiteral("grep"), {QStringLiteral("-rF"), QString::fromUtf8(needle), FFolder}, environment);
         EXPECT_EQ(grep.ExitCode, 1) << needle.toStdString() << ": " << grep.Output.toStdString();
     }
 
@@ -273,7 +275,8 @@ protected:
         FBus->setProcessEnvironment(FEnvironment);
         FBus->start(QStringLiteral("dbus-daemon"),
                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                     QStringLiteral("--print-address=1"), QStringLiteral("--address=") + QString::fromUtf8(FAddress)});
+                     QStringLiteral("--print-address=1"),
+                     QStringLiteral("--address=") + QString::fromUtf8(FAddress)});
         // The address is printed once the bus listens.
         if (!FBus->waitForStarted(10000) || !FBus->waitForReadyRead(10000)) {
             FProblem = "dbus-daemon (package dbus-daemon) does not start";
@@ -297,11 +300,11 @@ protected:
         TRun owner;
         while (timer.elapsed() < 15000) {
             owner = RunProgram(QStringLiteral("dbus-send"),
-                                   {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                    QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
-                                    QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                                    QStringLiteral("string:org.freedesktop.secrets")},
-                                   FEnvironment);
+                               {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
+                                QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                                QStringLiteral("string:org.freedesktop.secrets")},
+                               FEnvironment);
             if (owner.Output.contains("boolean true"))
                 return;
             QThread::msleep(100);

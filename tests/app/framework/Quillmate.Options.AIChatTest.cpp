@@ -115,8 +115,10 @@ TEST_F(AIChatSettingsTest, TheSectionsNamesAreOfferedAndKeptInTheCache)
 {
     {
         TIniFile ini(GetSettingsFileName(2));
-        ini.WriteString(QStringLiteral("AICharOpenAIModels"), QStringLiteral("0"), QStringLiteral("model-one"));
-        ini.WriteString(QStringLiteral("AICharOpenAIModels"), QStringLiteral("1"), QStringLiteral("model-two"));
+        ini.WriteString(QStringLiteral("AICharOpenAIModels"), QStringLiteral("0"),
+                        QStringLiteral("model-one"));
+        ini.WriteString(QStringLiteral("AICharOpenAIModels"), QStringLiteral("1"),
+                        QStringLiteral("model-two"));
         ini.WriteString(QStringLiteral("AICharDeepSeekModels"), QStringLiteral("0"), QStringLiteral("other"));
     }
     FOptions.SetAIChatAPI(QStringLiteral("OpenAI"));

@@ -93,7 +93,8 @@ TEST(CryptTest, MimeEncodingIsBase64OfTheLatin1Bytes)
         EXPECT_EQ(MIMEDecodeString(QString::fromLatin1(peer)), text);
     }
     // An API key comes back unchanged, also from the older form broken into lines.
-    const QString key = QStringLiteral("sk-proj-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QString key =
+        QStringLiteral("sk-proj-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const QString encoded = MIMEEncodeString(key);
     EXPECT_EQ(MIMEDecodeString(encoded.left(76) + QStringLiteral("\r\n") + encoded.mid(76)), key);
     EXPECT_EQ(MIMEEncodeString(QString()), QString());
@@ -160,7 +161,8 @@ TEST_F(CryptStoreTest, AValueThatCannotBeResolvedGivesNothingAndSaysSo)
     const TCase cases[] = {
         {"empty", QString(), true},
         {"a reference made elsewhere", QStringLiteral("secret:file:0123456789abcdef0123456789abcdef"), false},
-        {"a reference of the service, which does not answer here", QStringLiteral("secret:keyring:0123"), false},
+        {"a reference of the service, which does not answer here", QStringLiteral("secret:keyring:0123"),
+         false},
         {"no Base64", QStringLiteral("not*base64"), false},
         {"a reference of no known kind", QStringLiteral("secret:other:1"), false},
     };

@@ -29,24 +29,15 @@ TEST(EncodingTest, TheUTF8TestLooksAtTheMarkAndTheFirstSequenceOnly)
         bool BOM;
     };
     const TCase cases[] = {
-        {"", false, false},
-        {"EF BB BF", true, true},
-        {"EF BB BF FF", true, true},
-        {"41 42 43", false, false},
-        {"41 C3 A9 42", true, false},
-        {"41 E9 42", false, false},
-        {"C3", false, false},
-        {"C3 A9 A9", false, false},
-        {"ED A0 80", false, false},
-        {"ED 9F BF", true, false},
-        {"E0 9F BF", false, false},
-        {"F0 90 80 80", true, false},
-        {"F4 8F BF BF", true, false},
-        {"F4 90 80 80", false, false},
-        {"C1 BF", false, false},
-        {"F5 80 80 80", false, false},
-        {"C3 A9 41 FF", true, false},
-        {"FF FE 41 00", false, false},
+        {"", false, false},           {"EF BB BF", true, true},
+        {"EF BB BF FF", true, true},  {"41 42 43", false, false},
+        {"41 C3 A9 42", true, false}, {"41 E9 42", false, false},
+        {"C3", false, false},         {"C3 A9 A9", false, false},
+        {"ED A0 80", false, false},   {"ED 9F BF", true, false},
+        {"E0 9F BF", false, false},   {"F0 90 80 80", true, false},
+        {"F4 8F BF BF", true, false}, {"F4 90 80 80", false, false},
+        {"C1 BF", false, false},      {"F5 80 80 80", false, false},
+        {"C3 A9 41 FF", true, false}, {"FF FE 41 00", false, false},
     };
     for (const TCase &c : cases) {
         bool bom = !c.BOM;
@@ -87,7 +78,8 @@ TEST(EncodingTest, FilesGetTheSharedEncodingsByIdentity)
         EXPECT_EQ(GetFileEncoding(name), c.Encoding) << c.Bytes;
     }
     // The very object of the editor's model, whose encoding list matches entries by identity.
-    EXPECT_EQ(static_cast<TEncoding *>(GetUTF8WithoutBOM()), static_cast<TEncoding *>(UTF8WithoutBOMEncoding()));
+    EXPECT_EQ(static_cast<TEncoding *>(GetUTF8WithoutBOM()),
+              static_cast<TEncoding *>(UTF8WithoutBOMEncoding()));
     EXPECT_TRUE(GetUTF8WithoutBOM()->GetPreamble().isEmpty());
     EXPECT_EQ(GetUTF8WithoutBOM()->CodePage(), 65001);
     EXPECT_THROW(GetFileEncoding(dir.filePath(QStringLiteral("missing.txt"))), Exception);

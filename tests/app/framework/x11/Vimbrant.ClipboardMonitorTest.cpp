@@ -7,8 +7,8 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ namespace {
 
 // Runs the program (xclip forks a server of the clipboard and returns) and turns the event loop
 // meanwhile.
-void RunProgram(const QString &AProgram, const QStringList &AArguments, const QByteArray &AInput = QByteArray())
+void RunProgram(const QString &AProgram, const QStringList &AArguments,
+                const QByteArray &AInput = QByteArray())
 {
     QProcess process;
     process.start(AProgram, AArguments);
@@ -39,8 +40,8 @@ void RunProgram(const QString &AProgram, const QStringList &AArguments, const QB
 
 void Copy(const QByteArray &AText)
 {
-    RunProgram(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")},
-        AText);
+    RunProgram(QStringLiteral("xclip"),
+               {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")}, AText);
 }
 
 // Turns the event loop until this program sees AText on the clipboard and ACount has reached
