@@ -191,14 +191,15 @@ protected:
         FSettings = GetSettingsFileName(2);
         ResetSettingSecrets();
         AssignSettingSecretHooks();
-        SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-            FTold << AText;
-            return mrOk;
-        });
+        FPreviousHook =
+            SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+                FTold << AText;
+                return mrOk;
+            });
     }
     void TearDown() override
     {
-        SetMessageBoxHook(nullptr);
+        SetMessageBoxHook(FPreviousHook);
         TOptionsContainer::ProtectSecret = nullptr;
         TOptionsContainer::UnprotectSecret = nullptr;
         ResetSettingSecrets();
@@ -227,6 +228,7 @@ protected:
     TAppParams FSavedParams;
     QString FSettings;
     QStringList FTold;
+    TMessageBoxHook FPreviousHook;
 };
 
 TEST_F(SettingSecretsTest, KeysAreStoredAndComeBackAtTheNextStart)

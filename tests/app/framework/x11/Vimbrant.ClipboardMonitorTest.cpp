@@ -72,9 +72,10 @@ protected:
             ++FCount;
         };
     }
-    void TearDown() override { SetMessageBoxHook(nullptr); }
+    void TearDown() override { SetMessageBoxHook(FPreviousHook); }
 
     int FCount = 0;
+    TMessageBoxHook FPreviousHook;
     std::unique_ptr<TMyClipboardMonitor> FMonitor;
 };
 
@@ -124,10 +125,11 @@ TEST_F(ClipboardMonitorTest, DisabledOrDestroyedHearsNothing)
 TEST_F(ClipboardMonitorTest, AFailingHandlerIsReportedAndTheNextChangeIsStillTold)
 {
     QStringList reported;
-    SetMessageBoxHook([&reported](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-        reported << AText;
-        return mrOk;
-    });
+    FPreviousHook =
+        SetMessageBoxHook([&reported](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+            reported << AText;
+            return mrOk;
+        });
     FMonitor->OnChange = [this](QObject *) {
         if (++FCount == 1)
             throw std::runtime_error("handler failed");
