@@ -2,6 +2,7 @@
 // instance that hands its parameters to the running one and ends without showing anything.
 
 #include "app/framework/Quillmate.DataModule.Images.h"
+#include "app/framework/Vimbrel.Crypt.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -54,6 +55,8 @@ int RunFirstInstance(int &argc, char **argv, const QStringList &AParams, const Q
     QApplication::setApplicationName(QStringLiteral("Quillmate"));
     QApplication::setQuitOnLastWindowClosed(true);
     InstallMessageBoxes();
+    // The API keys of the settings file go through the secret store from the first read on.
+    AssignSettingSecretHooks();
 
     // The shared image lists come before the window, which takes its images from them.
     TDataModuleImages images;

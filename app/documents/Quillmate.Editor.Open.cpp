@@ -8,6 +8,7 @@
 #include "platform/ResourceStrings.h"
 #include "app/documents/Quillmate.Editor.h"
 
+#include "app/framework/Vimbrel.Encoding.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "editor/model/Wrenpad.Lines.h"
@@ -324,19 +325,19 @@ void TEditor::CombineFiles(const QString &AFilename, const QStringList &AFiles)
 {
     if (AFiles.isEmpty())
         return;
+    // The joined text is written in the encoding of the first file; one that cannot be read ends the
+    // work before a target exists.
+    TEncoding *encoding = GetFileEncoding(AFiles.first());
     // Written to a temporary file and put in place only when every file was read, so that a failure
     // leaves no partial target, nor changes one that was there.
     QSaveFile target(AFilename);
     if (!target.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFilename, target.errorString()));
-    TEncoding *encoding = nullptr;
     QString text;
     for (const QString &file : AFiles) {
         // Each file in its own detected encoding; its byte-order mark and line breaks stay behind.
         TWrenpadLines lines;
         lines.LoadFromFile(file);
-        if (!encoding)
-            encoding = lines.Encoding() ? lines.Encoding() : TEncoding::UTF8();
         text += QStringLiteral("// ") + QFileInfo(file).fileName() + QStringLiteral("\r\n\r\n");
         // A last line break ends the last line; it opens no empty one.
         int count = lines.Count();

@@ -205,12 +205,10 @@ const TIniDeclarations<TOptionsContainer> &TOptionsContainer::IniDeclarations()
     t.Accessors<QString>(                                                                                        \
         OptionsSection, QStringLiteral(K), QStringLiteral(D),                                                    \
         [](const TOptionsContainer &AObj) {                                                                      \
-            const QString plain = AObj.M();                                                                      \
-            return plain.isEmpty() || !ProtectSecret ? QString() : ProtectSecret(QStringLiteral(K), plain);      \
+            return ProtectSecret ? ProtectSecret(QStringLiteral(K), AObj.M()) : QString();                       \
         },                                                                                                       \
         [](TOptionsContainer &AObj, const QString &AStored) {                                                    \
-            AObj.Set##M(AStored.isEmpty() || !UnprotectSecret ? AStored                                          \
-                                                              : UnprotectSecret(QStringLiteral(K), AStored));    \
+            AObj.Set##M(UnprotectSecret ? UnprotectSecret(QStringLiteral(K), AStored) : AStored);                \
         });
 #include "app/framework/Quillmate.Options.Catalogue.inc"
         return t;

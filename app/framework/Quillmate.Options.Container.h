@@ -87,8 +87,9 @@ public:
     static const TIniDeclarations<TOptionsContainer> &IniDeclarations();
 
     // How the three API keys reach the settings file: the stored text of a secret is
-    // ProtectSecret(key, plain text) and the plain text UnprotectSecret(key, stored text). Until the
-    // secret store assigns them, keys are written empty and never readable.
+    // ProtectSecret(key, plain text) and the plain text UnprotectSecret(key, stored text), empty texts
+    // included (a hook may keep a reference it could not resolve). The program assigns them at start
+    // (Vimbrel.Crypt); until then keys are written empty and never readable.
     static std::function<QString(const QString &AKey, const QString &APlain)> ProtectSecret;
     static std::function<QString(const QString &AKey, const QString &AStored)> UnprotectSecret;
 
@@ -141,6 +142,23 @@ public:
     QStringList &AIChatOpenAIModelsStrings() { return FAIChatOpenAIModelsStrings; }
     QStringList &AIChatDeepSeekModelsStrings() { return FAIChatDeepSeekModelsStrings; }
     QStringList &AIChatAIMLModelsStrings() { return FAIChatAIMLModelsStrings; }
+
+    // The AI service AIChatAPI names: exactly "OpenAI" or "DeepSeek", any other text the AI/ML API.
+    TAIChatAPI GetAIChatAPI() const;
+    // The key and the model setting of the chosen service; writing one writes that service's setting.
+    QString AIChatAPIKey() const;
+    void SetAIChatAPIKey(const QString &AValue);
+    QString AIChatModel() const;
+    void SetAIChatModel(const QString &AValue);
+    // The chosen service's API address (ending in "/v1") and the page where a key is obtained.
+    QString AIChatBaseUrl() const;
+    QString AIChatAPIKeyUrl() const;
+    // The model names offered for the chosen service: its cache, else the settings file's section
+    // AIChatModelsSection, else the built-in list; then the model setting when none of them is it.
+    void GetAIChatModelStrings(QStringList &AItems);
+    // "AIChar" + service + "Models", the settings file's section of a service's model names.
+    static QString AIChatModelsSection(TAIChatAPI AApi);
+    QStringList &AIChatModelsStrings(TAIChatAPI AApi);
 
     // The style layer of the main window, set by it; null until it exists. Not owned.
     TsSkinManager *SkinManager() const { return FSkinManager; }

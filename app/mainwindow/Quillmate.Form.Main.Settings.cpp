@@ -5,6 +5,7 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrant.ClipboardMonitor.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 
 #include <QAction>
@@ -89,16 +90,12 @@ void TMainForm::ApplyWindowSettings()
     SetTitleBarOptions();
 
     setAcceptDrops(options->DropFiles());
-    if (options->ClipboardHistoryEnabled() != FClipboardMonitorEnabled) {
-        FClipboardMonitorEnabled = options->ClipboardHistoryEnabled();
-        if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-            if (FClipboardMonitorEnabled)
-                connect(clipboard, &QClipboard::dataChanged, this, &TMainForm::ClipboardDataChanged,
-                        Qt::UniqueConnection);
-            else
-                disconnect(clipboard, &QClipboard::dataChanged, this, &TMainForm::ClipboardDataChanged);
-        }
+    if (!FClipboardMonitor) {
+        FClipboardMonitor = new TMyClipboardMonitor(this);
+        FClipboardMonitor->OnChange = [this](QObject *) { ClipboardDataChanged(); };
     }
+    FClipboardMonitorEnabled = options->ClipboardHistoryEnabled();
+    FClipboardMonitor->SetEnabled(FClipboardMonitorEnabled);
     const int historyCount = std::max(0, options->ClipboardHistoryItemsCount());
     while (FClipboardHistory.size() > historyCount)
         FClipboardHistory.removeLast();

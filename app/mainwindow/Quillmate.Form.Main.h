@@ -29,6 +29,7 @@ class QFrame;
 class QLabel;
 class QMenuBar;
 class TMyProgressBar;
+class TMyClipboardMonitor;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
@@ -476,6 +477,8 @@ private:
     // A drag of a column splitter; true when AWatched is one.
     bool ColumnSplitterEvent(QObject *AWatched, QEvent *AEvent);
     QStringList FClipboardHistory;
+    // Made at the first settings run, enabled from ClipboardHistoryEnabled; a child of the window.
+    TMyClipboardMonitor *FClipboardMonitor = nullptr;
     bool FClipboardMonitorEnabled = false;
     QRect FNormalGeometry;
     QObject *FSelectionInfoEditor = nullptr;

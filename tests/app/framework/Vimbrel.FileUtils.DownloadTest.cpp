@@ -20,7 +20,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &AFileName)
+QByteArray ReadDownloaded(const QString &AFileName)
 {
     QFile file(AFileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -89,7 +89,7 @@ TEST_F(DownloadTest, CompleteBodiesReachTheTarget)
             received = AReceived;
             return true;
         }));
-        EXPECT_EQ(ReadAll(target), FBody);
+        EXPECT_EQ(ReadDownloaded(target), FBody);
         EXPECT_EQ(received, FBody.size());
         EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("x.bin")});
     }
@@ -121,7 +121,7 @@ TEST_F(DownloadTest, FailuresKeepAnExistingTargetAndTellTheCaller)
         SCOPED_TRACE(c.Url.toStdString());
         EXPECT_FALSE(DownloadFile(c.Url, target,
                                   [&](qint64, qint64 AReceived) { return !(c.Abort && AReceived > 0); }));
-        EXPECT_EQ(ReadAll(target), "old");
+        EXPECT_EQ(ReadDownloaded(target), "old");
         EXPECT_EQ(Leftovers(), QStringList{QStringLiteral("keep.txt")});
     }
     // A new target is not made by a failure either.
@@ -176,13 +176,13 @@ TEST_F(DownloadTest, EachFailureShowsOneBoxWithItsReason)
         EXPECT_FALSE(DownloadFile(QStringLiteral("http://127.0.0.1:1/"), target));
         ASSERT_EQ(shown.Texts.size(), 1);
         EXPECT_FALSE(shown.Texts.first().isEmpty()); // the transfer's own message
-        EXPECT_EQ(ReadAll(target), "old");
+        EXPECT_EQ(ReadDownloaded(target), "old");
     }
     {
         TShownErrors shown;
         EXPECT_TRUE(DownloadFile(Url("/file"), target));
         EXPECT_TRUE(shown.Texts.isEmpty());
-        EXPECT_EQ(ReadAll(target), FBody);
+        EXPECT_EQ(ReadDownloaded(target), FBody);
     }
 }
 

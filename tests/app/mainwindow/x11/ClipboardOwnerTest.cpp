@@ -104,4 +104,35 @@ TEST_F(ClipboardOwnerTest, PasteFollowsTheOwnersFormats)
     EXPECT_FALSE(paste->isEnabled());
 }
 
+TEST_F(ClipboardOwnerTest, TheHistoryCollectsWhatOthersCopyWhileItIsEnabled)
+{
+    Form = std::make_unique<TMainForm>(QStringList{});
+    Form->show();
+    QApplication::processEvents();
+    // Until this program sees the text, then a little longer for the history to take it.
+    auto waitFor = [](const QString &AText) {
+        QElapsedTimer timer;
+        timer.start();
+        while (QGuiApplication::clipboard()->text() != AText && timer.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        timer.restart();
+        while (timer.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    OptionsContainer()->SetClipboardHistoryEnabled(true);
+    Form->ApplyWindowSettings();
+    EXPECT_TRUE(Form->ClipboardMonitorEnabled());
+    Own(QStringLiteral("text/plain"), QByteArrayLiteral("first copy"));
+    waitFor(QStringLiteral("first copy"));
+    EXPECT_EQ(Form->ClipboardHistory().value(0), QStringLiteral("first copy"));
+
+    OptionsContainer()->SetClipboardHistoryEnabled(false);
+    Form->ApplyWindowSettings();
+    EXPECT_FALSE(Form->ClipboardMonitorEnabled());
+    Own(QStringLiteral("text/plain"), QByteArrayLiteral("second copy"));
+    waitFor(QStringLiteral("second copy"));
+    EXPECT_FALSE(Form->ClipboardHistory().contains(QStringLiteral("second copy")));
+}
+
 } // namespace
