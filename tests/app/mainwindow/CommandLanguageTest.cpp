@@ -310,10 +310,11 @@ TEST(CommandLanguageTest, EveryWordReachesItsCommand)
         const auto departure = Departures().find(word);
         const QString command =
             departure != Departures().end() ? departure->second : QStringLiteral("ec") + word;
-        EXPECT_EQ(recorder.Calls, QStringList{command + QLatin1Char(' ') + expectedDatum})
-            << text.toStdString();
+        const QString expectedCall = command + QLatin1Char(' ') + expectedDatum;
+        EXPECT_EQ(recorder.Calls, QStringList{expectedCall}) << text.toStdString();
 
-        // A dotless ı, a long s or a sharp s in place of an ASCII letter matches nothing.
+        // A dotless ı, a long s or a sharp s in place of an ASCII letter never reaches the word (a
+        // shorter word with a parameter may still match the text's start).
         for (const auto &[ascii, lookalike] : {std::pair{u'i', u'\u0131'}, std::pair{u's', u'\u017f'}}) {
             const qsizetype at = text.left(word.size()).indexOf(QChar(ascii), 0, Qt::CaseInsensitive);
             if (at < 0)
@@ -322,7 +323,7 @@ TEST(CommandLanguageTest, EveryWordReachesItsCommand)
             variant[at] = QChar(lookalike);
             TRecorder other;
             other.Run(variant);
-            EXPECT_TRUE(other.Calls.isEmpty()) << variant.toStdString();
+            EXPECT_FALSE(other.Calls.contains(expectedCall)) << variant.toStdString();
         }
         if (text.left(word.size()).contains(QLatin1String("ss"), Qt::CaseInsensitive)) {
             QString variant = text.left(word.size());
@@ -330,7 +331,7 @@ TEST(CommandLanguageTest, EveryWordReachesItsCommand)
             variant += text.mid(word.size());
             TRecorder other;
             other.Run(variant);
-            EXPECT_TRUE(other.Calls.isEmpty()) << variant.toStdString();
+            EXPECT_FALSE(other.Calls.contains(expectedCall)) << variant.toStdString();
         }
     }
     // Nineteen first letters have words.
@@ -622,11 +623,12 @@ TEST_F(CommandWindowTest, ForwardedCommandsAndFilesRun)
 {
     MakeForm();
     ASSERT_EQ(Form->ActiveEditor()->DocumentTabCount(), 1);
+    // An untouched empty document gives way to the new one: the names count the runs.
     Form->HandleInstanceParameter(QStringLiteral(":FileNew"));
-    EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), 2);
+    EXPECT_EQ(Captions(), QStringList{"Untitled2"});
     const QString file = Write(QStringLiteral("Two.cf"), "FileNew\n// a comment\nFileNew\n");
     Form->HandleInstanceParameter(QLatin1Char('~') + file);
-    EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), 4);
+    EXPECT_EQ(Captions(), QStringList{"Untitled4"});
     // The menu page word reaches the visible menu bar's page.
     if (Form->PanelMenuBar && Form->PanelMenuBar->isVisible() && Form->PageControlMenuBar) {
         Form->HandleInstanceParameter(QStringLiteral(":SelectActiveMenuPage(View)"));
@@ -641,7 +643,8 @@ TEST_F(CommandWindowTest, CommandsOfTheFirstInstanceRunAfterTheFirstShowing)
     const QString file = Write(QStringLiteral("New.cf"), "FileNew\n");
     MakeForm({QStringLiteral("-rc"), QStringLiteral("FileNew"), QStringLiteral("-rcf"), file});
     QCoreApplication::processEvents();
-    EXPECT_EQ(Captions(), (QStringList{"Untitled1", "Untitled2", "Untitled3"}));
+    // Both ran (each new document replacing the untouched one before it), and nothing was opened.
+    EXPECT_EQ(Captions(), QStringList{"Untitled3"});
 }
 
 // File > Run command file saves the active document and runs it by its own full name, whatever
