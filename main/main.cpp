@@ -6,6 +6,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "app/mainwindow/Quillmate.Form.Main.CommandLanguage.h"
 #include "platform/MessageDialog.h"
 #include "platform/Rtl.h"
 #include "platform/SingleInstance.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -76,6 +78,15 @@ int RunFirstInstance(int &argc, char **argv, const QStringList &AParams, const Q
 
 int main(int argc, char **argv)
 {
+    // The command list comes from the word table alone: no lock, no display, no settings.
+    if (argc > 1 && (std::strcmp(argv[1], "-showcommandlist") == 0 || std::strcmp(argv[1], "-scl") == 0)) {
+        try {
+            commandlanguage::PrintCommandList();
+        } catch (const Exception &e) {
+            std::fprintf(stderr, "quillmate: %s\n", e.what());
+        }
+        return 0;
+    }
     const QStringList params = ProgramParameters(argc, argv);
     try {
         {

@@ -302,6 +302,7 @@ bool TMainForm::FindInFilesRunning() const
 
 bool TMainForm::RunOutputCommand(TEditorCommand ACommand, const TCommandData &AData)
 {
+    using enum TEditorCommand;
     TFindInFilesGlue &glue = *FFindInFilesGlue;
     TOutput *output = Output();
     switch (ACommand) {

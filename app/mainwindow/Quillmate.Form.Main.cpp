@@ -1,4 +1,5 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "app/mainwindow/Quillmate.Form.Main.CommandLanguage.h"
 
 #include "app/documents/Quillmate.Dialog.SaveChanges.h"
 #include "app/files/Quillmate.Form.Compare.h"
@@ -240,6 +241,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         OpenFileInActiveColumn(AFilename, AStartUp);
         return true;
     };
+    commandlanguage::AssignCommandHooks(*this);
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -465,12 +467,22 @@ bool TMainForm::OpenFilesFromParameters()
             FEditor->CombineFiles(target, files);
         return false;
     }
-    if (!OnOpenFile)
-        return false;
     bool opened = false;
-    for (const QString &param : FParams)
-        if (!param.isEmpty() && !param.startsWith(QLatin1Char('-')))
+    QStringList commands;
+    for (qsizetype i = 0; i < FParams.size(); ++i) {
+        const QString &param = FParams[i];
+        // A command or command file and its value run after the first showing, as forwarded ones do
+        // ("-rcf" first: it also begins with "-rc").
+        const auto begins = [&param](const char *APrefix) { return param.startsWith(QLatin1String(APrefix)); };
+        if (begins("-runcommandfile") || begins("-rcf"))
+            commands << QLatin1Char('~') + FParams.value(++i);
+        else if (begins("-runcommand") || begins("-rc"))
+            commands << QLatin1Char(':') + FParams.value(++i);
+        else if (OnOpenFile && !param.isEmpty() && !param.startsWith(QLatin1Char('-')))
             opened = OnOpenFile(param, true) || opened;
+    }
+    // This instance's own commands come before any a second instance sent during the start.
+    FPendingParameters = commands + FPendingParameters;
     AppParams.SearchText.clear();
     return opened;
 }
@@ -764,12 +776,13 @@ void TMainForm::HandleInstanceParameter(const QString &AParameter)
         FPendingParameters << AParameter;
         return;
     }
+    // The command runners drop the ":" and "~" themselves; an error line names the text as it came.
     if (AParameter.startsWith(QLatin1Char(':'))) {
         if (OnRunCommand)
-            OnRunCommand(AParameter.mid(1));
+            OnRunCommand(AParameter);
     } else if (AParameter.startsWith(QLatin1Char('~'))) {
         if (OnRunCommandFile)
-            OnRunCommandFile(AParameter.mid(1));
+            OnRunCommandFile(AParameter);
     } else if (OnOpenFile)
         OnOpenFile(AParameter, !FProgramStarted);
     // The caption, the header strip and the status bar follow the document now active, without

@@ -200,7 +200,7 @@ TEST_F(InstanceTest, RandomParametersArriveWholeAndInOrder)
                 // A command; its value is taken as it stands, even one that looks like a switch.
                 const QString value = text(0);
                 arguments << QStringLiteral("-rc") << value;
-                expected << QStringLiteral("command ") + value;
+                expected << QStringLiteral("command :") + value;
                 break;
             }
             case 1: {
@@ -210,7 +210,7 @@ TEST_F(InstanceTest, RandomParametersArriveWholeAndInOrder)
                 if (value.isEmpty())
                     value = QStringLiteral("x");
                 arguments << QStringLiteral("-runcommandfile") << value;
-                expected << QStringLiteral("command file ") + cwd + value;
+                expected << QStringLiteral("command file ~") + cwd + value;
                 break;
             }
             case 2:
@@ -235,7 +235,7 @@ TEST_F(InstanceTest, RandomParametersArriveWholeAndInOrder)
         if (random.bounded(4) == 0) {
             // The command switch as the last parameter sends an empty command.
             arguments << QStringLiteral("-rc");
-            expected << QStringLiteral("command ");
+            expected << QStringLiteral("command :");
         }
         ran.clear();
         QProcess *second = Start(arguments);

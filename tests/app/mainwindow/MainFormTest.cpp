@@ -459,7 +459,7 @@ TEST_F(MainFormTest, ForwardedParametersRunInOrderAfterTheFirstShowing)
     EXPECT_TRUE(ran.isEmpty());
     Form->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ran, (QStringList{"open /w/a.txt", "command FileSave", "command file /w/c.cf", "open /w/~b"}));
+    EXPECT_EQ(ran, (QStringList{"open /w/a.txt", "command :FileSave", "command file ~/w/c.cf", "open /w/~b"}));
 }
 
 TEST_F(MainFormTest, ForwardedMissingFileIsReportedByTheReceiver)
