@@ -71,8 +71,6 @@ const TMissingTarget StillMissing[] = {
     {ecInsertHexColor, "ADoc->InsertHexColor()"},
     {ecInsertNull, "ADoc->InsertNull()"},
     {ecInsertTag, "ADoc->InsertTag()"},
-    {ecJSONToBSON, "ADoc->JSONToBSON()"},
-    {ecJSONToXML, "ADoc->JSONToXML()"},
     {ecLanguageEditor, "AForm->OpenLanguageEditor()"},
     {ecLicence, "AForm->ShowLicenceForm()"},
     {ecMacroReopenProperties, "AForm->EditMacroReopenItems()"},
@@ -134,7 +132,6 @@ const TMissingTarget StillMissing[] = {
     {ecToggleTrimTrailingSpaces, "ADoc->ToggleTrimTrailingSpaces()"},
     {ecToggleXMLTree, "ADoc->ToggleXMLTree()"},
     {ecTranslate, "AForm->OpenTranslateForm()"},
-    {ecValidateXML, "ADoc->ValidateXML()"},
     {ecVisitHomepage, "AForm->VisitHomepage()"},
     {ecXMLToJSON, "ADoc->XMLToJSON()"},
 };
