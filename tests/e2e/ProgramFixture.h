@@ -128,14 +128,14 @@ protected:
         return title;
     }
 
-    // The program's window once it has mapped, empty when it did not within the wait.
-    QString WaitForWindow()
+    // A visible window whose name matches, empty when none showed within the wait.
+    QString WaitForNamedWindow(const QString &APattern)
     {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < WaitMs) {
             const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")},
+                                         QStringLiteral("--name"), APattern},
                                         3000);
             if (!ids.isEmpty())
                 return ids.split(QLatin1Char('\n')).first();
@@ -143,6 +143,25 @@ protected:
         }
         return QString();
     }
+
+    // True once no visible window's name matches, false when one still did after the wait.
+    bool WaitUntilGone(const QString &APattern)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs) {
+            if (XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         APattern},
+                        3000)
+                    .isEmpty())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // The program's window once it has mapped, empty when it did not within the wait.
+    QString WaitForWindow() { return WaitForNamedWindow(QStringLiteral("^Quillmate( - .*)?$")); }
 
     // The visible windows named "Quillmate".
     int WindowCount()

@@ -6,40 +6,7 @@ namespace {
 
 using e2e::WaitMs;
 
-class SaveBytesTest : public e2e::ProgramFixture
-{
-protected:
-    // A visible window whose name matches, empty when none showed within the wait.
-    QString WaitForNamedWindow(const QString &APattern)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < WaitMs) {
-            const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), APattern},
-                                        3000);
-            if (!ids.isEmpty())
-                return ids.split(QLatin1Char('\n')).first();
-            QThread::msleep(100);
-        }
-        return QString();
-    }
-
-    bool WaitUntilGone(const QString &APattern)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < WaitMs) {
-            if (XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         APattern},
-                        3000)
-                    .isEmpty())
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-};
+using SaveBytesTest = e2e::ProgramFixture;
 
 TEST_F(SaveBytesTest, BinaryFileSavedUnchangedKeepsEveryByteAfterAQuestion)
 {

@@ -8,46 +8,13 @@ namespace {
 
 using e2e::WaitMs;
 
-class SaveChangesTest : public e2e::ProgramFixture
+using SaveChangesTest = e2e::ProgramFixture;
+
+QByteArray ReadAll(const QString &AFilename)
 {
-protected:
-    // A visible window whose name matches, empty when none showed within the wait.
-    QString WaitForNamedWindow(const QString &APattern)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < WaitMs) {
-            const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), APattern},
-                                        3000);
-            if (!ids.isEmpty())
-                return ids.split(QLatin1Char('\n')).first();
-            QThread::msleep(100);
-        }
-        return QString();
-    }
-
-    bool WaitUntilGone(const QString &APattern)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < WaitMs) {
-            if (XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         APattern},
-                        3000)
-                    .isEmpty())
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-};
+    QFile file(AFilename);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
 
 TEST_F(SaveChangesTest, UntickedDocumentIsNotSavedAndACancelledNameKeepsTheWindow)
 {
