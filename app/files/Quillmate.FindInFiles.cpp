@@ -574,6 +574,12 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
                 text = text.mid(character - 1, std::max(length, 0));
                 character = 1;
             }
+            // The pane shows the file's characters, not the line store's stand-ins for NUL and 26
+            // (one character each, so the hit's place and length hold).
+            if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+                    return c.unicode() == WrenpadMemoryNul || c.unicode() == WrenpadMemorySubstitute;
+                }))
+                text = WrenpadLineTextToText(text);
             result.Hits.push_back({line, character, std::move(text), length});
         }
     } catch (...) {

@@ -1,11 +1,14 @@
+#include "app/files/Quillmate.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.Lines.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -129,6 +132,61 @@ TEST_F(OutputTest, GroupedHitsArrivingApartMakeSeparateFileNodes)
     EXPECT_EQ(filename, QStringLiteral("/t/a.txt"));
     EXPECT_EQ(line, 7);
     EXPECT_EQ(character, 1);
+}
+
+// The line store holds a NUL as character 26 and a character 26 as a stand-in of its own: a hit's row
+// shows the file's characters all the same.
+TEST_F(OutputTest, FindInFilesHitTextsHoldTheFilesNulAndCharacter26)
+{
+    const QString folder = FDir.path() + QStringLiteral("/tree");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("781A666F6F20790A7A00666F6F0A")); // "x<26>foo y", "z<NUL>foo"
+    file.close();
+    const QString sub = QString(QChar(26));
+    const QString nul = QString(QChar(0));
+    struct TCase
+    {
+        QString Pattern;
+        TWrenpadSearchEngine Engine;
+        bool ShowOnlyResult;
+        QStringList Texts;
+    } cases[] = {
+        {QStringLiteral("foo"),
+         TWrenpadSearchEngine::seNormal,
+         false,
+         {QStringLiteral("x") + sub + QStringLiteral("foo y"),
+          QStringLiteral("z") + nul + QStringLiteral("foo")}},
+        {QStringLiteral("\\x1Afoo"),
+         TWrenpadSearchEngine::seRegularExpression,
+         true,
+         {sub + QStringLiteral("foo")}},
+    };
+    for (const TCase &c : cases) {
+        TVirtualDrawTree *tree = NewSearch(c.Pattern);
+        const auto worker = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), folder, false,
+                                                                 c.ShowOnlyResult, nullptr, false);
+        worker->SetSearch(c.Pattern, c.Engine, false, false);
+        worker->OnAddTreeViewLine = [&](QObject *, const QString &AFilename, int ALine, int ACharacter,
+                                        const QString &AText, const QString &ASearch, int ALength) {
+            FOutput->AddTreeViewLine(tree, AFilename, ALine, ACharacter, AText, ASearch, ALength);
+        };
+        worker->Start();
+        // A guard against a run that never ends, not a measure of speed.
+        const QDeadlineTimer deadline(60000);
+        while (!worker->Finished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(worker->Finished()) << c.Pattern.toStdString();
+        QStringList texts;
+        for (const auto &node : tree->Model()->Root()->Children)
+            for (const auto &hit : node->Children)
+                texts.append(hit->Data.Text);
+        EXPECT_EQ(texts, c.Texts) << c.Pattern.toStdString();
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.contains(QChar(WrenpadMemorySubstitute))) << c.Pattern.toStdString();
+        FOutput->SetProcessingTabSheet(false);
+    }
 }
 
 TEST_F(OutputTest, SecondSearchReusesTheFirstResultTabBehindOtherTabs)
