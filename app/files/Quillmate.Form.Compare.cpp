@@ -998,14 +998,16 @@ void TCompareForm::CaretChanged(bool ALeft, TCustomWrenpad *ASender, int X, int 
     for (TWrenpad *editor : {EditorLeft, EditorRight, EditorLeftLine, EditorRightLine})
         if (editor != ASender && editor->Lines()->Count() > 0)
             editor->SetTextPosition({1, qBound(0, Y - 1, editor->Lines()->Count() - 1)});
+    // A side's line number in its file, fillers not counted; fillers above its first line count as
+    // line 1, not as a line 0 the file does not have.
     if (ALeft) {
-        FLeftCaretY = Y - AOffset;
+        FLeftCaretY = qMax(1, Y - AOffset);
         FLeftCaretX = X;
-        FRightCaretY = Y - EditorRight->GetCompareLineNumberOffsetCache(Y);
+        FRightCaretY = qMax(1, Y - EditorRight->GetCompareLineNumberOffsetCache(Y));
     } else {
-        FRightCaretY = Y - AOffset;
+        FRightCaretY = qMax(1, Y - AOffset);
         FRightCaretX = X;
-        FLeftCaretY = Y - EditorLeft->GetCompareLineNumberOffsetCache(Y);
+        FLeftCaretY = qMax(1, Y - EditorLeft->GetCompareLineNumberOffsetCache(Y));
     }
     if (FUpdateScrollBar && ASender != LineEditor(ALeft))
         CompareScrollBar->SetTopLine(top);

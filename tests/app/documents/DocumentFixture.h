@@ -12,6 +12,8 @@
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "platform/Encoding.h"
 #include "platform/MessageDialog.h"
+#include "tests/app/MessageAnswer.h"
+#include "tests/app/PrivateSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,22 +88,10 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         // The declared defaults, and no recent files left from an earlier test.
-        OptionsContainer()->NoIni();
+        UsePrivateSettings(Dir);
         OptionsContainer()->ReopenFileStrings().clear();
         OptionsContainer()->MacroReopenFileStrings().clear();
-        AppParams.UseIni = false;
-        AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
-        QDir().mkpath(AppParams.IniPath);
-        OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
-                                                    TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-            Log.Messages << AMessage;
-            int answer = ModalResultOfButton(ADefault);
-            if (!Log.Answers.empty()) {
-                answer = Log.Answers.front();
-                Log.Answers.pop_front();
-            }
-            return std::make_unique<TAnswer>(answer);
-        });
+        OldFactory = SetMessageDialogFactory(AnswerFromQueue(Log.Messages, Log.Answers));
         // The application's boxes answer from the same queue; unanswered, with Yes or OK.
         OldHook = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType,
                                            TMsgDlgButtons AButtons) -> TModalResult {
@@ -222,18 +212,6 @@ protected:
     int AllTabsClosed = 0;
 
 private:
-    class TAnswer : public TMessageDialogForm
-    {
-    public:
-        explicit TAnswer(int AAnswer) : FAnswer(AAnswer) {}
-        void SetHelpContext(int) override {}
-        void SetHelpFile(const QString &) override {}
-        void CentreOnMainForm() override {}
-        TModalResult ShowModal() override { return FAnswer; }
-
-    private:
-        int FAnswer;
-    };
     TMessageDialogFactory OldFactory;
     TMessageBoxHook OldHook;
 };

@@ -220,6 +220,8 @@ TEST_F(CompareTest, CaretPanelsCountFileLinesAndSavesLeaveFillersOut)
         {"a\nb", "a\nb\nc", 2, "2: 1", "3: 1"},
         {"a\r\nb\r\n", "a\r\nb\r\nc\r\n", 2, "2: 1", "3: 1"},
         {"x\ny\nz\n", "y\n", 2, "3: 1", "1: 1"},
+        // A filler above the right's first line: the panel shows line 1, never 0.
+        {"x\ny\n", "y\n", 0, "1: 1", "1: 1"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Left);

@@ -8,7 +8,8 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "platform/MessageDialog.h"
-#include "tests/app/mainwindow/MessageAnswer.h"
+#include "tests/app/MessageAnswer.h"
+#include "tests/app/PrivateSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,11 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        OptionsContainer()->NoIni();
-        AppParams = TAppParams();
-        AppParams.UseIni = false;
-        AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
-        QDir().mkpath(AppParams.IniPath);
+        UsePrivateSettings(Dir);
         OldFactory = SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
                                                     TMsgDlgBtn) -> std::unique_ptr<TMessageDialogForm> {
             Asked << AMessage;

@@ -6,6 +6,7 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/mainwindow/Quillmate.Form.Main.CommandLanguage.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "tests/app/PrivateSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -592,11 +593,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        OptionsContainer()->NoIni();
-        AppParams = TAppParams();
-        AppParams.UseIni = false;
-        AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
-        QDir().mkpath(AppParams.IniPath);
+        UsePrivateSettings(Dir);
     }
     void TearDown() override
     {

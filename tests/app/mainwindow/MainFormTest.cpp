@@ -9,7 +9,8 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "platform/Format.h"
 #include "platform/MessageDialog.h"
-#include "tests/app/mainwindow/MessageAnswer.h"
+#include "tests/app/MessageAnswer.h"
+#include "tests/app/PrivateSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,22 +54,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        OptionsContainer()->NoIni();
-        AppParams = TAppParams();
-        AppParams.UseIni = false;
-        AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
-        QDir().mkpath(AppParams.IniPath);
-        OldFactory =
-            SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
-                                           TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-                Asked << AMessage;
-                int answer = ModalResultOfButton(ADefault);
-                if (!Answers.empty()) {
-                    answer = Answers.front();
-                    Answers.pop_front();
-                }
-                return std::make_unique<TAnswer>(answer);
-            });
+        UsePrivateSettings(Dir);
+        OldFactory = SetMessageDialogFactory(AnswerFromQueue(Asked, Answers));
     }
 
     void TearDown() override

@@ -7,7 +7,8 @@
 #include "editor/model/Wrenpad.Encoding.h"
 #include "platform/MessageDialog.h"
 #include "platform/Rtl.h"
-#include "tests/app/mainwindow/MessageAnswer.h"
+#include "tests/app/MessageAnswer.h"
+#include "tests/app/PrivateSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,22 +40,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        OptionsContainer()->NoIni();
-        AppParams = TAppParams();
-        AppParams.UseIni = false;
-        AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
-        QDir().mkpath(AppParams.IniPath);
-        OldFactory =
-            SetMessageDialogFactory([this](const QString &AMessage, TMsgDlgType, TMsgDlgButtons,
-                                           TMsgDlgBtn ADefault) -> std::unique_ptr<TMessageDialogForm> {
-                Asked << AMessage;
-                int answer = ModalResultOfButton(ADefault);
-                if (!Answers.empty()) {
-                    answer = Answers.front();
-                    Answers.pop_front();
-                }
-                return std::make_unique<TAnswer>(answer);
-            });
+        UsePrivateSettings(Dir);
+        OldFactory = SetMessageDialogFactory(AnswerFromQueue(Asked, Answers));
     }
 
     void TearDown() override
@@ -332,6 +319,24 @@ TEST_F(WindowPartsTest, HighlighterAndThemeCombosApplyTheirChoice)
     ASSERT_NE(text, nullptr);
     text->trigger();
     EXPECT_EQ(Active()->HighlighterDefinition().Name(), QStringLiteral("Text"));
+}
+
+// Opening a file that is already open brings its tab forward; the picker keeps showing its definition.
+TEST_F(WindowPartsTest, ReopenedFileKeepsItsHighlighterShown)
+{
+    AppParams.SkinActive = false;
+    const QString cpp = Write(QStringLiteral("hello.cpp"), QByteArrayLiteral("int main() {}\n"));
+    const QString json = Write(QStringLiteral("data.json"), QByteArrayLiteral("{\"a\": 1}\n"));
+    MakeForm({cpp, json});
+    for (const QString &file : {cpp, json, cpp}) {
+        Form->ActiveEditor()->Open(file, true);
+        QCoreApplication::processEvents();
+        Form->SetTitleBarMenuCaptions();
+        const QString name = Active()->HighlighterDefinition().Name();
+        EXPECT_NE(name, QStringLiteral("Text")) << file.toStdString();
+        EXPECT_EQ(Form->SelectorComboBoxHighlighter->currentText(), name) << file.toStdString();
+        EXPECT_EQ(Form->FTitleBarItemHighlighter->text(), name) << file.toStdString();
+    }
 }
 
 // Choosing an encoding for a file and answering Yes reads the file again in that encoding.

@@ -5,6 +5,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "tests/support/Xvfb.h"
+#include "tests/app/PrivateSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,10 +31,7 @@ protected:
     {
         QUILLMATE_REQUIRE_XVFB();
         ASSERT_TRUE(Dir.isValid());
-        OptionsContainer()->NoIni();
-        AppParams = TAppParams();
-        AppParams.UseIni = false;
-        AppParams.IniPath = Dir.filePath(QStringLiteral("settings"));
+        UsePrivateSettings(Dir);
     }
 
     void TearDown() override
