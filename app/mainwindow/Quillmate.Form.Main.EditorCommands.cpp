@@ -86,8 +86,10 @@ void TMainForm::PrintActiveDocument()
         accepted = OnPrintDialog(printer);
     else {
         QPrintDialog dialog(printer, this);
-        QAbstractPrintDialog::PrintDialogOptions options =
-            QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintShowPageSize;
+        // Printing to a PDF file is always offered: on a machine without printers it is the only one.
+        QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                           QAbstractPrintDialog::PrintPageRange |
+                                                           QAbstractPrintDialog::PrintShowPageSize;
         if (editor && editor->SelectionAvailable())
             options |= QAbstractPrintDialog::PrintSelection;
         dialog.setOptions(options);
