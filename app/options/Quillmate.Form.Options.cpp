@@ -406,6 +406,11 @@ QList<TMyOptionsBaseFrame *> TOptionsForm::Frames() const
     return ScrollBox->Content()->findChildren<TMyOptionsBaseFrame *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+TOptionsSearchForm *TOptionsForm::SearchForm() const
+{
+    return FSearchForm;
+}
+
 int TOptionsForm::SelectedIndex() const
 {
     const QModelIndexList selected = VirtualDrawTreeOptions->selectionModel()->selectedIndexes();

@@ -94,7 +94,7 @@ public:
     int FrameIndex() const { return FFrameIndex; }
     // The Tag of the selected node, -1 without one.
     int SelectedIndex() const;
-    TOptionsSearchForm *SearchForm() const { return FSearchForm; }
+    TOptionsSearchForm *SearchForm() const;
     // Runs the search over the box's text now, as the search timer does.
     void RunSearch();
 

@@ -49,8 +49,8 @@ protected:
         TypeAndSave(AWindow, QStringLiteral("x"));
     }
 
-    static constexpr int MenuButtonX = 30;
-    static constexpr int MenuButtonY = 60;
+    static constexpr int MenuButtonX = 35;
+    static constexpr int MenuButtonY = 77;
 };
 
 TEST_F(OptionsDialogTest, OpenedSettingsTurnTabsIntoBlanksNowAndAfterARestart)
