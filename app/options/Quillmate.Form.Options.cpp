@@ -368,9 +368,12 @@ TOptionsForm::TOptionsForm(QWidget *AParent) : TMyForm(AParent)
     connect(ActionCloseSearch, &QAction::triggered, this, [this] { ActionCloseSearchExecute(); });
     connect(TimerSearch, &QTimer::timeout, this, [this] { TimerSearchTimer(); });
     connect(EditSearch, &QLineEdit::textChanged, this, [this] { TimerSearch->start(); });
-    connect(VirtualDrawTreeOptions, &QTreeView::clicked, this,
-            [this](const QModelIndex &AIndex) { TreeClicked(AIndex); });
-    VirtualDrawTreeOptions->installEventFilter(this);
+    // A click on a node (its expand button excepted, which toggles by itself) toggles its expansion too.
+    connect(VirtualDrawTreeOptions, &QTreeView::clicked, this, [this](const QModelIndex &AIndex) {
+        if (FTreeModel->rowCount(AIndex) > 0)
+            VirtualDrawTreeOptions->setExpanded(AIndex, !VirtualDrawTreeOptions->isExpanded(AIndex));
+        TreeClicked(AIndex);
+    });
 
     // FormCreate.
     const int alpha = OptionsContainer()->AlphaBlendValue();

@@ -83,12 +83,31 @@ TEST_F(OptionsFormTest, TreeListsThePagesInTreeOrderAndLeavesOutMissingLibraries
 TEST_F(OptionsFormTest, WithoutTheSpellCheckLibraryThereIsNoSpellCheckNode)
 {
     qputenv("QUILLMATE_WITHOUT", "hunspell,tidy");
+    {
+        TIniFile ini(SettingsFile());
+        ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("OptionsSelectedIndex"), 31);
+        ini.UpdateFile();
+    }
     QStringList rows;
-    Run([&](TOptionsForm *AForm) { rows = TreeRows(AForm); });
+    int selected = -1;
+    bool pageShown = false;
+    QString caption;
+    Run([&](TOptionsForm *AForm) {
+        rows = TreeRows(AForm);
+        selected = AForm->SelectedIndex();
+        pageShown = Probe(31) && Probe(31)->isVisible();
+        caption = AForm->windowTitle();
+    });
     qunsetenv("QUILLMATE_WITHOUT");
     EXPECT_FALSE(rows.contains(QStringLiteral("  Spell check/31")));
     EXPECT_EQ(rows.filter(QStringLiteral("Tidy")).size(), 0);
     EXPECT_TRUE(rows.contains(QStringLiteral("  Sync edit/32")));
+    // The stored page is shown all the same, while the tree keeps the first node.
+    EXPECT_TRUE(pageShown);
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(caption, QStringLiteral("Options  >  Application"));
+    TIniFile ini(SettingsFile());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("OptionsSelectedIndex"), -1), 0);
 }
 
 TEST_F(OptionsFormTest, CaptionNamesThePathOfTheSelectedPage)
