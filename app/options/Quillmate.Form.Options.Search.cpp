@@ -105,6 +105,7 @@ void TOptionsSearchForm::BuildIndex(const QString &ALanguageFile)
             const QString &prefix = prefixes[tag];
             const QAction *action = tag < FActionListLink.size() ? FActionListLink[tag] : nullptr;
             const QString caption = prefix + (action ? action->text() : QString());
+            const QString foldedCaption = caption.toCaseFolded();
             const int image = action ? action->property("ImageIndex").toInt() : -1;
             QStringList lines;
             ini.ReadSectionValues(OptionsFrameName(tag), lines);
@@ -118,7 +119,7 @@ void TOptionsSearchForm::BuildIndex(const QString &ALanguageFile)
                 item.Index = tag;
                 item.ControlName = equals < 0 ? line : line.left(equals);
                 item.Text = equals < 0 ? QString() : line.mid(equals + 1);
-                item.FoldedCaption = item.Caption.toCaseFolded();
+                item.FoldedCaption = foldedCaption;
                 item.FoldedText = item.Text.toCaseFolded();
                 index << std::move(item);
             }
