@@ -196,6 +196,8 @@ using TEditorNotifyEvent = std::function<void(QObject *ASender)>;
 using TBookmarkListUpdateForAllBookmarkLists = std::function<void()>;
 using TEditorCreateFileReopenList = std::function<void()>;
 using TEditorGetActionList = std::function<QList<QAction *>()>;
+// Runs the options dialog over the window's actions and 16-pixel images; true after OK.
+using TEditorExecuteOptions = std::function<bool(const QList<QAction *> &AActions, QObject *AImageList16)>;
 using TEditorNewFilename = std::function<QString()>;
 using TEditorSetBookmarks = std::function<void()>;
 using TEditorSetTitleBarMenuCaptions = std::function<void()>;
@@ -310,6 +312,9 @@ public:
     void ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull);
     // The column's page control and every tab take the settings (after start-up and the options).
     void SetOptions();
+    // The Options command: the settings file is written before the dialog; after OK the settings are
+    // written again and applied to the column's documents. True after OK.
+    bool Options();
     void HighlightActiveTabSheet();
     void SetActivePageCaptionModified(bool AModified);
     void SetEditorModified(TWrenpad *AEditor, bool AModified = true);
@@ -430,6 +435,7 @@ public:
     TEditorCreateFileReopenList CreateFileReopenList;
     TEditorCreateFileReopenList CreateMacroReopenList;
     TEditorGetActionList GetActionList;
+    TEditorExecuteOptions ExecuteOptions;
     TEditorNewFilename GetNewFilename;
     TEditorNotifyEvent OnAllTabsClosed;
     TEditorSetBookmarks SetBookmarks;

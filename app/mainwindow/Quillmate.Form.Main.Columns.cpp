@@ -8,6 +8,7 @@
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
+#include "app/options/Quillmate.Form.Options.h"
 #include "editor/model/Wrenpad.Encoding.h"
 #include "platform/Encoding.h"
 
@@ -142,6 +143,9 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     });
     manager->BookmarkListUpdateForAllBookmarkLists = [this] { BookmarkListUpdateForAllBookmarkLists(); };
     manager->GetActionList = [this] { return GetActionList(); };
+    manager->ExecuteOptions = [](const QList<QAction *> &AActions, QObject *AImageList16) {
+        return OptionsForm()->Execute(AActions, AImageList16);
+    };
     manager->GetNewFilename = [this] { return GetNewFilename(); };
     manager->SetOnCaretChanged([this](QObject *ASender) { UpdateStatusBar(ASender); });
     manager->OnAllTabsClosed = [this](QObject *) { AllTabsClosed(); };
@@ -292,6 +296,12 @@ QString TMainForm::GetNewFilename()
         if (!used)
             return candidate;
     }
+}
+
+void TMainForm::ShowOptions()
+{
+    if (FEditor)
+        FEditor->Options();
 }
 
 QList<QAction *> TMainForm::GetActionList()

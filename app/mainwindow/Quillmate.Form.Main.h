@@ -86,6 +86,8 @@ public:
     QString GetNewFilename();
     // The window's actions that have an image, as copies for the options dialog's item editors.
     QList<QAction *> GetActionList();
+    // The Options command: the options dialog through the active column's manager.
+    void ShowOptions();
     void SetActiveEditorColumn(int AColumn);
     bool IsBusy() const;
     void TimerTimer();

@@ -216,6 +216,7 @@ void TSQLFormatterOptionsContainer::ReadIniFile(TCustomIniFile &AIniFile)
             SetValue(k, v);
         }
     }
+    FLoaded = true;
 }
 
 void TSQLFormatterOptionsContainer::WriteIniFile(TCustomIniFile &AIniFile) const

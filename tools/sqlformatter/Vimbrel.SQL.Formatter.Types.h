@@ -304,6 +304,9 @@ public:
     void ReadIniFile(TCustomIniFile &AIniFile);
     // Writes every key, Booleans as "True"/"False", integers in decimal.
     void WriteIniFile(TCustomIniFile &AIniFile) const;
+    // Whether ReadIniFile has filled the values: until then they are zero, not the user's settings.
+    bool Loaded() const { return FLoaded; }
+    bool operator==(const TSQLFormatterOptionsContainer &AOther) const { return FValues == AOther.FValues; }
 
 #define QM_SQLF_BOOL(Name)                                                                                   \
     bool Name() const                                                                                        \
@@ -357,6 +360,7 @@ public:
 
 private:
     std::array<int, KeyCount> FValues{};
+    bool FLoaded = false;
 };
 
 // The global settings object, created zero-filled on first use.

@@ -92,7 +92,6 @@ const TMissingTarget StillMissing[] = {
     {ecMarkdownTable, "ADoc->MarkdownTable()"},
     {ecMarkdownTaskList, "ADoc->MarkdownTaskList()"},
     {ecOpenClipboardHistory, "AForm->OpenClipboardHistory()"},
-    {ecOptions, "AForm->ShowOptions()"},
     {ecPDFFindNext, "ADoc->PDFFindNext()"},
     {ecPDFFindPrevious, "ADoc->PDFFindPrevious()"},
     {ecPDFNextPage, "ADoc->PDFNextPage()"},
