@@ -275,6 +275,34 @@ std::int64_t TCustomHexEditor::Find(const char16_t *aBuffer, std::int64_t aCount
     if (!aBuffer || aCount <= 0 || aStart < 0 || aStart + aCount > last + 1)
         return -1;
     const TQEZFindTable &table = IgnoreCase ? FFindTableI : FFindTable;
+    const bool progress = FFindProgress && OnProgress;
+    const std::uint8_t *data = FDataStorage.Memory();
+    // Where every byte stands for itself the bytes are searched as bytes, by the C library's
+    // linear-time search (the same first hit), in windows when progress is to be reported.
+    bool identity = true;
+    for (int b = 0; b < 256 && identity; ++b)
+        identity = table[std::size_t(b)] == char16_t(b);
+    for (std::int64_t k = 0; k < aCount && identity; ++k)
+        identity = aBuffer[k] < 256;
+    const std::int64_t window = progress ? std::max<std::int64_t>(1, DataSize() / 500) : last + 1;
+    if (identity && window >= aCount) {
+        QByteArray needle(qsizetype(aCount), Qt::Uninitialized);
+        for (std::int64_t k = 0; k < aCount; ++k)
+            needle[qsizetype(k)] = char(aBuffer[k]);
+        for (std::int64_t from = aStart; from + aCount <= last + 1; from += window) {
+            if (progress) {
+                bool cancel = false;
+                OnProgress(this, THexEditorProgressKind::pkFind, FFilename,
+                           std::uint8_t(std::lround(double(from) / double(DataSize()) * 100.0)), cancel);
+            }
+            const std::int64_t until = std::min(last + 1, from + window + aCount - 1);
+            const void *hit = ::memmem(data + from, std::size_t(until - from), needle.constData(),
+                                       std::size_t(aCount));
+            if (hit)
+                return static_cast<const std::uint8_t *>(hit) - data;
+        }
+        return -1;
+    }
     // Which bytes stand for the pattern's first character: with exactly one, the scan for the next
     // possible start can skip through memory at once.
     int firstByte = -1;
@@ -296,10 +324,8 @@ std::int64_t TCustomHexEditor::Find(const char16_t *aBuffer, std::int64_t aCount
             ++k;
         border[std::size_t(i)] = k;
     }
-    const bool progress = FFindProgress && OnProgress;
     const std::int64_t interval = std::max<std::int64_t>(1, DataSize() / 500);
     std::int64_t nextReport = aStart;
-    const std::uint8_t *data = FDataStorage.Memory();
     std::int64_t i = aStart;
     std::int64_t k = 0;
     while (i <= last) {

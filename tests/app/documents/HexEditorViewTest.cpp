@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 using testsupport::Hex;
@@ -543,8 +544,12 @@ TEST(HexViewFind, AgreesWithAPlainScanOnRandomData)
     for (int round = 0; round < 300; ++round) {
         QByteArray data;
         const int size = random.bounded(1, 200);
-        for (int i = 0; i < size; ++i)
-            data.append(char('a' + random.bounded(random.bounded(1, 4))));
+        // Odd rounds search case-insensitively (through the folded table) over mixed-case data.
+        const bool ignoreCase = round % 2 == 1;
+        for (int i = 0; i < size; ++i) {
+            const char c = char('a' + random.bounded(random.bounded(1, 4)));
+            data.append(ignoreCase && random.bounded(2) ? char(c - 'a' + 'A') : c);
+        }
         std::u16string pattern;
         const int length = random.bounded(1, 8);
         for (int i = 0; i < length; ++i)
@@ -555,9 +560,11 @@ TEST(HexViewFind, AgreesWithAPlainScanOnRandomData)
         std::int64_t expected = -1;
         for (std::int64_t i = start; i + length <= size && expected < 0; ++i)
             if (std::equal(pattern.begin(), pattern.end(), data.constData() + i,
-                           [](char16_t P, char D) { return P == char16_t(std::uint8_t(D)); }))
+                           [ignoreCase](char16_t P, char D) {
+                               return P == char16_t(std::uint8_t(ignoreCase ? char(std::tolower(D)) : D));
+                           }))
                 expected = i;
-        ASSERT_EQ(e.Find(pattern.data(), length, start, size - 1, false), expected)
+        ASSERT_EQ(e.Find(pattern.data(), length, start, size - 1, ignoreCase), expected)
             << data.constData() << " / " << std::string(pattern.begin(), pattern.end()) << " from " << start;
     }
 }
