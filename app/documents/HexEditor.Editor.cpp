@@ -546,6 +546,9 @@ void TCustomHexEditor::LoadFromFile(const QString &AFilename)
 
 void TCustomHexEditor::LoadFromStream(QIODevice &AStream)
 {
+    // Data of its own make a control named: showing it later must not start it as an empty file.
+    if (FFilename == QLatin1String("---"))
+        FFilename = QStringLiteral("Untitled");
     FDataStorage.SetSize(0);
     CalcSizes();
     TWaitCursor wait;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 using testsupport::Hex;
@@ -868,4 +869,24 @@ TEST(HexViewProperty, RandomInputMatchesTheByteModel)
             EXPECT_EQ(HexViewBytes(e), initial) << "undoing all restores the data";
         }
     }
+}
+
+TEST(HexViewData, LoadedDataSurviveTheFirstShowingAndRegrownBytesAreZero)
+{
+    TFixedHexEditor e;
+    HexViewLoad(e, Hex("01 02"));
+    e.show();
+    EXPECT_EQ(HexViewBytes(e), Hex("01 02")) << "a control with data of its own is no empty file";
+
+    // Large blocks come unset from the system: what the stream hands out again must read zero.
+    THexEditorMemoryStream block;
+    const std::int64_t large = std::int64_t(8) << 20;
+    block.SetSize(large);
+    std::memset(block.Memory(), 0xFF, std::size_t(large));
+    block.SetSize(1);
+    block.SetSize(large);
+    EXPECT_EQ(block.Memory()[0], 0xFF);
+    EXPECT_EQ(std::count(block.Memory() + 1, block.Memory() + large, 0), large - 1);
+    block.SetSize(2 * large);
+    EXPECT_EQ(std::count(block.Memory() + 1, block.Memory() + 2 * large, 0), 2 * large - 1);
 }
