@@ -5,10 +5,33 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
+void *HexEditorAllocateBlock(std::size_t ABytes)
+{
+    if (ABytes < THexEditorBlockAllocator<std::uint8_t>::LargeBlock)
+        return ::operator new(ABytes);
+    void *block = ::mmap(nullptr, ABytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    ::madvise(block, ABytes, MADV_HUGEPAGE);
+    return block;
+}
+
+void HexEditorFreeBlock(void *APointer, std::size_t ABytes) noexcept
+{
+    if (ABytes < THexEditorBlockAllocator<std::uint8_t>::LargeBlock)
+        ::operator delete(APointer);
+    else
+        ::munmap(APointer, ABytes);
+}
+
 void THexEditorMemoryStream::SetSize(std::int64_t ANewSize)
 {
     if (ANewSize < 0)
         ANewSize = 0;
+    const std::size_t oldSize = FData.size();
+    const std::uint8_t *oldData = FData.data();
     try {
         FData.resize(std::size_t(ANewSize));
     } catch (const std::bad_alloc &) {
@@ -16,6 +39,10 @@ void THexEditorMemoryStream::SetSize(std::int64_t ANewSize)
     } catch (const std::length_error &) {
         throw EOutOfMemory();
     }
+    // New bytes are zero: a fresh large block is so already, anything reused is cleared here.
+    const bool freshBlock = FData.data() != oldData && FData.capacity() >= THexEditorBlockAllocator<std::uint8_t>::LargeBlock;
+    if (FData.size() > oldSize && !freshBlock)
+        std::memset(FData.data() + oldSize, 0, FData.size() - oldSize);
 }
 
 std::int64_t THexEditorMemoryStream::Read(void *ABuffer, std::int64_t ACount)

@@ -7,8 +7,32 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+// Memory for the data block. Large blocks come straight from the system, asking for huge pages, so
+// that a file of a gigabyte is not paid for in a quarter of a million page faults; their bytes are
+// not cleared on allocation (fresh system pages are zero, and the stream clears what it reuses).
+void *HexEditorAllocateBlock(std::size_t ABytes);
+void HexEditorFreeBlock(void *APointer, std::size_t ABytes) noexcept;
+
+template <typename T> struct THexEditorBlockAllocator
+{
+    using value_type = T;
+    static constexpr std::size_t LargeBlock = std::size_t(4) << 20;
+    THexEditorBlockAllocator() = default;
+    template <typename U> THexEditorBlockAllocator(const THexEditorBlockAllocator<U> &) noexcept {}
+    T *allocate(std::size_t ACount) { return static_cast<T *>(HexEditorAllocateBlock(ACount * sizeof(T))); }
+    void deallocate(T *APointer, std::size_t ACount) noexcept { HexEditorFreeBlock(APointer, ACount * sizeof(T)); }
+    template <typename U> void construct(U *APointer) noexcept { ::new (static_cast<void *>(APointer)) U; }
+    template <typename U, typename... TArgs> void construct(U *APointer, TArgs &&...AArgs)
+    {
+        ::new (static_cast<void *>(APointer)) U(static_cast<TArgs &&>(AArgs)...);
+    }
+    template <typename U> bool operator==(const THexEditorBlockAllocator<U> &) const noexcept { return true; }
+};
 
 class THexEditorMemoryStream
 {
@@ -47,6 +71,6 @@ public:
 private:
     void CheckBounds(std::int64_t AIndex, std::int64_t ACount) const;
 
-    std::vector<std::uint8_t> FData;
+    std::vector<std::uint8_t, THexEditorBlockAllocator<std::uint8_t>> FData;
     std::int64_t FPosition = 0;
 };

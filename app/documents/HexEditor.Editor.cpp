@@ -48,7 +48,13 @@ QString SameFileKey(const QString &AName)
 TCustomHexEditor::TCustomHexEditor(QWidget *AOwner) : QAbstractScrollArea(AOwner)
 {
     setFrameShape(QFrame::Box);
-    setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QFont f(QStringLiteral("Courier New"), 9);
     f.setStyleHint(QFont::Monospace);
     setFont(f);
@@ -58,10 +64,9 @@ TCustomHexEditor::TCustomHexEditor(QWidget *AOwner) : QAbstractScrollArea(AOwner
     FUndoStorage = std::make_unique<THexEditorUndoStorage>(this);
     FFilename = QStringLiteral("---");
     FIsFileReadonly = true;
-    for (int i = 0; i < 256; ++i) {
-        FFindTable[i] = char16_t(i);
-        FFindTableI[i] = QChar(char16_t(i)).toLower().unicode();
-    }
+    SetOffsetFormat(QStringLiteral("-!10:0x|"));
+    BuildRulerStrings();
+    SetBookmarkBitmap(QImage());
     CalcSizes();
 }
 
@@ -87,6 +92,8 @@ void TCustomHexEditor::SetInsertMode(bool AValue)
     const std::int64_t posBefore = GetPositionAtCursor(FCol, FRow);
     const bool inChars = InCharField();
     FInsertModeOn = AValue;
+    if (FCaretKind == THexEditorCaretKind::ckAuto && hasFocus())
+        BuildCaret();
     if (DataSize() > 0) {
         CalcSizes();
         if (!AValue && posBefore >= DataSize()) {
@@ -113,7 +120,7 @@ void TCustomHexEditor::SetBytesPerBlock(int AValue)
     if (AValue == FBytesPerBlock)
         return;
     FBytesPerBlock = AValue;
-    CalcSizes();
+    AdjustMetrics();
     Invalidate();
 }
 
@@ -124,6 +131,9 @@ void TCustomHexEditor::SetBytesPerColumn(int AValue)
     if (2 * AValue == FBytesPerColumn)
         return;
     FBytesPerColumn = 2 * AValue;
+    if (FOffsetFormat.Flags.Contains(THexEditorOffsetFormatFlag::offCalcColumn))
+        FOffsetFormat.BytesPerUnit = std::uint8_t(AValue & 0xFF);
+    BuildRulerStrings();
     CalcSizes();
     Invalidate();
 }
@@ -132,9 +142,9 @@ void TCustomHexEditor::SetBytesPerRow(int AValue)
 {
     if (AValue < 1 || AValue > 256 || (FUnicodeChars && AValue % 2 != 0))
         throw EHexEditor(QStringLiteral("Invalid bytes per line argument"));
-    if (AValue == FBytesPerRow)
+    if (AValue == FBytesPerRow || (FAutoBytesPerRow && !FSetAutoBytesPerRow))
         return;
-    // Keep the caret on its byte and nibble.
+    // Keep the caret on its byte and nibble, and the selection.
     const bool inChars = InCharField();
     const std::int64_t pos = GetPositionAtCursor(FCol, FRow);
     const bool secondNibble =
@@ -142,11 +152,21 @@ void TCustomHexEditor::SetBytesPerRow(int AValue)
     FBytesPerRow = AValue;
     FBytesPerRowDuplicate = 2 * AValue;
     FIntLastHexColumn = FBytesPerRowDuplicate + 1;
+    if (FOffsetFormat.Flags.Contains(THexEditorOffsetFormatFlag::offCalcRow))
+        FOffsetFormat.BytesPerUnit = std::uint8_t(AValue & 0xFF);
+    BuildRulerStrings();
     CalcSizes();
     THexEditorCell c = GetCursorAtPos(pos, inChars);
     if (secondNibble)
         ++c.Col;
-    DoMoveColRow(c.Col, c.Row, true, true);
+    const std::int64_t anchor = FSelectionPosition, first = FSelectionStart, last = FSelectionEnd;
+    const bool selecting = FIsSelecting;
+    FCol = std::clamp(c.Col, 2, std::max(2, FColCount - 1));
+    FRow = std::clamp<std::int64_t>(c.Row, 2, std::max<std::int64_t>(2, FRowCount - 1));
+    SetSelection(anchor, first, last);
+    FIsSelecting = selecting;
+    ScrollInView();
+    UpdateCaret();
     Invalidate();
 }
 
@@ -165,6 +185,7 @@ void TCustomHexEditor::SetBytesPerUnit(int AValue)
         FOffsetFormat.BytesPerUnit = std::uint8_t(FUsedRulerBytesPerUnit);
     if (FSelectionStart >= 0 && (FSelectionEnd - FSelectionStart + 1) % AValue != 0)
         ResetSelection(false);
+    BuildRulerStrings();
     CalcSizes();
     Invalidate();
 }
@@ -179,12 +200,6 @@ void TCustomHexEditor::showEvent(QShowEvent *AEvent)
     if (FFilename == QLatin1String("---"))
         CreateEmptyFile(QStringLiteral("Untitled"));
     QAbstractScrollArea::showEvent(AEvent);
-}
-
-void TCustomHexEditor::SetCaretKind(THexEditorCaretKind AValue)
-{
-    FCaretKind = AValue;
-    Invalidate();
 }
 
 void TCustomHexEditor::SetDrawGridLines(bool AValue)
@@ -224,13 +239,15 @@ void TCustomHexEditor::SetGraySelectionIfNotFocused(bool AValue)
 void TCustomHexEditor::SetGutterWidth(int AValue)
 {
     FGutterWidth = AValue;
-    CalcSizes();
+    AdjustOffsetColumn();
+    UpdateScrollBars();
     Invalidate();
 }
 
 void TCustomHexEditor::SetHexLowerCase(bool AValue)
 {
     FHexLowerCase = AValue;
+    BuildRulerStrings();
     Invalidate();
 }
 
@@ -255,6 +272,8 @@ void TCustomHexEditor::SetMaskedChars(const QString &AValue)
 void TCustomHexEditor::SetReadOnlyView(bool AValue)
 {
     FReadOnlyView = AValue;
+    if (FCaretKind == THexEditorCaretKind::ckAuto && hasFocus())
+        BuildCaret();
     CalcSizes();
     Invalidate();
 }
@@ -268,18 +287,22 @@ void TCustomHexEditor::SetRulerBytesPerUnit(int AValue)
     FUsedRulerBytesPerUnit = AValue == -1 ? FBytesPerUnit : AValue;
     if (FOffsetFormat.Flags.Contains(THexEditorOffsetFormatFlag::offBytesPerUnit))
         FOffsetFormat.BytesPerUnit = std::uint8_t(FUsedRulerBytesPerUnit);
+    BuildRulerStrings();
+    AdjustMetrics();
     Invalidate();
 }
 
 void TCustomHexEditor::SetRulerNumberBase(int AValue)
 {
     FRulerNumberBase = std::uint8_t(AValue >= 2 && AValue <= 16 ? AValue : 16);
+    BuildRulerStrings();
     Invalidate();
 }
 
 void TCustomHexEditor::SetSeparateBlocksInCharField(bool AValue)
 {
     FSeparateBlocksInCharField = AValue;
+    AdjustMetrics();
     Invalidate();
 }
 
@@ -292,6 +315,7 @@ void TCustomHexEditor::SetShowPositionIfNotFocused(bool AValue)
 void TCustomHexEditor::SetShowRuler(bool AValue)
 {
     FShowRuler = AValue;
+    AdjustMetrics();
     Invalidate();
 }
 
@@ -339,6 +363,7 @@ void TCustomHexEditor::SetUnicodeChars(bool AValue)
     FBytesPerUnit = AValue ? 2 : 1;
     if (FRulerBytesPerUnit == -1)
         FUsedRulerBytesPerUnit = FBytesPerUnit;
+    BuildRulerStrings();
     CalcSizes();
     if (inChars) {
         const THexEditorCell c = GetCursorAtPos(pos, true);
@@ -521,6 +546,9 @@ void TCustomHexEditor::LoadFromFile(const QString &AFilename)
 
 void TCustomHexEditor::LoadFromStream(QIODevice &AStream)
 {
+    // Data of its own make a control named: showing it later must not start it as an empty file.
+    if (FFilename == QLatin1String("---"))
+        FFilename = QStringLiteral("Untitled");
     FDataStorage.SetSize(0);
     CalcSizes();
     TWaitCursor wait;
@@ -804,6 +832,9 @@ void TCustomHexEditor::CalcSizes()
             ++FRowCount;
     }
     FColCount = FUnicodeChars ? 2 * FBytesPerRow + FBytesPerRow / 2 + 3 : 3 * FBytesPerRow + 3;
+    FCol = std::min(FCol, FColCount - 1);
+    FRow = std::min(FRow, FRowCount - 1);
+    AdjustMetrics();
     Invalidate();
 }
 
@@ -879,13 +910,6 @@ void TCustomHexEditor::SeekToEOF()
     const std::int64_t end = InsertMode() ? DataSize() : DataSize() - 1;
     const THexEditorCell c = GetCursorAtPos(std::max<std::int64_t>(end, 0), InCharField());
     DoMoveColRow(c.Col, c.Row, true, true);
-}
-
-void TCustomHexEditor::DoMoveColRow(int AColumn, std::int64_t ARow, bool /*AMoveAnchor*/, bool /*AShow*/)
-{
-    FCol = std::clamp(AColumn, 2, std::max(2, FColCount - 1));
-    FRow = std::clamp<std::int64_t>(ARow, 2, std::max<std::int64_t>(2, FRowCount - 1));
-    Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,9 +7,13 @@
 #include "app/documents/HexEditor.Editor.Colors.h"
 #include "app/documents/HexEditor.Editor.MemoryStream.h"
 #include "app/documents/HexEditor.Types.h"
+#include "platform/Keys.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QByteArray>
+#include <QImage>
+#include <QPixmap>
 #include <QString>
 
 #include <cstdint>
@@ -39,7 +43,7 @@ public:
     bool AllowInsertMode() const { return FAllowInsertMode; }
     void SetAllowInsertMode(bool AValue);
     bool AutoBytesPerRow() const { return FAutoBytesPerRow; }
-    void SetAutoBytesPerRow(bool AValue) { FAutoBytesPerRow = AValue; }
+    void SetAutoBytesPerRow(bool AValue);
     int BytesPerBlock() const { return FBytesPerBlock; }
     void SetBytesPerBlock(int AValue);
     int BytesPerColumn() const { return FBytesPerColumn / 2; }
@@ -79,7 +83,9 @@ public:
     std::int64_t MaxUndo() const { return FMaxUndo; }
     void SetMaxUndo(std::int64_t AValue) { FMaxUndo = AValue; }
     const QString &OffsetFormat() const { return FOffsetFormat.Format; }
-    void SetOffsetFormat(const QString &AValue) { FOffsetFormat.Format = AValue; }
+    // Parsed at once; a format that does not parse raises EHexEditor and the old one stays.
+    void SetOffsetFormat(const QString &AValue);
+    const THexEditorOffsetFormat &OffsetFormatRecord() const { return FOffsetFormat; }
     bool ReadOnlyView() const { return FReadOnlyView; }
     void SetReadOnlyView(bool AValue);
     int RulerBytesPerUnit() const { return FRulerBytesPerUnit; }
@@ -104,6 +110,14 @@ public:
     void SetUnicodeChars(bool AValue);
     bool WantTabs() const { return FWantTabs; }
     void SetWantTabs(bool AValue) { FWantTabs = AValue; }
+    // The 126 x 14 strip of the nine bookmark symbols. Null reloads the built-in strip; another size
+    // raises EHexEditor and the current strip stays.
+    const QImage &BookmarkBitmap() const { return FBookmarkBitmap; }
+    void SetBookmarkBitmap(const QImage &AValue);
+    bool FindProgress() const { return FFindProgress; }
+    void SetFindProgress(bool AValue) { FFindProgress = AValue; }
+    TQEZFindTable &FindTable() { return FFindTable; }
+    TQEZFindTable &FindTableI() { return FFindTableI; }
 
     // Public state.
     std::int64_t DataSize() const { return FDataStorage.Size(); }
@@ -130,12 +144,30 @@ public:
     void SetSetDataSizeFillByte(std::uint8_t AValue) { FSetDataSizeFillByte = AValue; }
     // The byte at the caret, -1 outside the data.
     int CurrentValue() const;
-    std::int64_t SelectionStart() const { return FSelectionStart; }
-    std::int64_t SelectionEnd() const { return FSelectionEnd; }
+    // Selection: the anchor (or the caret without a selection), the other end, the count.
+    std::int64_t SelectionStart() const;
+    void SetSelectionStart(std::int64_t AValue);
+    std::int64_t SelectionEnd() const;
+    void SetSelectionEnd(std::int64_t AValue);
+    std::int64_t SelectedCount() const;
+    void SetSelectedCount(std::int64_t AValue);
     std::int64_t SelectionPosition() const { return FSelectionPosition; }
+    bool HasSelection() const { return FSelectionPosition >= 0; }
+    // The first and last selected positions (-1 without a selection).
+    std::int64_t SelectionFirst() const { return FSelectionStart; }
+    std::int64_t SelectionLast() const { return FSelectionEnd; }
+    void SelectAll();
+    void SelectRange(std::int64_t AAnchor, std::int64_t AOther);
+    void SelectToCell(int AColumn, std::int64_t ARow, int ATargetColumn, std::int64_t ATargetRow);
+    bool MouseOverSelection() const;
     const THexEditorBookmarks &Bookmarks() const { return FBookmarks; }
     THexEditorBookmark Bookmark(int AIndex) const;
     void SetBookmark(int AIndex, const THexEditorBookmark &AValue);
+    THexEditorBookmark GetBookmark(int AIndex) const { return Bookmark(AIndex); }
+    void SetBookmarkValues(int AIndex, std::int64_t APosition, bool AInCharField);
+    bool GoToBookmark(int AIndex);
+    void ClearBookmarks();
+    bool BookmarksFound() const;
     const std::vector<bool> &ModifiedBytes() const { return FModifiedBytes; }
     bool ByteChanged(std::int64_t AIndex) const { return GetByteChanged(AIndex); }
 
@@ -145,7 +177,107 @@ public:
     int Col() const { return FCol; }
     std::int64_t Row() const { return FRow; }
     std::int64_t TopRow() const { return FTopRow; }
+    void SetTopRow(std::int64_t AValue);
     int LeftCol() const { return FLeftCol; }
+    void SetLeftCol(int AValue);
+    // Fully visible data rows and columns.
+    std::int64_t VisibleRowCount() const;
+    int VisibleColCount() const;
+
+    // Layout.
+    int CharWidth() const { return FCharWidth; }
+    int CharHeight() const { return FCharHeight; }
+    int RowHeight() const { return FCharHeight; }
+    int ColWidth(int AColumn) const;
+    int RowHeightOf(std::int64_t ARow) const;
+    // The cell's rectangle in the viewport; empty when it is not visible.
+    QRect CellRect(int AColumn, std::int64_t ARow) const;
+    THexEditorCell CellAt(int AX, int AY) const;
+    const QString &RulerString() const { return FRulerString; }
+    int OffSetDisplayWidth() const { return FOffSetDisplayWidth; }
+    void AdjustMetrics();
+    void AdjustOffsetColumn();
+    void UpdateGetOffsetText();
+    virtual QString GetOffsetString(std::int64_t APosition);
+    virtual QString GetAnyOffsetString(std::int64_t APosition);
+    void BuildRulerStrings();
+    void AutoAdjustBytesPerRow();
+    void UpdateCaret();
+    void BuildCaret();
+    void PlaceCaret(int AX, int AY, int AColumn);
+    // Where the caret stands in the viewport (x -50 while parked).
+    QPoint CaretPoint() const { return FCaretPoint; }
+    // The field painted as active.
+    bool LastPosInCharField() const { return FLastPosInCharField; }
+
+    // Undo.
+    virtual bool CanCreateUndo(THexEditorUndoFlag AKind, std::int64_t ACount, std::int64_t AReplaceCount);
+    void RecordUndo(THexEditorUndoFlag AKind, std::int64_t APosition, std::int64_t ACount,
+                    std::int64_t AReplaceCount, const QString &ADescription = QString());
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    QString UndoDescription() const;
+    void ResetUndo();
+    void AddSelectionUndo(std::int64_t AStart, std::int64_t ACount);
+    void CombineUndo(std::int64_t ACount, const QString &sDesc = QString());
+
+    // Edit operations: each records undo first, then changes the data, then notifies.
+    void ChangeByte(std::uint8_t AOld, std::uint8_t ANew, std::int64_t APosition,
+                    const QString &ADesc = QString());
+    void ChangeWord(std::uint16_t AOld, std::uint16_t ANew, std::int64_t APosition,
+                    const QString &ADesc = QString());
+    void DeleteSelection(const QString &AUndoDesc = QString());
+    void DeleteUnitAtCaret(bool ABackward, const QString &ADesc = QString());
+    void InsertBuffer(const void *ABuffer, std::int64_t ASize, std::int64_t APosition,
+                      const QString &AUndoDesc = QString(), bool AMoveCursor = true);
+    void AppendBuffer(const void *ABuffer, std::int64_t ASize, const QString &AUndoDesc = QString(),
+                      bool AMoveCursor = true);
+    void ReplaceSelection(const void *ABuffer, std::int64_t ASize, const QString &AUndoDesc = QString(),
+                          bool AMoveCursor = true);
+    std::int64_t Replace(const void *ABuffer, std::int64_t APosition, std::int64_t AOldCount,
+                         std::int64_t ANewCount, const QString &AUndoDesc = QString(), bool AMoveCursor = false);
+    // Grows (filled with SetDataSizeFillByte) or shrinks the data as one undoable change.
+    void SetDataSize(std::int64_t AValue);
+    bool InsertNibble(std::int64_t APosition, bool AHighNibble, const QString &AUndoDesc = QString());
+    bool DeleteNibble(std::int64_t APosition, bool AHighNibble, const QString &AUndoDesc = QString());
+    void ConvertRange(std::int64_t AFrom, std::int64_t ATo, THexEditorTranslationKind ATranslationFrom,
+                      THexEditorTranslationKind ATranslationTo, const QString &AUndoDesc = QString());
+
+    // Text and hex views of the data.
+    QByteArray AsText() const;
+    void SetAsText(const QByteArray &AValue);
+    QString AsHex() const;
+    void SetAsHex(const QString &AValue);
+    QString SelectionAsHex() const;
+    void SetSelectionAsHex(const QString &AValue);
+    QByteArray SelectionAsText() const;
+    void SetSelectionAsText(const QByteArray &AValue);
+    std::uint8_t TranslateFromAnsiChar(std::uint8_t AByte) const;
+    QChar TranslateToAnsiChar(std::uint8_t AByte) const;
+
+    // Clipboard: the selection as hex digit text.
+    void CopyToClipboard();
+    void Cut();
+    void Paste();
+
+    // Input as the window would deliver it: a key (virtual-key code) with its shift state, a typed
+    // character.
+    void KeyDown(std::uint16_t AKey, TShiftState AShift);
+    void TypeChar(QChar AChar);
+
+    // Navigation.
+    void CenterCursorPosition();
+    std::int64_t GetTopLeftPosition(bool &AInCharField) const;
+    void SetTopLeftPosition(std::int64_t APosition, bool AInCharField);
+    std::int64_t DisplayStart() const;
+    std::int64_t DisplayEnd() const;
+
+    // The position of the first occurrence of the ACount characters in [aStart, aEnd], else -1.
+    std::int64_t Find(const char16_t *aBuffer, std::int64_t aCount, std::int64_t aStart, std::int64_t aEnd,
+                      bool IgnoreCase);
+    void SyncView(TCustomHexEditor *ASource, std::int64_t ASyncOffset = 0);
 
     // Cells and positions.
     std::int64_t GetPosAtCursor(int AColumn, std::int64_t ARow);
@@ -216,6 +348,10 @@ public:
     TQEZFindEvent OnFind;
     THexEditorGetOffsetTextEvent OnGetOffsetText;
     THexEditorNotifyEvent OnInvalidKey;
+    std::function<void(QObject *Sender, std::uint16_t &AKey, TShiftState AShift)> OnKeyDown;
+    std::function<void(QObject *Sender, QChar &AKey)> OnKeyPress;
+    std::function<void(QObject *Sender, Qt::MouseButton AButton, TShiftState AShift, int AX, int AY)>
+        OnMouseDown;
     THexEditorProgressEvent OnProgress;
     THexEditorNotifyEvent OnSelectionChanged;
     THexEditorNotifyEvent OnTopLeftChanged;
@@ -223,6 +359,46 @@ public:
 protected:
     // A control whose window appears while it is still unnamed starts as an empty "Untitled" file.
     void showEvent(QShowEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void inputMethodEvent(QInputMethodEvent *AEvent) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery AQuery) const override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void mouseMoveEvent(QMouseEvent *AEvent) override;
+    void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
+    void wheelEvent(QWheelEvent *AEvent) override;
+    void focusInEvent(QFocusEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
+    void timerEvent(QTimerEvent *AEvent) override;
+    void scrollContentsBy(int ADx, int ADy) override;
+    bool event(QEvent *AEvent) override;
+    bool focusNextPrevChild(bool ANext) override;
+    void changeEvent(QEvent *AEvent) override;
+    // The width of "w" and the row height ("yY" + 2) in the control's font.
+    virtual void MeasureFont(int &ACharWidth, int &ACharHeight) const;
+    // The grid asks before every current-cell move; False refuses it.
+    bool SelectCell(int ACol, std::int64_t ARow);
+    bool CheckSelectCell(int ACol, std::int64_t ARow);
+    THexEditorCell GetMouseCell(int &AX, int &AY) const;
+    void UpdateScrollBars();
+    void ScrollInView();
+    void TopLeftChanged();
+    void PaintGrid(QPainter &APainter);
+    void PaintDataCell(QPainter &APainter, int ACol, std::int64_t ARow, const QRect &ARect);
+    void PaintOffsetCell(QPainter &APainter, std::int64_t ARow, const QRect &ARect);
+    void PaintRulerCell(QPainter &APainter, int ACol, const QRect &ARect);
+    QColor ToQColor(TColor AColor) const;
+    void LoadBuiltinBookmarks();
+    // Typing in the two fields.
+    void TypeHexDigit(QChar AChar, std::int64_t APosition);
+    void TypeCharacter(QChar AChar, std::int64_t APosition);
+    void MoveLeft();
+    void MoveRight();
+    std::int64_t DataEnd() const { return InsertMode() ? DataSize() : DataSize() - 1; }
+    int NibbleColumnOf(int AColumn) const { return AColumn - 2; }
+    bool IsLastNibbleColumn(int AColumn) const { return AColumn == FBytesPerRowDuplicate + 1; }
     std::uint8_t GetMemory(std::int64_t AIndex) const { return GetDataAt(AIndex); }
     void SetMemory(std::int64_t AIndex, std::uint8_t AValue) { SetDataAt(AIndex, AValue); }
     void Invalidate();
@@ -286,9 +462,41 @@ protected:
     int FUsedRulerBytesPerUnit = 1;
     bool FWantTabs = true;
     bool FFixedFileSizeOverride = false;
+    QString FRulerString;
+
+    // Layout and painting state.
+    int FCharWidth = -1;
+    int FCharHeight = 0;
+    int FOffSetDisplayWidth = -1;
+    bool FOffsetHandler = false;
+    std::vector<int> FColWidths;
+    int FRulerRowHeight = 0;
+    bool FLastPosInCharField = false;
+    bool FSetAutoBytesPerRow = false;
+    QImage FBookmarkBitmap;
+    std::vector<QPixmap> FBookmarkImages;
+    bool FHasCustomBitmap = false;
+    QPoint FCaretPoint{-50, -50};
+    QSize FCaretSize;
+    bool FCaretCreated = false;
+    bool FCaretBlinkOn = true;
+    QBasicTimer FCaretTimer;
+    QBasicTimer FAutoScrollTimer;
+    // Selection and mouse state.
+    bool FSelectionPossible = false;
+    int FMouseDownColumn = -1;
+    std::int64_t FMouseDownRow = -1;
+    bool FMouseUpCanResetSelection = false;
+    bool FIsViewSyncing = false;
+    bool FDragSelecting = false;
+    // The key and button state of the input being handled (the grid's rules read it).
+    bool FShiftHeld = false;
+    bool FLeftButtonHeld = false;
+    bool FScrollingOwnBars = false;
 
 public:
     THexEditorBookmarks FBookmarks;
+    bool IsSelecting() const { return FIsSelecting; }
     bool FInsertModeOn = false;
     bool FModified = false;
     bool FPosInCharField = false;

@@ -192,8 +192,10 @@ void TEditor::FindNextOrPrevious(bool ANext)
                 FOnCaretChanged(editor);
         }
         if (auto *hex = dynamic_cast<TCustomHexEditor *>(tab->FHexEditor); hex && !hex->isHidden()) {
-            const int start = editor->SelectionStart();
-            hex->SetSelection(start, start, start + std::max(editor->SelectionLength() - 1, 0));
+            std::int64_t first = 0, last = 0;
+            TextSelectionToBytes(editor, first, last);
+            if (first < hex->DataSize())
+                hex->SelectRange(first, std::min(last, hex->DataSize() - 1));
         }
     }
 }

@@ -1,5 +1,6 @@
 // Saving documents, backup copies and hot-exit copies.
 
+#include "app/documents/HexEditor.Editor.h"
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -273,11 +274,16 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
         newlyNamed = true;
     }
     try {
-        Backup(editor->FullFilename());
-        if (!editor->SaveToFile(editor->FullFilename())) {
-            if (newlyNamed)
-                editor->SetFullFilename(previousName);
-            return result;
+        if (auto *hex = dynamic_cast<TCustomHexEditor *>(ATabSheet->FHexEditor)) {
+            // A tab shown as hex writes its bytes, without a backup.
+            hex->SaveToFile(editor->FullFilename(), true);
+        } else {
+            Backup(editor->FullFilename());
+            if (!editor->SaveToFile(editor->FullFilename())) {
+                if (newlyNamed)
+                    editor->SetFullFilename(previousName);
+                return result;
+            }
         }
         ASaved = true;
         // The file now holds what the editor holds.
@@ -351,7 +357,9 @@ bool TEditor::SaveAll(bool AHotExit)
     bool ok = true;
     for (int i = 0; i < DocumentTabCount(); ++i) {
         TsTabSheet *tab = DocumentTab(i);
-        if (!tab || !tab->FEditor || !tab->FEditor->Modified() || !tab->FSaveChanges)
+        const auto *hex = tab ? dynamic_cast<const TCustomHexEditor *>(tab->FHexEditor) : nullptr;
+        if (!tab || !tab->FEditor || !(tab->FEditor->Modified() || (hex && hex->Modified())) ||
+            !tab->FSaveChanges)
             continue;
         if (AHotExit)
             ok = tab->HotSave() && ok;

@@ -223,9 +223,10 @@ void TEditor::SearchOnTypingTimerTimer()
     }
     if (tab && editor)
         if (auto *hex = dynamic_cast<TCustomHexEditor *>(tab->FHexEditor); hex && hex->isVisible()) {
-            const int start = editor->SelectionStart();
-            const int length = editor->SelectionLength();
-            hex->SetSelection(start, start, length > 0 ? start + length - 1 : start);
+            std::int64_t first = 0, last = 0;
+            TextSelectionToBytes(editor, first, last);
+            if (first < hex->DataSize())
+                hex->SelectRange(first, std::min(last, hex->DataSize() - 1));
         }
 }
 

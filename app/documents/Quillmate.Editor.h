@@ -27,6 +27,7 @@ struct TChangedFileEntry;
 class QTimer;
 class TEditor;
 class TEncoding;
+class THexEditor;
 class TWrenpadPrint;
 
 // One open request.
@@ -507,6 +508,8 @@ public:
     // hidden behind the hex view, else the main editor.
     TWrenpad *CommandTargetEditor() const;
     QWidget *CommandTargetHexEditor() const;
+    void ShowHexView(TsTabSheet *ATabSheet, TWrenpad *AEditor);
+    void HideHexView(TsTabSheet *ATabSheet, TWrenpad *AEditor);
     bool ExecuteEditorCommand(TWrenpadCommand ACommand, QChar AChar = QChar());
     // The hit before the selected one: the step starts at the selection's start, so that a step
     // back right after a step forward leaves the hit the caret ends.
@@ -756,6 +759,13 @@ public:
     void SetRTFPreviewText(TsTabSheet *ATabSheet = nullptr);
     void SetSVGPreviewText(TsTabSheet *ATabSheet = nullptr);
     void HexEditorChange(QWidget *ASender);
+    // The hex view's settings: digit case, caret, ruler, automatic row width, insert mode.
+    void SetHexEditorOptions(THexEditor *AHexEditor);
+    // Switches the focused text editor of the active tab to a hex view of its document, or back.
+    void ToggleHexEditor();
+    // The bytes of an editor's selection in its file: from the first selected byte to the last (the
+    // first alone for an empty selection), through the document's encoding and byte-order mark.
+    static void TextSelectionToBytes(TWrenpad *AEditor, std::int64_t &AStart, std::int64_t &AEnd);
     // The preview renderers and their styling, handed in by the preview views.
     std::function<void(TsTabSheet *ATabSheet)> UpdateMarkdownPreview;
     std::function<void(TsTabSheet *ATabSheet)> UpdateRTFPreview;

@@ -359,7 +359,7 @@ TEST(HexEditorFiles, CreateEmptyFile)
     e.CreateEmptyFile(QString());
     EXPECT_EQ(e.Filename(), QStringLiteral("Untitled"));
     EXPECT_EQ(e.DataSize(), 0);
-    EXPECT_EQ(e.SelectionStart(), -1);
+    EXPECT_FALSE(e.HasSelection());
     EXPECT_TRUE(e.ReadOnlyFile());
     EXPECT_FALSE(e.HasFile());
     EXPECT_FALSE(e.Modified());

@@ -118,7 +118,6 @@ const TMissingTarget StillMissing[] = {
     {ecToggleColorSelection, "AForm->ToggleColorSelection()"},
     {ecToggleDirectory, "AForm->ToggleDirectoryPane()"},
     {ecToggleEncodingSelection, "AForm->ToggleEncodingSelection()"},
-    {ecToggleHexEditor, "ADoc->ToggleHexEditor()"},
     {ecToggleHighlighterSelection, "AForm->ToggleHighlighterSelection()"},
     {ecToggleMinimap, "ADoc->ToggleMiniMap()"},
     {ecToggleMoveCaretAtTheEndAfterReload, "ADoc->ToggleMoveCaretAtTheEndAfterReload()"},

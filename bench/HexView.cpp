@@ -1,0 +1,232 @@
+// The hex view over a large file: loading 1 GiB within 3x `cat file > /dev/null`, saving it within
+// 3x `cp`, the peak memory of loading and saving at most 1.2x the file, one page painted at the end
+// of it within 1.2x one page of a 1 KiB file, and the search of 16 bytes in 500 MB of random data
+// within 2x `grep -c -a -F`, the all-"a" data with a 1,000-byte pattern ("a" x 999 and "b", found
+// only at the very end) within 3x that. The peers run as whole processes over the file in the page
+// cache (LC_ALL=C); ours are timed in the process. Each figure is the best of three rounds, ours and
+// the peer's interleaved; both sides' results are checked.
+//   HEXVIEW_BENCH_BYTES   size of the large file (default 1 GiB); the search data are half of it
+
+// goals: 6 (bench/run reports the ones a run does not print as missed)
+
+#include "app/documents/HexEditor.Editor.h"
+#include "bench/BenchSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Wall time of a whole process; -1 when it failed. AOutput receives its standard output.
+double TimeProcess(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput = nullptr)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    const auto start = Clock::now();
+    process.start(AProgram, AArguments);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(600000))
+        return -1;
+    const double seconds = benchsupport::Seconds(start);
+    if (AOutput)
+        *AOutput = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() <= 1 ? seconds : -1;
+}
+
+bool WriteRandom(const QString &APath, std::int64_t ASize, std::uint64_t ASeed)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    std::mt19937_64 random(ASeed);
+    std::vector<std::uint64_t> block(1 << 17);
+    for (std::int64_t written = 0; written < ASize;) {
+        for (std::uint64_t &v : block)
+            v = random();
+        const qint64 n = qint64(std::min<std::int64_t>(ASize - written, std::int64_t(block.size() * 8)));
+        if (file.write(reinterpret_cast<const char *>(block.data()), n) != n)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+void Load(TCustomHexEditor &AEditor, QByteArray &ABytes)
+{
+    QBuffer buffer(&ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    AEditor.LoadFromStream(buffer);
+}
+
+// The median time of painting the visible page once, over ARounds paints.
+double PagePaint(TCustomHexEditor &AEditor, int ARounds)
+{
+    QImage image(AEditor.viewport()->size(), QImage::Format_RGB32);
+    std::vector<double> times;
+    for (int i = 0; i < ARounds; ++i) {
+        const auto start = Clock::now();
+        AEditor.viewport()->render(&image);
+        times.push_back(benchsupport::Seconds(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+template <typename... TArgs> std::string Text(const char *AFormat, TArgs... AArgs)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, AFormat, AArgs...);
+    return buffer;
+}
+
+std::string Ratio(double AOurs, double APeer)
+{
+    return Text("%.2fx (%.3f s against %.3f s)", APeer > 0 ? AOurs / APeer : 1e9, AOurs, APeer);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QByteArray given = qgetenv("HEXVIEW_BENCH_BYTES");
+    const std::int64_t size = given.isEmpty() ? (std::int64_t(1) << 30) : given.toLongLong();
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    const QString copy = dir.filePath(QStringLiteral("copy.bin"));
+    const QString saved = dir.filePath(QStringLiteral("saved.bin"));
+    bool ok = WriteRandom(big, size, 71);
+
+    // Loading, saving and their memory, then a page at the end.
+    double load = 1e9, cat = 1e9, save = 1e9, cp = 1e9, paintBig = 1e9, paintSmall = 1e9;
+    double memoryRatio = 1e9;
+    bool sameBytes = false;
+    for (int round = 0; round < 3 && ok; ++round) {
+        const double c = TimeProcess(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > /dev/null"), big});
+        ok = ok && c > 0;
+        cat = std::min(cat, c);
+        {
+            THexEditor editor;
+            benchsupport::ResetPeak();
+            const long before = benchsupport::StatusKiB("VmRSS");
+            auto start = Clock::now();
+            editor.LoadFromFile(big);
+            load = std::min(load, benchsupport::Seconds(start));
+            ok = ok && editor.DataSize() == size;
+            start = Clock::now();
+            editor.SaveToFile(saved, true);
+            save = std::min(save, benchsupport::Seconds(start));
+            const long peak = benchsupport::StatusKiB("VmHWM");
+            memoryRatio = std::min(memoryRatio, double(peak - before) * 1024.0 / double(size));
+            if (round == 0) {
+                editor.resize(800, 600);
+                editor.show();
+                editor.KeyDown(VK_END, ssCtrlOnly);
+                paintBig = PagePaint(editor, 60);
+                THexEditor small;
+                QByteArray kilobyte = QByteArray(1024, 'x');
+                Load(small, kilobyte);
+                small.resize(800, 600);
+                small.show();
+                small.KeyDown(VK_END, ssCtrlOnly);
+                paintSmall = PagePaint(small, 60);
+                paintBig = std::min(paintBig, PagePaint(editor, 60));
+            }
+        }
+        const double p = TimeProcess(QStringLiteral("cp"), {big, copy});
+        ok = ok && p > 0;
+        cp = std::min(cp, p);
+        if (round == 0)
+            sameBytes = TimeProcess(QStringLiteral("cmp"), {big, saved}) > 0;
+        QFile::remove(copy);
+        QFile::remove(saved);
+    }
+    QFile::remove(big);
+
+    // The search: 16 letters at the end of random data, and "a" x 999 + "b" at the end of all "a".
+    const std::int64_t half = size / 2;
+    double find = 1e9, grep = 1e9, findA = 1e9, grepA = 1e9;
+    bool foundRight = false, foundRightA = false;
+    for (int kind = 0; kind < 2 && ok; ++kind) {
+        QByteArray data(qsizetype(half), 'a');
+        QByteArray pattern;
+        if (kind == 0) {
+            std::mt19937_64 random(500);
+            for (char &c : data)
+                c = char(random());
+            for (int i = 0; i < 16; ++i)
+                pattern.append(char('A' + int(random() % 26)));
+        } else
+            pattern = QByteArray(999, 'a') + 'b';
+        data.replace(data.size() - pattern.size(), pattern.size(), pattern);
+        const QString path = dir.filePath(QStringLiteral("search.bin"));
+        {
+            QFile file(path);
+            ok = ok && file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+        }
+        THexEditor editor;
+        Load(editor, data);
+        data = QByteArray();
+        std::u16string needle;
+        for (char c : pattern)
+            needle.push_back(char16_t(std::uint8_t(c)));
+        for (int i = 0; i < 256; ++i)
+            editor.FindTable()[std::size_t(i)] = char16_t(i);
+        for (int round = 0; round < 3; ++round) {
+            QByteArray count;
+            const double g = TimeProcess(QStringLiteral("grep"),
+                                         {QStringLiteral("-c"), QStringLiteral("-a"), QStringLiteral("-F"),
+                                          QStringLiteral("-e"), QString::fromLatin1(pattern), path},
+                                         &count);
+            const auto start = Clock::now();
+            const std::int64_t at =
+                editor.Find(needle.data(), std::int64_t(needle.size()), 0, editor.DataSize() - 1, false);
+            const double f = benchsupport::Seconds(start);
+            const bool right = at == half - pattern.size() && count.trimmed() == "1" && g > 0;
+            if (kind == 0) {
+                find = std::min(find, f);
+                grep = std::min(grep, g > 0 ? g : 1e9);
+                foundRight = round == 0 ? right : foundRight && right;
+            } else {
+                findA = std::min(findA, f);
+                grepA = std::min(grepA, g > 0 ? g : 1e9);
+                foundRightA = round == 0 ? right : foundRightA && right;
+            }
+        }
+        QFile::remove(path);
+    }
+
+    const bool loadMet = ok && load <= 3 * cat;
+    const bool saveMet = ok && sameBytes && save <= 3 * cp;
+    const bool memoryMet = ok && memoryRatio <= 1.2;
+    const bool paintMet = ok && paintBig <= 1.2 * paintSmall;
+    const bool findMet = ok && foundRight && find <= 2 * grep;
+    const bool findAMet = ok && foundRightA && findA <= 3 * grepA;
+    const double mib = double(size) / (1 << 20);
+    benchsupport::PrintGoal(Text("load %.0f MiB into the hex view against cat", mib), "<= 3.00x",
+                            Ratio(load, cat), loadMet);
+    benchsupport::PrintGoal(Text("save %.0f MiB from the hex view against cp", mib), "<= 3.00x",
+                            Ratio(save, cp) + (sameBytes ? "" : ", bytes differ"), saveMet);
+    benchsupport::PrintGoal("peak memory of loading and saving against the file size", "<= 1.20x",
+                            Text("%.2fx", memoryRatio), memoryMet);
+    benchsupport::PrintGoal("one page painted at the end against one page of a 1 KiB file", "<= 1.20x",
+                            Text("%.2fx (%.2f ms against %.2f ms)", paintSmall > 0 ? paintBig / paintSmall : 1e9,
+                                                 paintBig * 1e3, paintSmall * 1e3),
+                            paintMet);
+    benchsupport::PrintGoal("find 16 bytes in half the size of random data against grep -c -a -F", "<= 2.00x",
+                            Ratio(find, grep) + (foundRight ? "" : ", wrong hit"), findMet);
+    benchsupport::PrintGoal("find a 1,000-byte pattern in all-\"a\" data against grep -c -a -F", "<= 3.00x",
+                            Ratio(findA, grepA) + (foundRightA ? "" : ", wrong hit"), findAMet);
+    return loadMet && saveMet && memoryMet && paintMet && findMet && findAMet ? 0 : 1;
+}
