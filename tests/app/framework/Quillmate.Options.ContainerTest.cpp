@@ -81,12 +81,13 @@ TEST_F(OptionsContainerTest, FromScratchFileHoldsTheCatalogueInOrder)
     const QByteArray bytes = ReadAll(FSettings);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF[Options]\r\n"));
     const QStringList lines = OptionLines(FSettings);
-    ASSERT_EQ(lines.size(), 668);
+    ASSERT_EQ(lines.size(), 671);
     EXPECT_EQ(lines[0], "Layout=0");
     EXPECT_EQ(lines[178], "MinimapChecked=False");
     EXPECT_EQ(lines[212], "FileMinimunShowProgressSize=4194304");
     EXPECT_EQ(lines[613], "TidyWrapAttibutes=False");
     EXPECT_EQ(lines[667], "AIChatMaxTokensOfModel=4096");
+    EXPECT_EQ(lines[670], "AIChatAIMLBaseUrl=https://api.aimlapi.com/v1");
     EXPECT_TRUE(lines.contains("CompletionProposalShortcut=Ctrl+Space"));
     EXPECT_TRUE(lines.contains("TextFoldingOutlineCharacter=."));
     EXPECT_TRUE(lines.contains("TidyCSSPrefix=c"));
