@@ -109,7 +109,7 @@ TEST_F(OptionsContainerTest, FromScratchFileHoldsTheCatalogueInOrder)
     }
     EXPECT_EQ(booleans, 437);
     EXPECT_EQ(integers, 162);
-    EXPECT_EQ(texts, 69);
+    EXPECT_EQ(texts, 72);
 }
 
 TEST_F(OptionsContainerTest, AnIniReaderOfAnotherMakeReadsTheSamePairs)
@@ -461,7 +461,7 @@ TEST_F(OptionsContainerTest, WithoutTheSettingsFileNothingIsWrittenButAnExport)
 
     const QString exported = FDir.filePath("export.ini");
     options.WriteIniFile(exported);
-    EXPECT_EQ(OptionLines(exported).size(), 668);
+    EXPECT_EQ(OptionLines(exported).size(), 671);
 
     // The options dialog's Cancel restores from a copy in memory.
     TOptionsContainer copy;
