@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 namespace aichattest {
@@ -352,6 +353,39 @@ TEST_F(AIChatFrameTest, WhileARequestRunsNothingElseIsSent)
     Type(*other, QString());
     EXPECT_FALSE(other->IsTyping());
     EXPECT_EQ(FService.Requests().size(), 1u);
+}
+
+TEST(AIChatHistory, TheOldestLeaveAndTrimmingAlwaysEnds)
+{
+    struct TCase
+    {
+        const char *Name;
+        int ForQuery;
+        int OfModel;
+        std::vector<int> Lengths; // of the messages added in turn
+        std::vector<int> Kept;    // the lengths left, oldest first
+    };
+    const TCase cases[] = {
+        {"within the budget", 2048, 4096, {1000, 1000}, {1000, 1000}},
+        {"past it: the oldest leave", 2048, 4096, {1000, 1000, 100}, {1000, 100}},
+        {"exactly at it", 2048, 4096, {1024, 1024}, {1024, 1024}},
+        {"one message alone over it", 2048, 4096, {10, 10000}, {10000}},
+        {"both limits 0", 0, 0, {5, 6, 7}, {7}},
+        {"inverted limits", 4096, 2048, {5, 6}, {6}},
+        {"limits at the ends of the range", INT_MIN, INT_MAX, {5, 6}, {5, 6}},
+    };
+    for (const TCase &c : cases) {
+        TChatHistory history;
+        history.MaxTokensForQuery = c.ForQuery;
+        history.MaxTokensOfModel = c.OfModel;
+        history.AutoTrim = true;
+        for (int length : c.Lengths)
+            history.New(TMessageRole::User, QString(length, QLatin1Char('x')), QString());
+        std::vector<int> kept;
+        for (const auto &item : history.Items())
+            kept.push_back(int(item.Content.size()));
+        EXPECT_EQ(kept, c.Kept) << c.Name;
+    }
 }
 
 // Random conversations reach the service as they were typed and answered, and random answers reach
