@@ -401,13 +401,13 @@ QString TOptionsContainer::AIChatBaseUrl() const
 {
     switch (GetAIChatAPI()) {
     case TAIChatAPI::caOpenAI:
-        return QStringLiteral("https://api.openai.com/v1");
+        return FAIChatOpenAIBaseUrl;
     case TAIChatAPI::caDeepSeek:
-        return QStringLiteral("https://api.deepseek.com/v1");
+        return FAIChatDeepSeekBaseUrl;
     case TAIChatAPI::caAIML:
         break;
     }
-    return QStringLiteral("https://api.aimlapi.com/v1");
+    return FAIChatAIMLBaseUrl;
 }
 
 QString TOptionsContainer::AIChatAPIKeyUrl() const

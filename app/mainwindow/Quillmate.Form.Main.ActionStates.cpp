@@ -219,6 +219,8 @@ TActionContext TMainForm::ActionContext() const
     c.ReopenItems = OptionsContainer()->ReopenFileStrings().size() > 0;
     c.FavouriteItems = OptionsContainer()->FavouriteFileStrings().size() > 0;
     c.MacroReopenItems = OptionsContainer()->MacroReopenFileStrings().size() > 0;
+    // The AI chat needs a key of the chosen service.
+    c.AIKey = !OptionsContainer()->AIChatAPIKey().trimmed().isEmpty();
     c.Speaking = FEditor && FEditor->Speaking();
     c.SpeakingPaused = FEditor && FEditor->SpeakingPaused();
     return c;

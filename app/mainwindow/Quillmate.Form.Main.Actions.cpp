@@ -9,6 +9,7 @@
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.Lines.h"
+#include "tools/services/Quillmate.Form.AIChat.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -569,6 +570,14 @@ void TMainForm::CreateActionLists()
 {
     // The direct handlers; a direct action without one belongs to a later part of the window.
     const QHash<QString, std::function<void()>> direct{
+        {QStringLiteral("ActionToolsAIChat"),
+         [this] {
+             QAction *action = Action(QStringLiteral("ActionToolsAIChat"));
+             TAIChatForm *form = AIChatForm(action ? action->text() : QStringLiteral("AI Chat"));
+             form->show();
+             form->raise();
+             form->activateWindow();
+         }},
         {QStringLiteral("ActionOutputCloseAll"),
          [this] {
              // The pane goes before its tabs do.

@@ -15,6 +15,7 @@
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "platform/MessageDialog.h"
 #include "platform/OptionalLibraries.h"
+#include "tools/services/Quillmate.Form.AIChat.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -553,6 +554,9 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
     bool canClose = true;
     FormClose(canClose);
     if (canClose) {
+        // The AI chat window goes with the main window (and keeps its conversations then).
+        if (TAIChatForm *chat = AIChatFormIfExists())
+            chat->close();
         hide();
         AEvent->accept();
     } else

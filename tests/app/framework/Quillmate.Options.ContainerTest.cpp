@@ -81,12 +81,13 @@ TEST_F(OptionsContainerTest, FromScratchFileHoldsTheCatalogueInOrder)
     const QByteArray bytes = ReadAll(FSettings);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF[Options]\r\n"));
     const QStringList lines = OptionLines(FSettings);
-    ASSERT_EQ(lines.size(), 668);
+    ASSERT_EQ(lines.size(), 671);
     EXPECT_EQ(lines[0], "Layout=0");
     EXPECT_EQ(lines[178], "MinimapChecked=False");
     EXPECT_EQ(lines[212], "FileMinimunShowProgressSize=4194304");
     EXPECT_EQ(lines[613], "TidyWrapAttibutes=False");
     EXPECT_EQ(lines[667], "AIChatMaxTokensOfModel=4096");
+    EXPECT_EQ(lines[670], "AIChatAIMLBaseUrl=https://api.aimlapi.com/v1");
     EXPECT_TRUE(lines.contains("CompletionProposalShortcut=Ctrl+Space"));
     EXPECT_TRUE(lines.contains("TextFoldingOutlineCharacter=."));
     EXPECT_TRUE(lines.contains("TidyCSSPrefix=c"));
@@ -108,7 +109,7 @@ TEST_F(OptionsContainerTest, FromScratchFileHoldsTheCatalogueInOrder)
     }
     EXPECT_EQ(booleans, 437);
     EXPECT_EQ(integers, 162);
-    EXPECT_EQ(texts, 69);
+    EXPECT_EQ(texts, 72);
 }
 
 TEST_F(OptionsContainerTest, AnIniReaderOfAnotherMakeReadsTheSamePairs)
@@ -460,7 +461,7 @@ TEST_F(OptionsContainerTest, WithoutTheSettingsFileNothingIsWrittenButAnExport)
 
     const QString exported = FDir.filePath("export.ini");
     options.WriteIniFile(exported);
-    EXPECT_EQ(OptionLines(exported).size(), 668);
+    EXPECT_EQ(OptionLines(exported).size(), 671);
 
     // The options dialog's Cancel restores from a copy in memory.
     TOptionsContainer copy;
