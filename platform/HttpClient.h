@@ -15,6 +15,8 @@ struct THttpClientOptions
     // The longest wait for data of a response before the transfer is given up.
     int ResponseTimeoutMs = 60000;
     int MaxRedirects = 10;
+    // Redirects are followed only to https addresses, whatever the first address's scheme.
+    bool HttpsRedirectsOnly = false;
     // Certificates to trust besides the system's (a PEM file); empty for the system's only.
     QString CaFile;
 };
