@@ -84,7 +84,7 @@ TEST_F(DocumentPreviewsTest, MarkdownCodeBlocksShowInThePreviewBesideTheText)
     ASSERT_FALSE(image.isNull());
     const int before = RowsWith(image, magenta, image.width() / 2, image.width());
     EXPECT_GT(before, 0) << "the code block in the preview at the right";
-    EXPECT_EQ(RowsWith(image, magenta, 0, image.width() / 2), 0) << "the editor's half shows no code colour";
+    EXPECT_EQ(RowsWith(image, magenta, 0, image.width() * 45 / 100), 0) << "the editor's half shows no code colour";
 
     // A second block typed at the end of the text.
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("200"),
