@@ -22,6 +22,8 @@ struct THttpClientOptions
     // The longest time for sending the request's body (a POST) before the transfer is given up.
     int SendTimeoutMs = 60000;
     int MaxRedirects = 10;
+    // Redirects are followed only to https addresses, whatever the first address's scheme.
+    bool HttpsRedirectsOnly = false;
     // Certificates to trust besides the system's (a PEM file); empty for the system's only.
     QString CaFile;
 };

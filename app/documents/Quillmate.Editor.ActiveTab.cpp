@@ -146,8 +146,7 @@ void TEditor::SetMarkdownPreviewText(TsTabSheet *ATabSheet)
     if (!OptionsContainer()->MarkdownPreviewVisible() || !tab || !tab->FMarkdownPreviewPanel)
         return;
     ShowPreviewPane(*this, tab, tab->FMarkdownPreviewPanel, tab->FSplitterMarkdownPreview, nullptr);
-    if (UpdateMarkdownPreview)
-        UpdateMarkdownPreview(tab);
+    UpdateMarkdownPreview(tab);
 }
 
 void TEditor::SetRTFPreviewText(TsTabSheet *ATabSheet)
@@ -155,9 +154,9 @@ void TEditor::SetRTFPreviewText(TsTabSheet *ATabSheet)
     TsTabSheet *tab = ATabSheet ? ATabSheet : GetActivePage();
     if (!OptionsContainer()->RTFPreviewVisible() || !tab || !tab->FRTFPreviewPanel)
         return;
-    ShowPreviewPane(*this, tab, tab->FRTFPreviewPanel, tab->FSplitterRTFPreview, StyleRTFPreview);
-    if (UpdateRTFPreview)
-        UpdateRTFPreview(tab);
+    ShowPreviewPane(*this, tab, tab->FRTFPreviewPanel, tab->FSplitterRTFPreview,
+                    [this](TsTabSheet *ATab) { AlignRTFPreview(ATab); });
+    UpdateRTFPreview(tab);
 }
 
 void TEditor::SetSVGPreviewText(TsTabSheet *ATabSheet)
@@ -165,9 +164,9 @@ void TEditor::SetSVGPreviewText(TsTabSheet *ATabSheet)
     TsTabSheet *tab = ATabSheet ? ATabSheet : GetActivePage();
     if (!OptionsContainer()->SVGPreviewVisible() || !tab || !tab->FSVGPreviewPanel)
         return;
-    ShowPreviewPane(*this, tab, tab->FSVGPreviewPanel, tab->FSplitterSVGPreview, StyleSVGPreview);
-    if (UpdateSVGPreview)
-        UpdateSVGPreview(tab);
+    ShowPreviewPane(*this, tab, tab->FSVGPreviewPanel, tab->FSplitterSVGPreview,
+                    [this](TsTabSheet *ATab) { AlignSVGPreview(ATab); });
+    UpdateSVGPreview(tab);
 }
 
 void TEditor::HexEditorChange(QWidget *ASender)

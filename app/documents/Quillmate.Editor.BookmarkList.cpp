@@ -59,12 +59,11 @@ void TEditor::CreateBookmarkList(TsTabSheet *ATabSheet)
         return;
     const TOptionsContainer &settings = *OptionsContainer();
     TWrenpad *editor = ATabSheet->FEditor;
-    QLayout *content = ATabSheet->FPanelContent->layout();
     // The editor and the list share a splitter in the editor's place.
     auto *splitter = new QSplitter(Qt::Horizontal, ATabSheet->FPanelContent);
     splitter->setObjectName(QStringLiteral("SplitterBookmarkListBox"));
     splitter->setChildrenCollapsible(false);
-    delete content->replaceWidget(editor, splitter);
+    PutInPlaceOf(editor, splitter);
     ATabSheet->FSplitterBookmarkListBox = splitter;
 
     auto *panel = new QWidget;
@@ -144,8 +143,7 @@ void TEditor::RemoveBookmarkList(TsTabSheet *ATabSheet)
     auto *splitter = qobject_cast<QSplitter *>(ATabSheet->FSplitterBookmarkListBox);
     if (splitter && ATabSheet->FEditor) {
         // The editor goes back to the place the splitter held.
-        delete ATabSheet->FPanelContent->layout()->replaceWidget(splitter, ATabSheet->FEditor);
-        ATabSheet->FEditor->setParent(ATabSheet->FPanelContent);
+        PutInPlaceOf(splitter, ATabSheet->FEditor);
         ATabSheet->FEditor->show();
     }
     if (FFilterOnTypingTimer)

@@ -302,8 +302,10 @@ void TEditor::LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &A
     try {
         // A hot-exit copy without a byte-order mark is in the document's own encoding.
         editor->LoadFromFile(path, path == AParams.HotFilename ? FHotCopyEncoding : nullptr);
-        if (!CancelledLoadCloses())
+        if (!CancelledLoadCloses()) {
             DetectObjectiveCOrMATLAB(editor);
+            UpdateXMLTreeVisibility(ATabSheet);
+        }
     } catch (const Exception &E) {
         // A file that is there but could not be read is not replaced by the empty text.
         if (QFileInfo::exists(path))
@@ -318,6 +320,8 @@ void TEditor::FinishDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &
         SetTitleBarMenuCaptions();
     TOptionsContainer &settings = *OptionsContainer();
     if (TWrenpad *editor = ATabSheet->FEditor) {
+        SetMarkdownPreviewVisible(ATabSheet, WantsMarkdownPreview(ATabSheet), false);
+        SetRTFPreviewVisible(ATabSheet, WantsRTFPreview(ATabSheet), false);
         if (editor->Tag() == 2) {
             const QString text = editor->Text();
             const qsizetype svg = text.indexOf(QLatin1String("<svg "));
@@ -325,10 +329,15 @@ void TEditor::FinishDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &
             if (svg >= 0 && (quote < 0 || svg < quote))
                 editor->SetTag(7);
         }
+        SetSVGPreviewVisible(ATabSheet, WantsSVGPreview(ATabSheet), false);
+        if (!AParams.StartUp) {
+            SetMarkdownPreviewText(ATabSheet);
+            SetRTFPreviewText(ATabSheet);
+            SetSVGPreviewText(ATabSheet);
+        }
         if (FOnCaretChanged && (settings.StatusBarShowCharacterCount() || settings.StatusBarShowLineCount()))
             FOnCaretChanged(editor);
     }
-    (void)AParams;
 }
 
 void TEditor::CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)

@@ -242,7 +242,7 @@ bool TEditor::BookmarkListVisible() const
 bool TEditor::XMLTreeVisible() const
 {
     TsTabSheet *tab = GetActivePage();
-    return tab && tab->FXMLTree && tab->FXMLTree->isVisible();
+    return tab && tab->FXMLTree && !tab->FXMLTree->isHidden();
 }
 
 void TEditor::BeginRedraw(QWidget *AControl)
@@ -345,9 +345,28 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
     if (!settings.DocShowImage())
         ATabSheet->SetImageIndex(-1);
     ApplyCloseButton(ATabSheet);
-    // The side panels, the split editor's layout and the previews follow their own settings once
-    // they are built on a tab; the full form also re-applies the editor settings.
-    (void)AFull;
+    // The side panels and the split editor's layout follow their own settings once they are built
+    // on a tab; the full form also re-applies the editor settings.
+    // The Markdown toolbar is made again when its side or size setting changed.
+    if (QWidget *toolbar = ATabSheet->FMarkdownToolbarPanel) {
+        toolbar->setVisible(settings.MarkdownToolbarVisible());
+        if (settings.MarkdownToolbarVisible() &&
+            (toolbar->property("toolbarAlign").toInt() != (settings.MarkdownToolbarAlign() == 1 ? 1 : 0) ||
+             toolbar->property("toolbarSize").toInt() != qMax(12, settings.MarkdownToolbarSize()))) {
+            BeginRedraw(ATabSheet);
+            FreeMarkdownToolbar(ATabSheet);
+            CreateMarkdownToolbar(ATabSheet);
+            EndRedraw(ATabSheet);
+        }
+    }
+    if (AFull && ATabSheet->FEditor) {
+        const auto shown = [ATabSheet](QWidget *APanel) { return APanel && APanel->isVisibleTo(ATabSheet); };
+        SetMarkdownPreviewVisible(ATabSheet,
+                                  WantsMarkdownPreview(ATabSheet) || shown(ATabSheet->FMarkdownPreviewPanel), true);
+        SetRTFPreviewVisible(ATabSheet, WantsRTFPreview(ATabSheet) || shown(ATabSheet->FRTFPreviewPanel), false);
+        SetSVGPreviewVisible(ATabSheet, WantsSVGPreview(ATabSheet) || shown(ATabSheet->FSVGPreviewPanel), false);
+    }
+    UpdateXMLTreeVisibility(ATabSheet);
 }
 
 TsTabSheet *TEditor::TabSheetOf(TCustomWrenpad *AEditor) const

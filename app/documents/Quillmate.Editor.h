@@ -14,11 +14,14 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class QAction;
+class QUrl;
+class THttpClient;
 class QComboBox;
 #include <QFileDialog>
 class QMenu;
@@ -766,12 +769,55 @@ public:
     // The bytes of an editor's selection in its file: from the first selected byte to the last (the
     // first alone for an empty selection), through the document's encoding and byte-order mark.
     static void TextSelectionToBytes(TWrenpad *AEditor, std::int64_t &AStart, std::int64_t &AEnd);
-    // The preview renderers and their styling, handed in by the preview views.
-    std::function<void(TsTabSheet *ATabSheet)> UpdateMarkdownPreview;
-    std::function<void(TsTabSheet *ATabSheet)> UpdateRTFPreview;
-    std::function<void(TsTabSheet *ATabSheet)> UpdateSVGPreview;
-    std::function<void(TsTabSheet *ATabSheet)> StyleRTFPreview;
-    std::function<void(TsTabSheet *ATabSheet)> StyleSVGPreview;
+
+    // ---- Previews and the XML tree beside the text ----
+    // The Markdown toolbar and preview of a tab (the preview and the toolbar built hidden).
+    void CreateMarkdownToolbar(TsTabSheet *ATabSheet);
+    void FreeMarkdownToolbar(TsTabSheet *ATabSheet);
+    void CreateMarkdownPreview(TsTabSheet *ATabSheet);
+    // Renders the editor's text; a conversion error is reported and the previous HTML stays.
+    void UpdateMarkdownPreview(TsTabSheet *ATabSheet);
+    void FreeMarkdownPreview(TsTabSheet *ATabSheet);
+    // The style sheet put in front of the rendered HTML.
+    QString GetMarkdownPreviewCSS(TsTabSheet *ATabSheet) const;
+    // A name without a folder resolved beside the active document.
+    QString MarkdownPreviewExpandName(const QString &AName) const;
+    // A web image from the cache; a missing one is fetched in the background (the preview renders
+    // again once it is there) and false is returned meanwhile.
+    bool MarkdownPreviewStreamRequest(const QString &AName, QByteArray &AData);
+    // Opens web and mail links with the desktop, scrolls to anchors, asks before opening a local
+    // file as a document; nothing is ever run.
+    void MarkdownPreviewLinkClick(const QUrl &AURL);
+    static std::unique_ptr<THttpClient> CreateHTTPClient();
+    void CreateRTFPreview(TsTabSheet *ATabSheet);
+    void UpdateRTFPreview(TsTabSheet *ATabSheet);
+    void FreeRTFPreview(TsTabSheet *ATabSheet);
+    void CreateSVGPreview(TsTabSheet *ATabSheet);
+    void UpdateSVGPreview(TsTabSheet *ATabSheet);
+    void FreeSVGPreview(TsTabSheet *ATabSheet);
+    void CreateXMLTree(TsTabSheet *ATabSheet, bool ARedraw = true);
+    void FreeXMLTree(TsTabSheet *ATabSheet, bool ARedraw = true);
+    void XMLTreeClick();
+    // Builds or frees the active tab's XML tree; whether it exists afterwards.
+    bool ToggleXMLTree();
+    void RefreshXMLTree();
+    bool GetXMLTreeVisible() const { return XMLTreeVisible(); }
+    // Show (building when missing) or free a preview; ARefreshText also renders it.
+    void SetMarkdownPreviewVisible(TsTabSheet *ATabSheet, bool AVisible, bool ARefreshText);
+    void SetRTFPreviewVisible(TsTabSheet *ATabSheet, bool AVisible, bool ARefreshText);
+    void SetSVGPreviewVisible(TsTabSheet *ATabSheet, bool AVisible, bool ARefreshText);
+    void AlignMarkdownPreview(TsTabSheet *ATabSheet);
+    void AlignRTFPreview(TsTabSheet *ATabSheet);
+    void AlignSVGPreview(TsTabSheet *ATabSheet);
+    void AlignXMLTree(TsTabSheet *ATabSheet);
+    // For an XML or SVG document: builds the tree when XMLTreeVisible is on, else frees it.
+    void UpdateXMLTreeVisibility(TsTabSheet *ATabSheet, bool ARedraw = true);
+    // Puts ANew where AOld stands (in a splitter or in a layout); AOld is left without a place.
+    static bool PutInPlaceOf(QWidget *AOld, QWidget *ANew);
+    // The web images of the column's Markdown previews by address (kept for the manager's life).
+    const std::map<QString, QByteArray> &MarkdownURLList() const { return FMarkdownURLList; }
+    // Waits (running events) until no web image is being fetched, at most AMilliseconds.
+    bool WaitForMarkdownImages(int AMilliseconds);
 
     // File polling: looks for documents whose file changed or vanished, asks and reloads.
     void CheckFileDateTimes();
@@ -807,4 +853,11 @@ private:
     bool FSearchTimersConnected = false;
     // Expires with the manager: a posted request finds it gone.
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+    // ---- preview internals ----
+    void RenderMarkdownPreviews();
+    void SizePreviewPane(TsTabSheet *ATabSheet, QWidget *APanel, QWidget *ASplitter, bool AAutoSize, int ADivisor,
+                         int AWidth);
+    std::map<QString, QByteArray> FMarkdownURLList;
+    qint64 FMarkdownURLListSize = 0;
+    std::set<QString> FMarkdownURLRequests;
 };

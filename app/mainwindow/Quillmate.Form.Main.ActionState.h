@@ -23,6 +23,7 @@ struct TActionContext
     bool PDF = false;            // the active tab shows a PDF
     bool Image = false;          // the active tab shows an image
     bool SplitShown = false;
+    bool XMLTreeShown = false; // the active tab's XML tree is shown
     bool RulerOn = false;
     bool SearchHits = false;
     bool SpellErrors = false;

@@ -70,10 +70,10 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     if (C.RollOutMenuShown)
     {
         s.Enabled("ActionViewXMLTree", C.Shown && xmlLike);
-        s.Checked("ActionViewXMLTree", false);
     }
     else
         s.Visible("ActionViewXMLTree", C.Shown && xmlLike);
+    s.Checked("ActionViewXMLTree", s.IsEnabled("ActionViewXMLTree") && C.XMLTreeShown);
     s.Enabled({"ActionViewSelectionMode", "ActionViewSplit", "ActionViewSplitMenu", "ActionViewMinimap"}, C.Shown);
     s.Checked("ActionViewSelectionMode", C.ColumnMode);
     s.Checked("ActionViewSplit", C.SplitShown);

@@ -1,0 +1,475 @@
+// The XML outline: a one-pass scanner over the editor text (no document object model, nothing
+// decoded, never an error) and the tree view that shows what it found.
+
+#include "app/documents/Quillmate.XMLTree.h"
+
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
+#include "editor/control/Wrenpad.h"
+#include "platform/Graphics.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
+
+void TXMLTreeNodes::Clear()
+{
+    FNodes.clear();
+    FNodes.emplace_back();
+}
+
+int TXMLTreeNodes::Add(int AParent, TXMLTreeDataRec AData)
+{
+    const int index = int(FNodes.size());
+    TNode node;
+    node.Data = std::move(AData);
+    node.Parent = AParent;
+    std::vector<int> &siblings = FNodes[std::size_t(AParent)].Children;
+    node.Row = int(siblings.size());
+    siblings.push_back(index);
+    FNodes.push_back(std::move(node));
+    return index;
+}
+
+namespace {
+
+bool XMLTreeNameStop(char16_t AChar)
+{
+    return AChar == 0 || AChar == u'\t' || AChar == u' ' || AChar == u'/' || AChar == u'=' || AChar == u'>';
+}
+
+bool XMLTreeValueStop(char16_t AChar)
+{
+    return AChar == 0 || AChar == u'"';
+}
+
+bool XMLTreeNameStart(char16_t AChar)
+{
+    return AChar == u':' || AChar == u'_' || (AChar >= u'A' && AChar <= u'Z') || (AChar >= u'a' && AChar <= u'z') ||
+           (AChar >= 192 && AChar <= 214) || (AChar >= 216 && AChar <= 246) || (AChar >= 248 && AChar <= 255);
+}
+
+class TXMLTreeScanner
+{
+public:
+    TXMLTreeScanner(const QString &AText, TXMLTreeNodes &ANodes, const std::function<void()> &AOnLine)
+        : FP(reinterpret_cast<const char16_t *>(AText.constData())), FNodes(ANodes), FOnLine(AOnLine)
+    {
+    }
+
+    void Run()
+    {
+        while (!AtEnd()) {
+            if (Cur() == u'<') {
+                if (At(u"<?xml "))
+                    Declaration();
+                else if (At(u"<?"))
+                    ProcessingInstruction();
+                else if (At(u"<!--"))
+                    Comment(u"-->", QStringLiteral("comment"));
+                else if (At(u"<![CDATA["))
+                    Comment(u"]]>", QStringLiteral("CDATA"));
+                else if (At(u"<!"))
+                    Doctype();
+                else if (At(u"</"))
+                    EndTag();
+                else
+                    Element();
+            }
+            Advance();
+        }
+    }
+
+private:
+    enum class TAttributeState { NameExpected, AfterName, ValueExpected };
+
+    char16_t Cur() const { return *FP; }
+    bool AtEnd() const { return *FP == 0; }
+    bool At(const char16_t *AText) const
+    {
+        const char16_t *p = FP;
+        for (; *AText; ++AText, ++p)
+            if (*p != *AText)
+                return false;
+        return true;
+    }
+    TWrenpadTextPosition Pos() const { return {FColumn, FLine}; }
+
+    // One character on; a line break (CR LF as one) starts the next line.
+    void Advance()
+    {
+        const char16_t c = *FP;
+        if (c == 0)
+            return;
+        ++FP;
+        if (c == u'\r' || c == u'\n') {
+            // Only the LF of a CR LF pair goes with the CR: a lone CR keeps the character after it.
+            if (c == u'\r' && *FP == u'\n')
+                ++FP;
+            ++FLine;
+            FColumn = 1;
+            if (FOnLine)
+                FOnLine();
+        } else
+            ++FColumn;
+    }
+    void Advance(int ACount)
+    {
+        while (ACount-- > 0)
+            Advance();
+    }
+
+    // The current character and those after it up to a stop character, on which the scan stays.
+    QString ReadWord(bool (*AStop)(char16_t))
+    {
+        const char16_t *start = FP;
+        if (AtEnd())
+            return QString();
+        Advance();
+        while (!AStop(*FP))
+            Advance();
+        return QString(reinterpret_cast<const QChar *>(start), qsizetype(FP - start));
+    }
+
+    int Open() const { return FStack.empty() ? 0 : FStack.back(); }
+    void Pop()
+    {
+        if (!FStack.empty())
+            FStack.pop_back();
+    }
+    bool AttributeOnTop() const
+    {
+        return !FStack.empty() && FNodes.Node(FStack.back()).Data.NodeType == TNodeType::ntAttribute;
+    }
+    int Add(int AParent, TNodeType AType, QString AName, TWrenpadTextPosition ABegin, TWrenpadTextPosition AEnd)
+    {
+        TXMLTreeDataRec data;
+        data.BlockBegin = ABegin;
+        data.BlockEnd = AEnd;
+        data.NodeName = std::move(AName);
+        data.NodeType = AType;
+        return FNodes.Add(AParent, std::move(data));
+    }
+
+    void Declaration()
+    {
+        Advance(2);
+        const TWrenpadTextPosition begin = Pos();
+        Advance(3);
+        const int node = Add(0, TNodeType::ntReserved, QStringLiteral("xml"), begin, Pos());
+        FNodes.Node(node).Data.HasChildNodes = true;
+        Advance();
+        FStack.push_back(node);
+        ReadAttributes(false);
+        Pop();
+    }
+
+    void ProcessingInstruction()
+    {
+        Advance(2);
+        const TWrenpadTextPosition begin = Pos();
+        QString name = ReadWord(XMLTreeNameStop);
+        FStack.push_back(Add(0, TNodeType::ntReserved, std::move(name), begin, Pos()));
+        ReadAttributes(false);
+        Pop();
+    }
+
+    // Ends on the terminator's last character, or on the end of the text.
+    void Comment(const char16_t *ATerminator, const QString &AName)
+    {
+        const TWrenpadTextPosition begin = Pos();
+        while (!AtEnd() && !At(ATerminator))
+            Advance();
+        TWrenpadTextPosition end = Pos();
+        if (!AtEnd()) {
+            Advance(int(std::char_traits<char16_t>::length(ATerminator)) - 1);
+            end = {FColumn + 1, FLine};
+        }
+        Add(Open(), TNodeType::ntComment, AName, begin, end);
+    }
+
+    void Doctype()
+    {
+        Advance(2);
+        const TWrenpadTextPosition begin = Pos();
+        Advance(7);
+        const int node = Add(Open(), TNodeType::ntElement, QStringLiteral("DOCTYPE"), begin, Pos());
+        FStack.push_back(node);
+        TWrenpadTextPosition wordBegin = Pos();
+        QString word = ReadWord(XMLTreeNameStop);
+        Add(node, TNodeType::ntAttribute, std::move(word), wordBegin, Pos());
+        while (!AtEnd() && Cur() != u'>') {
+            if (Cur() == u'[') {
+                while (!AtEnd() && Cur() != u']') {
+                    if (At(u"<!--"))
+                        Comment(u"-->", QStringLiteral("comment"));
+                    else if (At(u"<!")) {
+                        Advance(2);
+                        wordBegin = Pos();
+                        QString name = ReadWord(XMLTreeNameStop);
+                        const int declaration = Add(Open(), TNodeType::ntElement, std::move(name), wordBegin, Pos());
+                        Advance();
+                        wordBegin = Pos();
+                        QString target = ReadWord(XMLTreeNameStop);
+                        Add(declaration, TNodeType::ntAttribute, std::move(target), wordBegin, Pos());
+                    }
+                    Advance();
+                }
+            }
+            Advance();
+        }
+        Pop();
+    }
+
+    void EndTag()
+    {
+        Advance(2);
+        ReadWord(XMLTreeNameStop);
+        Pop();
+    }
+
+    void Element()
+    {
+        Advance();
+        const TWrenpadTextPosition begin = Pos();
+        QString name = ReadWord(XMLTreeNameStop);
+        const int node = Add(Open(), TNodeType::ntElement, std::move(name), begin, Pos());
+        if (Cur() == u'/')
+            return;
+        FStack.push_back(node);
+        ReadAttributes(true);
+    }
+
+    void ReadAttributes(bool AElement)
+    {
+        TAttributeState state = TAttributeState::NameExpected;
+        while (!AtEnd() && Cur() != u'>') {
+            const char16_t c = Cur();
+            if (c == u'\t' || c == u' ') {
+                Advance();
+                continue;
+            }
+            if (state == TAttributeState::NameExpected) {
+                if (!XMLTreeNameStart(c))
+                    break;
+                if (AttributeOnTop())
+                    Pop();
+                const TWrenpadTextPosition begin = Pos();
+                QString name = ReadWord(XMLTreeNameStop);
+                FStack.push_back(Add(Open(), TNodeType::ntAttribute, std::move(name), begin, Pos()));
+                state = TAttributeState::AfterName;
+            } else if (state == TAttributeState::AfterName) {
+                if (c == u'=')
+                    state = TAttributeState::ValueExpected;
+                Advance();
+            } else if (c == u'"') {
+                int owner = Open();
+                if (AttributeOnTop()) {
+                    FNodes.Node(owner).Data.HasChildNodes = true;
+                    Pop();
+                }
+                Advance();
+                const TWrenpadTextPosition begin = Pos();
+                QString value;
+                if (!AtEnd() && Cur() != u'"')
+                    value = ReadWord(XMLTreeValueStop);
+                Add(owner, TNodeType::ntText, std::move(value), begin, Pos());
+                Advance();
+                state = TAttributeState::NameExpected;
+            } else
+                Advance();
+        }
+        if (AttributeOnTop())
+            Pop();
+        if (AElement && Cur() == u'/')
+            Pop();
+    }
+
+    const char16_t *FP;
+    int FColumn = 1;
+    int FLine = 0;
+    std::vector<int> FStack;
+    TXMLTreeNodes &FNodes;
+    const std::function<void()> &FOnLine;
+};
+
+// Lines as a line list splits the text: every break ends one, and a last line without one counts.
+int XMLTreeLineCount(const QString &AText)
+{
+    int count = 0;
+    const qsizetype length = AText.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = AText.at(i);
+        if (c == u'\n' || c == u'\r') {
+            ++count;
+            if (c == u'\r' && i + 1 < length && AText.at(i + 1) == u'\n')
+                ++i;
+        }
+    }
+    if (length > 0 && AText.back() != u'\n' && AText.back() != u'\r')
+        ++count;
+    return count;
+}
+
+} // namespace
+
+void ScanXMLTree(const QString &AXML, TXMLTreeNodes &ANodes, const std::function<void()> &AOnLine)
+{
+    ANodes.Clear();
+    TXMLTreeScanner(AXML, ANodes, AOnLine).Run();
+}
+
+// The model
+
+QModelIndex TXMLTreeModel::index(int ARow, int AColumn, const QModelIndex &AParent) const
+{
+    const int parent = AParent.isValid() ? int(AParent.internalId()) : 0;
+    if (AColumn != 0 || parent < 0 || parent >= FNodes.Count())
+        return {};
+    const std::vector<int> &children = FNodes.Node(parent).Children;
+    if (ARow < 0 || ARow >= int(children.size()))
+        return {};
+    return createIndex(ARow, 0, quintptr(children[std::size_t(ARow)]));
+}
+
+QModelIndex TXMLTreeModel::parent(const QModelIndex &AChild) const
+{
+    const int node = NodeOf(AChild);
+    if (node <= 0)
+        return {};
+    return IndexOf(FNodes.Node(node).Parent);
+}
+
+int TXMLTreeModel::rowCount(const QModelIndex &AParent) const
+{
+    if (AParent.column() > 0)
+        return 0;
+    const int node = AParent.isValid() ? int(AParent.internalId()) : 0;
+    return int(FNodes.Node(node).Children.size());
+}
+
+bool TXMLTreeModel::hasChildren(const QModelIndex &AParent) const
+{
+    const int node = AParent.isValid() ? int(AParent.internalId()) : 0;
+    const TXMLTreeNodes::TNode &n = FNodes.Node(node);
+    return !n.Children.empty() || (node > 0 && n.Data.HasChildNodes);
+}
+
+QString TXMLTreeModel::NodeText(int ANode) const
+{
+    const TXMLTreeNodes::TNode &node = FNodes.Node(ANode);
+    if (OptionsContainer()->XMLTreeShowNodeChildCount() && !node.Children.empty())
+        return node.Data.NodeName + QStringLiteral(" [") + QString::number(node.Children.size()) + QLatin1Char(']');
+    return node.Data.NodeName;
+}
+
+QVariant TXMLTreeModel::data(const QModelIndex &AIndex, int ARole) const
+{
+    const int node = NodeOf(AIndex);
+    if (node <= 0)
+        return {};
+    if (ARole == Qt::DisplayRole || ARole == Qt::ToolTipRole)
+        return NodeText(node);
+    if (ARole == Qt::DecorationRole && FImages) {
+        const int image = int(FNodes.Node(node).Data.NodeType);
+        if (image < FImages->Count())
+            return QIcon(QPixmap::fromImage(FImages->Image(image)));
+    }
+    return {};
+}
+
+void TXMLTreeModel::Reset(TXMLTreeNodes ANodes)
+{
+    beginResetModel();
+    FNodes = std::move(ANodes);
+    endResetModel();
+}
+
+int TXMLTreeModel::NodeOf(const QModelIndex &AIndex) const
+{
+    if (!AIndex.isValid() || AIndex.model() != this)
+        return -1;
+    const int node = int(AIndex.internalId());
+    return node > 0 && node < FNodes.Count() ? node : -1;
+}
+
+QModelIndex TXMLTreeModel::IndexOf(int ANode) const
+{
+    if (ANode <= 0 || ANode >= FNodes.Count())
+        return {};
+    return createIndex(FNodes.Node(ANode).Row, 0, quintptr(ANode));
+}
+
+// The view
+
+TXMLTree::TXMLTree(QWidget *AOwner, QObject *ASkinData) : QTreeView(AOwner), FSkinData(ASkinData)
+{
+    setObjectName(QStringLiteral("XMLTree"));
+    FModel = new TXMLTreeModel(this);
+    setModel(FModel);
+    setHeaderHidden(true);
+    setIndentation(20);
+    setUniformRowHeights(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTextElideMode(Qt::ElideRight);
+    setExpandsOnDoubleClick(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(true);
+    // A selection stays in the highlight colour when the tree loses the focus.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(palette);
+    const auto raise = [this](const QModelIndex &) {
+        if (OnClick)
+            OnClick(this);
+    };
+    connect(this, &QAbstractItemView::clicked, this, raise);
+    connect(this, &QAbstractItemView::activated, this, raise);
+}
+
+void TXMLTree::SetImages(TCustomImageList *AImages)
+{
+    FModel->SetImages(AImages);
+    if (AImages)
+        setIconSize(QSize(AImages->Width(), AImages->Height()));
+}
+
+const TXMLTreeDataRec *TXMLTree::SelectedData() const
+{
+    const int node = FModel->NodeOf(currentIndex());
+    if (node <= 0 || !selectionModel() || !selectionModel()->isSelected(currentIndex()))
+        return nullptr;
+    return &FModel->Nodes().Node(node).Data;
+}
+
+void TXMLTree::LoadFromXML(const QString &AXML)
+{
+    setUpdatesEnabled(false);
+    const int lines = XMLTreeLineCount(AXML);
+    if (FProgressBar)
+        FProgressBar->Show(qMax(lines, 1));
+    TXMLTreeNodes nodes;
+    try {
+        ScanXMLTree(AXML, nodes, [this] {
+            if (FProgressBar)
+                FProgressBar->StepIt();
+        });
+    } catch (...) {
+        if (FProgressBar)
+            FProgressBar->Hide();
+        setUpdatesEnabled(true);
+        throw;
+    }
+    if (FProgressBar)
+        FProgressBar->Hide();
+    FModel->Reset(std::move(nodes));
+    if (!FModel->Nodes().TopLevel().empty())
+        expand(FModel->IndexOf(FModel->Nodes().TopLevel().front()));
+    setUpdatesEnabled(true);
+    if (FEditor)
+        FEditor->SetTextPosition(TWrenpadTextPosition{1, 0});
+}
