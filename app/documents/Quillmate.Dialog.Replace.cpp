@@ -2,6 +2,7 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.Popup.SearchEngine.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -94,17 +94,17 @@ TReplaceDialog::TReplaceDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     SpeedButtonSearchEngine->setObjectName(QStringLiteral("SpeedButtonSearchEngine"));
     SpeedButtonSearchEngine->setText(QStringLiteral("..."));
     SpeedButtonSearchEngine->setToolTip(QStringLiteral("Select search engine"));
-    SpeedButtonSearchEngine->setPopupMode(QToolButton::InstantPopup);
-    auto *engines = new QMenu(SpeedButtonSearchEngine);
-    for (TWrenpadSearchEngine engine :
-         {TWrenpadSearchEngine::seNormal, TWrenpadSearchEngine::seExtended, TWrenpadSearchEngine::seRegularExpression,
-          TWrenpadSearchEngine::seWildcard})
-        engines->addAction(ReplaceEngineName(engine), this, [this, engine] {
-            SetSearchEngine(engine);
-            ComboBoxSearchFor->setFocus();
-            RaiseSearch();
-        });
-    SpeedButtonSearchEngine->setMenu(engines);
+    // The engine list drops down at the mouse; a choice searches again, and the search box gets the
+    // focus back however the list closed.
+    FPopupSearchEngineDialog = new TMyPopupSearchEngineDialog(this, this);
+    FPopupSearchEngineDialog->OnGetSelectSearchEngine = [this](TWrenpadSearchEngine &AEngine) { AEngine = FSearchEngine; };
+    FPopupSearchEngineDialog->OnSelectSearchEngine = [this](TWrenpadSearchEngine AEngine) {
+        SetSearchEngine(AEngine);
+        RaiseSearch();
+    };
+    FPopupSearchEngineDialog->OnPopupClose = [this](bool) { ComboBoxSearchFor->setFocus(); };
+    connect(SpeedButtonSearchEngine, &QToolButton::clicked, FPopupSearchEngineDialog,
+            &TMyPopupSearchEngineDialog::Execute);
     grid->addWidget(SpeedButtonSearchEngine, 0, 2);
 
     RadioButtonReplaceWith = new QRadioButton(QStringLiteral("Replace with"), this);
@@ -154,6 +154,12 @@ TReplaceDialog::TReplaceDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     right->addWidget(ReplaceGroup(QStringLiteral(" Replace in"), {RadioButtonActiveFile, RadioButtonAllOpenFiles}, this));
     groups->addLayout(right);
     layout->addLayout(groups);
+    // Radio buttons are exclusive among their parent's: made on the dialog, each later default took
+    // the mark from the earlier ones. In their groups now, each group gets its default back (without
+    // a settings file no other choice is read).
+    for (QRadioButton *radio : {RadioButtonReplaceWith, RadioButtonDirectionForward, RadioButtonEntireScope,
+                                RadioButtonActiveFile})
+        radio->setChecked(true);
     // "Prompt on replace" changes nothing of the search; the others search again.
     for (QCheckBox *box : {CheckBoxMatchCase, CheckBoxSelectedOnly, CheckBoxWholeWords, CheckBoxIgnoreComments})
         connect(box, &QCheckBox::clicked, this, [this] { RaiseSearch(); });

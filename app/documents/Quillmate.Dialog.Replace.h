@@ -21,6 +21,7 @@ class QRadioButton;
 class QToolButton;
 class TCustomWrenpad;
 class TMyComboBox;
+class TMyPopupSearchEngineDialog;
 
 // One editor's own search settings, as they were before the dialog first changed them.
 struct TOriginalSearchOptions
@@ -93,6 +94,7 @@ public:
     QRadioButton *RadioButtonActiveFile = nullptr;
     QRadioButton *RadioButtonAllOpenFiles = nullptr;
     QToolButton *SpeedButtonSearchEngine = nullptr;
+    TMyPopupSearchEngineDialog *FPopupSearchEngineDialog = nullptr;
 
 protected:
     void showEvent(QShowEvent *AEvent) override;

@@ -7,6 +7,8 @@
 #include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.ConfirmReplace.h"
+#include "app/framework/Vimbrel.Dialog.InputQuery.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.ComboBox.h"
@@ -18,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -75,11 +76,7 @@ TColor ColorOfSettingText(const QString &AText)
 
 TEditor::TIntegerQuery TEditor::IntegerQuery = [](QWidget *AOwner, const QString &ACaption, int &AValue, int AMin,
                                                   int AMax) {
-    bool ok = false;
-    const int value = QInputDialog::getInt(AOwner, ACaption, ACaption, AValue, AMin, AMax, 1, &ok);
-    if (ok)
-        AValue = value;
-    return ok;
+    return TInputQueryDialog::ClassShowModal(AOwner, ACaption, AValue, AMin, AMax) == mrOk;
 };
 
 // Search panel
@@ -399,10 +396,7 @@ void TEditor::EditorReplaceText(TCustomWrenpad *, const TWrenpadReplaceTextParam
             ? LanguageDataModule->GetYesOrNoMessage(QStringLiteral("DeleteLine"))
             : Format(LanguageDataModule->GetYesOrNoMessage(QStringLiteral("ReplaceOccurence")),
                      {AParams.SearchText, AParams.ReplaceText});
-    switch (MessageDialogCentered(LanguageDataModule->GetConstant(QStringLiteral("Confirmation")), question,
-                                  TMsgDlgType::mtConfirmation,
-                                  {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbCancel},
-                                  true)) {
+    switch (TConfirmReplaceDialog::ClassShowModal(MainWindow, question)) {
     case mrYes:
         AAction = TWrenpadReplaceAction::raReplace;
         break;

@@ -5,13 +5,13 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.InputQuery.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.Undo.List.h"
 
 #include <QApplication>
-#include <QInputDialog>
 
 #include <algorithm>
 #include <limits>
@@ -88,11 +88,7 @@ QStringList TransformSplitAtAnyLineBreak(const QString &AText)
 } // namespace
 
 TEditor::TTextQuery TEditor::TextQuery = [](QWidget *AOwner, const QString &ACaption, QString &AValue) {
-    bool ok = false;
-    const QString value = QInputDialog::getText(AOwner, ACaption, ACaption, QLineEdit::Normal, AValue, &ok);
-    if (ok)
-        AValue = value;
-    return ok;
+    return TInputQueryDialog::ClassShowModal(AOwner, ACaption, AValue, 186, false) == mrOk;
 };
 
 // Single editor commands
@@ -372,8 +368,7 @@ void TEditor::LineWrap(int AWidth)
         if (AppParams.UseIni)
             width = TIniFile(GetSettingsFileName(2)).ReadInteger(section, key, width);
         if (!IntegerQuery ||
-            !IntegerQuery(MainWindow, LanguageDataModule->GetConstant(QStringLiteral("Width")), width,
-                          std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+            !IntegerQuery(MainWindow, LanguageDataModule->GetConstant(QStringLiteral("Width")), width, 0, 0))
             return;
         if (AppParams.UseIni)
             TIniFile(GetSettingsFileName(2)).WriteInteger(section, key, width);

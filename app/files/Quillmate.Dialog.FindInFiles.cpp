@@ -3,9 +3,11 @@
 #include "app/files/Quillmate.Dialog.ItemList.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.Popup.SearchEngine.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrel.Popup.h"
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "platform/Encoding.h"
@@ -78,12 +80,22 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     auto *header = new QHBoxLayout;
     header->addWidget(new QLabel(QStringLiteral("Text to find"), this));
     header->addStretch();
-    ComboBoxSearchEngine = new QComboBox(this);
-    ComboBoxSearchEngine->setObjectName(QStringLiteral("TitleBarItemSearchEngine"));
-    ComboBoxSearchEngine->setToolTip(QStringLiteral("Select search engine"));
-    for (int i = 0; i < 4; ++i)
-        ComboBoxSearchEngine->addItem(EngineName(TWrenpadSearchEngine(i)));
-    header->addWidget(ComboBoxSearchEngine);
+    TitleBarItemSearchEngine = new QToolButton(this);
+    TitleBarItemSearchEngine->setObjectName(QStringLiteral("TitleBarItemSearchEngine"));
+    TitleBarItemSearchEngine->setToolTip(QStringLiteral("Select search engine"));
+    TitleBarItemSearchEngine->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    TitleBarItemSearchEngine->setArrowType(Qt::NoArrow);
+    header->addWidget(TitleBarItemSearchEngine);
+    // The engine list drops down from the item; the search text gets the focus back however it closed.
+    FPopupSearchEngineDialog = new TMyPopupSearchEngineDialog(this, this);
+    FPopupSearchEngineDialog->OnGetSelectSearchEngine = [this](TWrenpadSearchEngine &AEngine) { AEngine = FSearchEngine; };
+    FPopupSearchEngineDialog->OnSelectSearchEngine = [this](TWrenpadSearchEngine AEngine) { SetSearchEngine(AEngine); };
+    FPopupSearchEngineDialog->OnPopupClose = [this](bool) {
+        TitleBarItemSearchEngine->setDown(false);
+        if (ComboBoxTextToFind->isEnabled())
+            ComboBoxTextToFind->setFocus();
+    };
+    FSearchEngineMenu = CreateFormPopupMenu(this, FPopupSearchEngineDialog, this, false);
     layout->addLayout(header);
     ComboBoxTextToFind = HistoryBox(this);
     ComboBoxTextToFind->setObjectName(QStringLiteral("ComboBoxTextToFind"));
@@ -155,8 +167,10 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     for (QRadioButton *button :
          {RadioButtonSearchAllOpenFiles, RadioButtonSearchInDirectories, RadioButtonSearchInCurrentFile})
         connect(button, &QRadioButton::toggled, this, [this] { UpdateState(); });
-    connect(ComboBoxSearchEngine, &QComboBox::activated, this,
-            [this](int AIndex) { SetSearchEngine(TWrenpadSearchEngine(AIndex)); });
+    connect(TitleBarItemSearchEngine, &QToolButton::clicked, this, [this] {
+        const QPoint below = TitleBarItemSearchEngine->mapToGlobal(QPoint(0, TitleBarItemSearchEngine->height()));
+        FSearchEngineMenu->Popup(below.x(), below.y());
+    });
     connect(SpeedButtonDirectory, &QToolButton::clicked, this, [this] { DirectoryButtonClick(); });
     const auto itemsMenu = [this](TMyComboBox *ABox, const QString &AConstant, const QString &ASection,
                                   const QString &ACaption) {
@@ -250,7 +264,7 @@ void TFindInFilesDialog::SetSearchEngine(TWrenpadSearchEngine AValue)
 
 void TFindInFilesDialog::UpdateTitle()
 {
-    ComboBoxSearchEngine->setCurrentIndex(int(FSearchEngine));
+    TitleBarItemSearchEngine->setText(EngineName(FSearchEngine) + QStringLiteral(" \u25BE"));
     setWindowTitle((FOrigCaption.isEmpty() ? QStringLiteral("Find in Files") : FOrigCaption) +
                    QStringLiteral(" - ") + EngineName(FSearchEngine) + QLatin1Char(' ') +
                    LanguageDataModule->GetConstant(QStringLiteral("Search")));

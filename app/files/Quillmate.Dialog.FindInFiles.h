@@ -11,7 +11,9 @@ class QComboBox;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class TFormPopupMenu;
 class TMyComboBox;
+class TMyPopupSearchEngineDialog;
 
 class TFindInFilesDialog : public TBaseDialog
 {
@@ -60,7 +62,10 @@ public:
     QRadioButton *RadioButtonSearchAllOpenFiles = nullptr;
     QRadioButton *RadioButtonSearchInDirectories = nullptr;
     QRadioButton *RadioButtonSearchInCurrentFile = nullptr;
-    QComboBox *ComboBoxSearchEngine = nullptr;
+    // Shows the engine and drops down the engine list.
+    QToolButton *TitleBarItemSearchEngine = nullptr;
+    TMyPopupSearchEngineDialog *FPopupSearchEngineDialog = nullptr;
+    TFormPopupMenu *FSearchEngineMenu = nullptr;
     QPushButton *ButtonOK = nullptr;
     QPushButton *ButtonCancel = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.InputQuery.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 
@@ -128,6 +129,8 @@ void TItemListDialog::UpdateActions()
 
 bool TItemListDialog::Query(const QString &ATitle, QString &AText)
 {
+    if (!OnQuery)
+        return TInputQueryDialog::ClassShowModal(this, ATitle, AText, FInsertFile ? 500 : 300, FShowAdmin) == mrOk;
     bool admin = false;
     if (FShowAdmin && AText.contains(QStringLiteral("(admin)"))) {
         admin = true;
@@ -135,28 +138,7 @@ bool TItemListDialog::Query(const QString &ATitle, QString &AText)
         AText.remove(QStringLiteral("(admin)"));
         AText = AText.trimmed();
     }
-    bool ok;
-    if (OnQuery)
-        ok = OnQuery(ATitle, AText, FShowAdmin, admin);
-    else {
-        TBaseDialog query(this);
-        query.setWindowTitle(ATitle);
-        query.resize(FInsertFile ? 500 : 300, query.sizeHint().height());
-        auto *layout = new QVBoxLayout(&query);
-        auto *edit = new QLineEdit(AText, &query);
-        layout->addWidget(edit);
-        auto *box = new QCheckBox(QStringLiteral(" Admin"), &query);
-        box->setChecked(admin);
-        box->setVisible(FShowAdmin);
-        layout->addWidget(box);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &query);
-        connect(buttons, &QDialogButtonBox::accepted, &query, [&query] { query.done(QDialog::Accepted); });
-        connect(buttons, &QDialogButtonBox::rejected, &query, [&query] { query.done(QDialog::Rejected); });
-        layout->addWidget(buttons);
-        ok = query.ShowModal() == mrOk;
-        AText = edit->text();
-        admin = box->isChecked();
-    }
+    const bool ok = OnQuery(ATitle, AText, FShowAdmin, admin);
     if (ok && FShowAdmin && admin)
         AText += AdminSuffix;
     return ok;

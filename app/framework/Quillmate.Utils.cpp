@@ -3,15 +3,20 @@
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.StringUtils.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Colors.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLocale>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -196,4 +201,140 @@ void SetHighlighterColors(TCustomWrenpad *AEditor, const QString &AName, bool AF
         colors.EndUpdate();
         throw;
     }
+}
+
+// Buttons, captions, paths and number texts
+
+void SetButtonWidths(std::initializer_list<QAbstractButton *> AButtons, int AMinimum)
+{
+    for (QAbstractButton *button : AButtons) {
+        if (!button)
+            continue;
+        QFont font = button->font();
+        font.setBold(false);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        button->setFont(font);
+        // Qt keeps widths in device-independent pixels: the 12 and the minimum need no scaling.
+        const int caption = QFontMetrics(font).horizontalAdvance(button->text());
+        button->setFixedWidth(std::max(caption + 12, AMinimum));
+    }
+}
+
+QString GetPathEllipsis(const QString &APath, const QFont &AFont, int ALeft, int ARight)
+{
+    const int width = std::max(ARight - ALeft, 10);
+    const QFontMetrics metrics(AFont);
+    if (metrics.horizontalAdvance(APath) <= width)
+        return APath;
+    const qsizetype slash = APath.lastIndexOf(QLatin1Char('/'));
+    const QString tail = slash < 0 ? APath : APath.mid(slash);
+    const QString head = slash < 0 ? QString() : APath.left(slash);
+    const QString dots = QStringLiteral("...");
+    for (qsizetype keep = head.size(); keep >= 0; --keep) {
+        const QString candidate = head.left(keep) + dots + tail;
+        if (metrics.horizontalAdvance(candidate) <= width)
+            return candidate;
+    }
+    // Not even the last part fits: as much of it as fits after the dots.
+    QString shown = tail;
+    while (!shown.isEmpty() && metrics.horizontalAdvance(dots + shown) > width)
+        shown.chop(1);
+    return dots + shown;
+}
+
+QString MakeValidFileName(const QString &AText, bool AKeepBlanks)
+{
+    QString result = AText;
+    for (QChar &c : result)
+        if ((c == u' ' && !AKeepBlanks) || c == u'"' || c == u'*' || c == u'/' || c == u':' || c == u'<' ||
+            c == u'>' || c == u'?' || c == u'\\' || c == u'|')
+            c = u'_';
+    return result.replace(QLatin1String("__"), QLatin1String("_"));
+}
+
+QString RemoveAmpersands(const QString &AText)
+{
+    return QString(AText).remove(QLatin1Char('&'));
+}
+
+QString HexToBinary(const QString &AHex)
+{
+    static const char *const nibbles[] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                          "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+    QString result;
+    for (const QChar c : AHex.toUpper()) {
+        int value = -1;
+        if (c >= u'0' && c <= u'9')
+            value = c.unicode() - u'0';
+        else if (c >= u'A' && c <= u'F')
+            value = c.unicode() - u'A' + 10;
+        if (value < 0) {
+            ShowError(QStringLiteral("This is not hexadecimal number."));
+            return QString();
+        }
+        result += QLatin1String(nibbles[value]);
+    }
+    while (result.size() > 1 && result.startsWith(QLatin1Char('0')))
+        result.remove(0, 1);
+    return result;
+}
+
+QString BinaryToHex(const QString &ABinary)
+{
+    for (const QChar c : ABinary)
+        if (c != u'0' && c != u'1') {
+            ShowError(QStringLiteral("This is not binary number"));
+            return QString();
+        }
+    QString bits = ABinary;
+    if (bits.size() % 4 != 0)
+        bits.prepend(QString(4 - bits.size() % 4, QLatin1Char('0')));
+    QString result;
+    for (qsizetype i = 0; i < bits.size(); i += 4) {
+        int value = 0;
+        for (qsizetype j = 0; j < 4; ++j)
+            value = value * 2 + (bits.at(i + j) == u'1' ? 1 : 0);
+        result += QLatin1Char("0123456789ABCDEF"[value]);
+    }
+    return result;
+}
+
+int BinaryToInteger(const QString &ABinary)
+{
+    quint32 value = 0;
+    const qsizetype count = ABinary.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype power = count - 1 - i;
+        if (ABinary.at(i) == u'1' && power < 32)
+            value |= quint32(1) << power;
+    }
+    return static_cast<int>(value);
+}
+
+QString IntegerToBinary(int AValue, int ADigits)
+{
+    QString result(std::max(ADigits, 0), QLatin1Char('0'));
+    qsizetype digit = result.size() - 1;
+    for (int value = AValue; value > 0 && digit >= 0; value /= 2, --digit)
+        if (value % 2 == 1)
+            result[digit] = QLatin1Char('1');
+    return result;
+}
+
+TColor HexColorToColor(const QString &AText)
+{
+    if (AText.size() != 7)
+        return clNone;
+    // Only hexadecimal digits count: no sign, blank or other digit passes.
+    for (const QChar c : AText.mid(1)) {
+        const QChar upper = c.toUpper();
+        if (!(c >= u'0' && c <= u'9') && !(upper >= u'A' && upper <= u'F'))
+            return clNone;
+    }
+    const uint red = AText.mid(1, 2).toUInt(nullptr, 16);
+    const uint green = AText.mid(3, 2).toUInt(nullptr, 16);
+    const uint blue = AText.mid(5, 2).toUInt(nullptr, 16);
+    return ColorValue(red | (green << 8) | (blue << 16));
 }

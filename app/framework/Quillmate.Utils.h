@@ -1,10 +1,17 @@
 #pragma once
 // Putting a highlighter definition and a colour theme into an editor control: by name, by file name
-// through the file types of the settings, and by looking into the text of ".h" and ".m" files.
-// Each does nothing for a null editor.
+// through the file types of the settings, and by looking into the text of ".h" and ".m" files (each
+// does nothing for a null editor); sizing buttons to their captions, shortening paths for display,
+// safe names and hexadecimal and binary number texts.
+
+#include "platform/Graphics.h"
 
 #include <QString>
 
+#include <initializer_list>
+
+class QAbstractButton;
+class QFont;
 class TCustomWrenpad;
 
 // The document kinds an editor's Tag carries.
@@ -38,3 +45,30 @@ void DetectObjectiveCOrMATLAB(TCustomWrenpad *AEditor);
 // Loads the colour theme AName: a same-named file of the themes folder first, then, with AForce or
 // another theme loaded, the theme's stream, and repaints.
 void SetHighlighterColors(TCustomWrenpad *AEditor, const QString &AName, bool AForce);
+
+// Buttons, captions, paths and number texts.
+
+// Each button becomes as wide as its caption in its font plus 12 pixels, and never narrower than
+// AMinimum; its font style becomes plain.
+void SetButtonWidths(std::initializer_list<QAbstractButton *> AButtons, int AMinimum);
+// APath shortened with "..." in its middle so that it fits ARight - ALeft pixels (at least 10) in
+// AFont; what fits of the part after the last "/" stays. A path that fits comes back as it is.
+QString GetPathEllipsis(const QString &APath, const QFont &AFont, int ALeft, int ARight);
+// Each blank (unless AKeepBlanks), double quote and each of * / : < > ? \ | becomes "_"; then each
+// "__" becomes "_" in one pass from the left.
+QString MakeValidFileName(const QString &AText, bool AKeepBlanks);
+QString RemoveAmpersands(const QString &AText);
+// Binary digits of a hexadecimal text (either case), leading zeros removed down to one digit. A text
+// with another character shows "This is not hexadecimal number." and gives an empty text.
+QString HexToBinary(const QString &AHex);
+// Upper-case hexadecimal digits of a binary text, four digits from the right each; leading zero
+// digits stay. A text with another character shows "This is not binary number" and gives "".
+QString BinaryToHex(const QString &ABinary);
+// The value of a binary text; characters other than "1" count as 0, digits beyond the 32nd from the
+// right count for nothing.
+int BinaryToInteger(const QString &ABinary);
+// AValue in ADigits binary digits; 0 or below gives zeros. Bits beyond ADigits are left out.
+QString IntegerToBinary(int AValue, int ADigits);
+// "#RRGGBB" (the first character not examined) as a colour; clNone for any other length or digits
+// that are not hexadecimal.
+TColor HexColorToColor(const QString &AText);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class TMyForm : public QDialog
 {
     Q_OBJECT
@@ -14,6 +16,13 @@ public:
     // Called before and after the window moves to a screen of another resolution; nothing happens.
     virtual void ScaleForCurrentDpiBefore() {}
     virtual void ScaleForCurrentDpiAfter() {}
+
+    // Raised each time the window is shown (with the form as sender); a popup menu that shows the
+    // form calls it once beforehand, with no sender, so that the form can size itself.
+    std::function<void(QObject *ASender)> OnShow;
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
 };
 
 // A reusable part of a window with a section of its own in the language files.

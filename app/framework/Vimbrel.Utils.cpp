@@ -17,11 +17,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QStyle>
 #include <QSet>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -477,7 +479,16 @@ void PositionForm(QWidget *AForm, int ALeft, int ATop, bool ACenterOnMainForm)
 {
     if (!AForm)
         return;
-    const QRect wanted(ALeft, ATop, AForm->width(), AForm->height());
+    // The window's outer rectangle decides: a small dialog is more than its client area. Where the
+    // desktop has not framed it yet (or frames it without a title), its title bar counts as the style
+    // draws one.
+    QSize outer = AForm->frameGeometry().size();
+    const Qt::WindowType type = AForm->windowType();
+    if (AForm->isWindow() && !AForm->windowFlags().testFlag(Qt::FramelessWindowHint) && type != Qt::Popup &&
+        type != Qt::ToolTip && type != Qt::SplashScreen)
+        outer.setHeight(std::max(outer.height(),
+                                 AForm->height() + AForm->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, AForm)));
+    const QRect wanted(QPoint(ALeft, ATop), outer);
     bool usable = false;
     if (ALeft != 0 || ATop != 0)
         for (QScreen *screen : QGuiApplication::screens())

@@ -7,23 +7,15 @@
 #include "app/files/Quillmate.Dialog.ItemList.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.Popup.SearchEngine.h"
 #include "app/framework/Vimbrel.Utils.h"
 #include "editor/model/Wrenpad.SpellCheck.h"
 #include "platform/OptionalLibraries.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QCursor>
-#include <QListWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-const char *const SearchBarEngineNames[] = {"Normal", "Extended", "Regular expression", "Wildcard"};
-
-} // namespace
 
 void TMainForm::CreateSearchBarActions()
 {
@@ -172,30 +164,14 @@ void TMainForm::SelectedSearchEngineClick(TWrenpadSearchEngine AEngine)
 
 void TMainForm::SearchEngine()
 {
-    auto *list = qobject_cast<QListWidget *>(FPopupSearchEngineDialog);
-    if (!FPopupSearchEngineDialog) {
-        auto *popup = new QWidget(this, Qt::Popup);
-        popup->setObjectName(QStringLiteral("PopupSearchEngineDialog"));
-        auto *layout = new QVBoxLayout(popup);
-        layout->setContentsMargins(1, 1, 1, 1);
-        list = new QListWidget(popup);
-        list->setObjectName(QStringLiteral("ListSearchEngines"));
-        for (const char *name : SearchBarEngineNames)
-            list->addItem(QString::fromLatin1(name));
-        layout->addWidget(list);
-        connect(list, &QListWidget::itemClicked, popup, [this, list, popup](QListWidgetItem *AItem) {
-            SelectedSearchEngineClick(static_cast<TWrenpadSearchEngine>(list->row(AItem)));
-            popup->hide();
-        });
+    auto *popup = qobject_cast<TMyPopupSearchEngineDialog *>(FPopupSearchEngineDialog);
+    if (!popup) {
+        popup = new TMyPopupSearchEngineDialog(this, this);
+        popup->OnGetSelectSearchEngine = [this](TWrenpadSearchEngine &AEngine) { GetSelectedSearchEngine(AEngine); };
+        popup->OnSelectSearchEngine = [this](TWrenpadSearchEngine AEngine) { SelectedSearchEngineClick(AEngine); };
         FPopupSearchEngineDialog = popup;
     }
-    list = FPopupSearchEngineDialog->findChild<QListWidget *>();
-    TWrenpadSearchEngine engine = TWrenpadSearchEngine::seNormal;
-    GetSelectedSearchEngine(engine);
-    list->setCurrentRow(static_cast<int>(engine));
-    FPopupSearchEngineDialog->adjustSize();
-    FPopupSearchEngineDialog->move(QCursor::pos());
-    FPopupSearchEngineDialog->show();
+    popup->Execute();
 }
 
 void TMainForm::SearchReplaceNext()

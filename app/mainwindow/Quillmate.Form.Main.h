@@ -556,6 +556,11 @@ public:
 private:
     void SetMacroRecordPauseAction(const QString &AActionName);
     std::unique_ptr<TWrenpadPrint, void (*)(TWrenpadPrint *)> FEditorPrint{nullptr, nullptr};
+
+    // The framework's windows as the main window opens them (Quillmate.Form.Main.Dialogs.cpp).
+public:
+    // Help > License: the licence text, modally.
+    void ShowLicenceForm();
 };
 
 // The encoding list: the one process-wide, fixed-order table of the encodings a user can pick. Its

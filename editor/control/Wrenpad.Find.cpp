@@ -601,8 +601,10 @@ int TCustomWrenpad::ReplaceText(const QString &ASearchText, const QString &ARepl
             // moves the text after it, so the walk goes from the last hit to the first.
             const std::vector<TWrenpadSearchItem> hits = FSearch->Items();
             std::vector<std::optional<QString>> expansions(hits.size());
+            // A prompted walk replaces only from the hit asked about on: a hit the user answered No
+            // to stays as it is, whatever the options say.
             const bool limited =
-                !options.Contains(TWrenpadReplaceOption::roReplaceAll) && (!entireScope || prompt);
+                prompt || (!options.Contains(TWrenpadReplaceOption::roReplaceAll) && !entireScope);
             std::vector<bool> take(hits.size(), true);
             for (std::size_t i = 0; i < hits.size(); ++i) {
                 const TWrenpadTextPosition &begin = hits[i].BeginTextPosition;

@@ -1,15 +1,19 @@
 #include "tests/app/documents/DocumentFixture.h"
 
 #include "app/documents/Quillmate.Dialog.Replace.h"
+#include "app/framework/Vimbrel.Dialog.ConfirmReplace.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.SpellCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTimer>
 
 using namespace documents;
 
@@ -61,21 +65,36 @@ TEST_F(FindCommands, ReplaceQuestionAndItsAnswers)
                  {mrNo, TWrenpadReplaceAction::raSkip},
                  {mrYesToAll, TWrenpadReplaceAction::raReplaceAll},
                  {mrCancel, TWrenpadReplaceAction::raCancel}};
+    // The confirmation window answers through the button of each result; the question it showed is kept.
+    QStringList asked;
+    auto answer = [&asked](int AResult) {
+        QTimer::singleShot(0, [&asked, AResult] {
+            auto *dialog = qobject_cast<TConfirmReplaceDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            asked << dialog->LabelConfirmation->text();
+            QPushButton *button = AResult == mrYes ? dialog->ButtonYes
+                                  : AResult == mrNo ? dialog->ButtonNo
+                                  : AResult == mrYesToAll ? dialog->ButtonYesToAll
+                                                          : dialog->ButtonCancel;
+            button->click();
+        });
+    };
     for (const Case &c : cases) {
-        Log.Messages.clear();
-        Log.Answers = {c.Answer};
+        asked.clear();
+        answer(c.Answer);
         TWrenpadReplaceAction action = TWrenpadReplaceAction::raReplace;
         Editor->EditorReplaceText(nullptr, params, action);
         EXPECT_EQ(action, c.Action) << c.Answer;
-        EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("Replace this occurence of ''a'' to \"b\"?")});
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Replace this occurence of ''a'' to \"b\"?")});
     }
     // The same text on both sides is never asked about.
-    Log.Messages.clear();
+    asked.clear();
     params.ReplaceText = params.SearchText;
     TWrenpadReplaceAction action = TWrenpadReplaceAction::raReplace;
     Editor->EditorReplaceText(nullptr, params, action);
     EXPECT_EQ(action, TWrenpadReplaceAction::raSkip);
-    EXPECT_TRUE(Log.Messages.isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(FindCommands, ReplaceAfterReplaceAllReplacesOneHit)
@@ -205,15 +224,22 @@ TEST_F(FindCommands, ReplaceAllOverOpenFilesAsksPerTabAndStopsOnCancel)
     TReplaceDialog *dialog = OpenReplace(QStringLiteral("a"), QStringLiteral("b"), true, true);
     QList<TsTabSheet *> askedOn;
     std::deque<int> answers{mrYes, mrNo, mrYes, mrCancel};
-    const TMessageBoxHook previous = SetMessageBoxHook([&](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) {
+    // Each confirmation window is answered as soon as it shows.
+    QTimer answering;
+    answering.setInterval(5);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto *question = qobject_cast<TConfirmReplaceDialog *>(QApplication::activeModalWidget());
+        if (!question || !question->isVisible() || answers.empty())
+            return;
         askedOn << Editor->GetActivePage();
         const int answer = answers.front();
         answers.pop_front();
         EXPECT_TRUE(Editor->Processing());
-        return answer;
+        (answer == mrYes ? question->ButtonYes : answer == mrNo ? question->ButtonNo : question->ButtonCancel)->click();
     });
+    answering.start();
     dialog->ActionReplaceAll->trigger();
-    SetMessageBoxHook(previous);
+    answering.stop();
     EXPECT_EQ(askedOn, (QList<TsTabSheet *>{first, first, second, second}));
     EXPECT_EQ(first->FEditor->Text(), QStringLiteral("b1 a2"));
     EXPECT_EQ(second->FEditor->Text(), QStringLiteral("b3 a4"));

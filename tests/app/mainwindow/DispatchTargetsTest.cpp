@@ -72,7 +72,6 @@ const TMissingTarget StillMissing[] = {
     {ecInsertNull, "ADoc->InsertNull()"},
     {ecInsertTag, "ADoc->InsertTag()"},
     {ecLanguageEditor, "AForm->OpenLanguageEditor()"},
-    {ecLicence, "AForm->ShowLicenceForm()"},
     {ecMacroReopenProperties, "AForm->EditMacroReopenItems()"},
     {ecMarkdownBlockquote, "ADoc->MarkdownBlockquote()"},
     {ecMarkdownBold, "ADoc->MarkdownBold()"},

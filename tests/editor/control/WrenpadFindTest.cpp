@@ -591,6 +591,15 @@ TEST_F(WrenpadReplaceTest, PromptAnswersAndTheirCount)
     EXPECT_EQ(asked, QStringList({"2,0", "5,0", "8,0"}));
     EXPECT_FALSE(Editor.ReplaceCanceled());
 
+    // Started as a replace of all hits, Yes to all still leaves the hit answered No.
+    answers = {TWrenpadReplaceAction::raSkip, TWrenpadReplaceAction::raReplaceAll};
+    Editor.OnReplaceSearchCount = nullptr;
+    SetText(QStringLiteral("x x x"));
+    Editor.Replace().SetOptions({ROpt::roPrompt, ROpt::roReplaceAll, ROpt::roEntireScope});
+    Editor.ReplaceText(QStringLiteral("x"), QStringLiteral("y"), false, 0);
+    EXPECT_EQ(Editor.Text(), QStringLiteral("x y y"));
+    Editor.Replace().SetOptions({ROpt::roPrompt});
+
     // A cancel stops at once.
     Editor.OnReplaceSearchCount = nullptr;
     answers = {TWrenpadReplaceAction::raCancel};
