@@ -5,6 +5,7 @@
 // document printer. Parsing and rendering are the PDF library's; layout and interaction are ours.
 
 #include "editor/control/Wrenpad.h" // TScrollBarKind
+#include "platform/Rtl.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -72,16 +73,10 @@ using TPDFLoadProtectedEvent = std::function<void(QObject *ASender, QByteArray &
 using TVosspaneNotifyEvent = std::function<void(QObject *ASender)>;
 
 // A failed load or save: the library's own message.
-class EPdfError : public std::exception
+class EPdfError : public Exception
 {
 public:
-    explicit EPdfError(QString AMessage) : FMessage(std::move(AMessage)), FBytes(FMessage.toUtf8()) {}
-    const char *what() const noexcept override { return FBytes.constData(); }
-    QString Message() const { return FMessage; }
-
-private:
-    QString FMessage;
-    QByteArray FBytes;
+    using Exception::Exception;
 };
 
 class TCustomVosspane : public QAbstractScrollArea
