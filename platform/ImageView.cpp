@@ -354,6 +354,20 @@ void TImage32::paintEvent(QPaintEvent *)
     painter.drawImage(shown.topLeft(), FCache);
 }
 
+void TImage32::resizeEvent(QResizeEvent *AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    if (OnResize)
+        OnResize();
+}
+
+void TImage32::showEvent(QShowEvent *AEvent)
+{
+    QWidget::showEvent(AEvent);
+    if (OnResize)
+        OnResize();
+}
+
 void TImage32::mousePressEvent(QMouseEvent *AEvent)
 {
     if (AEvent->button() != Qt::LeftButton)

@@ -55,11 +55,14 @@ public:
     TImageKernel Kernel() const { return FKernel; }
     void SetKernel(TImageKernel AValue);
 
-    // Raised after the scale changed.
+    // Raised after the scale changed, and after the control was resized or shown.
     std::function<void()> OnScaleChange;
+    std::function<void()> OnResize;
 
 protected:
     void paintEvent(QPaintEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void showEvent(QShowEvent *AEvent) override;
     void mousePressEvent(QMouseEvent *AEvent) override;
     void mouseMoveEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;

@@ -146,7 +146,8 @@ void TsTabSheet::AlignImageViewControls()
     if (!zoomBox || !image)
         return;
     const QImage &bitmap = image->Bitmap();
-    if (image->Tag() == ImageNotFittedTag && height() != 0) {
+    // The first layout is the first one that gives the shown image its place in the tab.
+    if (image->Tag() == ImageNotFittedTag && height() != 0 && image->isVisible() && image->height() > 0) {
         image->SetTag(0);
         // Fitted once, at the first layout, when it is larger than the tab.
         if (!bitmap.isNull() && (image->height() < bitmap.height() || image->width() < bitmap.width())) {
@@ -222,8 +223,10 @@ QString TEditor::ImageFileSizeText(qint64 ASize)
     const double thousandths = std::trunc(double(ASize) * 1000.0 / unit) / 1000.0;
     const double hundredths = std::trunc(thousandths * 100.0) / 100.0;
     // "#.##": at most two decimals, no trailing zeros.
-    QString number = QLocale().toString(hundredths, 'f', 2);
-    const QChar point = QLocale().decimalPoint().at(0);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString number = locale.toString(hundredths, 'f', 2);
+    const QChar point = locale.decimalPoint().at(0);
     while (number.endsWith(QLatin1Char('0')) && number.contains(point))
         number.chop(1);
     if (number.endsWith(point))
@@ -246,6 +249,7 @@ void TEditor::CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams 
     image->SetKernel(ImageKernelOfName(settings.ImageViewKernel()));
     content->addWidget(image, 1);
     ATabSheet->FImage32 = image;
+    image->OnResize = [ATabSheet] { ATabSheet->AlignImageViewControls(); };
     ATabSheet->FImageRotate = 0;
     InsertDocumentTab(ATabSheet);
 
