@@ -66,6 +66,8 @@ void TMainForm::CreateSearchBarActions()
                         documents->PDFSearchText();
                 }
             });
+            FActionInfo[action].Built = true;
+            action->setEnabled(true);
         }
 }
 
