@@ -179,6 +179,14 @@ void TEditor::PDFSearchClose()
 void TEditor::FindNextOrPrevious(bool ANext)
 {
     TsTabSheet *tab = GetActivePage();
+    // On a PDF tab the view's hits are stepped through.
+    if (tab && !tab->FEditor && tab->FVosspane) {
+        if (ANext)
+            PDFFindNext();
+        else
+            PDFFindPrevious();
+        return;
+    }
     if (TWrenpad *editor = tab ? tab->FEditor : nullptr) {
         // A text not searched yet is only applied; the next press moves on.
         if (!DoSearchTextChange(editor, false, false, false)) {

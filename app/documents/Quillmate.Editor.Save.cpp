@@ -234,6 +234,11 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
 {
     ASaved = false;
     QString result;
+    // A PDF is saved by its view, as a copy under a name chosen in the dialog.
+    if (ATabSheet && !ATabSheet->FEditor && ATabSheet->FVosspane) {
+        SavePDFDocument(ATabSheet);
+        return result;
+    }
     if (!ATabSheet || !ATabSheet->FEditor)
         return result;
     TOptionsContainer &settings = *OptionsContainer();

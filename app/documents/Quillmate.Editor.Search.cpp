@@ -9,6 +9,7 @@
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Vosspane.h"
 #include "platform/Encoding.h"
 #include "platform/Format.h"
 #include "platform/Keys.h"
@@ -345,10 +346,17 @@ void TEditor::SetSearchMatchesFound()
 void TEditor::SetPDFSearchMatchesFound()
 {
     TsTabSheet *tab = GetActivePage();
-    if (!tab || !tab->FPDFSearchPanel)
+    auto *view = tab ? qobject_cast<TVosspane *>(tab->FVosspane) : nullptr;
+    if (!tab || !view)
         return;
-    // No PDF view reports hits on this tab: no hit leaves the label empty.
-    SetLabelText(tab->FPDFLabelSearchResult, QString());
+    // No hit leaves the label empty: a PDF search shows no "not found" text.
+    QString text;
+    const int count = view->SearchCount();
+    if (count == 1)
+        text = LanguageDataModule->GetConstant(QStringLiteral("MatchFound"));
+    else if (count > 1)
+        text = Format(LanguageDataModule->GetConstant(QStringLiteral("MatchesFound")), {view->SearchIndex() + 1, count});
+    SetLabelText(tab->FPDFLabelSearchResult, text);
     if (tab->FPDFLabelSearchResult)
         tab->FPDFLabelSearchResult->update();
 }
@@ -356,15 +364,23 @@ void TEditor::SetPDFSearchMatchesFound()
 void TEditor::PDFSearchText()
 {
     TsTabSheet *tab = GetActivePage();
-    if (!tab || !tab->FPDFSearchPanel || !tab->FPDFSearchEdit)
+    auto *view = tab ? qobject_cast<TVosspane *>(tab->FVosspane) : nullptr;
+    auto *edit = tab ? qobject_cast<QLineEdit *>(tab->FPDFSearchEdit) : nullptr;
+    if (!view || !edit)
         return;
+    view->SearchAll(edit->text(), SearchButtonDown(tab->FSpeedButtonPDFHighlightAll),
+                    SearchButtonDown(tab->FSpeedButtonPDFMatchCase), SearchButtonDown(tab->FSpeedButtonPDFWholeWords),
+                    true, -1);
     SetPDFSearchMatchesFound();
     PostUpdateActions();
 }
 
 void TEditor::PDFHighlightAll()
 {
-    // The highlight-all state belongs to the PDF view, which follows its button when it is there.
+    TsTabSheet *tab = GetActivePage();
+    auto *view = tab ? qobject_cast<TVosspane *>(tab->FVosspane) : nullptr;
+    if (view && tab->FPDFSearchEdit)
+        view->SetSearchHighlightAll(SearchButtonDown(tab->FSpeedButtonPDFHighlightAll));
 }
 
 void TEditor::UpdateSearchItems(const QStringList &AItems)

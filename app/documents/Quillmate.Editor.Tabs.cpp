@@ -340,18 +340,6 @@ void TEditor::FinishDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &
     }
 }
 
-void TEditor::CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
-{
-    // The image view itself is built into FPanelContent by the image view.
-    ATabSheet->FBitmap32Filename = AParams.Filename;
-}
-
-void TEditor::CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)
-{
-    // The PDF view itself is built into FPanelContent by the PDF view; its file is kept here.
-    ATabSheet->FBitmap32Filename = AParams.Filename;
-}
-
 // Editor event handlers
 
 void TEditor::EditorShowProgressDialog(TCustomWrenpad *)

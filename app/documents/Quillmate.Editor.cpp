@@ -81,6 +81,8 @@ void TsTabSheet::resizeEvent(QResizeEvent *AEvent)
 void TsTabSheet::TabSheetResize()
 {
     // The image view and the previews lay themselves out once they exist on a tab.
+    if (FImageViewComboBoxZoom)
+        AlignImageViewControls();
 }
 
 // The document manager

@@ -188,6 +188,13 @@ public:
     // loaded, saved or refreshed; 0 for a document without a file on disk. Polling compares it exactly.
     qint64 FFileTimeStamp = 0;
 
+    // The image scale kept within 10 % .. 800 %.
+    static double ValidateImageScale(double AValue);
+    // Fits the image to the tab: by height when it is at least as tall as wide, else by width.
+    void ScaleImage();
+    // Centres the image and the zoom controls, and shows the scale in them.
+    void AlignImageViewControls();
+
 protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
@@ -667,6 +674,43 @@ public:
     // Writes the active text tab as a highlighted HTML page; an empty name asks for one.
     void HTMLExport(const QString &AFilename);
     // ---- end of the transforms, macros and printing ----
+
+    // ---- PDF and image views ----
+    void PDFFindNext();
+    void PDFFindPrevious();
+    void PDFNextPage();
+    void PDFPreviousPage();
+    void PDFRotatePageClockwise();
+    void PDFRotatePageCounterClockwise();
+    // Zoom in enlarges and zoom out shrinks, stepping through the zoom box's entries.
+    void PDFZoomIn();
+    void PDFZoomOut();
+    void ImageViewRotateClockwise();
+    void ImageViewRotateCounterClockwise();
+    void ImageViewZoomIn();
+    void ImageViewZoomOut();
+    void ImageViewZoomToFit();
+    // The handlers of the PDF and image tabs' controls, on the active tab.
+    void PDFViewScroll();
+    void PDFViewLoadProtected(QByteArray &APassword);
+    void PDFViewClickLink(const QString &AURL);
+    void PDFControlPanelResize();
+    void PDFSpinEditPageNumberExit();
+    void PDFComboBoxZoomChange();
+    void ImageViewComboBoxZoomApply();
+    void ImageViewTrackBarZoomChange();
+    // The PDF branch of the save routine: a copy under a name chosen in the save dialog.
+    void SavePDFDocument(TsTabSheet *ATabSheet);
+    // The largest character count among a combo box's items (0 for none).
+    static int GetLongestItemLength(const QComboBox *AComboBox);
+    // The size text of the image information: "1023 bytes", "1.5 KB", "1 MB".
+    static QString ImageFileSizeText(qint64 ASize);
+    // The password question of a protected PDF: true on OK.
+    using TPasswordQuery = std::function<bool(QWidget *AOwner, const QString &ACaption, QString &AValue)>;
+    static TPasswordQuery PasswordQuery;
+    // Opens a web or mail address; the program's own opener unless replaced (tests).
+    static std::function<bool(const QString &AURL)> OpenURL;
+    // ---- end of the PDF and image views ----
 
 private:
     // Tab creation steps

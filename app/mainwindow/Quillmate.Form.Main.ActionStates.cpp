@@ -1,6 +1,7 @@
 // The action-state refresh of the window and the application-wide event hook that runs it.
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "app/documents/Vosspane.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -10,6 +11,7 @@
 #include "platform/OptionalLibraries.h"
 
 #include <QAction>
+#include <cmath>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -124,6 +126,16 @@ TActionContext TMainForm::ActionContext() const
     if (tab && tab != static_cast<QObject *>(FEditor->TabSheetNew())) {
         text = tab->FFocusedEditor ? tab->FFocusedEditor : tab->FEditor;
         c.PDF = tab->FVosspane != nullptr;
+        if (const auto *view = qobject_cast<const TVosspane *>(tab->FVosspane)) {
+            c.PDFPage = view->PageNumber();
+            c.PDFPageCount = view->PageCount();
+            c.PDFZoom = int(std::lround(view->ZoomPercent()));
+            c.PDFSearchIndex = view->SearchIndex();
+            c.PDFSearchCount = view->SearchCount();
+            c.PDFHighlightAll = view->SearchHighlightAll();
+            c.PDFMatchCase = view->SearchMatchCase();
+            c.PDFWholeWords = view->SearchWholeWords();
+        }
         c.Image = tab->FImage32 != nullptr;
         c.Hex = tab->FHexEditor != nullptr && tab->FHexEditor->hasFocus();
         c.TabCanClose = tab->FCanClose;

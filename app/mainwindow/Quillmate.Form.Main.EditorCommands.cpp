@@ -1,6 +1,7 @@
 // The main window's part in printing and in the keyboard macros of the active document.
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "app/documents/Vosspane.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
@@ -73,7 +74,11 @@ void TMainForm::PrintActiveDocument()
     if (!tab)
         return;
     // A PDF document prints through its own view, which brings its own dialog.
-    if (documents->GetVosspane() || (!tab->FEditor && TEditor::IsPDFFile(tab->FBitmap32Filename)))
+    if (auto *view = qobject_cast<TVosspane *>(documents->GetVosspane())) {
+        view->Print();
+        return;
+    }
+    if (!tab->FEditor && TEditor::IsPDFFile(tab->FBitmap32Filename))
         return;
     TWrenpad *editor = documents->GetActiveEditor();
     const bool image = !editor && !tab->FBitmap32Filename.isEmpty();

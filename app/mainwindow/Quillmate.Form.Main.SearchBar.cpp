@@ -46,6 +46,21 @@ void TMainForm::CreateSearchBarActions()
         FActionInfo[action].Built = true;
         action->setEnabled(true);
     }
+    // The PDF search options: highlight all follows its button, the other two search again.
+    for (const char *name : {"ActionPDFSearchHighlightAll", "ActionPDFSearchMatchCase", "ActionPDFSearchWholeWords"})
+        if (QAction *action = Action(QString::fromLatin1(name))) {
+            const bool highlight = action->objectName() == QLatin1String("ActionPDFSearchHighlightAll");
+            connect(action, &QAction::triggered, this, [this, highlight] {
+                if (TEditor *documents = ActiveEditor()) {
+                    if (highlight)
+                        documents->PDFHighlightAll();
+                    else
+                        documents->PDFSearchText();
+                }
+            });
+            FActionInfo[action].Built = true;
+            action->setEnabled(true);
+        }
 }
 
 void TMainForm::WireSearchBar(TEditor *AEditor)

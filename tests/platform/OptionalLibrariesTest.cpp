@@ -67,18 +67,19 @@ TEST(OptionalLibrariesTest, PresentUnlessListedInQuillmateWithout)
     }
 }
 
-// The build links the spell-check library and none of the SFTP, PDF and HTML cleaning libraries
+// The build links the spell-check and PDF libraries and none of the SFTP and HTML cleaning libraries
 // yet: those are absent whatever the environment says, so that the program hides what needs them.
 TEST(OptionalLibrariesTest, OnlyALinkedLibraryIsPresent)
 {
-    for (const char *value : {static_cast<const char *>(nullptr), "", "tidy", "hunspell"}) {
+    for (const char *value : {static_cast<const char *>(nullptr), "", "tidy", "hunspell", "pdf"}) {
         const TWithout without(value);
         const char *label = value ? value : "(unset)";
         EXPECT_EQ(HunspellLibraryPresent(), OptionalLibraryPresent(QStringLiteral("hunspell"))) << label;
         EXPECT_FALSE(SftpLibraryPresent()) << label;
-        EXPECT_FALSE(PdfLibraryPresent()) << label;
+        EXPECT_EQ(PdfLibraryPresent(), OptionalLibraryPresent(QStringLiteral("pdf"))) << label;
         EXPECT_FALSE(TidyLibraryPresent()) << label;
     }
     const TWithout without(nullptr);
     EXPECT_TRUE(HunspellLibraryPresent());
+    EXPECT_TRUE(PdfLibraryPresent());
 }

@@ -1,4 +1,5 @@
 #include "tests/app/documents/DocumentFixture.h"
+#include "tests/app/documents/PdfFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "editor/model/Wrenpad.Lines.h"
 
@@ -62,13 +63,16 @@ TEST_F(DocumentOpen, SameFileByAnotherNameActivatesItsTab)
 TEST_F(DocumentOpen, KindsAndErrors)
 {
     const QString pdf = Write(QStringLiteral("doc.pdf"), "%PDF-1.4");
-    const QString image = Write(QStringLiteral("pic.png"), "png");
+    const QString image = Path(QStringLiteral("pic.png"));
+    WriteTwoColourPng(image, 4, 2, Qt::blue, Qt::green);
     Editor->SetPDFiumDLLFound(false);
     Editor->Open(pdf);
     ASSERT_NE(Editor->GetActiveEditor(), nullptr);
     EXPECT_EQ(Editor->GetActiveEditor()->Lines()->GetStrings(0), QStringLiteral("%PDF-1.4"));
     Editor->SetPDFiumDLLFound(true);
-    Editor->Open(Write(QStringLiteral("other.pdf"), "%PDF"));
+    const QString other = Path(QStringLiteral("other.pdf"));
+    WritePdfFixture(other, {TPdfFixturePage()});
+    Editor->Open(other);
     EXPECT_EQ(Editor->GetActiveEditor(), nullptr);
     Editor->Open(image);
     const int count = Editor->DocumentTabCount();
