@@ -150,6 +150,8 @@ void TCharacterMapForm::FormShow()
     CharacterMap->Canvas().setFamily(ComboBoxFont->currentText());
     CharacterMap->Invalidate();
     UpdateStatusBar();
+    // The keys go to the grid first.
+    CharacterMap->setFocus();
 }
 
 void TCharacterMapForm::ComboBoxFontChange()
@@ -263,7 +265,7 @@ void TCharacterMapForm::WriteIniFile()
 void TCharacterMapForm::closeEvent(QCloseEvent *AEvent)
 {
     WriteIniFile();
-    TMyForm::closeEvent(AEvent);
+    QWidget::closeEvent(AEvent);
 }
 
 TCharacterMapForm *CharacterMapForm()

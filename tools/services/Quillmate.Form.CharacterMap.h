@@ -55,6 +55,9 @@ public:
     QLabel *Image = nullptr;
     QAction *ActionInsert = nullptr;
 
+    // Esc and the other ways a dialog is dismissed close the window as its close button does.
+    void reject() override { close(); }
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;

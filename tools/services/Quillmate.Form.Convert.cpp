@@ -705,7 +705,7 @@ void TConvertForm::WriteIniFile()
 void TConvertForm::closeEvent(QCloseEvent *AEvent)
 {
     WriteIniFile();
-    TMyForm::closeEvent(AEvent);
+    QWidget::closeEvent(AEvent);
 }
 
 TConvertForm *ConvertForm()

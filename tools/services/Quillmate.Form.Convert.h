@@ -84,6 +84,9 @@ public:
     // The locale numbers are read and written with; the system's unless a test sets another.
     QLocale FLocale = QLocale::system();
 
+    // Esc and the other ways a dialog is dismissed close the window as its close button does.
+    void reject() override { close(); }
+
 protected:
     void closeEvent(QCloseEvent *AEvent) override;
 

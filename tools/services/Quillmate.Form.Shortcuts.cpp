@@ -23,6 +23,7 @@
 class TShortcutsModel : public QAbstractTableModel
 {
 public:
+    using TTreeDataRec = TShortcutsForm::TTreeDataRec;
     using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex &AParent) const override { return AParent.isValid() ? 0 : int(FRows.size()); }
@@ -155,7 +156,7 @@ TShortcutsForm *TShortcutsForm::Instance()
     return ShortcutsFormInstance;
 }
 
-const std::vector<TTreeDataRec> &TShortcutsForm::Rows() const
+const std::vector<TShortcutsForm::TTreeDataRec> &TShortcutsForm::Rows() const
 {
     return FModel->FRows;
 }
@@ -241,5 +242,5 @@ void TShortcutsForm::WriteIniSizePosition()
 void TShortcutsForm::closeEvent(QCloseEvent *AEvent)
 {
     WriteIniSizePosition();
-    TMyForm::closeEvent(AEvent);
+    QWidget::closeEvent(AEvent);
 }

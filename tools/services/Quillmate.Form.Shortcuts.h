@@ -19,11 +19,6 @@ class QTimer;
 class QTreeView;
 class TShortcutsModel;
 
-struct TTreeDataRec
-{
-    std::array<QString, 3> Value;
-};
-
 // Lower-cases the letters A to Z only; every other character keeps its case.
 QString ShortcutsLowerCase(const QString &AText);
 // The first key of the action as the shortcut-to-text routine writes it; empty when it has none.
@@ -34,6 +29,12 @@ class TShortcutsForm : public TMyForm
     Q_OBJECT
 
 public:
+    // One row: the shortcut text, the caption and the hint.
+    struct TTreeDataRec
+    {
+        std::array<QString, 3> Value;
+    };
+
     explicit TShortcutsForm(QWidget *AOwner = nullptr);
     ~TShortcutsForm() override;
 
@@ -51,6 +52,9 @@ public:
     QTreeView *VirtualDrawTree = nullptr;
     QLineEdit *EditSearch = nullptr;
     QTimer *TimerSearch = nullptr;
+
+    // Esc and the other ways a dialog is dismissed close the window as its close button does.
+    void reject() override { close(); }
 
 protected:
     void showEvent(QShowEvent *AEvent) override;

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,13 @@ void CharacterMapKey(TMyCharacterMap &AGrid, Qt::Key AKey)
 {
     QKeyEvent event(QEvent::KeyPress, AKey, Qt::NoModifier);
     QCoreApplication::sendEvent(&AGrid, &event);
+}
+
+void CharacterMapPress(TMyCharacterMap &AGrid, QPoint APoint)
+{
+    QMouseEvent event(QEvent::MouseButtonPress, APoint, AGrid.viewport()->mapToGlobal(APoint), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(AGrid.viewport(), &event);
 }
 
 // A grid of ACols columns (cells of 20 pixels, the width rounded half to even).
@@ -47,15 +53,19 @@ TEST(CharacterMapGrid, CountsFollowTheSize)
     grid.Invalidate();
     EXPECT_EQ(grid.ColCount(), 0);
     EXPECT_EQ(grid.RowCount(), 65535);
+    // No cell is painted.
+    ASSERT_FALSE(grid.viewport()->size().isEmpty());
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    grid.viewport()->render(&image);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.pixelColor(x, y), grid.palette().color(QPalette::Base)) << x << "," << y;
     grid.resize(9, 200);
     grid.Invalidate();
     EXPECT_EQ(grid.ColCount(), -1);
     EXPECT_EQ(grid.RowCount(), 65535);
-    // No cell is painted, and the codes still make sense.
-    QImage image(grid.size(), QImage::Format_RGB32);
-    image.fill(Qt::red);
-    grid.viewport()->render(&image);
-    EXPECT_EQ(image.pixelColor(grid.viewport()->width() / 2, 5), grid.palette().color(QPalette::Base));
+    // The codes still make sense.
     grid.SetRow(2);
     grid.SetCol(0);
     EXPECT_EQ(grid.SelectedCode(), 2);
@@ -129,14 +139,15 @@ TEST(CharacterMapGrid, MouseSelectsTheCellUnderIt)
     grid.SetTopRow(5);
     int downs = 0;
     grid.OnMouseDown = [&downs](QObject *, Qt::MouseButton, int, int) { ++downs; };
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 25));
+    CharacterMapPress(grid, QPoint(45, 25));
     EXPECT_EQ(grid.Row(), 6);
     EXPECT_EQ(grid.Col(), 2);
     EXPECT_EQ(downs, 1);
     // Right of the last column: a column beyond the count, the code of the next row's cell.
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(335, 5));
+    CharacterMapPress(grid, QPoint(335, 5));
     EXPECT_EQ(grid.Col(), 16);
-    EXPECT_EQ(grid.SelectedCode(), 16 * 6 + 16);
+    EXPECT_EQ(grid.Row(), 5);
+    EXPECT_EQ(grid.SelectedCode(), 16 * 5 + 16);
 }
 
 TEST(CharacterMapGrid, PaintsTheSelectedCellHighlightedAndSurrogatesBlank)

@@ -56,7 +56,7 @@ protected:
     QStringList Column(int AColumn) const
     {
         QStringList texts;
-        for (const TTreeDataRec &row : TShortcutsForm::Instance()->Rows())
+        for (const TShortcutsForm::TTreeDataRec &row : TShortcutsForm::Instance()->Rows())
             texts << row.Value[AColumn];
         return texts;
     }
