@@ -630,6 +630,7 @@ void TMainForm::CreateActionLists()
              }
          }},
         {QStringLiteral("ActionToolsRunCommandFile"), [this] { RunCommandFileFromDialog(); }},
+        {QStringLiteral("ActionToolsASCIIArt"), [this] { ShowASCIIArtTool(); }},
         {QStringLiteral("ActionOutputCloseAll"),
          [this] {
              if (SplitterHorizontal)
