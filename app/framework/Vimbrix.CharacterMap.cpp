@@ -47,7 +47,8 @@ TMyCharacterMap::TMyCharacterMap(QWidget *AOwner) : QAbstractScrollArea(AOwner)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resize(200, 150);
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int AAction) { ScrollAction(AAction); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int AAction) { ScrollAction(AAction); });
     Invalidate();
 }
 
@@ -109,7 +110,8 @@ void TMyCharacterMap::UpdateScrollBar()
     bar->setPageStep(std::max(FScrollPage, 1));
     bar->setSingleStep(1);
     bar->setValue(FScrollPos);
-    setVerticalScrollBarPolicy(FScrollMax > FVisibleRowCount ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(FScrollMax > FVisibleRowCount ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAlwaysOff);
     FUpdatingScrollBar = false;
 }
 
@@ -176,8 +178,8 @@ void TMyCharacterMap::Paint(QPainter &APainter)
             const qint64 code = qint64(FColCount) * i + j;
             if (code > CharacterMapLastCode)
                 return;
-            const QRect cell(1 + j * FDefaultColWidth, 1 + (i - FTopRow) * FDefaultRowHeight, FDefaultColWidth,
-                             FDefaultRowHeight);
+            const QRect cell(1 + j * FDefaultColWidth, 1 + (i - FTopRow) * FDefaultRowHeight,
+                             FDefaultColWidth, FDefaultRowHeight);
             const bool selected = i == FRow && j == FCol;
             APainter.fillRect(cell, selected ? highlight : background);
             // A surrogate code unit alone is no character: its cell stays blank.

@@ -38,7 +38,8 @@ protected:
         EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/share/quillmate/Languages")));
         const QString program = root + QStringLiteral("/bin/quillmate");
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_BINARY), program));
-        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(program,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QByteArray bytes = Utf16(AOverride);
         WriteFile(root + QStringLiteral("/share/quillmate/Languages/English.override"), bytes);
         if (!ALanguageFile.isEmpty())
@@ -73,8 +74,8 @@ TEST_F(ToolWindowsTest, ShortcutListAndCharacterMapFromTheirKeys)
     XDoTool({QStringLiteral("windowfocus"), map});
     QThread::msleep(500);
     // From U+0000, 65 steps right reach "A"; Enter inserts it into the document.
-    XDoTool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--repeat"),
-             QStringLiteral("65"), QStringLiteral("Right")});
+    XDoTool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"),
+             QStringLiteral("--repeat"), QStringLiteral("65"), QStringLiteral("Right")});
     QThread::msleep(300);
     XDoTool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(300);
@@ -86,9 +87,9 @@ TEST_F(ToolWindowsTest, ShortcutListAndCharacterMapFromTheirKeys)
 
 TEST_F(ToolWindowsTest, LanguageEditorFromTheToolsMenuSavesAnEditedCaption)
 {
-    const QString program = InstallCopy(QString(),
-                                        QStringLiteral("[MainForm]\r\nZZZ=Old\r\nZZZ:t=1\r\nAAA=Keep\r\n"
-                                                       "[Other]\r\nB=b\r\n"));
+    const QString program =
+        InstallCopy(QString(), QStringLiteral("[MainForm]\r\nZZZ=Old\r\nZZZ:t=1\r\nAAA=Keep\r\n"
+                                              "[Other]\r\nB=b\r\n"));
     const QString settings = FHome.filePath(QStringLiteral("settings"));
     ASSERT_TRUE(QDir().mkpath(settings));
     WriteFile(settings + QStringLiteral("/quillmate.ini"),
@@ -100,13 +101,15 @@ TEST_F(ToolWindowsTest, LanguageEditorFromTheToolsMenuSavesAnEditedCaption)
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(500);
     // Tools is the fifth menu; its last item is the language editor.
-    Keys(window, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
-                  QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Up"), QStringLiteral("Return")});
+    Keys(window,
+         {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+          QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Up"), QStringLiteral("Return")});
     const QString editor = WaitForNamedWindow(QStringLiteral("^Language Editor - "));
     ASSERT_FALSE(editor.isEmpty()) << "Tools > Language editor showed no editor";
     // The first section (MainForm, the current row at start), expanded; its first object (ZZZ); its
     // caption cell, edited.
-    Keys(editor, {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("ctrl+a")});
+    Keys(editor, {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Right"),
+                  QStringLiteral("ctrl+a")});
     Type(editor, QStringLiteral("New"));
     Keys(editor, {QStringLiteral("Return"), QStringLiteral("ctrl+s"), QStringLiteral("Escape")});
     EXPECT_TRUE(WaitUntilGone(QStringLiteral("^Language Editor - ")));
@@ -120,14 +123,16 @@ TEST_F(ToolWindowsTest, LanguageEditorFromTheToolsMenuSavesAnEditedCaption)
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
             text = bytes.startsWith("\xff\xfe")
-                       ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                       ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2)
                        : QString::fromLatin1(bytes);
             if (text.contains(QStringLiteral("ZZZ=New")))
                 break;
         }
         QThread::msleep(100);
     }
-    EXPECT_TRUE(text.startsWith(QStringLiteral("[MainForm]\r\nAAA=Keep\r\nZZZ=New\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[MainForm]\r\nAAA=Keep\r\nZZZ=New\r\n")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("ZZZ:t"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("[Other]\r\nB=b"))) << text.toStdString();
 }

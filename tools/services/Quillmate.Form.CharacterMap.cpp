@@ -49,8 +49,7 @@ QImage CreateGlyphBitmap(const QString &AFontName, QChar ACharacter, int ASize)
                                   Qt::ThresholdDither | Qt::MonoOnly);
 }
 
-TCharacterMapForm::TCharacterMapForm(QWidget *AOwner)
-    : TMyForm(AOwner, Qt::Window | Qt::WindowStaysOnTopHint)
+TCharacterMapForm::TCharacterMapForm(QWidget *AOwner) : TMyForm(AOwner, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("CharacterMapForm"));
     setWindowTitle(QStringLiteral("Unicode Character Map"));
@@ -103,7 +102,9 @@ TCharacterMapForm::TCharacterMapForm(QWidget *AOwner)
         if (AKey == VK_RETURN)
             ActionInsertExecute();
     };
-    CharacterMap->OnMouseDown = [this](QObject *, Qt::MouseButton, int X, int Y) { CharacterMapMouseDown(X, Y); };
+    CharacterMap->OnMouseDown = [this](QObject *, Qt::MouseButton, int X, int Y) {
+        CharacterMapMouseDown(X, Y);
+    };
     CharacterMap->OnMouseUp = [this](QObject *, Qt::MouseButton, int, int) { PanelImage->hide(); };
 
     // FormCreate: translucent unless the alpha value is 255.
@@ -169,7 +170,8 @@ void TCharacterMapForm::UpdateStatusBar()
 {
     const int code = CharacterMap->SelectedCode();
     StatusPanel->setText(code >= 0 && code <= CharacterMapFormLastCode
-                             ? QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                             ? QStringLiteral("U+") +
+                                   QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'))
                              : QString());
 }
 
@@ -248,7 +250,8 @@ void TCharacterMapForm::ReadIniFile()
 
 void TCharacterMapForm::WriteIniFile()
 {
-    if (!AppParams.UseIni || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!AppParams.UseIni ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     TIniFile ini(GetSettingsFileName(2));
     const QString section = QStringLiteral("CharacterMapPosition");

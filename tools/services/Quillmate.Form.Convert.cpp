@@ -136,23 +136,12 @@ constexpr TConvertUnit VolumeUnits[] = {
 constexpr double Pound = 453.59237;
 
 constexpr TConvertUnit MassUnits[] = {
-    {u"Nanograms", 1e-9},
-    {u"Micrograms", 1e-6},
-    {u"Milligrams", 1e-3},
-    {u"Centigrams", 1e-2},
-    {u"Decigrams", 1e-1},
-    {u"Grams", 1},
-    {u"Decagrams", 10},
-    {u"Hectograms", 100},
-    {u"Kilograms", 1000},
-    {u"MetricTons", 1e6},
-    {u"Drams", Pound / 256},
-    {u"Grains", Pound / 7000},
-    {u"Tons", Pound * 2000},
-    {u"LongTons", Pound * 2240},
-    {u"Ounces", Pound / 16},
-    {u"Pounds", Pound},
-    {u"Stones", Pound * 14},
+    {u"Nanograms", 1e-9},    {u"Micrograms", 1e-6},       {u"Milligrams", 1e-3},
+    {u"Centigrams", 1e-2},   {u"Decigrams", 1e-1},        {u"Grams", 1},
+    {u"Decagrams", 10},      {u"Hectograms", 100},        {u"Kilograms", 1000},
+    {u"MetricTons", 1e6},    {u"Drams", Pound / 256},     {u"Grains", Pound / 7000},
+    {u"Tons", Pound * 2000}, {u"LongTons", Pound * 2240}, {u"Ounces", Pound / 16},
+    {u"Pounds", Pound},      {u"Stones", Pound * 14},
 };
 
 // Factor 0: by formula.
@@ -183,8 +172,9 @@ constexpr TConvertUnit TimeUnits[] = {
 constexpr TConvertUnit NumeralUnits[] = {{u"Binary", 0}, {u"Decimal", 0}, {u"Hexadecimal", 0}};
 
 constexpr TConvertUnit SpeedUnits[] = {
-    {u"CentimeterPerSecond", 0}, {u"FootPerHour", 0}, {u"FootPerSecond", 0}, {u"KilometerPerHour", 0},
-    {u"Knot", 0},                {u"Mach", 0},        {u"MeterPerSecond", 0}, {u"MilePerHour", 0},
+    {u"CentimeterPerSecond", 0}, {u"FootPerHour", 0}, {u"FootPerSecond", 0},
+    {u"KilometerPerHour", 0},    {u"Knot", 0},        {u"Mach", 0},
+    {u"MeterPerSecond", 0},      {u"MilePerHour", 0},
 };
 
 // The speed factors per pair of units: a positive number multiplies, a negative one divides by its
@@ -688,7 +678,8 @@ void TConvertForm::ReadIniFile()
 
 void TConvertForm::WriteIniFile()
 {
-    if (!AppParams.UseIni || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!AppParams.UseIni ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QString section = QStringLiteral("ConvertPosition");
     TIniFile ini(GetSettingsFileName(2));

@@ -50,8 +50,13 @@ quint8 LanguageEditorImageIndex(const QString &ASection)
     {
         const char *Text;
         quint8 Index;
-    } rules[] = {{"About Language File", 0}, {"Dialog", 1}, {"Form", 2},    {"Frame", 3},
-                 {"Message", 4},             {"AskYes", 4}, {"FileTypes", 5}};
+    } rules[] = {{"About Language File", 0},
+                 {"Dialog", 1},
+                 {"Form", 2},
+                 {"Frame", 3},
+                 {"Message", 4},
+                 {"AskYes", 4},
+                 {"FileTypes", 5}};
     for (const auto &rule : rules)
         if (ASection.contains(QLatin1String(rule.Text)))
             return rule.Index;
@@ -185,8 +190,8 @@ public:
     }
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override
     {
-        static const char *const headers[6] = {"Object", "Caption", "Hint", "Text hint", "Shortcut",
-                                               "Secondary shortcut"};
+        static const char *const headers[6] = {"Object",    "Caption",  "Hint",
+                                               "Text hint", "Shortcut", "Secondary shortcut"};
         if (AOrientation == Qt::Horizontal && ARole == Qt::DisplayRole && ASection >= 0 && ASection < 6)
             return QString::fromLatin1(headers[ASection]);
         return {};
@@ -231,7 +236,8 @@ public:
         for (int i = 0; i < int(FSections.size()); ++i)
             if (!FSections[i].Objects.empty()) {
                 const QModelIndex parent = index(i, 0, {});
-                Q_EMIT dataChanged(index(0, 0, parent), index(int(FSections[i].Objects.size()) - 1, 5, parent));
+                Q_EMIT dataChanged(index(0, 0, parent),
+                                   index(int(FSections[i].Objects.size()) - 1, 5, parent));
             }
     }
 
@@ -288,7 +294,8 @@ class TEditLink : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget *createEditor(QWidget *AParent, const QStyleOptionViewItem &, const QModelIndex &AIndex) const override
+    QWidget *createEditor(QWidget *AParent, const QStyleOptionViewItem &,
+                          const QModelIndex &AIndex) const override
     {
         if (AIndex.column() == 0 || !(AIndex.flags() & Qt::ItemIsEditable))
             return nullptr;
@@ -320,7 +327,8 @@ public:
         else if (auto *edit = qobject_cast<QLineEdit *>(AEditor))
             AModel->setData(AIndex, edit->text(), Qt::EditRole);
     }
-    void updateEditorGeometry(QWidget *AEditor, const QStyleOptionViewItem &AOption, const QModelIndex &) const override
+    void updateEditorGeometry(QWidget *AEditor, const QStyleOptionViewItem &AOption,
+                              const QModelIndex &) const override
     {
         AEditor->setGeometry(AOption.rect);
     }
@@ -364,7 +372,8 @@ TLanguageEditorForm::TLanguageEditorForm(QWidget *AOwner) : TMyForm(AOwner, Qt::
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
 
-    const auto action = [this](const char *AName, const char *ACaption, const char *AHint, const char *AIcon) {
+    const auto action = [this](const char *AName, const char *ACaption, const char *AHint,
+                               const char *AIcon) {
         auto *a = new QAction(QString::fromLatin1(ACaption), this);
         a->setObjectName(QLatin1String(AName));
         a->setToolTip(QString::fromLatin1(AHint));
@@ -483,9 +492,10 @@ void TLanguageEditorForm::LoadLanguageFile(const QString &AFileName)
         TLanguageEditorModel::TSection section;
         section.Name = name;
         ini.ReadSectionValues(name, section.Lines);
-        const bool needed = std::any_of(section.Lines.cbegin(), section.Lines.cend(), [](const QString &ALine) {
-            return LanguageEditorKeyOf(ALine).endsWith(QLatin1String(":t"));
-        });
+        const bool needed =
+            std::any_of(section.Lines.cbegin(), section.Lines.cend(), [](const QString &ALine) {
+                return LanguageEditorKeyOf(ALine).endsWith(QLatin1String(":t"));
+            });
         section.Data.Level = 0;
         section.Data.Value[0] = name.trimmed();
         if (needed)
@@ -495,10 +505,11 @@ void TLanguageEditorForm::LoadLanguageFile(const QString &AFileName)
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(sections.begin(), sections.end(),
-                     [&collator](const TLanguageEditorModel::TSection &A, const TLanguageEditorModel::TSection &B) {
-                         return collator.compare(A.Data.Value[0], B.Data.Value[0]) < 0;
-                     });
+    std::stable_sort(
+        sections.begin(), sections.end(),
+        [&collator](const TLanguageEditorModel::TSection &A, const TLanguageEditorModel::TSection &B) {
+            return collator.compare(A.Data.Value[0], B.Data.Value[0]) < 0;
+        });
     FModel->Reset(std::move(sections));
     UpdateStatusBar();
 }
@@ -587,7 +598,8 @@ QString TLanguageEditorForm::ExecuteSaveDialog(const QString &APath)
     const QString name = APath.endsWith(QLatin1Char('/')) ? QString() : info.fileName();
     if (OnSaveDialog)
         return OnSaveDialog(folder, name);
-    QFileDialog dialog(this, LanguageDataModule->GetConstant(QStringLiteral("SaveAs")), folder, LanguageEditorFilter());
+    QFileDialog dialog(this, LanguageDataModule->GetConstant(QStringLiteral("SaveAs")), folder,
+                       LanguageEditorFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("lng"));
     if (!name.isEmpty())
@@ -625,8 +637,8 @@ void TLanguageEditorForm::ActionFileOpenExecute()
     if (OnOpenDialog)
         chosen = OnOpenDialog(folder);
     else
-        chosen = QFileDialog::getOpenFileName(this, LanguageDataModule->GetConstant(QStringLiteral("Open")), folder,
-                                              LanguageEditorFilter());
+        chosen = QFileDialog::getOpenFileName(this, LanguageDataModule->GetConstant(QStringLiteral("Open")),
+                                              folder, LanguageEditorFilter());
     if (!chosen.isEmpty())
         LoadLanguageFile(chosen);
 }
@@ -658,8 +670,9 @@ void TLanguageEditorForm::UpdateCaption()
 void TLanguageEditorForm::UpdateStatusBar()
 {
     ActionFileSave->setEnabled(FModified);
-    const QString state = QLatin1Char(' ') + LanguageDataModule->GetConstant(FOverwrite ? QStringLiteral("Overwrite")
-                                                                                      : QStringLiteral("Insert"));
+    const QString state =
+        QLatin1Char(' ') +
+        LanguageDataModule->GetConstant(FOverwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
     if (StatusPanelKeyState->text() != state)
         StatusPanelKeyState->setText(state);
     const QString modified = GetModifiedText();
@@ -672,8 +685,9 @@ bool TLanguageEditorForm::eventFilter(QObject *AWatched, QEvent *AEvent)
     // Input refreshes the status bar; mouse moves, paints and timers do not.
     switch (AEvent->type()) {
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Insert && !static_cast<QKeyEvent *>(AEvent)->isAutoRepeat() &&
-            AWatched->isWidgetType() && static_cast<QWidget *>(AWatched)->window() == this)
+        if (static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Insert &&
+            !static_cast<QKeyEvent *>(AEvent)->isAutoRepeat() && AWatched->isWidgetType() &&
+            static_cast<QWidget *>(AWatched)->window() == this)
             FOverwrite = !FOverwrite;
         UpdateStatusBar();
         break;
@@ -704,8 +718,8 @@ void TLanguageEditorForm::showEvent(QShowEvent *AEvent)
 void TLanguageEditorForm::ReadIniSizePosition()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize half = screen ? QSize(qRound(screen->size().width() / 2.0), qRound(screen->size().height() / 2.0))
-                              : size();
+    const QSize half =
+        screen ? QSize(qRound(screen->size().width() / 2.0), qRound(screen->size().height() / 2.0)) : size();
     if (!AppParams.UseIni) {
         resize(half);
         PositionForm(this, 0, 0);
@@ -720,7 +734,8 @@ void TLanguageEditorForm::ReadIniSizePosition()
 
 void TLanguageEditorForm::WriteIniSizePosition()
 {
-    if (!AppParams.UseIni || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!AppParams.UseIni ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     TIniFile ini(GetSettingsFileName(2));
     ini.WriteInteger(QStringLiteral("LanguageEditorPosition"), QStringLiteral("Left"), x());

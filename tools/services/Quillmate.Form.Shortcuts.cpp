@@ -26,7 +26,10 @@ public:
     using TTreeDataRec = TShortcutsForm::TTreeDataRec;
     using QAbstractTableModel::QAbstractTableModel;
 
-    int rowCount(const QModelIndex &AParent) const override { return AParent.isValid() ? 0 : int(FRows.size()); }
+    int rowCount(const QModelIndex &AParent) const override
+    {
+        return AParent.isValid() ? 0 : int(FRows.size());
+    }
     int columnCount(const QModelIndex &) const override { return 3; }
     QVariant data(const QModelIndex &AIndex, int ARole) const override
     {
@@ -229,7 +232,8 @@ void TShortcutsForm::ReadIniSizePosition()
 
 void TShortcutsForm::WriteIniSizePosition()
 {
-    if (!AppParams.UseIni || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!AppParams.UseIni ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     TIniFile ini(GetSettingsFileName(2));
     ini.WriteInteger(QStringLiteral("ShortcutsPosition"), QStringLiteral("Left"), x());

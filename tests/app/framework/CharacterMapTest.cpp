@@ -54,6 +54,8 @@ TEST(CharacterMapGrid, CountsFollowTheSize)
     EXPECT_EQ(grid.ColCount(), 0);
     EXPECT_EQ(grid.RowCount(), 65535);
     // No cell is painted.
+    grid.show();
+    QCoreApplication::processEvents();
     ASSERT_FALSE(grid.viewport()->size().isEmpty());
     QImage image(grid.viewport()->size(), QImage::Format_RGB32);
     image.fill(Qt::red);

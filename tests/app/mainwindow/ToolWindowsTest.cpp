@@ -103,7 +103,8 @@ TEST_F(ToolWindowsTest, TheShortcutListHoldsExactlyTheActionsWithAShortcut)
     ASSERT_FALSE(form->Rows().empty());
     bool found = false;
     for (const TShortcutsForm::TTreeDataRec &row : form->Rows())
-        found = found || (row.Value[0] == QStringLiteral("Ctrl+F1") && row.Value[1] == QStringLiteral("Shortcuts"));
+        found = found ||
+                (row.Value[0] == QStringLiteral("Ctrl+F1") && row.Value[1] == QStringLiteral("Shortcuts"));
     EXPECT_TRUE(found);
 }
 

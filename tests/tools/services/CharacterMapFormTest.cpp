@@ -118,8 +118,9 @@ TEST_F(CharacterMapWindow, StatusShowsTheCodeAndTheGlyphShowsWhileTheButtonIsHel
     EXPECT_TRUE(grid.contains(FForm->PanelImage->geometry().topLeft()));
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(25, 45));
     EXPECT_FALSE(FForm->PanelImage->isVisible());
-    EXPECT_EQ(FForm->StatusText(),
-              QStringLiteral("U+%1").arg(2 * FForm->CharacterMap->ColCount() + 1, 4, 16, QLatin1Char('0')).toUpper());
+    EXPECT_EQ(FForm->StatusText(), QStringLiteral("U+%1")
+                                       .arg(2 * FForm->CharacterMap->ColCount() + 1, 4, 16, QLatin1Char('0'))
+                                       .toUpper());
 }
 
 TEST(CharacterMapGlyph, IsATwoColourPictureOfTheCharacter)
@@ -152,7 +153,8 @@ TEST_F(CharacterMapWindow, KeepsItsSettingsAndSkipsAFontThatIsNotInstalled)
     QStringList keys;
     ini.ReadSection(QStringLiteral("CharacterMapPosition"), keys);
     EXPECT_EQ(keys, (QStringList{"Left", "Top", "Row", "Col", "FontName"}));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("CharacterMapPosition"), QStringLiteral("FontName"), QString()), font);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("CharacterMapPosition"), QStringLiteral("FontName"), QString()),
+              font);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("CharacterMapPosition"), QStringLiteral("Row"), 0), 3);
 
     Open();

@@ -45,10 +45,11 @@ class ConvertMessages : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FPrevious = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << AText;
-            return TModalResult(mrOk);
-        });
+        FPrevious =
+            SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+                FMessages << AText;
+                return TModalResult(mrOk);
+            });
     }
     void TearDown() override { SetMessageBoxHook(FPrevious); }
     TMessageBoxHook FPrevious;
@@ -128,8 +129,9 @@ TEST(ConvertFamilies, RoundTripGivesTheValueBack)
         for (int a = 0; a < count; ++a)
             for (int b = 0; b < count; ++b)
                 for (const double value : {1.5, -273.0, 12345.678}) {
-                    const double back =
-                        ConvertFromBase(kind, a, ConvertToBase(kind, b, ConvertFromBase(kind, b, ConvertToBase(kind, a, value))));
+                    const double back = ConvertFromBase(
+                        kind, a,
+                        ConvertToBase(kind, b, ConvertFromBase(kind, b, ConvertToBase(kind, a, value))));
                     // Julian dates and temperatures add an offset; the rounding of the sum counts
                     // against the offset's size in the unit of the value.
                     const double offset = std::fabs(ConvertFromBase(kind, a, ConvertToBase(kind, b, 0)));
@@ -149,70 +151,124 @@ TEST(ConvertPeer, UnitsAgreeWithGnuUnits)
         const char *Name;
     };
     const Case cases[] = {
-        {Distance, u"Micromicrons", "micromicron"}, {Distance, u"Angstroms", "angstrom"},
-        {Distance, u"Millimicrons", "millimicron"}, {Distance, u"Microns", "micron"},
-        {Distance, u"Millimeters", "mm"},         {Distance, u"Centimeters", "cm"},
-        {Distance, u"Decimeters", "dm"},          {Distance, u"Decameters", "decameter"},
-        {Distance, u"Hectometers", "hectometer"}, {Distance, u"Kilometers", "km"},
-        {Distance, u"Megameters", "megameter"},   {Distance, u"Gigameters", "gigameter"},
-        {Distance, u"Inches", "inch"},            {Distance, u"Feet", "ft"},
-        {Distance, u"Yards", "yard"},             {Distance, u"Miles", "mile"},
-        {Distance, u"NauticalMiles", "nauticalmile"}, {Distance, u"Fathoms", "fathom"},
-        {Distance, u"Furlongs", "furlong"},       {Distance, u"Hands", "hand"},
-        {Distance, u"Paces", "pace"},             {Distance, u"Rods", "rod"},
-        {Distance, u"Chains", "chain"},           {Distance, u"Links", "link"},
-        {Area, u"SquareMillimeters", "mm^2"},     {Area, u"SquareCentimeters", "cm^2"},
-        {Area, u"SquareDecimeters", "dm^2"},      {Area, u"SquareDecameters", "decameter^2"},
-        {Area, u"SquareHectometers", "hectometer^2"}, {Area, u"SquareKilometers", "km^2"},
-        {Area, u"SquareInches", "inch^2"},        {Area, u"SquareFeet", "ft^2"},
-        {Area, u"SquareYards", "yard^2"},         {Area, u"SquareMiles", "mile^2"},
-        {Area, u"Acres", "acre"},                 {Area, u"Ares", "are"},
-        {Area, u"Hectares", "hectare"},           {Area, u"SquareRods", "rod^2"},
-        {Volume, u"CubicMillimeters", "mm^3"},    {Volume, u"CubicCentimeters", "cm^3"},
-        {Volume, u"CubicDecimeters", "dm^3"},     {Volume, u"CubicDecameters", "decameter^3"},
-        {Volume, u"CubicHectometers", "hectometer^3"}, {Volume, u"CubicKilometers", "km^3"},
-        {Volume, u"CubicInches", "inch^3"},       {Volume, u"CubicFeet", "ft^3"},
-        {Volume, u"CubicYards", "yard^3"},        {Volume, u"CubicMiles", "mile^3"},
-        {Volume, u"MilliLiters", "ml"},           {Volume, u"CentiLiters", "cl"},
-        {Volume, u"DeciLiters", "dl"},            {Volume, u"Liters", "liter"},
-        {Volume, u"DecaLiters", "decaliter"},     {Volume, u"HectoLiters", "hectoliter"},
-        {Volume, u"AcreFeet", "acrefoot"},        {Volume, u"AcreInches", "acre inch"},
-        {Volume, u"Cords", "cord"},               {Volume, u"CordFeet", "cordfoot"},
-        {Volume, u"Decisteres", "decistere"},     {Volume, u"Steres", "stere"},
-        {Volume, u"Decasteres", "decastere"},     {Volume, u"FluidGallons", "gallon"},
-        {Volume, u"FluidQuarts", "quart"},        {Volume, u"FluidPints", "pint"},
-        {Volume, u"FluidCups", "cup"},            {Volume, u"FluidGills", "gill"},
-        {Volume, u"FluidOunces", "floz"},         {Volume, u"FluidTablespoons", "tbsp"},
-        {Volume, u"FluidTeaspoons", "tsp"},       {Volume, u"DryGallons", "drygallon"},
-        {Volume, u"DryQuarts", "dryquart"},       {Volume, u"DryPints", "drypint"},
-        {Volume, u"DryPecks", "peck"},            {Volume, u"DryBushels", "bushel"},
-        {Volume, u"UKGallons", "brgallon"},       {Volume, u"UKPottle", "pottle"},
-        {Volume, u"UKQuarts", "brquart"},         {Volume, u"UKPints", "brpint"},
-        {Volume, u"UKGill", "brgill"},            {Volume, u"UKOunces", "brfloz"},
-        {Volume, u"UKPecks", "brpeck"},           {Volume, u"UKBuckets", "bucket"},
-        {Volume, u"UKBushels", "brbushel"},       {Mass, u"Nanograms", "ng"},
-        {Mass, u"Micrograms", "microgram"},       {Mass, u"Milligrams", "mg"},
-        {Mass, u"Centigrams", "cg"},              {Mass, u"Decigrams", "dg"},
-        {Mass, u"Decagrams", "decagram"},         {Mass, u"Hectograms", "hectogram"},
-        {Mass, u"Kilograms", "kg"},               {Mass, u"MetricTons", "tonne"},
-        {Mass, u"Drams", "dram"},                 {Mass, u"Grains", "grain"},
-        {Mass, u"Tons", "ton"},                   {Mass, u"LongTons", "longton"},
-        {Mass, u"Ounces", "oz"},                  {Mass, u"Pounds", "lb"},
-        {Mass, u"Stones", "stone"},               {Time, u"MilliSeconds", "ms"},
-        {Time, u"Seconds", "s"},                  {Time, u"Minutes", "min"},
-        {Time, u"Hours", "hr"},                   {Time, u"Weeks", "week"},
+        {Distance, u"Micromicrons", "micromicron"},
+        {Distance, u"Angstroms", "angstrom"},
+        {Distance, u"Millimicrons", "millimicron"},
+        {Distance, u"Microns", "micron"},
+        {Distance, u"Millimeters", "mm"},
+        {Distance, u"Centimeters", "cm"},
+        {Distance, u"Decimeters", "dm"},
+        {Distance, u"Decameters", "decameter"},
+        {Distance, u"Hectometers", "hectometer"},
+        {Distance, u"Kilometers", "km"},
+        {Distance, u"Megameters", "megameter"},
+        {Distance, u"Gigameters", "gigameter"},
+        {Distance, u"Inches", "inch"},
+        {Distance, u"Feet", "ft"},
+        {Distance, u"Yards", "yard"},
+        {Distance, u"Miles", "mile"},
+        {Distance, u"NauticalMiles", "nauticalmile"},
+        {Distance, u"Fathoms", "fathom"},
+        {Distance, u"Furlongs", "furlong"},
+        {Distance, u"Hands", "hand"},
+        {Distance, u"Paces", "pace"},
+        {Distance, u"Rods", "rod"},
+        {Distance, u"Chains", "chain"},
+        {Distance, u"Links", "link"},
+        {Area, u"SquareMillimeters", "mm^2"},
+        {Area, u"SquareCentimeters", "cm^2"},
+        {Area, u"SquareDecimeters", "dm^2"},
+        {Area, u"SquareDecameters", "decameter^2"},
+        {Area, u"SquareHectometers", "hectometer^2"},
+        {Area, u"SquareKilometers", "km^2"},
+        {Area, u"SquareInches", "inch^2"},
+        {Area, u"SquareFeet", "ft^2"},
+        {Area, u"SquareYards", "yard^2"},
+        {Area, u"SquareMiles", "mile^2"},
+        {Area, u"Acres", "acre"},
+        {Area, u"Ares", "are"},
+        {Area, u"Hectares", "hectare"},
+        {Area, u"SquareRods", "rod^2"},
+        {Volume, u"CubicMillimeters", "mm^3"},
+        {Volume, u"CubicCentimeters", "cm^3"},
+        {Volume, u"CubicDecimeters", "dm^3"},
+        {Volume, u"CubicDecameters", "decameter^3"},
+        {Volume, u"CubicHectometers", "hectometer^3"},
+        {Volume, u"CubicKilometers", "km^3"},
+        {Volume, u"CubicInches", "inch^3"},
+        {Volume, u"CubicFeet", "ft^3"},
+        {Volume, u"CubicYards", "yard^3"},
+        {Volume, u"CubicMiles", "mile^3"},
+        {Volume, u"MilliLiters", "ml"},
+        {Volume, u"CentiLiters", "cl"},
+        {Volume, u"DeciLiters", "dl"},
+        {Volume, u"Liters", "liter"},
+        {Volume, u"DecaLiters", "decaliter"},
+        {Volume, u"HectoLiters", "hectoliter"},
+        {Volume, u"AcreFeet", "acrefoot"},
+        {Volume, u"AcreInches", "acre inch"},
+        {Volume, u"Cords", "cord"},
+        {Volume, u"CordFeet", "cordfoot"},
+        {Volume, u"Decisteres", "decistere"},
+        {Volume, u"Steres", "stere"},
+        {Volume, u"Decasteres", "decastere"},
+        {Volume, u"FluidGallons", "gallon"},
+        {Volume, u"FluidQuarts", "quart"},
+        {Volume, u"FluidPints", "pint"},
+        {Volume, u"FluidCups", "cup"},
+        {Volume, u"FluidGills", "gill"},
+        {Volume, u"FluidOunces", "floz"},
+        {Volume, u"FluidTablespoons", "tbsp"},
+        {Volume, u"FluidTeaspoons", "tsp"},
+        {Volume, u"DryGallons", "drygallon"},
+        {Volume, u"DryQuarts", "dryquart"},
+        {Volume, u"DryPints", "drypint"},
+        {Volume, u"DryPecks", "peck"},
+        {Volume, u"DryBushels", "bushel"},
+        {Volume, u"UKGallons", "brgallon"},
+        {Volume, u"UKPottle", "pottle"},
+        {Volume, u"UKQuarts", "brquart"},
+        {Volume, u"UKPints", "brpint"},
+        {Volume, u"UKGill", "brgill"},
+        {Volume, u"UKOunces", "brfloz"},
+        {Volume, u"UKPecks", "brpeck"},
+        {Volume, u"UKBuckets", "bucket"},
+        {Volume, u"UKBushels", "brbushel"},
+        {Mass, u"Nanograms", "ng"},
+        {Mass, u"Micrograms", "microgram"},
+        {Mass, u"Milligrams", "mg"},
+        {Mass, u"Centigrams", "cg"},
+        {Mass, u"Decigrams", "dg"},
+        {Mass, u"Decagrams", "decagram"},
+        {Mass, u"Hectograms", "hectogram"},
+        {Mass, u"Kilograms", "kg"},
+        {Mass, u"MetricTons", "tonne"},
+        {Mass, u"Drams", "dram"},
+        {Mass, u"Grains", "grain"},
+        {Mass, u"Tons", "ton"},
+        {Mass, u"LongTons", "longton"},
+        {Mass, u"Ounces", "oz"},
+        {Mass, u"Pounds", "lb"},
+        {Mass, u"Stones", "stone"},
+        {Time, u"MilliSeconds", "ms"},
+        {Time, u"Seconds", "s"},
+        {Time, u"Minutes", "min"},
+        {Time, u"Hours", "hr"},
+        {Time, u"Weeks", "week"},
         {Time, u"Fortnights", "fortnight"},
     };
     const char *const bases[] = {"m", "m^2", "m^3", "g", "", "", "", "day"};
     for (const Case &c : cases) {
         QByteArray output;
-        ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("units"),
-                                         {QStringLiteral("-d"), QStringLiteral("15"), QStringLiteral("-t"),
-                                          QStringLiteral("1 ") + QLatin1String(c.Name), QLatin1String(bases[c.Kind])},
-                                         QByteArray(), "units", output));
+        ASSERT_TRUE(
+            testsupport::RunPeer(QStringLiteral("units"),
+                                 {QStringLiteral("-d"), QStringLiteral("15"), QStringLiteral("-t"),
+                                  QStringLiteral("1 ") + QLatin1String(c.Name), QLatin1String(bases[c.Kind])},
+                                 QByteArray(), "units", output));
         const double peer = output.trimmed().toDouble();
         const double ours = ConvertToBase(c.Kind, UnitIndex(c.Kind, c.Unit), 1);
-        EXPECT_NEAR(ours, peer, 1e-12 * std::fabs(peer)) << c.Name << ": units says " << output.trimmed().constData();
+        EXPECT_NEAR(ours, peer, 1e-12 * std::fabs(peer))
+            << c.Name << ": units says " << output.trimmed().constData();
     }
     // The temperature scales by their formulas.
     const struct
@@ -220,8 +276,11 @@ TEST(ConvertPeer, UnitsAgreeWithGnuUnits)
         const char16_t *Unit;
         const char *Function;
         double Value;
-    } scales[] = {{u"Fahrenheit", "tempF", 50}, {u"Kelvin", "tempK", 300}, {u"Rankine", "tempR", 600},
-                  {u"Reaumur", "tempreaumur", 40}, {u"Fahrenheit", "tempF", -40}};
+    } scales[] = {{u"Fahrenheit", "tempF", 50},
+                  {u"Kelvin", "tempK", 300},
+                  {u"Rankine", "tempR", 600},
+                  {u"Reaumur", "tempreaumur", 40},
+                  {u"Fahrenheit", "tempF", -40}};
     for (const auto &s : scales) {
         QByteArray output;
         ASSERT_TRUE(testsupport::RunPeer(
@@ -230,8 +289,10 @@ TEST(ConvertPeer, UnitsAgreeWithGnuUnits)
              QStringLiteral("%1(%2)").arg(QLatin1String(s.Function)).arg(s.Value), QStringLiteral("tempC")},
             QByteArray(), "units", output));
         const double unit = UnitIndex(Temperature, s.Unit);
-        EXPECT_NEAR(ConvertToBase(Temperature, unit, s.Value), output.trimmed().toDouble(), 1e-9) << s.Function;
-        EXPECT_NEAR(ConvertFromBase(Temperature, unit, output.trimmed().toDouble()), s.Value, 1e-9) << s.Function;
+        EXPECT_NEAR(ConvertToBase(Temperature, unit, s.Value), output.trimmed().toDouble(), 1e-9)
+            << s.Function;
+        EXPECT_NEAR(ConvertFromBase(Temperature, unit, output.trimmed().toDouble()), s.Value, 1e-9)
+            << s.Function;
     }
     // The telling factors stand as given, where units defines the units otherwise.
     EXPECT_EQ(ConvertToBase(Distance, UnitIndex(Distance, u"LightYears"), 1), 9.460528404879358e15);
@@ -311,7 +372,8 @@ TEST_F(ConvertWindow, KeepsItsStateInTheSettingsUnlessMaximisedOrWithoutSettings
     EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("FromItemIndex"), -1), 3);
     EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("ToItemIndex"), -1), 6);
     EXPECT_EQ(ini.ReadString(section, QStringLiteral("Value"), QString()), QStringLiteral("100"));
-    EXPECT_EQ(ini.ReadString(section, QStringLiteral("Result"), QString()), QStringLiteral("27.7777777777778"));
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("Result"), QString()),
+              QStringLiteral("27.7777777777778"));
 
     // Restored at the next opening; closed maximised, the keys stay as they were.
     FForm = ConvertForm();

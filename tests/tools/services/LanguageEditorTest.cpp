@@ -61,7 +61,8 @@ const char *const LanguageFixture = "[MainForm]\r\n"
 
 QByteArray LanguageUtf16(const QString &AText)
 {
-    return QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char *>(AText.utf16()), AText.size() * 2);
+    return QByteArray("\xff\xfe", 2) +
+           QByteArray(reinterpret_cast<const char *>(AText.utf16()), AText.size() * 2);
 }
 
 class LanguageEditor : public ::testing::Test
@@ -71,10 +72,11 @@ protected:
     {
         ASSERT_TRUE(FDir.isValid());
         AppParams.UseIni = false;
-        FPrevious = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << AText;
-            return FAnswer;
-        });
+        FPrevious =
+            SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+                FMessages << AText;
+                return FAnswer;
+            });
         FForm = LanguageEditorForm();
     }
     void TearDown() override
@@ -166,12 +168,15 @@ TEST_F(LanguageEditor, LoadsSectionsSortedWithTheirImagesAndStates)
     } images[] = {{"About Language File", 0}, {"FormDialog", 1}, {"MainForm", 2}, {"OptionsFrame", 3},
                   {"AskYesOrNo", 4},          {"FileTypes", 5},  {"Constant", 6}};
     for (const auto &image : images)
-        EXPECT_EQ(FForm->DataOf(Section(QLatin1String(image.Section)))->ImageIndex, image.Image) << image.Section;
+        EXPECT_EQ(FForm->DataOf(Section(QLatin1String(image.Section)))->ImageIndex, image.Image)
+            << image.Section;
     // Before any expansion: the sections with a ":t" key are marked, in light red.
     EXPECT_EQ(Section(QStringLiteral("aardvark")).siblingAtColumn(5).data().toString(), QString());
-    EXPECT_EQ(FForm->DataOf(Section(QStringLiteral("aardvark")))->Value[6], QStringLiteral("Translation needed"));
+    EXPECT_EQ(FForm->DataOf(Section(QStringLiteral("aardvark")))->Value[6],
+              QStringLiteral("Translation needed"));
     EXPECT_EQ(FForm->DataOf(Section(QStringLiteral("Constant")))->Value[6], QString());
-    EXPECT_EQ(Section(QStringLiteral("aardvark")).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 107, 107));
+    EXPECT_EQ(Section(QStringLiteral("aardvark")).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(255, 107, 107));
     EXPECT_EQ(Model()->rowCount(Section(QStringLiteral("Constant"))), 0);
 
     // Object rows keep file order; the suffixes of one name fill one row.
@@ -245,13 +250,15 @@ TEST_F(LanguageEditor, SavesOnlyWhatWasEditedSortedAndAsAnIniParserReadsIt)
 
     const QByteArray bytes = Read(name);
     ASSERT_TRUE(bytes.startsWith(QByteArray("\xff\xfe", 2)));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_FALSE(text.contains(QLatin1Char('\n') + QStringLiteral("ButtonOK:t=")));
     EXPECT_FALSE(text.contains(QStringLiteral("ActionFileOpen:s=")));
     EXPECT_TRUE(text.contains(QStringLiteral("ButtonOK=Fine\r\n")));
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))));
     // Sections in sorted order; a never expanded section keeps every key.
-    EXPECT_LT(text.indexOf(QStringLiteral("[aardvark]")), text.indexOf(QStringLiteral("[About Language File]")));
+    EXPECT_LT(text.indexOf(QStringLiteral("[aardvark]")),
+              text.indexOf(QStringLiteral("[About Language File]")));
     EXPECT_LT(text.indexOf(QStringLiteral("[FormDialog]")), text.indexOf(QStringLiteral("[MainForm]")));
     EXPECT_TRUE(text.contains(QStringLiteral("a:s2=3\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("x:t=1\r\n")));
@@ -272,8 +279,8 @@ print('same' if a == b else 'differ %r %r' % (a, b))
 )";
     QByteArray output;
     ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("python3"),
-                                     {QStringLiteral("-c"), QString::fromUtf8(script), original, name}, QByteArray(),
-                                     "python3", output));
+                                     {QStringLiteral("-c"), QString::fromUtf8(script), original, name},
+                                     QByteArray(), "python3", output));
     EXPECT_EQ(output.trimmed(), QByteArray("same"));
 
     // Reloaded, the cells show what was saved.
