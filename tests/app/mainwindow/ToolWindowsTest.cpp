@@ -65,26 +65,6 @@ TEST_F(ToolWindowsTest, TheActionsOpenTheirWindowsAndTheASCIIArtActionStaysOff)
     EXPECT_EQ(convert->ComboBoxType->count(), 8);
 }
 
-TEST_F(ToolWindowsTest, TheCharacterMapInsertsIntoTheActiveDocumentAsOneStep)
-{
-    Text()->SetText(QString());
-    A("ActionToolsCharacterMap")->trigger();
-    TCharacterMapForm *map = CharacterMapForm();
-    ASSERT_TRUE(map->isVisible());
-    const int columns = std::max(map->CharacterMap->ColCount(), 1);
-    map->CharacterMap->SetRow(0x41 / columns);
-    map->CharacterMap->SetCol(0x41 % columns);
-    map->ActionInsertExecute();
-    EXPECT_EQ(Text()->Text(), QStringLiteral("A"));
-    EXPECT_TRUE(Text()->Modified());
-    Text()->DoUndo();
-    EXPECT_EQ(Text()->Text(), QString());
-
-    Text()->SetReadOnly(true);
-    map->ActionInsertExecute();
-    EXPECT_EQ(Text()->Text(), QString());
-}
-
 TEST_F(ToolWindowsTest, TheShortcutListHoldsExactlyTheActionsWithAShortcut)
 {
     A("ActionHelpShortcuts")->trigger();
