@@ -639,6 +639,7 @@ void TMainForm::CreateActionLists()
              }
          }},
         {QStringLiteral("ActionToolsRunCommandFile"), [this] { RunCommandFileFromDialog(); }},
+        {QStringLiteral("ActionToolsASCIIArt"), [this] { ShowASCIIArtTool(); }},
         {QStringLiteral("ActionOutputCloseAll"),
          [this] {
              if (SplitterHorizontal)

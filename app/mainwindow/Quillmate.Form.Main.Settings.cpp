@@ -4,6 +4,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrant.ClipboardMonitor.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -102,6 +103,10 @@ void TMainForm::ApplyWindowSettings()
 
     setProperty("ShowHint", !options->StatusBarShowHints());
     SetSplitterSizes();
+
+    // The language file's action hints and keys, then the user's override file over them.
+    TranslateActions(this, QStringLiteral(".lng"), options->Language(), options->StatusBarShowHints());
+    TranslateActions(this, QStringLiteral(".override"), options->Language(), options->StatusBarShowHints());
 
     // The sort actions show the stored order.
     const char *const sortActions[] = {"ActionFileSortFilesByNone", "ActionFileSortFilesByDateTime",

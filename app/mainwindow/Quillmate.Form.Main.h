@@ -133,6 +133,13 @@ public:
     QString DirectorySelectedPath() const;
     void OpenInBrowser(const QString &AFilename);
     void CompareFiles(const QString &AFilename);
+    // The tool windows of the Tools and Help menus.
+    void OpenConvertForm();
+    void OpenCharacterMap();
+    void ShowShortcuts();
+    void ShowASCIIArtTool();
+    // The language file editor; afterwards the window takes its texts from the language files again.
+    void OpenLanguageEditor();
     void ToggleTitleBarItem(TEditorCommand ACommand);
     // Shows a page of the menu bar (or expands its roll-out panel); a widget that is none does nothing.
     void ActivateMenuPage(QWidget *APage);
