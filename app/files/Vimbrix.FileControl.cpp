@@ -639,6 +639,11 @@ TMyFileTreeView::TMyFileTreeView(QWidget *AOwner, const TSkinInfo *ASkinData)
         if (FPressedSelected.isValid() && FPressedSelected == FirstSelectedNode())
             RenameSelectedNode();
     });
+    // A folder's children are read at its first expansion, also where the view does not lay out.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &AIndex) {
+        if (FModel->canFetchMore(AIndex))
+            FModel->fetchMore(AIndex);
+    });
     connect(this, &QAbstractItemView::clicked, this, [this] {
         if (OnClick)
             OnClick(this);

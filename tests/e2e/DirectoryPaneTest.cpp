@@ -9,7 +9,7 @@ using DirectoryPaneTest = e2e::ProgramFixture;
 
 // The middle of the first row of the pane's tree, from the top of the window: the menu bar, the
 // pane's top margin and tab row, half a row.
-constexpr int RowTop = 130;
+constexpr int RowTop = 137;
 
 QByteArray ReadBytes(const QString &AFilename)
 {
