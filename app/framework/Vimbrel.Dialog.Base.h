@@ -6,6 +6,9 @@
 #include "app/framework/Vimbrel.Types.h"
 #include "platform/MessageDialog.h"
 
+// The mode of a dialog that opens a new item or edits an existing one.
+enum class TDialogType { dtOpen, dtEdit };
+
 class TBaseDialog : public TMyForm
 {
     Q_OBJECT

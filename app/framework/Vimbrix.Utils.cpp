@@ -149,6 +149,12 @@ int GetIconIndexByExtension(const QString &AFileName)
 
 int GetIconIndex(const QString &APath, std::uint32_t AAttributes, std::uint32_t AExtraFlags)
 {
+    if (AExtraFlags & SHGFI_USEFILEATTRIBUTES)
+    {
+        if (AAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return SystemIcons::IndexOf(DirectoryKey(AExtraFlags & SHGFI_OPENICON));
+        return GetIconIndexByExtension(APath.isEmpty() ? QStringLiteral("file") : APath);
+    }
     const QFileInfo info(APath);
     if (!info.exists())
         return -1;
@@ -214,7 +220,14 @@ bool DeleteDirectory(const QString &AFolder)
 {
     if (AFolder.isEmpty())
         return false;
-    QByteArray folder = QFile::encodeName(AFolder);
+    return DeleteDirectory(QFile::encodeName(AFolder));
+}
+
+bool DeleteDirectory(const QByteArray &AFolder)
+{
+    if (AFolder.isEmpty())
+        return false;
+    QByteArray folder = AFolder;
     while (folder.size() > 1 && folder.endsWith('/'))
         folder.chop(1);
     struct stat st;

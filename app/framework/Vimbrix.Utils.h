@@ -29,6 +29,8 @@ inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x0010;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x0080;
 // The open-folder form of a folder's icon.
 inline constexpr std::uint32_t SHGFI_OPENICON = 0x0002;
+// The icon by the name and the given attributes alone: the path need not exist and is never opened.
+inline constexpr std::uint32_t SHGFI_USEFILEATTRIBUTES = 0x0010;
 
 // Gives the painter of an owner-drawn tree its font.
 void SetCanvasFont(QPainter *ACanvas, const QFont &AFont);
@@ -51,6 +53,8 @@ bool IsExtensionInMask(const QString &AExtension, const QString &AMasks);
 // Deletes a folder with everything in it. Links are removed as links, never followed. Stops at the
 // first entry that cannot be deleted and returns False; else the result of removing the folder.
 bool DeleteDirectory(const QString &AFolder);
+// The same for a folder named by the bytes the file system holds (names that are not valid UTF-8).
+bool DeleteDirectory(const QByteArray &AFolder);
 
 // The file-type icons of the desktop, each with a stable index. The image data module shows them in
 // its system image list: while it is filled, it supplies the index of every new icon through the adder.

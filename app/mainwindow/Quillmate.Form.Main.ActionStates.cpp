@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "app/documents/Vosspane.h"
+#include "app/files/Quillmate.Directory.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -215,6 +216,8 @@ TActionContext TMainForm::ActionContext() const
     c.XMLFormatterAlwaysVisible = options->XMLFormatterAlwaysVisible();
     c.TidyAlwaysVisible = options->TidyAlwaysVisible();
     c.SFTPFound = SftpLibraryPresent();
+    c.DirectoryShown = FPageControlDirectory && !FPageControlDirectory->isHidden();
+    c.DirectoryHasTabs = Directory() && Directory()->IsAnyDirectory();
     c.ClipboardMonitor = FClipboardMonitorEnabled;
     // The output pane is made when a result first needs it, so it can always take one; a
     // find-in-files run holds the command until it ends.

@@ -883,12 +883,6 @@ void TMainForm::ToggleOutputPane()
     SplitterHorizontal->setVisible(visible);
 }
 
-int TMainForm::GetDirectoryPaneWidth() const
-{
-    // No directory pane is laid out beside the columns yet.
-    return 0;
-}
-
 void TMainForm::RunCommandFileFromDialog()
 {
     QFileDialog dialog(this);

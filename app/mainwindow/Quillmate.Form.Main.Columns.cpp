@@ -98,6 +98,7 @@ TMyPageControl *TMainForm::CreateEditorPageControl(QWidget *APanel, bool AVisibl
 
 void TMainForm::CreateColumnControls()
 {
+    CreateDirectoryPageControl();
     FPageControlEditor1 = CreateEditorPageControl(PanelMiddle, true);
     FPageControlEditor1->setObjectName(QStringLiteral("PageControlEditor1"));
     WireColumnEvents(FPageControlEditor1, 1);
@@ -108,6 +109,7 @@ void TMainForm::CreateDocumentManagers()
     FEditor1 = CreateEditor(FPageControlEditor1, QString());
     FEditor = FEditor1.get();
     FPageControlEditor = FPageControlEditor1;
+    CreateDirectoryPane();
 }
 
 std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, const QString &AINIPostFix)

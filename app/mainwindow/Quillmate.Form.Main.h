@@ -40,6 +40,7 @@ class QSlider;
 class QToolButton;
 class TEncoding;
 class TOutput;
+class TDirectory;
 class QTabWidget;
 class QPrinter;
 
@@ -562,6 +563,24 @@ public:
 
 private:
     void SetMacroRecordPauseAction(const QString &AActionName);
+
+    // The directory pane (Quillmate.Form.Main.Directory.cpp).
+public:
+    // The pane's page control, left of the columns, hidden until a tab is opened.
+    TMyPageControl *CreateDirectoryPageControl();
+    // The pane on the page control, made with the document managers.
+    void CreateDirectoryPane();
+    TDirectory *Directory() const { return FDirectory.get(); }
+    // ecDirectoryOpen: the open-directory dialog; the pane is shown with its splitter.
+    void OpenDirectoryTab();
+    // ecToggleDirectory: the pane and its splitter are shown or hidden together.
+    void ToggleDirectoryPane();
+    TMyPageControl *FPageControlDirectory = nullptr;
+    QFrame *FSplitterDirectory = nullptr;
+
+private:
+    void ShowDirectoryPane();
+    std::unique_ptr<TDirectory, void (*)(TDirectory *)> FDirectory{nullptr, nullptr};
     std::unique_ptr<TWrenpadPrint, void (*)(TWrenpadPrint *)> FEditorPrint{nullptr, nullptr};
 
     // The framework's windows as the main window opens them (Quillmate.Form.Main.Dialogs.cpp).
