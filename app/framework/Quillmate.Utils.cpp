@@ -315,6 +315,9 @@ int BinaryToInteger(const QString &ABinary)
 
 QString IntegerToBinary(int AValue, int ADigits)
 {
+    // A negative value is its 32-bit two's complement, not a row of zeros.
+    if (AValue < 0)
+        return QString::number(quint32(AValue), 2);
     QString result(std::max(ADigits, 0), QLatin1Char('0'));
     qsizetype digit = result.size() - 1;
     for (int value = AValue; value > 0 && digit >= 0; value /= 2, --digit)

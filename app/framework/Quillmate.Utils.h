@@ -67,7 +67,8 @@ QString BinaryToHex(const QString &ABinary);
 // The value of a binary text; characters other than "1" count as 0, digits beyond the 32nd from the
 // right count for nothing.
 int BinaryToInteger(const QString &ABinary);
-// AValue in ADigits binary digits; 0 or below gives zeros. Bits beyond ADigits are left out.
+// AValue in ADigits binary digits; bits beyond ADigits are left out. A negative value is written as
+// its 32-bit two's complement (32 digits).
 QString IntegerToBinary(int AValue, int ADigits);
 // "#RRGGBB" (the first character not examined) as a colour; clNone for any other length or digits
 // that are not hexadecimal.

@@ -194,7 +194,7 @@ class TOptionsTreeModel : public QAbstractItemModel
 public:
     struct TNode
     {
-        TTreeDataRec Data;
+        TOptionsForm::TTreeDataRec Data;
         int Parent = -1;
         QList<int> Children;
     };
@@ -246,7 +246,7 @@ public:
         const int id = NodeOf(AIndex);
         if (id < 0)
             return {};
-        const TTreeDataRec &data = FNodes[id].Data;
+        const TOptionsForm::TTreeDataRec &data = FNodes[id].Data;
         switch (ARole) {
         case Qt::DisplayRole:
             return data.Caption;

@@ -52,20 +52,20 @@ TOptionsFrameGetter OptionsFrameGetter(int ATag);
 // Replaces the getter of ATag; returns the one it replaced.
 TOptionsFrameGetter SetOptionsFrameGetter(int ATag, TOptionsFrameGetter AGetter);
 
-// Node data of the tree.
-struct TTreeDataRec
-{
-    QString Caption;
-    int ImageIndex = -1;
-    int Index = -1;
-    bool Visible = true;
-};
-
 class TOptionsForm : public TMyForm
 {
     Q_OBJECT
 
 public:
+    // Node data of the tree.
+    struct TTreeDataRec
+    {
+        QString Caption;
+        int ImageIndex = -1;
+        int Index = -1;
+        bool Visible = true;
+    };
+
     explicit TOptionsForm(QWidget *AParent = nullptr);
     ~TOptionsForm() override;
 

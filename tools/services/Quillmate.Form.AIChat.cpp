@@ -476,7 +476,7 @@ void TAIChatForm::DoAddMessage(const QString &AChatGUID, const QString &AMessage
     target->setData(AKind == TMessageKind::mkUser, AIChatRoleIsUser);
 }
 
-TTreeDataRec TAIChatForm::Record(const QModelIndex &AIndex) const
+TAIChatForm::TTreeDataRec TAIChatForm::Record(const QModelIndex &AIndex) const
 {
     TTreeDataRec record;
     if (!AIndex.isValid())

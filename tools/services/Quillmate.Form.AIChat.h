@@ -24,23 +24,23 @@ class QTreeView;
 class TAIChatChatFrame;
 enum class TMessageKind;
 
-// One node of the conversation list: a conversation (holding its first message once there is one)
-// or a later message of it.
-struct TTreeDataRec
-{
-    QString Message;
-    QString ChatGUID;
-    QString DisplayMessage;
-    int ImageIndex = 0;
-    bool IsUser = false;
-    int MessagePos = 0;
-};
-
 class TAIChatForm : public TMyForm
 {
     Q_OBJECT
 
 public:
+    // One node of the conversation list: a conversation (holding its first message once there is one)
+    // or a later message of it.
+    struct TTreeDataRec
+    {
+        QString Message;
+        QString ChatGUID;
+        QString DisplayMessage;
+        int ImageIndex = 0;
+        bool IsUser = false;
+        int MessagePos = 0;
+    };
+
     explicit TAIChatForm(QWidget *AParent = nullptr);
     ~TAIChatForm() override;
 

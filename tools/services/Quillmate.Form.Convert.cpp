@@ -3,6 +3,7 @@
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
@@ -252,24 +253,24 @@ QString ConvertOwnUnits(int AKind, int AFrom, int ATo, const QString &AValue, co
         switch (AFrom) {
         case Binary: {
             if (ATo == Hexadecimal)
-                return ConvertBinaryToHex(AValue);
+                return BinaryToHex(AValue);
             // More than 32 significant digits do not fit the value.
             qsizetype first = 0;
             while (first < AValue.size() - 1 && AValue.at(first) == QLatin1Char('0'))
                 ++first;
             if (AValue.size() - first > 32)
                 return ConvertInvalidResult;
-            return QString::number(ConvertBinaryToInteger(AValue));
+            return QString::number(BinaryToInteger(AValue));
         }
         case Decimal:
             if (!ConvertParseInteger(AValue, value))
                 return ConvertInvalidResult;
             if (ATo == Binary)
-                return ConvertIntegerToBinary(value, 4 * int(AValue.size()));
+                return IntegerToBinary(value, 4 * int(AValue.size()));
             return QString::number(quint32(value), 16).toUpper().rightJustified(2, QLatin1Char('0'));
         case Hexadecimal:
             if (ATo == Binary)
-                return ConvertHexToBinary(AValue);
+                return HexToBinary(AValue);
             if (!ConvertParseHex(AValue, value))
                 return ConvertInvalidResult;
             return QString::number(value);
@@ -452,63 +453,6 @@ bool ParseConvertFloat(const QString &AText, const QLocale &ALocale, double &AVa
         return false;
     AValue = value;
     return true;
-}
-
-QString ConvertHexToBinary(const QString &AHex)
-{
-    static const char *const nibbles[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
-                                            "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
-    QString result;
-    for (const QChar c : AHex.toUpper()) {
-        const int digit = c.unicode() < 0x80 ? QStringLiteral("0123456789ABCDEF").indexOf(c) : -1;
-        if (digit < 0) {
-            ShowError(QStringLiteral("This is not hexadecimal number."));
-            return QString();
-        }
-        result += QLatin1String(nibbles[digit]);
-    }
-    while (result.size() > 1 && result.startsWith(QLatin1Char('0')))
-        result.remove(0, 1);
-    return result;
-}
-
-QString ConvertBinaryToHex(const QString &ABinary)
-{
-    for (const QChar c : ABinary)
-        if (c != QLatin1Char('0') && c != QLatin1Char('1')) {
-            ShowError(QStringLiteral("This is not binary number"));
-            return QString();
-        }
-    const qsizetype padded = (ABinary.size() + 3) / 4 * 4;
-    const QString bits = ABinary.rightJustified(padded, QLatin1Char('0'));
-    QString result;
-    for (qsizetype i = 0; i < bits.size(); i += 4) {
-        int digit = 0;
-        for (qsizetype j = 0; j < 4; ++j)
-            digit = digit * 2 + (bits.at(i + j) == QLatin1Char('1') ? 1 : 0);
-        result += QLatin1Char("0123456789ABCDEF"[digit]);
-    }
-    return result;
-}
-
-qint32 ConvertBinaryToInteger(const QString &ABinary)
-{
-    quint32 value = 0;
-    for (const QChar c : ABinary)
-        value = (value << 1) | (c == QLatin1Char('1') ? 1u : 0u);
-    return qint32(value);
-}
-
-QString ConvertIntegerToBinary(qint32 AValue, int ADigits)
-{
-    if (AValue < 0)
-        return QString::number(quint32(AValue), 2);
-    QString result(std::max(ADigits, 0), QLatin1Char('0'));
-    quint32 value = quint32(AValue);
-    for (qsizetype i = result.size() - 1; i >= 0 && value > 0; --i, value >>= 1)
-        if (value & 1)
-            result[i] = QLatin1Char('1');
-    return result;
 }
 
 QString ConvertValueText(int AKind, int AFrom, int ATo, const QString &AValue, const QLocale &ALocale)

@@ -42,19 +42,6 @@ QString FormatConvertFloat(double AValue, const QLocale &ALocale);
 // optional exponent); false for anything else, also for a value out of the double range.
 bool ParseConvertFloat(const QString &AText, const QLocale &ALocale, double &AValue);
 
-// The routines between numeral texts.
-// Binary digits of the hexadecimal text, leading zeros dropped down to one digit; on a character that
-// is not a hexadecimal digit the error is shown and the result is empty.
-QString ConvertHexToBinary(const QString &AHex);
-// Hexadecimal digits of the binary text, zero-padded to whole groups of four; on a character other
-// than 0 and 1 the error is shown and the result is empty.
-QString ConvertBinaryToHex(const QString &ABinary);
-// The 32-bit value of up to 32 binary digits; any character but "1" counts as 0.
-qint32 ConvertBinaryToInteger(const QString &ABinary);
-// ADigits binary digits of the value, from the right. A negative value is written as its 32-bit two's
-// complement (so at least 32 digits then), where the classic routine wrote only zeros.
-QString ConvertIntegerToBinary(qint32 AValue, int ADigits);
-
 // One conversion as the window runs it: AValue from unit AFrom to unit ATo of kind AKind. Empty when
 // a selection is missing or the value is empty, or when a numeral text was refused with an error
 // message; "###" when the value cannot be converted.

@@ -74,7 +74,7 @@ TEST(ApplicationUtilities, HexAndBinaryTexts)
     EXPECT_EQ(BinaryToInteger(QStringLiteral("1x1")), 5); // other characters count as 0
     EXPECT_EQ(IntegerToBinary(5, 8), "00000101");
     EXPECT_EQ(IntegerToBinary(0, 4), "0000");
-    EXPECT_EQ(IntegerToBinary(-3, 4), "0000");
+    EXPECT_EQ(IntegerToBinary(-3, 4), QStringLiteral("11111111111111111111111111111101")); // two's complement
     // Too few digits for the value: the low bits, nothing written outside the text.
     EXPECT_EQ(IntegerToBinary(13, 2), "01");
 

@@ -134,7 +134,7 @@ TEST_F(AIChatFormTest, TheListFollowsTheConversation)
 {
     auto form = Open();
     ASSERT_EQ(form->ChatsModel()->rowCount(), 1);
-    TTreeDataRec record = form->Record(form->ChatsModel()->index(0, 0));
+    TAIChatForm::TTreeDataRec record = form->Record(form->ChatsModel()->index(0, 0));
     EXPECT_EQ(record.DisplayMessage, QStringLiteral("New chat"));
     EXPECT_EQ(record.ImageIndex, 1);
     ASSERT_NE(form->GetSelectedChatFrame(), nullptr);
