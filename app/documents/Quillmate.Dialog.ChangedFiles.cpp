@@ -34,16 +34,7 @@ TChangedFilesDialog::TChangedFilesDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     layout->setContentsMargins(6, 6, 6, 6);
     VirtualDrawTree = checklist::MakeTree(this, {QStringLiteral("File"), QStringLiteral("Path")}, {294, 325});
     layout->addWidget(VirtualDrawTree, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    layout->addLayout(buttons);
+    AddOKCancelButtons(layout, ButtonOK, ButtonCancel);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     Timer = new QTimer(this);

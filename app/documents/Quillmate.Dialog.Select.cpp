@@ -25,16 +25,7 @@ TCheckListSelectDialog::TCheckListSelectDialog(QWidget *AOwner, const QString &A
     auto *layout = new QVBoxLayout(this);
     VirtualDrawTree = checklist::MakeTree(this, AHeaders, AWidths);
     layout->addWidget(VirtualDrawTree, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    layout->addLayout(buttons);
+    AddOKCancelButtons(layout, ButtonOK, ButtonCancel);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 

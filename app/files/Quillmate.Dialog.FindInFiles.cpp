@@ -151,14 +151,7 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     grid->addWidget(CheckBoxIncludeSubdirectories, 2, 1);
     layout->addWidget(folders);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    layout->addLayout(buttons);
+    AddOKCancelButtons(layout, ButtonOK, ButtonCancel);
 
     connect(ButtonOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });

@@ -27,17 +27,8 @@ TNewFolderDialog::TNewFolderDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     EditPath->setMaxLength(32767);
     fields->addRow(QStringLiteral("Path"), EditPath);
     layout->addLayout(fields);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    AddOKCancelButtons(layout, ButtonOK, ButtonCancel);
     ButtonCancel->setAutoDefault(false);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    layout->addLayout(buttons);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ActionOKExecute(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     resize(400, 100);

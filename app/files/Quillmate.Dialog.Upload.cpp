@@ -31,17 +31,8 @@ TUploadDialog::TUploadDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     fields->addRow(QStringLiteral("Filename"), EditFilename);
     fields->addRow(QStringLiteral("Path"), EditPath);
     layout->addLayout(fields);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    AddOKCancelButtons(layout, ButtonOK, ButtonCancel);
     ButtonCancel->setAutoDefault(false);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    layout->addLayout(buttons);
     setTabOrder(EditFilename, EditPath);
     setTabOrder(EditPath, ButtonOK);
     setTabOrder(ButtonOK, ButtonCancel);

@@ -3,6 +3,8 @@
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Vimbrel.Utils.h"
 
+#include <QBoxLayout>
+#include <QPushButton>
 #include <QKeyEvent>
 
 TBaseDialog::TBaseDialog(QWidget *AOwner)
@@ -66,4 +68,18 @@ void TBaseDialog::showEvent(QShowEvent *AEvent)
 {
     TMyForm::showEvent(AEvent);
     FormShow(this);
+}
+
+void TBaseDialog::AddOKCancelButtons(QBoxLayout *ALayout, QPushButton *&AButtonOK, QPushButton *&AButtonCancel)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    AButtonOK = new QPushButton(QStringLiteral("OK"), this);
+    AButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    AButtonOK->setDefault(true);
+    AButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    AButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    buttons->addWidget(AButtonOK);
+    buttons->addWidget(AButtonCancel);
+    ALayout->addLayout(buttons);
 }

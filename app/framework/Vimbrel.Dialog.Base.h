@@ -6,6 +6,9 @@
 #include "app/framework/Vimbrel.Types.h"
 #include "platform/MessageDialog.h"
 
+class QBoxLayout;
+class QPushButton;
+
 // The mode of a dialog that opens a new item or edits an existing one.
 enum class TDialogType { dtOpen, dtEdit };
 
@@ -35,6 +38,9 @@ public:
     int FOrigWidth = 0;
 
 protected:
+    // The dialog's foot: OK (the default button) and Cancel at the right of a row added to ALayout.
+    // The caller connects them.
+    void AddOKCancelButtons(QBoxLayout *ALayout, QPushButton *&AButtonOK, QPushButton *&AButtonCancel);
     // Every other way of closing gives the result of a closed window.
     void reject() override;
     void keyPressEvent(QKeyEvent *AEvent) override;
