@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,10 +39,14 @@ protected:
     }
     void TearDown() override
     {
+        // Deleting one window may delete others of the list: hold them by guarded pointers.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *window : QApplication::topLevelWidgets())
             if (qobject_cast<TCharacterMapForm *>(window) || qobject_cast<TConvertForm *>(window) ||
                 qobject_cast<TShortcutsForm *>(window))
-                delete window;
+                windows << window;
+        for (const QPointer<QWidget> &window : windows)
+            delete window.data();
         FForm.reset();
         AppParams = TAppParams();
     }
@@ -63,6 +68,26 @@ TEST_F(ToolWindowsTest, TheActionsOpenTheirWindowsAndTheASCIIArtActionStaysOff)
     TConvertForm *convert = ConvertForm();
     EXPECT_TRUE(convert->isVisible());
     EXPECT_EQ(convert->ComboBoxType->count(), 8);
+}
+
+TEST_F(ToolWindowsTest, TheCharacterMapInsertsIntoTheActiveDocumentAsOneStep)
+{
+    Text()->SetText(QString());
+    A("ActionToolsCharacterMap")->trigger();
+    TCharacterMapForm *map = CharacterMapForm();
+    ASSERT_TRUE(map->isVisible());
+    const int columns = std::max(map->CharacterMap->ColCount(), 1);
+    map->CharacterMap->SetRow(0x41 / columns);
+    map->CharacterMap->SetCol(0x41 % columns);
+    map->ActionInsertExecute();
+    EXPECT_EQ(Text()->Text(), QStringLiteral("A"));
+    EXPECT_TRUE(Text()->Modified());
+    Text()->DoUndo();
+    EXPECT_EQ(Text()->Text(), QString());
+
+    Text()->SetReadOnly(true);
+    map->ActionInsertExecute();
+    EXPECT_EQ(Text()->Text(), QString());
 }
 
 TEST_F(ToolWindowsTest, TheShortcutListHoldsExactlyTheActionsWithAShortcut)
