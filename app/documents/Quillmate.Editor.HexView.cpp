@@ -219,16 +219,9 @@ void TEditor::HideHexView(TsTabSheet *ATabSheet, TWrenpad *AEditor)
                     else
                         folder = settings.DefaultCustomDirectory();
                 }
-                FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-                FSaveDialog->setFileMode(QFileDialog::AnyFile);
-                FSaveDialog->setNameFilters(DialogNameFilters(settings.Filters()));
-                FSaveDialog->setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("SaveAs")));
-                if (!folder.isEmpty())
-                    FSaveDialog->setDirectory(folder);
-                FSaveDialog->selectFile(QString());
-                if (FSaveDialog->exec() != QDialog::Accepted || FSaveDialog->selectedFiles().isEmpty())
+                filename = ExecDocumentSaveDialog(folder, QString());
+                if (filename.isEmpty())
                     return;
-                filename = FSaveDialog->selectedFiles().constFirst();
                 AEditor->SetFullFilename(filename);
             }
             try {

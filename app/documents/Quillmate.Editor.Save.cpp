@@ -263,18 +263,11 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
             else
                 folder = settings.DefaultCustomDirectory();
         }
-        FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-        FSaveDialog->setFileMode(QFileDialog::AnyFile);
-        FSaveDialog->setNameFilters(DialogNameFilters(settings.Filters()));
-        FSaveDialog->setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("SaveAs")));
-        if (!folder.isEmpty())
-            FSaveDialog->setDirectory(folder);
-        FSaveDialog->selectFile(proposed);
-        if (FSaveDialog->exec() != QDialog::Accepted || FSaveDialog->selectedFiles().isEmpty()) {
+        result = ExecDocumentSaveDialog(folder, proposed);
+        if (result.isEmpty()) {
             editor->setFocus();
             return QString();
         }
-        result = FSaveDialog->selectedFiles().constFirst();
         editor->SetFullFilename(result);
         newlyNamed = true;
     }
@@ -431,4 +424,20 @@ bool TsTabSheet::HotSave()
         ShowError(E.Message());
         return false;
     }
+}
+
+QString TEditor::ExecDocumentSaveDialog(const QString &AFolder, const QString &AProposed)
+{
+    if (!FSaveDialog)
+        return QString();
+    FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    FSaveDialog->setFileMode(QFileDialog::AnyFile);
+    FSaveDialog->setNameFilters(DialogNameFilters(OptionsContainer()->Filters()));
+    FSaveDialog->setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("SaveAs")));
+    if (!AFolder.isEmpty())
+        FSaveDialog->setDirectory(AFolder);
+    FSaveDialog->selectFile(AProposed);
+    if (FSaveDialog->exec() != QDialog::Accepted || FSaveDialog->selectedFiles().isEmpty())
+        return QString();
+    return FSaveDialog->selectedFiles().constFirst();
 }

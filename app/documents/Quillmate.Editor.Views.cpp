@@ -788,7 +788,7 @@ int ViewsPdfZoomStep(int AItem, bool AEnlarge)
 
 } // namespace
 
-void TEditor::PDFZoomIn()
+void TEditor::PDFZoomStep(bool AIn)
 {
     TsTabSheet *tab = GetActivePage();
     TVosspane *view = ViewsPdfOf(tab);
@@ -796,20 +796,18 @@ void TEditor::PDFZoomIn()
     if (!view || !box)
         return;
     view->SetZoomMode(TPDFZoomMode::zmPercent);
-    box->setCurrentIndex(ViewsPdfZoomStep(box->currentIndex(), true));
+    box->setCurrentIndex(ViewsPdfZoomStep(box->currentIndex(), AIn));
     PDFComboBoxZoomChange();
+}
+
+void TEditor::PDFZoomIn()
+{
+    PDFZoomStep(true);
 }
 
 void TEditor::PDFZoomOut()
 {
-    TsTabSheet *tab = GetActivePage();
-    TVosspane *view = ViewsPdfOf(tab);
-    auto *box = tab ? qobject_cast<QComboBox *>(tab->FPDFComboBoxZoom) : nullptr;
-    if (!view || !box)
-        return;
-    view->SetZoomMode(TPDFZoomMode::zmPercent);
-    box->setCurrentIndex(ViewsPdfZoomStep(box->currentIndex(), false));
-    PDFComboBoxZoomChange();
+    PDFZoomStep(false);
 }
 
 void TEditor::ImageViewRotateClockwise()

@@ -352,6 +352,9 @@ public:
     QString SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QString &AInitialDir, bool &ASaved);
     void Save();
     QString SaveAs(const QString &AInitialDirectory = QString());
+    // Runs the save dialog for a document, starting in AFolder (when not empty) with AProposed as the
+    // name; the chosen file, empty when cancelled.
+    QString ExecDocumentSaveDialog(const QString &AFolder, const QString &AProposed);
     // False when a document could not be written (its copy, with hot exit).
     bool SaveAll(bool AHotExit = false);
     void Backup(const QString &AFilename);
@@ -685,6 +688,8 @@ public:
     // Zoom in enlarges and zoom out shrinks, stepping through the zoom box's entries.
     void PDFZoomIn();
     void PDFZoomOut();
+    // One step of the zoom list, in or out, in percent mode.
+    void PDFZoomStep(bool AIn);
     void ImageViewRotateClockwise();
     void ImageViewRotateCounterClockwise();
     void ImageViewZoomIn();
