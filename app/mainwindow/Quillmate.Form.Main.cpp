@@ -101,8 +101,14 @@ protected:
             });
         else if (AEvent->type() == QEvent::Hide) {
             HideCompletionPopups(dialog);
-            // A list the closing itself brings up again goes too.
-            QTimer::singleShot(0, dialog, [dialog] { HideCompletionPopups(dialog); });
+            // A list the closing itself brings up again goes too; the keyboard goes back to the
+            // window the dialog was shown over, also where no window manager hands it back.
+            QTimer::singleShot(0, dialog, [dialog] {
+                HideCompletionPopups(dialog);
+                if (QWidget *parent = dialog->parentWidget())
+                    if (parent->window()->isVisible())
+                        parent->window()->activateWindow();
+            });
         }
         return false;
     }
