@@ -740,6 +740,9 @@ void TMainForm::CreateActionLists()
                         UpdateStatusBar(editor);
             });
 
+    // The item menus' and the window's own operations.
+    CreateOperationActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
+
     auto *group1 = new QActionGroup(this);
     group1->setObjectName(QStringLiteral("ActionGroup1"));
 
