@@ -525,6 +525,8 @@ void TMainForm::CreateActions()
     ActionFileSaveAll = Action(QStringLiteral("ActionFileSaveAll"));
     ActionFileCloseActive = Action(QStringLiteral("ActionFileCloseActive"));
     ActionFileExit = Action(QStringLiteral("ActionFileExit"));
+    ActionFileAddToFavourites = Action(QStringLiteral("ActionFileAddToFavourites"));
+    ActionFileRemoveFromFavourites = Action(QStringLiteral("ActionFileRemoveFromFavourites"));
     CreateSearchBarActions();
 
     // The status bar's menu, on the bar and every field on it: which fields it shows.

@@ -329,6 +329,13 @@ TEST_F(ItemMenusTest, FavouritesTakeANamedFileOnce)
     EXPECT_TRUE(OptionsContainer()->FavouriteFileStrings().isEmpty());
     EXPECT_TRUE(Entries(Menu(TItemList::ilFavourites)).isEmpty());
     EXPECT_EQ(Form->property("TitleBarFavouriteImage").toInt(), 2);
+
+    // The header strip's star adds the file, and takes it out again.
+    Form->TitleBarItemFavouriteClick();
+    EXPECT_EQ(OptionsContainer()->FavouriteFileStrings(), QStringList{a});
+    EXPECT_EQ(Entries(Menu(TItemList::ilFavourites)).size(), 1);
+    Form->TitleBarItemFavouriteClick();
+    EXPECT_TRUE(OptionsContainer()->FavouriteFileStrings().isEmpty());
 }
 
 TEST_F(ItemMenusTest, ListsComeBackFromTheSettingsFile)
