@@ -7,6 +7,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Dialog.InputQuery.h"
 #include "app/framework/Vimbrix.Edit.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -465,6 +466,52 @@ TEST_F(ItemMenusTest, RenameTabAndFeedback)
     EXPECT_EQ(asked.scheme(), QStringLiteral("mailto"));
     EXPECT_FALSE(asked.path().isEmpty());
     EXPECT_EQ(Asked, QStringList{QStringLiteral("Cannot find program to send e-mail")});
+}
+
+TEST_F(ItemMenusTest, OpenAllFilesOpensTheFolderItselfOnly)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("all/sub")));
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("empty")));
+    const QString one = Write(QStringLiteral("all/one.txt"));
+    const QString two = Write(QStringLiteral("all/two words.txt"));
+    Write(QStringLiteral("all/sub/deep.txt"));
+    MakeForm();
+    QString folder = Dir.filePath(QStringLiteral("all"));
+    Form->OnDirectorySelectedPath = [&folder] { return folder; };
+    Form->OpenAllDirectoryFiles();
+    QStringList opened;
+    for (int i = 0; i < Form->ActiveEditor()->DocumentTabCount(); ++i) {
+        TsTabSheet *tab = Form->ActiveEditor()->DocumentTab(i);
+        EXPECT_TRUE(tab->TabVisible());
+        if (tab->FEditor && !tab->FEditor->FullFilename().isEmpty())
+            opened << tab->FEditor->FullFilename();
+    }
+    opened.sort();
+    EXPECT_EQ(opened, (QStringList{one, two}));
+    EXPECT_TRUE(Form->FProgressBar->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // An empty folder opens nothing and leaves no progress bar behind.
+    const int tabs = Form->ActiveEditor()->DocumentTabCount();
+    folder = Dir.filePath(QStringLiteral("empty"));
+    Form->OpenAllDirectoryFiles();
+    EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), tabs);
+    EXPECT_TRUE(Form->FProgressBar->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ItemMenusTest, MarkdownHeadingMenuOffersTheLevels)
+{
+    MakeForm();
+    Form->Action(QStringLiteral("ActionMarkdownToolbarHeading"))->trigger();
+    ASSERT_NE(Form->PopupMenuMarkdownHeading, nullptr);
+    QStringList names;
+    for (QAction *action : Form->PopupMenuMarkdownHeading->actions())
+        names << action->objectName().mid(QStringLiteral("ActionMarkdownToolbarHeading").size());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
+                                  QStringLiteral("H4"), QStringLiteral("H5"), QStringLiteral("H6"),
+                                  QStringLiteral("None")}));
+    Form->PopupMenuMarkdownHeading->close();
 }
 
 TEST_F(ItemMenusTest, WindowActionsOfTheListsHaveHandlers)
