@@ -38,7 +38,8 @@ const TItemMenuList &ItemMenuListOf(TMainForm::TItemList AList)
          "ActionFileFavouritesProperties"},
         {{"PopupMenuCommandPrompt", "MenuFileOpenCommandPromptItems", nullptr},
          "ActionFileOpenCommandPromptProperties"},
-        {{"PopupMenuPowerShell", "MenuFileOpenPowerShellItems", nullptr}, "ActionFileOpenPowerShellProperties"},
+        {{"PopupMenuPowerShell", "MenuFileOpenPowerShellItems", nullptr},
+         "ActionFileOpenPowerShellProperties"},
     };
     return lists[static_cast<int>(AList)];
 }
@@ -102,8 +103,8 @@ const TItemListSection ItemListSections[] = {
 
 QString TMainForm::ItemMenuCaption(int AEntry, const QString &AText)
 {
-    const QString label = AEntry >= 1 && AEntry <= ItemMenuLabels.size() ? QString(ItemMenuLabels.at(AEntry - 1))
-                                                                          : QString();
+    const QString label =
+        AEntry >= 1 && AEntry <= ItemMenuLabels.size() ? QString(ItemMenuLabels.at(AEntry - 1)) : QString();
     return label + QLatin1Char(' ') + AText;
 }
 
@@ -286,8 +287,8 @@ void TMainForm::OpenReopenFile(QAction *AItem)
 
 void TMainForm::EditItems(TItemList AList)
 {
-    static const char *const captions[] = {"ReopenItems", "ReopenItems", "FavouriteItems", "CommandPromptItems",
-                                           "PowerShellItems"};
+    static const char *const captions[] = {"ReopenItems", "ReopenItems", "FavouriteItems",
+                                           "CommandPromptItems", "PowerShellItems"};
     QStringList &strings = ItemListStrings(AList);
     {
         TItemListDialog dialog(this);

@@ -37,7 +37,8 @@ namespace {
 QLineEdit *DirectoryNameEditor(const TMainForm &AForm)
 {
     auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    return edit && AForm.FPageControlDirectory && AForm.FPageControlDirectory->isAncestorOf(edit) ? edit : nullptr;
+    return edit && AForm.FPageControlDirectory && AForm.FPageControlDirectory->isAncestorOf(edit) ? edit
+                                                                                                  : nullptr;
 }
 
 // Whether the directory pane's tree has the focus (without a name being edited).
@@ -172,7 +173,8 @@ QString TMainForm::FileOpeningTimeText(qint64 AMilliseconds)
                                 .arg(time % 1000, 3, 10, QLatin1Char('0'))
                                 .arg(LanguageDataModule->GetConstant(QStringLiteral("Second")));
     if (minutes > 0)
-        return QStringLiteral("%1 %2 ").arg(minutes).arg(LanguageDataModule->GetConstant(QStringLiteral("Minute"))) +
+        return QStringLiteral("%1 %2 ").arg(minutes).arg(
+                   LanguageDataModule->GetConstant(QStringLiteral("Minute"))) +
                seconds;
     return seconds;
 }
@@ -201,7 +203,8 @@ void TMainForm::SendFeedback()
 
 void TMainForm::ToggleColorSelection()
 {
-    OptionsContainer()->SetShowHighlighterColorSelection(!OptionsContainer()->ShowHighlighterColorSelection());
+    OptionsContainer()->SetShowHighlighterColorSelection(
+        !OptionsContainer()->ShowHighlighterColorSelection());
     UpdateActionStates();
     SetTitleBarMenuCaptions();
 }
@@ -376,7 +379,8 @@ void TMainForm::CreateOperationActions(QHash<QString, std::function<void()>> &AD
     ADirect.insert(QStringLiteral("ActionFileRemoveFromFavourites"), [this] { RemoveFromFavourites(); });
     ADirect.insert(QStringLiteral("ActionFileRenameTab"), [this] { RenameTab(); });
     ADirect.insert(QStringLiteral("ActionFileContextMenu"), [this] { FileContextMenu(); });
-    ADirect.insert(QStringLiteral("ActionDirectoryOpenFileExplorer"), [this] { OpenDirectoryInFileExplorer(); });
+    ADirect.insert(QStringLiteral("ActionDirectoryOpenFileExplorer"),
+                   [this] { OpenDirectoryInFileExplorer(); });
     ADirect.insert(QStringLiteral("ActionDirectoryOpenAllFiles"), [this] { OpenAllDirectoryFiles(); });
     for (int value = 0; value < 4; ++value) {
         static const char *const names[] = {"ActionFileSortFilesByNone", "ActionFileSortFilesByDateTime",

@@ -98,7 +98,8 @@ TEST_F(ReopenMenuTest, FavouriteOnceAndReopenFromTheMenuBar)
     ClickAt(window, FirstButtonX, FirstButtonY);
     Keys(window, {QStringLiteral("Down"), QStringLiteral("Return")});
     const QString title = WaitForTitle(window, QStringLiteral("a.txt"));
-    ASSERT_TRUE(title.contains(QStringLiteral("a.txt"))) << "the reopen menu did not open a.txt: " << title.toStdString();
+    ASSERT_TRUE(title.contains(QStringLiteral("a.txt")))
+        << "the reopen menu did not open a.txt: " << title.toStdString();
     Keys(window, {QStringLiteral("X"), QStringLiteral("ctrl+s")});
     QByteArray last;
     EXPECT_TRUE(WaitForContent(a, QByteArrayLiteral("Xold bytes\n"), last)) << last.toStdString();

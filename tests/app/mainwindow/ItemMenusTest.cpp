@@ -6,10 +6,10 @@
 #include "app/files/Quillmate.Dialog.ItemList.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Dialog.InputQuery.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.Edit.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
-#include "app/framework/Vimbrel.Messages.h"
-#include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "platform/MessageDialog.h"
@@ -60,7 +60,8 @@ TEST(ItemMenuCaptions, LabelsRunThroughTheTableThenStop)
         EXPECT_EQ(TMainForm::ItemMenuEntryText(caption), QStringLiteral("f"));
     }
     // Only the label goes: blanks and "&" of the name stay.
-    EXPECT_EQ(TMainForm::ItemMenuEntryText(QStringLiteral("3 /t/a b &c.txt")), QStringLiteral("/t/a b &c.txt"));
+    EXPECT_EQ(TMainForm::ItemMenuEntryText(QStringLiteral("3 /t/a b &c.txt")),
+              QStringLiteral("/t/a b &c.txt"));
     EXPECT_EQ(TMainForm::ItemMenuEntryText(QStringLiteral("  /t/x")), QStringLiteral(" /t/x"));
 }
 
@@ -87,10 +88,11 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         UsePrivateSettings(Dir);
         OldFactory = SetMessageDialogFactory(AnswerFromQueue(Asked, Answers));
-        OldHook = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-            Asked << AText;
-            return mrOk;
-        });
+        OldHook =
+            SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+                Asked << AText;
+                return mrOk;
+            });
         OptionsContainer()->ReopenFileStrings().clear();
         OptionsContainer()->FavouriteFileStrings().clear();
         OptionsContainer()->MacroReopenFileStrings().clear();
@@ -187,7 +189,8 @@ TEST_F(ItemMenusTest, ReopenMenuShowsExistingFilesWithinTheLimit)
     MakeForm();
     OptionsContainer()->SetReopenMaxFileCount(3);
     OptionsContainer()->ReopenFileStrings() = {first, Missing(QStringLiteral("two.txt")), third,
-                                               Write(QStringLiteral("four.txt")), Write(QStringLiteral("five.txt"))};
+                                               Write(QStringLiteral("four.txt")),
+                                               Write(QStringLiteral("five.txt"))};
     Form->CreateFileReopenList();
     EXPECT_EQ(Items(Menu(TItemList::ilReopen)),
               (QStringList{QStringLiteral("0 ") + first, QStringLiteral("1 ") + third, QStringLiteral("-"),
@@ -200,7 +203,8 @@ TEST_F(ItemMenusTest, ReopenMenuShowsExistingFilesWithinTheLimit)
     // Only missing files: separator and properties, nothing to choose, the group disabled.
     OptionsContainer()->ReopenFileStrings() = {Missing(QStringLiteral("gone.txt"))};
     Form->CreateFileReopenList();
-    EXPECT_EQ(Items(Menu(TItemList::ilReopen)), (QStringList{QStringLiteral("-"), QStringLiteral("Properties...")}));
+    EXPECT_EQ(Items(Menu(TItemList::ilReopen)),
+              (QStringList{QStringLiteral("-"), QStringLiteral("Properties...")}));
     EXPECT_FALSE(Form->Action(QStringLiteral("ActionFileReopen"))->isEnabled());
 
     // An empty list: neither separator nor properties.
@@ -226,7 +230,8 @@ TEST_F(ItemMenusTest, FavouritesMenuHasPropertiesAlwaysAndLabelsUpToItsTable)
     ASSERT_EQ(entries.size(), 40);
     QString labels;
     for (QAction *entry : entries)
-        labels += TMainForm::ItemMenuEntryCaption(entry).section(QLatin1Char(' '), 0, 0).leftJustified(1, u'_');
+        labels +=
+            TMainForm::ItemMenuEntryCaption(entry).section(QLatin1Char(' '), 0, 0).leftJustified(1, u'_');
     EXPECT_EQ(labels, QStringLiteral("0123456789abcdefghijklmnopqrstuvxyz_____"));
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(TMainForm::ItemMenuEntryText(TMainForm::ItemMenuEntryCaption(entries[i])), files[i]);
@@ -362,8 +367,9 @@ TEST_F(ItemMenusTest, RandomReopenListsMatchTheModel)
 {
     MakeForm();
     QRandomGenerator random(80);
-    const QStringList pieces{QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("&"), QStringLiteral("é"),
-                             QStringLiteral("b"), QStringLiteral("\U0001F600"), QStringLiteral("-")};
+    const QStringList pieces{QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("&"),
+                             QStringLiteral("é"), QStringLiteral("b"), QStringLiteral("\U0001F600"),
+                             QStringLiteral("-")};
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         const int limit = random.bounded(41);
@@ -517,14 +523,27 @@ TEST_F(ItemMenusTest, MarkdownHeadingMenuOffersTheLevels)
 TEST_F(ItemMenusTest, WindowActionsOfTheListsHaveHandlers)
 {
     MakeForm();
-    for (const char *name :
-         {"ActionFileReopenProperties", "ActionFileFavouritesProperties", "ActionFileAddToFavourites",
-          "ActionFileRemoveFromFavourites", "ActionSelectReopenFile", "ActionToolsMacroReopenProperties",
-          "ActionToolsMacroSelectReopenFile", "ActionFileRenameTab", "ActionFileContextMenu",
-          "ActionHelpSendFeedback", "ActionFileSortFilesByNone", "ActionFileSortFilesByDateTime",
-          "ActionFileSortFilesByName", "ActionFileSortFilesByPath", "ActionViewSplitHorizontal",
-          "ActionViewSplitVertical", "ActionMarkdownToolbarHeading", "ActionMarkdownSaveAs",
-          "ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList"}) {
+    for (const char *name : {"ActionFileReopenProperties",
+                             "ActionFileFavouritesProperties",
+                             "ActionFileAddToFavourites",
+                             "ActionFileRemoveFromFavourites",
+                             "ActionSelectReopenFile",
+                             "ActionToolsMacroReopenProperties",
+                             "ActionToolsMacroSelectReopenFile",
+                             "ActionFileRenameTab",
+                             "ActionFileContextMenu",
+                             "ActionHelpSendFeedback",
+                             "ActionFileSortFilesByNone",
+                             "ActionFileSortFilesByDateTime",
+                             "ActionFileSortFilesByName",
+                             "ActionFileSortFilesByPath",
+                             "ActionViewSplitHorizontal",
+                             "ActionViewSplitVertical",
+                             "ActionMarkdownToolbarHeading",
+                             "ActionMarkdownSaveAs",
+                             "ActionOpenHighlighter",
+                             "ActionOpenEditorTheme",
+                             "ActionOpenFileList"}) {
         SCOPED_TRACE(name);
         QAction *action = Form->Action(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr);
