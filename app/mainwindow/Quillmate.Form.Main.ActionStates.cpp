@@ -12,6 +12,7 @@
 #include "platform/OptionalLibraries.h"
 
 #include <QAction>
+#include <QMenu>
 #include <cmath>
 #include <QApplication>
 #include <QClipboard>
@@ -232,9 +233,14 @@ TActionContext TMainForm::ActionContext() const
     c.LeftMarginShowBookmarks = options->LeftMarginShowBookmarks();
     c.OutputShowCheckBox = options->OutputShowCheckBox();
     c.TidyFound = FEditor && FEditor->TidyDLLFound();
-    c.ReopenItems = OptionsContainer()->ReopenFileStrings().size() > 0;
-    c.FavouriteItems = OptionsContainer()->FavouriteFileStrings().size() > 0;
-    c.MacroReopenItems = OptionsContainer()->MacroReopenFileStrings().size() > 0;
+    // What the item menus hold: the separator and properties entry of a reopen menu alone offer no file.
+    const auto menuItems = [this](TItemList AList) {
+        const QList<QMenu *> menus = ItemMenus(AList);
+        return menus.isEmpty() ? 0 : static_cast<int>(menus.first()->actions().size());
+    };
+    c.ReopenItems = menuItems(TItemList::ilReopen) > 2;
+    c.FavouriteItems = menuItems(TItemList::ilFavourites) > 0;
+    c.MacroReopenItems = menuItems(TItemList::ilMacroReopen) > 2;
     // The AI chat needs a key of the chosen service.
     c.AIKey = !OptionsContainer()->AIChatAPIKey().trimmed().isEmpty();
     c.Speaking = FEditor && FEditor->Speaking();

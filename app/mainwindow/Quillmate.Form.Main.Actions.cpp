@@ -525,6 +525,8 @@ void TMainForm::CreateActions()
     ActionFileSaveAll = Action(QStringLiteral("ActionFileSaveAll"));
     ActionFileCloseActive = Action(QStringLiteral("ActionFileCloseActive"));
     ActionFileExit = Action(QStringLiteral("ActionFileExit"));
+    ActionFileAddToFavourites = Action(QStringLiteral("ActionFileAddToFavourites"));
+    ActionFileRemoveFromFavourites = Action(QStringLiteral("ActionFileRemoveFromFavourites"));
     CreateSearchBarActions();
 
     // The status bar's menu, on the bar and every field on it: which fields it shows.
@@ -739,6 +741,9 @@ void TMainForm::CreateActionLists()
                     if (TWrenpad *editor = FEditor->GetActiveEditor())
                         UpdateStatusBar(editor);
             });
+
+    // The item menus' and the window's own operations.
+    CreateOperationActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
 
     auto *group1 = new QActionGroup(this);
     group1->setObjectName(QStringLiteral("ActionGroup1"));

@@ -135,14 +135,8 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     manager->SetColorDialog(ColorDialog());
     manager->SetOpenDialog(OpenDialog);
     manager->SetSaveDialog(SaveDialog);
-    manager->CreateFileReopenList = callIfPresent(this, []<class TForm>(TForm &AForm) {
-        if constexpr (requires { AForm.CreateFileReopenList(); })
-            AForm.CreateFileReopenList();
-    });
-    manager->CreateMacroReopenList = callIfPresent(this, []<class TForm>(TForm &AForm) {
-        if constexpr (requires { AForm.CreateMacroReopenList(); })
-            AForm.CreateMacroReopenList();
-    });
+    manager->CreateFileReopenList = [this] { CreateFileReopenList(); };
+    manager->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
     manager->BookmarkListUpdateForAllBookmarkLists = [this] { BookmarkListUpdateForAllBookmarkLists(); };
     manager->GetActionList = [this] { return GetActionList(); };
     manager->ExecuteOptions = [](const QList<QAction *> &AActions, QObject *AImageList16) {

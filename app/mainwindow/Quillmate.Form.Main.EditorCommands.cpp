@@ -172,7 +172,5 @@ void TMainForm::LoadReopenMacro(QAction *AItem)
     TEditor *documents = ActiveEditor();
     if (!documents || !AItem)
         return;
-    const QString caption = AItem->text();
-    const qsizetype blank = caption.indexOf(QLatin1Char(' '));
-    documents->LoadMacro(blank < 0 ? caption : caption.mid(blank + 1));
+    documents->LoadMacro(ItemMenuEntryText(ItemMenuEntryCaption(AItem)));
 }

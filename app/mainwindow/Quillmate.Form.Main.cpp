@@ -199,6 +199,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     else
         OptionsContainer()->NoIni();
     QUILLMATE_WINDOW_STEP(ReadIniSettings());
+    ReadItemListSections();
     QUILLMATE_WINDOW_STEP(SetScalingOptions());
     UpdateUTF8EncodingNames();
     FillEncodingComboBox(SelectorComboBoxEncoding);
@@ -230,11 +231,11 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     };
     UpdateActionStates();
     // The item menus: command prompt, PowerShell, reopen lists, favourites and external tools.
-    QUILLMATE_WINDOW_STEP(CreateCommandPromptMenu());
-    QUILLMATE_WINDOW_STEP(CreatePowerShellMenu());
-    QUILLMATE_WINDOW_STEP(CreateFileReopenList());
-    QUILLMATE_WINDOW_STEP(CreateMacroReopenList());
-    QUILLMATE_WINDOW_STEP(CreateFavouritesMenu());
+    CreateCommandPromptMenu();
+    CreatePowerShellMenu();
+    CreateFileReopenList();
+    CreateMacroReopenList();
+    CreateFavouritesMenu();
     QUILLMATE_WINDOW_STEP(CreateToolsExecuteList());
     SetLayout(OptionsContainer()->Layout(), true);
     // The second and third columns come back as they were left; an empty one gets a new document.
@@ -328,6 +329,10 @@ TMainForm::~TMainForm()
             }
         }
         QUILLMATE_WINDOW_STEP(WriteIniSettings());
+        try {
+            WriteItemListSections();
+        } catch (const std::exception &) {
+        }
     }
     TOutputTabSheet::OnRemoveWrenpad = nullptr;
     // The managers go before their page controls, which the window's children free afterwards.

@@ -43,6 +43,7 @@ class TOutput;
 class TDirectory;
 class QTabWidget;
 class QPrinter;
+class QUrl;
 
 
 class TMainForm : public QMainWindow
@@ -587,6 +588,90 @@ private:
 public:
     // Help > License: the licence text, modally.
     void ShowLicenceForm();
+
+    // The item menus of the five user lists (Quillmate.Form.Main.ItemMenus.cpp).
+public:
+    enum class TItemList { ilReopen, ilMacroReopen, ilFavourites, ilCommandPrompt, ilPowerShell };
+    // Each rebuilds every menu of its list from the settings' list; nothing without a settings file.
+    void CreateFileReopenList();
+    void CreateMacroReopenList();
+    void CreateFavouritesMenu();
+    void CreateCommandPromptMenu();
+    void CreatePowerShellMenu();
+    // The menus a list fills, in order; only those the window has.
+    QList<QMenu *> ItemMenus(TItemList AList) const;
+    // The caption of the k-th entry (from 1) of a menu: its label, a blank and the text; beyond the
+    // label table the label is empty and the caption starts with the blank.
+    static QString ItemMenuCaption(int AEntry, const QString &AText);
+    // The text of a caption after its first blank: the file name or command line of the entry.
+    static QString ItemMenuEntryText(const QString &ACaption);
+    // The caption of a menu entry as made (its menu text has "&" doubled).
+    static QString ItemMenuEntryCaption(const QAction *AItem);
+    // ActionSelectReopenFileExecute: opens the chosen reopen or favourite entry with its refresh.
+    void SelectReopenFile(QAction *AItem);
+    // ecReopenFile: the entry's file in the active column, tab visible.
+    void OpenReopenFile(QAction *AItem);
+    // The "Properties..." editors: the list is replaced only on OK; the menus are rebuilt in any case.
+    void EditReopenItems();
+    void EditMacroReopenItems();
+    void EditFavouriteItems();
+    void EditCommandPromptItems();
+    void EditPowerShellItems();
+    // The five lists' sections of the settings file: read at creation, written at destruction.
+    void ReadItemListSections();
+    void WriteItemListSections();
+
+private:
+    void CreateFileItemMenu(TItemList AList);
+    void CreateCommandItemMenu(TItemList AList);
+    void EditItems(TItemList AList);
+    // Small shell icons per file, looked up once for each entry until its list is replaced.
+    QHash<QString, QIcon> FItemMenuIcons[3];
+
+    // The window's own command operations (Quillmate.Form.Main.Operations.cpp).
+public:
+    // Clipboard routing: the directory pane's name editor, else the active hex view, else the column.
+    void EditCopy(bool AWithLineNumbers);
+    void EditCut();
+    void EditPaste();
+    // Favourites of the focused document's full name.
+    void AddToFavourites();
+    void RemoveFromFavourites();
+    void UpdateTitleBarFavourite();
+    // F4: the active tab's caption through the input query.
+    void RenameTab();
+    // The file's own context menu at the mouse.
+    void FileContextMenu();
+    // The loading time of the active column's last load in the status-bar hint.
+    void ShowFileOpeningTime();
+    // The time text: seconds with milliseconds, and the total minutes before them from one minute.
+    static QString FileOpeningTimeText(qint64 AMilliseconds);
+    void SendFeedback();
+    // The header strip's selectors and the skin selector, each flipped with its setting.
+    void ToggleColorSelection();
+    void ToggleEncodingSelection();
+    void ToggleHighlighterSelection();
+    void ToggleSkinSelector();
+    // The shell menu of the directory pane's selection, at the mouse.
+    void ShowDirectoryContextMenu();
+    // The directory pane's selection shown in the file manager.
+    void OpenDirectoryInFileExplorer();
+    // Every file of the directory pane's selected folder (not of its subfolders) opened in the active
+    // column, with the progress bar.
+    void OpenAllDirectoryFiles();
+    // Every existing column sorts its tabs by the SortFilesBy setting.
+    void SortAllFileTabs();
+    // The sort, split, Markdown and picker actions that act in the window.
+    void SortFilesBy(int AValue);
+    void ViewSplit(int AStyle);
+    void MarkdownSaveAs();
+    void PopupMarkdownHeading();
+    QMenu *PopupMenuMarkdownHeading = nullptr;
+    // Replaces the mail program when set (tests): the mailto address; false when none could start.
+    std::function<bool(const QUrl &AUrl)> OnOpenMailto;
+
+private:
+    void CreateOperationActions(QHash<QString, std::function<void()>> &ADirect);
 };
 
 // The encoding list: the one process-wide, fixed-order table of the encodings a user can pick. Its

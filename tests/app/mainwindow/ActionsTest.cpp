@@ -592,10 +592,10 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(shows, 1);
     EXPECT_TRUE(Form->PopupMenuEncoding->isVisible());
-    // Keys of pickers that do not exist yet stay disabled rather than doing nothing.
-    for (const char *name :
-         {"ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList", "ActionFileUpload"})
-        EXPECT_FALSE(A(name)->isEnabled()) << name;
+    // The other picker keys drop their items down; the upload waits for its server connection.
+    for (const char *name : {"ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList"})
+        EXPECT_TRUE(A(name)->isEnabled()) << name;
+    EXPECT_FALSE(A("ActionFileUpload")->isEnabled());
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(shows, 1);
     Form->PopupMenuEncoding->close();
