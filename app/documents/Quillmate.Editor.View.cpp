@@ -287,6 +287,8 @@ void TEditor::ToggleSplit(int AStyle)
         // The definition loaded for the main editor once; the split editor shows plain text meanwhile.
     }
     settings.AssignTo(split);
+    split->LeftMargin().MarksPanel().SetOption(TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup,
+                                               true);
     splitter->addWidget(split);
     const int margin = settings.EditorMargin();
     split->setContentsMargins(above ? margin : 0, above ? 0 : margin, margin, margin);

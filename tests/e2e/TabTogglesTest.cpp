@@ -66,6 +66,17 @@ TEST_F(TabTogglesTest, TrimTrailingSpacesThenReadOnlyFromTheFileMenu)
     Keys(window, {QStringLiteral("ctrl+s")});
     QThread::msleep(1500);
     EXPECT_EQ(ReadAll(a), QByteArray("x\r\ny\r\n"));
+
+    // The same item again makes the document writable: now the typed text is saved.
+    FileItemFromTheEnd(window, 9);
+    Type(window, QStringLiteral("w"));
+    Keys(window, {QStringLiteral("ctrl+s")});
+    QElapsedTimer timer;
+    timer.start();
+    while (!ReadAll(a).contains('w') && timer.elapsed() < WaitMs)
+        QThread::msleep(200);
+    EXPECT_TRUE(ReadAll(a).contains('w')) << ReadAll(a).toHex(' ').constData();
+    EXPECT_FALSE(ReadAll(a).contains('z'));
 }
 
 } // namespace
