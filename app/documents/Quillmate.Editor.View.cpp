@@ -250,12 +250,16 @@ void TEditor::ToggleSplit(int AStyle)
     const int handle = qMax(1, settings.SplitterSize());
     BeginRedraw(FPageControl);
 
-    // The splitter takes the main editor's place (or the place of the panel that holds it) and
-    // holds it with the split editor below or to the right.
+    // The splitter takes the place of what holds the main editor in the tab (the editor itself, or
+    // the splitter it shares with a bookmark list or a preview), so that those panes can come and go
+    // inside it, and holds it with the split editor below or to the right.
     QWidget *host = editor;
-    while (host->parentWidget() && host->parentWidget() != tab->FPanelContent &&
-           !qobject_cast<QSplitter *>(host->parentWidget()))
+    while (host && host->parentWidget() != tab->FPanelContent)
         host = host->parentWidget();
+    if (!host) {
+        EndRedraw(FPageControl);
+        return;
+    }
     auto *splitter = new QSplitter(above ? Qt::Vertical : Qt::Horizontal);
     splitter->setObjectName(above ? QStringLiteral("SplitterSplitEditor") : QStringLiteral("EditorSplit"));
     splitter->setProperty("skinSection", QStringLiteral("HLSPLITTER"));

@@ -222,6 +222,37 @@ TEST_F(ViewCommandsTest, SplittingTogglesAndChangesOrientationBySplitStyle)
     EXPECT_EQ(tab->FSplitterSplitEditor->objectName(), QStringLiteral("EditorSplit"));
     EXPECT_EQ(Lines(tab->FSplitEditor), Lines(editor));
     EXPECT_EQ(Editor->GetActiveBookmarkList(), &editor->Bookmarks());
+
+    // A split tab closes with both editors.
+    Log.Answers = {mrNo};
+    Editor->Close(-1);
+    EXPECT_EQ(Editor->DocumentTabCount(), 0);
+}
+
+TEST_F(ViewCommandsTest, TheBookmarkListComesAndGoesBesideASplit)
+{
+    for (const bool listFirst : {true, false}) {
+        SCOPED_TRACE(listFirst);
+        TsTabSheet *tab = OpenText(Write(QStringLiteral("list%1.txt").arg(listFirst), "a\nb"));
+        if (listFirst)
+            Editor->ToggleBookmarkList();
+        Editor->ToggleSplit(1);
+        ASSERT_NE(tab->FSplitEditor, nullptr);
+        if (!listFirst)
+            Editor->ToggleBookmarkList();
+        ASSERT_TRUE(Editor->BookmarkListVisible());
+        Editor->ToggleBookmarkList();
+        ASSERT_FALSE(Editor->BookmarkListVisible());
+        // The split editor and its splitter are still there and still show the text.
+        ASSERT_NE(tab->FSplitEditor, nullptr);
+        EXPECT_EQ(tab->FSplitEditor->parentWidget(), tab->FSplitterSplitEditor);
+        Type(tab->FSplitEditor, TWrenpadTextPosition{1, 0}, QStringLiteral("s"));
+        EXPECT_EQ(Lines(tab->FEditor), QStringLiteral("sa|b"));
+        Editor->ToggleSplit(1);
+        EXPECT_EQ(tab->FSplitEditor, nullptr);
+        EXPECT_FALSE(tab->FEditor->isHidden());
+        EXPECT_TRUE(tab->FEditor->isVisibleTo(tab));
+    }
 }
 
 TEST_F(ViewCommandsTest, ViewTogglesReachBothEditors)
