@@ -312,6 +312,7 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
         ShowError(E.Message());
     }
     UpdateModifiedEditors();
+    SortFileTabs();
     if (SetTitleBarMenuCaptions)
         SetTitleBarMenuCaptions();
     return result;

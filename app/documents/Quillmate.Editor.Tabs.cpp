@@ -429,7 +429,8 @@ void TEditor::EditorAfterDeleteBookmark(TCustomWrenpad *ASender, TWrenpadMark *A
         tab->FProcessing = true;
         TWrenpad *other = ASender == tab->FSplitEditor ? tab->FEditor : tab->FSplitEditor;
         try {
-            other->DeleteBookmark(ABookmark->Line(), ABookmark->Index());
+            // That bookmark alone: another one on its line stays in both editors.
+            other->DeleteBookmark(other->Bookmarks().Find(ABookmark->Index()));
         } catch (...) {
             tab->FProcessing = false;
             throw;

@@ -717,6 +717,55 @@ public:
     static std::function<bool(const QString &AURL)> OpenURL;
     // ---- end of the PDF and image views ----
 
+    // ---- Per-tab toggles and the view commands of text tabs ----
+    // The active tab's flags; without a tab each getter gives its neutral value (True for can close).
+    bool CanCloseActivePage() const;
+    bool ReadOnly() const;
+    bool TrimTrailingSpaces() const;
+    bool SimpleMode() const;
+    bool ReloadAutomatically() const;
+    bool MoveCaretAtTheEndAfterReload() const;
+    // The tab's "search all files" button is shown (its panel too) and down.
+    bool SearchAllFiles() const;
+    // Both editors of the tab; the tab is dimmed while inactive when that setting is on.
+    void ToggleReadOnly();
+    // The main editor only; turning it on trims every line at once, as one undo step.
+    void ToggleTrimTrailingSpaces();
+    void ToggleSimpleMode();
+    void ToggleReloadAutomatically();
+    void ToggleMoveCaretAtTheEndAfterReload();
+    // AStyle 1 splits horizontally (one editor above the other), any other value vertically. A
+    // split of the other orientation than SplitStyle is replaced; one of the same is removed.
+    void ToggleSplit(int AStyle);
+    void ToggleMiniMap();
+    // The text editors that are shown and both hex views.
+    void ToggleRuler();
+    void Zoom(int APercentage);
+    // The fold commands act on the focused editor; line ranges count from 1.
+    void FoldingNext();
+    void FoldingPrevious();
+    void CollapseAll();
+    void ExpandAll();
+    void CollapseAllDownFromSelectedLine();
+    void ExpandAllDownFromSelectedLine();
+    void CollapseAllUpFromSelectedLine();
+    void ExpandAllUpFromSelectedLine();
+    void ExpandLine();
+    // The focused editor's bookmarks when it is shown, else the focused hex view's.
+    void ClearBookmarks();
+    // Opens each file; only the first becomes active and only the last rebuilds the reopen menu.
+    // From the sixth file on the column's progress bar shows the steps.
+    void DropFiles(QObject *ASender, const QStringList &AFiles);
+    // Re-orders the text tabs by SortFilesBy; image and PDF tabs stay among them.
+    void SortFileTabs();
+    // The file manager's properties of the active document's file; nothing for an unnamed one.
+    void FileProperties();
+    // The full names of the text documents that have one, in tab order.
+    QStringList GetOpenFilesList() const;
+    // The bookmarks of the focused editor while it is shown, else nullptr.
+    TWrenpadMarkList *GetActiveBookmarkList() const;
+    // ---- end of the toggles and view commands ----
+
 private:
     // Tab creation steps
     void InitializeDocumentTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);

@@ -149,6 +149,16 @@ void TMainForm::ActivePageChanged()
                                    (editor || FEditor->DocumentTabCount() == 0));
     if (FEditor->DocumentTabCount() == 0)
         FPageControlEditor->SetActivePage(nullptr);
+    // The tab's own toggles check themselves when chosen; another tab brings its own states.
+    const std::pair<const char *, bool> toggles[] = {
+        {"ActionFileReadOnly", FEditor->ReadOnly()},
+        {"ActionFileReloadAutomatically", FEditor->ReloadAutomatically()},
+        {"ActionFileMoveCaretAtTheEndAfterReload", FEditor->MoveCaretAtTheEndAfterReload()},
+        {"ActionFileSimpleEditorMode", FEditor->SimpleMode()},
+        {"ActionFileTrimTrailingSpaces", FEditor->TrimTrailingSpaces()}};
+    for (const auto &[name, checked] : toggles)
+        if (QAction *action = Action(QString::fromLatin1(name)))
+            action->setChecked(checked);
     // The active tab's previews follow its text.
     FEditor->SetMarkdownPreviewText();
     FEditor->SetRTFPreviewText();
@@ -184,30 +194,8 @@ bool TMainForm::DropFiles(const QStringList &ANames)
     }
     if (files.isEmpty() || !FEditor)
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QStringList unreadable;
-    try {
-        TsTabSheet *first = nullptr;
-        for (const QString &file : files) {
-            // A file that cannot be read is reported once, together with the others like it.
-            if (QFileInfo::exists(file) && !QFileInfo(file).isReadable()) {
-                unreadable << file;
-                continue;
-            }
-            const int before = FEditor->DocumentTabCount();
-            FEditor->Open(file, true);
-            if (!first && FEditor->DocumentTabCount() > before)
-                first = FEditor->GetActivePage();
-        }
-        if (first)
-            FEditor->SetActivePage(first);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!unreadable.isEmpty())
-        ShowError(QStringLiteral("Cannot read:\n") + unreadable.join(QLatin1Char('\n')));
+    // Each file opens or is reported by the open road itself, once; the rest open all the same.
+    FEditor->DropFiles(this, files);
     ActivePageChanged();
     SetTitleBarMenuCaptions();
     SetStatusBarOptions();

@@ -82,8 +82,7 @@ void TMainForm::FillSearchBarContext(TActionContext &AContext, TWrenpad *AText) 
 {
     AContext.ReplaceDialogShown = IsReplaceDialogVisible();
     AContext.SpellCheckFound = HunspellLibraryPresent();
-    if (QAction *action = Action(QStringLiteral("ActionSearchSearchAllFiles")))
-        AContext.SearchAllFiles = action->isChecked();
+    AContext.SearchAllFiles = FEditor && FEditor->SearchAllFiles();
     if (!AText)
         return;
     const TWrenpadSearchOptions options = AText->Search().Options();
