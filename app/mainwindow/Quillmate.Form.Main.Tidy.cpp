@@ -6,6 +6,7 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/model/Wrenpad.Lines.h"
 #include "platform/Encoding.h"
 #include "platform/Rtl.h"
 #include "tools/services/Sprucel.h"
@@ -199,8 +200,15 @@ void TMainForm::RunTidy(bool AAnalyse)
         }
     }
     if (!AAnalyse) {
-        if (!output.trimmed().isEmpty())
+        if (!output.trimmed().isEmpty()) {
+            // The library ends its lines with CR LF; the document keeps its own line breaks.
+            output.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            output.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (const QString lineBreak = editor->Lines()->DefaultLineBreak();
+                lineBreak != QStringLiteral("\n"))
+                output.replace(QLatin1Char('\n'), lineBreak);
             editor->SetSelectedText(output);
+        }
     } else if (!errors.trimmed().isEmpty()) {
         TWrenpad *outputEditor = nullptr;
         AddOutputTab(QStringLiteral("Tidy"), outputEditor);
