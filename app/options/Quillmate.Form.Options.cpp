@@ -9,7 +9,7 @@
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/options/Quillmate.Form.Options.Search.h"
 #include "app/options/Quillmate.Frame.Options.Base.h"
-#include "app/options/Quillmate.Frame.Options.Tidy.h"
+#include "app/options/Quillmate.Frame.Options.SVGPreview.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Cleanup.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Diagnostics.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Display.h"
@@ -17,6 +17,8 @@
 #include "app/options/Quillmate.Frame.Options.Tidy.PrettyPrint.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Repair.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Transformation.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.h"
+#include "app/options/Quillmate.Frame.Options.XML.Formatter.h"
 #include "app/options/Vimbrix.ScrollBox.h"
 #include "platform/Graphics.h"
 #include "platform/OptionalLibraries.h"
@@ -151,14 +153,33 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         std::array<TOptionsFrameGetter, OptionsPageCount> table;
         // The Tidy branch.
         table[72] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyFrame(AForm); };
-        table[73] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyCleanupFrame(AForm); };
-        table[74] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyDiagnosticsFrame(AForm); };
-        table[75] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyDisplayFrame(AForm); };
-        table[76] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyEntitiesFrame(AForm); };
-        table[77] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyPrettyPrintFrame(AForm); };
-        table[78] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyRepairFrame(AForm); };
+        table[73] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyCleanupFrame(AForm);
+        };
+        table[74] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyDiagnosticsFrame(AForm);
+        };
+        table[75] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyDisplayFrame(AForm);
+        };
+        table[76] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyEntitiesFrame(AForm);
+        };
+        table[77] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyPrettyPrintFrame(AForm);
+        };
+        table[78] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyRepairFrame(AForm);
+        };
         table[79] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
             return OptionsTidyTransformationFrame(AForm);
+        };
+        // The SVG preview and XML formatter pages.
+        table[71] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsSVGPreviewFrame(AForm);
+        };
+        table[83] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsXMLFormatterFrame(AForm);
         };
         return table;
     }();

@@ -51,6 +51,8 @@ protected:
         FForm.reset();
         SetMessageBoxHook(FOldHook);
         SprucelLibraryProcs() = SprucelLinkedProcs();
+        // The settings the tests changed go with the object.
+        FreeOptionsContainer();
         OptionsContainer()->NoIni();
         AppParams = TAppParams();
     }

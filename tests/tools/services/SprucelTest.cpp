@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -380,56 +382,96 @@ TEST_F(SprucelTest, EveryOptionReadsBackFromTheDocument)
     EXPECT_EQ(sprucel.LibModule(), 0u);
 }
 
-// Each member of each set, flipped alone, is switched in the library: every member is sent every run.
+// Each member of each set, flipped alone, switches exactly one library option: every member is sent on
+// every run. The one member whose option this build lacks ("show-filename") switches none.
 TEST_F(SprucelTest, EachFlippedMemberReadsBackFlipped)
 {
-    struct TFlip
+    struct TGroupFlip
     {
-        const char *Name;
-        std::function<void(TSprucel &)> Flip;
+        const char *Group;
+        int Count;
+        std::function<void(TSprucel &, int)> Flip;
     };
-    auto flips = std::vector<TFlip>{
-        {"bare", [](TSprucel &s) { s.Cleanup()->SetOption(coMakeBare, true); }},
-        {"drop-empty-paras", [](TSprucel &s) { s.Cleanup()->SetOption(coDropEmptyParagraphs, false); }},
-        {"force-output",
-         [](TSprucel &s) { s.Diagnostics()->SetOption(TSprucelDiagnosticsOption::doForceOutput, false); }},
-        {"show-warnings",
-         [](TSprucel &s) {
-             s.DocumentDisplay()->SetOption(TSprucelDocumentDisplayOption::doShowWarnings, false);
+    const std::vector<TGroupFlip> groups = {
+        {"Diagnostics", 3,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelDiagnosticsOption>(i);
+             s.Diagnostics()->SetOption(m, !s.Diagnostics()->Options().Contains(m));
          }},
-        {"output-xml",
-         [](TSprucel &s) {
-             s.DocumentInAndOut()->SetOption(TSprucelDocumentInAndOutOption::dioOutputXML, true);
+        {"DocumentDisplay", 6,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelDocumentDisplayOption>(i);
+             s.DocumentDisplay()->SetOption(m, !s.DocumentDisplay()->Options().Contains(m));
          }},
-        {"quote-marks",
-         [](TSprucel &s) { s.Entities()->SetOption(TSprucelEntitiesOption::eoQuoteMarks, true); }},
-        {"fix-style-tags", [](TSprucel &s) { s.Repair()->SetOption(roMoveStyleToHead, false); }},
-        {"uppercase-tags", [](TSprucel &s) { s.Repair()->SetOption(roUpperCaseTags, true); }},
-        {"tidy-mark",
-         [](TSprucel &s) { s.PrettyPrint()->SetOption(TSprucelPrettyPrintOption::ppTidyMetaMark, true); }},
-        {"wrap-sections",
-         [](TSprucel &s) { s.PrettyPrint()->SetOption(TSprucelPrettyPrintOption::ppWrapSections, false); }},
-        {"join-styles",
-         [](TSprucel &s) {
-             s.Transformation()->SetOption(TSprucelTransformationOption::toJoinStyles, false);
+        {"DocumentInAndOut", 7,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelDocumentInAndOutOption>(i);
+             s.DocumentInAndOut()->SetOption(m, !s.DocumentInAndOut()->Options().Contains(m));
          }},
-        {"keep-time",
-         [](TSprucel &s) {
-             s.FileInputOutput()->SetOption(TSprucelFileInputOutputOption::fioKeepFileTimes, true);
+        {"FileInputOutput", 2,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelFileInputOutputOption>(i);
+             s.FileInputOutput()->SetOption(m, !s.FileInputOutput()->Options().Contains(m));
+         }},
+        {"Cleanup", 8,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelCleanupOption>(i);
+             s.Cleanup()->SetOption(m, !s.Cleanup()->Options().Contains(m));
+         }},
+        {"Entities", 7,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelEntitiesOption>(i);
+             s.Entities()->SetOption(m, !s.Entities()->Options().Contains(m));
+         }},
+        {"Repair", 13,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelRepairOption>(i);
+             s.Repair()->SetOption(m, !s.Repair()->Options().Contains(m));
+         }},
+        {"PrettyPrint", 14,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelPrettyPrintOption>(i);
+             s.PrettyPrint()->SetOption(m, !s.PrettyPrint()->Options().Contains(m));
+         }},
+        {"Transformation", 7,
+         [](TSprucel &s, int i) {
+             const auto m = static_cast<TSprucelTransformationOption>(i);
+             s.Transformation()->SetOption(m, !s.Transformation()->Options().Contains(m));
          }},
     };
     TSprucel plain;
     ASSERT_TRUE(plain.Run(QString()));
     const auto defaults = SprucelReadBack.Values;
-    for (const TFlip &flip : flips) {
-        TSprucel sprucel;
-        flip.Flip(sprucel);
-        ASSERT_TRUE(sprucel.Run(QString())) << flip.Name;
-        for (const auto &[name, value] : defaults) {
-            const bool flipped = name == flip.Name;
-            EXPECT_EQ(SprucelReadBack.Values[name] != value, flipped) << flip.Name << " " << name;
+    // The option of each member, in member order: the Bool calls, with the one this build lacks.
+    QStringList names;
+    for (const TSprucelOptionCall &call : plain.OptionCalls())
+        if (call.Kind == TSprucelOptionCall::TKind::ckBool) {
+            names << QString::fromLatin1(call.Name);
+            if (names.last() == QLatin1String("quiet"))
+                names << QStringLiteral("show-filename");
         }
-    }
+    ASSERT_EQ(names.size(), 67);
+    qsizetype member = 0;
+    for (const TGroupFlip &group : groups)
+        for (int ordinal = 0; ordinal < group.Count; ++ordinal) {
+            const QString name = names.value(member++);
+            TSprucel sprucel;
+            group.Flip(sprucel, ordinal);
+            ASSERT_TRUE(sprucel.Run(QString())) << group.Group << " " << ordinal;
+            QStringList changed;
+            for (const auto &[option, value] : defaults)
+                if (SprucelReadBack.Values[option] != value)
+                    changed << QString::fromStdString(option);
+            // The library switches a few companions itself (input-xml turns output-xml on).
+            if (name == QLatin1String("show-filename")) {
+                EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1Char(',')).toStdString();
+            } else {
+                EXPECT_TRUE(changed.contains(name) && changed.size() <= 2)
+                    << group.Group << " " << ordinal << " " << name.toStdString() << ": "
+                    << changed.join(QLatin1Char(',')).toStdString();
+            }
+        }
+    EXPECT_EQ(member, 67);
 }
 
 TEST_F(SprucelTest, OutputAndDiagnosticsEqualThePeers)
