@@ -145,6 +145,9 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Visible("ActionEditFormatXML", C.Writable && (C.XMLFormatterAlwaysVisible || xmlLike));
     s.Visible("ActionEditFormatSQL", C.Writable && (C.SQLFormatterAlwaysVisible || C.Kind == 3));
     s.Visible("ActionEditTidy", C.TidyFound && C.Writable && (C.TidyAlwaysVisible || xmlLike || C.Kind == 5));
+    // Its two commands follow it, so that their keys do nothing where the menu offers neither.
+    s.Visible("ActionEditTidyAnalyze", C.TidyFound && C.Writable && (C.TidyAlwaysVisible || xmlLike || C.Kind == 5));
+    s.Visible("ActionEditTidyRun", C.TidyFound && C.Writable && (C.TidyAlwaysVisible || xmlLike || C.Kind == 5));
     s.Visible("ActionEditValidateXML", C.Writable && xmlLike);
     s.Enabled({"ActionEditTrim",
                "ActionEditTrimBoth",

@@ -642,6 +642,8 @@ void TMainForm::CreateActionLists()
          }},
         {QStringLiteral("ActionToolsRunCommandFile"), [this] { RunCommandFileFromDialog(); }},
         {QStringLiteral("ActionToolsASCIIArt"), [this] { ShowASCIIArtTool(); }},
+        {QStringLiteral("ActionEditTidyAnalyze"), [this] { ActionEditTidyAnalyzeExecute(); }},
+        {QStringLiteral("ActionEditTidyRun"), [this] { ActionEditTidyRunExecute(); }},
         {QStringLiteral("ActionOutputCloseAll"),
          [this] {
              if (SplitterHorizontal)

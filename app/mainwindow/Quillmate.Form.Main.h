@@ -40,6 +40,7 @@ class QSlider;
 class QToolButton;
 class TEncoding;
 class TOutput;
+class TSprucel;
 class TDirectory;
 class QTabWidget;
 class QPrinter;
@@ -142,6 +143,13 @@ public:
     void ShowASCIIArtTool();
     // The language file editor; afterwards the window takes its texts from the language files again.
     void OpenLanguageEditor();
+    // The HTML Tidy commands (Quillmate.Form.Main.Tidy.cpp): the settings into the component (XML in
+    // and out for an XML document), one run over the active document (formatting, or with AAnalyse the
+    // diagnostics into the "Tidy" output tab), and the two actions.
+    void ApplyTidySettings(TSprucel *ASprucel, bool AXML);
+    void RunTidy(bool AAnalyse);
+    void ActionEditTidyRunExecute();
+    void ActionEditTidyAnalyzeExecute();
     void ToggleTitleBarItem(TEditorCommand ACommand);
     // Shows a page of the menu bar (or expands its roll-out panel); a widget that is none does nothing.
     void ActivateMenuPage(QWidget *APage);

@@ -9,6 +9,16 @@
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/options/Quillmate.Form.Options.Search.h"
 #include "app/options/Quillmate.Frame.Options.Base.h"
+#include "app/options/Quillmate.Frame.Options.SVGPreview.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.Cleanup.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.Diagnostics.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.Display.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.Entities.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.PrettyPrint.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.Repair.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.Transformation.h"
+#include "app/options/Quillmate.Frame.Options.Tidy.h"
+#include "app/options/Quillmate.Frame.Options.XML.Formatter.h"
 #include "app/options/Vimbrix.ScrollBox.h"
 #include "platform/Graphics.h"
 #include "platform/OptionalLibraries.h"
@@ -139,7 +149,40 @@ const TOptionsPage *OptionsPageOfTag(int ATag)
 
 std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
 {
-    static std::array<TOptionsFrameGetter, OptionsPageCount> getters;
+    static std::array<TOptionsFrameGetter, OptionsPageCount> getters = [] {
+        std::array<TOptionsFrameGetter, OptionsPageCount> table;
+        // The Tidy branch.
+        table[72] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyFrame(AForm); };
+        table[73] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyCleanupFrame(AForm);
+        };
+        table[74] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyDiagnosticsFrame(AForm);
+        };
+        table[75] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyDisplayFrame(AForm);
+        };
+        table[76] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyEntitiesFrame(AForm);
+        };
+        table[77] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyPrettyPrintFrame(AForm);
+        };
+        table[78] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyRepairFrame(AForm);
+        };
+        table[79] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsTidyTransformationFrame(AForm);
+        };
+        // The SVG preview and XML formatter pages.
+        table[71] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsSVGPreviewFrame(AForm);
+        };
+        table[83] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsXMLFormatterFrame(AForm);
+        };
+        return table;
+    }();
     return getters;
 }
 

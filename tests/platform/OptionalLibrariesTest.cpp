@@ -67,8 +67,8 @@ TEST(OptionalLibrariesTest, PresentUnlessListedInQuillmateWithout)
     }
 }
 
-// The build links the spell-check and PDF libraries and none of the SFTP and HTML cleaning libraries
-// yet: those are absent whatever the environment says, so that the program hides what needs them.
+// The build links the spell-check, PDF and HTML cleaning libraries and not the SFTP library yet: that
+// one is absent whatever the environment says, so that the program hides what needs it.
 TEST(OptionalLibrariesTest, OnlyALinkedLibraryIsPresent)
 {
     for (const char *value : {static_cast<const char *>(nullptr), "", "tidy", "hunspell", "pdf"}) {
@@ -77,9 +77,10 @@ TEST(OptionalLibrariesTest, OnlyALinkedLibraryIsPresent)
         EXPECT_EQ(HunspellLibraryPresent(), OptionalLibraryPresent(QStringLiteral("hunspell"))) << label;
         EXPECT_FALSE(SftpLibraryPresent()) << label;
         EXPECT_EQ(PdfLibraryPresent(), OptionalLibraryPresent(QStringLiteral("pdf"))) << label;
-        EXPECT_FALSE(TidyLibraryPresent()) << label;
+        EXPECT_EQ(TidyLibraryPresent(), OptionalLibraryPresent(QStringLiteral("tidy"))) << label;
     }
     const TWithout without(nullptr);
     EXPECT_TRUE(HunspellLibraryPresent());
     EXPECT_TRUE(PdfLibraryPresent());
+    EXPECT_TRUE(TidyLibraryPresent());
 }
