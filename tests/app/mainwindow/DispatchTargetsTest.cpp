@@ -26,7 +26,6 @@ struct TMissingTarget
 // exists; never add one.
 const TMissingTarget StillMissing[] = {
     {ecAbout, "AForm->ShowAboutDialog()"},
-    {ecBSONToJSON, "ADoc->BSONToJSON()"},
     {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
     {ecClearBookmarks, "ADoc->ClearBookmarks()"},
     {ecCloseDirectory, "AForm->Directory()->CloseDirectory(-1)"},
@@ -55,13 +54,6 @@ const TMissingTarget StillMissing[] = {
     {ecFindDuplicates, "AForm->FindDuplicates()"},
     {ecFoldingNext, "ADoc->FoldingNext()"},
     {ecFoldingPrevious, "ADoc->FoldingPrevious()"},
-    {ecFormatFile, "ADoc->FormatFile(CodeOf(AData))"},
-    {ecInsertControlCharacter, "ADoc->InsertControlCharacter(text())"},
-    {ecInsertDateTime, "ADoc->InsertDateTime()"},
-    {ecInsertGUID, "ADoc->InsertGUID()"},
-    {ecInsertHexColor, "ADoc->InsertHexColor()"},
-    {ecInsertNull, "ADoc->InsertNull()"},
-    {ecInsertTag, "ADoc->InsertTag()"},
     {ecMacroReopenProperties, "AForm->EditMacroReopenItems()"},
     {ecMarkdownBlockquote, "ADoc->MarkdownBlockquote()"},
     {ecMarkdownBold, "ADoc->MarkdownBold()"},
@@ -108,7 +100,6 @@ const TMissingTarget StillMissing[] = {
     {ecToggleTrimTrailingSpaces, "ADoc->ToggleTrimTrailingSpaces()"},
     {ecTranslate, "AForm->OpenTranslateForm()"},
     {ecVisitHomepage, "AForm->VisitHomepage()"},
-    {ecXMLToJSON, "ADoc->XMLToJSON()"},
 };
 
 QString Entry(int ACommand, const QString &ACall)
