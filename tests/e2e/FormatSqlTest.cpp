@@ -62,10 +62,11 @@ TEST_F(FormatSqlTest, FormatSqlFromTheEditMenuThenUndo)
     const QString window = StartWithMenu(a);
     ASSERT_FALSE(window.isEmpty());
 
-    // Edit (Alt enters the menu bar at File, Right goes to Edit), then Up from the top wraps to the
-    // last items: Format SQL stands last for an SQL document.
+    // Edit (Alt enters the menu bar at File, Right goes to Edit, Down opens it), then Up from the top
+    // wraps to the last items: Translate, HTML Tidy, and Format SQL above them (Validate XML is
+    // hidden for an SQL document).
     Keys(window, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Up"),
-                  QStringLiteral("Return")});
+                  QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
     Keys(window, {QStringLiteral("ctrl+s")});
 
     // The formatter with the same settings: the program's settings file has no section of its own.
