@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPalette>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -475,6 +476,35 @@ TEST_F(DocumentCommands, HexViewColoursComeFromTheTextEditor)
     TEditor::SetHexEditorColors(editor, &hex);
     EXPECT_EQ(hex.Colors().ChangedForeground, RGB(1, 2, 3)) << "a light background";
     EXPECT_NO_THROW(TEditor::SetHexEditorColors(editor, nullptr));
+}
+
+TEST_F(DocumentCommands, SkinSwitchesTakeThePaletteAndThemesReload)
+{
+    TWrenpad *editor = Document(QStringLiteral("x"));
+    const QPalette palette = editor->palette();
+    const TColor base = QColorToColor(palette.color(QPalette::Active, QPalette::Base));
+    const TColor highlight = QColorToColor(palette.color(QPalette::Active, QPalette::Highlight));
+    editor->Colors().SetEditorBackground(RGB(1, 2, 3));
+    editor->Colors().SetSelectionBackground(RGB(4, 5, 6));
+    Editor->SetSkinColors(editor);
+    EXPECT_EQ(editor->Colors().EditorBackground(), RGB(1, 2, 3)) << "the switches are off by default";
+    OptionsContainer()->SetSkinBackground(true);
+    OptionsContainer()->SetSkinSelectionBackground(true);
+    Editor->SetSkinColors(editor);
+    EXPECT_EQ(editor->Colors().EditorBackground(), base);
+    EXPECT_EQ(editor->Colors().SelectionBackground(), highlight);
+    OptionsContainer()->SetSkinBackground(false);
+    OptionsContainer()->SetSkinSelectionBackground(false);
+
+    // The theme is read again: a colour changed since comes back.
+    const QString theme = editor->HighlighterDefinition().Colors().Name();
+    ASSERT_FALSE(theme.isEmpty());
+    editor->Colors().SetEditorBackground(RGB(1, 2, 3));
+    SetHighlighterColors(editor, theme, true);
+    const TColor themed = editor->Colors().EditorBackground();
+    editor->Colors().SetEditorBackground(RGB(1, 2, 3));
+    Editor->UpdateHighlighterColors();
+    EXPECT_EQ(editor->Colors().EditorBackground(), themed);
 }
 
 } // namespace
