@@ -11,7 +11,9 @@
 
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "platform/Bson.h"
+#include "platform/MessageDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -110,7 +112,10 @@ public:
         FEditor->FormatFile(AType);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         AResult = tab->FEditor->Text();
-        FEditor->Close(0);
+        // Closed without the save question.
+        for (int i = 0; i < FEditor->DocumentTabCount(); ++i)
+            if (TsTabSheet *sheet = FEditor->DocumentTab(i); sheet && sheet->FEditor)
+                sheet->FEditor->SetModified(false);
         while (FEditor->DocumentTabCount() > 0)
             FEditor->Close(0);
         return seconds;
@@ -151,6 +156,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     OptionsContainer()->NoIni();
+    // No box waits for an answer: a question is answered No, a message taken as read.
+    SetMessageBoxHook([](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult {
+        return mrNo;
+    });
     QTemporaryDir dir;
     const QString jsonFile = dir.filePath(QStringLiteral("data.json"));
     const QString xmlFile = dir.filePath(QStringLiteral("data.xml"));
@@ -182,9 +191,9 @@ int main(int argc, char **argv)
         ours[1] = Best(ours[1], bench.Format(jsonText, TFormatType::ftJSON2, result));
         peers[1] = Best(peers[1], TimeProcess(QStringLiteral("jq"), {QStringLiteral("--indent"), QStringLiteral("2"), QStringLiteral("."), jsonFile}, &peerOut));
         if (round == 0) {
-            QString lf = result;
-            lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            valid[1] = lf.toUtf8() + '\n' == peerOut;
+            QByteArray lf = result.toUtf8();
+            lf.removeIf([](char c) { return c == '\r'; });
+            valid[1] = lf + '\n' == peerOut;
         }
         ours[2] = Best(ours[2], bench.Format(xmlText, TFormatType::ftXML, result));
         peers[2] = Best(peers[2], TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--format"), xmlFile}));
