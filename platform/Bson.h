@@ -9,3 +9,11 @@
 // readable message for text that is not JSON, a top-level value that is not an object, a key holding
 // NUL, a whole number beyond 64 bits or a document beyond the format's 2 GiB.
 QByteArray JSONToBSON(const QByteArray &AJSON);
+
+// The compact JSON text (UTF-8) of a BSON document. Numbers of the JSON kinds (int32, int64, finite
+// doubles) stay plain numbers; every other BSON type is written in its canonical extended-JSON form
+// ({"$oid": ...}, {"$date": {"$numberLong": ...}}, {"$binary": {"base64": ..., "subType": ...}},
+// {"$regularExpression": ...}, {"$timestamp": ...}, {"$numberDecimal": ...} ...). Raises Exception
+// with a readable message for an empty or truncated document, a wrong length, an unknown element type
+// or text that is not terminated.
+QByteArray BSONToJSONText(const QByteArray &ABSON);

@@ -284,6 +284,7 @@ void TEditor::SetDocumentDefaults(TsTabSheet *ATabSheet, const TEditorOpenParams
         ShowError(E.Message());
     }
     settings.AssignTo(editor);
+    SetSkinColors(editor);
 }
 
 void TEditor::LoadDocumentFile(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)

@@ -3,6 +3,7 @@
 // which is the new-tab sheet), the open request that builds them, the wiring of every editor's
 // events, and the open, save, hot-exit and close roads.
 
+#include "app/framework/Quillmate.Types.h"
 #include "app/framework/Vimbrix.PageControl.h"
 #include "editor/control/Wrenpad.h"
 
@@ -23,6 +24,8 @@ class QAction;
 class QUrl;
 class THttpClient;
 class QComboBox;
+class QDateTime;
+class QLocale;
 #include <QFileDialog>
 class QMenu;
 class TProgressDialog;
@@ -608,6 +611,42 @@ public:
     // Reports whether the active editor's text is well-formed XML, or puts the caret at the error.
     void ValidateXML();
     // ---- end of the JSON conversions ----
+
+    // ---- Inserts, formatting and colours ----
+    // Each acts on the active tab's main editor and does nothing without one.
+    void InsertControlCharacter(const QString &AText);
+    // Code 26, which the file stores as NUL.
+    void InsertNull();
+    // Asks for a tag name and inserts its opening and closing tag with the caret between them.
+    void InsertTag();
+    // The colour of the "#RRGGBB" word at the caret offered in the colour dialog; OK writes the
+    // chosen colour in its place (or at the caret), as one undo step.
+    void InsertHexColor();
+    void InsertDateTime();
+    void InsertGUID();
+    // The JSON of a BSON file chosen in the open dialog in place of the selection (or the whole
+    // text); a file that is not BSON raises and leaves the document as it was.
+    void BSONToJSON();
+    // The compact JSON of a BSON file; read errors raise.
+    static QString ReadBSONFileAsJSON(const QString &AFilename);
+    // Formats the selection (or the whole text) as one undo step; bookmarks and marks keep their
+    // lines. A formatter's error passes to the caller once the editor is usable again.
+    void FormatFile(TFormatType AFileType);
+    void XMLToJSON();
+    // Every tab's main editor reloads its colour theme and takes the skin colours.
+    void UpdateHighlighterColors();
+    void SetSkinColors(TWrenpad *AEditor);
+    // The hex view's colours from the text editor's; nothing for a missing hex view.
+    static void SetHexEditorColors(TWrenpad *AEditor, THexEditor *AHexEditor);
+    // The date and time text: the short date, a blank and the long time without its zone; the
+    // date alone at midnight.
+    static QString DateTimeText(const QDateTime &ADateTime, const QLocale &ALocale);
+    // The clock of InsertDateTime (replaceable by tests).
+    static std::function<QDateTime()> Now;
+    // The colour question: AColor offered (clNone: none) and answered; true on OK.
+    using TColorQuery = std::function<bool(QWidget *ADialog, TColor &AColor)>;
+    static TColorQuery ColorQuery;
+    // ---- end of the inserts and formatting ----
 
     // ---- Text transforms, macros and printing ----
     // The transforms act on the focused editor of the active tab and do nothing without one.

@@ -339,10 +339,6 @@ std::optional<TWrenpadCommand> EditorCommand(TEditorCommand ACommand, const TCom
         return KC::GoToNextBookmark;
     case ecGoToPreviousBookmark:
         return KC::GoToPreviousBookmark;
-    case ecInsertControlCharacter:
-        if (AData.Kind == TCommandData::TKind::Text && AData.Text.size() == 1)
-            return KC::Char;
-        return std::nullopt;
     case ecToggleBookmark:
         if (AData.IsNil())
             return KC::ToggleBookmark;
@@ -792,7 +788,7 @@ void TMainForm::CreateActionLists()
                 const TEditorCommand command = *info.Command;
                 const TCommandData datum = info.Datum;
                 connect(action, &QAction::triggered, this,
-                        [this, command, datum] { ProcessCommand(command, datum); });
+                        [this, command, datum] { ProcessActionCommand(command, datum); });
             }
             break;
         case TRowKind::Direct:

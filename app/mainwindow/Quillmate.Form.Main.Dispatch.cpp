@@ -5,6 +5,7 @@
 
 #include "app/files/Quillmate.Form.Compare.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Messages.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -47,6 +48,17 @@ std::optional<TCommandEnding> TMainForm::CommandEnding(TEditorCommand ACommand)
 void TMainForm::ProcessCommand(TEditorCommand ACommand, const TCommandData &AData)
 {
     dispatch::ProcessCommand(*this, FEditor, ACommand, AData);
+}
+
+void TMainForm::ProcessActionCommand(TEditorCommand ACommand, const TCommandData &AData)
+{
+    try {
+        ProcessCommand(ACommand, AData);
+    } catch (const Exception &E) {
+        ShowError(E.Message());
+    } catch (const std::exception &E) {
+        ShowError(QString::fromUtf8(E.what()));
+    }
 }
 
 bool TMainForm::RunUnlistedCommand(TEditorCommand ACommand, const TCommandData &AData)

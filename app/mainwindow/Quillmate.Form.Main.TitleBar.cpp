@@ -4,6 +4,7 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/documents/HexEditor.Editor.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
@@ -286,6 +287,10 @@ void TMainForm::SelectedHighlighterColorClick(const QString &AName)
             }
             editor->viewport()->update();
         }
+    // The hex views follow their editors' new colours.
+    TEditor::SetHexEditorColors(FEditor->GetActiveEditor(), dynamic_cast<THexEditor *>(FEditor->GetActiveHexEditor()));
+    TEditor::SetHexEditorColors(FEditor->GetActiveSplitEditor(),
+                                dynamic_cast<THexEditor *>(FEditor->GetActiveSplitHexEditor()));
     SetTitleBarMenuCaptions();
     SetStatusBarOptions();
 }

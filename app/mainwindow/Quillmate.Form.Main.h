@@ -125,6 +125,9 @@ public:
 
     // The command dispatcher: runs one command on its target, then ends as the command's entry says.
     void ProcessCommand(TEditorCommand ACommand, const TCommandData &AData = TCommandData());
+    // The same from an action: a failure of the command's target is shown and the command abandoned,
+    // so that it never leaves the action's handler.
+    void ProcessActionCommand(TEditorCommand ACommand, const TCommandData &AData);
     // The ending of a command the dispatcher knows; empty for one it only empties the hint for.
     static std::optional<TCommandEnding> CommandEnding(TEditorCommand ACommand);
     // The dispatcher's steps on the window (Quillmate.Form.Main.Dispatch.cpp).

@@ -56,8 +56,8 @@ TEST_F(ConvertJsonTest, JsonToXmlFromTheMenuThenSave)
     WriteFile(a, QByteArrayLiteral("{\"b\":[1,2],\"c\":{\"@id\":\"x\",\"#text\":\"t\"},\"d\":\"\"}"));
     const QString window = StartWithMenu(a);
     ASSERT_FALSE(window.isEmpty());
-    // Split, Join, Line wrap, Line breaks, Tabs to spaces, Spaces to tabs, JSON to XML.
-    EditConvert(window, 6);
+    // Split, Join, Line wrap, Line breaks, Tabs to spaces, Spaces to tabs, XML to JSON, JSON to XML.
+    EditConvert(window, 7);
     Keys(window, {QStringLiteral("ctrl+s")});
     // The editor's save with the default settings (trailing blanks trimmed) leaves out the break after
     // the last line; the lines themselves are the XML's, byte for byte.
@@ -76,7 +76,7 @@ TEST_F(ConvertJsonTest, JsonToBsonIntoANamedFile)
     WriteFile(b, "{\"k\":[1,2.5,true,null],\"s\":\"\xC3\xA9\",\"n\":4294967296}");
     const QString window = StartWithMenu(b);
     ASSERT_FALSE(window.isEmpty());
-    EditConvert(window, 7);
+    EditConvert(window, 8);
     // The save dialog starts in the program's folder with "b.bson" proposed; another name is typed.
     QElapsedTimer timer;
     timer.start();

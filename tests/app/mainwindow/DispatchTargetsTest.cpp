@@ -26,7 +26,6 @@ struct TMissingTarget
 // exists; never add one.
 const TMissingTarget StillMissing[] = {
     {ecAbout, "AForm->ShowAboutDialog()"},
-    {ecBSONToJSON, "ADoc->BSONToJSON()"},
     {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
     {ecCloseDirectory, "AForm->Directory()->CloseDirectory(-1)"},
     {ecDirectoryDeleteSelected, "AForm->Directory()->DeleteSelected()"},
@@ -35,13 +34,6 @@ const TMissingTarget StillMissing[] = {
     {ecDirectoryRefresh, "AForm->Directory()->Refresh()"},
     {ecEditDirectory, "AForm->Directory()->EditDirectory()"},
     {ecFindDuplicates, "AForm->FindDuplicates()"},
-    {ecFormatFile, "ADoc->FormatFile(CodeOf(AData))"},
-    {ecInsertControlCharacter, "ADoc->InsertControlCharacter(text())"},
-    {ecInsertDateTime, "ADoc->InsertDateTime()"},
-    {ecInsertGUID, "ADoc->InsertGUID()"},
-    {ecInsertHexColor, "ADoc->InsertHexColor()"},
-    {ecInsertNull, "ADoc->InsertNull()"},
-    {ecInsertTag, "ADoc->InsertTag()"},
     {ecMarkdownBlockquote, "ADoc->MarkdownBlockquote()"},
     {ecMarkdownBold, "ADoc->MarkdownBold()"},
     {ecMarkdownBulletList, "ADoc->MarkdownBulletList()"},
@@ -71,7 +63,6 @@ const TMissingTarget StillMissing[] = {
     {ecToggleStatusBar, "AForm->ToggleStatusBar()"},
     {ecTranslate, "AForm->OpenTranslateForm()"},
     {ecVisitHomepage, "AForm->VisitHomepage()"},
-    {ecXMLToJSON, "ADoc->XMLToJSON()"},
 };
 
 QString Entry(int ACommand, const QString &ACall)

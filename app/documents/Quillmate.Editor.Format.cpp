@@ -1,0 +1,286 @@
+// The document manager's formatting commands (JSON, SQL, XML), XML to JSON, and the colours its
+// editors and hex views take from the colour theme and the skin.
+
+#include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Quillmate.Editor.h"
+#include "app/documents/Quillmate.XML.Converter.h"
+
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.StringUtils.h"
+#include "app/framework/Vimbrel.Utils.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Colors.h"
+#include "editor/highlighting/Wrenpad.Highlighter.h"
+#include "editor/model/Wrenpad.Undo.List.h"
+#include "tools/sqlformatter/Vimbrel.SQL.Formatter.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct TFormatWaitCursor
+{
+    TFormatWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TFormatWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TFormatWaitCursor(const TFormatWaitCursor &) = delete;
+    TFormatWaitCursor &operator=(const TFormatWaitCursor &) = delete;
+};
+
+// The lines of every bookmark and mark, given back after the text was replaced, within the new text.
+class TFormatMarkLines
+{
+public:
+    explicit TFormatMarkLines(TWrenpad *AEditor) : FEditor(AEditor)
+    {
+        for (TWrenpadMarkList *list : {&AEditor->Bookmarks(), &AEditor->Marks()})
+            for (int i = 0; i < list->Count(); ++i)
+                FLines.emplace_back(list->Items(i), list->Items(i)->Line());
+    }
+    void Restore() const
+    {
+        const int lastLine = std::max(0, FEditor->Lines()->Count() - 1);
+        for (const auto &[mark, line] : FLines)
+            mark->SetLine(std::min(line, lastLine));
+    }
+
+private:
+    TWrenpad *FEditor;
+    std::vector<std::pair<TWrenpadMark *, int>> FLines;
+};
+
+void FormatAddCaretUndo(TWrenpad *AEditor)
+{
+    const TWrenpadTextPosition caret = AEditor->TextPosition();
+    AEditor->UndoList()->AddChange(TWrenpadChangeReason::crCaret, caret, caret, caret, QString(),
+                                   AEditor->Selection().ActiveMode());
+}
+
+// The SQL formatter's settings are read from the settings file on first use (the declared defaults
+// under "-noini"), so that a format never runs with the zero-filled values.
+void FormatLoadSQLFormatterSettings()
+{
+    TSQLFormatterOptionsContainer &settings = SQLFormatterOptionsContainer();
+    if (settings.Loaded())
+        return;
+    TIniFile ini(AppParams.UseIni ? GetSettingsFileName(2) : QString());
+    settings.ReadIniFile(ini);
+}
+
+int FormatJSONIndent(TFormatType AFileType)
+{
+    switch (AFileType) {
+    case TFormatType::ftJSON2:
+        return 2;
+    case TFormatType::ftJSON3:
+        return 3;
+    case TFormatType::ftJSON4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+bool FormatIsJSON(TFormatType AFileType)
+{
+    return AFileType == TFormatType::ftJSON || AFileType == TFormatType::ftJSON2 ||
+           AFileType == TFormatType::ftJSON3 || AFileType == TFormatType::ftJSON4;
+}
+
+} // namespace
+
+void TEditor::FormatFile(TFormatType AFileType)
+{
+    TWrenpad *editor = GetActiveEditor();
+    if (!editor)
+        return;
+    const TFormatWaitCursor wait;
+    const TOptionsContainer &options = *OptionsContainer();
+    if (AFileType == TFormatType::ftSQL)
+        FormatLoadSQLFormatterSettings();
+
+    // The highlighter the formatted text is shown with.
+    if (FormatIsJSON(AFileType)) {
+        if (options.JSONFormatterSelectJSONHighlighter())
+            SetHighlighter(editor, QStringLiteral("JSON"), false);
+    } else if (AFileType == TFormatType::ftSQL) {
+        if (SQLFormatterOptionsContainer().SelectSQLHighlighter()) {
+            const QString current = editor->HighlighterDefinition().Name();
+            SetHighlighter(editor,
+                           current.startsWith(QLatin1String("SQL")) ? current : options.DefaultSQLHighlighter(),
+                           false);
+        }
+    } else if (AFileType == TFormatType::ftXML || AFileType == TFormatType::ftXMLMinify) {
+        if (options.XMLFormatterSelectXMLHighlighter())
+            SetHighlighter(editor, QStringLiteral("XML"), false);
+    }
+
+    editor->BeginUpdate();
+    editor->BeginUndoBlock();
+    const TFormatMarkLines marks(editor);
+    FormatAddCaretUndo(editor);
+    if (!editor->SelectionAvailable())
+        editor->SelectAll();
+
+    const auto finish = [&] {
+        marks.Restore();
+        editor->TrimTrailingSpaces();
+        editor->MoveCaretToBeginning();
+        editor->EndUndoBlock();
+        editor->EndUpdate();
+        SetActivePageCaptionModified(editor->Modified());
+    };
+    try {
+        const QString text = editor->SelectedText();
+        QString formatted = text;
+        if (FormatIsJSON(AFileType))
+            formatted = FormatJSON(text, FormatJSONIndent(AFileType), editor->Lines()->DefaultLineBreak());
+        else if (AFileType == TFormatType::ftSQL)
+            formatted = FormatSQL(text, DatabaseFromHighlighterName(editor->HighlighterDefinition().Name()),
+                                  TDBObjectList());
+        else if (AFileType == TFormatType::ftXML)
+            formatted = FormatXML(text);
+        else if (AFileType == TFormatType::ftXMLMinify)
+            formatted = MinifyXML(text);
+        // An unchanged text (an XML parse error, ftNone) leaves the document and its undo alone.
+        if (formatted != text)
+            editor->SetSelectedText(formatted);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TEditor::XMLToJSON()
+{
+    TWrenpad *editor = GetActiveEditor();
+    if (!editor)
+        return;
+    const TFormatWaitCursor wait;
+    editor->BeginUpdate();
+    editor->BeginUndoBlock();
+    const TFormatMarkLines marks(editor);
+    FormatAddCaretUndo(editor);
+    if (!editor->SelectionAvailable())
+        editor->SelectAll();
+    const auto finish = [&] {
+        marks.Restore();
+        editor->RescanHighlighterRanges();
+        editor->TrimTrailingSpaces();
+        editor->MoveCaretToBeginning();
+        editor->EndUndoBlock();
+        editor->EndUpdate();
+        SetActivePageCaptionModified(editor->Modified());
+    };
+    try {
+        TXMLToJSONConverter converter;
+        const QString json = converter.Convert(editor->SelectedText());
+        // Only the converted text is indented: text around a converted selection is not JSON.
+        editor->SetSelectedText(FormatJSON(json, 2, editor->Lines()->DefaultLineBreak()));
+        SetHighlighter(editor, QStringLiteral("JSON"), true);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TEditor::UpdateHighlighterColors()
+{
+    for (int i = 0; i < DocumentTabCount(); ++i) {
+        TsTabSheet *tab = DocumentTab(i);
+        TWrenpad *editor = tab ? tab->FEditor : nullptr;
+        if (!editor)
+            continue;
+        const QString theme = editor->HighlighterDefinition().Colors().Name();
+        if (!theme.isEmpty())
+            SetHighlighterColors(editor, theme, true);
+        SetSkinColors(editor);
+    }
+}
+
+void TEditor::SetSkinColors(TWrenpad *AEditor)
+{
+    if (!AEditor)
+        return;
+    // The program's skin is its palette: the edit colours are Base and Text, the selection the
+    // active Highlight, an unfocused item the inactive one.
+    const QPalette palette = AEditor->palette();
+    const TColor editColor = QColorToColor(palette.color(QPalette::Active, QPalette::Base));
+    const TColor editFontColor = QColorToColor(palette.color(QPalette::Active, QPalette::Text));
+    const TColor highlight = QColorToColor(palette.color(QPalette::Active, QPalette::Highlight));
+    const TColor highlightText = QColorToColor(palette.color(QPalette::Active, QPalette::HighlightedText));
+    const TColor unfocused = QColorToColor(palette.color(QPalette::Inactive, QPalette::Highlight));
+
+    const TOptionsContainer &options = *OptionsContainer();
+    TWrenpadColors &colors = AEditor->Colors();
+    if (options.SkinActiveLineBackground()) {
+        colors.SetActiveLineBackground(unfocused);
+        colors.SetActiveLineBackgroundUnfocused(unfocused);
+    }
+    if (options.SkinBackground())
+        colors.SetEditorBackground(editColor);
+    if (options.SkinCodeFoldingBackground())
+        colors.SetCodeFoldingBackground(editColor);
+    if (options.SkinCodeFoldingHintBackground())
+        colors.SetCodeFoldingHintBackground(editColor);
+    if (options.SkinCompletionProposalBackground())
+        colors.SetCompletionProposalBackground(editColor);
+    if (options.SkinCompletionProposalSelectionBackground())
+        colors.SetCompletionProposalSelectedBackground(editColor);
+    if (options.SkinLeftMarginBackground())
+        colors.SetLeftMarginBackground(editColor);
+    if (options.SkinBookmarkPanelBackground())
+        colors.SetLeftMarginBookmarkPanelBackground(editColor);
+    if (options.SkinSelectionForeground())
+        colors.SetSelectionForeground(highlightText);
+    if (options.SkinSelectionBackground())
+        colors.SetSelectionBackground(highlight);
+
+    auto &elements = AEditor->HighlighterDefinition().Colors().Elements();
+    const auto element = elements.find(QStringLiteral("Editor"));
+    if (element != elements.end()) {
+        TWrenpadHighlighterElement changed = element.value();
+        if (options.SkinForeground())
+            changed.Foreground = editFontColor;
+        if (options.SkinBackground())
+            changed.Background = editColor;
+        element.value() = changed;
+    }
+    AEditor->UpdateColors();
+}
+
+void TEditor::SetHexEditorColors(TWrenpad *AEditor, THexEditor *AHexEditor)
+{
+    if (!AEditor || !AHexEditor)
+        return;
+    const TWrenpadColors &from = AEditor->Colors();
+    const TColor background = from.EditorBackground();
+    const auto orBackground = [background](TColor AColor) { return AColor == clNone ? background : AColor; };
+    THexEditorColors colors = AHexEditor->Colors();
+    colors.Grid = from.CodeFoldingFoldingLine();
+    colors.Foreground = from.EditorForeground();
+    colors.Background = background;
+    colors.ActiveFieldBackground = background;
+    colors.LeftMarginBackground = background;
+    colors.ActiveRowBackground = orBackground(from.ActiveLineBackground());
+    colors.ChangedBackground = from.LeftMarginLineStateModified();
+    colors.ChangedForeground = IsDarkColor(background) ? background : from.SelectionForeground();
+    colors.EvenColumn = from.EditorReservedWordForeground();
+    colors.OddColumn = from.EditorReservedWordForeground();
+    colors.LeftMarginActiveBackground = orBackground(from.LeftMarginActiveLineBackground());
+    colors.LeftMarginActiveForeground = from.LeftMarginLineNumbers();
+    colors.LeftMarginForeground = from.LeftMarginLineNumbers();
+    colors.SelectedBackground = from.SelectionBackground();
+    colors.SelectionBackground = from.SelectionBackground();
+    colors.SelectedForeground = from.SelectionForeground();
+    colors.SelectionForeground = from.SelectionForeground();
+    AHexEditor->SetColors(colors);
+}
