@@ -322,6 +322,10 @@ TMainForm::~TMainForm()
             }
         }
         QUILLMATE_WINDOW_STEP(WriteIniSettings());
+        try {
+            WriteDirectoryIniFile();
+        } catch (const std::exception &) {
+        }
     }
     TOutputTabSheet::OnRemoveWrenpad = nullptr;
     // The managers go before their page controls, which the window's children free afterwards.

@@ -1,6 +1,8 @@
 // The window's actions (their commands, data and keys), the refresh of their states, the event hook
 // that runs it, and the arrangements that offer the actions.
 
+#include "app/files/Quillmate.Directory.h"
+#include "app/files/Vimbrix.FileControl.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -647,16 +649,23 @@ TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/home")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("end.txt")));
 
-    Form->OnDirectorySelectedPath = [] { return QStringLiteral("/ab"); };
+    // The pane without a tab has no path to search in.
     QString opened;
     Form->OnShowSearchForFiles = [&](const QString &APath) { opened = APath; };
     Form->ShowSearchForFiles();
     ASSERT_EQ(Asked.size(), 1);
     EXPECT_EQ(Asked.first(), QStringLiteral("Select file path from directory"));
     EXPECT_TRUE(opened.isEmpty());
-    Form->OnDirectorySelectedPath = [] { return QStringLiteral("/home/user"); };
+    // A tab that shows one folder: that folder is searched.
+    TDirectory *directory = Form->Directory();
+    ASSERT_NE(directory, nullptr);
+    const QString folder = QDir(Dir.path()).canonicalPath();
+    directory->OpenDirectory(QStringLiteral("T"), folder, folder, 0, true, 0, QStringLiteral("*.*"));
+    ASSERT_TRUE(directory->IsAnyDirectory());
     Form->ShowSearchForFiles();
-    EXPECT_EQ(opened, QStringLiteral("/home/user"));
+    EXPECT_TRUE(opened.startsWith(folder)) << opened.toStdString();
+    EXPECT_EQ(opened, directory->SelectedPath());
+    EXPECT_EQ(Form->DirectorySelectedPath(), directory->SelectedPath());
 }
 
 // A command file that fails shows its message in an error box and leaves the window usable.
@@ -690,22 +699,46 @@ TEST_F(ActionsTest, SelectInDirectoryGetsTheRawFileName)
     const QString file = Dir.filePath(QStringLiteral("notes~.txt"));
     QFile(file).open(QIODevice::WriteOnly);
     Form->ActiveEditor()->Open(file);
+    // Names that differ by case and by the "~" alone stand beside it.
+    for (const char *other : {"NOTES~.TXT", "notes.txt", "notes"})
+        QFile(Dir.filePath(QString::fromLatin1(other))).open(QIODevice::WriteOnly);
     OptionsContainer()->SetDocShowFileExtension(false);
-    QString selected;
-    Form->OnDirectorySelectFile = [&](const QString &AName) { selected = AName; };
+    TDirectory *directory = Form->Directory();
+    ASSERT_NE(directory, nullptr);
+    // The trees read their folders once they have icons.
+    TCustomImageList images(16, 16);
+    directory->SetSysImages(&images);
+    // A tab that lists the folder flat: the pane selects the file among the top-level entries.
+    const QString folder = QDir(Dir.path()).canonicalPath();
+    directory->OpenDirectory(QStringLiteral("T"), folder, folder, 0, true, 0, QStringLiteral("*.*"));
+    TMyFileTreeView *tree = directory->ActiveFileTreeView();
+    ASSERT_NE(tree, nullptr);
+    const auto selected = [tree]() -> QString {
+        const TMyFileTreeNodeRecord *record = tree->NodeRecord(tree->FirstSelectedNode());
+        return record ? record->Filename : QString();
+    };
     Form->SelectActiveFileInDirectory(true);
-    EXPECT_EQ(selected, file);
+    EXPECT_EQ(selected(), QStringLiteral("notes~.txt"));
     OptionsContainer()->SetDocShowFileExtension(true);
 
     // A change of the active tab selects its file in the pane only while DirAutoSelect is on.
     for (const bool autoSelect : {false, true}) {
         SCOPED_TRACE(autoSelect);
         OptionsContainer()->SetDirAutoSelect(autoSelect);
-        selected.clear();
+        tree->setCurrentIndex(QModelIndex());
+        tree->clearSelection();
         Form->ActivePageChanged();
-        EXPECT_EQ(selected, autoSelect ? file : QString());
+        EXPECT_EQ(selected(), autoSelect ? QStringLiteral("notes~.txt") : QString());
     }
     OptionsContainer()->SetDirAutoSelect(false);
+
+    // A tab that shows the whole tree follows the file's path to it.
+    directory->OpenDirectory(QStringLiteral("All"), QStringLiteral("/"), QStringLiteral("/"), 0, false, 0,
+                             QStringLiteral("*.*"));
+    tree = directory->ActiveFileTreeView();
+    Form->SelectActiveFileInDirectory(true);
+    EXPECT_EQ(selected(), QStringLiteral("notes~.txt"));
+    EXPECT_EQ(directory->SelectedFile(), folder + QStringLiteral("/notes~.txt"));
 }
 
 TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
