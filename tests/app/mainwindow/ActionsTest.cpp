@@ -1,6 +1,7 @@
 // The window's actions (their commands, data and keys), the refresh of their states, the event hook
 // that runs it, and the arrangements that offer the actions.
 
+#include "app/files/Quillmate.Dialog.DirectoryTab.h"
 #include "app/files/Quillmate.Directory.h"
 #include "app/files/Vimbrix.FileControl.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -944,6 +945,75 @@ TEST_F(ActionsTest, HintsGoToTheStatusBarOrToolTips)
     Form->PanelStatusBar->hide();
     A("ActionFileOpen")->hover();
     EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Open")));
+}
+
+} // namespace
+
+namespace {
+
+// The directory pane's commands from their actions: enabled once a tab is open, each doing its work
+// on that tab, and the pane hiding itself when its last tab is closed.
+TEST_F(ActionsTest, DirectoryPaneCommandsRunFromTheirActions)
+{
+    MakeForm();
+    const QString root = QDir(Dir.path()).canonicalPath() + QStringLiteral("/pane");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/sub")));
+    QFile(root + QStringLiteral("/a.txt")).open(QIODevice::WriteOnly);
+    TDirectory *directory = Form->Directory();
+    ASSERT_NE(directory, nullptr);
+    TCustomImageList images(16, 16);
+    directory->SetSysImages(&images);
+    directory->OnExecuteDirectoryTabDialog = [&root](TDirectoryTabDialog &ADialog) {
+        ADialog.SetTabName(QStringLiteral("Pane"));
+        ADialog.SetRootDirectory(root);
+        ADialog.SetExcludeOtherBranches(true);
+        return true;
+    };
+    const QStringList commands{QStringLiteral("ActionViewDirectoryEdit"),        QStringLiteral("ActionViewDirectoryClose"),
+                               QStringLiteral("ActionDirectoryRefresh"),         QStringLiteral("ActionDirectoryRename"),
+                               QStringLiteral("ActionDirectoryDelete"),          QStringLiteral("ActionDirectoryProperties"),
+                               QStringLiteral("ActionDirectoryNewFolder"),       QStringLiteral("ActionDirectoryContextMenu"),
+                               QStringLiteral("ActionDirectoryOpenFileExplorer"), QStringLiteral("ActionDirectoryGenerateTree"),
+                               QStringLiteral("ActionDirectoryOpenAllFiles"),    QStringLiteral("ActionViewDirectoryVisibility")};
+    A("ActionViewDirectoryOpen")->trigger();
+    ASSERT_TRUE(directory->IsAnyDirectory());
+    Form->UpdateActionStates();
+    for (const QString &name : commands)
+        EXPECT_TRUE(Form->Action(name)->isEnabled()) << name.toStdString();
+    EXPECT_EQ(A("ActionDirectoryRefresh")->shortcut(), QKeySequence(QStringLiteral("F5")));
+    EXPECT_EQ(A("ActionViewDirectoryClose")->shortcut(), QKeySequence(QStringLiteral("Shift+Alt+X")));
+    EXPECT_EQ(A("ActionViewDirectoryEdit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+
+    // The text tree of the selected folder on the clipboard, after the folder's own path.
+    A("ActionDirectoryGenerateTree")->trigger();
+    const QString path = directory->SelectedPath();
+    EXPECT_TRUE(path.startsWith(root)) << path.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              (path + QStringLiteral("\r\n") + TDirectory::GenerateTree(path, QString(), false, false)).trimmed());
+
+    // Every file of the folder opens in the active column.
+    A("ActionDirectoryOpenAllFiles")->trigger();
+    EXPECT_EQ(Form->ActiveEditor()->ActiveFullFilename(), root + QStringLiteral("/a.txt"));
+
+    // A new folder in the selected one, then its renaming; Escape keeps the name.
+    A("ActionDirectoryNewFolder")->trigger();
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/New folder")).isDir());
+    directory->CancelEdit();
+
+    // Closing asks with the tab's caption; the pane hides itself without tabs.
+    QStringList asked;
+    const TMessageBoxHook old =
+        SetMessageBoxHook([&asked](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+            asked << AText;
+            return TModalResult(mrYes);
+        });
+    A("ActionViewDirectoryClose")->trigger();
+    SetMessageBoxHook(old);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Close directory Pane, are you sure?")});
+    EXPECT_FALSE(directory->IsAnyDirectory());
+    Form->UpdateActionStates();
+    EXPECT_TRUE(Form->FPageControlDirectory->isHidden());
+    EXPECT_FALSE(A("ActionViewDirectoryVisibility")->isEnabled());
 }
 
 } // namespace
