@@ -13,8 +13,10 @@
 #include "platform/SecretStore.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -294,6 +296,68 @@ TEST_F(DirectoryTest, SavedPasswordsLiveInTheSecretStore)
     EXPECT_EQ(Section(QStringLiteral("SFTPConnections")),
               (QStringList{QStringLiteral("0=L1;h;22;/;u;") + lost + QStringLiteral(";-1;;0"),
                            QStringLiteral("1=L2;h;22;/;u;") + lost + QStringLiteral(";-1;;0")}));
+}
+
+// The same with the desktop's Secret Service: the test runs again in a session bus of its own with an
+// unlocked gnome-keyring on it.
+TEST_F(DirectoryTest, SavedPasswordsLiveInTheKeyring)
+{
+    if (!qEnvironmentVariableIsSet("QUILLMATE_DIRECTORY_KEYRING")) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLMATE_DIRECTORY_KEYRING"), QStringLiteral("1"));
+        for (const char *folder : {"home", "data", "runtime"})
+            QDir().mkpath(Dir + QStringLiteral("/keyring/") + QLatin1String(folder));
+        QFile::setPermissions(Dir + QStringLiteral("/keyring/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("HOME"), Dir + QStringLiteral("/keyring/home"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), Dir + QStringLiteral("/keyring/data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Dir + QStringLiteral("/keyring/runtime"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const QString script = QStringLiteral(
+            "printf test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit "
+            "97; "
+            "for i in $(seq 100); do dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+            "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && "
+            "break; "
+            "sleep 0.1; done; exec \"$0\" --gtest_filter=DirectoryTest.SavedPasswordsLiveInTheKeyring");
+        child.start(QStringLiteral("dbus-run-session"),
+                    {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                     QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(child.waitForStarted(10000)) << "dbus-run-session (package dbus-daemon) does not start";
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    // In the session: the store asks the service.
+    SetSecretStore(std::make_unique<TSecretStore>(AppParams.IniPath));
+    ASSERT_EQ(SecretStore().Backend(), TSecretStore::TBackend::Keyring);
+    const QString password = QStringLiteral("kéyring pw");
+    const QByteArray older = ScrambleString(password, ScrambleStartKey()).toBase64();
+    WriteSettings(QStringLiteral("[SFTPConnections]\n0=K;h;22;/;u;") + QString::fromLatin1(older) +
+                  QStringLiteral(";-1;;0\n"));
+    {
+        TPane pane = MakePane();
+        pane.Directory->ReadIniFile();
+        pane.Directory->WriteIniFile();
+    }
+    const QByteArray bytes = SettingsBytes();
+    EXPECT_FALSE(bytes.contains(password.toUtf8()));
+    EXPECT_FALSE(bytes.contains(older));
+    const QStringList lines = Section(QStringLiteral("SFTPConnections"));
+    ASSERT_EQ(lines.size(), 1);
+    const QString reference = TDirectory::ParseSFTPConnectionsLine(lines[0].mid(2)).StoredPassword;
+    EXPECT_TRUE(reference.startsWith(QStringLiteral("secret:keyring:"))) << reference.toStdString();
+    // Nothing of it in the settings folder either.
+    EXPECT_FALSE(QFile::exists(SecretStore().DataFileName()));
+    TPane pane = MakePane();
+    pane.Directory->ReadIniFile();
+    ASSERT_EQ(pane.Directory->DirectoryTabCount(), 1);
+    EXPECT_EQ(pane.Directory->DirectoryTab(0)->FSFTPConnection.Password, password);
 }
 
 // Random pane states stored and restored twice: the tabs in their restored order, and the later
