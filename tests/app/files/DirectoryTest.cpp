@@ -9,6 +9,7 @@
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.Utils.h"
+#include "editor/control/Wrenpad.h"
 #include "platform/Rtl.h"
 #include "platform/SecretStore.h"
 #include "tests/support/TestSupport.h"
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -477,6 +479,44 @@ TEST_F(DirectoryTest, DeleteAsksWithTheFullNameAndDeletes)
     EXPECT_EQ(Messages.value(0),
               QStringLiteral("Delete file ") + root + QStringLiteral("/x.txt, are you sure?"));
     EXPECT_EQ(tree->model()->rowCount(), 0);
+}
+
+TEST_F(DirectoryTest, TreeEventsAndOutputViewsReachTheirOwners)
+{
+    const QString root = Dir + QStringLiteral("/c");
+    QFile(root + QStringLiteral("/x.txt")).open(QIODevice::WriteOnly);
+    TPane pane = MakePane();
+    pane.Directory->OpenDirectory(QStringLiteral("C"), root, root, 1, true, 0, QStringLiteral("*.*"));
+    TMyFileTreeView *tree = pane.Directory->ActiveFileTreeView();
+    pane.Directory->SelectFile(QStringLiteral("x.txt"));
+    // Unassigned events are not called.
+    QTest::keyClick(tree, Qt::Key_Return);
+    int opened = 0;
+    pane.Directory->OnFileTreeViewDblClick = [&opened](QObject *) { ++opened; };
+    // Enter opens as a double click does; other keys do not.
+    QTest::keyClick(tree, Qt::Key_Return);
+    QTest::keyClick(tree, Qt::Key_A);
+    EXPECT_EQ(opened, 1);
+
+    // A connection that shows output asks for an output tab of its name and keeps its editor until
+    // the output pane frees it.
+    TWrenpad first, second;
+    QStringList asked;
+    pane.Directory->OnAddOutputEvent = [&](const QString &ACaption, TWrenpad *&AEditor) {
+        asked << ACaption;
+        AEditor = asked.size() == 1 ? &first : &second;
+    };
+    WriteSettings(QStringLiteral(
+        "[SFTPConnections]\n0=S1;h;22;/;u;;0;;-1\n1=S2;h;22;/;u;;0;;-1\n2=S3;h;22;/;u;;0;;0\n"));
+    pane.Directory->ReadIniFile();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    ASSERT_EQ(pane.Directory->DirectoryTabCount(), 4);
+    EXPECT_EQ(pane.Directory->DirectoryTab(1)->FSFTPOutputWrenpad, &first);
+    EXPECT_EQ(pane.Directory->DirectoryTab(2)->FSFTPOutputWrenpad, &second);
+    EXPECT_EQ(pane.Directory->DirectoryTab(3)->FSFTPOutputWrenpad, nullptr);
+    pane.Directory->RemoveWrenpadPointer(&first);
+    EXPECT_EQ(pane.Directory->DirectoryTab(1)->FSFTPOutputWrenpad, nullptr);
+    EXPECT_EQ(pane.Directory->DirectoryTab(2)->FSFTPOutputWrenpad, &second);
 }
 
 // The text tree over a lister of one level.
