@@ -85,7 +85,6 @@ const TMissingTarget StillMissing[] = {
     {ecPowerShellProperties, "AForm->EditPowerShellItems()"},
     {ecReopenFile, "AForm->OpenReopenFile(static_cast<QAction *>(nullptr))"},
     {ecReopenProperties, "AForm->EditReopenItems()"},
-    {ecSFTPConnect, "AForm->ConnectSFTP()"},
     {ecSFTPDisconnect, "AForm->Directory()->CloseDirectory(-1)"},
     {ecSFTPDownloadFile, "AForm->Directory()->DownloadFile()"},
     {ecSFTPEdit, "AForm->Directory()->SFTPEdit()"},
