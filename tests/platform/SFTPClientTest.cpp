@@ -19,14 +19,14 @@
 
 namespace {
 
-using testsupport::RunTool;
+using testsupport::RunSshTool;
 using testsupport::TSshServer;
 
 // The known-hosts lines ssh-keygen finds for the host and port.
 QByteArray SFTPTestKnownHostsLines(const QString &AFile, int APort)
 {
     QByteArray output;
-    RunTool(QStringLiteral("ssh-keygen"),
+    RunSshTool(QStringLiteral("ssh-keygen"),
             {QStringLiteral("-F"), QStringLiteral("[127.0.0.1]:%1").arg(APort), QStringLiteral("-f"), AFile}, &output);
     return output;
 }
@@ -89,8 +89,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(Server, nullptr) << StartError;
-        if (!Server->Running())
+        if (!Server->Running()) {
             ASSERT_TRUE(Server->Start());
+        }
         FOldHome = qgetenv("HOME");
         qputenv("HOME", FHome.path().toUtf8());
         FRemote = Server->Root() + QLatin1Char('/') +
@@ -276,7 +277,7 @@ TEST_F(SFTPClientTest, AFailedUploadLeavesTheServersFileAsItWas)
     upload.open(QIODevice::ReadOnly);
     client->UploadStream(remote, &upload, false);
     EXPECT_EQ(SFTPTestFileBytes(remote), QByteArray("new"));
-    EXPECT_EQ(QFileInfo(remote).permissions() & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QFileInfo(remote).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(SFTPClientTest, RenamesMakesAndRemovesOnTheServersDisk)
@@ -339,7 +340,7 @@ TEST_F(SFTPClientTest, LoginFailuresCarryTheLibrarysTextAndNoSecret)
     const QString ppk = FHome.path() + QStringLiteral("/key.ppk");
     SFTPTestWrite(ppk, "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\n");
     const QString locked = FHome.path() + QStringLiteral("/locked");
-    ASSERT_EQ(RunTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+    ASSERT_EQ(RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
                                                      QStringLiteral("-N"), QStringLiteral("right phrase"),
                                                      QStringLiteral("-f"), locked}),
               0);

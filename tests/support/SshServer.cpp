@@ -51,7 +51,7 @@ int SshServerFreePort()
 
 } // namespace
 
-int RunTool(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput, const QByteArray &AInput,
+int RunSshTool(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput, const QByteArray &AInput,
             int ATimeoutMs)
 {
     QProcess process;
@@ -90,7 +90,7 @@ QString TSshServer::CurrentUser()
     QFile::remove(FDir.path() + QStringLiteral("/host_key"));
     QFile::remove(HostKeyPublic());
     QByteArray output;
-    if (RunTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+    if (RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
                                                QStringLiteral("-N"), QString(), QStringLiteral("-f"),
                                                FDir.path() + QStringLiteral("/host_key")},
                 &output) != 0)
@@ -101,7 +101,7 @@ QString TSshServer::CurrentUser()
 QString TSshServer::HostKeyFingerprint() const
 {
     QByteArray output;
-    RunTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-lf"), HostKeyPublic(), QStringLiteral("-E"),
+    RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-lf"), HostKeyPublic(), QStringLiteral("-E"),
                                            QStringLiteral("sha256")},
             &output);
     const QList<QByteArray> fields = output.trimmed().split(' ');
@@ -120,7 +120,7 @@ QString TSshServer::HostKeyFingerprint() const
         if (auto result = NewHostKey(); !result)
             return result;
         for (const QString &key : {ClientKey(), OtherKey()})
-            if (RunTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+            if (RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
                                                        QStringLiteral("-N"), QString(), QStringLiteral("-f"), key}) != 0)
                 return ::testing::AssertionFailure() << "ssh-keygen failed";
         QFile::remove(dir + QStringLiteral("/authorized_keys"));
@@ -132,7 +132,9 @@ QString TSshServer::HostKeyFingerprint() const
         ::mkdir("/run/sshd", 0755);
     }
     for (int attempt = 0; attempt < 5; ++attempt) {
-        FPort = SshServerFreePort();
+        // A restarted server keeps its port, so that the client's known host stays the same host.
+        if (attempt > 0 || FPort == 0)
+            FPort = SshServerFreePort();
         QFile config(dir + QStringLiteral("/sshd_config"));
         if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return ::testing::AssertionFailure() << "cannot write sshd_config";
@@ -217,7 +219,7 @@ void TSshServer::Kill()
 TSshTestUser::~TSshTestUser()
 {
     if (!FName.isEmpty())
-        RunTool(QStringLiteral("userdel"), {QStringLiteral("-f"), QStringLiteral("-r"), FName});
+        RunSshTool(QStringLiteral("userdel"), {QStringLiteral("-f"), QStringLiteral("-r"), FName});
 }
 
 ::testing::AssertionResult TSshTestUser::Create(const QString &APassword)
@@ -227,13 +229,13 @@ TSshTestUser::~TSshTestUser()
     const QString name = QStringLiteral("qmsftp%1").arg(::getpid());
     const QString home = QStringLiteral("/tmp/%1.home").arg(name);
     QByteArray output;
-    if (RunTool(QStringLiteral("useradd"), {QStringLiteral("-m"), QStringLiteral("-d"), home, QStringLiteral("-s"),
+    if (RunSshTool(QStringLiteral("useradd"), {QStringLiteral("-m"), QStringLiteral("-d"), home, QStringLiteral("-s"),
                                             QStringLiteral("/bin/sh"), name},
                 &output) != 0)
         return ::testing::AssertionFailure() << "useradd failed: " << output.constData();
     FName = name;
     FHome = home;
-    if (RunTool(QStringLiteral("chpasswd"), {}, &output, (name + QLatin1Char(':') + APassword + QLatin1Char('\n')).toUtf8()) != 0)
+    if (RunSshTool(QStringLiteral("chpasswd"), {}, &output, (name + QLatin1Char(':') + APassword + QLatin1Char('\n')).toUtf8()) != 0)
         return ::testing::AssertionFailure() << "chpasswd failed: " << output.constData();
     return ::testing::AssertionSuccess();
 }

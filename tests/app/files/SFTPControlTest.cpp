@@ -26,7 +26,7 @@
 
 namespace {
 
-using testsupport::RunTool;
+using testsupport::RunSshTool;
 using testsupport::TSshServer;
 
 QByteArray SFTPControlTestRead(const QString &AName)
@@ -65,8 +65,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(Server, nullptr) << StartError;
-        if (!Server->Running())
+        if (!Server->Running()) {
             ASSERT_TRUE(Server->Start());
+        }
         FOldHome = qgetenv("HOME");
         qputenv("HOME", FHome.path().toUtf8());
         Remote = Server->Root() + QLatin1Char('/') +
@@ -329,7 +330,11 @@ TEST_F(SFTPControlTest, FileTransfersKeepTheTimeAndNeverLeaveHalfFiles)
         data[i] = char(i % 251);
     SFTPControlTestWrite(source, data);
     const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1500000000);
-    QFile(source).setFileTime(stamp, QFileDevice::FileModificationTime);
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
     // A link's target gives the time.
     QFile::link(source, local.path() + QStringLiteral("/link.bin"));
     TMySFTPTreeView &tree = Open(Remote);
@@ -385,7 +390,7 @@ TEST_F(SFTPControlTest, ThePaneConnectsWithOutputThatHoldsNoSecret)
 {
     // A key with a pass phrase; the output view gets the connection's messages.
     const QString key = FHome.path() + QStringLiteral("/locked_key");
-    ASSERT_EQ(RunTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+    ASSERT_EQ(RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
                                                      QStringLiteral("-N"), QStringLiteral("s3cret phrase"),
                                                      QStringLiteral("-f"), key}),
               0);
