@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -407,6 +409,54 @@ TEST_F(SFTPClientTest, AKilledServerGivesClearErrors)
     EXPECT_THROW(client->UploadStream(remote, &upload, false), ESFTPClientError);
     EXPECT_EQ(SFTPTestFileBytes(remote), QByteArray("server text"));
     ASSERT_TRUE(Server->Start());
+}
+
+TEST_F(SFTPClientTest, RandomFilesMatchOpenSSHsClientOnEverySide)
+{
+    // Sizes around the transfer chunks, names with blanks and beyond ASCII: what the client uploads
+    // OpenSSH's sftp fetches unchanged, and what sftp puts the client downloads unchanged.
+    std::mt19937 random(88);
+    QTemporaryDir local;
+    const QStringList names{QStringLiteral("plain.bin"), QStringLiteral("with blanks .bin"),
+                            QStringLiteral("Größe ü.bin"), QStringLiteral("日本 語.bin")};
+    const qsizetype sizes[] = {65535, 65536, 65537, 131071, 131073, 1000003};
+    auto client = Connected();
+    QByteArray batch;
+    std::vector<QByteArray> contents;
+    for (int i = 0; i < names.size(); ++i) {
+        QByteArray data(sizes[(i + random()) % std::size(sizes)], Qt::Uninitialized);
+        for (char &c : data)
+            c = char(random());
+        contents.push_back(data);
+        QBuffer upload;
+        upload.setData(data);
+        upload.open(QIODevice::ReadOnly);
+        client->UploadStream(FRemote + QLatin1Char('/') + names[i], &upload, false);
+        batch += "get \"" + (FRemote + QLatin1Char('/') + names[i]).toUtf8() + "\" \"" +
+                 (local.path() + QStringLiteral("/got ") + names[i]).toUtf8() + "\"\n";
+        SFTPTestWrite(local.path() + QStringLiteral("/put ") + names[i], data + data.left(i));
+        batch += "put \"" + (local.path() + QStringLiteral("/put ") + names[i]).toUtf8() + "\" \"" +
+                 (FRemote + QStringLiteral("/put ") + names[i]).toUtf8() + "\"\n";
+    }
+    SFTPTestWrite(local.path() + QStringLiteral("/batch"), batch);
+    QByteArray output;
+    ASSERT_EQ(RunSshTool(QStringLiteral("sftp"),
+                         {QStringLiteral("-b"), local.path() + QStringLiteral("/batch"), QStringLiteral("-i"),
+                          Server->ClientKey(), QStringLiteral("-P"), QString::number(Server->Port()),
+                          QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + KnownHosts(),
+                          QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=yes"),
+                          TSshServer::CurrentUser() + QStringLiteral("@127.0.0.1")},
+                         &output),
+              0)
+        << output.constData();
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_TRUE(SFTPTestFileBytes(local.path() + QStringLiteral("/got ") + names[i]) == contents[size_t(i)]);
+        QBuffer download;
+        download.open(QIODevice::WriteOnly);
+        client->DownloadStream(FRemote + QStringLiteral("/put ") + names[i], &download, false);
+        EXPECT_TRUE(download.data() == contents[size_t(i)] + contents[size_t(i)].left(i));
+    }
 }
 
 TEST_F(SFTPClientTest, UnreachableServersFailWithinTheTimeOut)
