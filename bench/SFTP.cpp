@@ -85,9 +85,10 @@ int SFTPBenchClient(char **argv)
 std::unique_ptr<QProcess> SFTPBenchStartServer(const QString &AFolder, int &APort)
 {
     for (const QString &key : {QStringLiteral("host_key"), QStringLiteral("client_key")})
-        if (QProcess::execute(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"),
-                                                            QStringLiteral("ed25519"), QStringLiteral("-N"), QString(),
-                                                            QStringLiteral("-f"), AFolder + QLatin1Char('/') + key}) != 0)
+        if (QProcess::execute(QStringLiteral("ssh-keygen"),
+                              {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                               QStringLiteral("-N"), QString(), QStringLiteral("-f"),
+                               AFolder + QLatin1Char('/') + key}) != 0)
             return nullptr;
     QFile::copy(AFolder + QStringLiteral("/client_key.pub"), AFolder + QStringLiteral("/authorized_keys"));
     if (::geteuid() == 0)
@@ -100,22 +101,24 @@ std::unique_ptr<QProcess> SFTPBenchStartServer(const QString &AFolder, int &APor
     QFile config(AFolder + QStringLiteral("/sshd_config"));
     if (!config.open(QIODevice::WriteOnly))
         return nullptr;
-    config.write(QStringLiteral("ListenAddress 127.0.0.1:%1\nHostKey %2/host_key\nPidFile none\n"
-                                "AuthorizedKeysFile %2/authorized_keys\nStrictModes no\nUsePAM no\n"
-                                "PermitRootLogin yes\nUseDNS no\nLogLevel ERROR\nSubsystem sftp internal-sftp\n")
-                     .arg(APort)
-                     .arg(AFolder)
-                     .toUtf8());
+    config.write(
+        QStringLiteral("ListenAddress 127.0.0.1:%1\nHostKey %2/host_key\nPidFile none\n"
+                       "AuthorizedKeysFile %2/authorized_keys\nStrictModes no\nUsePAM no\n"
+                       "PermitRootLogin yes\nUseDNS no\nLogLevel ERROR\nSubsystem sftp internal-sftp\n")
+            .arg(APort)
+            .arg(AFolder)
+            .toUtf8());
     config.close();
     auto server = std::make_unique<QProcess>();
-    server->start(QStringLiteral("/usr/sbin/sshd"), {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
-                                                      config.fileName()});
+    server->start(QStringLiteral("/usr/sbin/sshd"),
+                  {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config.fileName()});
     if (!server->waitForStarted(10000))
         return nullptr;
     for (int i = 0; i < 100; ++i) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(APort));
-        if (socket.waitForConnected(200) && socket.waitForReadyRead(2000) && socket.readAll().startsWith("SSH-"))
+        if (socket.waitForConnected(200) && socket.waitForReadyRead(2000) &&
+            socket.readAll().startsWith("SSH-"))
             return server;
         QThread::msleep(50);
     }
@@ -123,12 +126,14 @@ std::unique_ptr<QProcess> SFTPBenchStartServer(const QString &AFolder, int &APor
 }
 
 // Seconds of one run and the number it printed (or the lines it wrote); negative seconds on failure.
-std::pair<double, long long> SFTPBenchRun(const QString &AProgram, const QStringList &AArguments, bool ACountLines)
+std::pair<double, long long> SFTPBenchRun(const QString &AProgram, const QStringList &AArguments,
+                                          bool ACountLines)
 {
     QProcess process;
     const auto start = Clock::now();
     process.start(AProgram, AArguments);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return {-1, -1};
     const double seconds = benchsupport::Seconds(start);
     const QByteArray output = process.readAllStandardOutput();
@@ -190,10 +195,11 @@ int main(int argc, char **argv)
     const long long bigSize = 100LL << 20;
     const QString self = QCoreApplication::applicationFilePath();
     const QString portText = QString::number(port);
-    const QStringList sftpOptions{QStringLiteral("-i"), key, QStringLiteral("-P"), portText, QStringLiteral("-o"),
-                                  QStringLiteral("UserKnownHostsFile=") + knownHosts, QStringLiteral("-o"),
-                                  QStringLiteral("StrictHostKeyChecking=yes"), QStringLiteral("-o"),
-                                  QStringLiteral("BatchMode=yes")};
+    const QStringList sftpOptions{QStringLiteral("-i"), key,
+                                  QStringLiteral("-P"), portText,
+                                  QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=") + knownHosts,
+                                  QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=yes"),
+                                  QStringLiteral("-o"), QStringLiteral("BatchMode=yes")};
     auto sftpBatch = [&](const QString &ACommands) {
         const QString batch = folder + QStringLiteral("/batch");
         QFile file(batch);
@@ -211,7 +217,8 @@ int main(int argc, char **argv)
         // Listing: our count against the lines of sftp's ls -1.
         auto [mine, count] = SFTPBenchRun(
             self, {QStringLiteral("--list"), portText, key, knownHosts, listed, QStringLiteral("-")}, false);
-        auto [theirs, lines] = SFTPBenchRun(QStringLiteral("sftp"), sftpBatch(QStringLiteral("ls -1 \"%1\"\n").arg(listed)), true);
+        auto [theirs, lines] = SFTPBenchRun(QStringLiteral("sftp"),
+                                            sftpBatch(QStringLiteral("ls -1 \"%1\"\n").arg(listed)), true);
         if (mine < 0 || theirs < 0 || count != 10000 || lines < 10000) {
             failure = "a listing failed or counted otherwise: ours " + std::to_string(count) + ", sftp " +
                       std::to_string(lines);
@@ -220,11 +227,13 @@ int main(int argc, char **argv)
         ours[0] = std::min(ours[0], mine);
         peer[0] = std::min(peer[0], theirs);
         // Download.
-        const QString gotOurs = folder + QStringLiteral("/got_ours"), gotTheirs = folder + QStringLiteral("/got_theirs");
+        const QString gotOurs = folder + QStringLiteral("/got_ours"),
+                      gotTheirs = folder + QStringLiteral("/got_theirs");
         auto [down, bytes] =
             SFTPBenchRun(self, {QStringLiteral("--get"), portText, key, knownHosts, big, gotOurs}, false);
-        auto [downPeer, unused] = SFTPBenchRun(
-            QStringLiteral("sftp"), sftpBatch(QStringLiteral("get \"%1\" \"%2\"\n").arg(big, gotTheirs)), false);
+        auto [downPeer, unused] =
+            SFTPBenchRun(QStringLiteral("sftp"),
+                         sftpBatch(QStringLiteral("get \"%1\" \"%2\"\n").arg(big, gotTheirs)), false);
         Q_UNUSED(unused);
         if (down < 0 || downPeer < 0 || bytes != bigSize || QFileInfo(gotTheirs).size() != bigSize) {
             failure = "a download failed";
@@ -233,10 +242,13 @@ int main(int argc, char **argv)
         ours[1] = std::min(ours[1], down);
         peer[1] = std::min(peer[1], downPeer);
         // Upload.
-        const QString putOurs = folder + QStringLiteral("/put_ours"), putTheirs = folder + QStringLiteral("/put_theirs");
-        auto [up, sent] = SFTPBenchRun(self, {QStringLiteral("--put"), portText, key, knownHosts, putOurs, big}, false);
-        auto [upPeer, unused2] = SFTPBenchRun(
-            QStringLiteral("sftp"), sftpBatch(QStringLiteral("put \"%1\" \"%2\"\n").arg(big, putTheirs)), false);
+        const QString putOurs = folder + QStringLiteral("/put_ours"),
+                      putTheirs = folder + QStringLiteral("/put_theirs");
+        auto [up, sent] =
+            SFTPBenchRun(self, {QStringLiteral("--put"), portText, key, knownHosts, putOurs, big}, false);
+        auto [upPeer, unused2] =
+            SFTPBenchRun(QStringLiteral("sftp"),
+                         sftpBatch(QStringLiteral("put \"%1\" \"%2\"\n").arg(big, putTheirs)), false);
         Q_UNUSED(unused2);
         if (up < 0 || upPeer < 0 || sent != bigSize || QFileInfo(putOurs).size() != bigSize ||
             QFileInfo(putTheirs).size() != bigSize) {
@@ -255,7 +267,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i) {
         const double ratio = ours[i] / std::max(peer[i], 1e-6);
         benchsupport::PrintGoal(goals[i], "<= 1.50x",
-                                benchsupport::Format("%.2fx", ratio) + benchsupport::Format(" (%.3f s", ours[i]) +
+                                benchsupport::Format("%.2fx", ratio) +
+                                    benchsupport::Format(" (%.3f s", ours[i]) +
                                     benchsupport::Format(" against %.3f s)", peer[i]),
                                 ratio <= 1.5);
     }

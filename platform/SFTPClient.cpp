@@ -198,7 +198,8 @@ void TSFTPClient::SetKeyPassword(const QString &AValue)
 QString TSFTPClient::KnownHostsFile() const
 {
     // The home folder of the environment, as every other program of the user takes it.
-    return FKnownHostsFile.isEmpty() ? QDir::homePath() + QStringLiteral("/.ssh/known_hosts") : FKnownHostsFile;
+    return FKnownHostsFile.isEmpty() ? QDir::homePath() + QStringLiteral("/.ssh/known_hosts")
+                                     : FKnownHostsFile;
 }
 
 bool TSFTPClient::Connected() const
@@ -346,14 +347,16 @@ void TSFTPClient::CheckHostKey()
                 if (line.isEmpty() || line.startsWith('#'))
                     continue;
                 struct ssh_knownhosts_entry *entry = nullptr;
-                if (ssh_known_hosts_parse_line(hostPort.constData(), line.constData(), &entry) == SSH_OK && entry) {
+                if (ssh_known_hosts_parse_line(hostPort.constData(), line.constData(), &entry) == SSH_OK &&
+                    entry) {
                     known << QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(entry->publickey))) +
                                  QLatin1Char(' ') + SFTPKeyFingerprint(entry->publickey);
                 }
                 ssh_knownhosts_entry_free(entry);
             }
         }
-        const QString knownText = known.isEmpty() ? QStringLiteral("another key") : known.join(QStringLiteral(", "));
+        const QString knownText =
+            known.isEmpty() ? QStringLiteral("another key") : known.join(QStringLiteral(", "));
         if (state == SSH_KNOWN_HOSTS_CHANGED)
             Fail(QStringLiteral("The host key of %1, port %2 has changed: the server offers %3 %4, the "
                                 "known-hosts file %5 holds %6. The connection is refused and the file is "
@@ -371,16 +374,19 @@ void TSFTPClient::CheckHostKey()
     if (state != SSH_KNOWN_HOSTS_UNKNOWN && state != SSH_KNOWN_HOSTS_NOT_FOUND)
         Fail(QStringLiteral("The known-hosts file %1 cannot be read: %2").arg(file, LastError()));
     bool store = false;
-    const TSFTPHostKeyStatus status =
-        state == SSH_KNOWN_HOSTS_NOT_FOUND ? TSFTPHostKeyStatus::hkNoKnownHosts : TSFTPHostKeyStatus::hkUnknown;
+    const TSFTPHostKeyStatus status = state == SSH_KNOWN_HOSTS_NOT_FOUND ? TSFTPHostKeyStatus::hkNoKnownHosts
+                                                                         : TSFTPHostKeyStatus::hkUnknown;
     if (!OnVerifyHostKey || !OnVerifyHostKey(host, port, fingerprint, status, store))
-        Fail(QStringLiteral("The host key %1 of %2, port %3 was not accepted.").arg(fingerprint, host).arg(port));
+        Fail(QStringLiteral("The host key %1 of %2, port %3 was not accepted.")
+                 .arg(fingerprint, host)
+                 .arg(port));
     if (!store)
         return;
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     if (ssh_session_update_known_hosts(ssh) != SSH_OK)
         Fail(QStringLiteral("The host key cannot be added to %1: %2").arg(file, LastError()));
@@ -396,9 +402,9 @@ void TSFTPClient::Authenticate()
             Fail(QStringLiteral("The private key file %1 cannot be read.").arg(FKeyfile));
         ssh_key key = nullptr;
         const QByteArray file = QFile::encodeName(FKeyfile);
-        const int rc = ssh_pki_import_privkey_file(file.constData(),
-                                                   FKeyPassword.isEmpty() ? nullptr : FKeyPassword.constData(),
-                                                   nullptr, nullptr, &key);
+        const int rc = ssh_pki_import_privkey_file(
+            file.constData(), FKeyPassword.isEmpty() ? nullptr : FKeyPassword.constData(), nullptr, nullptr,
+            &key);
         if (rc != SSH_OK || !key)
             Fail(QStringLiteral("The private key file %1 cannot be used: it is not a key in a form this "
                                 "program reads (OpenSSH or PEM), or its pass phrase is wrong.")
@@ -595,7 +601,8 @@ void TSFTPClient::DownloadStream(const QString &AFilename, QIODevice *AStream, b
     };
     bool atEnd = false;
     while (true) {
-        while (!atEnd && int(pending.size()) < SFTPReadsInFlight && (pending.empty() || !sizeKnown || next <= size)) {
+        while (!atEnd && int(pending.size()) < SFTPReadsInFlight &&
+               (pending.empty() || !sizeKnown || next <= size)) {
             const int id = sftp_async_read_begin(file.get(), SFTPReadChunk);
             if (id < 0) {
                 const QString error = LastError();
@@ -681,7 +688,7 @@ bool TSFTPClient::PosixRename(const QByteArray &ASource, const QByteArray &ATarg
         return true;
     const quint32 textLength = SFTPReadU32(reply, 9);
     AError = 13 + qsizetype(textLength) <= reply.size() ? QString::fromUtf8(reply.mid(13, textLength))
-                                                       : QStringLiteral("status %1").arg(code);
+                                                        : QStringLiteral("status %1").arg(code);
     if (AError.isEmpty())
         AError = QStringLiteral("status %1").arg(code);
     return false;
@@ -792,7 +799,8 @@ void TSFTPClient::SetModifiedDate(const QString &AFilename, const QDateTime &ATi
     TSFTPClientCallScope scope(this);
     CheckConnected();
     const QString path = ResolvePath(AFilename);
-    const QDateTime time = AIsUTC ? QDateTime(ATimeStamp.date(), ATimeStamp.time(), QTimeZone::utc()) : ATimeStamp;
+    const QDateTime time =
+        AIsUTC ? QDateTime(ATimeStamp.date(), ATimeStamp.time(), QTimeZone::utc()) : ATimeStamp;
     struct timeval times[2] = {};
     times[0].tv_sec = times[1].tv_sec = time_t(time.toSecsSinceEpoch());
     if (sftp_utimes(FSession->Sftp, path.toUtf8().constData(), times) != SSH_OK)

@@ -46,9 +46,9 @@ struct TSFTPListEntry
 
 // The verification status handed to OnVerifyHostKey.
 enum class TSFTPHostKeyStatus {
-    hkKnown,        // the known-hosts file holds this key for the host
-    hkUnknown,      // the file holds no key for the host
-    hkNoKnownHosts  // there is no known-hosts file yet
+    hkKnown,       // the known-hosts file holds this key for the host
+    hkUnknown,     // the file holds no key for the host
+    hkNoKnownHosts // there is no known-hosts file yet
 };
 
 class TSFTPClient
@@ -117,8 +117,8 @@ public:
     std::function<bool(const std::vector<TSFTPListEntry> &AEntries)> OnListing;
     // An unknown host key: true accepts it; AStoreHostKey (false on entry) asks to add it to the
     // known-hosts file.
-    std::function<bool(const QString &AHost, int APort, const QString &AFingerprint, TSFTPHostKeyStatus AStatus,
-                       bool &AStoreHostKey)>
+    std::function<bool(const QString &AHost, int APort, const QString &AFingerprint,
+                       TSFTPHostKeyStatus AStatus, bool &AStoreHostKey)>
         OnVerifyHostKey;
     // Progress and error lines.
     std::function<void(const QString &AMessage)> OnMessage;

@@ -37,15 +37,16 @@ bool TDirectory::SFTPConnect()
     TWrenpad *editor = nullptr;
     if (dialog.ShowOutput() && OnAddOutputEvent)
         OnAddOutputEvent(dialog.TabName(), editor);
-    OpenSFTPDirectory(dialog.TabName(), dialog.Server(), dialog.Port(), dialog.RootDirectory(), dialog.Username(),
-                      dialog.Password(), dialog.SavePassword(), dialog.PrivateKeyFile(), dialog.ShowOutput(), editor);
+    OpenSFTPDirectory(dialog.TabName(), dialog.Server(), dialog.Port(), dialog.RootDirectory(),
+                      dialog.Username(), dialog.Password(), dialog.SavePassword(), dialog.PrivateKeyFile(),
+                      dialog.ShowOutput(), editor);
     return true;
 }
 
 void TDirectory::OpenSFTPDirectory(const QString &ATabName, const QString &AServer, int APort,
                                    const QString &ARootDirectory, const QString &AUsername,
-                                   const QString &APassword, bool ASavePassword, const QString &APrivateKeyFile,
-                                   bool AShowOutput, TWrenpad *&AEditor)
+                                   const QString &APassword, bool ASavePassword,
+                                   const QString &APrivateKeyFile, bool AShowOutput, TWrenpad *&AEditor)
 {
     if (!FPageControl)
         return;

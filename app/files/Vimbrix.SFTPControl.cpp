@@ -28,7 +28,8 @@
 
 int CompareSFTPNodes(const TMySFTPTreeNodeRecord &A, const TMySFTPTreeNodeRecord &B)
 {
-    const bool folderA = A.FileType == TMyFileType::ftDirectory, folderB = B.FileType == TMyFileType::ftDirectory;
+    const bool folderA = A.FileType == TMyFileType::ftDirectory,
+               folderB = B.FileType == TMyFileType::ftDirectory;
     if (folderA != folderB)
         return folderA ? -1 : 1;
     if (const int c = CompareNaturalText(A.Filename, B.Filename))
@@ -257,7 +258,8 @@ public:
 
     static constexpr int TextMargin = 4;
 
-    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+               const QModelIndex &AIndex) const override
     {
         if (!AIndex.isValid())
             return;
@@ -268,7 +270,8 @@ public:
         APainter->save();
         if (selected)
             APainter->fillRect(AOption.rect, ColorToQColor(colors.Brush));
-        else if ((AOption.state & QStyle::State_MouseOver) && FTree->FPaintOptions.Contains(TVTPaintOption::toHotTrack))
+        else if ((AOption.state & QStyle::State_MouseOver) &&
+                 FTree->FPaintOptions.Contains(TVTPaintOption::toHotTrack))
             APainter->fillRect(AOption.rect, ColorToQColor(colors.Brush).darker(104));
         QRect rect = AOption.rect;
         if (FTree->FImages) {
@@ -296,7 +299,8 @@ public:
     {
         const TMySFTPTreeNode *node = FTree->FModel->Node(AIndex);
         const int icon = FTree->FImages ? FTree->FImages->Width() + 4 : 0;
-        const int width = node ? QFontMetrics(FTree->font()).horizontalAdvance(node->Data.Filename.trimmed()) : 0;
+        const int width =
+            node ? QFontMetrics(FTree->font()).horizontalAdvance(node->Data.Filename.trimmed()) : 0;
         return QSize(icon + width + 2 * TextMargin, FTree->FDefaultNodeHeight);
     }
 
@@ -414,7 +418,8 @@ bool TSFTPEditLink::EndEdit()
     }
     const QString oldName = record->FilePath + record->Filename;
     const QString newName = record->FilePath + name;
-    if (oldName != newName && ConfirmYesNo(Format(LoadResString(SFileTreeRename), {record->Filename, name}))) {
+    if (oldName != newName &&
+        ConfirmYesNo(Format(LoadResString(SFileTreeRename), {record->Filename, name}))) {
         tree->setFocus();
         bool renamed = false;
         try {
@@ -457,7 +462,8 @@ void TSFTPEditLink::SetBounds(QRect ARect)
     const int columnLeft = FTree->columnViewportPosition(FColumn);
     const int columnRight = columnLeft + FTree->columnWidth(FColumn);
     ARect.setLeft(std::max(ARect.left(), columnLeft));
-    ARect.setRight(std::max(ARect.left() + 40, std::min(FTree->viewport()->width(), std::max(columnRight, ARect.right()))));
+    ARect.setRight(std::max(ARect.left() + 40,
+                            std::min(FTree->viewport()->width(), std::max(columnRight, ARect.right()))));
     FEdit->setGeometry(ARect);
 }
 
@@ -488,8 +494,8 @@ void TSFTPEditLink::Paste()
 // ---- The tree ----
 
 TMySFTPTreeView::TMySFTPTreeView(QWidget *AOwner, const TSkinInfo *ASkinData, bool AVerbose)
-    : QTreeView(AOwner), FModel(new TMySFTPTreeModel(this)), FSFTPClient(std::make_unique<TSFTPClient>(AVerbose)),
-      FSkinData(ASkinData), FEditTimer(new QTimer(this))
+    : QTreeView(AOwner), FModel(new TMySFTPTreeModel(this)),
+      FSFTPClient(std::make_unique<TSFTPClient>(AVerbose)), FSkinData(ASkinData), FEditTimer(new QTimer(this))
 {
     setModel(FModel);
     setItemDelegate(new TMySFTPTreeDelegate(this));
@@ -516,14 +522,19 @@ TMySFTPTreeView::TMySFTPTreeView(QWidget *AOwner, const TSkinInfo *ASkinData, bo
         if (OnClick)
             OnClick(this);
     });
-    FSFTPClient->OnListing = [this](const std::vector<TSFTPListEntry> &AEntries) { return Listing(AEntries); };
+    FSFTPClient->OnListing = [this](const std::vector<TSFTPListEntry> &AEntries) {
+        return Listing(AEntries);
+    };
     FSFTPClient->OnVerifyHostKey = [this](const QString &AHost, int APort, const QString &AFingerprint,
                                           TSFTPHostKeyStatus AStatus, bool &AStore) {
         return VerifyHostKey(AHost, APort, AFingerprint, AStatus, AStore);
     };
-    FPaintOptions = {TVTPaintOption::toHotTrack,      TVTPaintOption::toShowBackground,
-                     TVTPaintOption::toShowButtons,   TVTPaintOption::toShowRoot,
-                     TVTPaintOption::toThemeAware,    TVTPaintOption::toUseExplorerTheme,
+    FPaintOptions = {TVTPaintOption::toHotTrack,
+                     TVTPaintOption::toShowBackground,
+                     TVTPaintOption::toShowButtons,
+                     TVTPaintOption::toShowRoot,
+                     TVTPaintOption::toThemeAware,
+                     TVTPaintOption::toUseExplorerTheme,
                      TVTPaintOption::toHideTreeLinesIfThemed};
     FMiscOptions = {TVTMiscOption::toEditable, TVTMiscOption::toFullRepaintOnResize,
                     TVTMiscOption::toToggleOnDblClick, TVTMiscOption::toWheelPanning,
@@ -826,10 +837,12 @@ void TMySFTPTreeView::DownloadToFile(const QString &ASourceFilename, const QStri
     // The download is written beside the destination, which it replaces only once it is whole.
     QSaveFile file(ADestinationFilename);
     if (!file.open(QIODevice::WriteOnly))
-        throw ESFTPClientError(QStringLiteral("Cannot write %1: %2").arg(ADestinationFilename, file.errorString()));
+        throw ESFTPClientError(
+            QStringLiteral("Cannot write %1: %2").arg(ADestinationFilename, file.errorString()));
     DownloadToStream(ASourceFilename, &file);
     if (!file.commit())
-        throw ESFTPClientError(QStringLiteral("Cannot write %1: %2").arg(ADestinationFilename, file.errorString()));
+        throw ESFTPClientError(
+            QStringLiteral("Cannot write %1: %2").arg(ADestinationFilename, file.errorString()));
 }
 
 void TMySFTPTreeView::DownloadToStream(const QString &AFilename, QIODevice *AStream)
@@ -847,7 +860,8 @@ void TMySFTPTreeView::UploadFromFile(const QString &ASourceFilename, const QStri
     UploadFromStream(ADestinationFilename, stamp, &file);
 }
 
-void TMySFTPTreeView::UploadFromStream(const QString &AFilename, const QDateTime &ATimeStamp, QIODevice *AStream)
+void TMySFTPTreeView::UploadFromStream(const QString &AFilename, const QDateTime &ATimeStamp,
+                                       QIODevice *AStream)
 {
     TSFTPWaitCursor cursor;
     FSFTPClient->UploadStream(AFilename, AStream, false);
@@ -860,7 +874,8 @@ bool TMySFTPTreeView::VerifyHostKey(const QString &AHost, int APort, const QStri
     if (AStatus == TSFTPHostKeyStatus::hkKnown)
         return true;
     const QString text = QStringLiteral("Please confirm the SSH host key fingerprint for ") + AHost +
-                         QStringLiteral(", port ") + QString::number(APort) + QStringLiteral(":\r\n") + AFingerprint;
+                         QStringLiteral(", port ") + QString::number(APort) + QStringLiteral(":\r\n") +
+                         AFingerprint;
     bool accepted = false;
     if (OnConfirmHostKey) {
         accepted = OnConfirmHostKey(text);
@@ -885,7 +900,8 @@ void TMySFTPTreeView::mousePressEvent(QMouseEvent *AEvent)
         FEditLink->EndEdit();
     const QModelIndex before = FirstSelectedNode();
     const QModelIndex at = indexAt(AEvent->position().toPoint());
-    FPressedSelected = (AEvent->button() == Qt::LeftButton && at.isValid() && at == before) ? at : QModelIndex();
+    FPressedSelected =
+        (AEvent->button() == Qt::LeftButton && at.isValid() && at == before) ? at : QModelIndex();
     FEditTimer->stop();
     QTreeView::mousePressEvent(AEvent);
     if ((AEvent->button() == Qt::RightButton || AEvent->button() == Qt::MiddleButton) && at.isValid())
@@ -896,7 +912,8 @@ void TMySFTPTreeView::mouseReleaseEvent(QMouseEvent *AEvent)
 {
     QTreeView::mouseReleaseEvent(AEvent);
     if (FPressedSelected.isValid() && FMiscOptions.Contains(TVTMiscOption::toEditable) &&
-        FMiscOptions.Contains(TVTMiscOption::toEditOnClick) && indexAt(AEvent->position().toPoint()) == FPressedSelected)
+        FMiscOptions.Contains(TVTMiscOption::toEditOnClick) &&
+        indexAt(AEvent->position().toPoint()) == FPressedSelected)
         FEditTimer->start();
 }
 

@@ -107,7 +107,8 @@ public:
     // (Re)connects and lists the root folder ("" the folder the server logs in to). Raises the
     // client's exception when the connection or the listing fails.
     void OpenPath(const QString &AServer, int APort, const QString &ARootDirectory, const QString &AUsername,
-                  const QString &APassword, bool ASavePassword, const QString &APrivateKeyFile, bool AShowOutput);
+                  const QString &APassword, bool ASavePassword, const QString &APrivateKeyFile,
+                  bool AShowOutput);
     // Makes a remote folder current and lists it into the node that receives the next listing.
     void ChangeDirectory(const QString &ADirectory);
     // Reads the selected folder (or the folder of the selected file) again.
@@ -161,8 +162,8 @@ private:
     friend class TMySFTPTreeModel;
     friend class TMySFTPTreeDelegate;
     bool Listing(const std::vector<TSFTPListEntry> &AEntries);
-    bool VerifyHostKey(const QString &AHost, int APort, const QString &AFingerprint, TSFTPHostKeyStatus AStatus,
-                       bool &AStoreHostKey);
+    bool VerifyHostKey(const QString &AHost, int APort, const QString &AFingerprint,
+                       TSFTPHostKeyStatus AStatus, bool &AStoreHostKey);
     // The children of a folder node, read at its first expansion; a failure is shown and leaves
     // the node without children.
     void ExpandNode(const QModelIndex &AIndex);

@@ -24,8 +24,9 @@ protected:
     // opens it at its first item (Directory), one more reaches SFTP, Right opens it at Connect....
     QString OpenConnectDialog(const QString &AWindow)
     {
-        Keys(AWindow, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
-                       QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
+        Keys(AWindow, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
+                       QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"),
+                       QStringLiteral("Right"), QStringLiteral("Return")});
         return WaitForNamedWindow(QStringLiteral("^SFTP Connection$"));
     }
 
@@ -45,8 +46,8 @@ protected:
         Keys(ADialog, {QStringLiteral("Tab")});
         Type(ADialog, AServer.ClientKey());
         // Past the browse button, the password and "Save password" to "Show output".
-        Keys(ADialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
-                       QStringLiteral("space"), QStringLiteral("Return")});
+        Keys(ADialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                       QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
         const QString prompt = WaitForNamedWindow(QStringLiteral("^Connect$"));
         ASSERT_FALSE(prompt.isEmpty()) << "no password prompt";
         Keys(prompt, {QStringLiteral("Return")});

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -28,8 +29,10 @@ using testsupport::TSshServer;
 QByteArray SFTPTestKnownHostsLines(const QString &AFile, int APort)
 {
     QByteArray output;
-    RunSshTool(QStringLiteral("ssh-keygen"),
-            {QStringLiteral("-F"), QStringLiteral("[127.0.0.1]:%1").arg(APort), QStringLiteral("-f"), AFile}, &output);
+    RunSshTool(
+        QStringLiteral("ssh-keygen"),
+        {QStringLiteral("-F"), QStringLiteral("[127.0.0.1]:%1").arg(APort), QStringLiteral("-f"), AFile},
+        &output);
     return output;
 }
 
@@ -114,7 +117,8 @@ protected:
         client->SetUserName(TSshServer::CurrentUser());
         client->SetKeyfile(Server->ClientKey());
         client->SetTimeout(10);
-        client->OnVerifyHostKey = [this](const QString &, int, const QString &, TSFTPHostKeyStatus, bool &AStore) {
+        client->OnVerifyHostKey = [this](const QString &, int, const QString &, TSFTPHostKeyStatus,
+                                         bool &AStore) {
             ++FQuestions;
             AStore = true;
             return true;
@@ -144,8 +148,8 @@ TEST_F(SFTPClientTest, HostKeyIsAskedOnceStoredOnYesAndRefusedOnNo)
     // No: refused, nothing written.
     auto client = Client();
     QString asked;
-    client->OnVerifyHostKey = [&](const QString &AHost, int APort, const QString &AFingerprint, TSFTPHostKeyStatus,
-                                  bool &AStore) {
+    client->OnVerifyHostKey = [&](const QString &AHost, int APort, const QString &AFingerprint,
+                                  TSFTPHostKeyStatus, bool &AStore) {
         asked = QStringLiteral("%1 %2 %3").arg(AHost).arg(APort).arg(AFingerprint);
         AStore = true;
         return false;
@@ -205,7 +209,8 @@ TEST_F(SFTPClientTest, ListsFoldersAndFilesAndTheLoginFolder)
     client->ChangeDir(FRemote);
     EXPECT_EQ(client->GetWorkDir(), FRemote);
     client->ListDir(QString());
-    EXPECT_EQ(seen, (std::map<QString, bool>{{QStringLiteral("a.txt"), false}, {QStringLiteral("sub"), true}}));
+    EXPECT_EQ(seen,
+              (std::map<QString, bool>{{QStringLiteral("a.txt"), false}, {QStringLiteral("sub"), true}}));
     // A relative folder is taken from the working folder; "" goes back to the login folder.
     client->ChangeDir(QStringLiteral("sub"));
     EXPECT_EQ(client->GetWorkDir(), FRemote + QStringLiteral("/sub"));
@@ -286,7 +291,8 @@ TEST_F(SFTPClientTest, RenamesMakesAndRemovesOnTheServersDisk)
 {
     auto client = Connected();
     client->ChangeDir(FRemote);
-    for (const QString &name : {QStringLiteral("Grüße.txt"), QStringLiteral("日本.txt"), QStringLiteral("with blank")}) {
+    for (const QString &name :
+         {QStringLiteral("Grüße.txt"), QStringLiteral("日本.txt"), QStringLiteral("with blank")}) {
         SCOPED_TRACE(name.toStdString());
         SFTPTestWrite(FRemote + QLatin1Char('/') + name, name.toUtf8());
         QStringList listed;
@@ -342,10 +348,11 @@ TEST_F(SFTPClientTest, LoginFailuresCarryTheLibrarysTextAndNoSecret)
     const QString ppk = FHome.path() + QStringLiteral("/key.ppk");
     SFTPTestWrite(ppk, "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\n");
     const QString locked = FHome.path() + QStringLiteral("/locked");
-    ASSERT_EQ(RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                                     QStringLiteral("-N"), QStringLiteral("right phrase"),
-                                                     QStringLiteral("-f"), locked}),
-              0);
+    ASSERT_EQ(
+        RunSshTool(QStringLiteral("ssh-keygen"),
+                   {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                    QStringLiteral("-N"), QStringLiteral("right phrase"), QStringLiteral("-f"), locked}),
+        0);
     for (const QString &key : {ppk, locked, FHome.path() + QStringLiteral("/missing")}) {
         client = Client(true);
         client->OnMessage = [&](const QString &AText) { messages << AText; };
@@ -389,7 +396,8 @@ TEST_F(SFTPClientTest, PasswordLogins)
     client->Connect();
     EXPECT_EQ(client->GetWorkDir(), user.Home());
     for (const QString &message : messages)
-        EXPECT_FALSE(message.contains(QStringLiteral("wrong")) || message.contains(QStringLiteral("pässwörd")))
+        EXPECT_FALSE(message.contains(QStringLiteral("wrong")) ||
+                     message.contains(QStringLiteral("pässwörd")))
             << message.toStdString();
 }
 
@@ -451,12 +459,47 @@ TEST_F(SFTPClientTest, RandomFilesMatchOpenSSHsClientOnEverySide)
         << output.constData();
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
-        EXPECT_TRUE(SFTPTestFileBytes(local.path() + QStringLiteral("/got ") + names[i]) == contents[size_t(i)]);
+        EXPECT_TRUE(SFTPTestFileBytes(local.path() + QStringLiteral("/got ") + names[i]) ==
+                    contents[size_t(i)]);
         QBuffer download;
         download.open(QIODevice::WriteOnly);
         client->DownloadStream(FRemote + QStringLiteral("/put ") + names[i], &download, false);
         EXPECT_TRUE(download.data() == contents[size_t(i)] + contents[size_t(i)].left(i));
     }
+}
+
+TEST_F(SFTPClientTest, AnEntryNamedWithASlashIsLeftOutWithOneMessageLine)
+{
+    // A server that is not OpenSSH's lists a name with "/" in it.
+    const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                           QStringLiteral("/../support/sftp_odd_names_server.py");
+    QProcess server;
+    server.start(QStringLiteral("/usr/bin/python3"), {script});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    for (int i = 0; i < 100 && !server.canReadLine() && server.state() == QProcess::Running; ++i)
+        server.waitForReadyRead(200);
+    const int port = server.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0) << "the paramiko server did not start (package python3-paramiko): "
+                       << server.readAllStandardError().constData();
+    auto client = Client();
+    client->SetPort(port);
+    client->SetKeyfile(QString());
+    client->SetPassword(QStringLiteral("any"));
+    QStringList messages, listed;
+    client->OnMessage = [&](const QString &AText) { messages << AText; };
+    client->OnListing = [&](const std::vector<TSFTPListEntry> &AEntries) {
+        for (const TSFTPListEntry &entry : AEntries)
+            listed << entry.Filename;
+        return true;
+    };
+    client->Connect();
+    client->ListDir(QStringLiteral("/"));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("good.txt"), QStringLiteral("sub")}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("bad/name"))) << messages.first().toStdString();
+    client->Disconnect();
+    server.kill();
+    server.waitForFinished();
 }
 
 TEST_F(SFTPClientTest, UnreachableServersFailWithinTheTimeOut)
@@ -473,8 +516,9 @@ TEST_F(SFTPClientTest, UnreachableServersFailWithinTheTimeOut)
         QString Host;
         int Port;
     };
-    for (const TCase &c : {TCase{QStringLiteral("127.0.0.1"), closedPort}, TCase{QStringLiteral("host.invalid"), 22},
-                           TCase{QStringLiteral("127.0.0.1"), int(mute.serverPort())}}) {
+    for (const TCase &c :
+         {TCase{QStringLiteral("127.0.0.1"), closedPort}, TCase{QStringLiteral("host.invalid"), 22},
+          TCase{QStringLiteral("127.0.0.1"), int(mute.serverPort())}}) {
         SCOPED_TRACE(c.Host.toStdString() + ":" + std::to_string(c.Port));
         auto client = Client();
         client->SetHostName(c.Host);

@@ -51,8 +51,8 @@ int SshServerFreePort()
 
 } // namespace
 
-int RunSshTool(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput, const QByteArray &AInput,
-            int ATimeoutMs)
+int RunSshTool(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput,
+               const QByteArray &AInput, int ATimeoutMs)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -90,20 +90,22 @@ QString TSshServer::CurrentUser()
     QFile::remove(FDir.path() + QStringLiteral("/host_key"));
     QFile::remove(HostKeyPublic());
     QByteArray output;
-    if (RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                               QStringLiteral("-N"), QString(), QStringLiteral("-f"),
-                                               FDir.path() + QStringLiteral("/host_key")},
-                &output) != 0)
-        return ::testing::AssertionFailure() << "ssh-keygen (package openssh-client) failed: " << output.constData();
+    if (RunSshTool(QStringLiteral("ssh-keygen"),
+                   {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                    QStringLiteral("-N"), QString(), QStringLiteral("-f"),
+                    FDir.path() + QStringLiteral("/host_key")},
+                   &output) != 0)
+        return ::testing::AssertionFailure()
+               << "ssh-keygen (package openssh-client) failed: " << output.constData();
     return ::testing::AssertionSuccess();
 }
 
 QString TSshServer::HostKeyFingerprint() const
 {
     QByteArray output;
-    RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-lf"), HostKeyPublic(), QStringLiteral("-E"),
-                                           QStringLiteral("sha256")},
-            &output);
+    RunSshTool(QStringLiteral("ssh-keygen"),
+               {QStringLiteral("-lf"), HostKeyPublic(), QStringLiteral("-E"), QStringLiteral("sha256")},
+               &output);
     const QList<QByteArray> fields = output.trimmed().split(' ');
     return fields.size() > 1 ? QString::fromUtf8(fields.at(1)) : QString();
 }
@@ -120,8 +122,9 @@ QString TSshServer::HostKeyFingerprint() const
         if (auto result = NewHostKey(); !result)
             return result;
         for (const QString &key : {ClientKey(), OtherKey()})
-            if (RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                                       QStringLiteral("-N"), QString(), QStringLiteral("-f"), key}) != 0)
+            if (RunSshTool(QStringLiteral("ssh-keygen"),
+                           {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                            QStringLiteral("-N"), QString(), QStringLiteral("-f"), key}) != 0)
                 return ::testing::AssertionFailure() << "ssh-keygen failed";
         QFile::remove(dir + QStringLiteral("/authorized_keys"));
         QFile::copy(ClientKey() + QStringLiteral(".pub"), dir + QStringLiteral("/authorized_keys"));
@@ -158,8 +161,8 @@ QString TSshServer::HostKeyFingerprint() const
         config.close();
         FProcess = std::make_unique<QProcess>();
         FProcess->setProcessChannelMode(QProcess::MergedChannels);
-        FProcess->start(QStringLiteral("/usr/sbin/sshd"),
-                        {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config.fileName()});
+        FProcess->start(QStringLiteral("/usr/sbin/sshd"), {QStringLiteral("-D"), QStringLiteral("-e"),
+                                                           QStringLiteral("-f"), config.fileName()});
         if (!FProcess->waitForStarted(10000))
             return ::testing::AssertionFailure() << "sshd did not start";
         QElapsedTimer timer;
@@ -167,7 +170,8 @@ QString TSshServer::HostKeyFingerprint() const
         while (timer.elapsed() < 10000 && FProcess->state() == QProcess::Running) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, quint16(FPort));
-            if (socket.waitForConnected(200) && socket.waitForReadyRead(2000) && socket.readAll().startsWith("SSH-"))
+            if (socket.waitForConnected(200) && socket.waitForReadyRead(2000) &&
+                socket.readAll().startsWith("SSH-"))
                 return ::testing::AssertionSuccess();
             QThread::msleep(50);
         }
@@ -229,13 +233,15 @@ TSshTestUser::~TSshTestUser()
     const QString name = QStringLiteral("qmsftp%1").arg(::getpid());
     const QString home = QStringLiteral("/tmp/%1.home").arg(name);
     QByteArray output;
-    if (RunSshTool(QStringLiteral("useradd"), {QStringLiteral("-m"), QStringLiteral("-d"), home, QStringLiteral("-s"),
-                                            QStringLiteral("/bin/sh"), name},
-                &output) != 0)
+    if (RunSshTool(QStringLiteral("useradd"),
+                   {QStringLiteral("-m"), QStringLiteral("-d"), home, QStringLiteral("-s"),
+                    QStringLiteral("/bin/sh"), name},
+                   &output) != 0)
         return ::testing::AssertionFailure() << "useradd failed: " << output.constData();
     FName = name;
     FHome = home;
-    if (RunSshTool(QStringLiteral("chpasswd"), {}, &output, (name + QLatin1Char(':') + APassword + QLatin1Char('\n')).toUtf8()) != 0)
+    if (RunSshTool(QStringLiteral("chpasswd"), {}, &output,
+                   (name + QLatin1Char(':') + APassword + QLatin1Char('\n')).toUtf8()) != 0)
         return ::testing::AssertionFailure() << "chpasswd failed: " << output.constData();
     return ::testing::AssertionSuccess();
 }

@@ -73,6 +73,6 @@ private:
 
 // Runs a program to its end; its exit code, -1 when it could not be started. Output goes to AOutput.
 int RunSshTool(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput = nullptr,
-            const QByteArray &AInput = QByteArray(), int ATimeoutMs = 60000);
+               const QByteArray &AInput = QByteArray(), int ATimeoutMs = 60000);
 
 } // namespace testsupport

@@ -74,10 +74,11 @@ protected:
                  QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
         QDir(Remote).removeRecursively();
         QDir().mkpath(Remote);
-        FOldHook = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-            Messages << AText;
-            return Answer;
-        });
+        FOldHook =
+            SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+                Messages << AText;
+                return Answer;
+            });
         Images = std::make_unique<TCustomImageList>(16, 16);
     }
     void TearDown() override
@@ -103,8 +104,8 @@ protected:
     TMySFTPTreeView &Open(const QString &ARoot)
     {
         TMySFTPTreeView &tree = Tree ? *Tree : MakeTree();
-        tree.OpenPath(QStringLiteral("127.0.0.1"), Server->Port(), ARoot, TSshServer::CurrentUser(), QString(), true,
-                      Server->ClientKey(), false);
+        tree.OpenPath(QStringLiteral("127.0.0.1"), Server->Port(), ARoot, TSshServer::CurrentUser(),
+                      QString(), true, Server->ClientKey(), false);
         return tree;
     }
 
@@ -166,9 +167,10 @@ TEST_F(SFTPControlTest, TheRootLevelIsTheFoldersEntriesFoldersFirstInNaturalOrde
     EXPECT_EQ(record->FileType, TMyFileType::ftFile);
     // The first question asked for the host key, with ssh-keygen's fingerprint.
     ASSERT_EQ(Questions.size(), 1);
-    EXPECT_EQ(Questions.first(), QStringLiteral("Please confirm the SSH host key fingerprint for 127.0.0.1, port %1:\r\n%2")
-                                     .arg(Server->Port())
-                                     .arg(Server->HostKeyFingerprint()));
+    EXPECT_EQ(Questions.first(),
+              QStringLiteral("Please confirm the SSH host key fingerprint for 127.0.0.1, port %1:\r\n%2")
+                  .arg(Server->Port())
+                  .arg(Server->HostKeyFingerprint()));
 
     // SelectedPath: a folder's full path with its separator, a file's folder.
     Select(Find(QStringLiteral("dir9")));
@@ -185,7 +187,9 @@ TEST_F(SFTPControlTest, AnEmptyRootListsTheLoginFolderAndTheServerRootDoublesIts
     TMySFTPTreeView &tree = Open(QString());
     EXPECT_EQ(tree.RootDirectory(), QString());
     const passwd *me = ::getpwuid(::getuid());
-    QStringList expected = QDir(QString::fromLocal8Bit(me->pw_dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList expected =
+        QDir(QString::fromLocal8Bit(me->pw_dir))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QStringList listed = Level();
     expected.sort();
     listed.sort();
@@ -246,7 +250,8 @@ TEST_F(SFTPControlTest, RefreshDeleteAndMakeFolderOnTheServersDisk)
     Select(Find(QStringLiteral("inside"), full));
     SFTPControlTestWrite(Remote + QStringLiteral("/full/latest.txt"));
     tree.RefreshSelectedPath();
-    EXPECT_EQ(Level(Find(QStringLiteral("full"))), (QStringList{"made", "inside", "later.txt", "latest.txt"}));
+    EXPECT_EQ(Level(Find(QStringLiteral("full"))),
+              (QStringList{"made", "inside", "later.txt", "latest.txt"}));
     EXPECT_TRUE(tree.isExpanded(Find(QStringLiteral("full"))));
 }
 
@@ -390,9 +395,9 @@ TEST_F(SFTPControlTest, ThePaneConnectsWithOutputThatHoldsNoSecret)
 {
     // A key with a pass phrase; the output view gets the connection's messages.
     const QString key = FHome.path() + QStringLiteral("/locked_key");
-    ASSERT_EQ(RunSshTool(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                                     QStringLiteral("-N"), QStringLiteral("s3cret phrase"),
-                                                     QStringLiteral("-f"), key}),
+    ASSERT_EQ(RunSshTool(QStringLiteral("ssh-keygen"),
+                         {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                          QStringLiteral("-N"), QStringLiteral("s3cret phrase"), QStringLiteral("-f"), key}),
               0);
     const QString authorized = Server->Folder() + QStringLiteral("/authorized_keys");
     const QByteArray before = SFTPControlTestRead(authorized);
@@ -455,10 +460,12 @@ TEST_F(SFTPControlTest, ThePaneConnectsWithOutputThatHoldsNoSecret)
     // A failed connection keeps its tab; with output off the error is shown in a box.
     TWrenpad *none = nullptr;
     directory.OpenSFTPDirectory(QStringLiteral("Closed"), QStringLiteral("127.0.0.1"), 1, QString(),
-                                TSshServer::CurrentUser(), QStringLiteral("pw"), false, QString(), false, none);
+                                TSshServer::CurrentUser(), QStringLiteral("pw"), false, QString(), false,
+                                none);
     EXPECT_EQ(pages.PageCount(), 3);
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages.first().contains(QStringLiteral("Cannot connect to 127.0.0.1"))) << Messages.first().toStdString();
+    EXPECT_TRUE(Messages.first().contains(QStringLiteral("Cannot connect to 127.0.0.1")))
+        << Messages.first().toStdString();
     // A cancelled password prompt makes no tab.
     directory.OnExecuteConnectDialog = [](TConnectDialog &) { return false; };
     directory.OpenSFTPDirectory(QStringLiteral("Cancelled"), QStringLiteral("127.0.0.1"), 1, QString(),
