@@ -272,13 +272,13 @@ void TSFTPClient::Connect()
     const QByteArray hostBytes = host.toUtf8();
     const unsigned int port = unsigned(FPort > 0 && FPort < 65536 ? FPort : 22);
     const long timeout = FTimeout > 0 ? FTimeout : 20;
-    const int noConfig = 0;
+    const bool processConfig = false;
     const int level = FVerbose ? SSH_LOG_PROTOCOL : SSH_LOG_NOLOG;
     const QByteArray knownHosts = QFile::encodeName(KnownHostsFile());
     const QByteArray sshDir = QFile::encodeName(QFileInfo(KnownHostsFile()).absolutePath());
     ssh_options_set(ssh, SSH_OPTIONS_LOG_VERBOSITY, &level);
     // The user's configuration files are not read: the connection is what the tab says.
-    ssh_options_set(ssh, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+    ssh_options_set(ssh, SSH_OPTIONS_PROCESS_CONFIG, &processConfig);
     ssh_options_set(ssh, SSH_OPTIONS_HOST, hostBytes.constData());
     ssh_options_set(ssh, SSH_OPTIONS_PORT, &port);
     ssh_options_set(ssh, SSH_OPTIONS_TIMEOUT, &timeout);
