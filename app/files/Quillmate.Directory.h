@@ -20,6 +20,9 @@ class TMyDriveComboBox;
 class TMyFileTreeView;
 class TMyFileTypeComboBox;
 class TMyPanel;
+class TMySFTPTreeView;
+class TConnectDialog;
+class TDirectoryTabSFTPDialog;
 class TDirectoryTabDialog;
 class TWrenpad;
 struct TSkinInfo;
@@ -193,6 +196,26 @@ public:
 
     // Replaces the open-directory dialog's modal run when set (tests): true on OK.
     std::function<bool(TDirectoryTabDialog &ADialog)> OnExecuteDirectoryTabDialog;
+
+    // SFTP tabs (Quillmate.Directory.SFTP.cpp).
+    // The connection dialog, then a new SFTP tab for it; false on Cancel.
+    bool SFTPConnect();
+    // A new SFTP tab connected to the server; an empty password is asked for first (Cancel makes no
+    // tab). AEditor is the connection's output view, or null.
+    void OpenSFTPDirectory(const QString &ATabName, const QString &AServer, int APort, const QString &ARootDirectory,
+                           const QString &AUsername, const QString &APassword, bool ASavePassword,
+                           const QString &APrivateKeyFile, bool AShowOutput, TWrenpad *&AEditor);
+    // The message event of every remote tree's client: into the active tab's output view, if any.
+    void SFTPMessage(const QString &AMessage);
+    // The pane's settings of an SFTP tab: its picture, indent and paint options.
+    void SetSFTPTabSheetOptions(TsTabSheet *ATabSheet);
+    // The active tab's remote tree; null when none.
+    TMySFTPTreeView *ActiveSFTPTreeView() const;
+    // Replace the modal runs of the connection dialog and of the password prompt when set (tests).
+    std::function<bool(TDirectoryTabSFTPDialog &ADialog)> OnExecuteSFTPDialog;
+    std::function<bool(TConnectDialog &ADialog)> OnExecuteConnectDialog;
+    // Raised for a new remote tree before it connects (tests).
+    std::function<void(TMySFTPTreeView *ATree)> OnSFTPTreeViewCreated;
 
 private:
     TsTabSheet *AddTabSheet(const QString &ACaption);

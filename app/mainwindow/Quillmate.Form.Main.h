@@ -569,6 +569,9 @@ public:
     TDirectory *Directory() const { return FDirectory.get(); }
     // ecDirectoryOpen: the open-directory dialog; the pane is shown with its splitter.
     void OpenDirectoryTab();
+    // ecSFTPConnect: the SFTP connection dialog (Quillmate.Form.Main.SFTP.cpp); the pane is shown
+    // when a tab was made.
+    void ConnectSFTP();
     // ecToggleDirectory: the pane and its splitter are shown or hidden together.
     void ToggleDirectoryPane();
     // The pane's tree events: the selected file as the hint, a local file opened, a remote file

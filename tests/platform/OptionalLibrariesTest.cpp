@@ -67,19 +67,20 @@ TEST(OptionalLibrariesTest, PresentUnlessListedInQuillmateWithout)
     }
 }
 
-// The build links the spell-check and PDF libraries and none of the SFTP and HTML cleaning libraries
-// yet: those are absent whatever the environment says, so that the program hides what needs them.
+// The build links the spell-check, SFTP and PDF libraries and not the HTML cleaning library yet: that
+// one is absent whatever the environment says, so that the program hides what needs it.
 TEST(OptionalLibrariesTest, OnlyALinkedLibraryIsPresent)
 {
-    for (const char *value : {static_cast<const char *>(nullptr), "", "tidy", "hunspell", "pdf"}) {
+    for (const char *value : {static_cast<const char *>(nullptr), "", "tidy", "hunspell", "pdf", "sftp"}) {
         const TWithout without(value);
         const char *label = value ? value : "(unset)";
         EXPECT_EQ(HunspellLibraryPresent(), OptionalLibraryPresent(QStringLiteral("hunspell"))) << label;
-        EXPECT_FALSE(SftpLibraryPresent()) << label;
+        EXPECT_EQ(SftpLibraryPresent(), OptionalLibraryPresent(QStringLiteral("sftp"))) << label;
         EXPECT_EQ(PdfLibraryPresent(), OptionalLibraryPresent(QStringLiteral("pdf"))) << label;
         EXPECT_FALSE(TidyLibraryPresent()) << label;
     }
     const TWithout without(nullptr);
     EXPECT_TRUE(HunspellLibraryPresent());
+    EXPECT_TRUE(SftpLibraryPresent());
     EXPECT_TRUE(PdfLibraryPresent());
 }

@@ -446,6 +446,21 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     OptionsContainer()->SetFileSpecificSearchText(QString());
 }
 
+// The linked SFTP library shows View > SFTP with Connect... enabled; left out, it hides the menu.
+TEST_F(ActionsTest, SFTPConnectIsReachableUnlessTheLibraryIsLeftOut)
+{
+    MakeForm();
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionViewSFTP")->isVisible());
+    EXPECT_TRUE(A("ActionViewSFTPConnect")->isEnabled());
+    EXPECT_FALSE(A("ActionViewSFTPEdit")->isEnabled());
+    qputenv("QUILLMATE_WITHOUT", "sftp");
+    Form->UpdateActionStates();
+    EXPECT_FALSE(A("ActionViewSFTP")->isVisible());
+    qunsetenv("QUILLMATE_WITHOUT");
+    Form->UpdateActionStates();
+}
+
 // The facts of the refresh come from the window: the title-bar settings, the document's kind, the
 // selection mode, and the header strip follows them.
 TEST_F(ActionsTest, RefreshReadsTitleBarSettingsKindAndSelectionMode)

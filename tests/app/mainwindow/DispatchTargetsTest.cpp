@@ -78,7 +78,6 @@ const TMissingTarget StillMissing[] = {
     {ecPowerShellProperties, "AForm->EditPowerShellItems()"},
     {ecReopenFile, "AForm->OpenReopenFile(static_cast<QAction *>(nullptr))"},
     {ecReopenProperties, "AForm->EditReopenItems()"},
-    {ecSFTPConnect, "AForm->ConnectSFTP()"},
     {ecSFTPDownloadFile, "AForm->Directory()->DownloadFile()"},
     {ecSFTPEdit, "AForm->Directory()->SFTPEdit()"},
     {ecSFTPUploadFile, "AForm->Directory()->UploadFile()"},
