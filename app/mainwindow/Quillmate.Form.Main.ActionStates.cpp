@@ -219,6 +219,7 @@ TActionContext TMainForm::ActionContext() const
     c.SFTPFound = SftpLibraryPresent();
     c.DirectoryShown = FPageControlDirectory && !FPageControlDirectory->isHidden();
     c.DirectoryHasTabs = Directory() && Directory()->IsAnyDirectory();
+    c.DirectorySFTP = Directory() && Directory()->IsActiveSFTP();
     c.ClipboardMonitor = FClipboardMonitorEnabled;
     // The output pane is made when a result first needs it, so it can always take one; a
     // find-in-files run holds the command until it ends.
@@ -263,7 +264,15 @@ void TMainForm::UpdateActionStates()
     if (OnUpdateActionStates)
         OnUpdateActionStates();
 
-    const TActionContext context = ActionContext();
+    TActionContext context = ActionContext();
+    // A pane without tabs hides itself when the setting asks for it.
+    if (OptionsContainer()->DirAutoHide() && !context.DirectoryHasTabs && FPageControlDirectory &&
+        !FPageControlDirectory->isHidden()) {
+        FPageControlDirectory->hide();
+        if (FSplitterDirectory)
+            FSplitterDirectory->hide();
+        context.DirectoryShown = false;
+    }
     const QHash<QString, TActionState> states = ComputeActionStates(context);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {
         QAction *action = Action(it.key());

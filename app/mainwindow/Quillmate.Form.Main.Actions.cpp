@@ -3,6 +3,8 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/files/Quillmate.Directory.h"
+#include "app/files/Vimbrix.FileControl.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Messages.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -492,7 +495,7 @@ bool TMainForm::RunWindowCommand(TEditorCommand ACommand, const TCommandData &AD
         return true;
     case ecDirectoryFindInFiles:
         if (!FindInFilesRunning())
-            StartFindInFiles(OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString());
+            StartFindInFiles(DirectorySelectedPath());
         return true;
     case ecToggleStatusBar:
         OptionsContainer()->SetStatusBarVisible(!OptionsContainer()->StatusBarVisible());
@@ -637,6 +640,9 @@ void TMainForm::CreateActionLists()
              }
          }},
         {QStringLiteral("ActionToolsRunCommandFile"), [this] { RunCommandFileFromDialog(); }},
+        {QStringLiteral("ActionDirectoryOpenFileExplorer"), [this] { DirectoryOpenFileExplorer(); }},
+        {QStringLiteral("ActionDirectoryGenerateTree"), [this] { DirectoryGenerateTree(); }},
+        {QStringLiteral("ActionDirectoryOpenAllFiles"), [this] { DirectoryOpenAllFiles(); }},
         {QStringLiteral("ActionToolsASCIIArt"), [this] { ShowASCIIArtTool(); }},
         {QStringLiteral("ActionEditTidyAnalyze"), [this] { ActionEditTidyAnalyzeExecute(); }},
         {QStringLiteral("ActionEditTidyRun"), [this] { ActionEditTidyRunExecute(); }},
@@ -854,19 +860,22 @@ void TMainForm::SelectActiveFileInDirectory(bool AForce)
 {
     if (!AForce && !OptionsContainer()->DirAutoSelect())
         return;
-    if (!FEditor || !OnDirectorySelectFile)
+    if (!FEditor || !FDirectory || !FDirectory->IsAnyDirectory())
         return;
-    // The pane is handed the document's own full name: the caption form drops extensions and a
-    // trailing "~", and names another file or none.
+    // The document's own full name: the caption form drops extensions and a trailing "~", and would
+    // name another file or none.
     const QString filename = FEditor->ActiveFullFilename();
     if (filename.isEmpty())
         return;
-    OnDirectorySelectFile(filename);
+    if (FDirectory->ExcludeOtherBranches())
+        FDirectory->SelectFile(QFileInfo(filename).fileName());
+    else
+        FDirectory->OpenPath(DriveOfPath(filename), filename, false);
 }
 
 void TMainForm::ShowSearchForFiles()
 {
-    const QString path = OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
+    const QString path = DirectorySelectedPath();
     if (path.size() < 5) {
         // The text stands among the language module's messages; it is shown as an error.
         CreateMessageDialogForm(QString(),
@@ -892,7 +901,7 @@ void TMainForm::RunCommandFileFromDialog()
     dialog.setNameFilter(QStringLiteral("Command files (*.cf)"));
     dialog.setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("Open")));
     dialog.setDefaultSuffix(QStringLiteral("cf"));
-    QString folder = OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
+    QString folder = DirectorySelectedPath();
     dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !OnRunCommandFile)
         return;

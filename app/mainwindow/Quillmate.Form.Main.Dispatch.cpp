@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/files/Quillmate.Directory.h"
 #include "app/files/Quillmate.Form.Compare.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Messages.h"
@@ -88,7 +89,7 @@ void TMainForm::SetActionChecked(const QString &AAction, bool AChecked)
 
 QString TMainForm::DirectorySelectedPath() const
 {
-    return OnDirectorySelectedPath ? OnDirectorySelectedPath() : QString();
+    return FDirectory ? FDirectory->SelectedPath() : QString();
 }
 
 void TMainForm::OpenInBrowser(const QString &AFilename)

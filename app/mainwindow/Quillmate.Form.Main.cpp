@@ -331,6 +331,7 @@ TMainForm::~TMainForm()
         QUILLMATE_WINDOW_STEP(WriteIniSettings());
         try {
             WriteItemListSections();
+            WriteDirectoryIniFile();
         } catch (const std::exception &) {
         }
     }

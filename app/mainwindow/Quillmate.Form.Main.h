@@ -209,10 +209,6 @@ public:
     void ToggleOutputPane();
     int GetDirectoryPaneWidth() const;
     void RunCommandFileFromDialog();
-    // The directory pane's part in these operations, assigned by the pane: the selected path, and a
-    // file to show (its full name as stored, never the tab's caption form).
-    std::function<QString()> OnDirectorySelectedPath;
-    std::function<void(const QString &)> OnDirectorySelectFile;
     std::function<void(const QString &)> OnShowSearchForFiles;
 
     // The action-state refresh: every action's Enabled, Checked and Visible state from the active
@@ -585,8 +581,30 @@ public:
     TDirectory *Directory() const { return FDirectory.get(); }
     // ecDirectoryOpen: the open-directory dialog; the pane is shown with its splitter.
     void OpenDirectoryTab();
+    // ecSFTPConnect: the SFTP connection dialog (Quillmate.Form.Main.SFTP.cpp); the pane is shown
+    // when a tab was made.
+    void ConnectSFTP();
     // ecToggleDirectory: the pane and its splitter are shown or hidden together.
     void ToggleDirectoryPane();
+    // The pane's tree events: the selected file as the hint, a local file opened, a remote file
+    // loaded into a new tab that saves back to the server.
+    void FileTreeViewClickActionExecute();
+    void FileTreeViewDblClickActionExecute();
+    void SFTPTreeViewDblClickActionExecute();
+    // The pane's page-control events.
+    void PageControlDirectoryChange();
+    void PageControlDirectoryCloseBtnClick(TMyTabSheet *ATab);
+    void PageControlDirectoryDblClick();
+    void PageControlDirectoryMouseDown(Qt::MouseButton AButton, const QPoint &APoint);
+    // The pane's commands the window runs itself: the selected entry's context menu, the entry shown
+    // in the file manager, the selected folder's text tree on the clipboard, and every file of the
+    // selected folder opened in the active column.
+    void ShowDirectoryContextMenu();
+    void DirectoryOpenFileExplorer();
+    void DirectoryGenerateTree();
+    void DirectoryOpenAllFiles();
+    // The pane's tabs and its visibility into the settings file (at the window's end).
+    void WriteDirectoryIniFile();
     TMyPageControl *FPageControlDirectory = nullptr;
     QFrame *FSplitterDirectory = nullptr;
 

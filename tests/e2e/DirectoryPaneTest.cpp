@@ -1,15 +1,35 @@
 // The directory pane as a user reaches it: Ctrl+Alt+D opens the directory-tab dialog, the typed root
-// becomes a tab that lists it, and a slow second click on a file renames it on disk.
+// becomes a tab that lists it, a slow second click on a file renames it on disk, a double click opens
+// a file, and the tab comes back after a restart.
 
 #include "tests/e2e/ProgramFixture.h"
 
 namespace {
 
-using DirectoryPaneTest = e2e::ProgramFixture;
+class DirectoryPaneTest : public e2e::ProgramFixture
+{
+protected:
+    // The window's position on the screen.
+    QPoint WindowOrigin(const QString &AWindow)
+    {
+        const QString geometry =
+            XDoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), AWindow});
+        QPoint origin;
+        for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("X=")))
+                origin.setX(line.mid(2).toInt());
+            else if (line.startsWith(QLatin1String("Y=")))
+                origin.setY(line.mid(2).toInt());
+        }
+        return origin;
+    }
+};
 
 // The middle of the first row of the pane's tree, from the top of the window: the menu bar, the
 // pane's top margin and tab row, half a row.
 constexpr int RowTop = 137;
+// The height of a row of the tree.
+constexpr int RowHeight = 20;
 
 QByteArray ReadBytes(const QString &AFilename)
 {
@@ -32,13 +52,15 @@ TEST_F(DirectoryPaneTest, OpenedTabRenamesAFileBySlowSecondClick)
     const QString dialog = WaitForNamedWindow(QStringLiteral("^Open [Dd]irectory$"));
     ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+Alt+D did not open the directory-tab dialog";
     // Past the two position boxes and the branch switch to the root field.
-    Keys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    Keys(dialog,
+         {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
     Type(dialog, root);
     Keys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Open [Dd]irectory$")));
 
     // The tab lists the root: a.txt is its first row, at the top of the pane left of the columns.
-    const QString geometry = XDoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const QString geometry =
+        XDoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
     int left = 0, top = 0;
     for (const QString &line : geometry.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("X=")))
@@ -54,7 +76,8 @@ TEST_F(DirectoryPaneTest, OpenedTabRenamesAFileBySlowSecondClick)
     XDoTool({QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(1200);
     XDoTool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("b.txt")});
+    XDoTool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("b.txt")});
     XDoTool({QStringLiteral("key"), QStringLiteral("Return")});
     const QString question = WaitForNamedWindow(QStringLiteral("^Confirm"));
     ASSERT_FALSE(question.isEmpty()) << "the rename did not ask";
@@ -63,6 +86,62 @@ TEST_F(DirectoryPaneTest, OpenedTabRenamesAFileBySlowSecondClick)
     EXPECT_TRUE(WaitForContent(root + QStringLiteral("/b.txt"), bytes, last)) << last.toStdString();
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/a.txt")));
     EXPECT_EQ(ReadBytes(root + QStringLiteral("/b.txt")), bytes);
+}
+
+TEST_F(DirectoryPaneTest, DoubleClickOpensAFileAndTheTabComesBack)
+{
+    const QString root = FilesDir() + QStringLiteral("/tree");
+    ASSERT_TRUE(QDir().mkpath(root));
+    const QByteArray bytes("alpha\n");
+    WriteFile(root + QStringLiteral("/a.txt"), bytes);
+    WriteFile(root + QStringLiteral("/b.txt"), QByteArray("beta\n"));
+    QProcess *program = Start({});
+    QString window = WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+    Keys(window, {QStringLiteral("ctrl+alt+d")});
+    const QString dialog = WaitForNamedWindow(QStringLiteral("^Open [Dd]irectory$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+Alt+D did not open the directory-tab dialog";
+    Keys(dialog,
+         {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    Type(dialog, root);
+    Keys(dialog, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Open [Dd]irectory$")));
+
+    // A double click on a.txt, the first row, opens it in a tab: the title names it.
+    QPoint origin = WindowOrigin(window);
+    XDoTool({QStringLiteral("mousemove"), QString::number(origin.x() + 60),
+             QString::number(origin.y() + RowTop), QStringLiteral("click"), QStringLiteral("--repeat"),
+             QStringLiteral("2"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitForTitle(window, QStringLiteral("a.txt")).contains(QStringLiteral("a.txt")));
+    // Into the editor, at the start of the text: "X", then Ctrl+S.
+    XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("700"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+    Keys(window, {QStringLiteral("ctrl+Home")});
+    TypeAndSave(window, QStringLiteral("X"));
+    QByteArray last;
+    EXPECT_TRUE(WaitForContent(root + QStringLiteral("/a.txt"), "X" + bytes, last)) << last.toStdString();
+
+    Keys(window, {QStringLiteral("alt+F4")});
+    ASSERT_TRUE(EndsNormally(program));
+    const QString ini =
+        QString::fromUtf8(ReadBytes(FHome.filePath(QStringLiteral("config/quillmate/quillmate.ini"))));
+    EXPECT_TRUE(ini.contains(QStringLiteral("[LastPaths]"))) << ini.toStdString();
+
+    // Restarted: the pane shows the tab again; a double click on b.txt, the second row, opens it.
+    program = Start({});
+    window = WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    QThread::msleep(800);
+    origin = WindowOrigin(window);
+    XDoTool({QStringLiteral("mousemove"), QString::number(origin.x() + 60),
+             QString::number(origin.y() + RowTop + RowHeight), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitForTitle(window, QStringLiteral("b.txt")).contains(QStringLiteral("b.txt")))
+        << "the restored tab did not list the root";
+    Keys(window, {QStringLiteral("alt+F4")});
+    EXPECT_TRUE(EndsNormally(program));
 }
 
 } // namespace

@@ -67,20 +67,21 @@ TEST(OptionalLibrariesTest, PresentUnlessListedInQuillmateWithout)
     }
 }
 
-// The build links the spell-check, PDF and HTML cleaning libraries and not the SFTP library yet: that
-// one is absent whatever the environment says, so that the program hides what needs it.
+// The build links the spell-check, SFTP, PDF and HTML cleaning libraries: each is present exactly
+// when the environment does not leave it out.
 TEST(OptionalLibrariesTest, OnlyALinkedLibraryIsPresent)
 {
-    for (const char *value : {static_cast<const char *>(nullptr), "", "tidy", "hunspell", "pdf"}) {
+    for (const char *value : {static_cast<const char *>(nullptr), "", "tidy", "hunspell", "pdf", "sftp"}) {
         const TWithout without(value);
         const char *label = value ? value : "(unset)";
         EXPECT_EQ(HunspellLibraryPresent(), OptionalLibraryPresent(QStringLiteral("hunspell"))) << label;
-        EXPECT_FALSE(SftpLibraryPresent()) << label;
+        EXPECT_EQ(SftpLibraryPresent(), OptionalLibraryPresent(QStringLiteral("sftp"))) << label;
         EXPECT_EQ(PdfLibraryPresent(), OptionalLibraryPresent(QStringLiteral("pdf"))) << label;
         EXPECT_EQ(TidyLibraryPresent(), OptionalLibraryPresent(QStringLiteral("tidy"))) << label;
     }
     const TWithout without(nullptr);
     EXPECT_TRUE(HunspellLibraryPresent());
+    EXPECT_TRUE(SftpLibraryPresent());
     EXPECT_TRUE(PdfLibraryPresent());
     EXPECT_TRUE(TidyLibraryPresent());
 }

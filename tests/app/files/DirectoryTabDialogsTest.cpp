@@ -148,7 +148,7 @@ TEST_F(DirectoryTabDialogsTest, PaneKeepsItsOpenTabLastAndOpensTheChosenRoot)
         return ADialog.ActionOKExecute();
     };
     directory.OpenDirectory();
-    EXPECT_EQ(shownTabName, DriveOfPath(QDir::currentPath()));
+    EXPECT_EQ(shownTabName, QStringLiteral("/"));
     EXPECT_EQ(shownRoot, shownTabName);
     ASSERT_TRUE(directory.IsAnyDirectory());
     EXPECT_EQ(pages.PageCount(), 2);

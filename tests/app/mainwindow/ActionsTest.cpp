@@ -1,6 +1,9 @@
 // The window's actions (their commands, data and keys), the refresh of their states, the event hook
 // that runs it, and the arrangements that offer the actions.
 
+#include "app/files/Quillmate.Dialog.DirectoryTab.h"
+#include "app/files/Quillmate.Directory.h"
+#include "app/files/Vimbrix.FileControl.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -443,6 +446,21 @@ TEST_F(ActionsTest, RefreshFollowsTheRealWindow)
     OptionsContainer()->SetFileSpecificSearchText(QString());
 }
 
+// The linked SFTP library shows View > SFTP with Connect... enabled; left out, it hides the menu.
+TEST_F(ActionsTest, SFTPConnectIsReachableUnlessTheLibraryIsLeftOut)
+{
+    MakeForm();
+    Form->UpdateActionStates();
+    EXPECT_TRUE(A("ActionViewSFTP")->isVisible());
+    EXPECT_TRUE(A("ActionViewSFTPConnect")->isEnabled());
+    EXPECT_FALSE(A("ActionViewSFTPEdit")->isEnabled());
+    qputenv("QUILLMATE_WITHOUT", "sftp");
+    Form->UpdateActionStates();
+    EXPECT_FALSE(A("ActionViewSFTP")->isVisible());
+    qunsetenv("QUILLMATE_WITHOUT");
+    Form->UpdateActionStates();
+}
+
 // The facts of the refresh come from the window: the title-bar settings, the document's kind, the
 // selection mode, and the header strip follows them.
 TEST_F(ActionsTest, RefreshReadsTitleBarSettingsKindAndSelectionMode)
@@ -647,16 +665,23 @@ TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/home")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("end.txt")));
 
-    Form->OnDirectorySelectedPath = [] { return QStringLiteral("/ab"); };
+    // The pane without a tab has no path to search in.
     QString opened;
     Form->OnShowSearchForFiles = [&](const QString &APath) { opened = APath; };
     Form->ShowSearchForFiles();
     ASSERT_EQ(Asked.size(), 1);
     EXPECT_EQ(Asked.first(), QStringLiteral("Select file path from directory"));
     EXPECT_TRUE(opened.isEmpty());
-    Form->OnDirectorySelectedPath = [] { return QStringLiteral("/home/user"); };
+    // A tab that shows one folder: that folder is searched.
+    TDirectory *directory = Form->Directory();
+    ASSERT_NE(directory, nullptr);
+    const QString folder = QDir(Dir.path()).canonicalPath();
+    directory->OpenDirectory(QStringLiteral("T"), folder, folder, 0, true, 0, QStringLiteral("*.*"));
+    ASSERT_TRUE(directory->IsAnyDirectory());
     Form->ShowSearchForFiles();
-    EXPECT_EQ(opened, QStringLiteral("/home/user"));
+    EXPECT_TRUE(opened.startsWith(folder)) << opened.toStdString();
+    EXPECT_EQ(opened, directory->SelectedPath());
+    EXPECT_EQ(Form->DirectorySelectedPath(), directory->SelectedPath());
 }
 
 // A command file that fails shows its message in an error box and leaves the window usable.
@@ -690,22 +715,46 @@ TEST_F(ActionsTest, SelectInDirectoryGetsTheRawFileName)
     const QString file = Dir.filePath(QStringLiteral("notes~.txt"));
     QFile(file).open(QIODevice::WriteOnly);
     Form->ActiveEditor()->Open(file);
+    // Names that differ by case and by the "~" alone stand beside it.
+    for (const char *other : {"NOTES~.TXT", "notes.txt", "notes"})
+        QFile(Dir.filePath(QString::fromLatin1(other))).open(QIODevice::WriteOnly);
     OptionsContainer()->SetDocShowFileExtension(false);
-    QString selected;
-    Form->OnDirectorySelectFile = [&](const QString &AName) { selected = AName; };
+    TDirectory *directory = Form->Directory();
+    ASSERT_NE(directory, nullptr);
+    // The trees read their folders once they have icons.
+    TCustomImageList images(16, 16);
+    directory->SetSysImages(&images);
+    // A tab that lists the folder flat: the pane selects the file among the top-level entries.
+    const QString folder = QDir(Dir.path()).canonicalPath();
+    directory->OpenDirectory(QStringLiteral("T"), folder, folder, 0, true, 0, QStringLiteral("*.*"));
+    TMyFileTreeView *tree = directory->ActiveFileTreeView();
+    ASSERT_NE(tree, nullptr);
+    const auto selected = [tree]() -> QString {
+        const TMyFileTreeNodeRecord *record = tree->NodeRecord(tree->FirstSelectedNode());
+        return record ? record->Filename : QString();
+    };
     Form->SelectActiveFileInDirectory(true);
-    EXPECT_EQ(selected, file);
+    EXPECT_EQ(selected(), QStringLiteral("notes~.txt"));
     OptionsContainer()->SetDocShowFileExtension(true);
 
     // A change of the active tab selects its file in the pane only while DirAutoSelect is on.
     for (const bool autoSelect : {false, true}) {
         SCOPED_TRACE(autoSelect);
         OptionsContainer()->SetDirAutoSelect(autoSelect);
-        selected.clear();
+        tree->setCurrentIndex(QModelIndex());
+        tree->clearSelection();
         Form->ActivePageChanged();
-        EXPECT_EQ(selected, autoSelect ? file : QString());
+        EXPECT_EQ(selected(), autoSelect ? QStringLiteral("notes~.txt") : QString());
     }
     OptionsContainer()->SetDirAutoSelect(false);
+
+    // A tab that shows the whole tree follows the file's path to it.
+    directory->OpenDirectory(QStringLiteral("All"), QStringLiteral("/"), QStringLiteral("/"), 0, false, 0,
+                             QStringLiteral("*.*"));
+    tree = directory->ActiveFileTreeView();
+    Form->SelectActiveFileInDirectory(true);
+    EXPECT_EQ(selected(), QStringLiteral("notes~.txt"));
+    EXPECT_EQ(directory->SelectedFile(), folder + QStringLiteral("/notes~.txt"));
 }
 
 TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
@@ -911,6 +960,75 @@ TEST_F(ActionsTest, HintsGoToTheStatusBarOrToolTips)
     Form->PanelStatusBar->hide();
     A("ActionFileOpen")->hover();
     EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Open")));
+}
+
+} // namespace
+
+namespace {
+
+// The directory pane's commands from their actions: enabled once a tab is open, each doing its work
+// on that tab, and the pane hiding itself when its last tab is closed.
+TEST_F(ActionsTest, DirectoryPaneCommandsRunFromTheirActions)
+{
+    MakeForm();
+    const QString root = QDir(Dir.path()).canonicalPath() + QStringLiteral("/pane");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/sub")));
+    QFile(root + QStringLiteral("/a.txt")).open(QIODevice::WriteOnly);
+    TDirectory *directory = Form->Directory();
+    ASSERT_NE(directory, nullptr);
+    TCustomImageList images(16, 16);
+    directory->SetSysImages(&images);
+    directory->OnExecuteDirectoryTabDialog = [&root](TDirectoryTabDialog &ADialog) {
+        ADialog.SetTabName(QStringLiteral("Pane"));
+        ADialog.SetRootDirectory(root);
+        ADialog.SetExcludeOtherBranches(true);
+        return true;
+    };
+    const QStringList commands{QStringLiteral("ActionViewDirectoryEdit"),        QStringLiteral("ActionViewDirectoryClose"),
+                               QStringLiteral("ActionDirectoryRefresh"),         QStringLiteral("ActionDirectoryRename"),
+                               QStringLiteral("ActionDirectoryDelete"),          QStringLiteral("ActionDirectoryProperties"),
+                               QStringLiteral("ActionDirectoryNewFolder"),       QStringLiteral("ActionDirectoryContextMenu"),
+                               QStringLiteral("ActionDirectoryOpenFileExplorer"), QStringLiteral("ActionDirectoryGenerateTree"),
+                               QStringLiteral("ActionDirectoryOpenAllFiles"),    QStringLiteral("ActionViewDirectoryVisibility")};
+    A("ActionViewDirectoryOpen")->trigger();
+    ASSERT_TRUE(directory->IsAnyDirectory());
+    Form->UpdateActionStates();
+    for (const QString &name : commands)
+        EXPECT_TRUE(Form->Action(name)->isEnabled()) << name.toStdString();
+    EXPECT_EQ(A("ActionDirectoryRefresh")->shortcut(), QKeySequence(QStringLiteral("F5")));
+    EXPECT_EQ(A("ActionViewDirectoryClose")->shortcut(), QKeySequence(QStringLiteral("Shift+Alt+X")));
+    EXPECT_EQ(A("ActionViewDirectoryEdit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+
+    // The text tree of the selected folder on the clipboard, after the folder's own path.
+    A("ActionDirectoryGenerateTree")->trigger();
+    const QString path = directory->SelectedPath();
+    EXPECT_TRUE(path.startsWith(root)) << path.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              (path + QStringLiteral("\r\n") + TDirectory::GenerateTree(path, QString(), false, false)).trimmed());
+
+    // Every file of the folder opens in the active column.
+    A("ActionDirectoryOpenAllFiles")->trigger();
+    EXPECT_EQ(Form->ActiveEditor()->ActiveFullFilename(), root + QStringLiteral("/a.txt"));
+
+    // A new folder in the selected one, then its renaming; Escape keeps the name.
+    A("ActionDirectoryNewFolder")->trigger();
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/New folder")).isDir());
+    directory->CancelEdit();
+
+    // Closing asks with the tab's caption; the pane hides itself without tabs.
+    QStringList asked;
+    const TMessageBoxHook old =
+        SetMessageBoxHook([&asked](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+            asked << AText;
+            return TModalResult(mrYes);
+        });
+    A("ActionViewDirectoryClose")->trigger();
+    SetMessageBoxHook(old);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Close directory Pane, are you sure?")});
+    EXPECT_FALSE(directory->IsAnyDirectory());
+    Form->UpdateActionStates();
+    EXPECT_TRUE(Form->FPageControlDirectory->isHidden());
+    EXPECT_FALSE(A("ActionViewDirectoryVisibility")->isEnabled());
 }
 
 } // namespace

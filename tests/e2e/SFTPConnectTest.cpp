@@ -1,0 +1,114 @@
+// An SFTP connection as a user makes it: View > SFTP > Connect... of the menu, the connection dialog
+// filled for a loopback OpenSSH server and its key, the host key confirmed; then the server comes back
+// with another key and the next connection is refused without touching the known-hosts file.
+
+#include "tests/e2e/ProgramFixture.h"
+#include "tests/support/SshServer.h"
+
+namespace {
+
+using testsupport::TSshServer;
+
+class SFTPConnectTest : public e2e::ProgramFixture
+{
+protected:
+    QString KnownHosts() const { return FHome.filePath(QStringLiteral(".ssh/known_hosts")); }
+
+    static QByteArray ReadAll(const QString &AFilename)
+    {
+        QFile file(AFilename);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // View > SFTP > Connect... by keys: Alt enters the menu at File, three Rights reach View, Down
+    // opens it at its first item (Directory), one more reaches SFTP, Right opens it at Connect....
+    QString OpenConnectDialog(const QString &AWindow)
+    {
+        Keys(AWindow, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
+                       QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"),
+                       QStringLiteral("Right"), QStringLiteral("Return")});
+        return WaitForNamedWindow(QStringLiteral("^SFTP Connection$"));
+    }
+
+    // The dialog filled from its first field on, output off; Enter; the password prompt confirmed
+    // empty (the key has no pass phrase).
+    void FillAndConnect(const QString &ADialog, const TSshServer &AServer)
+    {
+        Type(ADialog, QStringLiteral("Loopback"));
+        Keys(ADialog, {QStringLiteral("Tab")});
+        Type(ADialog, QStringLiteral("127.0.0.1"));
+        Keys(ADialog, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+        Type(ADialog, QString::number(AServer.Port()));
+        Keys(ADialog, {QStringLiteral("Tab")});
+        Type(ADialog, AServer.Root());
+        Keys(ADialog, {QStringLiteral("Tab")});
+        Type(ADialog, TSshServer::CurrentUser());
+        Keys(ADialog, {QStringLiteral("Tab")});
+        Type(ADialog, AServer.ClientKey());
+        // Past the browse button, the password and "Save password" to "Show output".
+        Keys(ADialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                       QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
+        const QString prompt = WaitForNamedWindow(QStringLiteral("^Connect$"));
+        ASSERT_FALSE(prompt.isEmpty()) << "no password prompt";
+        Keys(prompt, {QStringLiteral("Return")});
+    }
+};
+
+TEST_F(SFTPConnectTest, TheHostKeyIsConfirmedOnceAndAChangedKeyIsRefused)
+{
+    TSshServer server;
+    ASSERT_TRUE(server.Start());
+    const QString settings = FHome.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    WriteFile(settings + QStringLiteral("/quillmate.ini"),
+              QByteArrayLiteral("[Options]\r\nMainMenuVisible=True\r\nMenuBarVisible=False\r\n"));
+    Start({QStringLiteral("-inipath=") + settings});
+    const QString window = WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+
+    QString dialog = OpenConnectDialog(window);
+    ASSERT_FALSE(dialog.isEmpty()) << "View > SFTP > Connect... did not open the connection dialog";
+    FillAndConnect(dialog, server);
+    const QString question = WaitForNamedWindow(QStringLiteral("^Server Verification$"));
+    ASSERT_FALSE(question.isEmpty()) << "the unknown host key was not asked for";
+    Keys(question, {QStringLiteral("alt+y")});
+    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Server Verification$")));
+    QByteArray found;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < e2e::WaitMs) {
+        testsupport::RunSshTool(QStringLiteral("ssh-keygen"),
+                                {QStringLiteral("-F"), QStringLiteral("[127.0.0.1]:%1").arg(server.Port()),
+                                 QStringLiteral("-f"), KnownHosts()},
+                                &found);
+        if (found.contains("ssh-ed25519"))
+            break;
+        QThread::msleep(200);
+    }
+    EXPECT_TRUE(found.contains("ssh-ed25519")) << found.constData();
+    const QByteArray before = ReadAll(KnownHosts());
+
+    // The server comes back on its port with another host key.
+    server.Stop();
+    ASSERT_TRUE(server.NewHostKey());
+    ASSERT_TRUE(server.Start());
+    XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+    dialog = OpenConnectDialog(window);
+    ASSERT_FALSE(dialog.isEmpty()) << "the second Connect... did not open the connection dialog";
+    FillAndConnect(dialog, server);
+    const QString refusal = WaitForNamedWindow(QStringLiteral("^Error$"));
+    EXPECT_FALSE(refusal.isEmpty()) << "the changed host key was not refused in a box";
+    EXPECT_TRUE(XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QStringLiteral("^Server Verification$")},
+                        3000)
+                    .isEmpty());
+    EXPECT_EQ(ReadAll(KnownHosts()), before);
+    if (!refusal.isEmpty())
+        Keys(refusal, {QStringLiteral("Return")});
+}
+
+} // namespace
