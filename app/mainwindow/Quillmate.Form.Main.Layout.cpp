@@ -45,9 +45,9 @@ void TMainForm::MoveColumnFiles(TMyPageControl *APageControl, TEditor *ATarget)
         tab->SetPageControl(target);
         tab->SetPageIndex(std::max(0, target->PageCount() - 2));
         if (tab->FEditor)
-            ATarget->WireEditorEvents(tab->FEditor);
+            ATarget->AssignEvents(tab->FEditor);
         if (tab->FSplitEditor)
-            ATarget->WireEditorEvents(tab->FSplitEditor);
+            ATarget->AssignEvents(tab->FSplitEditor);
         target->SetActivePage(tab);
     }
     ATarget->UpdateModifiedEditors();

@@ -188,12 +188,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateColumnControls();
 
     // The settings: read from the settings file, or the defaults alone under "-noini".
-    if (AppParams.UseIni)
-        OptionsContainer()->ReadIniFile();
-    else
-        OptionsContainer()->NoIni();
-    QUILLMATE_WINDOW_STEP(ReadIniSettings());
-    QUILLMATE_WINDOW_STEP(SetScalingOptions());
+    ReadIniSettings();
+    SetScalingOptions();
     UpdateUTF8EncodingNames();
     FillEncodingComboBox(SelectorComboBoxEncoding);
 
@@ -206,6 +202,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     SaveDialog->installEventFilter(tidier);
     CreateActions();
     CreateMenuBar();
+    TickIniSettingActions();
     // The properties entries of the item lists show the data module's properties image.
     if (DataModuleImages)
         for (const char *name : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
@@ -235,7 +232,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     for (TEditor *column : {FEditor2.get(), FEditor3.get()})
         if (column && !column->ReadIniOpenFiles() && column->DocumentTabCount() == 0)
             column->New();
-    QUILLMATE_WINDOW_STEP(RestoreColumnWidths());
+    RestoreColumnWidths();
     InstallEventHook();
 
     OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
@@ -267,14 +264,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         trayMenu->addAction(ActionFileExit);
     FTrayIcon->setContextMenu(trayMenu);
 
-    // Window size, step 24: the designed client area under "-noini", 80 % of the screen otherwise.
-    QSize size(1199, 748);
-    if (AppParams.UseIni)
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect available = screen->availableGeometry();
-            size = QSize(qRound(available.width() * 0.8), qRound(available.height() * 0.8));
-        }
-    resize(size);
+    // The designed client area under "-noini", else the monitor set's stored size.
+    resize(StoredWindowSize().size());
     ApplyWindowSettings();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -321,7 +312,10 @@ TMainForm::~TMainForm()
             } catch (const std::exception &) {
             }
         }
-        QUILLMATE_WINDOW_STEP(WriteIniSettings());
+        try {
+            WriteIniSettings();
+        } catch (const std::exception &) {
+        }
     }
     TOutputTabSheet::OnRemoveWrenpad = nullptr;
     // The managers go before their page controls, which the window's children free afterwards.
@@ -499,7 +493,7 @@ void TMainForm::FormShow()
     UpdateActionStates();
     if (FProgramStarted)
         return;
-    QUILLMATE_WINDOW_STEP(ReadWindowPlacement());
+    ReadWindowPlacement();
     bool opened = false;
     // A session or a parameter that fails is reported; the window still comes up.
     try {
@@ -519,12 +513,8 @@ void TMainForm::FormShow()
     FProcessingEventHandler = false;
     FEditor = FEditor1.get();
     FPageControlEditor = FPageControlEditor1;
-    // Every column applies the settings, once the managers can.
     for (TEditor *column : Editors())
-        []<class TColumn>(TColumn *AColumn) {
-            if constexpr (requires { AColumn->SetOptions(); })
-                AColumn->SetOptions();
-        }(column);
+        column->SetOptions();
     Timer->setInterval(std::max(1, OptionsContainer()->FilePollingInterval()));
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();
