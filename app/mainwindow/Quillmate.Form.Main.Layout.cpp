@@ -118,6 +118,11 @@ void TMainForm::SetLayout(int ALayout, bool ANoNewDocument)
             SetFillWidth(columns[i]);
             layout->setStretchFactor(columns[i], i == ALayout ? 1 : 0);
         }
+    SetSplitterSizes();
+    // Columns made after the start take the settings as the first ones did at the first showing.
+    if (FProgramStarted)
+        for (TEditor *column : Editors())
+            column->SetOptions();
     SetEditorColumnWidths(ALayout, false);
     PanelMiddle->show();
     ActivePageChanged();

@@ -515,6 +515,18 @@ void TMainForm::FormShow()
     FPageControlEditor = FPageControlEditor1;
     for (TEditor *column : Editors())
         column->SetOptions();
+    // On another screen the bookmark images follow its density; the editors make their strips again.
+    if (QWindow *handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen *) {
+            for (TEditor *column : Editors()) {
+                column->SetBookmarkImageList(TOptionsContainer::ScaleInt(96, this));
+                for (int i = 0; i < column->DocumentTabCount(); ++i)
+                    if (TsTabSheet *tab = column->DocumentTab(i))
+                        for (TWrenpad *editor : {tab->FEditor, tab->FSplitEditor})
+                            if (editor)
+                                editor->FreeBookmarkImages();
+            }
+        });
     Timer->setInterval(std::max(1, OptionsContainer()->FilePollingInterval()));
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();
