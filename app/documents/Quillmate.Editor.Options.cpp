@@ -187,7 +187,6 @@ void TEditor::SetOptions()
         const int size = settings.DocUseSystemFontSize() ? windowFont.pointSize() : settings.DocFontSize();
         if (size > 0)
             font.setPointSize(size);
-        font.setBold(false);
         pageControl->tabBar()->setFont(font);
 
         SetBookmarkImageList(EditorOptionsScaled(96, pageControl));

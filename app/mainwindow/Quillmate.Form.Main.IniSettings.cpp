@@ -242,10 +242,12 @@ QRect TMainForm::DefaultWindowRect() const
 {
     // 80 % of the primary monitor, centred on it.
     const QList<TMonitorInfo> monitors = Monitors();
-    QRect screen(0, 0, 1199, 748);
+    QRect screen = monitors.isEmpty() ? QRect(0, 0, 1199, 748) : monitors.first().Geometry;
     for (const TMonitorInfo &monitor : monitors)
-        if (monitor.Primary || screen == QRect(0, 0, 1199, 748))
+        if (monitor.Primary) {
             screen = monitor.Geometry;
+            break;
+        }
     const int height = int(std::lround(screen.height() * 0.8));
     const int width = int(std::lround(screen.width() * 0.8));
     return QRect(screen.left() + (screen.width() - width) / 2, screen.top() + (screen.height() - height) / 2,
