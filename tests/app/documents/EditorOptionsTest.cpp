@@ -2,6 +2,7 @@
 // flags, the user's extra keywords and the shared bookmark images.
 
 #include "app/framework/Quillmate.DataModule.Images.h"
+#include "platform/Rtl.h"
 #include "tests/app/documents/DocumentFixture.h"
 
 #include <QComboBox>
@@ -123,6 +124,29 @@ TEST_F(EditorOptionsTest, ApplyingTheSettingsResetsWhatATabCommandChanged)
     options->SetMoveCaretAtTheEndAfterReload(true);
     Editor->SetOptions();
     EXPECT_TRUE(tab->FMoveCaretAtTheEndAfterReload);
+}
+
+TEST_F(EditorOptionsTest, TheOptionsDialogsOKAppliesTheSettingsAndWritesNothingWithoutTheSettingsFile)
+{
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("a.txt"), "alpha\n"));
+    tab->FReloadAutomatically = !OptionsContainer()->ReloadAutomaticallyModifiedFiles();
+    bool busy = false;
+    Editor->ExecuteOptions = [&](const QList<QAction *> &, QObject *) {
+        busy = Editor->Processing();
+        OptionsContainer()->SetSearchVisible(false);
+        return true;
+    };
+    EXPECT_TRUE(Editor->Options());
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(Editor->Processing());
+    EXPECT_EQ(tab->FReloadAutomatically, OptionsContainer()->ReloadAutomaticallyModifiedFiles());
+    EXPECT_FALSE(tab->FPanelSearch->isVisibleTo(tab));
+    EXPECT_FALSE(QFile::exists(GetSettingsFileName(2)));
+
+    // A dialog that fails leaves the column usable.
+    Editor->ExecuteOptions = [](const QList<QAction *> &, QObject *) -> bool { throw Exception(QStringLiteral("x")); };
+    EXPECT_THROW(Editor->Options(), Exception);
+    EXPECT_FALSE(Editor->Processing());
 }
 
 TEST_F(EditorOptionsTest, KeywordLinesOfOneHighlighterFormOneList)
