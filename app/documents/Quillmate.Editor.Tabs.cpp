@@ -172,7 +172,7 @@ void TEditor::SetDocumentTabCaption(TsTabSheet *ATabSheet, const TEditorOpenPara
     ATabSheet->SetCaption(GetTabCaption(text, false));
 }
 
-void TEditor::WireEditorEvents(TWrenpad *AEditor)
+void TEditor::AssignEvents(TWrenpad *AEditor)
 {
     using namespace std::placeholders;
     AEditor->OnAdditionalKeywords = std::bind(&TEditor::EditorAdditionalKeywords, this, _1, _2, _3);
@@ -212,7 +212,7 @@ void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParam
     editor->SetFileDateTime(FileModifiedTime(AParams.Filename));
     ATabSheet->FFileTimeStamp = FileTimeStamp(AParams.Filename);
     editor->Lines()->SetLineBreak(static_cast<TWrenpadLineBreak>(OptionsContainer()->DefaultLineBreak()));
-    WireEditorEvents(editor);
+    AssignEvents(editor);
     if (FPopupMenuEditor) {
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
         QMenu *menu = FPopupMenuEditor;
@@ -256,6 +256,7 @@ void TEditor::CreateSearchPanel(TsTabSheet *ATabSheet)
     panel->setVisible(OptionsContainer()->SearchVisible());
     ATabSheet->FPanelSearch = panel;
     BuildSearchPanel(ATabSheet);
+    StyleSearchBar(panel, OptionsContainer()->SearchBarAlign());
 }
 
 void TEditor::SetDocumentDefaults(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams)

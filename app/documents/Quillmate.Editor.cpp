@@ -324,53 +324,6 @@ void TEditor::ApplyCloseButton(TsTabSheet *ATabSheet)
                                      !OptionsContainer()->DocHideCloseButtonWhenCanCloseIsNotChecked());
 }
 
-void TEditor::SetOptions()
-{
-    TOptionsContainer &settings = *OptionsContainer();
-    if (FPageControl)
-        FPageControl->SetRightClickSelect(settings.DocRightClickSelect());
-    for (int i = 0; i < DocumentTabCount(); ++i)
-        ApplyTabOptions(DocumentTab(i), true);
-    // The tabs' close buttons, by the column's setting: none, on every tab, the active one, the
-    // others, or the one under the mouse.
-    if (FPageControl)
-        SetPageControlCloseButtons(FPageControl, settings.DocShowCloseButton());
-    HighlightActiveTabSheet();
-}
-
-void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
-{
-    if (!ATabSheet)
-        return;
-    TOptionsContainer &settings = *OptionsContainer();
-    ATabSheet->FPanelTop->setVisible(settings.HighlightActiveTabFiles());
-    if (!settings.DocShowImage())
-        ATabSheet->SetImageIndex(-1);
-    ApplyCloseButton(ATabSheet);
-    // The side panels and the split editor's layout follow their own settings once they are built
-    // on a tab; the full form also re-applies the editor settings.
-    // The Markdown toolbar is made again when its side or size setting changed.
-    if (QWidget *toolbar = ATabSheet->FMarkdownToolbarPanel) {
-        toolbar->setVisible(settings.MarkdownToolbarVisible());
-        if (settings.MarkdownToolbarVisible() &&
-            (toolbar->property("toolbarAlign").toInt() != (settings.MarkdownToolbarAlign() == 1 ? 1 : 0) ||
-             toolbar->property("toolbarSize").toInt() != qMax(12, settings.MarkdownToolbarSize()))) {
-            BeginRedraw(ATabSheet);
-            FreeMarkdownToolbar(ATabSheet);
-            CreateMarkdownToolbar(ATabSheet);
-            EndRedraw(ATabSheet);
-        }
-    }
-    if (AFull && ATabSheet->FEditor) {
-        const auto shown = [ATabSheet](QWidget *APanel) { return APanel && APanel->isVisibleTo(ATabSheet); };
-        SetMarkdownPreviewVisible(ATabSheet,
-                                  WantsMarkdownPreview(ATabSheet) || shown(ATabSheet->FMarkdownPreviewPanel), true);
-        SetRTFPreviewVisible(ATabSheet, WantsRTFPreview(ATabSheet) || shown(ATabSheet->FRTFPreviewPanel), false);
-        SetSVGPreviewVisible(ATabSheet, WantsSVGPreview(ATabSheet) || shown(ATabSheet->FSVGPreviewPanel), false);
-    }
-    UpdateXMLTreeVisibility(ATabSheet);
-}
-
 TsTabSheet *TEditor::TabSheetOf(TCustomWrenpad *AEditor) const
 {
     for (QWidget *w = AEditor ? AEditor->parentWidget() : nullptr; w; w = w->parentWidget())

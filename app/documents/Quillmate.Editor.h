@@ -323,17 +323,40 @@ public:
     // Tab creation
     TsTabSheet *CreateDocumentTab(const TEditorOpenParams &AParams);
     TsTabSheet *CreateNewDocumentTab();
+    // One tab takes the settings; without AFull (a tab being made) its skin, the editors' margins and
+    // options, the trimming and the previews are left as they are.
     void ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull);
     // The column's page control and every tab take the settings (after start-up and the options).
     void SetOptions();
+    // The tab sizes of a column's page control (DocTabHeight, DocTabMargin, DocTabSpacing, scaled)
+    // with its page margins.
+    static void ApplyDocumentTabSizes(TMyPageControl *APageControl);
+    // The active tab's editors take the editor settings; its previews are shown as the settings say.
+    void SetActivePageOptions();
+    // Lays out the active tab's image-view controls and PDF control panel.
+    void SetControlPanels();
+    // The panes below, above and beside a document, styled by HighlightActiveTabFiles.
+    void StyleSearchBar(QWidget *APanel, int AAlign);
+    void StyleControlPanel(QWidget *APanel, int AAlign);
+    void StyleMarkdownPreview(TsTabSheet *ATabSheet);
+    void StyleRTFPreview(TsTabSheet *ATabSheet);
+    void StyleSVGPreview(TsTabSheet *ATabSheet);
+    void StyleBookmarkList(TsTabSheet *ATabSheet);
+    void StyleXMLTree(TsTabSheet *ATabSheet);
+    // The [AdditionalKeywords] lines of the settings file by highlighter; at start-up always, later
+    // only after the options dialog marked them changed, and then the affected editors reload.
+    void AddAdditionalKeywords(bool AStartup);
+    // The shared bookmark images for a display density, from the prepared list of the nearest
+    // density at or below it; nothing is rebuilt for the height already there.
+    void SetBookmarkImageList(int APixelsPerInch);
     // The Options command: the settings file is written before the dialog; after OK the settings are
     // written again and applied to the column's documents. True after OK.
     bool Options();
     void HighlightActiveTabSheet();
     void SetActivePageCaptionModified(bool AModified);
     void SetEditorModified(TWrenpad *AEditor, bool AModified = true);
-    // Wires an editor's events to the manager (a split editor is wired the same way).
-    void WireEditorEvents(TWrenpad *AEditor);
+    // Hands an editor's events to this manager (a split editor, and a tab dragged in from another column).
+    void AssignEvents(TWrenpad *AEditor);
 
     // Opening
     TsTabSheet *New();

@@ -538,11 +538,17 @@ void FitFormToWorkArea(QWidget *AForm, QScreen *AScreen)
                 ASize = AMax - APos - 3;
         }
     };
-    int left = AForm->x();
-    int top = AForm->y();
-    int width = AForm->width();
-    int height = AForm->height();
+    // The frame counts against the work area, and the window is moved by its frame: placing the
+    // inner rectangle at the frame's corner would shift the window by its frame at every fit.
+    const QRect frame = AForm->frameGeometry();
+    int left = frame.x();
+    int top = frame.y();
+    int width = frame.width();
+    int height = frame.height();
     fit(work.left(), work.left() + work.width(), left, width);
     fit(work.top(), work.top() + work.height(), top, height);
-    AForm->setGeometry(left, top, width, height);
+    if (width != frame.width() || height != frame.height())
+        AForm->resize(AForm->width() + width - frame.width(), AForm->height() + height - frame.height());
+    if (left != frame.x() || top != frame.y())
+        AForm->move(left, top);
 }

@@ -87,18 +87,6 @@ QString ItemMenuText(const QString &ACaption)
     return text;
 }
 
-// The sections of the file lists in the settings file.
-struct TItemListSection
-{
-    TMainForm::TItemList List;
-    const char *Section;
-};
-const TItemListSection ItemListSections[] = {
-    {TMainForm::TItemList::ilReopen, "FileReopenFiles"},
-    {TMainForm::TItemList::ilMacroReopen, "MacroFileReopenFiles"},
-    {TMainForm::TItemList::ilFavourites, "FileFavouriteFiles"},
-};
-
 } // namespace
 
 QString TMainForm::ItemMenuCaption(int AEntry, const QString &AText)
@@ -345,47 +333,4 @@ void TMainForm::EditCommandPromptItems()
 void TMainForm::EditPowerShellItems()
 {
     EditItems(TItemList::ilPowerShell);
-}
-
-void TMainForm::ReadItemListSections()
-{
-    if (!AppParams.UseIni)
-        return;
-    TIniFile ini(GetSettingsFileName(2));
-    for (const TItemListSection &entry : ItemListSections) {
-        const QString section = QString::fromLatin1(entry.Section);
-        if (!ini.SectionExists(section))
-            continue;
-        // Only the values count, in the order they stand; the keys may have gaps.
-        QStringList lines;
-        ini.ReadSectionValues(section, lines);
-        QStringList values;
-        for (const QString &line : std::as_const(lines)) {
-            const qsizetype at = line.indexOf(QLatin1Char('='));
-            const QString value = at < 0 ? line : line.mid(at + 1);
-            if (!value.isEmpty())
-                values << value;
-        }
-        ItemListStrings(entry.List) = values;
-    }
-}
-
-void TMainForm::WriteItemListSections()
-{
-    if (!AppParams.UseIni)
-        return;
-    TIniFile ini(GetSettingsFileName(2));
-    for (const TItemListSection &entry : ItemListSections) {
-        const QString section = QString::fromLatin1(entry.Section);
-        ini.EraseSection(section);
-        const QStringList &strings = ItemListStrings(entry.List);
-        for (qsizetype i = 0; i < strings.size(); ++i) {
-            const QString &value = strings.at(i);
-            // A line break in a name would end its line and could start a forged section.
-            if (value.isEmpty() || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-                continue;
-            ini.WriteString(section, QString::number(i), value);
-        }
-    }
-    ini.UpdateFile();
 }

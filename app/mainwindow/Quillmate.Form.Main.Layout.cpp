@@ -45,9 +45,9 @@ void TMainForm::MoveColumnFiles(TMyPageControl *APageControl, TEditor *ATarget)
         tab->SetPageControl(target);
         tab->SetPageIndex(std::max(0, target->PageCount() - 2));
         if (tab->FEditor)
-            ATarget->WireEditorEvents(tab->FEditor);
+            ATarget->AssignEvents(tab->FEditor);
         if (tab->FSplitEditor)
-            ATarget->WireEditorEvents(tab->FSplitEditor);
+            ATarget->AssignEvents(tab->FSplitEditor);
         target->SetActivePage(tab);
     }
     ATarget->UpdateModifiedEditors();
@@ -118,6 +118,11 @@ void TMainForm::SetLayout(int ALayout, bool ANoNewDocument)
             SetFillWidth(columns[i]);
             layout->setStretchFactor(columns[i], i == ALayout ? 1 : 0);
         }
+    SetSplitterSizes();
+    // Columns made after the start take the settings as the first ones did at the first showing.
+    if (FProgramStarted)
+        for (TEditor *column : Editors())
+            column->SetOptions();
     SetEditorColumnWidths(ALayout, false);
     PanelMiddle->show();
     ActivePageChanged();

@@ -122,9 +122,9 @@ void TMainForm::PageControlEditorAfterDragDrop(int AColumn)
     if (FEditor)
         if (TsTabSheet *tab = FEditor->GetActivePage()) {
             if (tab->FEditor)
-                FEditor->WireEditorEvents(tab->FEditor);
+                FEditor->AssignEvents(tab->FEditor);
             if (tab->FSplitEditor)
-                FEditor->WireEditorEvents(tab->FSplitEditor);
+                FEditor->AssignEvents(tab->FSplitEditor);
         }
     for (TEditor *editor : Editors())
         editor->UpdateModifiedEditors();

@@ -3,6 +3,14 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/files/Quillmate.Directory.h"
+#include "app/files/Quillmate.Output.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Utils.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
+#include "platform/Graphics.h"
+#include "tools/services/Quillmate.Form.AIChat.h"
+
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -11,6 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QFrame>
@@ -45,6 +56,17 @@ private:
     QLabel *FHint;
 };
 
+// A colour setting's name for a style sheet; a text that names no colour gives AFallback.
+QString SettingsColorName(const QString &AText, const QColor &AFallback)
+{
+    try {
+        const QColor color = ColorToQColor(JSONTextToColor(AText), QApplication::palette());
+        return color.isValid() ? color.name() : AFallback.name();
+    } catch (const std::exception &) {
+        return AFallback.name();
+    }
+}
+
 } // namespace
 
 void TMainForm::ApplyWindowSettings()
@@ -69,15 +91,13 @@ void TMainForm::ApplyWindowSettings()
 
     SetToolbarOptions();
     SetMenuBarOptions();
+    SetMenuFont();
+    SetDirectoryOptions();
     SetRollOutMenuOptions();
+    ApplySidebarMenuSettings();
 
     for (TMyPageControl *pageControl : {FPageControlEditor1, FPageControlEditor2, FPageControlEditor3})
-        if (pageControl)
-            pageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; "
-                                                      "padding-right: %2px; margin-right: %3px; }")
-                                           .arg(TOptionsContainer::ScaleInt(options->DocTabHeight(), this))
-                                           .arg(TOptionsContainer::ScaleInt(options->DocTabMargin(), this))
-                                           .arg(TOptionsContainer::ScaleInt(options->DocTabSpacing(), this)));
+        TEditor::ApplyDocumentTabSizes(pageControl);
 
     SetOutputOptions();
     if (LabelStatusBarModifiedInfo) {
@@ -119,6 +139,12 @@ void TMainForm::ApplyWindowSettings()
         Timer->stop();
         Timer->setInterval(std::max(1, options->FilePollingInterval()));
     }
+    SetAIChatPlacement();
+    if (AppParams.UseIni) {
+        TIniFile ini(GetSettingsFileName(2));
+        FTranslateLeftIndex = ini.ReadInteger(QStringLiteral("Translate"), QStringLiteral("LeftIndex"), -1);
+        FTranslateRightIndex = ini.ReadInteger(QStringLiteral("Translate"), QStringLiteral("RightIndex"), -1);
+    }
     ActivePageChanged();
 }
 
@@ -128,37 +154,301 @@ void TMainForm::SetSkinOptions()
     // Out-of-range values in the settings file are held to the valid range.
     const int alpha = std::clamp(options->AlphaBlendValue(), 0, 255);
     setWindowOpacity(alpha == 255 ? 1.0 : alpha / 255.0);
+
+    // The skin sections are style-sheet rules on the widgets' "skinSection" property; the highlight
+    // colours are the style's own or the chosen ones.
+    const bool skin = options->EnableSkinEngine() && AppParams.SkinActive;
+    QString sheet;
+    if (skin) {
+        const QPalette palette = QApplication::palette();
+        const bool own = options->HighlightActiveTabUseSkinColors();
+        const QString background = own ? palette.color(QPalette::Highlight).name()
+                                       : SettingsColorName(options->HighlightActiveTabBackgroundColor(),
+                                                           palette.color(QPalette::Highlight));
+        const QString foreground = own ? palette.color(QPalette::HighlightedText).name()
+                                       : SettingsColorName(options->HighlightActiveTabForegroundColor(),
+                                                           palette.color(QPalette::HighlightedText));
+        sheet = QStringLiteral("[skinSection=\"HLPANEL\"] { background: %1; }\n"
+                               "[skinSection=\"HLTAB\"] { color: %2; }\n"
+                               "[skinSection=\"PANEL_LOW\"] { background: palette(midlight); }\n"
+                               "QSplitter[skinSection=\"HLSPLITTER\"]::handle { background: %1; }\n")
+                    .arg(background, foreground);
+    }
+    // Scroll bars: no arrow buttons, the style's own or a size of their own; the same for the width.
+    if (!options->ArrowButtonsVisible())
+        sheet += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n");
+    else if (!options->ArrowButtonsDefaultSize())
+        sheet += QStringLiteral("QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: %1px; }\n"
+                                "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: %1px; }\n")
+                     .arg(std::max(0, options->ArrowButtonsSize()));
+    if (!options->ScrollBarDefaultSize())
+        sheet += QStringLiteral("QScrollBar:vertical { width: %1px; }\nQScrollBar:horizontal { height: %1px; }\n")
+                     .arg(std::max(1, options->ScrollBarSize()));
+    // Restyling every child is costly and visible: only when the rules changed.
+    if (sheet != FSkinStyleSheet) {
+        FSkinStyleSheet = sheet;
+        centralWidget()->setStyleSheet(sheet);
+    }
+    if (!skin) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+        setPalette(palette);
+    }
+    setProperty("ShowButtonFocusRect", options->ShowButtonFocusRect());
+    setProperty("UseButtonColors", options->UseButtonColors());
+    setProperty("UseCardGroupBoxStyle", options->UseCardGroupBoxStyle());
+    setProperty("TitleBarShowIcon", options->TitleBarShowIcon() && !options->TitleBarShowMenu());
 }
 
 void TMainForm::SetMenuBarOptions()
 {
-    if (PanelMenuBar)
-        PanelMenuBar->setVisible(OptionsContainer()->MenuBarVisible());
+    TOptionsContainer *options = OptionsContainer();
+    if (!PanelMenuBar)
+        return;
+    PanelMenuBar->setVisible(options->MenuBarVisible());
+    if (!options->MenuBarVisible() || !PageControlMenuBar)
+        return;
+    const bool small = options->MenuBarIconSizeSmall();
+    SetPopupMenuImages(small ? 16 : 32);
+    QList<QWidget *> bars;
+    for (const char *name : {"ButtonBarFile", "ButtonBarEdit", "ButtonBarSearch", "ButtonBarView", "ButtonBarTools",
+                             "ButtonBarHelp"})
+        if (QWidget *bar = PageControlMenuBar->findChild<QWidget *>(QString::fromLatin1(name)))
+            bars << bar;
+    SetBarImages(bars, small);
+    for (QWidget *strip : PageControlMenuBar->findChildren<QWidget *>(QStringLiteral("HighlightStrip")))
+        strip->setVisible(options->HighlightActiveTabMenuBar());
+
+    const int reduce = small ? 8 : 0;
+    PanelMenuBar->setFixedHeight(TOptionsContainer::ScaleInt((options->MenuBarReflected() ? 97 : 85) - reduce, this));
+    PageControlMenuBar->setFixedHeight(
+        TOptionsContainer::ScaleInt((options->MenuBarReflected() ? 94 : 82) - reduce, this));
+
+    const bool simple = options->SimplePageControlMenuBar();
+    const bool skin = AppParams.SkinActive;
+    PageControlMenuBar->setTabVisible(0, options->MenuBarTabsShowMenu());
+    const auto section = [skin](const char *AName) { return skin ? QString::fromLatin1(AName) : QString(); };
+    PageControlMenuBar->setProperty("skinSection", section(simple ? "TRANSPARENT" : "RIBBONPAGE"));
+    PageControlMenuBar->setProperty("TabSkinSection", section(simple ? "TRANSPARENT" : "RIBBONTAB"));
+    PageControlMenuBar->setProperty("MenuTabSkinSection",
+                                    section(options->MenuBarTabsShowMenu() ? "MENUBTN" : "RIBBONTAB"));
+    PageControlMenuBar->setProperty("PageMargins", skin ? -4 : 0);
+    PageControlMenuBar->setProperty("EnlargeActiveTab", options->MenuBarEnlargeActiveTab() && !simple &&
+                                                            !options->HighlightActiveTabMenuBar());
+    const QString sheet =
+        QStringLiteral("QTabBar::tab { min-height: %1px; margin-left: %2px; padding-left: %3px; padding-right: %3px; "
+                       "margin-right: %4px; }%5%6")
+            .arg(TOptionsContainer::ScaleInt(options->MenubarTabHeight(), this))
+            .arg(TOptionsContainer::ScaleInt(options->MenubarTabMargin(), this))
+            .arg(TOptionsContainer::ScaleInt(options->MenubarTabPadding(), this))
+            .arg(TOptionsContainer::ScaleInt(options->MenubarTabSpacing(), this))
+            .arg(options->MenuBarTabsBoldActiveTab() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }")
+                                                     : QString())
+            .arg(skin ? QStringLiteral(" QTabWidget::pane { margin: -4px; }") : QString());
+    if (PageControlMenuBar->styleSheet() != sheet)
+        PageControlMenuBar->setStyleSheet(sheet);
+
+    QFont font = PageControlMenuBar->tabBar()->font();
+    font.setFamily(options->MenuBarTabsUseSystemFont() ? this->font().family() : options->MenuBarTabsFontName());
+    const int size =
+        options->MenuBarTabsUseSystemFontSize() ? this->font().pointSize() : options->MenuBarTabsFontSize();
+    if (size > 0)
+        font.setPointSize(size);
+    PageControlMenuBar->tabBar()->setFont(font);
+    HighlightActiveMenuBarTab();
 }
 
 void TMainForm::SetRollOutMenuOptions()
 {
-    if (PanelRollOutMenu)
-        PanelRollOutMenu->setVisible(OptionsContainer()->RollOutMenuVisible());
+    TOptionsContainer *options = OptionsContainer();
+    if (!PanelRollOutMenu)
+        return;
+    QWidget *splitter = findChild<QWidget *>(QStringLiteral("SplitterVerticalLeft"));
+    PanelRollOutMenu->setVisible(options->RollOutMenuVisible());
+    if (splitter)
+        splitter->setVisible(options->RollOutMenuVisible());
+    if (!options->RollOutMenuVisible())
+        return;
+    SetPopupMenuImages(16);
+    QList<QWidget *> bars;
+    for (QWidget *bar : PanelRollOutMenu->findChildren<QWidget *>())
+        if (bar->property("ButtonBar").toBool())
+            bars << bar;
+    SetBarImages(bars, true);
+    // The panel stands at the window's left edge or at its right one, beside the content.
+    QWidget *parent = PanelRollOutMenu->parentWidget();
+    if (!parent)
+        return;
+    for (QBoxLayout *box : parent->findChildren<QBoxLayout *>()) {
+        const int content = box->indexOf(PanelContent);
+        const int panel = box->indexOf(PanelRollOutMenu);
+        if (content < 0 || panel < 0)
+            continue;
+        const bool right = options->RollOutMenuAlign() != 0;
+        if (right != (panel > content)) {
+            box->removeWidget(PanelRollOutMenu);
+            const int at = box->indexOf(PanelContent);
+            box->insertWidget(right ? at + 1 : at, PanelRollOutMenu);
+        }
+        break;
+    }
 }
 
 void TMainForm::SetToolbarOptions()
 {
-    if (PanelToolbar)
-        PanelToolbar->setVisible(OptionsContainer()->ToolbarVisible());
+    TOptionsContainer *options = OptionsContainer();
+    if (!PanelToolbar)
+        return;
+    PanelToolbar->setVisible(options->ToolbarVisible());
+    if (!options->ToolbarVisible())
+        return;
+    const int size = options->ToolbarIconSizeSmall() ? 16 : 32;
+    SetPopupMenuImages(size);
+    for (QToolButton *button : PanelToolbar->findChildren<QToolButton *>())
+        button->setIconSize(QSize(size, size));
 }
 
-void TMainForm::SetOutputOptions() {}
+void TMainForm::SetPopupMenuImages(int AImageSize)
+{
+    // The menus show their images at the list's size.
+    static const char *const menus[] = {
+        "PopupMenuEditConvert", "PopupMenuEditCopy",        "PopupMenuEditDecode",
+        "PopupMenuEditDecrypt", "PopupMenuEditDelete",      "PopupMenuEditEncode",
+        "PopupMenuEditEncrypt", "PopupMenuEditInsert",      "PopupMenuEditMove",
+        "PopupMenuEditSort",    "PopupMenuEditorMacro",     "PopupMenuFileClose",
+        "PopupMenuMagnifier",   "PopupMenuReplace",         "PopupMenuSearchGoToBookmarks",
+        "PopupMenuSearchToggleBookmarks", "PopupMenuSpeech", "PopupMenuToggleCase",
+        "PopupMenuToolsExecute", "PopupMenuViewDirectory",  "PopupMenuViewFolding",
+        "PopupMenuViewSFTP",    "PopupMenuViewSplit"};
+    for (const char *name : menus)
+        if (QMenu *menu = findChild<QMenu *>(QString::fromLatin1(name)))
+            menu->setProperty("ImageSize", AImageSize);
+}
+
+void TMainForm::SetBarImages(const QList<QWidget *> &ABars, bool ASmall)
+{
+    const int size = ASmall ? 16 : 32;
+    setProperty("ActionImageSize", size);
+    for (QWidget *bar : ABars)
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            button->setIconSize(QSize(size, size));
+}
+
+void TMainForm::SetMenuFont()
+{
+    const TOptionsContainer *options = OptionsContainer();
+    QFont font = QApplication::font("QMenu");
+    font.setFamily(options->MainMenuUseSystemFont() ? FDefaultMenuFontName : options->MainMenuFontName());
+    const int size = options->MainMenuUseSystemFontSize() ? FDefaultMenuFontSize : options->MainMenuFontSize();
+    if (size > 0)
+        font.setPointSize(size);
+    if (QApplication::font("QMenu") != font)
+        QApplication::setFont(font, "QMenu");
+}
+
+void TMainForm::SetDirectoryOptions()
+{
+    if (FDirectory) {
+        FDirectory->SetOptions();
+        if (FProgramStarted)
+            ProcessCommand(TEditorCommand::ecDirectoryRefresh);
+    }
+    if (!FPageControlDirectory || !FSplitterDirectory || !PanelMiddle)
+        return;
+    // The pane and its splitter stand left of the columns, or right of them.
+    auto *box = qobject_cast<QBoxLayout *>(PanelMiddle->layout());
+    if (!box || box->indexOf(FPageControlDirectory) < 0)
+        return;
+    const bool right = OptionsContainer()->DirAlign() != 0;
+    if (box->indexOf(FPageControlDirectory) == (right ? box->count() - 1 : 0))
+        return;
+    box->removeWidget(FPageControlDirectory);
+    box->removeWidget(FSplitterDirectory);
+    if (right) {
+        box->addWidget(FSplitterDirectory);
+        box->addWidget(FPageControlDirectory);
+    } else {
+        box->insertWidget(0, FPageControlDirectory);
+        box->insertWidget(1, FSplitterDirectory);
+    }
+}
+
+void TMainForm::SetAIChatPlacement()
+{
+    // Nothing to place until an AI chat window exists.
+    if (!AIChatFormIfExists())
+        return;
+}
+
+void TMainForm::SetOutputOptions()
+{
+    // The pane is made at its first use, which applies its settings itself.
+    if (!PanelOutput || !PanelOutput->findChild<TMyPageControl *>())
+        return;
+    TOptionsContainer *options = OptionsContainer();
+    TOutput *output = Output();
+    if (TMyPageControl *pageControl = output->PageControl())
+        pageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; "
+                                                  "padding-right: %2px; margin-right: %3px; }")
+                                       .arg(TOptionsContainer::ScaleInt(options->OutputTabHeight(), this))
+                                       .arg(TOptionsContainer::ScaleInt(options->OutputTabMargin(), this))
+                                       .arg(TOptionsContainer::ScaleInt(options->OutputTabSpacing(), this)));
+    output->SetOptions();
+}
 
 void TMainForm::SetTitleBarOptions()
 {
     SetTitleBarMenuCaptions();
+    const TOptionsContainer *options = OptionsContainer();
+    // The menu item of the header strip, and its spacers, once the strip has them.
+    QWidget *menu = TitleBar ? TitleBar->findChild<QWidget *>(QStringLiteral("TitleBarItemMenu")) : nullptr;
+    QWidget *spacer = TitleBar ? TitleBar->findChild<QWidget *>(QStringLiteral("TacTitleBarItem")) : nullptr;
+    QWidget *gap = TitleBar ? TitleBar->findChild<QWidget *>(QStringLiteral("TitleBarItemSpacing0")) : nullptr;
+    const bool sidebar = options->SidebarMenuVisible();
+    if (menu) {
+        menu->setVisible(!options->MenuBarVisible() || options->TitleBarShowMenu());
+        if (sidebar)
+            menu->setFixedWidth(TOptionsContainer::ScaleInt(options->SidebarMenuWidth(), this));
+        else {
+            menu->setMinimumWidth(0);
+            menu->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+    }
+    if (spacer) {
+        if (sidebar)
+            spacer->setFixedWidth(TOptionsContainer::ScaleInt(3, this));
+        else {
+            spacer->setMinimumWidth(0);
+            spacer->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+    }
+    if (gap)
+        gap->setVisible(sidebar || (FSkinSettings.ExtendedBorders && menu && menu->isHidden()));
+    if (!(options->EnableSkinEngine() && AppParams.SkinActive))
+        SetCaptionColorWhite(this);
+}
+
+void TMainForm::SetScalingOptions()
+{
+    // The VCL-like scaling follows the screen; the custom one takes the PixelsPerInch setting.
+    TOptionsContainer *options = OptionsContainer();
+    if (options->Scaling() != 0 && options->PixelsPerInch() > 0) {
+        TOptionsContainer::ScaleFactorOverride = options->PixelsPerInch() / 96.0;
+        FScalingApplied = true;
+    } else if (FScalingApplied) {
+        TOptionsContainer::ScaleFactorOverride = 0;
+        FScalingApplied = false;
+    }
 }
 
 void TMainForm::SetSplitterSizes()
 {
-    const int size = TOptionsContainer::ScaleInt(4, this);
-    for (QFrame *splitter : {FSplitterEditor1, FSplitterEditor2})
+    const int size = std::max(1, OptionsContainer()->SplitterSize());
+    if (SplitterHorizontal)
+        SplitterHorizontal->setFixedHeight(size);
+    for (QWidget *splitter : {static_cast<QWidget *>(findChild<QWidget *>(QStringLiteral("SplitterVerticalLeft"))),
+                              static_cast<QWidget *>(FSplitterDirectory), static_cast<QWidget *>(FSplitterEditor1),
+                              static_cast<QWidget *>(FSplitterEditor2)})
         if (splitter)
             splitter->setFixedWidth(size);
 }
@@ -194,6 +484,18 @@ void TMainForm::SetStatusBarOptions()
         PanelStatusBar->setParent(owner);
         (owner == PanelContentInner ? contentLayout : windowLayout)->addWidget(PanelStatusBar);
     }
+    // The size grip belongs to the window's own status bar only; it takes room at the right end.
+    if (QAction *grip = Action(QStringLiteral("ActionStatusBarShowSizeGrip")))
+        grip->setVisible(!options->StatusBarShowUnderEditor());
+    if (QLayout *layout = PanelStatusBar->layout()) {
+        QMargins margins = layout->contentsMargins();
+        margins.setRight(options->EnableSkinEngine() && AppParams.SkinActive && options->StatusBarShowSizeGrip()
+                             ? TOptionsContainer::ScaleInt(16, this)
+                             : 0);
+        layout->setContentsMargins(margins);
+    }
+    if (SpeedButtonStatusBarCaretPosition && !options->StatusBarOpenGoToLineOnClick())
+        SpeedButtonStatusBarCaretPosition->setToolTip(QString());
     PanelStatusBar->setVisible(options->StatusBarVisible());
     PanelStatusBar->setUpdatesEnabled(true);
     if (FEditor)

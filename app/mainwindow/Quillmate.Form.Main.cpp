@@ -194,13 +194,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateColumnControls();
 
     // The settings: read from the settings file, or the defaults alone under "-noini".
-    if (AppParams.UseIni)
-        OptionsContainer()->ReadIniFile();
-    else
-        OptionsContainer()->NoIni();
-    QUILLMATE_WINDOW_STEP(ReadIniSettings());
-    ReadItemListSections();
-    QUILLMATE_WINDOW_STEP(SetScalingOptions());
+    ReadIniSettings();
+    SetScalingOptions();
     UpdateUTF8EncodingNames();
     FillEncodingComboBox(SelectorComboBoxEncoding);
 
@@ -213,6 +208,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     SaveDialog->installEventFilter(tidier);
     CreateActions();
     CreateMenuBar();
+    TickIniSettingActions();
     // The properties entries of the item lists show the data module's properties image.
     if (DataModuleImages)
         for (const char *name : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
@@ -242,7 +238,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     for (TEditor *column : {FEditor2.get(), FEditor3.get()})
         if (column && !column->ReadIniOpenFiles() && column->DocumentTabCount() == 0)
             column->New();
-    QUILLMATE_WINDOW_STEP(RestoreColumnWidths());
+    RestoreColumnWidths();
     InstallEventHook();
 
     OnOpenFile = [this](const QString &AFilename, bool AStartUp) {
@@ -274,14 +270,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
         trayMenu->addAction(ActionFileExit);
     FTrayIcon->setContextMenu(trayMenu);
 
-    // Window size, step 24: the designed client area under "-noini", 80 % of the screen otherwise.
-    QSize size(1199, 748);
-    if (AppParams.UseIni)
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect available = screen->availableGeometry();
-            size = QSize(qRound(available.width() * 0.8), qRound(available.height() * 0.8));
-        }
-    resize(size);
+    // The designed client area under "-noini", else the monitor set's stored size.
+    resize(StoredWindowSize().size());
     ApplyWindowSettings();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -328,9 +318,11 @@ TMainForm::~TMainForm()
             } catch (const std::exception &) {
             }
         }
-        QUILLMATE_WINDOW_STEP(WriteIniSettings());
         try {
-            WriteItemListSections();
+            WriteIniSettings();
+        } catch (const std::exception &) {
+        }
+        try {
             WriteDirectoryIniFile();
         } catch (const std::exception &) {
         }
@@ -511,7 +503,7 @@ void TMainForm::FormShow()
     UpdateActionStates();
     if (FProgramStarted)
         return;
-    QUILLMATE_WINDOW_STEP(ReadWindowPlacement());
+    ReadWindowPlacement();
     bool opened = false;
     // A session or a parameter that fails is reported; the window still comes up.
     try {
@@ -531,12 +523,20 @@ void TMainForm::FormShow()
     FProcessingEventHandler = false;
     FEditor = FEditor1.get();
     FPageControlEditor = FPageControlEditor1;
-    // Every column applies the settings, once the managers can.
     for (TEditor *column : Editors())
-        []<class TColumn>(TColumn *AColumn) {
-            if constexpr (requires { AColumn->SetOptions(); })
-                AColumn->SetOptions();
-        }(column);
+        column->SetOptions();
+    // On another screen the bookmark images follow its density; the editors make their strips again.
+    if (QWindow *handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen *) {
+            for (TEditor *column : Editors()) {
+                column->SetBookmarkImageList(TOptionsContainer::ScaleInt(96, this));
+                for (int i = 0; i < column->DocumentTabCount(); ++i)
+                    if (TsTabSheet *tab = column->DocumentTab(i))
+                        for (TWrenpad *editor : {tab->FEditor, tab->FSplitEditor})
+                            if (editor)
+                                editor->FreeBookmarkImages();
+            }
+        });
     Timer->setInterval(std::max(1, OptionsContainer()->FilePollingInterval()));
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();

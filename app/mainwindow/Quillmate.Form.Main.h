@@ -8,6 +8,7 @@
 #include "platform/TaskbarProgress.h"
 #include "app/mainwindow/Quillmate.Form.Main.ActionState.h"
 #include "app/mainwindow/Quillmate.Form.Main.Dispatch.h"
+#include "app/mainwindow/Quillmate.Form.Main.IniSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -400,7 +401,37 @@ public:
     void SetOutputOptions();
     void SetTitleBarOptions();
     void SetSplitterSizes();
+    void SetMenuFont();
+    void SetDirectoryOptions();
+    void SetAIChatPlacement();
+    // The 23 drop-down menus of the bars take images of that size; the bars' buttons likewise.
+    void SetPopupMenuImages(int AImageSize);
+    void SetBarImages(const QList<QWidget *> &ABars, bool ASmall);
+    // The language pair the translation window used last ([Translate] of the settings file).
+    int FTranslateLeftIndex = -1;
+    int FTranslateRightIndex = -1;
+    // Skin engine scaling: a custom density (PixelsPerInch) when Scaling is not 0.
+    void SetScalingOptions();
     QStringList &ClipboardHistory() { return FClipboardHistory; }
+
+    // The window's own sections of the settings file (Quillmate.Form.Main.IniSettings.cpp).
+    void ReadIniSettings();
+    void MigrateOldAIChatSettings();
+    void RestoreColumnWidths();
+    void ReadWindowPlacement();
+    void WriteIniSettings();
+    // The placement section of the current monitor set.
+    QString GetMonitorSetSection() const;
+    // The monitors in the screen list's order; replaceable in tests.
+    std::function<QList<mainsettings::TMonitorInfo>()> OnGetMonitors;
+    QList<mainsettings::TMonitorInfo> Monitors() const;
+    // The size the window is created with: its monitor set's stored size, else 80 % of the screen.
+    QRect StoredWindowSize() const;
+    mainsettings::TSkinSettings FSkinSettings;
+    QStringList FSkinKeys;
+    int FMagnifierBorderStyle = 0;
+    int FMagnifierScaling = 2;
+    int FMagnifierStyle = 1;
     bool ClipboardMonitorEnabled() const { return FClipboardMonitorEnabled; }
 
     // The editor column layout.
@@ -499,6 +530,13 @@ private:
     TMyClipboardMonitor *FClipboardMonitor = nullptr;
     bool FClipboardMonitorEnabled = false;
     QRect FNormalGeometry;
+    int WindowPixelsPerInch() const;
+    QRect DefaultWindowRect() const;
+    void SetDirectoryPaneShown(bool AShown);
+    // The check marks the settings give: view toggles and the magnifier's radio items.
+    void TickIniSettingActions();
+    bool FScalingApplied = false;
+    QString FSkinStyleSheet;
     QObject *FSelectionInfoEditor = nullptr;
     std::int64_t FSelectionInfoKey[4] = {-1, -1, -1, -1};
     QString FSelectionInfoText;
@@ -646,9 +684,6 @@ public:
     void EditFavouriteItems();
     void EditCommandPromptItems();
     void EditPowerShellItems();
-    // The five lists' sections of the settings file: read at creation, written at destruction.
-    void ReadItemListSections();
-    void WriteItemListSections();
 
 private:
     void CreateFileItemMenu(TItemList AList);

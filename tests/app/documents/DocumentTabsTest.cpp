@@ -332,7 +332,7 @@ TEST_F(DocumentTabs, EventWiring)
     editor->SetText(QStringLiteral("one\ntwo\nthree"));
     auto *split = new TWrenpad(tab);
     split->SetText(editor->Text());
-    Editor->WireEditorEvents(split);
+    Editor->AssignEvents(split);
     tab->FSplitEditor = split;
     int bookmarkMenus = 0;
     Editor->SetBookmarks = [&] { ++bookmarkMenus; };

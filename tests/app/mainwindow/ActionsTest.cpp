@@ -656,7 +656,9 @@ TEST_F(ActionsTest, WindowMenuOffersLayoutsBarsAndExit)
 TEST_F(ActionsTest, TitleFilenameAndSearchForFilesPath)
 {
     MakeForm();
-    Form->resize(400, 300);
+    // Room for the header's pickers and a part of the name, laid out before the name is set.
+    Form->resize(1000, 600);
+    QApplication::processEvents();
     const QString path =
         QStringLiteral("/home/user/") + QString(200, QLatin1Char('d')) + QStringLiteral("/end.txt");
     Form->SetTitleBarFilename(path);

@@ -638,10 +638,11 @@ TEST_F(MainFormTest, DesignedPanelsByName)
         bool Visible;
     };
     const TCase cases[] = {
-        {"PanelMenuBar", 0, 87, true},       {"PanelToolbar", 0, 28, false},
+        // The menu bar and the splitters take the sizes of the settings (85, SplitterSize) once applied.
+        {"PanelMenuBar", 0, 85, true},       {"PanelToolbar", 0, 28, false},
         {"PanelRollOutMenu", 150, 0, false}, {"PanelSideBarMenu", 38, 0, false},
         {"PanelContent", 0, 0, true},        {"PanelContentInner", 0, 0, true},
-        {"PanelMiddle", 0, 0, true},         {"SplitterHorizontal", 0, 7, false},
+        {"PanelMiddle", 0, 0, true},         {"SplitterHorizontal", 0, 5, false},
         {"PanelOutput", 0, 121, false},      {"PanelStatusBar", 0, 24, true},
         {"PanelStatusBarHint", 0, 0, true},  {"PageControlEditor1", 0, 0, true},
     };

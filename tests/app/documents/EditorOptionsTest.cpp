@@ -1,0 +1,227 @@
+// The settings applied to a column: the styling of the page control and the panes, the per-tab
+// flags, the user's extra keywords and the shared bookmark images.
+
+#include "app/framework/Quillmate.DataModule.Images.h"
+#include "platform/Rtl.h"
+#include "tests/app/documents/DocumentFixture.h"
+
+#include <QComboBox>
+#include <QFile>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace documents;
+
+class EditorOptionsTest : public TDocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        TDocumentFixture::SetUp();
+        TOptionsContainer::ScaleFactorOverride = 1.0;
+        if (!DataModuleImages)
+            Images = std::make_unique<TDataModuleImages>();
+    }
+
+    void TearDown() override
+    {
+        TOptionsContainer::ScaleFactorOverride = 0;
+        TDocumentFixture::TearDown();
+        Images.reset();
+    }
+
+    std::unique_ptr<TDataModuleImages> Images;
+
+    // The settings file in use, holding AText.
+    void UseIni(const QByteArray &AText)
+    {
+        AppParams.UseIni = true;
+        QFile file(GetSettingsFileName(2));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(AText);
+    }
+
+    // Counts the highlighter loads of an editor: every load asks for the extra keywords.
+    void CountLoads(TWrenpad *AEditor)
+    {
+        auto handler = AEditor->OnAdditionalKeywords;
+        AEditor->OnAdditionalKeywords = [this, AEditor, handler](TCustomWrenpad *ASender, const QString &AName,
+                                                                  QStringList &AKeywords) {
+            ++Loads[AEditor];
+            if (handler)
+                handler(ASender, AName, AKeywords);
+        };
+    }
+
+    std::map<TWrenpad *, int> Loads;
+};
+
+TEST_F(EditorOptionsTest, HighlightedTabsGiveFlatTallerSearchBarsAndNegativePageMargins)
+{
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("a.txt"), "alpha\n"));
+    ASSERT_TRUE(tab->FPanelSearch);
+    TOptionsContainer *options = OptionsContainer();
+    struct TCase
+    {
+        bool Highlight;
+        int Height;
+        int PageMargins;
+        const char *Section;
+    };
+    for (const TCase &c : {TCase{false, 21, 0, "TRANSPARENT"}, TCase{true, 28, -4, "PANEL_LOW"}}) {
+        options->SetHighlightActiveTabFiles(c.Highlight);
+        options->SetEditorMargin(3);
+        Editor->SetOptions();
+        EXPECT_EQ(tab->FPanelSearch->maximumHeight(), c.Height) << c.Highlight;
+        EXPECT_EQ(Pages->property("PageMargins").toInt(), c.PageMargins);
+        EXPECT_EQ(tab->FPanelSearch->property("skinSection").toString(), QLatin1String(c.Section));
+        EXPECT_EQ(tab->FPanelTop->isVisibleTo(tab), c.Highlight);
+        // The document and its bar keep a margin only without highlighted tabs; between them the
+        // margins of both.
+        QLayout *content = tab->FPanelContent->layout();
+        EXPECT_EQ(content->contentsMargins(), c.Highlight ? QMargins() : QMargins(3, 3, 3, 3));
+        EXPECT_EQ(content->spacing(), c.Highlight ? 0 : 6);
+    }
+    // The bar moves to the top with a non-zero align value.
+    options->SetSearchBarAlign(1);
+    Editor->SetOptions();
+    auto *box = qobject_cast<QBoxLayout *>(tab->FPanelContent->layout());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->indexOf(tab->FPanelSearch), 0);
+}
+
+TEST_F(EditorOptionsTest, NewFileButtonImagesZeroAndOneAreTheSame)
+{
+    ASSERT_TRUE(Editor->TabSheetNew());
+    QList<int> images;
+    for (int choice = 0; choice <= 3; ++choice) {
+        OptionsContainer()->SetDocNewFileButtonImage(choice);
+        Editor->SetOptions();
+        images << Editor->TabSheetNew()->ImageIndex();
+    }
+    const int newFile = DataModuleImages->ImageIndexNewFile();
+    EXPECT_EQ(images, (QList<int>{newFile - 2, newFile - 2, newFile - 1, newFile}));
+    OptionsContainer()->SetDocShowNewFileButton(false);
+    Editor->SetOptions();
+    EXPECT_FALSE(Editor->TabSheetNew()->TabVisible());
+}
+
+TEST_F(EditorOptionsTest, ApplyingTheSettingsResetsWhatATabCommandChanged)
+{
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("a.txt"), "alpha\n"));
+    TOptionsContainer *options = OptionsContainer();
+    options->SetReloadAutomaticallyModifiedFiles(false);
+    options->SetTrimTrailingSpaces(false);
+    tab->FReloadAutomatically = true;
+    tab->FTrimTrailingSpaces = true;
+    Editor->SetOptions();
+    EXPECT_FALSE(tab->FReloadAutomatically);
+    EXPECT_FALSE(tab->FTrimTrailingSpaces);
+    options->SetMoveCaretAtTheEndAfterReload(true);
+    Editor->SetOptions();
+    EXPECT_TRUE(tab->FMoveCaretAtTheEndAfterReload);
+}
+
+TEST_F(EditorOptionsTest, TheOptionsDialogsOKAppliesTheSettingsAndWritesNothingWithoutTheSettingsFile)
+{
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("a.txt"), "alpha\n"));
+    tab->FReloadAutomatically = !OptionsContainer()->ReloadAutomaticallyModifiedFiles();
+    bool busy = false;
+    Editor->ExecuteOptions = [&](const QList<QAction *> &, QObject *) {
+        busy = Editor->Processing();
+        OptionsContainer()->SetSearchVisible(false);
+        return true;
+    };
+    EXPECT_TRUE(Editor->Options());
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(Editor->Processing());
+    EXPECT_EQ(tab->FReloadAutomatically, OptionsContainer()->ReloadAutomaticallyModifiedFiles());
+    EXPECT_FALSE(tab->FPanelSearch->isVisibleTo(tab));
+    EXPECT_FALSE(QFile::exists(GetSettingsFileName(2)));
+
+    // A dialog that fails leaves the column usable.
+    Editor->ExecuteOptions = [](const QList<QAction *> &, QObject *) -> bool { throw Exception(QStringLiteral("x")); };
+    EXPECT_THROW(Editor->Options(), Exception);
+    EXPECT_FALSE(Editor->Processing());
+}
+
+TEST_F(EditorOptionsTest, KeywordLinesOfOneHighlighterFormOneList)
+{
+    UseIni("[AdditionalKeywords]\r\n0=JSON@#/%&foo\r\n1=JSON@#/%&bar\r\n2=XML@#/%&baz\r\n");
+    Editor->AddAdditionalKeywords(true);
+    const auto &keywords = Editor->AdditionalKeywords();
+    ASSERT_EQ(keywords.count(QStringLiteral("JSON")), 1u);
+    EXPECT_EQ(keywords.at(QStringLiteral("JSON")), (QStringList{QStringLiteral("foo"), QStringLiteral("bar")}));
+    EXPECT_EQ(keywords.at(QStringLiteral("XML")), QStringList{QStringLiteral("baz")});
+
+    // "All highlighters" reaches every highlighter.
+    UseIni("[AdditionalKeywords]\r\n0=All highlighters@#/%&shared\r\n");
+    Editor->AddAdditionalKeywords(true);
+    QStringList extra;
+    Editor->EditorAdditionalKeywords(nullptr, QStringLiteral("Python"), extra);
+    EXPECT_EQ(extra, QStringList{QStringLiteral("shared")});
+}
+
+TEST_F(EditorOptionsTest, ChangedKeywordsReloadOnlyTheEditorsTheyConcern)
+{
+    TsTabSheet *json = OpenText(Write(QStringLiteral("a.json"), "{}\n"));
+    TsTabSheet *xml = OpenText(Write(QStringLiteral("b.xml"), "<a/>\n"));
+    ASSERT_EQ(json->FEditor->HighlighterDefinition().Name(), QStringLiteral("JSON"));
+    ASSERT_NE(xml->FEditor->HighlighterDefinition().Name(), QStringLiteral("JSON"));
+    CountLoads(json->FEditor);
+    CountLoads(xml->FEditor);
+
+    // Without the Changed mark nothing is read again.
+    UseIni("[AdditionalKeywords]\r\n0=JSON@#/%&foo\r\n");
+    Editor->AddAdditionalKeywords(false);
+    EXPECT_TRUE(Editor->AdditionalKeywords().empty());
+    EXPECT_EQ(Loads[json->FEditor] + Loads[xml->FEditor], 0);
+
+    UseIni("[AdditionalKeywordsChanged]\r\nChanged=True\r\n[AdditionalKeywords]\r\n0=JSON@#/%&foo\r\n");
+    Editor->AddAdditionalKeywords(false);
+    EXPECT_EQ(Loads[json->FEditor], 1);
+    EXPECT_EQ(Loads[xml->FEditor], 0);
+    // The mark is consumed.
+    QFile file(GetSettingsFileName(2));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("AdditionalKeywordsChanged"));
+    file.close();
+
+    // No line left: every editor loads its highlighter again, without extra keywords.
+    UseIni("[AdditionalKeywordsChanged]\r\nChanged=True\r\n");
+    Editor->AddAdditionalKeywords(false);
+    EXPECT_EQ(Loads[json->FEditor], 2);
+    EXPECT_EQ(Loads[xml->FEditor], 1);
+    EXPECT_TRUE(Editor->AdditionalKeywords().empty());
+}
+
+TEST_F(EditorOptionsTest, BookmarkImagesAreScaledFromTheNearestPreparedDensity)
+{
+    TCustomImageList *shared = DataModuleImages->ImageListBookmarks;
+    TCustomImageList *base = DataModuleImages->ImageListBookmarks100;
+    ASSERT_GT(base->Count(), 0);
+    Editor->SetBookmarkImageList(120);
+    EXPECT_EQ(shared->Height(), int(std::lround(base->Height() * 1.25)));
+    EXPECT_EQ(shared->Width(), int(std::lround(base->Width() * 1.25)));
+    EXPECT_EQ(shared->Count(), base->Count());
+    EXPECT_TRUE(shared->Image(0).hasAlphaChannel());
+
+    // The same density again rebuilds nothing.
+    const qint64 key = shared->Image(0).cacheKey();
+    Editor->SetBookmarkImageList(120);
+    EXPECT_EQ(shared->Image(0).cacheKey(), key);
+
+    for (const auto &[ppi, source] : {std::pair{144, DataModuleImages->ImageListBookmarks150},
+                                      std::pair{192, DataModuleImages->ImageListBookmarks200}}) {
+        Editor->SetBookmarkImageList(ppi);
+        EXPECT_EQ(shared->Height(), source->Height()) << ppi;
+        EXPECT_EQ(shared->Count(), source->Count());
+        EXPECT_EQ(shared->Image(0), source->Image(0).convertToFormat(QImage::Format_ARGB32)) << ppi;
+    }
+}
+
+} // namespace
