@@ -1,0 +1,643 @@
+// The editor pages of the options dialog through the real dialog: every control reaches its own key
+// of the settings file and no other, the fallbacks of the numeric edits, the radio groups, the
+// enabling rules, and the lists with stored values that are not among their items.
+#include "tests/app/options/OptionsTestSupport.h"
+
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Vimbrix.ComboBox.h"
+#include "app/options/Quillmate.Frame.Options.Builder.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace optionstest;
+
+// The Tags of the editor pages built here.
+const std::vector<int> EditorPageTags = {8, 10, 12, 15, 16, 26, 27, 28, 29, 32, 33, 34, 37};
+
+class OptionsEditorFramesTest : public OptionsFixture
+{
+protected:
+    void SetUp() override
+    {
+        OptionsFixture::SetUp();
+        // The real pages on their Tags; the probes elsewhere.
+        for (int tag : EditorPageTags)
+            SetOptionsFrameGetter(tag, FSavedGetters[tag]);
+        FillLists();
+        FPreviousFiller = [](QComboBox *ABox) {
+            for (int i = 0; i < 12; ++i)
+                ABox->addItem(QStringLiteral("Encoding %1").arg(i));
+        };
+        SetOptionsEncodingFiller(FPreviousFiller);
+    }
+    void TearDown() override
+    {
+        SetOptionsEncodingFiller(nullptr);
+        OptionsFixture::TearDown();
+    }
+    static void FillLists()
+    {
+        OptionsContainer()->HighlighterStrings() = LanguageDataModule->GetHighlighters();
+        OptionsContainer()->HighlighterColorStrings() = LanguageDataModule->GetHighlighterColors();
+    }
+    // The key/value lines of [Options] of what WriteIniFile gives for the settings object.
+    std::map<QString, QString> OptionsSection()
+    {
+        std::map<QString, QString> keys;
+        bool inOptions = false;
+        for (const QByteArray &raw : SettingsBytes().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(QLatin1Char('['))) {
+                inOptions = line == QStringLiteral("[Options]");
+                continue;
+            }
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (inOptions && equals > 0)
+                keys[line.left(equals)] = line.mid(equals + 1);
+        }
+        return keys;
+    }
+    // Runs the dialog on the page of ATag, hands the page to AEdit and ends with OK (or Cancel).
+    bool OnPage(int ATag, const std::function<void(TMyOptionsBaseFrame *APage)> &AEdit, bool AOk = true)
+    {
+        return Run([&](TOptionsForm *AForm) {
+            AForm->ChangeFrame(ATag, false);
+            TMyOptionsBaseFrame *page = nullptr;
+            for (TMyOptionsBaseFrame *frame : AForm->Frames())
+                if (frame->objectName() == OptionsFrameName(ATag))
+                    page = frame;
+            ASSERT_NE(page, nullptr) << "no page for Tag " << ATag;
+            AEdit(page);
+            if (AOk)
+                AForm->accept();
+            else
+                AForm->reject();
+        });
+    }
+    template <class T> static T *Control(TMyOptionsBaseFrame *APage, const char *AName)
+    {
+        T *control = APage->findChild<T *>(QString::fromLatin1(AName));
+        EXPECT_NE(control, nullptr) << AName;
+        return control;
+    }
+    // Loads the settings file's text into the settings object, as a start of the program would.
+    void LoadSettings(const QByteArray &AOptions)
+    {
+        WriteBytes(SettingsFile(), "[Options]\n" + AOptions);
+        OptionsContainer()->ReadIniFile();
+        FillLists();
+    }
+
+    TOptionsFillEncodingComboBox FPreviousFiller;
+};
+
+TEST_F(OptionsEditorFramesTest, OpeningEveryPageAndOkLeavesTheDefaultsAsWritten)
+{
+    const QByteArray baseline = SettingsBytes();
+    ASSERT_TRUE(Run([](TOptionsForm *AForm) {
+        for (int tag : EditorPageTags)
+            AForm->ChangeFrame(tag, false);
+        AForm->accept();
+    }));
+    EXPECT_EQ(SettingsBytes(), baseline);
+}
+
+// One row per control: what it is set to, and the one key (or the keys of its radio group) that
+// must change, with their texts.
+struct TControlRow
+{
+    int Tag;
+    const char *Control;
+    QString Input; // check boxes toggle, radio buttons are checked; lists take "#index" or a text
+    std::map<QString, QString> Changed;
+};
+
+std::string KeysText(const std::map<QString, QString> &AKeys)
+{
+    QString text;
+    for (const auto &[key, value] : AKeys)
+        text += key + QLatin1Char('=') + value + QLatin1Char(';');
+    return text.toStdString();
+}
+
+void SetControl(QWidget *AControl, const QString &AInput)
+{
+    if (auto *radio = qobject_cast<QRadioButton *>(AControl))
+        radio->setChecked(true);
+    else if (auto *check = qobject_cast<QCheckBox *>(AControl))
+        check->setChecked(!check->isChecked());
+    else if (auto *colors = qobject_cast<TMyColorComboBox *>(AControl))
+        colors->SetColorText(AInput);
+    else if (auto *combo = qobject_cast<QComboBox *>(AControl))
+        combo->setCurrentIndex(AInput.startsWith(QLatin1Char('#')) ? AInput.mid(1).toInt()
+                                                                    : combo->findText(AInput));
+    else if (auto *edit = qobject_cast<QLineEdit *>(AControl))
+        edit->setText(AInput);
+    else
+        ADD_FAILURE() << "no way to set " << AControl->objectName().toStdString();
+}
+
+TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
+{
+    const QString T = QStringLiteral("True"), F = QStringLiteral("False");
+    const std::vector<TControlRow> rows = {
+        // Editor
+        {8, "CheckBoxAutoIndent", {}, {{"AutoIndent", F}}},
+        {8, "CheckBoxAutoSave", {}, {{"AutoSave", T}}},
+        {8, "CheckBoxCloseAfterCancelingLoad", {}, {{"CloseAfterCancelingLoad", F}}},
+        {8, "CheckBoxDragDropEditing", {}, {{"DragDropEditing", F}}},
+        {8, "CheckBoxGroupUndo", {}, {{"GroupUndo", F}}},
+        {8, "CheckBoxTrailingLineBreak", {}, {{"TrailingLineBreak", T}}},
+        {8, "CheckBoxSaveUnmodified", {}, {{"SaveUnmodified", T}}},
+        {8, "CheckBoxShowControlCharacters", {}, {{"ShowControlCharacters", F}}},
+        {8, "CheckBoxShowNonBreakingSpaces", {}, {{"ShowNonBreakingSpaces", F}}},
+        {8, "CheckBoxShowNullCharacters", {}, {{"ShowNullCharacters", F}}},
+        {8, "CheckBoxShowOpenClipboardErrorMessage", {}, {{"ShowOpenClipboardErrorMessage", F}}},
+        {8, "CheckBoxShowZeroWidthSpaceCharacters", {}, {{"ShowZeroWidthSpaceCharacters", T}}},
+        {8, "CheckBoxTrimTrailingSpaces", {}, {{"TrimTrailingSpaces", F}}},
+        {8, "CheckBoxUndoAfterSave", {}, {{"UndoAfterSave", F}}},
+        {8, "SpinEditBorderWidth", "3", {{"EditorBorderWidth", "3"}}},
+        {8, "SpinEditLineSpacing", "4", {{"LineSpacing", "4"}}},
+        {8, "SpinEditMargin", "7", {{"EditorMargin", "7"}}},
+        {8, "ComboBoxDefaultLineBreak", "#1", {{"DefaultLineBreak", "1"}}},
+        {8, "CheckBoxUseShortDisplayName", {}, {{"UseEncodingShortDisplayName", F}}},
+        {8, "CheckBoxUseReverseUTF8Naming", {}, {{"UseReverseUTF8Naming", T}}},
+        {8, "CheckBoxShowWarningBeforeSaving", {}, {{"CheckInternationalCharacters", T}}},
+        {8, "CheckBoxAutoChangeEncoding", {}, {{"AutoChangeEncoding", T}}},
+        {8, "ComboBoxEncoding", "#5", {{"AutoChangeEncodingIndex", "5"}}}, // disabled, stored all the same
+        // Defaults
+        {15, "ComboBoxDefaultColor", "Dracula", {{"DefaultColor", "Dracula"}}},
+        {15, "ComboBoxDefaultEncoding", "#2", {{"DefaultEncoding", "2"}}},
+        {15, "ComboBoxDefaultHighlighter", "JSON", {{"DefaultHighlighter", "JSON"}}},
+        {15, "ComboBoxDefaultSQLHighlighter", "SQL - Firebird", {{"DefaultSQLHighlighter", "SQL - Firebird"}}},
+        {15, "EditBrowser", "/usr/bin/browser", {{"DefaultBrowser", "/usr/bin/browser"}}},
+        {15,
+         "RadioButtonActiveFileFolder",
+         {},
+         {{"DefaultDirectoryActiveFileFolder", T}, {"DefaultDirectoryLatest", F}}},
+        {15,
+         "RadioButtonCurrentWindowsDirectory",
+         {},
+         {{"DefaultDirectoryCurrentWindows", T}, {"DefaultDirectoryLatest", F}}},
+        {15, "RadioButtonCustomDirectory", {}, {{"DefaultDirectoryCustom", T}, {"DefaultDirectoryLatest", F}}},
+        {15, "EditCustomDirectory", "/tmp/start", {{"DefaultCustomDirectory", "/tmp/start"}}},
+        // File
+        {16, "SpinEditMaximumReadBufferSize", "2048", {{"FileMaximumReadBufferSize", "2048"}}},
+        {16, "CheckBoxVisible", {}, {{"FileProgressVisible", F}}},
+        {16, "SpinEditMinimumShowProgressSize", "5000", {{"FileMinimunShowProgressSize", "5000"}}},
+        {16, "CheckBoxSimpleModeEnabled", {}, {{"FileSimpleModeEnabled", F}}},
+        {16, "CheckBoxSimpleModeSize", {}, {{"FileSimpleModeSize", F}}},
+        {16, "SpinEditSimpleModeSize", "77", {{"FileMinUseSimpleModeSize", "77"}}},
+        {16, "CheckBoxSimpleModeLength", {}, {{"FileSimpleModeLength", T}}},
+        {16, "SpinEditSimpleModeLength", "88", {{"FileMinUseSimpleModeLength", "88"}}},
+        // Backup
+        {10, "CheckBoxActive", {}, {{"BackupActive", T}}},
+        {10, "CheckBoxIncludeFileExtension", {}, {{"BackupIncludeFileExtension", T}}},
+        {10, "EditBackupFileExtension", "old", {{"BackupFileExtension", "old"}}},
+        {10, "RadioButtonPathCustom", {}, {{"BackupPath", "1"}}},
+        {10, "EditPath", "/tmp/backups", {{"BackupPathCustom", "/tmp/backups"}}},
+        {10, "RadioButtonSuffixCounter", {}, {{"BackupPostfix", "1"}}},
+        {10, "RadioButtonSuffixDateAndTime", {}, {{"BackupPostfix", "2"}}},
+        {10, "ComboBoxExtensionStyle", "#0", {{"BackupExtensionStyle", "0"}}},
+        {10, "CheckBoxAutomaticallyDeleteOldBackups", {}, {{"AutomaticallyDeleteOldBackups", T}}},
+        {10, "SpinEditNumberOfRecentBackupsToKeep", "4", {{"NumberOfRecentBackupsToKeep", "4"}}},
+        // Tabs
+        {33, "CheckBoxBoldActiveTab", {}, {{"DocBoldActiveTab", T}}},
+        {33, "CheckBoxCloseTabByDblClick", {}, {{"DocCloseTabByDblClick", T}}},
+        {33, "CheckBoxCloseTabByMiddleClick", {}, {{"DocCloseTabByMiddleClick", T}}},
+        {33, "CheckBoxDimReadOnlyWhenNotActive", {}, {{"DocDimReadOnlyWhenNotActive", F}}},
+        {33, "CheckBoxEnlargeActiveTab", {}, {{"DocEnlargeActiveTab", T}}},
+        {33,
+         "CheckBoxHideCloseButtonWhenCanCloseIsNotChecked",
+         {},
+         {{"DocHideCloseButtonWhenCanCloseIsNotChecked", F}}},
+        {33, "CheckBoxMultiline", {}, {{"DocMultiLine", T}}},
+        {33, "CheckBoxRightClickSelect", {}, {{"DocRightClickSelect", F}}},
+        {33, "CheckBoxSaveTabs", {}, {{"DocSaveTabs", F}}},
+        {33, "CheckBoxShowFileExtension", {}, {{"DocShowFileExtension", F}}},
+        {33, "CheckBoxShowFileNameAsHint", {}, {{"DocShowFileNameAsHint", T}}},
+        {33, "CheckBoxShowIcon", {}, {{"DocShowImage", T}}},
+        {33, "CheckBoxShowLastFolder", {}, {{"DocShowLastFolder", T}}},
+        {33, "SpinEditTabHeight", "24", {{"DocTabHeight", "24"}}},
+        {33, "SpinEditTabMargin", "2", {{"DocTabMargin", "2"}}},
+        {33, "SpinEditTabSpacing", "3", {{"DocTabSpacing", "3"}}},
+        {33, "ComboBoxShowCloseButton", "#4", {{"DocShowCloseButton", "4"}}},
+        {33, "CheckBoxNewFileButtonVisible", {}, {{"DocShowNewFileButton", F}}},
+        {33, "ComboBoxNewFileButtonImage", "#2", {{"DocNewFileButtonImage", "2"}}},
+        {33, "RadioButtonFontCustom", {}, {{"DocUseSystemFont", F}}},
+        {33, "FontComboBoxFont", "#0", {{"DocFontName", QFontComboBox().itemText(0)}}},
+        {33, "RadioButtonFontSizeCustom", {}, {{"DocUseSystemFontSize", F}}},
+        {33, "SpinEditFontSize", "11", {{"DocFontSize", "11"}}},
+        // Caret
+        {12, "CheckBoxVisible", {}, {{"ShowCaret", F}}},
+        {12, "CheckBoxRightMouseClickMovesCaret", {}, {{"RightMouseClickMovesCaret", T}}},
+        {12, "CheckBoxMultipleCaretsActive", {}, {{"MultipleCaretsActive", F}}},
+        {12, "CheckBoxMultipleCaretsShowActiveLine", {}, {{"MultipleCaretsShowActiveLine", F}}},
+        {12, "CheckBoxMultipleCaretsShowGhost", {}, {{"MultipleCaretsShowGhost", F}}},
+        {12, "CheckBoxNonblinkingCaretActive", {}, {{"ShowNonblinkingCaret", T}}},
+        {12, "ColorComboBoxNonblinkingCaretBackground", "clRed", {{"NonblinkingCaretBackgroundColor", "clRed"}}},
+        {12, "ColorComboBoxNonblinkingCaretForeground", "clNavy", {{"NonblinkingCaretForegroundColor", "clNavy"}}},
+        {12, "ComboBoxStylesInsertCaret", "#3", {{"InsertCaret", "3"}}},
+        {12, "ComboBoxStylesOverwriteCaret", "#2", {{"OverwriteCaret", "2"}}},
+        // Selection
+        {28, "CheckBoxVisible", {}, {{"SelectionVisible", F}}},
+        {28, "CheckBoxALTSetsColumnMode", {}, {{"ALTSetsColumnMode", F}}},
+        {28, "CheckBoxAutoCopyToClipboard", {}, {{"SelectionAutoCopyToClipboard", T}}},
+        {28, "CheckBoxExpandPrefixCharacters", {}, {{"SelectionExpandPrefixCharacters", T}}},
+        {28, "EditExpandPrefixCharacters", " \t#! ", {{"SelectionPrefixCharacters", "#!"}}},
+        {28, "CheckBoxExpandRealNumbers", {}, {{"SelectionExpandRealNumbers", T}}},
+        {28, "CheckBoxHighlightSimilarTerms", {}, {{"HighlightSimilarTerms", F}}},
+        {28, "CheckBoxTermsMatchCase", {}, {{"SelectionTermsCaseSensitive", F}}},
+        {28, "CheckBoxTripleClickRowSelect", {}, {{"TripleClickRowSelect", T}}},
+        // Search
+        {27, "CheckBoxVisible", {}, {{"SearchVisible", T}}},
+        {27, "CheckBoxBeepIfSearchStringNotFound", {}, {{"SearchBeepIfSearchStringNotFound", F}}},
+        {27, "CheckBoxClearWhenClosed", {}, {{"SearchClearWhenClosed", F}}},
+        {27, "CheckBoxEntireScope", {}, {{"SearchEntireScope", T}}},
+        {27, "CheckBoxFileSpecificSearch", {}, {{"FileSpecificSearch", T}}},
+        {27, "CheckBoxFindWordAtCursor", {}, {{"FindWordAtCursor", F}}},
+        {27, "CheckBoxHighlightResult", {}, {{"SearchHighlightResult", F}}},
+        {27, "CheckBoxIgnoreComments", {}, {{"SearchIgnoreComments", T}}},
+        {27, "CheckBoxMatchCase", {}, {{"SearchCaseSensitive", T}}},
+        {27, "CheckBoxSetFocusIntoEditorWithEnter", {}, {{"SearchSetFocusIntoEditorWithEnter", F}}},
+        {27, "CheckBoxShowSearchAllFilesButton", {}, {{"SearchShowSearchAllFilesButton", T}}},
+        {27, "CheckBoxShowSearchMap", {}, {{"ShowSearchMap", T}}},
+        {27, "CheckBoxShowSearchMatchNotFound", {}, {{"SearchShowSearchMatchNotFound", F}}},
+        {27, "CheckBoxShowSearchStringNotFound", {}, {{"SearchShowSearchStringNotFound", T}}},
+        {27, "CheckBoxToggleSearchBar", {}, {{"ToggleSearchBar", T}}},
+        {27, "CheckBoxUseUpAndDownArrowKeysToFind", {}, {{"SearchUseUpAndDownArrowKeysToFind", F}}},
+        {27, "CheckBoxWholeWords", {}, {{"SearchWholeWordsOnly", T}}},
+        {27, "CheckBoxWrapAround", {}, {{"SearchWrapAround", T}}},
+        {27, "ComboBoxResultPosition", "#2", {{"SearchResultPosition", "2"}}},
+        {27, "ComboBoxSearchBarAlign", "#1", {{"SearchBarAlign", "1"}}},
+        {27, "ComboBoxSearchMapAlign", "#0", {{"SearchMapAlign", "0"}}},
+        {27, "CheckBoxAutoCompleteEnabled", {}, {{"SearchAutoComplete", T}}},
+        {27, "SpinEditAutoCompleteDelayInterval", "250", {{"SearchAutoCompleteDelayInterval", "250"}}},
+        {27, "CheckBoxSearchOnTypingEnabled", {}, {{"SearchSearchOnTyping", F}}},
+        {27, "SpinEditSearchOnTypingDelayInterval", "900", {{"SearchSearchOnTypingDelayInterval", "900"}}},
+        {27, "CheckBoxNearOperatorEnabled", {}, {{"SearchNearOperatorEnabled", T}}},
+        {27, "SpinEditNearOperatorMinimumDistance", "5", {{"SearchNearOperatorMinimumDistance", "5"}}},
+        {27, "SpinEditNearOperatorMaximumDistance", "9", {{"SearchNearOperatorMaximumDistance", "9"}}},
+        // Scroll
+        {26, "CheckBoxAutoDisableScrollButtons", {}, {{"ScrollAutoDisableScrollButtons", F}}},
+        {26, "CheckBoxHalfPage", {}, {{"ScrollHalfPage", T}}},
+        {26, "CheckBoxHintFollows", {}, {{"ScrollHintFollows", T}}},
+        {26, "CheckBoxPastEndOfFile", {}, {{"ScrollPastEndOfFile", T}}},
+        {26, "CheckBoxPastEndOfLineMarker", {}, {{"ScrollPastEndOfLineMarker", T}}},
+        {26, "CheckBoxShowHint", {}, {{"ScrollShowHint", F}}},
+        {26, "CheckBoxShowShadow", {}, {{"ScrollShowShadow", F}}},
+        {26, "CheckBoxShowHorizontalScrollBar", {}, {{"ScrollShowHorizontalScrollBar", F}}},
+        {26, "CheckBoxShowVerticalScrollBar", {}, {{"ScrollShowVerticalScrollBar", F}}},
+        // Sync edit, tabulator, sort, word wrap
+        {32, "CheckBoxActive", {}, {{"SyncEditActive", F}}},
+        {32, "CheckBoxMatchCase", {}, {{"SyncEditCaseSensitive", F}}},
+        {32, "CheckBoxShowActivateIcon", {}, {{"SyncEditShowActivateIcon", T}}},
+        {34, "CheckBoxSelectedBlockIndent", {}, {{"SelectedBlockIndent", F}}},
+        {34, "CheckBoxTabsToSpaces", {}, {{"TabsToSpaces", T}}},
+        {34, "CheckBoxColumns", {}, {{"TabsColumns", F}}},
+        {34, "CheckBoxPreviousLineIndent", {}, {{"TabsPreviousLineIndent", T}}},
+        {34, "SpinEditTabWidth", "8", {{"TabWidth", "8"}}},
+        {29, "CheckBoxCaseSensitive", {}, {{"SortCaseSensitive", F}}},
+        {29, "CheckBoxNaturalSortOrder", {}, {{"SortNaturalSortOrder", F}}},
+        {37, "CheckBoxActive", {}, {{"WordWrapActive", T}}},
+        {37, "ComboBoxWidth", "#1", {{"WordWrapWidth", "1"}}},
+    };
+    std::set<std::pair<int, QString>> covered;
+    for (const TControlRow &row : rows) {
+        SCOPED_TRACE(std::to_string(row.Tag) + " " + row.Control);
+        FreeOptionsContainer();
+        OptionsContainer()->NoIni();
+        FillLists();
+        const std::map<QString, QString> before = OptionsSection();
+        ASSERT_TRUE(OnPage(row.Tag, [&](TMyOptionsBaseFrame *APage) {
+            QWidget *control = Control<QWidget>(APage, row.Control);
+            ASSERT_NE(control, nullptr);
+            SetControl(control, row.Input);
+        }));
+        covered.insert({row.Tag, QString::fromLatin1(row.Control)});
+        const std::map<QString, QString> after = OptionsSection();
+        std::map<QString, QString> changed;
+        for (const auto &[key, value] : after)
+            if (before.count(key) == 0 || before.at(key) != value)
+                changed[key] = value;
+        EXPECT_EQ(KeysText(changed), KeysText(row.Changed));
+    }
+
+    // Every bound control of the pages has its row.
+    for (int tag : EditorPageTags) {
+        OnPage(tag, [&](TMyOptionsBaseFrame *APage) {
+            for (QWidget *control : APage->findChildren<QWidget *>()) {
+                const bool bound = qobject_cast<QAbstractButton *>(control) && !qobject_cast<QToolButton *>(control);
+                const bool edit = qobject_cast<QComboBox *>(control) || qobject_cast<TMyEdit *>(control);
+                if ((bound || edit) && !control->objectName().isEmpty() &&
+                    !control->objectName().startsWith(QStringLiteral("qt_")) &&
+                    !qobject_cast<QComboBox *>(control->parentWidget()) &&
+                    control->objectName() != QStringLiteral("RadioButtonLatestDirectory") &&
+                    control->objectName() != QStringLiteral("RadioButtonPathFile") &&
+                    control->objectName() != QStringLiteral("RadioButtonSuffixNone") &&
+                    control->objectName() != QStringLiteral("RadioButtonFontDefault") &&
+                    control->objectName() != QStringLiteral("RadioButtonFontSizeDefault")) {
+                    EXPECT_TRUE(covered.count({tag, control->objectName()}))
+                        << tag << " " << control->objectName().toStdString() << " has no row";
+                }
+            }
+        }, false);
+    }
+}
+
+TEST_F(OptionsEditorFramesTest, NumericEditsFallBackAsTheirPagesSay)
+{
+    struct TCase
+    {
+        int Tag;
+        const char *Control;
+        QString Text;
+        const char *Key;
+        QString Stored;
+    };
+    for (const TCase &c : {TCase{8, "SpinEditMargin", "x", "EditorMargin", "2"},
+                           TCase{8, "SpinEditLineSpacing", "x", "LineSpacing", "1"},
+                           TCase{8, "SpinEditBorderWidth", "x", "EditorBorderWidth", "1"},
+                           TCase{34, "SpinEditTabWidth", "x", "TabWidth", "2"},
+                           TCase{33, "SpinEditTabHeight", "", "DocTabHeight", "0"},
+                           TCase{33, "SpinEditTabHeight", "x", "DocTabHeight", "1"},
+                           TCase{16, "SpinEditMaximumReadBufferSize", "x", "FileMaximumReadBufferSize", "1024"},
+                           TCase{27, "SpinEditNearOperatorMinimumDistance", "", "SearchNearOperatorMinimumDistance", "0"}}) {
+        SCOPED_TRACE(std::string(c.Control) + " '" + c.Text.toStdString() + "'");
+        ASSERT_TRUE(OnPage(c.Tag, [&](TMyOptionsBaseFrame *APage) {
+            // Set as a paste or a program would, past the digits-only filter.
+            Control<QLineEdit>(APage, c.Control)->QLineEdit::setText(c.Text);
+        }));
+        EXPECT_EQ(OptionsSection().at(QString::fromLatin1(c.Key)), c.Stored);
+    }
+
+    // "Margin" takes one digit at most.
+    ASSERT_TRUE(OnPage(8, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_EQ(Control<QLineEdit>(APage, "SpinEditMargin")->maxLength(), 1);
+    }));
+}
+
+TEST_F(OptionsEditorFramesTest, StoredValuesThatNameNoItemStayAsTheyAre)
+{
+    LoadSettings("BackupPath=5\nDefaultLineBreak=7\nSearchResultPosition=-3\nDefaultHighlighter=Nothing here\n"
+                 "DefaultSQLHighlighter=SQL - Unknown\nDocFontName=No Such Font Family\n");
+    ASSERT_TRUE(OnPage(10, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_FALSE(Control<QRadioButton>(APage, "RadioButtonPathFile")->isChecked());
+        EXPECT_FALSE(Control<QRadioButton>(APage, "RadioButtonPathCustom")->isChecked());
+        OptionsForm()->ChangeFrame(8, false);
+        OptionsForm()->ChangeFrame(27, false);
+        OptionsForm()->ChangeFrame(15, false);
+        OptionsForm()->ChangeFrame(33, false);
+        for (TMyOptionsBaseFrame *frame : OptionsForm()->Frames()) {
+            if (auto *lineBreak = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxDefaultLineBreak"))) {
+                EXPECT_EQ(lineBreak->currentIndex(), -1);
+            }
+            if (auto *highlighter = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxDefaultHighlighter"))) {
+                EXPECT_EQ(highlighter->currentIndex(), -1);
+            }
+            if (auto *font = frame->findChild<QComboBox *>(QStringLiteral("FontComboBoxFont"))) {
+                EXPECT_EQ(font->currentIndex(), -1);
+            }
+        }
+    }));
+    const auto stored = OptionsSection();
+    EXPECT_EQ(stored.at("BackupPath"), "1");
+    EXPECT_EQ(stored.at("DefaultLineBreak"), "7");
+    EXPECT_EQ(stored.at("SearchResultPosition"), "-3");
+    EXPECT_EQ(stored.at("DefaultHighlighter"), "Nothing here");
+    EXPECT_EQ(stored.at("DefaultSQLHighlighter"), "SQL - Unknown");
+    EXPECT_EQ(stored.at("DocFontName"), "No Such Font Family");
+}
+
+TEST_F(OptionsEditorFramesTest, ListsShowTheirStoredItems)
+{
+    LoadSettings("DefaultColor=Not A Theme\nDefaultHighlighter=MS-DOS Batch\nInsertCaret=5\nOverwriteCaret=0\n"
+                 "DocShowCloseButton=4\nWordWrapWidth=1\nDefaultLineBreak=1\n");
+    QString lastTheme = OptionsContainer()->HighlighterColorStrings().last();
+    ASSERT_TRUE(OnPage(15, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxDefaultColor")->currentText(), lastTheme);
+        EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxDefaultHighlighter")->currentText(), QStringLiteral("Batch"));
+        // The SQL list: the built-in names with "SQL" in them, in their order.
+        QStringList sql;
+        for (const QString &name : LanguageDataModule->GetHighlighters())
+            if (name.contains(QStringLiteral("SQL")))
+                sql << name;
+        QComboBox *box = Control<QComboBox>(APage, "ComboBoxDefaultSQLHighlighter");
+        QStringList listed;
+        for (int i = 0; i < box->count(); ++i)
+            listed << box->itemText(i);
+        EXPECT_EQ(listed, sql);
+        EXPECT_EQ(listed.size(), 11);
+        EXPECT_EQ(box->currentText(), QStringLiteral("SQL - Standard"));
+        OptionsForm()->ChangeFrame(12, false);
+        OptionsForm()->ChangeFrame(33, false);
+        OptionsForm()->ChangeFrame(37, false);
+        OptionsForm()->ChangeFrame(8, false);
+        for (TMyOptionsBaseFrame *frame : OptionsForm()->Frames()) {
+            if (auto *insert = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxStylesInsertCaret"))) {
+                EXPECT_EQ(insert->currentText(), QStringLiteral("Block"));
+                EXPECT_EQ(frame->findChild<QComboBox *>(QStringLiteral("ComboBoxStylesOverwriteCaret"))->currentText(),
+                          QStringLiteral("Vertical line"));
+            }
+            if (auto *close = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxShowCloseButton"))) {
+                EXPECT_EQ(close->currentText(), QStringLiteral("Hovered"));
+                EXPECT_EQ(close->itemText(0), QStringLiteral("No"));
+                EXPECT_EQ(close->itemText(1), QStringLiteral("Yes"));
+            }
+            if (auto *width = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxWidth"))) {
+                EXPECT_EQ(width->currentText(), QStringLiteral("Right margin"));
+            }
+            if (auto *lineBreak = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxDefaultLineBreak"))) {
+                EXPECT_EQ(lineBreak->currentText(), QStringLiteral("Unix (LF)"));
+            }
+        }
+    }));
+    // The theme shown in place of the unlisted one is what OK stores; the batch name comes back plain.
+    EXPECT_EQ(OptionsSection().at("DefaultColor"), lastTheme);
+    EXPECT_EQ(OptionsSection().at("DefaultHighlighter"), "Batch");
+}
+
+TEST_F(OptionsEditorFramesTest, DirectoryButtonsLetTheLaterTrueWinAndLeaveOneTrue)
+{
+    LoadSettings("DefaultDirectoryActiveFileFolder=True\nDefaultDirectoryCurrentWindows=True\n"
+                 "DefaultDirectoryCustom=True\nDefaultDirectoryLatest=True\n");
+    ASSERT_TRUE(OnPage(15, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_TRUE(Control<QRadioButton>(APage, "RadioButtonLatestDirectory")->isChecked());
+    }));
+    auto stored = OptionsSection();
+    EXPECT_EQ(stored.at("DefaultDirectoryActiveFileFolder"), "False");
+    EXPECT_EQ(stored.at("DefaultDirectoryCurrentWindows"), "False");
+    EXPECT_EQ(stored.at("DefaultDirectoryCustom"), "False");
+    EXPECT_EQ(stored.at("DefaultDirectoryLatest"), "True");
+
+    // Custom and current: custom is set later.
+    LoadSettings("DefaultDirectoryCurrentWindows=True\nDefaultDirectoryCustom=True\nDefaultDirectoryLatest=False\n");
+    ASSERT_TRUE(OnPage(15, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_TRUE(Control<QRadioButton>(APage, "RadioButtonCustomDirectory")->isChecked());
+        EXPECT_TRUE(Control<QLineEdit>(APage, "EditCustomDirectory")->isEnabled());
+    }));
+    stored = OptionsSection();
+    EXPECT_EQ(stored.at("DefaultDirectoryCurrentWindows"), "False");
+    EXPECT_EQ(stored.at("DefaultDirectoryCustom"), "True");
+
+    // All False: none checked, and none becomes True.
+    LoadSettings("DefaultDirectoryLatest=False\n");
+    ASSERT_TRUE(OnPage(15, [&](TMyOptionsBaseFrame *APage) {
+        for (const char *name : {"RadioButtonActiveFileFolder", "RadioButtonLatestDirectory",
+                                 "RadioButtonCurrentWindowsDirectory", "RadioButtonCustomDirectory"})
+            EXPECT_FALSE(Control<QRadioButton>(APage, name)->isChecked()) << name;
+        EXPECT_FALSE(Control<QLineEdit>(APage, "EditCustomDirectory")->isEnabled());
+    }));
+    EXPECT_EQ(OptionsSection().at("DefaultDirectoryLatest"), "False");
+}
+
+TEST_F(OptionsEditorFramesTest, EnablingFollowsTheBoxesAndDisabledControlsKeepTheirValues)
+{
+    const auto enabled = [](TMyOptionsBaseFrame *APage, const char *AName) {
+        QWidget *control = APage->findChild<QWidget *>(QString::fromLatin1(AName));
+        EXPECT_NE(control, nullptr) << AName;
+        return control && control->isEnabledTo(APage);
+    };
+    const auto click = [](TMyOptionsBaseFrame *APage, const char *AName) {
+        APage->findChild<QAbstractButton *>(QString::fromLatin1(AName))->click();
+    };
+
+    // Backup: A; A and Custom; A and Counter; A, Counter and Delete.
+    LoadSettings("NumberOfRecentBackupsToKeep=6\n");
+    ASSERT_TRUE(OnPage(10, [&](TMyOptionsBaseFrame *APage) {
+        for (const char *name : {"EditBackupFileExtension", "CheckBoxIncludeFileExtension", "RadioButtonPathFile",
+                                 "RadioButtonSuffixCounter", "EditPath", "ComboBoxExtensionStyle",
+                                 "SpinEditNumberOfRecentBackupsToKeep"})
+            EXPECT_FALSE(enabled(APage, name)) << name;
+        auto *backup = static_cast<TOptionsEditorBackupFrame *>(APage);
+        click(APage, "CheckBoxActive");
+        EXPECT_TRUE(enabled(APage, "EditBackupFileExtension"));
+        EXPECT_TRUE(enabled(APage, "RadioButtonSuffixCounter"));
+        EXPECT_FALSE(enabled(APage, "EditPath"));
+        EXPECT_FALSE(backup->ActionPathCustomClick->isEnabled());
+        click(APage, "RadioButtonPathCustom");
+        EXPECT_TRUE(enabled(APage, "EditPath"));
+        EXPECT_TRUE(backup->ActionPathCustomClick->isEnabled());
+        EXPECT_FALSE(enabled(APage, "ComboBoxExtensionStyle"));
+        click(APage, "RadioButtonSuffixCounter");
+        EXPECT_TRUE(enabled(APage, "ComboBoxExtensionStyle"));
+        EXPECT_TRUE(enabled(APage, "CheckBoxAutomaticallyDeleteOldBackups"));
+        EXPECT_FALSE(enabled(APage, "SpinEditNumberOfRecentBackupsToKeep"));
+        click(APage, "CheckBoxAutomaticallyDeleteOldBackups");
+        EXPECT_TRUE(enabled(APage, "SpinEditNumberOfRecentBackupsToKeep"));
+        click(APage, "CheckBoxActive");
+        EXPECT_FALSE(enabled(APage, "SpinEditNumberOfRecentBackupsToKeep"));
+        EXPECT_FALSE(enabled(APage, "EditPath"));
+    }));
+    EXPECT_EQ(OptionsSection().at("NumberOfRecentBackupsToKeep"), "6");
+    EXPECT_EQ(OptionsSection().at("BackupPostfix"), "1");
+
+    // Search, selection, sync edit, file and the encoding box.
+    struct TRule
+    {
+        int Tag;
+        const char *Box;
+        std::vector<const char *> Dependent;
+    };
+    for (const TRule &rule : {TRule{27, "CheckBoxAutoCompleteEnabled", {"SpinEditAutoCompleteDelayInterval"}},
+                              TRule{27, "CheckBoxSearchOnTypingEnabled", {"SpinEditSearchOnTypingDelayInterval"}},
+                              TRule{27,
+                                    "CheckBoxNearOperatorEnabled",
+                                    {"SpinEditNearOperatorMinimumDistance", "SpinEditNearOperatorMaximumDistance"}},
+                              TRule{28, "CheckBoxHighlightSimilarTerms", {"CheckBoxTermsMatchCase"}},
+                              TRule{28, "CheckBoxExpandPrefixCharacters", {"EditExpandPrefixCharacters"}},
+                              TRule{32, "CheckBoxActive", {"CheckBoxMatchCase", "CheckBoxShowActivateIcon"}},
+                              TRule{16, "CheckBoxVisible", {"SpinEditMinimumShowProgressSize"}},
+                              TRule{16,
+                                    "CheckBoxSimpleModeEnabled",
+                                    {"CheckBoxSimpleModeSize", "CheckBoxSimpleModeLength", "SpinEditSimpleModeSize"}},
+                              TRule{8, "CheckBoxAutoChangeEncoding", {"ComboBoxEncoding"}}}) {
+        SCOPED_TRACE(rule.Box);
+        FreeOptionsContainer();
+        OptionsContainer()->NoIni();
+        FillLists();
+        const auto before = OptionsSection();
+        ASSERT_TRUE(OnPage(rule.Tag, [&](TMyOptionsBaseFrame *APage) {
+            auto *box = APage->findChild<QAbstractButton *>(QString::fromLatin1(rule.Box));
+            for (int round = 0; round < 2; ++round) {
+                for (const char *name : rule.Dependent)
+                    EXPECT_EQ(enabled(APage, name), box->isChecked()) << name;
+                box->click();
+            }
+        }));
+        EXPECT_EQ(OptionsSection(), before); // clicked twice: nothing changed, nothing lost
+    }
+
+    // The line-length edit needs both its boxes.
+    OnPage(16, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_FALSE(enabled(APage, "SpinEditSimpleModeLength"));
+        click(APage, "CheckBoxSimpleModeLength");
+        EXPECT_TRUE(enabled(APage, "SpinEditSimpleModeLength"));
+        click(APage, "CheckBoxSimpleModeEnabled");
+        EXPECT_FALSE(enabled(APage, "SpinEditSimpleModeLength"));
+    }, false);
+}
+
+TEST_F(OptionsEditorFramesTest, BackupExtensionTakesOnlyLowerCaseLettersAndBrowsingCanBeCancelled)
+{
+    QString chosen;
+    const TOptionsChooseFolder savedFolder = OptionsChooseFolder();
+    const TOptionsChooseFile savedFile = OptionsChooseExecutable();
+    OptionsChooseFolder() = [&](QWidget *, const QString &) { return chosen; };
+    OptionsChooseExecutable() = [&](QWidget *, const QString &, const QString &) { return chosen; };
+    const QString longBrowser(10000, QLatin1Char('b'));
+    LoadSettings("BackupActive=True\nBackupPath=1\nBackupFileExtension=\nDefaultBrowser=" + longBrowser.toUtf8() + "\n");
+    ASSERT_TRUE(OnPage(10, [&](TMyOptionsBaseFrame *APage) {
+        auto *edit = Control<QLineEdit>(APage, "EditBackupFileExtension");
+        edit->setFocus();
+        for (const QChar character : QStringLiteral("A1.b")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text(), QStringLiteral("b"));
+        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+        QApplication::sendEvent(edit, &backspace);
+        EXPECT_EQ(edit->text(), QString());
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        QApplication::sendEvent(edit, &letter);
+        auto *backup = static_cast<TOptionsEditorBackupFrame *>(APage);
+        auto *path = Control<QLineEdit>(APage, "EditPath");
+        path->setText(QStringLiteral("/kept"));
+        chosen.clear();
+        backup->ActionPathCustomClick->trigger();
+        EXPECT_EQ(path->text(), QStringLiteral("/kept"));
+        chosen = QStringLiteral("/chosen/folder");
+        backup->ActionPathCustomClick->trigger();
+        EXPECT_EQ(path->text(), chosen);
+        chosen.clear();
+        OptionsForm()->ChangeFrame(15, false);
+    }));
+    const auto stored = OptionsSection();
+    EXPECT_EQ(stored.at("BackupFileExtension"), "z");
+    EXPECT_EQ(stored.at("BackupPathCustom"), "/chosen/folder");
+    EXPECT_EQ(stored.at("DefaultBrowser"), longBrowser); // a cancelled browse left it
+    OptionsChooseFolder() = savedFolder;
+    OptionsChooseExecutable() = savedFile;
+}
+
+TEST_F(OptionsEditorFramesTest, CancelStoresNothing)
+{
+    const auto before = OptionsSection();
+    EXPECT_FALSE(OnPage(10, [&](TMyOptionsBaseFrame *APage) {
+        Control<QAbstractButton>(APage, "CheckBoxActive")->click();
+    }, false));
+    EXPECT_EQ(OptionsSection(), before);
+}
+
+} // namespace
