@@ -7,6 +7,7 @@
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/options/Quillmate.Frame.Options.Builder.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
+#include "app/options/Quillmate.Frame.Options.Editor.SpellCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QDir>
+#include <QFileInfo>
 
 #include <map>
 #include <set>
@@ -23,7 +26,8 @@ namespace {
 using namespace optionstest;
 
 // The Tags of the editor pages built here.
-const std::vector<int> EditorPageTags = {8, 10, 12, 15, 16, 26, 27, 28, 29, 32, 33, 34, 37};
+const std::vector<int> EditorPageTags = {8,  10, 11, 12, 15, 16, 17, 19, 20, 21, 22, 23, 24,
+                                         25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
 
 class OptionsEditorFramesTest : public OptionsFixture
 {
@@ -40,10 +44,15 @@ protected:
                 ABox->addItem(QStringLiteral("Encoding %1").arg(i));
         };
         SetOptionsEncodingFiller(FPreviousFiller);
+        FSavedLister = OptionsDictionaryLister();
+        OptionsDictionaryLister() = [](const QString &) {
+            return QStringList{QStringLiteral("b.dic"), QStringLiteral("a.dic"), QStringLiteral("a.aff")};
+        };
     }
     void TearDown() override
     {
         SetOptionsEncodingFiller(nullptr);
+        OptionsDictionaryLister() = FSavedLister;
         OptionsFixture::TearDown();
     }
     static void FillLists()
@@ -100,6 +109,7 @@ protected:
     }
 
     TOptionsFillEncodingComboBox FPreviousFiller;
+    TOptionsDictionaryLister FSavedLister;
 };
 
 TEST_F(OptionsEditorFramesTest, OpeningEveryPageAndOkLeavesTheDefaultsAsWritten)
@@ -312,6 +322,105 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
         {29, "CheckBoxNaturalSortOrder", {}, {{"SortNaturalSortOrder", F}}},
         {37, "CheckBoxActive", {}, {{"WordWrapActive", T}}},
         {37, "ComboBoxWidth", "#1", {{"WordWrapWidth", "1"}}},
+        // Left margin, bookmarks, line numbers
+        {19, "CheckBoxVisible", {}, {{"LeftMarginVisible", F}}},
+        {19, "CheckBoxAutosize", {}, {{"LeftMarginAutosize", F}}},
+        {19, "SpinEditWidth", "40", {{"LeftMarginWidth", "40"}}},
+        {19, "CheckBoxLineStateVisible", {}, {{"LeftMarginShowLineState", F}}},
+        {19, "CheckBoxLineStateShowOnlyModified", {}, {{"LeftMarginLineStateShowOnlyModified", F}}},
+        {19, "ComboBoxLineStateAlign", "#1", {{"LeftMarginLineStateAlign", "1"}}},
+        {20, "CheckBoxVisible", {}, {{"LeftMarginShowBookmarks", F}}},
+        {20, "CheckBoxSaveBookmarks", {}, {{"LeftMarginSaveBookmarks", F}}},
+        {20, "CheckBoxShowBookmarkColorsPopup", {}, {{"LeftMarginShowBookmarkColorsPopup", F}}},
+        {20, "CheckBoxShowPanel", {}, {{"LeftMarginShowBookmarkPanel", F}}},
+        {20, "SpinEditPanelWidth", "25", {{"LeftMarginBookmarkPanelWidth", "25"}}},
+        {20, "ColorComboBoxLineColor", "clAqua", {{"LeftMarginBookmarkLineColor", "clAqua"}}},
+        {21, "CheckBoxVisible", {}, {{"LineNumbersEnabled", F}}},
+        {21, "CheckBoxShowInTens", {}, {{"LeftMarginLineNumbersShowInTens", F}}},
+        {21, "CheckBoxShowLeadingZeros", {}, {{"LeftMarginLineNumbersShowLeadingZeros", T}}},
+        {21, "CheckBoxShowAfterLastLine", {}, {{"LeftMarginLineNumbersShowAfterLastLine", T}}},
+        {21, "SpinEditStartFrom", "0", {{"LeftMarginLineNumbersStartFrom", "0"}}},
+        // Right margin, ruler, minimap
+        {24, "CheckBoxVisible", {}, {{"RightMarginVisible", T}}},
+        {24, "CheckBoxAutoLineBreak", {}, {{"RightMarginAutoLineBreak", T}}},
+        {24, "CheckBoxMouseMove", {}, {{"RightMarginMouseMove", F}}},
+        {24, "CheckBoxShowMovingHint", {}, {{"RightMarginShowMovingHint", F}}},
+        {24, "SpinEditPosition", "100", {{"RightMarginPosition", "100"}}},
+        {25, "CheckBoxVisible", {}, {{"RulerVisible", T}}},
+        {25, "CheckBoxShowGuideLine", {}, {{"RulerShowGuideLine", F}}},
+        {25, "CheckBoxShowSelection", {}, {{"RulerShowSelection", F}}},
+        {25, "SpinEditHeight", "20", {{"RulerHeight", "20"}}},
+        {23, "CheckBoxVisible", {}, {{"MinimapChecked", T}}},
+        {23, "CheckBoxMinimapDragsScrollBar", {}, {{"MinimapDragsScrollbar", F}}},
+        {23, "CheckBoxShowBookmarks", {}, {{"MinimapShowBookmarks", T}}},
+        {23, "CheckBoxShowBorder", {}, {{"MinimapShowBorder", T}}},
+        {23, "CheckBoxShowSearchResults", {}, {{"MinimapShowSearchResults", T}}},
+        {23, "CheckBoxShowSelection", {}, {{"MinimapShowSelection", F}}},
+        {23, "CheckBoxShowShadow", {}, {{"MinimapShowShadow", T}}},
+        {23, "SpinEditWidth", "120", {{"MinimapWidth", "120"}}},
+        {23, "ComboBoxAlign", "#0", {{"MinimapAlign", "0"}}},
+        {23, "CheckBoxBlendingEnabled", {}, {{"MinimapUseBlending", T}}},
+        {23, "CheckBoxBlendingInvert", {}, {{"MinimapInvertBlending", T}}},
+        // Bookmark list, XML tree
+        {11, "CheckBoxVisible", {}, {{"BookmarkListVisible", T}}},
+        {11, "CheckBoxShowFilters", {}, {{"BookmarkListShowFilters", F}}},
+        {11, "CheckBoxShowLineNumbers", {}, {{"BookmarkListShowLineNumbers", F}}},
+        {11, "CheckBoxTrimText", {}, {{"BookmarkListTrimText", F}}},
+        {11, "CheckBoxUpdateWidthWhenResized", {}, {{"BookmarkListUpdateWidthWhenResized", T}}},
+        {11, "CheckBoxUpdateForAllBookmarkLists", {}, {{"BookmarkListUpdateForAllBookmarkLists", T}}},
+        {11, "SpinEditWidth", "250", {{"BookmarkListWidth", "250"}}},
+        {11, "ComboBoxAlign", "#0", {{"BookmarkListAlign", "0"}}},
+        {11, "RadioButtonSortByColor", {}, {{"BookmarkListSortBy", "0"}}},
+        {11, "RadioButtonSortByText", {}, {{"BookmarkListSortBy", "2"}}},
+        {38, "CheckBoxVisible", {}, {{"XMLTreeVisible", T}}},
+        {38, "CheckBoxShowNodeChildCount", {}, {{"XMLTreeShowNodeChildCount", F}}},
+        {38, "CheckBoxUseExplorerTheme", {}, {{"XMLTreeUseExplorerTheme", F}}},
+        {38, "SpinEditWidth", "200", {{"XMLTreeWidth", "200"}}},
+        {38, "ComboBoxAlign", "#1", {{"XMLTreeAlign", "1"}}},
+        // Folding
+        {17, "CheckBoxVisible", {}, {{"ShowCodeFolding", F}}},
+        {17, "CheckBoxShowCollapsedCodeHint", {}, {{"ShowCollapsedCodeHint", F}}},
+        {17, "CheckBoxShowCollapsedLine", {}, {{"ShowCollapsedLine", T}}},
+        {17, "CheckBoxShowCollapseMarkAtTheEnd", {}, {{"ShowCollapseMarkAtTheEnd", T}}},
+        {17, "CheckBoxShowTreeLine", {}, {{"ShowTreeLine", F}}},
+        {17, "CheckBoxExpandByHintClick", {}, {{"ExpandByHintClick", F}}},
+        {17, "ComboBoxMarkStyle", "#2", {{"CodeFoldingMarkStyle", "2"}}},
+        {17, "SpinEditHintRowCount", "10", {{"CodeFoldingHintRowCount", "10"}}},
+        {17, "SpinEditDelayInterval", "500", {{"CodeFoldingDelayInterval", "500"}}},
+        {17, "CheckBoxGuideLinesVisible", {}, {{"ShowIndentGuides", F}}},
+        {17, "CheckBoxGuideLinesHideInActiveRow", {}, {{"FoldingHideGuideLinesInActiveRow", T}}},
+        {17, "CheckBoxGuideLinesHighlight", {}, {{"FoldingHighlightIndentGuides", T}}},
+        {17, "ComboBoxGuideLinesHideAtFirstColumn", "#2", {{"FoldingGuideLineHideAtFirstColumn", "2"}}},
+        {17, "ComboBoxGuideLinesHighlightStyle", "#1", {{"FoldingGuideLineHighlightStyle", "1"}}},
+        {17, "ComboBoxGuideLinesStyle", "#2", {{"FoldingGuideLineStyle", "2"}}},
+        {17, "SpinEditGuideLinesPadding", "5", {{"FoldingGuideLinesPadding", "5"}}},
+        {17, "CheckBoxHighlightMatchingPair", {}, {{"HighlightMatchingPair", F}}},
+        {17, "CheckBoxFoldMultilineComments", {}, {{"FoldMultilineComments", T}}},
+        {17, "CheckBoxShowCodeFoldingForBython", {}, {{"ShowCodeFoldingForBython", T}}},
+        {17, "CheckBoxTextFoldingActive", {}, {{"ShowTextFolding", T}}},
+        {17, "SpinEditCollapsedRowCharacterCount", "30", {{"CodeFoldingCollapsedRowCharacterCount", "30"}}},
+        {17, "RadioButtonOutlinedByACharacter", {}, {{"TextFoldingOutlinedBySpacesAndTabs", F}}},
+        {17, "EditOutlinedByACharacter", "-", {{"TextFoldingOutlineCharacter", "-"}}},
+        // Matching pair, special chars, spell check
+        {22, "CheckBoxActive", {}, {{"MatchingPairActive", F}}},
+        {22, "CheckBoxAutoComplete", {}, {{"MatchingPairAutoComplete", T}}},
+        {22, "CheckBoxHighlightAfterToken", {}, {{"MatchingPairHighlightAfterToken", T}}},
+        {22, "CheckBoxHighlightUnmatched", {}, {{"MatchingPairHighlightUnmatched", F}}},
+        {22, "RadioButtonUnderline", {}, {{"MatchingPairHighlight", F}}},
+        {30, "CheckBoxVisible", {}, {{"SpecialCharsVisible", T}}},
+        {30, "ComboBoxArrowStyle", "#1", {{"SpecialCharsStyle", "1"}}},
+        {30, "RadioButtonTextColor", {}, {{"SpecialCharsUseTextColor", T}, {"SpecialCharsUseMiddleColor", F}}},
+        {30, "RadioButtonCustomColor", {}, {{"SpecialCharsUseColor", T}, {"SpecialCharsUseMiddleColor", F}}},
+        {30, "ColorComboBoxColor", "clRed", {{"SpecialCharsColor", "clRed"}}},
+        {30, "CheckBoxLineBreakVisible", {}, {{"SpecialCharsLineBreakVisible", F}}},
+        {30, "ColorComboBoxLineBreakColor", "clRed", {{"SpecialCharsLineBreakColor", "clRed"}}},
+        {30, "ComboBoxLineBreakStyle", "#1", {{"SpecialCharsLineBreakStyle", "1"}}},
+        {30, "CheckBoxSelectionVisible", {}, {{"SpecialCharsSelectionVisible", T}}},
+        {30, "ColorComboBoxSelectionColor", "clBlue", {{"SpecialCharsSelectionColor", "clBlue"}}},
+        {31, "CheckBoxActive", {}, {{"SpellCheckActive", T}}},
+        {31, "ComboBoxDictionary", "a", {{"SpellCheckDictionary", "a"}}},
+        {31, "ComboBoxUnderlineType", "#0", {{"SpellCheckUnderlineType", "0"}}},
+        {31, "ColorComboBoxUnderlineColor", "clNavy", {{"SpellCheckUnderlineColor", "clNavy"}}},
     };
     std::set<std::pair<int, QString>> covered;
     for (const TControlRow &row : rows) {
@@ -347,7 +456,11 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
                     control->objectName() != QStringLiteral("RadioButtonPathFile") &&
                     control->objectName() != QStringLiteral("RadioButtonSuffixNone") &&
                     control->objectName() != QStringLiteral("RadioButtonFontDefault") &&
-                    control->objectName() != QStringLiteral("RadioButtonFontSizeDefault")) {
+                    control->objectName() != QStringLiteral("RadioButtonFontSizeDefault") &&
+                    control->objectName() != QStringLiteral("RadioButtonOutlinedBySpacesAndTabs") &&
+                    control->objectName() != QStringLiteral("RadioButtonHighlight") &&
+                    control->objectName() != QStringLiteral("RadioButtonMiddleColor") &&
+                    control->objectName() != QStringLiteral("RadioButtonSortByLineNumber")) {
                     EXPECT_TRUE(covered.count({tag, control->objectName()}))
                         << tag << " " << control->objectName().toStdString() << " has no row";
                 }
@@ -373,7 +486,13 @@ TEST_F(OptionsEditorFramesTest, NumericEditsFallBackAsTheirPagesSay)
                            TCase{33, "SpinEditTabHeight", "", "DocTabHeight", "0"},
                            TCase{33, "SpinEditTabHeight", "x", "DocTabHeight", "1"},
                            TCase{16, "SpinEditMaximumReadBufferSize", "x", "FileMaximumReadBufferSize", "1024"},
-                           TCase{27, "SpinEditNearOperatorMinimumDistance", "", "SearchNearOperatorMinimumDistance", "0"}}) {
+                           TCase{27, "SpinEditNearOperatorMinimumDistance", "", "SearchNearOperatorMinimumDistance", "0"},
+                           TCase{24, "SpinEditPosition", "x", "RightMarginPosition", "80"},
+                           TCase{23, "SpinEditWidth", "x", "MinimapWidth", "100"},
+                           TCase{21, "SpinEditStartFrom", "x", "LeftMarginLineNumbersStartFrom", "1"},
+                           TCase{17, "SpinEditHintRowCount", "x", "CodeFoldingHintRowCount", "40"},
+                           TCase{17, "SpinEditGuideLinesPadding", "x", "FoldingGuideLinesPadding", "3"},
+                           TCase{19, "SpinEditWidth", "", "LeftMarginWidth", "57"}}) {
         SCOPED_TRACE(std::string(c.Control) + " '" + c.Text.toStdString() + "'");
         ASSERT_TRUE(OnPage(c.Tag, [&](TMyOptionsBaseFrame *APage) {
             // Set as a paste or a program would, past the digits-only filter.
@@ -638,6 +757,198 @@ TEST_F(OptionsEditorFramesTest, CancelStoresNothing)
         Control<QAbstractButton>(APage, "CheckBoxActive")->click();
     }, false));
     EXPECT_EQ(OptionsSection(), before);
+}
+
+TEST_F(OptionsEditorFramesTest, MarginPagesKeepTheirKeysAndStoredValues)
+{
+    LoadSettings("MinimapChecked=True\nBookmarkListSortBy=7\nLeftMarginBookmarkLineColor=clNone\n");
+    ASSERT_TRUE(OnPage(23, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_TRUE(Control<QCheckBox>(APage, "CheckBoxVisible")->isChecked());
+        OptionsForm()->ChangeFrame(11, false);
+        OptionsForm()->ChangeFrame(20, false);
+        for (TMyOptionsBaseFrame *frame : OptionsForm()->Frames()) {
+            if (frame->objectName() == QStringLiteral("OptionsEditorBookmarkListFrame")) {
+                for (const char *name : {"RadioButtonSortByColor", "RadioButtonSortByLineNumber", "RadioButtonSortByText"})
+                    EXPECT_FALSE(Control<QRadioButton>(frame, name)->isChecked()) << name;
+            }
+            if (frame->objectName() == QStringLiteral("OptionsEditorLeftMarginBookmarksFrame")) {
+                auto *colors = Control<TMyColorComboBox>(frame, "ColorComboBoxLineColor");
+                EXPECT_EQ(colors->Colors(colors->currentIndex()), clNone);
+            }
+        }
+    }));
+    const QString written = QString::fromUtf8(SettingsBytes());
+    EXPECT_TRUE(written.contains(QStringLiteral("\nMinimapChecked=True"))) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("MinimapVisible")));
+    EXPECT_EQ(OptionsSection().at("BookmarkListSortBy"), "2");
+    EXPECT_EQ(OptionsSection().at("LeftMarginBookmarkLineColor"), "clNone");
+
+    // A colour text that names no colour selects black; an empty one the none entry.
+    LoadSettings("LeftMarginBookmarkLineColor=clNoSuchColour\nSpecialCharsSelectionColor=\n");
+    ASSERT_TRUE(OnPage(20, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_EQ(Control<TMyColorComboBox>(APage, "ColorComboBoxLineColor")->ColorText(), QStringLiteral("clBlack"));
+        OptionsForm()->ChangeFrame(30, false);
+        for (TMyOptionsBaseFrame *frame : OptionsForm()->Frames())
+            if (frame->objectName() == QStringLiteral("OptionsEditorSpecialCharsFrame")) {
+                EXPECT_EQ(Control<TMyColorComboBox>(frame, "ColorComboBoxSelectionColor")->ColorText(),
+                          QStringLiteral("clNone"));
+            }
+    }));
+}
+
+TEST_F(OptionsEditorFramesTest, MarginFoldingAndPairPagesEnableByTheirBoxes)
+{
+    const auto enabled = [](TMyOptionsBaseFrame *APage, const char *AName) {
+        QWidget *control = APage->findChild<QWidget *>(QString::fromLatin1(AName));
+        EXPECT_NE(control, nullptr) << AName;
+        return control && control->isEnabledTo(APage);
+    };
+    const auto click = [](TMyOptionsBaseFrame *APage, const char *AName) {
+        APage->findChild<QAbstractButton *>(QString::fromLatin1(AName))->click();
+    };
+    LoadSettings("LeftMarginVisible=False\nLeftMarginWidth=44\n");
+    ASSERT_TRUE(OnPage(19, [&](TMyOptionsBaseFrame *APage) {
+        for (const char *name : {"SpinEditWidth", "CheckBoxAutosize", "GroupBoxLineState", "CheckBoxLineStateVisible"})
+            EXPECT_FALSE(enabled(APage, name)) << name;
+        click(APage, "CheckBoxVisible");
+        EXPECT_TRUE(enabled(APage, "SpinEditWidth"));
+        EXPECT_TRUE(enabled(APage, "ComboBoxLineStateAlign"));
+        click(APage, "CheckBoxLineStateVisible");
+        EXPECT_TRUE(enabled(APage, "CheckBoxLineStateVisible"));
+        EXPECT_FALSE(enabled(APage, "CheckBoxLineStateShowOnlyModified"));
+        EXPECT_FALSE(enabled(APage, "ComboBoxLineStateAlign"));
+        click(APage, "CheckBoxVisible");
+    }));
+    EXPECT_EQ(OptionsSection().at("LeftMarginWidth"), "44"); // disabled, kept and stored
+
+    // Folding: V; V and G; V, G and H; V and T; V, T and C.
+    LoadSettings("");
+    OnPage(17, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_TRUE(enabled(APage, "ComboBoxGuideLinesStyle"));
+        EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
+        EXPECT_FALSE(enabled(APage, "SpinEditCollapsedRowCharacterCount"));
+        click(APage, "CheckBoxGuideLinesHighlight");
+        EXPECT_TRUE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
+        click(APage, "CheckBoxTextFoldingActive");
+        EXPECT_TRUE(enabled(APage, "SpinEditCollapsedRowCharacterCount"));
+        EXPECT_TRUE(enabled(APage, "RadioButtonOutlinedByACharacter"));
+        EXPECT_FALSE(enabled(APage, "EditOutlinedByACharacter"));
+        click(APage, "RadioButtonOutlinedByACharacter");
+        EXPECT_TRUE(enabled(APage, "EditOutlinedByACharacter"));
+        click(APage, "CheckBoxGuideLinesVisible");
+        EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesStyle"));
+        EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
+        EXPECT_TRUE(enabled(APage, "EditOutlinedByACharacter"));
+        click(APage, "CheckBoxVisible");
+        for (const char *name : {"CheckBoxShowCollapsedCodeHint", "ComboBoxMarkStyle", "GroupBoxGuideLines",
+                                 "CheckBoxTextFoldingActive", "EditOutlinedByACharacter", "CheckBoxGuideLinesVisible"})
+            EXPECT_FALSE(enabled(APage, name)) << name;
+    }, false);
+
+    struct TRule
+    {
+        int Tag;
+        const char *Box;
+        std::vector<const char *> Dependent;
+    };
+    for (const TRule &rule :
+         {TRule{20, "CheckBoxVisible", {"ColorComboBoxLineColor", "SpinEditPanelWidth", "CheckBoxShowPanel"}},
+          TRule{21, "CheckBoxVisible", {"SpinEditStartFrom", "CheckBoxShowInTens"}},
+          TRule{24, "CheckBoxVisible", {"CheckBoxAutoLineBreak", "SpinEditPosition"}},
+          TRule{11, "CheckBoxUpdateWidthWhenResized", {"CheckBoxUpdateForAllBookmarkLists"}},
+          TRule{22, "CheckBoxActive", {"CheckBoxAutoComplete", "GroupBoxDisplay", "RadioButtonUnderline"}}}) {
+        SCOPED_TRACE(std::to_string(rule.Tag) + rule.Box);
+        LoadSettings("");
+        const auto before = OptionsSection();
+        ASSERT_TRUE(OnPage(rule.Tag, [&](TMyOptionsBaseFrame *APage) {
+            auto *box = APage->findChild<QAbstractButton *>(QString::fromLatin1(rule.Box));
+            for (int round = 0; round < 2; ++round) {
+                for (const char *name : rule.Dependent)
+                    EXPECT_EQ(enabled(APage, name), box->isChecked()) << name;
+                box->click();
+            }
+        }));
+        EXPECT_EQ(KeysText(OptionsSection()), KeysText(before));
+    }
+}
+
+TEST_F(OptionsEditorFramesTest, SpecialCharsAndFoldingConvertTheirSettings)
+{
+    LoadSettings("SpecialCharsUseTextColor=True\nSpecialCharsUseMiddleColor=False\nSpecialCharsUseColor=True\n"
+                 "SpecialCharsLineBreakStyle=1\nSpellCheckUnderlineType=3\nTextFoldingOutlineCharacter=#\n"
+                 "MatchingPairHighlight=False\n");
+    ASSERT_TRUE(OnPage(30, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_TRUE(Control<QRadioButton>(APage, "RadioButtonCustomColor")->isChecked());
+        EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxLineBreakStyle")->currentText(), QStringLiteral("CR/LF"));
+        OptionsForm()->ChangeFrame(31, false);
+        OptionsForm()->ChangeFrame(22, false);
+        OptionsForm()->ChangeFrame(17, false);
+        for (TMyOptionsBaseFrame *frame : OptionsForm()->Frames()) {
+            if (auto *type = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxUnderlineType"))) {
+                EXPECT_EQ(type->currentText(), QStringLiteral("Wavy zigzag"));
+            }
+            if (auto *underline = frame->findChild<QRadioButton *>(QStringLiteral("RadioButtonUnderline"))) {
+                EXPECT_TRUE(underline->isChecked());
+            }
+            if (auto *outline = frame->findChild<QLineEdit *>(QStringLiteral("EditOutlinedByACharacter"))) {
+                EXPECT_EQ(outline->text(), QStringLiteral("#"));
+                outline->clear(); // an emptied edit keeps the character stored
+            }
+        }
+    }));
+    auto stored = OptionsSection();
+    EXPECT_EQ(stored.at("SpecialCharsUseTextColor"), "False");
+    EXPECT_EQ(stored.at("SpecialCharsUseMiddleColor"), "False");
+    EXPECT_EQ(stored.at("SpecialCharsUseColor"), "True");
+    EXPECT_EQ(stored.at("TextFoldingOutlineCharacter"), "#");
+    EXPECT_EQ(stored.at("MatchingPairHighlight"), "False");
+
+    // A blank edit keeps it too; another character replaces it.
+    for (const auto &[typed, expected] : {std::pair<QString, QString>{" ", "#"}, {"*", "*"}}) {
+        LoadSettings("TextFoldingOutlineCharacter=#\n");
+        ASSERT_TRUE(OnPage(17, [&, typed = typed](TMyOptionsBaseFrame *APage) {
+            Control<QLineEdit>(APage, "EditOutlinedByACharacter")->setText(typed);
+        }));
+        EXPECT_EQ(OptionsSection().at("TextFoldingOutlineCharacter"), expected);
+    }
+
+    // None of the three colour buttons when all are False, and none becomes True.
+    LoadSettings("SpecialCharsUseMiddleColor=False\n");
+    ASSERT_TRUE(OnPage(30, [&](TMyOptionsBaseFrame *APage) {
+        for (const char *name : {"RadioButtonTextColor", "RadioButtonMiddleColor", "RadioButtonCustomColor"})
+            EXPECT_FALSE(Control<QRadioButton>(APage, name)->isChecked()) << name;
+    }));
+    stored = OptionsSection();
+    EXPECT_EQ(stored.at("SpecialCharsUseTextColor"), "False");
+    EXPECT_EQ(stored.at("SpecialCharsUseMiddleColor"), "False");
+    EXPECT_EQ(stored.at("SpecialCharsUseColor"), "False");
+}
+
+TEST_F(OptionsEditorFramesTest, DictionariesInTheFoldersOrderAndAnUnlistedOneKept)
+{
+    // The injected lister: .dic names only, in its order, each once.
+    EXPECT_EQ(OptionsDictionaryNames(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    LoadSettings("SpellCheckDictionary=en_GB_missing\n");
+    ASSERT_TRUE(OnPage(31, [&](TMyOptionsBaseFrame *APage) {
+        auto *box = Control<QComboBox>(APage, "ComboBoxDictionary");
+        ASSERT_EQ(box->count(), 2);
+        EXPECT_EQ(box->itemText(0), QStringLiteral("b"));
+        EXPECT_EQ(box->currentIndex(), -1);
+    }));
+    EXPECT_EQ(OptionsSection().at("SpellCheckDictionary"), "en_GB_missing");
+
+    // The real lister: files only, a missing folder lists nothing.
+    OptionsDictionaryLister() = FSavedLister;
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("x.dic")));
+    WriteBytes(folder.filePath(QStringLiteral("y.dic")), "1\nword\n");
+    WriteBytes(folder.filePath(QStringLiteral("y.aff")), "SET UTF-8\n");
+    EXPECT_EQ(OptionsDictionaryLister()(folder.path()), QStringList{QStringLiteral("y.dic")});
+    EXPECT_TRUE(OptionsDictionaryLister()(folder.filePath(QStringLiteral("missing"))).isEmpty());
+    // The system's dictionaries (the English ones the project installs) come after the program's own.
+    const QStringList names = OptionsDictionaryNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("en_US"))) << names.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("en_GB"))) << names.join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace
