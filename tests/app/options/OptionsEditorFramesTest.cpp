@@ -8,6 +8,7 @@
 #include "app/options/Quillmate.Frame.Options.Builder.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
 #include "app/options/Quillmate.Frame.Options.Editor.SpellCheck.h"
+#include "tests/support/EditorSnapshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,6 +133,203 @@ struct TControlRow
     QString Input; // check boxes toggle, radio buttons are checked; lists take "#index" or a text
     std::map<QString, QString> Changed;
 };
+
+// The editor properties each setting reaches through AssignTo (the rows of the AssignTo table);
+// a setting not listed reaches no property of the editor.
+const std::map<QString, std::vector<std::string>> &EditorPropertiesOfKeys()
+{
+    static const std::map<QString, std::vector<std::string>> properties = {
+        {"ShowNullCharacters", {"Options.eoShowNullCharacters"}},
+        {"ShowNonBreakingSpaces", {"Options.eoShowNonBreakingSpaces"}},
+        {"ShowControlCharacters", {"Options.eoShowControlCharacters"}},
+        {"ShowZeroWidthSpaceCharacters", {"Options.eoShowZeroWidthSpaces"}},
+        {"AddHTMLCodeToClipboard", {"Options.eoAddHTMLCodeToClipboard"}},
+        {"HTMLExportShowLineNumbers", {"Options.eoShowLineNumbersInHTMLExport"}},
+        {"EditorBorderWidth", {"BorderWidth"}},
+        {"HighlightActiveTabFiles", {"BorderStyle", "LeftMargin.LineState.Offset"}},
+        {"ShowCaret", {"Caret.Visible"}},
+        {"RightMouseClickMovesCaret", {"Caret.coRightMouseClickMove"}},
+        {"ShowNonblinkingCaret", {"Caret.NonBlinking.Active"}},
+        {"NonblinkingCaretBackgroundColor", {"Colors.CaretNonBlinkingBackground"}},
+        {"NonblinkingCaretForegroundColor", {"Colors.CaretNonBlinkingForeground"}},
+        {"InsertCaret", {"Caret.Styles.Insert"}},
+        {"OverwriteCaret", {"Caret.Styles.Overwrite"}},
+        {"MultipleCaretsActive", {"Caret.MultiEdit.Active"}},
+        {"MultipleCaretsShowActiveLine", {"Caret.MultiEdit.meoShowActiveLine"}},
+        {"MultipleCaretsShowGhost", {"Caret.MultiEdit.meoShowGhost"}},
+        {"ShowCodeFoldingForBython", {"Highlighter.BythonPreprocessor"}},
+        {"ShowCodeFolding", {"CodeFolding.Visible"}},
+        {"ShowTextFolding", {"CodeFolding.Visible"}},
+        {"CodeFoldingCollapsedRowCharacterCount", {"CodeFolding.CollapsedRowCharacterCount"}},
+        {"CodeFoldingDelayInterval", {"CodeFolding.DelayInterval"}},
+        {"FoldingGuideLineHighlightStyle", {"CodeFolding.GuideLines.HighlightStyle"}},
+        {"FoldingGuideLinesPadding", {"CodeFolding.GuideLines.Padding"}},
+        {"FoldingHighlightIndentGuides", {"CodeFolding.GuideLines.cfgHighlightIndentGuides"}},
+        {"FoldingHideGuideLinesInActiveRow", {"CodeFolding.GuideLines.cgfHideInActiveRow"}},
+        {"FoldingGuideLineHideAtFirstColumn", {"CodeFolding.GuideLines.cfgHideAtFirstColumn"}},
+        {"FoldingGuideLineStyle", {"CodeFolding.GuideLines.Style"}},
+        {"ShowIndentGuides", {"CodeFolding.GuideLines.Visible"}},
+        {"ShowCollapsedCodeHint", {"CodeFolding.Hint.Indicator.Visible"}},
+        {"CodeFoldingHintRowCount", {"CodeFolding.Hint.RowCount"}},
+        {"CodeFoldingMarkStyle", {"CodeFolding.MarkStyle"}},
+        {"ExpandByHintClick", {"CodeFolding.cfoExpandByHintClick"}},
+        {"FoldMultilineComments", {"CodeFolding.cfoFoldMultilineComments"}},
+        {"HighlightMatchingPair", {"CodeFolding.cfoHighlightMatchingPair"}},
+        {"ShowCollapseMarkAtTheEnd", {"CodeFolding.cfoShowCollapseMarkAtTheEnd"}},
+        {"ShowCollapsedLine", {"CodeFolding.cfoShowCollapsedLine"}},
+        {"ShowTreeLine", {"CodeFolding.cfoShowTreeLine"}},
+        {"TextFoldingOutlineCharacter", {"CodeFolding.TextFolding.OutlineCharacter"}},
+        {"TextFoldingOutlinedBySpacesAndTabs", {"CodeFolding.TextFolding.OutlinedBySpacesAndTabs"}},
+        {"FileMinimunShowProgressSize", {"FileMinShowProgressSize"}},
+        {"FileMaximumReadBufferSize", {"FileMaxReadBufferSize"}},
+        {"CompletionProposalActive", {"CompletionProposal.Active", "CompletionProposal.ShortCut"}},
+        {"CompletionProposalShortcut", {"CompletionProposal.ShortCut"}},
+        {"CompletionProposalCaseSensitive", {"CompletionProposal.cpoCaseSensitive"}},
+        {"CompletionProposalAutoInvoke", {"CompletionProposal.cpoAutoInvoke"}},
+        {"CompletionProposalAddHighlighterKeywords", {"CompletionProposal.cpoAddHighlighterKeywords"}},
+        {"CompletionProposalParseWordsFromText", {"CompletionProposal.cpoParseItemsFromText"}},
+        {"CompletionProposalShowBorder", {"CompletionProposal.cpoShowBorder"}},
+        {"CompletionProposalShowShadow", {"CompletionProposal.cpoShowShadow"}},
+        {"CompletionProposalNumberOfRows", {"CompletionProposal.VisibleLines"}},
+        {"CompletionProposalKeywordCase", {"CompletionProposal.KeywordCase"}},
+        {"CompletionProposalShowSnippets", {"CompletionProposal.Snippets.Active"}},
+        {"LeftMarginVisible", {"LeftMargin.Visible"}},
+        {"LeftMarginAutosize", {"LeftMargin.Autosize", "LeftMargin.Width"}},
+        {"LeftMarginShowBookmarks", {"LeftMargin.Bookmarks.Visible"}},
+        {"LeftMarginShowBookmarkPanel", {"LeftMargin.MarksPanel.Visible"}},
+        {"LeftMarginWidth", {"LeftMargin.Width"}},
+        {"LeftMarginBookmarkPanelWidth", {"LeftMargin.MarksPanel.Width"}},
+        {"MinimapWidth", {"Minimap.Width"}},
+        {"LeftMarginShowBookmarkColorsPopup", {"LeftMargin.MarksPanel.bpoShowBookmarkColorsPopup"}},
+        {"LeftMarginLineStateAlign", {"LeftMargin.LineState.Align"}},
+        {"LeftMarginLineStateShowOnlyModified", {"LeftMargin.LineState.ShowOnlyModified"}},
+        {"LeftMarginShowLineState", {"LeftMargin.LineState.Visible"}},
+        {"LineNumbersEnabled", {"LeftMargin.LineNumbers.Visible"}},
+        {"LeftMarginLineNumbersShowInTens", {"LeftMargin.LineNumbers.lnoIntens"}},
+        {"LeftMarginLineNumbersShowLeadingZeros", {"LeftMargin.LineNumbers.lnoLeadingZeros"}},
+        {"LeftMarginLineNumbersShowAfterLastLine", {"LeftMargin.LineNumbers.lnoAfterLastLine"}},
+        {"LeftMarginLineNumbersStartFrom", {"LeftMargin.LineNumbers.StartFrom"}},
+        {"LeftMarginBookmarkLineColor", {"Colors.BookmarkLineBackground"}},
+        {"MatchingPairActive", {"MatchingPairs.Active"}},
+        {"MatchingPairAutoComplete", {"MatchingPairs.AutoComplete"}},
+        {"MatchingPairHighlightAfterToken", {"MatchingPairs.mpoHighlightAfterToken"}},
+        {"MatchingPairHighlightUnmatched", {"MatchingPairs.mpoHighlightUnmatched"}},
+        {"MatchingPairHighlight", {"MatchingPairs.mpoUnderline"}},
+        {"MinimapDragsScrollbar", {"Minimap.moMinimapDragsScrollBar"}},
+        {"MinimapShowBookmarks", {"Minimap.moShowBookmarks"}},
+        {"MinimapShowSearchResults", {"Minimap.moShowSearchResults"}},
+        {"MinimapShowSelection", {"Minimap.moShowSelection"}},
+        {"MinimapShowBorder", {"Minimap.Indicator.ioShowBorder"}},
+        {"MinimapUseBlending", {"Minimap.Indicator.ioUseBlending"}},
+        {"MinimapInvertBlending", {"Minimap.Indicator.ioInvertBlending"}},
+        {"MinimapShowShadow", {"Minimap.Shadow.Visible"}},
+        {"MinimapAlign", {"Minimap.Align"}},
+        {"MinimapChecked", {"Minimap.Visible"}},
+        {"AutoIndent", {"Options.eoAutoIndent"}},
+        {"DragDropEditing", {"Options.eoDragDropEditing"}},
+        {"DropFiles", {"Options.eoDropFiles"}},
+        {"TrimTrailingSpaces", {"Options.eoTrimTrailingSpaces"}},
+        {"TrailingLineBreak", {"Options.eoTrailingLineBreak"}},
+        {"LineSpacing", {"LineSpacing"}},
+        {"GroupUndo", {"Undo.uoGroupUndo"}},
+        {"UndoAfterSave", {"Undo.uoUndoAfterSave"}},
+        {"RightMarginVisible", {"RightMargin.Visible"}},
+        {"RightMarginAutoLineBreak", {"RightMargin.rmoAutoLineBreak"}},
+        {"RightMarginMouseMove", {"RightMargin.rmoMouseMove"}},
+        {"RightMarginShowMovingHint", {"RightMargin.rmoShowMovingHint"}},
+        {"RightMarginPosition", {"RightMargin.Position"}},
+        {"RulerVisible", {"Ruler.Visible"}},
+        {"RulerShowGuideLine", {"Ruler.roShowGuideLine"}},
+        {"RulerShowSelection", {"Ruler.roShowSelection"}},
+        {"RulerHeight", {"Ruler.Height"}},
+        {"ScrollAutoDisableScrollButtons", {"Scroll.soAutoDisableScrollButtons"}},
+        {"ScrollHalfPage", {"Scroll.soHalfPage"}},
+        {"ScrollHintFollows", {"Scroll.soHintFollows"}},
+        {"ScrollPastEndOfFile", {"Scroll.soPastEndOfFileMarker"}},
+        {"ScrollPastEndOfLineMarker", {"Scroll.soPastEndOfLine"}},
+        {"ScrollShowHint", {"Scroll.soShowVerticalScrollHint"}},
+        {"ScrollShowHorizontalScrollBar", {"Scroll.Bars"}},
+        {"ScrollShowVerticalScrollBar", {"Scroll.Bars"}},
+        {"ScrollShowShadow", {"Scroll.Shadow.Visible"}},
+        {"ShowSearchMap", {"Search.Map.Visible"}},
+        {"SearchMapAlign", {"Search.Map.Align"}},
+        {"SearchResultPosition", {"Search.ResultPosition"}},
+        {"SearchBeepIfSearchStringNotFound", {"Search.soBeepIfStringNotFound"}},
+        {"SearchCaseSensitive", {"Search.soCaseSensitive"}},
+        {"SearchEntireScope", {"Search.soEntireScope"}},
+        {"SearchHighlightResult", {"Search.soHighlightResults"}},
+        {"SearchIgnoreComments", {"Search.soIgnoreComments"}},
+        {"SearchSearchOnTyping", {"Search.soSearchOnTyping"}},
+        {"SearchShowSearchMatchNotFound", {"Search.soShowSearchMatchNotFound"}},
+        {"SearchShowSearchStringNotFound", {"Search.soShowSearchStringNotFound"}},
+        {"SearchWholeWordsOnly", {"Search.soWholeWordsOnly"}},
+        {"SearchWrapAround", {"Search.soWrapAround"}},
+        {"SearchNearOperatorEnabled", {"Search.NearOperator.Enabled"}},
+        {"SearchNearOperatorMaximumDistance", {"Search.NearOperator.MaxDistance"}},
+        {"SearchNearOperatorMinimumDistance", {"Search.NearOperator.MinDistance"}},
+        {"SelectionVisible", {"Selection.Visible"}},
+        {"ALTSetsColumnMode", {"Selection.soALTSetsColumnMode"}},
+        {"SelectionAutoCopyToClipboard", {"Selection.soAutoCopyToClipboard"}},
+        {"SelectionExpandRealNumbers", {"Selection.soExpandRealNumbers"}},
+        {"SelectionExpandPrefixCharacters", {"Selection.soExpandPrefix"}},
+        {"SelectionPrefixCharacters", {"Selection.PrefixCharacters"}},
+        {"HighlightSimilarTerms", {"Selection.soHighlightSimilarTerms"}},
+        {"SelectionTermsCaseSensitive", {"Selection.soTermsCaseSensitive"}},
+        {"TripleClickRowSelect", {"Selection.soTripleClickRowSelect"}},
+        {"SelectionModeEnabled", {"Selection.Mode"}},
+        {"SpecialCharsVisible", {"SpecialChars.Visible"}},
+        {"SpecialCharsUseTextColor", {"SpecialChars.scoTextColor"}},
+        {"SpecialCharsUseMiddleColor", {"SpecialChars.scoMiddleColor"}},
+        {"SpecialCharsColor", {"SpecialChars.Color"}},
+        {"SpecialCharsStyle", {"SpecialChars.Style"}},
+        {"SpecialCharsLineBreakVisible", {"SpecialChars.LineBreak.Visible"}},
+        {"SpecialCharsLineBreakColor", {"SpecialChars.LineBreak.Color"}},
+        {"SpecialCharsLineBreakStyle", {"SpecialChars.LineBreak.Style"}},
+        {"SpecialCharsSelectionVisible", {"SpecialChars.Selection.Visible"}},
+        {"SpecialCharsSelectionColor", {"SpecialChars.Selection.Color"}},
+        {"SpellCheckActive", {"Options.eoSpellCheck"}},
+        {"SpellCheckUnderlineType", {"SpellCheck.Underline"}},
+        {"SpellCheckUnderlineColor", {"SpellCheck.UnderlineColor"}},
+        {"SyncEditActive", {"SyncEdit.Active"}},
+        {"SyncEditCaseSensitive", {"SyncEdit.seCaseSensitive"}},
+        {"SyncEditShowActivateIcon", {"SyncEdit.Activator.Visible"}},
+        {"SelectedBlockIndent", {"Tabs.toSelectedBlockIndent"}},
+        {"TabsToSpaces", {"Tabs.toTabsToSpaces"}},
+        {"TabsColumns", {"Tabs.toColumns"}},
+        {"TabsPreviousLineIndent", {"Tabs.toPreviousLineIndent"}},
+        {"TabWidth", {"Tabs.Width"}},
+        {"WordWrapActive", {"WordWrap.Active"}},
+        {"WordWrapWidth", {"WordWrap.Width"}},
+        {"UseSameFontSettingsForAllColorThemes", {"Options.eoLoadFontNames", "Options.eoLoadFontSizes"}},
+        {"CodeFoldingHintFontName", {"Fonts.CodeFoldingHint"}},
+        {"CodeFoldingHintFontSize", {"Fonts.CodeFoldingHint"}},
+        {"CompletionProposalFontName", {"Fonts.CompletionProposal"}},
+        {"CompletionProposalFontSize", {"Fonts.CompletionProposal"}},
+        {"LineNumbersFontName", {"Fonts.LineNumbers"}},
+        {"LineNumbersFontSize", {}},
+        {"MinimapFontName", {"Fonts.Minimap"}},
+        {"MinimapFontSize", {"Fonts.Minimap"}},
+        {"RulerFontName", {"Fonts.Ruler"}},
+        {"RulerFontSize", {"Fonts.Ruler"}},
+        {"TextFontName", {}},
+        {"TextFontSize", {"Fonts.Text"}},
+    };
+    return properties;
+}
+
+// An open editor after the settings: what it shows of them. Folding, guide lines and spell checking
+// need an editor that has them, as a document of a language with folding and a dictionary has; text
+// folding shows only where the language has no outlining of its own.
+editorsnapshot::TSnapshot EditorSnapshotOf(TOptionsContainer &AOptions, bool ATextFolding)
+{
+    TWrenpad editor;
+    editor.CodeFolding().SetOutlining(!ATextFolding);
+    editor.CodeFolding().TextFolding().SetActive(ATextFolding);
+    editor.CodeFolding().GuideLines().SetOption(TWrenpadCodeFoldingGuideLineOption::cfgHideAtFirstColumn, false);
+    editor.SetSpellCheck(new TWrenpadSpellCheck(&editor));
+    AOptions.AssignTo(&editor);
+    return editorsnapshot::ReadControl(editor);
+}
 
 std::string KeysText(const std::map<QString, QString> &AKeys)
 {
@@ -324,7 +522,7 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
         {37, "ComboBoxWidth", "#1", {{"WordWrapWidth", "1"}}},
         // Left margin, bookmarks, line numbers
         {19, "CheckBoxVisible", {}, {{"LeftMarginVisible", F}}},
-        {19, "CheckBoxAutosize", {}, {{"LeftMarginAutosize", F}}},
+        {19, "CheckBoxAutosize", {}, {{"LeftMarginAutosize", T}}},
         {19, "SpinEditWidth", "40", {{"LeftMarginWidth", "40"}}},
         {19, "CheckBoxLineStateVisible", {}, {{"LeftMarginShowLineState", F}}},
         {19, "CheckBoxLineStateShowOnlyModified", {}, {{"LeftMarginLineStateShowOnlyModified", F}}},
@@ -427,8 +625,12 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
         SCOPED_TRACE(std::to_string(row.Tag) + " " + row.Control);
         FreeOptionsContainer();
         OptionsContainer()->NoIni();
+        // A left margin of the set width: an autosized one follows the line numbers and other rows.
+        OptionsContainer()->SetLeftMarginAutosize(false);
         FillLists();
         const std::map<QString, QString> before = OptionsSection();
+        TOptionsContainer settingsBefore;
+        settingsBefore.Assign(*OptionsContainer());
         ASSERT_TRUE(OnPage(row.Tag, [&](TMyOptionsBaseFrame *APage) {
             QWidget *control = Control<QWidget>(APage, row.Control);
             ASSERT_NE(control, nullptr);
@@ -441,6 +643,20 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
             if (before.count(key) == 0 || before.at(key) != value)
                 changed[key] = value;
         EXPECT_EQ(KeysText(changed), KeysText(row.Changed));
+
+        // An open editor shows exactly the properties of the changed settings.
+        std::set<std::string> expected;
+        for (const auto &[key, value] : changed)
+            if (const auto found = EditorPropertiesOfKeys().find(key); found != EditorPropertiesOfKeys().end())
+                expected.insert(found->second.begin(), found->second.end());
+        const bool textFolding = changed.count(QStringLiteral("ShowTextFolding")) > 0;
+        const editorsnapshot::TSnapshot editorBefore = EditorSnapshotOf(settingsBefore, textFolding);
+        const editorsnapshot::TSnapshot editorAfter = EditorSnapshotOf(*OptionsContainer(), textFolding);
+        std::set<std::string> moved;
+        for (const auto &[property, value] : editorBefore)
+            if (editorAfter.at(property) != value)
+                moved.insert(property);
+        EXPECT_EQ(moved, expected);
     }
 
     // Every bound control of the pages has its row.
