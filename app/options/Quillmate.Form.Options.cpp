@@ -12,6 +12,7 @@
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
 #include "app/options/Quillmate.Frame.Options.Editor.BookmarkList.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Caret.h"
+#include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Defaults.h"
 #include "app/options/Quillmate.Frame.Options.Editor.File.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Folding.h"
@@ -171,6 +172,7 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[10] = OptionsEditorBackupFrame;
         table[11] = OptionsEditorBookmarkListFrame;
         table[12] = OptionsEditorCaretFrame;
+        table[13] = OptionsEditorCompletionProposalFrame;
         table[15] = OptionsEditorDefaultsFrame;
         table[16] = OptionsEditorFileFrame;
         table[17] = OptionsEditorFoldingFrame;

@@ -21,8 +21,9 @@
 
 TOptionsSpinEdit::TOptionsSpinEdit(QWidget *AParent) : TMyEdit(AParent)
 {
-    QAction *up = addAction(style()->standardIcon(QStyle::SP_ArrowUp), QLineEdit::TrailingPosition);
+    // Trailing actions line up from the right end inwards: the last one added stands leftmost.
     QAction *down = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction *up = addAction(style()->standardIcon(QStyle::SP_ArrowUp), QLineEdit::TrailingPosition);
     connect(up, &QAction::triggered, this, [this] { Step(1); });
     connect(down, &QAction::triggered, this, [this] { Step(-1); });
     setMaximumWidth(140);
@@ -211,8 +212,16 @@ void TOptionsPageBuilder::Add(QWidget *AControl, QLabel *ABoundLabel)
     if (ABoundLabel) {
         // The label stands above its control: the row leaves it the room.
         ABoundLabel->setParent(Parent());
-        if (auto *box = qobject_cast<QBoxLayout *>(FLayouts.last()); box && box->direction() == QBoxLayout::TopToBottom)
-            box->addSpacing(ABoundLabel->sizeHint().height() + 2);
+        const int room = ABoundLabel->sizeHint().height() + 2;
+        auto *box = static_cast<QBoxLayout *>(FLayouts.last());
+        if (box->direction() == QBoxLayout::TopToBottom) {
+            box->addSpacing(room);
+        } else {
+            // A row of controls side by side leaves the room above itself.
+            QMargins margins = box->contentsMargins();
+            margins.setTop(qMax(margins.top(), room));
+            box->setContentsMargins(margins);
+        }
     }
     auto *box = static_cast<QBoxLayout *>(FLayouts.last());
     const bool wide = qobject_cast<QComboBox *>(AControl) || qobject_cast<QLineEdit *>(AControl);
@@ -405,8 +414,8 @@ QToolButton *TOptionsPageBuilder::Browse(const QString &AName, QAction *AAction)
 {
     auto *button = new QToolButton;
     button->setObjectName(AName);
-    if (AAction->text().isEmpty())
-        AAction->setText(QStringLiteral("..."));
+    // A button's text drops a trailing ellipsis; the ellipsis is all this one shows.
+    AAction->setIconText(QStringLiteral("..."));
     button->setDefaultAction(AAction);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Add(button);

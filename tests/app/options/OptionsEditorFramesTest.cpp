@@ -7,6 +7,7 @@
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/options/Quillmate.Frame.Options.Builder.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
+#include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.h"
 #include "app/options/Quillmate.Frame.Options.Editor.SpellCheck.h"
 #include "tests/support/EditorSnapshot.h"
 
@@ -27,8 +28,8 @@ namespace {
 using namespace optionstest;
 
 // The Tags of the editor pages built here.
-const std::vector<int> EditorPageTags = {8,  10, 11, 12, 15, 16, 17, 19, 20, 21, 22, 23, 24,
-                                         25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
+const std::vector<int> EditorPageTags = {8,  10, 11, 12, 13, 15, 16, 17, 19, 20, 21, 22, 23,
+                                         24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
 
 class OptionsEditorFramesTest : public OptionsFixture
 {
@@ -619,6 +620,18 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
         {31, "ComboBoxDictionary", "a", {{"SpellCheckDictionary", "a"}}},
         {31, "ComboBoxUnderlineType", "#0", {{"SpellCheckUnderlineType", "0"}}},
         {31, "ColorComboBoxUnderlineColor", "clNavy", {{"SpellCheckUnderlineColor", "clNavy"}}},
+        // Completion proposal
+        {13, "CheckBoxActive", {}, {{"CompletionProposalActive", F}}},
+        {13, "CheckBoxAddHighlighterKeywords", {}, {{"CompletionProposalAddHighlighterKeywords", F}}},
+        {13, "CheckBoxAutoInvoke", {}, {{"CompletionProposalAutoInvoke", T}}},
+        {13, "CheckBoxMatchCase", {}, {{"CompletionProposalCaseSensitive", F}}},
+        {13, "CheckBoxParseWordsFromText", {}, {{"CompletionProposalParseWordsFromText", F}}},
+        {13, "CheckBoxShowBorder", {}, {{"CompletionProposalShowBorder", F}}},
+        {13, "CheckBoxShowShadow", {}, {{"CompletionProposalShowShadow", F}}},
+        {13, "CheckBoxShowSnippets", {}, {{"CompletionProposalShowSnippets", F}}},
+        {13, "SpinEditNumberOfRows", "12", {{"CompletionProposalNumberOfRows", "12"}}},
+        {13, "ComboBoxShortcut", "Ctrl+J", {{"CompletionProposalShortcut", "Ctrl+J"}}},
+        {13, "ComboBoxKeywordCase", "#2", {{"CompletionProposalKeywordCase", "2"}}},
     };
     std::set<std::pair<int, QString>> covered;
     for (const TControlRow &row : rows) {
@@ -708,7 +721,8 @@ TEST_F(OptionsEditorFramesTest, NumericEditsFallBackAsTheirPagesSay)
                            TCase{21, "SpinEditStartFrom", "x", "LeftMarginLineNumbersStartFrom", "1"},
                            TCase{17, "SpinEditHintRowCount", "x", "CodeFoldingHintRowCount", "40"},
                            TCase{17, "SpinEditGuideLinesPadding", "x", "FoldingGuideLinesPadding", "3"},
-                           TCase{19, "SpinEditWidth", "", "LeftMarginWidth", "57"}}) {
+                           TCase{19, "SpinEditWidth", "", "LeftMarginWidth", "57"},
+                           TCase{13, "SpinEditNumberOfRows", "x", "CompletionProposalNumberOfRows", "8"}}) {
         SCOPED_TRACE(std::string(c.Control) + " '" + c.Text.toStdString() + "'");
         ASSERT_TRUE(OnPage(c.Tag, [&](TMyOptionsBaseFrame *APage) {
             // Set as a paste or a program would, past the digits-only filter.
@@ -1165,6 +1179,29 @@ TEST_F(OptionsEditorFramesTest, DictionariesInTheFoldersOrderAndAnUnlistedOneKep
     const QStringList names = OptionsDictionaryNames();
     EXPECT_TRUE(names.contains(QStringLiteral("en_US"))) << names.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("en_GB"))) << names.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(OptionsEditorFramesTest, CompletionProposalOffersTheShortcutChoicesAndEnablesByActive)
+{
+    const QStringList choices = OptionsShortcutChoices();
+    ASSERT_EQ(choices.size(), 112);
+    EXPECT_EQ(choices.first(), QString());
+    for (const char *text : {"Ctrl+A", "Ctrl+Alt+Z", "F1", "Ctrl+F12", "Shift+F5", "Shift+Ctrl+F1", "Ctrl+Space",
+                             "Shift+Alt+BkSp", "Shift+Ins"})
+        EXPECT_TRUE(choices.contains(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(choices.last(), QStringLiteral("Shift+Ins"));
+
+    LoadSettings("CompletionProposalActive=False\nCompletionProposalShortcut=Ctrl+Nonsense\n");
+    ASSERT_TRUE(OnPage(13, [&](TMyOptionsBaseFrame *APage) {
+        EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxShortcut")->currentIndex(), -1);
+        for (const char *name : {"CheckBoxAutoInvoke", "ComboBoxShortcut", "SpinEditNumberOfRows", "ComboBoxKeywordCase"})
+            EXPECT_FALSE(Control<QWidget>(APage, name)->isEnabled()) << name;
+        for (const char *name : {"CheckBoxShowBorder", "CheckBoxShowShadow"})
+            EXPECT_TRUE(Control<QWidget>(APage, name)->isEnabled()) << name;
+        Control<QAbstractButton>(APage, "CheckBoxActive")->click();
+        EXPECT_TRUE(Control<QWidget>(APage, "ComboBoxShortcut")->isEnabled());
+    }));
+    EXPECT_EQ(OptionsSection().at("CompletionProposalShortcut"), "Ctrl+Nonsense");
 }
 
 } // namespace
