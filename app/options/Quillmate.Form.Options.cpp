@@ -9,6 +9,7 @@
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/options/Quillmate.Form.Options.Search.h"
 #include "app/options/Quillmate.Frame.Options.Base.h"
+#include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
 #include "app/options/Quillmate.Frame.Options.Editor.BookmarkList.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Caret.h"
@@ -169,6 +170,7 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         std::array<TOptionsFrameGetter, OptionsPageCount> table;
         // The editor pages.
         table[8] = OptionsEditorOptionsFrame;
+        table[9] = OptionsEditorAdditionalKeywordsFrame;
         table[10] = OptionsEditorBackupFrame;
         table[11] = OptionsEditorBookmarkListFrame;
         table[12] = OptionsEditorCaretFrame;

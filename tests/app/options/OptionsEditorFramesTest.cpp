@@ -4,8 +4,10 @@
 #include "tests/app/options/OptionsTestSupport.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/options/Quillmate.Frame.Options.Builder.h"
+#include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
 #include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.h"
 #include "app/options/Quillmate.Frame.Options.Editor.SpellCheck.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +31,7 @@ namespace {
 using namespace optionstest;
 
 // The Tags of the editor pages built here.
-const std::vector<int> EditorPageTags = {8,  10, 11, 12, 13, 15, 16, 17, 19, 20, 21, 22, 23,
+const std::vector<int> EditorPageTags = {8,  9,  10, 11, 12, 13, 15, 16, 17, 19, 20, 21, 22, 23,
                                          24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
 
 class OptionsEditorFramesTest : public OptionsFixture
@@ -1202,6 +1205,62 @@ TEST_F(OptionsEditorFramesTest, CompletionProposalOffersTheShortcutChoicesAndEna
         EXPECT_TRUE(Control<QWidget>(APage, "ComboBoxShortcut")->isEnabled());
     }));
     EXPECT_EQ(OptionsSection().at("CompletionProposalShortcut"), "Ctrl+Nonsense");
+}
+
+TEST_F(OptionsEditorFramesTest, AdditionalKeywordsGoToTheirOwnSectionInGridOrder)
+{
+    WriteBytes(SettingsFile(), "[AdditionalKeywords]\n0=All highlighters@#/%&foo\n1=XML@#/%&bar\n2=JSON@#/%&baz\n");
+    ASSERT_TRUE(OnPage(9, [&](TMyOptionsBaseFrame *APage) {
+        auto *page = static_cast<TOptionsEditorAdditionalKeywordsFrame *>(APage);
+        QTableWidget *grid = page->VirtualDrawTree;
+        ASSERT_EQ(grid->rowCount(), 3);
+        EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("XML"));
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("bar"));
+        // Add before the third row; an edit survives a visit to another page.
+        grid->selectRow(2);
+        page->ActionAddExecute();
+        grid->item(2, 1)->setText(QStringLiteral("new"));
+        OptionsForm()->ChangeFrame(8, false);
+        OptionsForm()->ChangeFrame(9, false);
+        EXPECT_EQ(grid->item(2, 1)->text(), QStringLiteral("new"));
+        grid->selectRow(0);
+        page->ActionDeleteExecute();
+    }));
+    TIniFile ini(SettingsFile());
+    QStringList lines;
+    ini.ReadSectionValues(QStringLiteral("AdditionalKeywords"), lines);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("0=XML@#/%&bar"), QStringLiteral("1=All highlighters@#/%&new"),
+                                  QStringLiteral("2=JSON@#/%&baz")}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"), QString()),
+              QStringLiteral("True"));
+
+    // Cancel writes nothing; without the settings file the grid is empty and OK writes nothing.
+    const auto keywordSections = [this] {
+        TIniFile file(SettingsFile());
+        QStringList values, changed;
+        file.ReadSectionValues(QStringLiteral("AdditionalKeywords"), values);
+        file.ReadSectionValues(QStringLiteral("AdditionalKeywordsChanged"), changed);
+        return values.join(QLatin1Char('|')) + QLatin1Char('#') + changed.join(QLatin1Char('|'));
+    };
+    {
+        TIniFile file(SettingsFile());
+        file.EraseSection(QStringLiteral("AdditionalKeywordsChanged"));
+        file.UpdateFile();
+    }
+    const QString before = keywordSections();
+    OnPage(9, [&](TMyOptionsBaseFrame *APage) {
+        static_cast<TOptionsEditorAdditionalKeywordsFrame *>(APage)->ActionAddExecute();
+    }, false);
+    EXPECT_EQ(keywordSections(), before);
+    AppParams.UseIni = false;
+    ASSERT_TRUE(OnPage(9, [&](TMyOptionsBaseFrame *APage) {
+        auto *page = static_cast<TOptionsEditorAdditionalKeywordsFrame *>(APage);
+        EXPECT_EQ(page->VirtualDrawTree->rowCount(), 0);
+        EXPECT_FALSE(page->ActionDelete->isEnabled());
+        page->ActionAddExecute();
+    }));
+    AppParams.UseIni = true;
+    EXPECT_EQ(keywordSections(), before);
 }
 
 } // namespace
