@@ -17,6 +17,7 @@
 #include "app/options/Quillmate.Frame.Options.Editor.Defaults.h"
 #include "app/options/Quillmate.Frame.Options.Editor.File.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Folding.h"
+#include "app/options/Quillmate.Frame.Options.Editor.HighlightLine.h"
 #include "app/options/Quillmate.Frame.Options.Editor.LeftMargin.Bookmarks.h"
 #include "app/options/Quillmate.Frame.Options.Editor.LeftMargin.LineNumbers.h"
 #include "app/options/Quillmate.Frame.Options.Editor.LeftMargin.h"
@@ -178,6 +179,7 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[15] = OptionsEditorDefaultsFrame;
         table[16] = OptionsEditorFileFrame;
         table[17] = OptionsEditorFoldingFrame;
+        table[18] = OptionsEditorHighlightLineFrame;
         table[19] = OptionsEditorLeftMarginFrame;
         table[20] = OptionsEditorLeftMarginBookmarksFrame;
         table[21] = OptionsEditorLeftMarginLineNumbersFrame;

@@ -9,6 +9,8 @@
 #include "app/options/Quillmate.Frame.Options.Builder.h"
 #include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
+#include "app/options/Quillmate.Frame.Options.Editor.HighlightLine.h"
+#include "app/options/Quillmate.Dialog.HighlightLine.Edit.h"
 #include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.h"
 #include "app/options/Quillmate.Frame.Options.Editor.SpellCheck.h"
 #include "tests/support/EditorSnapshot.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QDir>
@@ -31,8 +34,8 @@ namespace {
 using namespace optionstest;
 
 // The Tags of the editor pages built here.
-const std::vector<int> EditorPageTags = {8,  9,  10, 11, 12, 13, 15, 16, 17, 19, 20, 21, 22, 23,
-                                         24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
+const std::vector<int> EditorPageTags = {8,  9,  10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22,
+                                         23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38};
 
 class OptionsEditorFramesTest : public OptionsFixture
 {
@@ -1261,6 +1264,76 @@ TEST_F(OptionsEditorFramesTest, AdditionalKeywordsGoToTheirOwnSectionInGridOrder
     }));
     AppParams.UseIni = true;
     EXPECT_EQ(keywordSections(), before);
+}
+
+// Fills the highlight-line dialog that the next action opens, then presses its OK (or Cancel).
+void AnswerHighlightLineDialog(const QString &AHighlighter, const QString &APattern, bool AOk)
+{
+    QTimer::singleShot(0, [=] {
+        auto *dialog = qobject_cast<THighlightLineEditDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->ComboBoxHighlighter->setEditText(AHighlighter);
+        dialog->EditPattern->setText(APattern);
+        dialog->ColorComboBoxBackground->SetColorText(QStringLiteral("clYellow"));
+        if (AOk)
+            dialog->ButtonOK->click();
+        else
+            dialog->ButtonCancel->click();
+        // An empty pattern keeps the dialog open: a pattern, then OK again.
+        if (dialog->isVisible() && AOk) {
+            dialog->EditPattern->setText(QStringLiteral("filled"));
+            dialog->ButtonOK->click();
+        }
+    });
+}
+
+TEST_F(OptionsEditorFramesTest, HighlightLineRulesAreEditedOnACopyUntilOk)
+{
+    ASSERT_TRUE(OnPage(18, [&](TMyOptionsBaseFrame *APage) {
+        auto *page = static_cast<TOptionsEditorHighlightLineFrame *>(APage);
+        QTableWidget *grid = page->VirtualDrawTree;
+        EXPECT_EQ(grid->rowCount(), 0);
+        EXPECT_FALSE(page->ActionEdit->isEnabled());
+        EXPECT_FALSE(page->ActionDelete->isEnabled());
+        AnswerHighlightLineDialog(QString(), QStringLiteral("   "), true);
+        page->ActionAddExecute();
+        EXPECT_EQ(Errors, QStringList{QStringLiteral("Enter pattern.")});
+        AnswerHighlightLineDialog(QStringLiteral("No such highlighter"), QStringLiteral("B"), true);
+        page->ActionAddExecute();
+        AnswerHighlightLineDialog(QStringLiteral("JSON"), QStringLiteral("C"), true);
+        page->ActionAddExecute();
+        ASSERT_EQ(grid->rowCount(), 3);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("All highlighters"));
+        EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("filled"));
+        grid->selectRow(1);
+        page->ActionDeleteExecute();
+        ASSERT_EQ(grid->rowCount(), 2);
+        grid->selectRow(1);
+        AnswerHighlightLineDialog(QStringLiteral("JSON"), QStringLiteral("not kept"), false);
+        page->ActionEditExecute();
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("C"));
+        AnswerHighlightLineDialog(QStringLiteral("JSON"), QStringLiteral("C2"), true);
+        page->ActionEditExecute();
+        EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("C2"));
+        EXPECT_TRUE(OptionsContainer()->HighlightLineList().isEmpty()); // nothing before OK
+    }));
+    const QList<THighlightLineRecord> &rules = OptionsContainer()->HighlightLineList();
+    ASSERT_EQ(rules.size(), 2);
+    EXPECT_EQ(rules[0].HighlighterName, QString());
+    EXPECT_EQ(rules[0].Pattern, QStringLiteral("filled"));
+    EXPECT_EQ(rules[0].Background, QStringLiteral("clYellow"));
+    EXPECT_EQ(rules[1].HighlighterName, QStringLiteral("JSON"));
+    EXPECT_EQ(rules[1].Pattern, QStringLiteral("C2"));
+
+    // Cancel of the options window keeps the rules as they were (written after OK, as the program does).
+    OptionsContainer()->WriteHighlightLine();
+    OnPage(18, [&](TMyOptionsBaseFrame *APage) {
+        auto *page = static_cast<TOptionsEditorHighlightLineFrame *>(APage);
+        EXPECT_EQ(page->VirtualDrawTree->rowCount(), 2);
+        page->VirtualDrawTree->selectRow(0);
+        page->ActionDeleteExecute();
+    }, false);
+    EXPECT_EQ(OptionsContainer()->HighlightLineList().size(), 2);
 }
 
 } // namespace
