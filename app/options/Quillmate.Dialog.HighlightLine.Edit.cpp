@@ -23,8 +23,8 @@ void AddHighlightLineRow(QVBoxLayout *ALayout, QWidget *AControl, QLabel *ALabel
 
 TColorBoxStyle HighlightLineColorStyle()
 {
-    return {TColorBoxStyles::cbStandardColors, TColorBoxStyles::cbExtendedColors, TColorBoxStyles::cbSystemColors,
-            TColorBoxStyles::cbCustomColor, TColorBoxStyles::cbPrettyNames};
+    return {TColorBoxStyles::cbStandardColors, TColorBoxStyles::cbExtendedColors,
+            TColorBoxStyles::cbSystemColors, TColorBoxStyles::cbCustomColor, TColorBoxStyles::cbPrettyNames};
 }
 
 } // namespace
@@ -40,7 +40,8 @@ THighlightLineEditDialog::THighlightLineEditDialog(QWidget *AOwner) : TBaseDialo
     ComboBoxHighlighter->setObjectName(QStringLiteral("ComboBoxHighlighter"));
     ComboBoxHighlighter->setEditable(true);
     ComboBoxHighlighter->setMaxVisibleItems(20);
-    AddHighlightLineRow(layout, ComboBoxHighlighter, ComboBoxHighlighter->BoundLabel(), QStringLiteral("Highlighter"));
+    AddHighlightLineRow(layout, ComboBoxHighlighter, ComboBoxHighlighter->BoundLabel(),
+                        QStringLiteral("Highlighter"));
     EditPattern = new TMyEdit(this);
     EditPattern->setObjectName(QStringLiteral("EditPattern"));
     AddHighlightLineRow(layout, EditPattern, EditPattern->BoundLabel(), QStringLiteral("Pattern"));
@@ -68,8 +69,8 @@ bool THighlightLineEditDialog::ClassShowModal(QWidget *AOwner, THighlightLineRec
 {
     THighlightLineEditDialog dialog(AOwner);
     QString hint = LanguageDataModule->GetConstant(QStringLiteral("UseOnAllHighlighters"));
-    dialog.ComboBoxHighlighter->lineEdit()->setPlaceholderText(hint.isEmpty() ? QStringLiteral("Use on all highlighters")
-                                                                              : hint);
+    dialog.ComboBoxHighlighter->lineEdit()->setPlaceholderText(
+        hint.isEmpty() ? QStringLiteral("Use on all highlighters") : hint);
     dialog.ComboBoxHighlighter->addItems(OptionsContainer()->HighlighterStrings());
     dialog.ComboBoxHighlighter->setEditText(ARecord.HighlighterName);
     dialog.EditPattern->setText(ARecord.Pattern);
@@ -103,7 +104,8 @@ void THighlightLineEditDialog::showEvent(QShowEvent *AEvent)
         TIniFile ini(GetSettingsFileName(2));
         resize(ini.ReadInteger(QStringLiteral("HighlightLineSize"), QStringLiteral("Width"), width()),
                ini.ReadInteger(QStringLiteral("HighlightLineSize"), QStringLiteral("Height"), height()));
-        PositionForm(this, ini.ReadInteger(QStringLiteral("HighlightLinePosition"), QStringLiteral("Left"), 0),
+        PositionForm(this,
+                     ini.ReadInteger(QStringLiteral("HighlightLinePosition"), QStringLiteral("Left"), 0),
                      ini.ReadInteger(QStringLiteral("HighlightLinePosition"), QStringLiteral("Top"), 0));
     } else {
         PositionForm(this, 0, 0);

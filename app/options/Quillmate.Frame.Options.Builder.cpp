@@ -74,7 +74,8 @@ void TOptionsSpinEdit::Step(int ASteps)
 
 void TOptionsSpinEdit::keyPressEvent(QKeyEvent *AEvent)
 {
-    if (AEvent->modifiers() == Qt::NoModifier && (AEvent->key() == Qt::Key_Up || AEvent->key() == Qt::Key_Down)) {
+    if (AEvent->modifiers() == Qt::NoModifier &&
+        (AEvent->key() == Qt::Key_Up || AEvent->key() == Qt::Key_Down)) {
         Step(AEvent->key() == Qt::Key_Up ? 1 : -1);
         return;
     }
@@ -184,7 +185,8 @@ namespace {
 
 template <class T>
 TOptionBinding OptionsBindingOf(const QString &AName, TOptionBindingKind AKind,
-                                T (TOptionsContainer::*AGetter)() const, void (TOptionsContainer::*ASetter)(T))
+                                T (TOptionsContainer::*AGetter)() const,
+                                void (TOptionsContainer::*ASetter)(T))
 {
     return TOptionBinding::Bind(AName, AKind, AGetter, ASetter);
 }
@@ -229,7 +231,8 @@ void TOptionsPageBuilder::Add(QWidget *AControl, QLabel *ABoundLabel)
         AControl->setMinimumWidth(220);
         box->addWidget(AControl, 0, Qt::AlignLeft);
     } else {
-        box->addWidget(AControl, 0, box->direction() == QBoxLayout::TopToBottom ? Qt::AlignLeft : Qt::Alignment());
+        box->addWidget(AControl, 0,
+                       box->direction() == QBoxLayout::TopToBottom ? Qt::AlignLeft : Qt::Alignment());
     }
 }
 
@@ -294,8 +297,8 @@ QRadioButton *TOptionsPageBuilder::Radio(const QString &AName, const QString &AC
     return radio;
 }
 
-QRadioButton *TOptionsPageBuilder::RadioWhen(const QString &AName, const QString &ACaption, TGetter<bool> AGetter,
-                                             TSetter<bool> ASetter, bool AWhen)
+QRadioButton *TOptionsPageBuilder::RadioWhen(const QString &AName, const QString &ACaption,
+                                             TGetter<bool> AGetter, TSetter<bool> ASetter, bool AWhen)
 {
     QRadioButton *radio = Radio(AName, ACaption);
     TOptionBinding binding;
@@ -311,8 +314,9 @@ QRadioButton *TOptionsPageBuilder::RadioWhen(const QString &AName, const QString
     return radio;
 }
 
-TMyComboBox *TOptionsPageBuilder::ComboIndex(const QString &AName, const QString &ACaption, TGetter<int> AGetter,
-                                             TSetter<int> ASetter, const QStringList &AItems)
+TMyComboBox *TOptionsPageBuilder::ComboIndex(const QString &AName, const QString &ACaption,
+                                             TGetter<int> AGetter, TSetter<int> ASetter,
+                                             const QStringList &AItems)
 {
     auto *combo = new TMyComboBox(Parent());
     combo->setObjectName(AName);

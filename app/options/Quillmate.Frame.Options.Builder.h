@@ -117,7 +117,8 @@ public:
     // Spin edits read as their value (empty 0, no number the minimum) or as their text with a fallback.
     template <class T>
     TOptionsSpinEdit *SpinValue(const QString &AName, const QString &ACaption, TGetter<T> AGetter,
-                                TSetter<T> ASetter, int AMinValue, int AMaxValue = INT_MAX, bool ADigits = true)
+                                TSetter<T> ASetter, int AMinValue, int AMaxValue = INT_MAX,
+                                bool ADigits = true)
     {
         TOptionsSpinEdit *spin = MakeSpin(AName, ACaption, AMinValue, AMaxValue, ADigits);
         TOptionBinding binding;

@@ -126,10 +126,12 @@ void TOptionsEditorAdditionalKeywordsFrame::GetToolbarItems()
         const int row = VirtualDrawTree->rowCount();
         VirtualDrawTree->insertRow(row);
         // A value without the separator is a keyword of no highlighter.
-        VirtualDrawTree->setItem(row, 0, new QTableWidgetItem(separator < 0 ? QString() : value.left(separator)));
+        VirtualDrawTree->setItem(row, 0,
+                                 new QTableWidgetItem(separator < 0 ? QString() : value.left(separator)));
         VirtualDrawTree->setItem(
             row, 1,
-            new QTableWidgetItem(separator < 0 ? value : value.mid(separator + AdditionalKeywordsSeparator.size())));
+            new QTableWidgetItem(separator < 0 ? value
+                                               : value.mid(separator + AdditionalKeywordsSeparator.size())));
     }
     VirtualDrawTree->setUpdatesEnabled(true);
     if (VirtualDrawTree->rowCount() > 0)
@@ -142,7 +144,8 @@ void TOptionsEditorAdditionalKeywordsFrame::PutData()
     if (!AppParams.UseIni)
         return;
     TIniFile ini(GetSettingsFileName(2));
-    ini.WriteString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"), QStringLiteral("True"));
+    ini.WriteString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"),
+                    QStringLiteral("True"));
     ini.EraseSection(QStringLiteral("AdditionalKeywords"));
     for (int row = 0; row < VirtualDrawTree->rowCount(); ++row) {
         const QTableWidgetItem *highlighter = VirtualDrawTree->item(row, 0);

@@ -18,12 +18,14 @@ TOptionsEditorBackupFrame::TOptionsEditorBackupFrame(QWidget *AOwner) : TMyOptio
     ActionPathCustomClick->setObjectName(QStringLiteral("ActionPathCustomClick"));
 
     TOptionsPageBuilder b(this, FBindings);
-    CheckBoxActive = b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"), &C::BackupActive, &C::SetBackupActive);
+    CheckBoxActive = b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"), &C::BackupActive,
+                             &C::SetBackupActive);
     CheckBoxIncludeFileExtension =
         b.Check(QStringLiteral("CheckBoxIncludeFileExtension"), QStringLiteral("Include file extension"),
                 &C::BackupIncludeFileExtension, &C::SetBackupIncludeFileExtension);
-    EditBackupFileExtension = b.Edit(QStringLiteral("EditBackupFileExtension"), QStringLiteral("Backup file extension"),
-                                     &C::BackupFileExtension, &C::SetBackupFileExtension);
+    EditBackupFileExtension =
+        b.Edit(QStringLiteral("EditBackupFileExtension"), QStringLiteral("Backup file extension"),
+               &C::BackupFileExtension, &C::SetBackupFileExtension);
     GroupBoxPath = b.Group(QStringLiteral("GroupBoxPath"), QStringLiteral(" Path "));
     RadioButtonPathFile = b.Radio(QStringLiteral("RadioButtonPathFile"), QStringLiteral("File"));
     RadioButtonPathCustom = b.Radio(QStringLiteral("RadioButtonPathCustom"), QStringLiteral("Custom"));
@@ -35,17 +37,22 @@ TOptionsEditorBackupFrame::TOptionsEditorBackupFrame(QWidget *AOwner) : TMyOptio
     GroupBoxSuffix = b.Group(QStringLiteral("GroupBoxSuffix"), QStringLiteral(" Suffix "));
     RadioButtonSuffixNone = b.Radio(QStringLiteral("RadioButtonSuffixNone"), QStringLiteral("None"));
     RadioButtonSuffixCounter = b.Radio(QStringLiteral("RadioButtonSuffixCounter"), QStringLiteral("Counter"));
-    RadioButtonSuffixDateAndTime = b.Radio(QStringLiteral("RadioButtonSuffixDateAndTime"), QStringLiteral("Date and time"));
+    RadioButtonSuffixDateAndTime =
+        b.Radio(QStringLiteral("RadioButtonSuffixDateAndTime"), QStringLiteral("Date and time"));
     b.EndGroup();
-    GroupBoxCounterOptions = b.Group(QStringLiteral("GroupBoxCounterOptions"), QStringLiteral(" Counter options "));
-    ComboBoxExtensionStyle = b.ComboIndex(QStringLiteral("ComboBoxExtensionStyle"), QStringLiteral("Extension style"),
-                                          &C::BackupExtensionStyle, &C::SetBackupExtensionStyle);
+    GroupBoxCounterOptions =
+        b.Group(QStringLiteral("GroupBoxCounterOptions"), QStringLiteral(" Counter options "));
+    ComboBoxExtensionStyle =
+        b.ComboIndex(QStringLiteral("ComboBoxExtensionStyle"), QStringLiteral("Extension style"),
+                     &C::BackupExtensionStyle, &C::SetBackupExtensionStyle);
     CheckBoxAutomaticallyDeleteOldBackups =
-        b.Check(QStringLiteral("CheckBoxAutomaticallyDeleteOldBackups"), QStringLiteral("Automatically delete old backups"),
-                &C::AutomaticallyDeleteOldBackups, &C::SetAutomaticallyDeleteOldBackups);
+        b.Check(QStringLiteral("CheckBoxAutomaticallyDeleteOldBackups"),
+                QStringLiteral("Automatically delete old backups"), &C::AutomaticallyDeleteOldBackups,
+                &C::SetAutomaticallyDeleteOldBackups);
     SpinEditNumberOfRecentBackupsToKeep =
-        b.SpinValue(QStringLiteral("SpinEditNumberOfRecentBackupsToKeep"), QStringLiteral("Number of recent backups to keep"),
-                    &C::NumberOfRecentBackupsToKeep, &C::SetNumberOfRecentBackupsToKeep, 0);
+        b.SpinValue(QStringLiteral("SpinEditNumberOfRecentBackupsToKeep"),
+                    QStringLiteral("Number of recent backups to keep"), &C::NumberOfRecentBackupsToKeep,
+                    &C::SetNumberOfRecentBackupsToKeep, 0);
     b.Finish();
 
     EditBackupFileExtension->installEventFilter(this);
@@ -60,14 +67,16 @@ TOptionsEditorBackupFrame::TOptionsEditorBackupFrame(QWidget *AOwner) : TMyOptio
 void TOptionsEditorBackupFrame::Init()
 {
     ComboBoxExtensionStyle->clear();
-    ComboBoxExtensionStyle->addItem(
-        OptionsConstant(QStringLiteral("CounterExtensionStyle1"), QStringLiteral("Counter after file extension (*.bak1)")));
+    ComboBoxExtensionStyle->addItem(OptionsConstant(QStringLiteral("CounterExtensionStyle1"),
+                                                    QStringLiteral("Counter after file extension (*.bak1)")));
     ComboBoxExtensionStyle->addItem(
         OptionsConstant(QStringLiteral("CounterExtensionStyle2"), QStringLiteral("Counter extension (*.1)")));
-    ComboBoxExtensionStyle->addItem(OptionsConstant(QStringLiteral("CounterExtensionStyle3"),
-                                                    QStringLiteral("Counter extension after file extension (*.bak.1)")));
-    ComboBoxExtensionStyle->addItem(OptionsConstant(QStringLiteral("CounterExtensionStyle4"),
-                                                    QStringLiteral("Counter extension before file extension (*.1.bak)")));
+    ComboBoxExtensionStyle->addItem(
+        OptionsConstant(QStringLiteral("CounterExtensionStyle3"),
+                        QStringLiteral("Counter extension after file extension (*.bak.1)")));
+    ComboBoxExtensionStyle->addItem(
+        OptionsConstant(QStringLiteral("CounterExtensionStyle4"),
+                        QStringLiteral("Counter extension before file extension (*.1.bak)")));
 }
 
 void TOptionsEditorBackupFrame::GetData()

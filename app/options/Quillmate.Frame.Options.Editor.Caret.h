@@ -1,5 +1,6 @@
 #pragma once
-// The "Caret" page: the caret's visibility, multiple carets, the non-blinking caret's colours and the caret shapes of insert and overwrite mode.
+// The "Caret" page: the caret's visibility, multiple carets, the non-blinking caret's colours and the caret
+// shapes of insert and overwrite mode.
 
 #include "app/options/Quillmate.Frame.Options.Base.h"
 

@@ -39,28 +39,30 @@ TOptionsEditorCompletionProposalFrame::TOptionsEditorCompletionProposalFrame(QWi
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    CheckBoxActive = b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"), &C::CompletionProposalActive,
-                             &C::SetCompletionProposalActive);
+    CheckBoxActive = b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"),
+                             &C::CompletionProposalActive, &C::SetCompletionProposalActive);
     b.Check(QStringLiteral("CheckBoxAddHighlighterKeywords"), QStringLiteral("Add highlighter keywords"),
             &C::CompletionProposalAddHighlighterKeywords, &C::SetCompletionProposalAddHighlighterKeywords);
-    b.Check(QStringLiteral("CheckBoxAutoInvoke"), QStringLiteral("Auto invoke"), &C::CompletionProposalAutoInvoke,
-            &C::SetCompletionProposalAutoInvoke);
-    b.Check(QStringLiteral("CheckBoxMatchCase"), QStringLiteral("Match case"), &C::CompletionProposalCaseSensitive,
-            &C::SetCompletionProposalCaseSensitive);
+    b.Check(QStringLiteral("CheckBoxAutoInvoke"), QStringLiteral("Auto invoke"),
+            &C::CompletionProposalAutoInvoke, &C::SetCompletionProposalAutoInvoke);
+    b.Check(QStringLiteral("CheckBoxMatchCase"), QStringLiteral("Match case"),
+            &C::CompletionProposalCaseSensitive, &C::SetCompletionProposalCaseSensitive);
     b.Check(QStringLiteral("CheckBoxParseWordsFromText"), QStringLiteral("Parse words from text"),
             &C::CompletionProposalParseWordsFromText, &C::SetCompletionProposalParseWordsFromText);
-    b.Check(QStringLiteral("CheckBoxShowBorder"), QStringLiteral("Show border"), &C::CompletionProposalShowBorder,
-            &C::SetCompletionProposalShowBorder);
-    b.Check(QStringLiteral("CheckBoxShowShadow"), QStringLiteral("Show shadow"), &C::CompletionProposalShowShadow,
-            &C::SetCompletionProposalShowShadow);
-    b.Check(QStringLiteral("CheckBoxShowSnippets"), QStringLiteral("Show snippets"), &C::CompletionProposalShowSnippets,
-            &C::SetCompletionProposalShowSnippets);
+    b.Check(QStringLiteral("CheckBoxShowBorder"), QStringLiteral("Show border"),
+            &C::CompletionProposalShowBorder, &C::SetCompletionProposalShowBorder);
+    b.Check(QStringLiteral("CheckBoxShowShadow"), QStringLiteral("Show shadow"),
+            &C::CompletionProposalShowShadow, &C::SetCompletionProposalShowShadow);
+    b.Check(QStringLiteral("CheckBoxShowSnippets"), QStringLiteral("Show snippets"),
+            &C::CompletionProposalShowSnippets, &C::SetCompletionProposalShowSnippets);
     b.SpinText(QStringLiteral("SpinEditNumberOfRows"), QStringLiteral("Number of rows"),
-               &C::CompletionProposalNumberOfRows, &C::SetCompletionProposalNumberOfRows, 8, 1, INT_MAX, false);
+               &C::CompletionProposalNumberOfRows, &C::SetCompletionProposalNumberOfRows, 8, 1, INT_MAX,
+               false);
     ComboBoxShortcut = b.ComboText(QStringLiteral("ComboBoxShortcut"), QStringLiteral("Shortcut"),
                                    &C::CompletionProposalShortcut, &C::SetCompletionProposalShortcut);
-    ComboBoxKeywordCase = b.ComboIndex(QStringLiteral("ComboBoxKeywordCase"), QStringLiteral("Keyword case"),
-                                       &C::CompletionProposalKeywordCase, &C::SetCompletionProposalKeywordCase);
+    ComboBoxKeywordCase =
+        b.ComboIndex(QStringLiteral("ComboBoxKeywordCase"), QStringLiteral("Keyword case"),
+                     &C::CompletionProposalKeywordCase, &C::SetCompletionProposalKeywordCase);
     b.Finish();
     connect(CheckBoxActive, &QCheckBox::clicked, this, [this] { CheckBoxActiveClick(); });
 }
@@ -70,7 +72,8 @@ void TOptionsEditorCompletionProposalFrame::Init()
     ComboBoxShortcut->addItems(OptionsShortcutChoices());
     ComboBoxKeywordCase->addItem(OptionsConstant(QStringLiteral("LowerCase"), QStringLiteral("Lower case")));
     ComboBoxKeywordCase->addItem(OptionsConstant(QStringLiteral("UpperCase"), QStringLiteral("Upper case")));
-    ComboBoxKeywordCase->addItem(OptionsConstant(QStringLiteral("SentenceCase"), QStringLiteral("SentenceCase")));
+    ComboBoxKeywordCase->addItem(
+        OptionsConstant(QStringLiteral("SentenceCase"), QStringLiteral("SentenceCase")));
 }
 
 void TOptionsEditorCompletionProposalFrame::UpdateControls()
@@ -79,7 +82,8 @@ void TOptionsEditorCompletionProposalFrame::UpdateControls()
     for (const char *name : {"CheckBoxAddHighlighterKeywords", "CheckBoxAutoInvoke", "CheckBoxMatchCase",
                              "CheckBoxParseWordsFromText", "CheckBoxShowSnippets", "ComboBoxKeywordCase",
                              "ComboBoxShortcut", "SpinEditNumberOfRows"})
-        SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)), CheckBoxActive->isChecked());
+        SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)),
+                                 CheckBoxActive->isChecked());
 }
 
 void TOptionsEditorCompletionProposalFrame::CheckBoxActiveClick()

@@ -21,8 +21,9 @@ TOptionsEditorDefaultsFrame::TOptionsEditorDefaultsFrame(QWidget *AOwner) : TMyO
     TOptionsPageBuilder b(this, FBindings);
     ComboBoxDefaultColor = b.ComboText(QStringLiteral("ComboBoxDefaultColor"), QStringLiteral("Color theme"),
                                        &C::DefaultColor, &C::SetDefaultColor);
-    ComboBoxDefaultEncoding = b.ComboIndex(QStringLiteral("ComboBoxDefaultEncoding"), QStringLiteral("Encoding"),
-                                           &C::DefaultEncoding, &C::SetDefaultEncoding);
+    ComboBoxDefaultEncoding =
+        b.ComboIndex(QStringLiteral("ComboBoxDefaultEncoding"), QStringLiteral("Encoding"),
+                     &C::DefaultEncoding, &C::SetDefaultEncoding);
     ComboBoxDefaultHighlighter =
         b.ComboText(QStringLiteral("ComboBoxDefaultHighlighter"), QStringLiteral("Highlighter "),
                     &C::DefaultHighlighter, &C::SetDefaultHighlighter);
@@ -35,11 +36,14 @@ TOptionsEditorDefaultsFrame::TOptionsEditorDefaultsFrame(QWidget *AOwner) : TMyO
     b.Browse(QStringLiteral("SpeedButtonBrowser"), ActionBrowserButtonClick);
     b.EndLine();
     GroupBoxDirectory = b.Group(QStringLiteral("GroupBoxDirectory"), QStringLiteral(" Directory "));
-    RadioButtonActiveFileFolder = b.Radio(QStringLiteral("RadioButtonActiveFileFolder"), QStringLiteral(" Active file folder"));
-    RadioButtonLatestDirectory = b.Radio(QStringLiteral("RadioButtonLatestDirectory"), QStringLiteral(" Latest directory"));
-    RadioButtonCurrentWindowsDirectory =
-        b.Radio(QStringLiteral("RadioButtonCurrentWindowsDirectory"), QStringLiteral(" Current Windows directory"));
-    RadioButtonCustomDirectory = b.Radio(QStringLiteral("RadioButtonCustomDirectory"), QStringLiteral(" Custom directory"));
+    RadioButtonActiveFileFolder =
+        b.Radio(QStringLiteral("RadioButtonActiveFileFolder"), QStringLiteral(" Active file folder"));
+    RadioButtonLatestDirectory =
+        b.Radio(QStringLiteral("RadioButtonLatestDirectory"), QStringLiteral(" Latest directory"));
+    RadioButtonCurrentWindowsDirectory = b.Radio(QStringLiteral("RadioButtonCurrentWindowsDirectory"),
+                                                 QStringLiteral(" Current Windows directory"));
+    RadioButtonCustomDirectory =
+        b.Radio(QStringLiteral("RadioButtonCustomDirectory"), QStringLiteral(" Custom directory"));
     b.Line();
     EditCustomDirectory = b.Edit(QStringLiteral("EditCustomDirectory"), QString(), &C::DefaultCustomDirectory,
                                  &C::SetDefaultCustomDirectory);
@@ -48,16 +52,20 @@ TOptionsEditorDefaultsFrame::TOptionsEditorDefaultsFrame(QWidget *AOwner) : TMyO
     b.Finish();
     // Set in this order, so that a later True wins when several are True.
     FBindings << TOptionBinding::Bind(RadioButtonActiveFileFolder->objectName(), TOptionBindingKind::bkRadio,
-                                      &C::DefaultDirectoryActiveFileFolder, &C::SetDefaultDirectoryActiveFileFolder)
-              << TOptionBinding::Bind(RadioButtonCurrentWindowsDirectory->objectName(), TOptionBindingKind::bkRadio,
-                                      &C::DefaultDirectoryCurrentWindows, &C::SetDefaultDirectoryCurrentWindows)
+                                      &C::DefaultDirectoryActiveFileFolder,
+                                      &C::SetDefaultDirectoryActiveFileFolder)
+              << TOptionBinding::Bind(RadioButtonCurrentWindowsDirectory->objectName(),
+                                      TOptionBindingKind::bkRadio, &C::DefaultDirectoryCurrentWindows,
+                                      &C::SetDefaultDirectoryCurrentWindows)
               << TOptionBinding::Bind(RadioButtonCustomDirectory->objectName(), TOptionBindingKind::bkRadio,
                                       &C::DefaultDirectoryCustom, &C::SetDefaultDirectoryCustom)
               << TOptionBinding::Bind(RadioButtonLatestDirectory->objectName(), TOptionBindingKind::bkRadio,
                                       &C::DefaultDirectoryLatest, &C::SetDefaultDirectoryLatest);
 
-    connect(ActionBrowserButtonClick, &QAction::triggered, this, [this] { ActionBrowserButtonClickExecute(); });
-    connect(ActionCustomDirectoryButton, &QAction::triggered, this, [this] { ActionCustomDirectoryButtonExecute(); });
+    connect(ActionBrowserButtonClick, &QAction::triggered, this,
+            [this] { ActionBrowserButtonClickExecute(); });
+    connect(ActionCustomDirectoryButton, &QAction::triggered, this,
+            [this] { ActionCustomDirectoryButtonExecute(); });
     for (QRadioButton *button : DirectoryButtons())
         connect(button, &QRadioButton::clicked, this, [this] { RadioButtonClick(); });
 }
@@ -108,7 +116,8 @@ void TOptionsEditorDefaultsFrame::RadioButtonClick()
 
 void TOptionsEditorDefaultsFrame::ActionBrowserButtonClickExecute()
 {
-    const QString file = OptionsChooseExecutable()(this, QStringLiteral("Select browser"), QDir::currentPath());
+    const QString file =
+        OptionsChooseExecutable()(this, QStringLiteral("Select browser"), QDir::currentPath());
     if (!file.isEmpty())
         EditBrowser->setText(file);
 }

@@ -12,61 +12,66 @@ TOptionsEditorFoldingFrame::TOptionsEditorFoldingFrame(QWidget *AOwner) : TMyOpt
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    CheckBoxVisible =
-        b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::ShowCodeFolding, &C::SetShowCodeFolding);
+    CheckBoxVisible = b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"),
+                              &C::ShowCodeFolding, &C::SetShowCodeFolding);
     b.Check(QStringLiteral("CheckBoxShowCollapsedCodeHint"), QStringLiteral("Show collapsed code hint"),
             &C::ShowCollapsedCodeHint, &C::SetShowCollapsedCodeHint);
-    b.Check(QStringLiteral("CheckBoxShowCollapsedLine"), QStringLiteral("Show collapsed line"), &C::ShowCollapsedLine,
-            &C::SetShowCollapsedLine);
-    b.Check(QStringLiteral("CheckBoxShowCollapseMarkAtTheEnd"), QStringLiteral("Show collapse mark at the end"),
-            &C::ShowCollapseMarkAtTheEnd, &C::SetShowCollapseMarkAtTheEnd);
-    b.Check(QStringLiteral("CheckBoxShowTreeLine"), QStringLiteral("Show tree line"), &C::ShowTreeLine, &C::SetShowTreeLine);
-    b.Check(QStringLiteral("CheckBoxExpandByHintClick"), QStringLiteral("Expand by hint click"), &C::ExpandByHintClick,
-            &C::SetExpandByHintClick);
+    b.Check(QStringLiteral("CheckBoxShowCollapsedLine"), QStringLiteral("Show collapsed line"),
+            &C::ShowCollapsedLine, &C::SetShowCollapsedLine);
+    b.Check(QStringLiteral("CheckBoxShowCollapseMarkAtTheEnd"),
+            QStringLiteral("Show collapse mark at the end"), &C::ShowCollapseMarkAtTheEnd,
+            &C::SetShowCollapseMarkAtTheEnd);
+    b.Check(QStringLiteral("CheckBoxShowTreeLine"), QStringLiteral("Show tree line"), &C::ShowTreeLine,
+            &C::SetShowTreeLine);
+    b.Check(QStringLiteral("CheckBoxExpandByHintClick"), QStringLiteral("Expand by hint click"),
+            &C::ExpandByHintClick, &C::SetExpandByHintClick);
     ComboBoxMarkStyle = b.ComboIndex(QStringLiteral("ComboBoxMarkStyle"), QStringLiteral("Mark style"),
                                      &C::CodeFoldingMarkStyle, &C::SetCodeFoldingMarkStyle);
-    b.SpinText(QStringLiteral("SpinEditHintRowCount"), QStringLiteral("Hint row count"), &C::CodeFoldingHintRowCount,
-               &C::SetCodeFoldingHintRowCount, 40, 1, INT_MAX, false);
-    b.SpinText(QStringLiteral("SpinEditDelayInterval"), QStringLiteral("Delay interval (ms)"), &C::CodeFoldingDelayInterval,
-               &C::SetCodeFoldingDelayInterval, 300, 1, INT_MAX, false);
+    b.SpinText(QStringLiteral("SpinEditHintRowCount"), QStringLiteral("Hint row count"),
+               &C::CodeFoldingHintRowCount, &C::SetCodeFoldingHintRowCount, 40, 1, INT_MAX, false);
+    b.SpinText(QStringLiteral("SpinEditDelayInterval"), QStringLiteral("Delay interval (ms)"),
+               &C::CodeFoldingDelayInterval, &C::SetCodeFoldingDelayInterval, 300, 1, INT_MAX, false);
     GroupBoxGuideLines = b.Group(QStringLiteral("GroupBoxGuideLines"), QStringLiteral(" Guide lines "));
-    CheckBoxGuideLinesVisible = b.Check(QStringLiteral("CheckBoxGuideLinesVisible"), QStringLiteral(" Visible"),
-                                        &C::ShowIndentGuides, &C::SetShowIndentGuides);
+    CheckBoxGuideLinesVisible =
+        b.Check(QStringLiteral("CheckBoxGuideLinesVisible"), QStringLiteral(" Visible"), &C::ShowIndentGuides,
+                &C::SetShowIndentGuides);
     b.Check(QStringLiteral("CheckBoxGuideLinesHideInActiveRow"), QStringLiteral(" Hide in active row"),
             &C::FoldingHideGuideLinesInActiveRow, &C::SetFoldingHideGuideLinesInActiveRow);
-    CheckBoxGuideLinesHighlight = b.Check(QStringLiteral("CheckBoxGuideLinesHighlight"), QStringLiteral(" Highlight"),
-                                          &C::FoldingHighlightIndentGuides, &C::SetFoldingHighlightIndentGuides);
-    ComboBoxGuideLinesHideAtFirstColumn =
-        b.ComboIndex(QStringLiteral("ComboBoxGuideLinesHideAtFirstColumn"), QStringLiteral("Hide at first column"),
-                     &C::FoldingGuideLineHideAtFirstColumn, &C::SetFoldingGuideLineHideAtFirstColumn);
+    CheckBoxGuideLinesHighlight =
+        b.Check(QStringLiteral("CheckBoxGuideLinesHighlight"), QStringLiteral(" Highlight"),
+                &C::FoldingHighlightIndentGuides, &C::SetFoldingHighlightIndentGuides);
+    ComboBoxGuideLinesHideAtFirstColumn = b.ComboIndex(
+        QStringLiteral("ComboBoxGuideLinesHideAtFirstColumn"), QStringLiteral("Hide at first column"),
+        &C::FoldingGuideLineHideAtFirstColumn, &C::SetFoldingGuideLineHideAtFirstColumn);
     ComboBoxGuideLinesHighlightStyle =
         b.ComboIndex(QStringLiteral("ComboBoxGuideLinesHighlightStyle"), QStringLiteral("Highlight style"),
                      &C::FoldingGuideLineHighlightStyle, &C::SetFoldingGuideLineHighlightStyle);
     ComboBoxGuideLinesStyle = b.ComboIndex(QStringLiteral("ComboBoxGuideLinesStyle"), QStringLiteral("Style"),
                                            &C::FoldingGuideLineStyle, &C::SetFoldingGuideLineStyle);
-    b.SpinText(QStringLiteral("SpinEditGuideLinesPadding"), QStringLiteral("Padding"), &C::FoldingGuideLinesPadding,
-               &C::SetFoldingGuideLinesPadding, 3, 1, INT_MAX, false);
+    b.SpinText(QStringLiteral("SpinEditGuideLinesPadding"), QStringLiteral("Padding"),
+               &C::FoldingGuideLinesPadding, &C::SetFoldingGuideLinesPadding, 3, 1, INT_MAX, false);
     b.EndGroup();
     GroupBoxCodeFolding = b.Group(QStringLiteral("GroupBoxCodeFolding"), QStringLiteral(" Code folding "));
     b.Check(QStringLiteral("CheckBoxHighlightMatchingPair"), QStringLiteral("Highlight matching pair"),
             &C::HighlightMatchingPair, &C::SetHighlightMatchingPair);
     b.Check(QStringLiteral("CheckBoxFoldMultilineComments"), QStringLiteral("Fold multiline comments"),
             &C::FoldMultilineComments, &C::SetFoldMultilineComments);
-    b.Check(QStringLiteral("CheckBoxShowCodeFoldingForBython"), QStringLiteral("Show code folding for Bython"),
-            &C::ShowCodeFoldingForBython, &C::SetShowCodeFoldingForBython);
+    b.Check(QStringLiteral("CheckBoxShowCodeFoldingForBython"),
+            QStringLiteral("Show code folding for Bython"), &C::ShowCodeFoldingForBython,
+            &C::SetShowCodeFoldingForBython);
     b.EndGroup();
     GroupBoxTextFolding = b.Group(QStringLiteral("GroupBoxTextFolding"), QStringLiteral(" Text folding "));
     CheckBoxTextFoldingActive = b.Check(QStringLiteral("CheckBoxTextFoldingActive"), QStringLiteral("Active"),
                                         &C::ShowTextFolding, &C::SetShowTextFolding);
-    b.SpinText(QStringLiteral("SpinEditCollapsedRowCharacterCount"), QStringLiteral("Collapsed row character count"),
-               &C::CodeFoldingCollapsedRowCharacterCount, &C::SetCodeFoldingCollapsedRowCharacterCount, 20, 1,
-               INT_MAX, false);
-    RadioButtonOutlinedBySpacesAndTabs =
-        b.RadioWhen(QStringLiteral("RadioButtonOutlinedBySpacesAndTabs"), QStringLiteral(" Outlined by spaces and tabs"),
-                    &C::TextFoldingOutlinedBySpacesAndTabs, &C::SetTextFoldingOutlinedBySpacesAndTabs, true);
-    RadioButtonOutlinedByACharacter =
-        b.RadioWhen(QStringLiteral("RadioButtonOutlinedByACharacter"), QStringLiteral(" Outlined by a character"),
-                    &C::TextFoldingOutlinedBySpacesAndTabs, &C::SetTextFoldingOutlinedBySpacesAndTabs, false);
+    b.SpinText(QStringLiteral("SpinEditCollapsedRowCharacterCount"),
+               QStringLiteral("Collapsed row character count"), &C::CodeFoldingCollapsedRowCharacterCount,
+               &C::SetCodeFoldingCollapsedRowCharacterCount, 20, 1, INT_MAX, false);
+    RadioButtonOutlinedBySpacesAndTabs = b.RadioWhen(
+        QStringLiteral("RadioButtonOutlinedBySpacesAndTabs"), QStringLiteral(" Outlined by spaces and tabs"),
+        &C::TextFoldingOutlinedBySpacesAndTabs, &C::SetTextFoldingOutlinedBySpacesAndTabs, true);
+    RadioButtonOutlinedByACharacter = b.RadioWhen(
+        QStringLiteral("RadioButtonOutlinedByACharacter"), QStringLiteral(" Outlined by a character"),
+        &C::TextFoldingOutlinedBySpacesAndTabs, &C::SetTextFoldingOutlinedBySpacesAndTabs, false);
     EditOutlinedByACharacter = b.Edit(QStringLiteral("EditOutlinedByACharacter"), QString());
     EditOutlinedByACharacter->setMaxLength(1);
     EditOutlinedByACharacter->setMaximumWidth(40);
@@ -74,9 +79,12 @@ TOptionsEditorFoldingFrame::TOptionsEditorFoldingFrame(QWidget *AOwner) : TMyOpt
     b.Finish();
 
     connect(CheckBoxVisible, &QCheckBox::clicked, this, [this] { CheckBoxVisibleClick(); });
-    connect(CheckBoxGuideLinesVisible, &QCheckBox::clicked, this, [this] { CheckBoxGuideLinesVisibleClick(); });
-    connect(CheckBoxGuideLinesHighlight, &QCheckBox::clicked, this, [this] { CheckBoxGuideLinesHighlightClick(); });
-    connect(CheckBoxTextFoldingActive, &QCheckBox::clicked, this, [this] { CheckBoxTextFoldingActiveClick(); });
+    connect(CheckBoxGuideLinesVisible, &QCheckBox::clicked, this,
+            [this] { CheckBoxGuideLinesVisibleClick(); });
+    connect(CheckBoxGuideLinesHighlight, &QCheckBox::clicked, this,
+            [this] { CheckBoxGuideLinesHighlightClick(); });
+    connect(CheckBoxTextFoldingActive, &QCheckBox::clicked, this,
+            [this] { CheckBoxTextFoldingActiveClick(); });
     connect(RadioButtonOutlinedBySpacesAndTabs, &QRadioButton::clicked, this,
             [this] { RadioButtonOutlinedBySpacesAndTabsClick(); });
     connect(RadioButtonOutlinedByACharacter, &QRadioButton::clicked, this,
@@ -130,12 +138,14 @@ void TOptionsEditorFoldingFrame::UpdateControls()
           "CheckBoxGuideLinesVisible", "CheckBoxHighlightMatchingPair", "CheckBoxFoldMultilineComments",
           "CheckBoxShowCodeFoldingForBython", "CheckBoxTextFoldingActive"})
         SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)), visible);
-    for (const char *name : {"CheckBoxGuideLinesHideInActiveRow", "CheckBoxGuideLinesHighlight",
-                             "ComboBoxGuideLinesHideAtFirstColumn", "ComboBoxGuideLinesStyle", "SpinEditGuideLinesPadding"})
-        SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)), guides);
-    SetOptionsControlEnabled(ComboBoxGuideLinesHighlightStyle, guides && CheckBoxGuideLinesHighlight->isChecked());
     for (const char *name :
-         {"RadioButtonOutlinedBySpacesAndTabs", "RadioButtonOutlinedByACharacter", "SpinEditCollapsedRowCharacterCount"})
+         {"CheckBoxGuideLinesHideInActiveRow", "CheckBoxGuideLinesHighlight",
+          "ComboBoxGuideLinesHideAtFirstColumn", "ComboBoxGuideLinesStyle", "SpinEditGuideLinesPadding"})
+        SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)), guides);
+    SetOptionsControlEnabled(ComboBoxGuideLinesHighlightStyle,
+                             guides && CheckBoxGuideLinesHighlight->isChecked());
+    for (const char *name : {"RadioButtonOutlinedBySpacesAndTabs", "RadioButtonOutlinedByACharacter",
+                             "SpinEditCollapsedRowCharacterCount"})
         SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)), text);
     SetOptionsControlEnabled(EditOutlinedByACharacter, text && RadioButtonOutlinedByACharacter->isChecked());
 }

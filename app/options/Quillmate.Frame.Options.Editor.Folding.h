@@ -1,5 +1,6 @@
 #pragma once
-// The "Folding" page: code folding with its marks and hints, indent guide lines, and text folding by indentation or by an outline character.
+// The "Folding" page: code folding with its marks and hints, indent guide lines, and text folding by
+// indentation or by an outline character.
 
 #include "app/options/Quillmate.Frame.Options.Base.h"
 

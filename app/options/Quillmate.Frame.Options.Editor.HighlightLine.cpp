@@ -11,7 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TOptionsEditorHighlightLineFrame::TOptionsEditorHighlightLineFrame(QWidget *AOwner) : TMyOptionsBaseFrame(AOwner)
+TOptionsEditorHighlightLineFrame::TOptionsEditorHighlightLineFrame(QWidget *AOwner)
+    : TMyOptionsBaseFrame(AOwner)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
@@ -55,7 +56,8 @@ TOptionsEditorHighlightLineFrame::TOptionsEditorHighlightLineFrame(QWidget *AOwn
         ActionEditUpdate();
         ActionDeleteUpdate();
     });
-    connect(VirtualDrawTree, &QTableWidget::cellDoubleClicked, this, [this](int, int) { ActionEdit->trigger(); });
+    connect(VirtualDrawTree, &QTableWidget::cellDoubleClicked, this,
+            [this](int, int) { ActionEdit->trigger(); });
     ActionEditUpdate();
 }
 
@@ -75,11 +77,13 @@ void TOptionsEditorHighlightLineFrame::FillTree(int ASelect)
 {
     VirtualDrawTree->setUpdatesEnabled(false);
     VirtualDrawTree->setRowCount(0);
-    const QString all = OptionsConstant(QStringLiteral("AllHighlighters"), QStringLiteral("All highlighters"));
+    const QString all =
+        OptionsConstant(QStringLiteral("AllHighlighters"), QStringLiteral("All highlighters"));
     for (int i = 0; i < FHighlightLineList.size(); ++i) {
         const THighlightLineRecord &rule = FHighlightLineList[i];
         VirtualDrawTree->insertRow(i);
-        VirtualDrawTree->setItem(i, 0, new QTableWidgetItem(rule.HighlighterName.isEmpty() ? all : rule.HighlighterName));
+        VirtualDrawTree->setItem(
+            i, 0, new QTableWidgetItem(rule.HighlighterName.isEmpty() ? all : rule.HighlighterName));
         VirtualDrawTree->setItem(i, 1, new QTableWidgetItem(rule.Pattern));
     }
     VirtualDrawTree->setUpdatesEnabled(true);

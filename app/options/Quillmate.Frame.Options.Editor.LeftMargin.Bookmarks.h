@@ -1,5 +1,6 @@
 #pragma once
-// The "Bookmarks" page of the left margin: the bookmark marks, their panel and the colour of bookmarked lines.
+// The "Bookmarks" page of the left margin: the bookmark marks, their panel and the colour of bookmarked
+// lines.
 
 #include "app/options/Quillmate.Frame.Options.Base.h"
 

@@ -12,10 +12,10 @@ TOptionsEditorLeftMarginFrame::TOptionsEditorLeftMarginFrame(QWidget *AOwner) : 
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    CheckBoxVisible = b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::LeftMarginVisible,
-                              &C::SetLeftMarginVisible);
-    CheckBoxAutosize = b.Check(QStringLiteral("CheckBoxAutosize"), QStringLiteral("Autosize"), &C::LeftMarginAutosize,
-                               &C::SetLeftMarginAutosize);
+    CheckBoxVisible = b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"),
+                              &C::LeftMarginVisible, &C::SetLeftMarginVisible);
+    CheckBoxAutosize = b.Check(QStringLiteral("CheckBoxAutosize"), QStringLiteral("Autosize"),
+                               &C::LeftMarginAutosize, &C::SetLeftMarginAutosize);
     SpinEditWidth = b.SpinText(QStringLiteral("SpinEditWidth"), QStringLiteral("Width"), &C::LeftMarginWidth,
                                &C::SetLeftMarginWidth, 57, 1, INT_MAX, false);
     GroupBoxLineState = b.Group(QStringLiteral("GroupBoxLineState"), QStringLiteral("Line state"));
@@ -34,7 +34,8 @@ TOptionsEditorLeftMarginFrame::TOptionsEditorLeftMarginFrame(QWidget *AOwner) : 
 
 void TOptionsEditorLeftMarginFrame::Init()
 {
-    ComboBoxLineStateAlign->addItems({OptionsConstant(QStringLiteral("Left"), QStringLiteral("Left")), OptionsConstant(QStringLiteral("Right"), QStringLiteral("Right"))});
+    ComboBoxLineStateAlign->addItems({OptionsConstant(QStringLiteral("Left"), QStringLiteral("Left")),
+                                      OptionsConstant(QStringLiteral("Right"), QStringLiteral("Right"))});
 }
 
 void TOptionsEditorLeftMarginFrame::UpdateControls()
@@ -43,7 +44,8 @@ void TOptionsEditorLeftMarginFrame::UpdateControls()
     for (QWidget *control : std::initializer_list<QWidget *>{CheckBoxAutosize, CheckBoxLineStateVisible,
                                                              GroupBoxLineState, SpinEditWidth})
         SetOptionsControlEnabled(control, visible);
-    SetOptionsControlEnabled(CheckBoxLineStateShowOnlyModified, visible && CheckBoxLineStateVisible->isChecked());
+    SetOptionsControlEnabled(CheckBoxLineStateShowOnlyModified,
+                             visible && CheckBoxLineStateVisible->isChecked());
     SetOptionsControlEnabled(ComboBoxLineStateAlign, visible && CheckBoxLineStateVisible->isChecked());
 }
 

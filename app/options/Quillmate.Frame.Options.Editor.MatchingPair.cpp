@@ -8,14 +8,15 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-TOptionsEditorMatchingPairFrame::TOptionsEditorMatchingPairFrame(QWidget *AOwner) : TMyOptionsBaseFrame(AOwner)
+TOptionsEditorMatchingPairFrame::TOptionsEditorMatchingPairFrame(QWidget *AOwner)
+    : TMyOptionsBaseFrame(AOwner)
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    CheckBoxActive = b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"), &C::MatchingPairActive,
-                             &C::SetMatchingPairActive);
-    b.Check(QStringLiteral("CheckBoxAutoComplete"), QStringLiteral("Auto complete"), &C::MatchingPairAutoComplete,
-            &C::SetMatchingPairAutoComplete);
+    CheckBoxActive = b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"),
+                             &C::MatchingPairActive, &C::SetMatchingPairActive);
+    b.Check(QStringLiteral("CheckBoxAutoComplete"), QStringLiteral("Auto complete"),
+            &C::MatchingPairAutoComplete, &C::SetMatchingPairAutoComplete);
     b.Group(QStringLiteral("GroupBoxHighlight"), QStringLiteral(" Highlight "));
     b.Check(QStringLiteral("CheckBoxHighlightAfterToken"), QStringLiteral("After token"),
             &C::MatchingPairHighlightAfterToken, &C::SetMatchingPairHighlightAfterToken);
@@ -23,10 +24,10 @@ TOptionsEditorMatchingPairFrame::TOptionsEditorMatchingPairFrame(QWidget *AOwner
             &C::MatchingPairHighlightUnmatched, &C::SetMatchingPairHighlightUnmatched);
     b.EndGroup();
     b.Group(QStringLiteral("GroupBoxDisplay"), QStringLiteral(" Display "));
-    b.RadioWhen(QStringLiteral("RadioButtonHighlight"), QStringLiteral("Highlight"), &C::MatchingPairHighlight,
-                &C::SetMatchingPairHighlight, true);
-    b.RadioWhen(QStringLiteral("RadioButtonUnderline"), QStringLiteral("Underline"), &C::MatchingPairHighlight,
-                &C::SetMatchingPairHighlight, false);
+    b.RadioWhen(QStringLiteral("RadioButtonHighlight"), QStringLiteral("Highlight"),
+                &C::MatchingPairHighlight, &C::SetMatchingPairHighlight, true);
+    b.RadioWhen(QStringLiteral("RadioButtonUnderline"), QStringLiteral("Underline"),
+                &C::MatchingPairHighlight, &C::SetMatchingPairHighlight, false);
     b.EndGroup();
     b.Finish();
     connect(CheckBoxActive, &QCheckBox::clicked, this, [this] { CheckBoxActiveClick(); });
@@ -34,9 +35,11 @@ TOptionsEditorMatchingPairFrame::TOptionsEditorMatchingPairFrame(QWidget *AOwner
 
 void TOptionsEditorMatchingPairFrame::UpdateControls()
 {
-    for (const char *name : {"CheckBoxAutoComplete", "CheckBoxHighlightAfterToken", "CheckBoxHighlightUnmatched",
-                             "GroupBoxHighlight", "GroupBoxDisplay", "RadioButtonHighlight", "RadioButtonUnderline"})
-        SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)), CheckBoxActive->isChecked());
+    for (const char *name :
+         {"CheckBoxAutoComplete", "CheckBoxHighlightAfterToken", "CheckBoxHighlightUnmatched",
+          "GroupBoxHighlight", "GroupBoxDisplay", "RadioButtonHighlight", "RadioButtonUnderline"})
+        SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)),
+                                 CheckBoxActive->isChecked());
 }
 
 void TOptionsEditorMatchingPairFrame::CheckBoxActiveClick()

@@ -12,23 +12,24 @@ TOptionsEditorMinimapFrame::TOptionsEditorMinimapFrame(QWidget *AOwner) : TMyOpt
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::MinimapVisible, &C::SetMinimapVisible);
+    b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::MinimapVisible,
+            &C::SetMinimapVisible);
     b.Check(QStringLiteral("CheckBoxMinimapDragsScrollBar"), QStringLiteral("Minimap drags scroll bar"),
             &C::MinimapDragsScrollbar, &C::SetMinimapDragsScrollbar);
-    b.Check(QStringLiteral("CheckBoxShowBookmarks"), QStringLiteral("Show bookmarks"), &C::MinimapShowBookmarks,
-            &C::SetMinimapShowBookmarks);
+    b.Check(QStringLiteral("CheckBoxShowBookmarks"), QStringLiteral("Show bookmarks"),
+            &C::MinimapShowBookmarks, &C::SetMinimapShowBookmarks);
     b.Check(QStringLiteral("CheckBoxShowBorder"), QStringLiteral("Show border"), &C::MinimapShowBorder,
             &C::SetMinimapShowBorder);
     b.Check(QStringLiteral("CheckBoxShowSearchResults"), QStringLiteral("Show search results"),
             &C::MinimapShowSearchResults, &C::SetMinimapShowSearchResults);
-    b.Check(QStringLiteral("CheckBoxShowSelection"), QStringLiteral("Show selection"), &C::MinimapShowSelection,
-            &C::SetMinimapShowSelection);
+    b.Check(QStringLiteral("CheckBoxShowSelection"), QStringLiteral("Show selection"),
+            &C::MinimapShowSelection, &C::SetMinimapShowSelection);
     b.Check(QStringLiteral("CheckBoxShowShadow"), QStringLiteral("Show shadow"), &C::MinimapShowShadow,
             &C::SetMinimapShowShadow);
-    b.SpinText(QStringLiteral("SpinEditWidth"), QStringLiteral("Width"), &C::MinimapWidth, &C::SetMinimapWidth, 100, 1,
-               INT_MAX, false);
-    ComboBoxAlign =
-        b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"), &C::MinimapAlign, &C::SetMinimapAlign);
+    b.SpinText(QStringLiteral("SpinEditWidth"), QStringLiteral("Width"), &C::MinimapWidth,
+               &C::SetMinimapWidth, 100, 1, INT_MAX, false);
+    ComboBoxAlign = b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"), &C::MinimapAlign,
+                                 &C::SetMinimapAlign);
     b.Group(QStringLiteral("GroupBoxBlending"), QStringLiteral(" Blending "));
     b.Check(QStringLiteral("CheckBoxBlendingEnabled"), QStringLiteral("Enabled"), &C::MinimapUseBlending,
             &C::SetMinimapUseBlending);
@@ -40,7 +41,8 @@ TOptionsEditorMinimapFrame::TOptionsEditorMinimapFrame(QWidget *AOwner) : TMyOpt
 
 void TOptionsEditorMinimapFrame::Init()
 {
-    ComboBoxAlign->addItems({OptionsConstant(QStringLiteral("Left"), QStringLiteral("Left")), OptionsConstant(QStringLiteral("Right"), QStringLiteral("Right"))});
+    ComboBoxAlign->addItems({OptionsConstant(QStringLiteral("Left"), QStringLiteral("Left")),
+                             OptionsConstant(QStringLiteral("Right"), QStringLiteral("Right"))});
 }
 
 TOptionsEditorMinimapFrame *OptionsEditorMinimapFrame(QWidget *AOwner)

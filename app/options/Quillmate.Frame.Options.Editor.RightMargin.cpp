@@ -12,14 +12,14 @@ TOptionsEditorRightMarginFrame::TOptionsEditorRightMarginFrame(QWidget *AOwner) 
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    CheckBoxVisible = b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::RightMarginVisible,
-                              &C::SetRightMarginVisible);
-    b.Check(QStringLiteral("CheckBoxAutoLineBreak"), QStringLiteral("Auto line break"), &C::RightMarginAutoLineBreak,
-            &C::SetRightMarginAutoLineBreak);
+    CheckBoxVisible = b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"),
+                              &C::RightMarginVisible, &C::SetRightMarginVisible);
+    b.Check(QStringLiteral("CheckBoxAutoLineBreak"), QStringLiteral("Auto line break"),
+            &C::RightMarginAutoLineBreak, &C::SetRightMarginAutoLineBreak);
     b.Check(QStringLiteral("CheckBoxMouseMove"), QStringLiteral("Mouse move"), &C::RightMarginMouseMove,
             &C::SetRightMarginMouseMove);
-    b.Check(QStringLiteral("CheckBoxShowMovingHint"), QStringLiteral("Show moving hint"), &C::RightMarginShowMovingHint,
-            &C::SetRightMarginShowMovingHint);
+    b.Check(QStringLiteral("CheckBoxShowMovingHint"), QStringLiteral("Show moving hint"),
+            &C::RightMarginShowMovingHint, &C::SetRightMarginShowMovingHint);
     // Falls back to 80, not to the setting's default.
     b.SpinText(QStringLiteral("SpinEditPosition"), QStringLiteral("Position"), &C::RightMarginPosition,
                &C::SetRightMarginPosition, 80, 1, INT_MAX, false);
@@ -29,8 +29,10 @@ TOptionsEditorRightMarginFrame::TOptionsEditorRightMarginFrame(QWidget *AOwner) 
 
 void TOptionsEditorRightMarginFrame::UpdateControls()
 {
-    for (const char *name : {"CheckBoxAutoLineBreak", "CheckBoxMouseMove", "CheckBoxShowMovingHint", "SpinEditPosition"})
-        SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)), CheckBoxVisible->isChecked());
+    for (const char *name :
+         {"CheckBoxAutoLineBreak", "CheckBoxMouseMove", "CheckBoxShowMovingHint", "SpinEditPosition"})
+        SetOptionsControlEnabled(findChild<QWidget *>(QString::fromLatin1(name)),
+                                 CheckBoxVisible->isChecked());
 }
 
 void TOptionsEditorRightMarginFrame::CheckBoxVisibleClick()

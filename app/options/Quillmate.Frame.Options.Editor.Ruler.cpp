@@ -12,13 +12,14 @@ TOptionsEditorRulerFrame::TOptionsEditorRulerFrame(QWidget *AOwner) : TMyOptions
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::RulerVisible, &C::SetRulerVisible);
-    b.Check(QStringLiteral("CheckBoxShowGuideLine"), QStringLiteral("Show guide line"), &C::RulerShowGuideLine,
-            &C::SetRulerShowGuideLine);
+    b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::RulerVisible,
+            &C::SetRulerVisible);
+    b.Check(QStringLiteral("CheckBoxShowGuideLine"), QStringLiteral("Show guide line"),
+            &C::RulerShowGuideLine, &C::SetRulerShowGuideLine);
     b.Check(QStringLiteral("CheckBoxShowSelection"), QStringLiteral("Show selection"), &C::RulerShowSelection,
             &C::SetRulerShowSelection);
-    b.SpinText(QStringLiteral("SpinEditHeight"), QStringLiteral("Height"), &C::RulerHeight, &C::SetRulerHeight, 18, 1,
-               INT_MAX, false);
+    b.SpinText(QStringLiteral("SpinEditHeight"), QStringLiteral("Height"), &C::RulerHeight,
+               &C::SetRulerHeight, 18, 1, INT_MAX, false);
     b.Finish();
 }
 

@@ -13,14 +13,16 @@ TOptionsEditorScrollFrame::TOptionsEditorScrollFrame(QWidget *AOwner) : TMyOptio
     TOptionsPageBuilder b(this, FBindings);
     b.Check(QStringLiteral("CheckBoxAutoDisableScrollButtons"), QStringLiteral("Auto disable scroll buttons"),
             &C::ScrollAutoDisableScrollButtons, &C::SetScrollAutoDisableScrollButtons);
-    b.Check(QStringLiteral("CheckBoxHalfPage"), QStringLiteral("Half page"), &C::ScrollHalfPage, &C::SetScrollHalfPage);
+    b.Check(QStringLiteral("CheckBoxHalfPage"), QStringLiteral("Half page"), &C::ScrollHalfPage,
+            &C::SetScrollHalfPage);
     b.Check(QStringLiteral("CheckBoxHintFollows"), QStringLiteral("Hint follows"), &C::ScrollHintFollows,
             &C::SetScrollHintFollows);
-    b.Check(QStringLiteral("CheckBoxPastEndOfFile"), QStringLiteral("Past end of file"), &C::ScrollPastEndOfFile,
-            &C::SetScrollPastEndOfFile);
+    b.Check(QStringLiteral("CheckBoxPastEndOfFile"), QStringLiteral("Past end of file"),
+            &C::ScrollPastEndOfFile, &C::SetScrollPastEndOfFile);
     b.Check(QStringLiteral("CheckBoxPastEndOfLineMarker"), QStringLiteral("Past end of line marker"),
             &C::ScrollPastEndOfLineMarker, &C::SetScrollPastEndOfLineMarker);
-    b.Check(QStringLiteral("CheckBoxShowHint"), QStringLiteral("Show hint"), &C::ScrollShowHint, &C::SetScrollShowHint);
+    b.Check(QStringLiteral("CheckBoxShowHint"), QStringLiteral("Show hint"), &C::ScrollShowHint,
+            &C::SetScrollShowHint);
     b.Check(QStringLiteral("CheckBoxShowShadow"), QStringLiteral("Show shadow"), &C::ScrollShowShadow,
             &C::SetScrollShowShadow);
     b.Check(QStringLiteral("CheckBoxShowHorizontalScrollBar"), QStringLiteral("Show horizontal scroll bar"),

@@ -1,5 +1,6 @@
 #pragma once
-// The "Search" page: the search bar of a document tab, its search map, auto complete, search on typing and the NEAR operator.
+// The "Search" page: the search bar of a document tab, its search map, auto complete, search on typing and
+// the NEAR operator.
 
 #include "app/options/Quillmate.Frame.Options.Base.h"
 

@@ -11,9 +11,10 @@ TOptionsEditorSelectionFrame::TOptionsEditorSelectionFrame(QWidget *AOwner) : TM
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::SelectionVisible, &C::SetSelectionVisible);
-    b.Check(QStringLiteral("CheckBoxALTSetsColumnMode"), QStringLiteral("ALT sets column mode"), &C::ALTSetsColumnMode,
-            &C::SetALTSetsColumnMode);
+    b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::SelectionVisible,
+            &C::SetSelectionVisible);
+    b.Check(QStringLiteral("CheckBoxALTSetsColumnMode"), QStringLiteral("ALT sets column mode"),
+            &C::ALTSetsColumnMode, &C::SetALTSetsColumnMode);
     b.Check(QStringLiteral("CheckBoxAutoCopyToClipboard"), QStringLiteral("Auto copy to clipboard"),
             &C::SelectionAutoCopyToClipboard, &C::SetSelectionAutoCopyToClipboard);
     CheckBoxExpandPrefixCharacters =
@@ -26,14 +27,17 @@ TOptionsEditorSelectionFrame::TOptionsEditorSelectionFrame(QWidget *AOwner) : TM
     CheckBoxHighlightSimilarTerms =
         b.Check(QStringLiteral("CheckBoxHighlightSimilarTerms"), QStringLiteral("Highlight similar terms"),
                 &C::HighlightSimilarTerms, &C::SetHighlightSimilarTerms);
-    CheckBoxTermsMatchCase = b.Check(QStringLiteral("CheckBoxTermsMatchCase"), QStringLiteral("Terms match case"),
-                                     &C::SelectionTermsCaseSensitive, &C::SetSelectionTermsCaseSensitive);
+    CheckBoxTermsMatchCase =
+        b.Check(QStringLiteral("CheckBoxTermsMatchCase"), QStringLiteral("Terms match case"),
+                &C::SelectionTermsCaseSensitive, &C::SetSelectionTermsCaseSensitive);
     CheckBoxTermsMatchCase->setContentsMargins(16, 0, 0, 0);
     b.Check(QStringLiteral("CheckBoxTripleClickRowSelect"), QStringLiteral("Triple-click row select"),
             &C::TripleClickRowSelect, &C::SetTripleClickRowSelect);
     b.Finish();
-    connect(CheckBoxExpandPrefixCharacters, &QCheckBox::clicked, this, [this] { CheckBoxExpandPrefixCharactersClick(); });
-    connect(CheckBoxHighlightSimilarTerms, &QCheckBox::clicked, this, [this] { CheckBoxHighlightSimilarTermsClick(); });
+    connect(CheckBoxExpandPrefixCharacters, &QCheckBox::clicked, this,
+            [this] { CheckBoxExpandPrefixCharactersClick(); });
+    connect(CheckBoxHighlightSimilarTerms, &QCheckBox::clicked, this,
+            [this] { CheckBoxHighlightSimilarTermsClick(); });
 }
 
 void TOptionsEditorSelectionFrame::PutData()

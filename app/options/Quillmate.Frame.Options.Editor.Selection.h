@@ -1,5 +1,6 @@
 #pragma once
-// The "Selection" page: how the editor selects (column mode, expansion of words with prefix characters and of real numbers, triple clicks) and highlights similar terms.
+// The "Selection" page: how the editor selects (column mode, expansion of words with prefix characters and of
+// real numbers, triple clicks) and highlights similar terms.
 
 #include "app/options/Quillmate.Frame.Options.Base.h"
 

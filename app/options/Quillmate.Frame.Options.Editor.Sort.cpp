@@ -13,8 +13,8 @@ TOptionsEditorSortFrame::TOptionsEditorSortFrame(QWidget *AOwner) : TMyOptionsBa
     TOptionsPageBuilder b(this, FBindings);
     b.Check(QStringLiteral("CheckBoxCaseSensitive"), QStringLiteral(" Case sensitive"), &C::SortCaseSensitive,
             &C::SetSortCaseSensitive);
-    b.Check(QStringLiteral("CheckBoxNaturalSortOrder"), QStringLiteral(" Natural sort order"), &C::SortNaturalSortOrder,
-            &C::SetSortNaturalSortOrder);
+    b.Check(QStringLiteral("CheckBoxNaturalSortOrder"), QStringLiteral(" Natural sort order"),
+            &C::SortNaturalSortOrder, &C::SetSortNaturalSortOrder);
     b.Finish();
 }
 

@@ -8,7 +8,8 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-TOptionsEditorSpecialCharsFrame::TOptionsEditorSpecialCharsFrame(QWidget *AOwner) : TMyOptionsBaseFrame(AOwner)
+TOptionsEditorSpecialCharsFrame::TOptionsEditorSpecialCharsFrame(QWidget *AOwner)
+    : TMyOptionsBaseFrame(AOwner)
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
@@ -28,18 +29,18 @@ TOptionsEditorSpecialCharsFrame::TOptionsEditorSpecialCharsFrame(QWidget *AOwner
             &C::SetSpecialCharsColor);
     b.EndGroup();
     b.Group(QStringLiteral("GroupBoxLineBreak"), QStringLiteral(" Line break "));
-    b.Check(QStringLiteral("CheckBoxLineBreakVisible"), QStringLiteral("Visible"), &C::SpecialCharsLineBreakVisible,
-            &C::SetSpecialCharsLineBreakVisible);
-    b.Color(QStringLiteral("ColorComboBoxLineBreakColor"), QStringLiteral("Color"), &C::SpecialCharsLineBreakColor,
-            &C::SetSpecialCharsLineBreakColor, true);
+    b.Check(QStringLiteral("CheckBoxLineBreakVisible"), QStringLiteral("Visible"),
+            &C::SpecialCharsLineBreakVisible, &C::SetSpecialCharsLineBreakVisible);
+    b.Color(QStringLiteral("ColorComboBoxLineBreakColor"), QStringLiteral("Color"),
+            &C::SpecialCharsLineBreakColor, &C::SetSpecialCharsLineBreakColor, true);
     ComboBoxLineBreakStyle = b.ComboIndex(QStringLiteral("ComboBoxLineBreakStyle"), QStringLiteral("Style"),
                                           &C::SpecialCharsLineBreakStyle, &C::SetSpecialCharsLineBreakStyle);
     b.EndGroup();
     b.Group(QStringLiteral("GroupBoxSelection"), QStringLiteral(" Selection"));
-    b.Check(QStringLiteral("CheckBoxSelectionVisible"), QStringLiteral("Visible"), &C::SpecialCharsSelectionVisible,
-            &C::SetSpecialCharsSelectionVisible);
-    b.Color(QStringLiteral("ColorComboBoxSelectionColor"), QStringLiteral("Color"), &C::SpecialCharsSelectionColor,
-            &C::SetSpecialCharsSelectionColor, true);
+    b.Check(QStringLiteral("CheckBoxSelectionVisible"), QStringLiteral("Visible"),
+            &C::SpecialCharsSelectionVisible, &C::SetSpecialCharsSelectionVisible);
+    b.Color(QStringLiteral("ColorComboBoxSelectionColor"), QStringLiteral("Color"),
+            &C::SpecialCharsSelectionColor, &C::SetSpecialCharsSelectionColor, true);
     b.EndGroup();
     b.Finish();
 }

@@ -46,14 +46,15 @@ TOptionsEditorSpellCheckFrame::TOptionsEditorSpellCheckFrame(QWidget *AOwner) : 
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"), &C::SpellCheckActive, &C::SetSpellCheckActive);
+    b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"), &C::SpellCheckActive,
+            &C::SetSpellCheckActive);
     ComboBoxDictionary = b.ComboText(QStringLiteral("ComboBoxDictionary"), QStringLiteral("Dictionary"),
                                      &C::SpellCheckDictionary, &C::SetSpellCheckDictionary);
     b.Group(QStringLiteral("GroupBoxUnderline"), QStringLiteral("Underline"));
     ComboBoxUnderlineType = b.ComboIndex(QStringLiteral("ComboBoxUnderlineType"), QStringLiteral("Type"),
                                          &C::SpellCheckUnderlineType, &C::SetSpellCheckUnderlineType);
-    b.Color(QStringLiteral("ColorComboBoxUnderlineColor"), QStringLiteral("Color"), &C::SpellCheckUnderlineColor,
-            &C::SetSpellCheckUnderlineColor);
+    b.Color(QStringLiteral("ColorComboBoxUnderlineColor"), QStringLiteral("Color"),
+            &C::SpellCheckUnderlineColor, &C::SetSpellCheckUnderlineColor);
     b.EndGroup();
     b.Finish();
 }
@@ -64,10 +65,12 @@ void TOptionsEditorSpellCheckFrame::Init()
     ComboBoxDictionary->addItems(OptionsDictionaryNames());
     ComboBoxDictionary->setUpdatesEnabled(true);
     ComboBoxUnderlineType->clear();
-    ComboBoxUnderlineType->addItem(OptionsConstant(QStringLiteral("DoubleUnderline"), QStringLiteral("Double underline")));
+    ComboBoxUnderlineType->addItem(
+        OptionsConstant(QStringLiteral("DoubleUnderline"), QStringLiteral("Double underline")));
     ComboBoxUnderlineType->addItem(OptionsConstant(QStringLiteral("Underline"), QStringLiteral("Underline")));
     ComboBoxUnderlineType->addItem(OptionsConstant(QStringLiteral("WaveLine"), QStringLiteral("Wave line")));
-    ComboBoxUnderlineType->addItem(OptionsConstant(QStringLiteral("WavyZigzag"), QStringLiteral("Wavy zigzag")));
+    ComboBoxUnderlineType->addItem(
+        OptionsConstant(QStringLiteral("WavyZigzag"), QStringLiteral("Wavy zigzag")));
 }
 
 TOptionsEditorSpellCheckFrame *OptionsEditorSpellCheckFrame(QWidget *AOwner)

@@ -15,8 +15,9 @@ TOptionsEditorSyncEditFrame::TOptionsEditorSyncEditFrame(QWidget *AOwner) : TMyO
                              &C::SetSyncEditActive);
     CheckBoxMatchCase = b.Check(QStringLiteral("CheckBoxMatchCase"), QStringLiteral("Match case"),
                                 &C::SyncEditCaseSensitive, &C::SetSyncEditCaseSensitive);
-    CheckBoxShowActivateIcon = b.Check(QStringLiteral("CheckBoxShowActivateIcon"), QStringLiteral("Show activate icon"),
-                                       &C::SyncEditShowActivateIcon, &C::SetSyncEditShowActivateIcon);
+    CheckBoxShowActivateIcon =
+        b.Check(QStringLiteral("CheckBoxShowActivateIcon"), QStringLiteral("Show activate icon"),
+                &C::SyncEditShowActivateIcon, &C::SetSyncEditShowActivateIcon);
     b.Finish();
     connect(CheckBoxActive, &QCheckBox::clicked, this, [this] { CheckBoxActiveClick(); });
 }

@@ -15,11 +15,12 @@ TOptionsEditorTabulatorFrame::TOptionsEditorTabulatorFrame(QWidget *AOwner) : TM
             &C::SelectedBlockIndent, &C::SetSelectedBlockIndent);
     b.Check(QStringLiteral("CheckBoxTabsToSpaces"), QStringLiteral("Tabs to spaces"), &C::TabsToSpaces,
             &C::SetTabsToSpaces);
-    b.Check(QStringLiteral("CheckBoxColumns"), QStringLiteral("Columns"), &C::TabsColumns, &C::SetTabsColumns);
+    b.Check(QStringLiteral("CheckBoxColumns"), QStringLiteral("Columns"), &C::TabsColumns,
+            &C::SetTabsColumns);
     b.Check(QStringLiteral("CheckBoxPreviousLineIndent"), QStringLiteral("Previous line indent"),
             &C::TabsPreviousLineIndent, &C::SetTabsPreviousLineIndent);
-    b.SpinText(QStringLiteral("SpinEditTabWidth"), QStringLiteral("Tab width"), &C::TabWidth, &C::SetTabWidth, 2, 1,
-               INT_MAX, false);
+    b.SpinText(QStringLiteral("SpinEditTabWidth"), QStringLiteral("Tab width"), &C::TabWidth, &C::SetTabWidth,
+               2, 1, INT_MAX, false);
     b.Finish();
 }
 

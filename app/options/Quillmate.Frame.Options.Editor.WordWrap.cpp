@@ -11,7 +11,8 @@ TOptionsEditorWordWrapFrame::TOptionsEditorWordWrapFrame(QWidget *AOwner) : TMyO
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"), &C::WordWrapActive, &C::SetWordWrapActive);
+    b.Check(QStringLiteral("CheckBoxActive"), QStringLiteral("Active"), &C::WordWrapActive,
+            &C::SetWordWrapActive);
     ComboBoxWidth = b.ComboIndex(QStringLiteral("ComboBoxWidth"), QStringLiteral("Width"), &C::WordWrapWidth,
                                  &C::SetWordWrapWidth);
     b.Finish();

@@ -12,20 +12,23 @@ TOptionsEditorXMLTreeFrame::TOptionsEditorXMLTreeFrame(QWidget *AOwner) : TMyOpt
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::XMLTreeVisible, &C::SetXMLTreeVisible);
+    b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral("Visible"), &C::XMLTreeVisible,
+            &C::SetXMLTreeVisible);
     b.Check(QStringLiteral("CheckBoxShowNodeChildCount"), QStringLiteral("Show node child count"),
             &C::XMLTreeShowNodeChildCount, &C::SetXMLTreeShowNodeChildCount);
-    b.Check(QStringLiteral("CheckBoxUseExplorerTheme"), QStringLiteral("Use explorer theme"), &C::XMLTreeUseExplorerTheme,
-            &C::SetXMLTreeUseExplorerTheme);
-    b.SpinText(QStringLiteral("SpinEditWidth"), QStringLiteral("Width"), &C::XMLTreeWidth, &C::SetXMLTreeWidth, 300, 1);
-    ComboBoxAlign =
-        b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"), &C::XMLTreeAlign, &C::SetXMLTreeAlign);
+    b.Check(QStringLiteral("CheckBoxUseExplorerTheme"), QStringLiteral("Use explorer theme"),
+            &C::XMLTreeUseExplorerTheme, &C::SetXMLTreeUseExplorerTheme);
+    b.SpinText(QStringLiteral("SpinEditWidth"), QStringLiteral("Width"), &C::XMLTreeWidth,
+               &C::SetXMLTreeWidth, 300, 1);
+    ComboBoxAlign = b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"), &C::XMLTreeAlign,
+                                 &C::SetXMLTreeAlign);
     b.Finish();
 }
 
 void TOptionsEditorXMLTreeFrame::Init()
 {
-    ComboBoxAlign->addItems({OptionsConstant(QStringLiteral("Left"), QStringLiteral("Left")), OptionsConstant(QStringLiteral("Right"), QStringLiteral("Right"))});
+    ComboBoxAlign->addItems({OptionsConstant(QStringLiteral("Left"), QStringLiteral("Left")),
+                             OptionsConstant(QStringLiteral("Right"), QStringLiteral("Right"))});
 }
 
 TOptionsEditorXMLTreeFrame *OptionsEditorXMLTreeFrame(QWidget *AOwner)

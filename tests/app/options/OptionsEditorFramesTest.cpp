@@ -6,25 +6,25 @@
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrix.ComboBox.h"
+#include "app/options/Quillmate.Dialog.HighlightLine.Edit.h"
 #include "app/options/Quillmate.Frame.Options.Builder.h"
 #include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
-#include "app/options/Quillmate.Frame.Options.Editor.HighlightLine.h"
-#include "app/options/Quillmate.Dialog.HighlightLine.Edit.h"
 #include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.h"
+#include "app/options/Quillmate.Frame.Options.Editor.HighlightLine.h"
 #include "app/options/Quillmate.Frame.Options.Editor.SpellCheck.h"
 #include "tests/support/EditorSnapshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QRadioButton>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QToolButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
 
 #include <map>
 #include <set>
@@ -332,7 +332,8 @@ editorsnapshot::TSnapshot EditorSnapshotOf(TOptionsContainer &AOptions, bool ATe
     TWrenpad editor;
     editor.CodeFolding().SetOutlining(!ATextFolding);
     editor.CodeFolding().TextFolding().SetActive(ATextFolding);
-    editor.CodeFolding().GuideLines().SetOption(TWrenpadCodeFoldingGuideLineOption::cfgHideAtFirstColumn, false);
+    editor.CodeFolding().GuideLines().SetOption(TWrenpadCodeFoldingGuideLineOption::cfgHideAtFirstColumn,
+                                                false);
     editor.SetSpellCheck(new TWrenpadSpellCheck(&editor));
     AOptions.AssignTo(&editor);
     return editorsnapshot::ReadControl(editor);
@@ -356,7 +357,7 @@ void SetControl(QWidget *AControl, const QString &AInput)
         colors->SetColorText(AInput);
     else if (auto *combo = qobject_cast<QComboBox *>(AControl))
         combo->setCurrentIndex(AInput.startsWith(QLatin1Char('#')) ? AInput.mid(1).toInt()
-                                                                    : combo->findText(AInput));
+                                                                   : combo->findText(AInput));
     else if (auto *edit = qobject_cast<QLineEdit *>(AControl))
         edit->setText(AInput);
     else
@@ -395,7 +396,10 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
         {15, "ComboBoxDefaultColor", "Dracula", {{"DefaultColor", "Dracula"}}},
         {15, "ComboBoxDefaultEncoding", "#2", {{"DefaultEncoding", "2"}}},
         {15, "ComboBoxDefaultHighlighter", "JSON", {{"DefaultHighlighter", "JSON"}}},
-        {15, "ComboBoxDefaultSQLHighlighter", "SQL - Firebird", {{"DefaultSQLHighlighter", "SQL - Firebird"}}},
+        {15,
+         "ComboBoxDefaultSQLHighlighter",
+         "SQL - Firebird",
+         {{"DefaultSQLHighlighter", "SQL - Firebird"}}},
         {15, "EditBrowser", "/usr/bin/browser", {{"DefaultBrowser", "/usr/bin/browser"}}},
         {15,
          "RadioButtonActiveFileFolder",
@@ -405,7 +409,10 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
          "RadioButtonCurrentWindowsDirectory",
          {},
          {{"DefaultDirectoryCurrentWindows", T}, {"DefaultDirectoryLatest", F}}},
-        {15, "RadioButtonCustomDirectory", {}, {{"DefaultDirectoryCustom", T}, {"DefaultDirectoryLatest", F}}},
+        {15,
+         "RadioButtonCustomDirectory",
+         {},
+         {{"DefaultDirectoryCustom", T}, {"DefaultDirectoryLatest", F}}},
         {15, "EditCustomDirectory", "/tmp/start", {{"DefaultCustomDirectory", "/tmp/start"}}},
         // File
         {16, "SpinEditMaximumReadBufferSize", "2048", {{"FileMaximumReadBufferSize", "2048"}}},
@@ -461,8 +468,14 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
         {12, "CheckBoxMultipleCaretsShowActiveLine", {}, {{"MultipleCaretsShowActiveLine", F}}},
         {12, "CheckBoxMultipleCaretsShowGhost", {}, {{"MultipleCaretsShowGhost", F}}},
         {12, "CheckBoxNonblinkingCaretActive", {}, {{"ShowNonblinkingCaret", T}}},
-        {12, "ColorComboBoxNonblinkingCaretBackground", "clRed", {{"NonblinkingCaretBackgroundColor", "clRed"}}},
-        {12, "ColorComboBoxNonblinkingCaretForeground", "clNavy", {{"NonblinkingCaretForegroundColor", "clNavy"}}},
+        {12,
+         "ColorComboBoxNonblinkingCaretBackground",
+         "clRed",
+         {{"NonblinkingCaretBackgroundColor", "clRed"}}},
+        {12,
+         "ColorComboBoxNonblinkingCaretForeground",
+         "clNavy",
+         {{"NonblinkingCaretForegroundColor", "clNavy"}}},
         {12, "ComboBoxStylesInsertCaret", "#3", {{"InsertCaret", "3"}}},
         {12, "ComboBoxStylesOverwriteCaret", "#2", {{"OverwriteCaret", "2"}}},
         // Selection
@@ -614,7 +627,10 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
         {22, "RadioButtonUnderline", {}, {{"MatchingPairHighlight", F}}},
         {30, "CheckBoxVisible", {}, {{"SpecialCharsVisible", T}}},
         {30, "ComboBoxArrowStyle", "#1", {{"SpecialCharsStyle", "1"}}},
-        {30, "RadioButtonTextColor", {}, {{"SpecialCharsUseTextColor", T}, {"SpecialCharsUseMiddleColor", F}}},
+        {30,
+         "RadioButtonTextColor",
+         {},
+         {{"SpecialCharsUseTextColor", T}, {"SpecialCharsUseMiddleColor", F}}},
         {30, "RadioButtonCustomColor", {}, {{"SpecialCharsUseColor", T}, {"SpecialCharsUseMiddleColor", F}}},
         {30, "ColorComboBoxColor", "clRed", {{"SpecialCharsColor", "clRed"}}},
         {30, "CheckBoxLineBreakVisible", {}, {{"SpecialCharsLineBreakVisible", F}}},
@@ -666,7 +682,8 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
         // An open editor shows exactly the properties of the changed settings.
         std::set<std::string> expected;
         for (const auto &[key, value] : changed)
-            if (const auto found = EditorPropertiesOfKeys().find(key); found != EditorPropertiesOfKeys().end())
+            if (const auto found = EditorPropertiesOfKeys().find(key);
+                found != EditorPropertiesOfKeys().end())
                 expected.insert(found->second.begin(), found->second.end());
         const bool textFolding = changed.count(QStringLiteral("ShowTextFolding")) > 0;
         const editorsnapshot::TSnapshot editorBefore = EditorSnapshotOf(settingsBefore, textFolding);
@@ -680,27 +697,31 @@ TEST_F(OptionsEditorFramesTest, EveryControlWritesItsOwnKeyAndNoOther)
 
     // Every bound control of the pages has its row.
     for (int tag : EditorPageTags) {
-        OnPage(tag, [&](TMyOptionsBaseFrame *APage) {
-            for (QWidget *control : APage->findChildren<QWidget *>()) {
-                const bool bound = qobject_cast<QAbstractButton *>(control) && !qobject_cast<QToolButton *>(control);
-                const bool edit = qobject_cast<QComboBox *>(control) || qobject_cast<TMyEdit *>(control);
-                if ((bound || edit) && !control->objectName().isEmpty() &&
-                    !control->objectName().startsWith(QStringLiteral("qt_")) &&
-                    !qobject_cast<QComboBox *>(control->parentWidget()) &&
-                    control->objectName() != QStringLiteral("RadioButtonLatestDirectory") &&
-                    control->objectName() != QStringLiteral("RadioButtonPathFile") &&
-                    control->objectName() != QStringLiteral("RadioButtonSuffixNone") &&
-                    control->objectName() != QStringLiteral("RadioButtonFontDefault") &&
-                    control->objectName() != QStringLiteral("RadioButtonFontSizeDefault") &&
-                    control->objectName() != QStringLiteral("RadioButtonOutlinedBySpacesAndTabs") &&
-                    control->objectName() != QStringLiteral("RadioButtonHighlight") &&
-                    control->objectName() != QStringLiteral("RadioButtonMiddleColor") &&
-                    control->objectName() != QStringLiteral("RadioButtonSortByLineNumber")) {
-                    EXPECT_TRUE(covered.count({tag, control->objectName()}))
-                        << tag << " " << control->objectName().toStdString() << " has no row";
+        OnPage(
+            tag,
+            [&](TMyOptionsBaseFrame *APage) {
+                for (QWidget *control : APage->findChildren<QWidget *>()) {
+                    const bool bound =
+                        qobject_cast<QAbstractButton *>(control) && !qobject_cast<QToolButton *>(control);
+                    const bool edit = qobject_cast<QComboBox *>(control) || qobject_cast<TMyEdit *>(control);
+                    if ((bound || edit) && !control->objectName().isEmpty() &&
+                        !control->objectName().startsWith(QStringLiteral("qt_")) &&
+                        !qobject_cast<QComboBox *>(control->parentWidget()) &&
+                        control->objectName() != QStringLiteral("RadioButtonLatestDirectory") &&
+                        control->objectName() != QStringLiteral("RadioButtonPathFile") &&
+                        control->objectName() != QStringLiteral("RadioButtonSuffixNone") &&
+                        control->objectName() != QStringLiteral("RadioButtonFontDefault") &&
+                        control->objectName() != QStringLiteral("RadioButtonFontSizeDefault") &&
+                        control->objectName() != QStringLiteral("RadioButtonOutlinedBySpacesAndTabs") &&
+                        control->objectName() != QStringLiteral("RadioButtonHighlight") &&
+                        control->objectName() != QStringLiteral("RadioButtonMiddleColor") &&
+                        control->objectName() != QStringLiteral("RadioButtonSortByLineNumber")) {
+                        EXPECT_TRUE(covered.count({tag, control->objectName()}))
+                            << tag << " " << control->objectName().toStdString() << " has no row";
+                    }
                 }
-            }
-        }, false);
+            },
+            false);
     }
 }
 
@@ -714,21 +735,22 @@ TEST_F(OptionsEditorFramesTest, NumericEditsFallBackAsTheirPagesSay)
         const char *Key;
         QString Stored;
     };
-    for (const TCase &c : {TCase{8, "SpinEditMargin", "x", "EditorMargin", "2"},
-                           TCase{8, "SpinEditLineSpacing", "x", "LineSpacing", "1"},
-                           TCase{8, "SpinEditBorderWidth", "x", "EditorBorderWidth", "1"},
-                           TCase{34, "SpinEditTabWidth", "x", "TabWidth", "2"},
-                           TCase{33, "SpinEditTabHeight", "", "DocTabHeight", "0"},
-                           TCase{33, "SpinEditTabHeight", "x", "DocTabHeight", "1"},
-                           TCase{16, "SpinEditMaximumReadBufferSize", "x", "FileMaximumReadBufferSize", "1024"},
-                           TCase{27, "SpinEditNearOperatorMinimumDistance", "", "SearchNearOperatorMinimumDistance", "0"},
-                           TCase{24, "SpinEditPosition", "x", "RightMarginPosition", "80"},
-                           TCase{23, "SpinEditWidth", "x", "MinimapWidth", "100"},
-                           TCase{21, "SpinEditStartFrom", "x", "LeftMarginLineNumbersStartFrom", "1"},
-                           TCase{17, "SpinEditHintRowCount", "x", "CodeFoldingHintRowCount", "40"},
-                           TCase{17, "SpinEditGuideLinesPadding", "x", "FoldingGuideLinesPadding", "3"},
-                           TCase{19, "SpinEditWidth", "", "LeftMarginWidth", "57"},
-                           TCase{13, "SpinEditNumberOfRows", "x", "CompletionProposalNumberOfRows", "8"}}) {
+    for (const TCase &c :
+         {TCase{8, "SpinEditMargin", "x", "EditorMargin", "2"},
+          TCase{8, "SpinEditLineSpacing", "x", "LineSpacing", "1"},
+          TCase{8, "SpinEditBorderWidth", "x", "EditorBorderWidth", "1"},
+          TCase{34, "SpinEditTabWidth", "x", "TabWidth", "2"},
+          TCase{33, "SpinEditTabHeight", "", "DocTabHeight", "0"},
+          TCase{33, "SpinEditTabHeight", "x", "DocTabHeight", "1"},
+          TCase{16, "SpinEditMaximumReadBufferSize", "x", "FileMaximumReadBufferSize", "1024"},
+          TCase{27, "SpinEditNearOperatorMinimumDistance", "", "SearchNearOperatorMinimumDistance", "0"},
+          TCase{24, "SpinEditPosition", "x", "RightMarginPosition", "80"},
+          TCase{23, "SpinEditWidth", "x", "MinimapWidth", "100"},
+          TCase{21, "SpinEditStartFrom", "x", "LeftMarginLineNumbersStartFrom", "1"},
+          TCase{17, "SpinEditHintRowCount", "x", "CodeFoldingHintRowCount", "40"},
+          TCase{17, "SpinEditGuideLinesPadding", "x", "FoldingGuideLinesPadding", "3"},
+          TCase{19, "SpinEditWidth", "", "LeftMarginWidth", "57"},
+          TCase{13, "SpinEditNumberOfRows", "x", "CompletionProposalNumberOfRows", "8"}}) {
         SCOPED_TRACE(std::string(c.Control) + " '" + c.Text.toStdString() + "'");
         ASSERT_TRUE(OnPage(c.Tag, [&](TMyOptionsBaseFrame *APage) {
             // Set as a paste or a program would, past the digits-only filter.
@@ -745,8 +767,9 @@ TEST_F(OptionsEditorFramesTest, NumericEditsFallBackAsTheirPagesSay)
 
 TEST_F(OptionsEditorFramesTest, StoredValuesThatNameNoItemStayAsTheyAre)
 {
-    LoadSettings("BackupPath=5\nDefaultLineBreak=7\nSearchResultPosition=-3\nDefaultHighlighter=Nothing here\n"
-                 "DefaultSQLHighlighter=SQL - Unknown\nDocFontName=No Such Font Family\n");
+    LoadSettings(
+        "BackupPath=5\nDefaultLineBreak=7\nSearchResultPosition=-3\nDefaultHighlighter=Nothing here\n"
+        "DefaultSQLHighlighter=SQL - Unknown\nDocFontName=No Such Font Family\n");
     ASSERT_TRUE(OnPage(10, [&](TMyOptionsBaseFrame *APage) {
         EXPECT_FALSE(Control<QRadioButton>(APage, "RadioButtonPathFile")->isChecked());
         EXPECT_FALSE(Control<QRadioButton>(APage, "RadioButtonPathCustom")->isChecked());
@@ -758,7 +781,8 @@ TEST_F(OptionsEditorFramesTest, StoredValuesThatNameNoItemStayAsTheyAre)
             if (auto *lineBreak = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxDefaultLineBreak"))) {
                 EXPECT_EQ(lineBreak->currentIndex(), -1);
             }
-            if (auto *highlighter = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxDefaultHighlighter"))) {
+            if (auto *highlighter =
+                    frame->findChild<QComboBox *>(QStringLiteral("ComboBoxDefaultHighlighter"))) {
                 EXPECT_EQ(highlighter->currentIndex(), -1);
             }
             if (auto *font = frame->findChild<QComboBox *>(QStringLiteral("FontComboBoxFont"))) {
@@ -777,12 +801,14 @@ TEST_F(OptionsEditorFramesTest, StoredValuesThatNameNoItemStayAsTheyAre)
 
 TEST_F(OptionsEditorFramesTest, ListsShowTheirStoredItems)
 {
-    LoadSettings("DefaultColor=Not A Theme\nDefaultHighlighter=MS-DOS Batch\nInsertCaret=5\nOverwriteCaret=0\n"
-                 "DocShowCloseButton=4\nWordWrapWidth=1\nDefaultLineBreak=1\n");
+    LoadSettings(
+        "DefaultColor=Not A Theme\nDefaultHighlighter=MS-DOS Batch\nInsertCaret=5\nOverwriteCaret=0\n"
+        "DocShowCloseButton=4\nWordWrapWidth=1\nDefaultLineBreak=1\n");
     QString lastTheme = OptionsContainer()->HighlighterColorStrings().last();
     ASSERT_TRUE(OnPage(15, [&](TMyOptionsBaseFrame *APage) {
         EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxDefaultColor")->currentText(), lastTheme);
-        EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxDefaultHighlighter")->currentText(), QStringLiteral("Batch"));
+        EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxDefaultHighlighter")->currentText(),
+                  QStringLiteral("Batch"));
         // The SQL list: the built-in names with "SQL" in them, in their order.
         QStringList sql;
         for (const QString &name : LanguageDataModule->GetHighlighters())
@@ -802,7 +828,8 @@ TEST_F(OptionsEditorFramesTest, ListsShowTheirStoredItems)
         for (TMyOptionsBaseFrame *frame : OptionsForm()->Frames()) {
             if (auto *insert = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxStylesInsertCaret"))) {
                 EXPECT_EQ(insert->currentText(), QStringLiteral("Block"));
-                EXPECT_EQ(frame->findChild<QComboBox *>(QStringLiteral("ComboBoxStylesOverwriteCaret"))->currentText(),
+                EXPECT_EQ(frame->findChild<QComboBox *>(QStringLiteral("ComboBoxStylesOverwriteCaret"))
+                              ->currentText(),
                           QStringLiteral("Vertical line"));
             }
             if (auto *close = frame->findChild<QComboBox *>(QStringLiteral("ComboBoxShowCloseButton"))) {
@@ -837,7 +864,8 @@ TEST_F(OptionsEditorFramesTest, DirectoryButtonsLetTheLaterTrueWinAndLeaveOneTru
     EXPECT_EQ(stored.at("DefaultDirectoryLatest"), "True");
 
     // Custom and current: custom is set later.
-    LoadSettings("DefaultDirectoryCurrentWindows=True\nDefaultDirectoryCustom=True\nDefaultDirectoryLatest=False\n");
+    LoadSettings(
+        "DefaultDirectoryCurrentWindows=True\nDefaultDirectoryCustom=True\nDefaultDirectoryLatest=False\n");
     ASSERT_TRUE(OnPage(15, [&](TMyOptionsBaseFrame *APage) {
         EXPECT_TRUE(Control<QRadioButton>(APage, "RadioButtonCustomDirectory")->isChecked());
         EXPECT_TRUE(Control<QLineEdit>(APage, "EditCustomDirectory")->isEnabled());
@@ -871,9 +899,9 @@ TEST_F(OptionsEditorFramesTest, EnablingFollowsTheBoxesAndDisabledControlsKeepTh
     // Backup: A; A and Custom; A and Counter; A, Counter and Delete.
     LoadSettings("NumberOfRecentBackupsToKeep=6\n");
     ASSERT_TRUE(OnPage(10, [&](TMyOptionsBaseFrame *APage) {
-        for (const char *name : {"EditBackupFileExtension", "CheckBoxIncludeFileExtension", "RadioButtonPathFile",
-                                 "RadioButtonSuffixCounter", "EditPath", "ComboBoxExtensionStyle",
-                                 "SpinEditNumberOfRecentBackupsToKeep"})
+        for (const char *name : {"EditBackupFileExtension", "CheckBoxIncludeFileExtension",
+                                 "RadioButtonPathFile", "RadioButtonSuffixCounter", "EditPath",
+                                 "ComboBoxExtensionStyle", "SpinEditNumberOfRecentBackupsToKeep"})
             EXPECT_FALSE(enabled(APage, name)) << name;
         auto *backup = static_cast<TOptionsEditorBackupFrame *>(APage);
         click(APage, "CheckBoxActive");
@@ -905,19 +933,20 @@ TEST_F(OptionsEditorFramesTest, EnablingFollowsTheBoxesAndDisabledControlsKeepTh
         const char *Box;
         std::vector<const char *> Dependent;
     };
-    for (const TRule &rule : {TRule{27, "CheckBoxAutoCompleteEnabled", {"SpinEditAutoCompleteDelayInterval"}},
-                              TRule{27, "CheckBoxSearchOnTypingEnabled", {"SpinEditSearchOnTypingDelayInterval"}},
-                              TRule{27,
-                                    "CheckBoxNearOperatorEnabled",
-                                    {"SpinEditNearOperatorMinimumDistance", "SpinEditNearOperatorMaximumDistance"}},
-                              TRule{28, "CheckBoxHighlightSimilarTerms", {"CheckBoxTermsMatchCase"}},
-                              TRule{28, "CheckBoxExpandPrefixCharacters", {"EditExpandPrefixCharacters"}},
-                              TRule{32, "CheckBoxActive", {"CheckBoxMatchCase", "CheckBoxShowActivateIcon"}},
-                              TRule{16, "CheckBoxVisible", {"SpinEditMinimumShowProgressSize"}},
-                              TRule{16,
-                                    "CheckBoxSimpleModeEnabled",
-                                    {"CheckBoxSimpleModeSize", "CheckBoxSimpleModeLength", "SpinEditSimpleModeSize"}},
-                              TRule{8, "CheckBoxAutoChangeEncoding", {"ComboBoxEncoding"}}}) {
+    for (const TRule &rule :
+         {TRule{27, "CheckBoxAutoCompleteEnabled", {"SpinEditAutoCompleteDelayInterval"}},
+          TRule{27, "CheckBoxSearchOnTypingEnabled", {"SpinEditSearchOnTypingDelayInterval"}},
+          TRule{27,
+                "CheckBoxNearOperatorEnabled",
+                {"SpinEditNearOperatorMinimumDistance", "SpinEditNearOperatorMaximumDistance"}},
+          TRule{28, "CheckBoxHighlightSimilarTerms", {"CheckBoxTermsMatchCase"}},
+          TRule{28, "CheckBoxExpandPrefixCharacters", {"EditExpandPrefixCharacters"}},
+          TRule{32, "CheckBoxActive", {"CheckBoxMatchCase", "CheckBoxShowActivateIcon"}},
+          TRule{16, "CheckBoxVisible", {"SpinEditMinimumShowProgressSize"}},
+          TRule{16,
+                "CheckBoxSimpleModeEnabled",
+                {"CheckBoxSimpleModeSize", "CheckBoxSimpleModeLength", "SpinEditSimpleModeSize"}},
+          TRule{8, "CheckBoxAutoChangeEncoding", {"ComboBoxEncoding"}}}) {
         SCOPED_TRACE(rule.Box);
         FreeOptionsContainer();
         OptionsContainer()->NoIni();
@@ -935,13 +964,16 @@ TEST_F(OptionsEditorFramesTest, EnablingFollowsTheBoxesAndDisabledControlsKeepTh
     }
 
     // The line-length edit needs both its boxes.
-    OnPage(16, [&](TMyOptionsBaseFrame *APage) {
-        EXPECT_FALSE(enabled(APage, "SpinEditSimpleModeLength"));
-        click(APage, "CheckBoxSimpleModeLength");
-        EXPECT_TRUE(enabled(APage, "SpinEditSimpleModeLength"));
-        click(APage, "CheckBoxSimpleModeEnabled");
-        EXPECT_FALSE(enabled(APage, "SpinEditSimpleModeLength"));
-    }, false);
+    OnPage(
+        16,
+        [&](TMyOptionsBaseFrame *APage) {
+            EXPECT_FALSE(enabled(APage, "SpinEditSimpleModeLength"));
+            click(APage, "CheckBoxSimpleModeLength");
+            EXPECT_TRUE(enabled(APage, "SpinEditSimpleModeLength"));
+            click(APage, "CheckBoxSimpleModeEnabled");
+            EXPECT_FALSE(enabled(APage, "SpinEditSimpleModeLength"));
+        },
+        false);
 }
 
 TEST_F(OptionsEditorFramesTest, BackupExtensionTakesOnlyLowerCaseLettersAndBrowsingCanBeCancelled)
@@ -952,7 +984,8 @@ TEST_F(OptionsEditorFramesTest, BackupExtensionTakesOnlyLowerCaseLettersAndBrows
     OptionsChooseFolder() = [&](QWidget *, const QString &) { return chosen; };
     OptionsChooseExecutable() = [&](QWidget *, const QString &, const QString &) { return chosen; };
     const QString longBrowser(10000, QLatin1Char('b'));
-    LoadSettings("BackupActive=True\nBackupPath=1\nBackupFileExtension=\nDefaultBrowser=" + longBrowser.toUtf8() + "\n");
+    LoadSettings("BackupActive=True\nBackupPath=1\nBackupFileExtension=\nDefaultBrowser=" +
+                 longBrowser.toUtf8() + "\n");
     ASSERT_TRUE(OnPage(10, [&](TMyOptionsBaseFrame *APage) {
         auto *edit = Control<QLineEdit>(APage, "EditBackupFileExtension");
         edit->setFocus();
@@ -989,9 +1022,9 @@ TEST_F(OptionsEditorFramesTest, BackupExtensionTakesOnlyLowerCaseLettersAndBrows
 TEST_F(OptionsEditorFramesTest, CancelStoresNothing)
 {
     const auto before = OptionsSection();
-    EXPECT_FALSE(OnPage(10, [&](TMyOptionsBaseFrame *APage) {
-        Control<QAbstractButton>(APage, "CheckBoxActive")->click();
-    }, false));
+    EXPECT_FALSE(OnPage(
+        10, [&](TMyOptionsBaseFrame *APage) { Control<QAbstractButton>(APage, "CheckBoxActive")->click(); },
+        false));
     EXPECT_EQ(OptionsSection(), before);
 }
 
@@ -1004,7 +1037,8 @@ TEST_F(OptionsEditorFramesTest, MarginPagesKeepTheirKeysAndStoredValues)
         OptionsForm()->ChangeFrame(20, false);
         for (TMyOptionsBaseFrame *frame : OptionsForm()->Frames()) {
             if (frame->objectName() == QStringLiteral("OptionsEditorBookmarkListFrame")) {
-                for (const char *name : {"RadioButtonSortByColor", "RadioButtonSortByLineNumber", "RadioButtonSortByText"})
+                for (const char *name :
+                     {"RadioButtonSortByColor", "RadioButtonSortByLineNumber", "RadioButtonSortByText"})
                     EXPECT_FALSE(Control<QRadioButton>(frame, name)->isChecked()) << name;
             }
             if (frame->objectName() == QStringLiteral("OptionsEditorLeftMarginBookmarksFrame")) {
@@ -1022,7 +1056,8 @@ TEST_F(OptionsEditorFramesTest, MarginPagesKeepTheirKeysAndStoredValues)
     // A colour text that names no colour selects black; an empty one the none entry.
     LoadSettings("LeftMarginBookmarkLineColor=clNoSuchColour\nSpecialCharsSelectionColor=\n");
     ASSERT_TRUE(OnPage(20, [&](TMyOptionsBaseFrame *APage) {
-        EXPECT_EQ(Control<TMyColorComboBox>(APage, "ColorComboBoxLineColor")->ColorText(), QStringLiteral("clBlack"));
+        EXPECT_EQ(Control<TMyColorComboBox>(APage, "ColorComboBoxLineColor")->ColorText(),
+                  QStringLiteral("clBlack"));
         OptionsForm()->ChangeFrame(30, false);
         for (TMyOptionsBaseFrame *frame : OptionsForm()->Frames())
             if (frame->objectName() == QStringLiteral("OptionsEditorSpecialCharsFrame")) {
@@ -1044,7 +1079,8 @@ TEST_F(OptionsEditorFramesTest, MarginFoldingAndPairPagesEnableByTheirBoxes)
     };
     LoadSettings("LeftMarginVisible=False\nLeftMarginWidth=44\n");
     ASSERT_TRUE(OnPage(19, [&](TMyOptionsBaseFrame *APage) {
-        for (const char *name : {"SpinEditWidth", "CheckBoxAutosize", "GroupBoxLineState", "CheckBoxLineStateVisible"})
+        for (const char *name :
+             {"SpinEditWidth", "CheckBoxAutosize", "GroupBoxLineState", "CheckBoxLineStateVisible"})
             EXPECT_FALSE(enabled(APage, name)) << name;
         click(APage, "CheckBoxVisible");
         EXPECT_TRUE(enabled(APage, "SpinEditWidth"));
@@ -1059,27 +1095,31 @@ TEST_F(OptionsEditorFramesTest, MarginFoldingAndPairPagesEnableByTheirBoxes)
 
     // Folding: V; V and G; V, G and H; V and T; V, T and C.
     LoadSettings("");
-    OnPage(17, [&](TMyOptionsBaseFrame *APage) {
-        EXPECT_TRUE(enabled(APage, "ComboBoxGuideLinesStyle"));
-        EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
-        EXPECT_FALSE(enabled(APage, "SpinEditCollapsedRowCharacterCount"));
-        click(APage, "CheckBoxGuideLinesHighlight");
-        EXPECT_TRUE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
-        click(APage, "CheckBoxTextFoldingActive");
-        EXPECT_TRUE(enabled(APage, "SpinEditCollapsedRowCharacterCount"));
-        EXPECT_TRUE(enabled(APage, "RadioButtonOutlinedByACharacter"));
-        EXPECT_FALSE(enabled(APage, "EditOutlinedByACharacter"));
-        click(APage, "RadioButtonOutlinedByACharacter");
-        EXPECT_TRUE(enabled(APage, "EditOutlinedByACharacter"));
-        click(APage, "CheckBoxGuideLinesVisible");
-        EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesStyle"));
-        EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
-        EXPECT_TRUE(enabled(APage, "EditOutlinedByACharacter"));
-        click(APage, "CheckBoxVisible");
-        for (const char *name : {"CheckBoxShowCollapsedCodeHint", "ComboBoxMarkStyle", "GroupBoxGuideLines",
-                                 "CheckBoxTextFoldingActive", "EditOutlinedByACharacter", "CheckBoxGuideLinesVisible"})
-            EXPECT_FALSE(enabled(APage, name)) << name;
-    }, false);
+    OnPage(
+        17,
+        [&](TMyOptionsBaseFrame *APage) {
+            EXPECT_TRUE(enabled(APage, "ComboBoxGuideLinesStyle"));
+            EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
+            EXPECT_FALSE(enabled(APage, "SpinEditCollapsedRowCharacterCount"));
+            click(APage, "CheckBoxGuideLinesHighlight");
+            EXPECT_TRUE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
+            click(APage, "CheckBoxTextFoldingActive");
+            EXPECT_TRUE(enabled(APage, "SpinEditCollapsedRowCharacterCount"));
+            EXPECT_TRUE(enabled(APage, "RadioButtonOutlinedByACharacter"));
+            EXPECT_FALSE(enabled(APage, "EditOutlinedByACharacter"));
+            click(APage, "RadioButtonOutlinedByACharacter");
+            EXPECT_TRUE(enabled(APage, "EditOutlinedByACharacter"));
+            click(APage, "CheckBoxGuideLinesVisible");
+            EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesStyle"));
+            EXPECT_FALSE(enabled(APage, "ComboBoxGuideLinesHighlightStyle"));
+            EXPECT_TRUE(enabled(APage, "EditOutlinedByACharacter"));
+            click(APage, "CheckBoxVisible");
+            for (const char *name :
+                 {"CheckBoxShowCollapsedCodeHint", "ComboBoxMarkStyle", "GroupBoxGuideLines",
+                  "CheckBoxTextFoldingActive", "EditOutlinedByACharacter", "CheckBoxGuideLinesVisible"})
+                EXPECT_FALSE(enabled(APage, name)) << name;
+        },
+        false);
 
     struct TRule
     {
@@ -1110,12 +1150,14 @@ TEST_F(OptionsEditorFramesTest, MarginFoldingAndPairPagesEnableByTheirBoxes)
 
 TEST_F(OptionsEditorFramesTest, SpecialCharsAndFoldingConvertTheirSettings)
 {
-    LoadSettings("SpecialCharsUseTextColor=True\nSpecialCharsUseMiddleColor=False\nSpecialCharsUseColor=True\n"
-                 "SpecialCharsLineBreakStyle=1\nSpellCheckUnderlineType=3\nTextFoldingOutlineCharacter=#\n"
-                 "MatchingPairHighlight=False\n");
+    LoadSettings(
+        "SpecialCharsUseTextColor=True\nSpecialCharsUseMiddleColor=False\nSpecialCharsUseColor=True\n"
+        "SpecialCharsLineBreakStyle=1\nSpellCheckUnderlineType=3\nTextFoldingOutlineCharacter=#\n"
+        "MatchingPairHighlight=False\n");
     ASSERT_TRUE(OnPage(30, [&](TMyOptionsBaseFrame *APage) {
         EXPECT_TRUE(Control<QRadioButton>(APage, "RadioButtonCustomColor")->isChecked());
-        EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxLineBreakStyle")->currentText(), QStringLiteral("CR/LF"));
+        EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxLineBreakStyle")->currentText(),
+                  QStringLiteral("CR/LF"));
         OptionsForm()->ChangeFrame(31, false);
         OptionsForm()->ChangeFrame(22, false);
         OptionsForm()->ChangeFrame(17, false);
@@ -1192,15 +1234,16 @@ TEST_F(OptionsEditorFramesTest, CompletionProposalOffersTheShortcutChoicesAndEna
     const QStringList choices = OptionsShortcutChoices();
     ASSERT_EQ(choices.size(), 112);
     EXPECT_EQ(choices.first(), QString());
-    for (const char *text : {"Ctrl+A", "Ctrl+Alt+Z", "F1", "Ctrl+F12", "Shift+F5", "Shift+Ctrl+F1", "Ctrl+Space",
-                             "Shift+Alt+BkSp", "Shift+Ins"})
+    for (const char *text : {"Ctrl+A", "Ctrl+Alt+Z", "F1", "Ctrl+F12", "Shift+F5", "Shift+Ctrl+F1",
+                             "Ctrl+Space", "Shift+Alt+BkSp", "Shift+Ins"})
         EXPECT_TRUE(choices.contains(QString::fromLatin1(text))) << text;
     EXPECT_EQ(choices.last(), QStringLiteral("Shift+Ins"));
 
     LoadSettings("CompletionProposalActive=False\nCompletionProposalShortcut=Ctrl+Nonsense\n");
     ASSERT_TRUE(OnPage(13, [&](TMyOptionsBaseFrame *APage) {
         EXPECT_EQ(Control<QComboBox>(APage, "ComboBoxShortcut")->currentIndex(), -1);
-        for (const char *name : {"CheckBoxAutoInvoke", "ComboBoxShortcut", "SpinEditNumberOfRows", "ComboBoxKeywordCase"})
+        for (const char *name :
+             {"CheckBoxAutoInvoke", "ComboBoxShortcut", "SpinEditNumberOfRows", "ComboBoxKeywordCase"})
             EXPECT_FALSE(Control<QWidget>(APage, name)->isEnabled()) << name;
         for (const char *name : {"CheckBoxShowBorder", "CheckBoxShowShadow"})
             EXPECT_TRUE(Control<QWidget>(APage, name)->isEnabled()) << name;
@@ -1212,7 +1255,8 @@ TEST_F(OptionsEditorFramesTest, CompletionProposalOffersTheShortcutChoicesAndEna
 
 TEST_F(OptionsEditorFramesTest, AdditionalKeywordsGoToTheirOwnSectionInGridOrder)
 {
-    WriteBytes(SettingsFile(), "[AdditionalKeywords]\n0=All highlighters@#/%&foo\n1=XML@#/%&bar\n2=JSON@#/%&baz\n");
+    WriteBytes(SettingsFile(),
+               "[AdditionalKeywords]\n0=All highlighters@#/%&foo\n1=XML@#/%&bar\n2=JSON@#/%&baz\n");
     ASSERT_TRUE(OnPage(9, [&](TMyOptionsBaseFrame *APage) {
         auto *page = static_cast<TOptionsEditorAdditionalKeywordsFrame *>(APage);
         QTableWidget *grid = page->VirtualDrawTree;
@@ -1232,10 +1276,12 @@ TEST_F(OptionsEditorFramesTest, AdditionalKeywordsGoToTheirOwnSectionInGridOrder
     TIniFile ini(SettingsFile());
     QStringList lines;
     ini.ReadSectionValues(QStringLiteral("AdditionalKeywords"), lines);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("0=XML@#/%&bar"), QStringLiteral("1=All highlighters@#/%&new"),
-                                  QStringLiteral("2=JSON@#/%&baz")}));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"), QString()),
-              QStringLiteral("True"));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("0=XML@#/%&bar"), QStringLiteral("1=All highlighters@#/%&new"),
+                           QStringLiteral("2=JSON@#/%&baz")}));
+    EXPECT_EQ(
+        ini.ReadString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"), QString()),
+        QStringLiteral("True"));
 
     // Cancel writes nothing; without the settings file the grid is empty and OK writes nothing.
     const auto keywordSections = [this] {
@@ -1251,9 +1297,12 @@ TEST_F(OptionsEditorFramesTest, AdditionalKeywordsGoToTheirOwnSectionInGridOrder
         file.UpdateFile();
     }
     const QString before = keywordSections();
-    OnPage(9, [&](TMyOptionsBaseFrame *APage) {
-        static_cast<TOptionsEditorAdditionalKeywordsFrame *>(APage)->ActionAddExecute();
-    }, false);
+    OnPage(
+        9,
+        [&](TMyOptionsBaseFrame *APage) {
+            static_cast<TOptionsEditorAdditionalKeywordsFrame *>(APage)->ActionAddExecute();
+        },
+        false);
     EXPECT_EQ(keywordSections(), before);
     AppParams.UseIni = false;
     ASSERT_TRUE(OnPage(9, [&](TMyOptionsBaseFrame *APage) {
@@ -1327,12 +1376,15 @@ TEST_F(OptionsEditorFramesTest, HighlightLineRulesAreEditedOnACopyUntilOk)
 
     // Cancel of the options window keeps the rules as they were (written after OK, as the program does).
     OptionsContainer()->WriteHighlightLine();
-    OnPage(18, [&](TMyOptionsBaseFrame *APage) {
-        auto *page = static_cast<TOptionsEditorHighlightLineFrame *>(APage);
-        EXPECT_EQ(page->VirtualDrawTree->rowCount(), 2);
-        page->VirtualDrawTree->selectRow(0);
-        page->ActionDeleteExecute();
-    }, false);
+    OnPage(
+        18,
+        [&](TMyOptionsBaseFrame *APage) {
+            auto *page = static_cast<TOptionsEditorHighlightLineFrame *>(APage);
+            EXPECT_EQ(page->VirtualDrawTree->rowCount(), 2);
+            page->VirtualDrawTree->selectRow(0);
+            page->ActionDeleteExecute();
+        },
+        false);
     EXPECT_EQ(OptionsContainer()->HighlightLineList().size(), 2);
 }
 
