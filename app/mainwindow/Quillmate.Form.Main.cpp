@@ -13,6 +13,7 @@
 #include "app/framework/Vimbrel.Dialog.Progress.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
+#include "app/options/Quillmate.Frame.Options.Builder.h"
 #include "platform/MessageDialog.h"
 #include "platform/OptionalLibraries.h"
 #include "tools/services/Quillmate.Form.AIChat.h"
@@ -198,6 +199,10 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     SetScalingOptions();
     UpdateUTF8EncodingNames();
     FillEncodingComboBox(SelectorComboBoxEncoding);
+    // The option pages list the encodings, highlighters and colour themes of this window.
+    SetOptionsEncodingFiller(&FillEncodingComboBox);
+    OptionsContainer()->HighlighterStrings() = LanguageDataModule->GetHighlighters();
+    OptionsContainer()->HighlighterColorStrings() = LanguageDataModule->GetHighlighterColors();
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));

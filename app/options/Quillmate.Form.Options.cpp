@@ -9,6 +9,34 @@
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/options/Quillmate.Form.Options.Search.h"
 #include "app/options/Quillmate.Frame.Options.Base.h"
+#include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
+#include "app/options/Quillmate.Frame.Options.Editor.BookmarkList.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Caret.h"
+#include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Defaults.h"
+#include "app/options/Quillmate.Frame.Options.Editor.File.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Folding.h"
+#include "app/options/Quillmate.Frame.Options.Editor.HighlightLine.h"
+#include "app/options/Quillmate.Frame.Options.Editor.LeftMargin.Bookmarks.h"
+#include "app/options/Quillmate.Frame.Options.Editor.LeftMargin.LineNumbers.h"
+#include "app/options/Quillmate.Frame.Options.Editor.LeftMargin.h"
+#include "app/options/Quillmate.Frame.Options.Editor.MatchingPair.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Minimap.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Options.h"
+#include "app/options/Quillmate.Frame.Options.Editor.RightMargin.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Ruler.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Scroll.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Search.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Selection.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Sort.h"
+#include "app/options/Quillmate.Frame.Options.Editor.SpecialChars.h"
+#include "app/options/Quillmate.Frame.Options.Editor.SpellCheck.h"
+#include "app/options/Quillmate.Frame.Options.Editor.SyncEdit.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Tabs.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Tabulator.h"
+#include "app/options/Quillmate.Frame.Options.Editor.WordWrap.h"
+#include "app/options/Quillmate.Frame.Options.Editor.XMLTree.h"
 #include "app/options/Quillmate.Frame.Options.SVGPreview.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Cleanup.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Diagnostics.h"
@@ -151,6 +179,35 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
 {
     static std::array<TOptionsFrameGetter, OptionsPageCount> getters = [] {
         std::array<TOptionsFrameGetter, OptionsPageCount> table;
+        // The editor pages.
+        table[8] = OptionsEditorOptionsFrame;
+        table[9] = OptionsEditorAdditionalKeywordsFrame;
+        table[10] = OptionsEditorBackupFrame;
+        table[11] = OptionsEditorBookmarkListFrame;
+        table[12] = OptionsEditorCaretFrame;
+        table[13] = OptionsEditorCompletionProposalFrame;
+        table[15] = OptionsEditorDefaultsFrame;
+        table[16] = OptionsEditorFileFrame;
+        table[17] = OptionsEditorFoldingFrame;
+        table[18] = OptionsEditorHighlightLineFrame;
+        table[19] = OptionsEditorLeftMarginFrame;
+        table[20] = OptionsEditorLeftMarginBookmarksFrame;
+        table[21] = OptionsEditorLeftMarginLineNumbersFrame;
+        table[22] = OptionsEditorMatchingPairFrame;
+        table[23] = OptionsEditorMinimapFrame;
+        table[24] = OptionsEditorRightMarginFrame;
+        table[25] = OptionsEditorRulerFrame;
+        table[26] = OptionsEditorScrollFrame;
+        table[27] = OptionsEditorSearchFrame;
+        table[28] = OptionsEditorSelectionFrame;
+        table[29] = OptionsEditorSortFrame;
+        table[30] = OptionsEditorSpecialCharsFrame;
+        table[31] = OptionsEditorSpellCheckFrame;
+        table[32] = OptionsEditorSyncEditFrame;
+        table[33] = OptionsEditorTabsFrame;
+        table[34] = OptionsEditorTabulatorFrame;
+        table[37] = OptionsEditorWordWrapFrame;
+        table[38] = OptionsEditorXMLTreeFrame;
         // The Tidy branch.
         table[72] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsTidyFrame(AForm); };
         table[73] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {

@@ -2,6 +2,7 @@
 
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrix.ComboBox.h"
 #include "app/options/Vimbrix.ScrollBox.h"
 
 #include <QAbstractButton>
@@ -96,8 +97,14 @@ void BindingsToControls(QWidget *APage, const QList<TOptionBinding> &ABindings,
             SetBoundControlText(control, QString::number(value.toInt()));
             break;
         case TOptionBindingKind::bkText:
-        case TOptionBindingKind::bkColor:
             SetBoundControlText(control, value.toString());
+            break;
+        case TOptionBindingKind::bkColor:
+            // A colour list selects by the colour the text names, not by its shown name.
+            if (auto *colors = qobject_cast<TMyColorComboBox *>(control))
+                colors->SetColorText(value.toString());
+            else
+                SetBoundControlText(control, value.toString());
             break;
         }
     }
@@ -138,8 +145,13 @@ void ControlsToBindings(QWidget *APage, const QList<TOptionBinding> &ABindings, 
             break;
         }
         case TOptionBindingKind::bkText:
-        case TOptionBindingKind::bkColor:
             binding.Set(AOptions, StoredControlText(control));
+            break;
+        case TOptionBindingKind::bkColor:
+            if (auto *colors = qobject_cast<TMyColorComboBox *>(control))
+                binding.Set(AOptions, colors->ColorText());
+            else
+                binding.Set(AOptions, StoredControlText(control));
             break;
         }
     }

@@ -1,0 +1,189 @@
+#include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
+
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrix.ComboBox.h"
+#include "app/options/Quillmate.Frame.Options.Builder.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString AdditionalKeywordsSeparator = QStringLiteral("@#/%&");
+
+QString AllHighlightersText()
+{
+    return OptionsConstant(QStringLiteral("AllHighlighters"), QStringLiteral("All highlighters"));
+}
+
+// The highlighter cell edits in a box that lists "All highlighters" and every highlighter and takes
+// any typed name; the keyword cell in a plain edit.
+class TAdditionalKeywordsDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *AParent, const QStyleOptionViewItem &AOption,
+                          const QModelIndex &AIndex) const override
+    {
+        if (AIndex.column() != 0)
+            return QStyledItemDelegate::createEditor(AParent, AOption, AIndex);
+        auto *combo = new TMyComboBox(AParent);
+        combo->setEditable(true);
+        combo->setMaxVisibleItems(24);
+        combo->addItem(AllHighlightersText());
+        combo->addItems(OptionsContainer()->HighlighterStrings());
+        return combo;
+    }
+    void setEditorData(QWidget *AEditor, const QModelIndex &AIndex) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(AEditor))
+            combo->setEditText(AIndex.data().toString());
+        else
+            QStyledItemDelegate::setEditorData(AEditor, AIndex);
+    }
+    void setModelData(QWidget *AEditor, QAbstractItemModel *AModel, const QModelIndex &AIndex) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(AEditor))
+            AModel->setData(AIndex, combo->currentText());
+        else
+            QStyledItemDelegate::setModelData(AEditor, AModel, AIndex);
+    }
+};
+
+} // namespace
+
+TOptionsEditorAdditionalKeywordsFrame::TOptionsEditorAdditionalKeywordsFrame(QWidget *AOwner)
+    : TMyOptionsBaseFrame(AOwner)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    ActionAdd = new QAction(QStringLiteral("Add"), this);
+    ActionAdd->setObjectName(QStringLiteral("ActionAdd"));
+    ActionAdd->setToolTip(QStringLiteral("Add"));
+    ActionDelete = new QAction(QStringLiteral("Delete"), this);
+    ActionDelete->setObjectName(QStringLiteral("ActionDelete"));
+    ActionDelete->setToolTip(QStringLiteral("Delete selected item"));
+    ActionDelete->setEnabled(false);
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("ButtonBar"));
+    auto *buttons = new QHBoxLayout(bar);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (QAction *action : {ActionAdd, ActionDelete}) {
+        auto *button = new QToolButton(bar);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addWidget(bar);
+    VirtualDrawTree = new QTableWidget(0, 2, this);
+    VirtualDrawTree->setObjectName(QStringLiteral("VirtualDrawTree"));
+    VirtualDrawTree->setHorizontalHeaderLabels({QStringLiteral("Highlighter"), QStringLiteral("Keyword")});
+    VirtualDrawTree->verticalHeader()->hide();
+    VirtualDrawTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    VirtualDrawTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click edits the cell; moving to another row with Up or Down edits the same column there.
+    VirtualDrawTree->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    VirtualDrawTree->setItemDelegate(new TAdditionalKeywordsDelegate(VirtualDrawTree));
+    VirtualDrawTree->setColumnWidth(0, 180);
+    VirtualDrawTree->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    VirtualDrawTree->horizontalHeader()->setStretchLastSection(true);
+    VirtualDrawTree->setMinimumSize(450, 400);
+    layout->addWidget(VirtualDrawTree, 1);
+
+    connect(ActionAdd, &QAction::triggered, this, [this] { ActionAddExecute(); });
+    connect(ActionDelete, &QAction::triggered, this, [this] { ActionDeleteExecute(); });
+    connect(VirtualDrawTree, &QTableWidget::itemSelectionChanged, this, [this] { ActionDeleteUpdate(); });
+}
+
+void TOptionsEditorAdditionalKeywordsFrame::Init()
+{
+    GetToolbarItems();
+}
+
+void TOptionsEditorAdditionalKeywordsFrame::GetToolbarItems()
+{
+    if (!AppParams.UseIni)
+        return;
+    TIniFile ini(GetSettingsFileName(2));
+    QStringList lines;
+    ini.ReadSectionValues(QStringLiteral("AdditionalKeywords"), lines);
+    VirtualDrawTree->setUpdatesEnabled(false);
+    VirtualDrawTree->setRowCount(0);
+    for (const QString &line : lines) {
+        const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1);
+        const qsizetype separator = value.indexOf(AdditionalKeywordsSeparator);
+        const int row = VirtualDrawTree->rowCount();
+        VirtualDrawTree->insertRow(row);
+        // A value without the separator is a keyword of no highlighter.
+        VirtualDrawTree->setItem(row, 0,
+                                 new QTableWidgetItem(separator < 0 ? QString() : value.left(separator)));
+        VirtualDrawTree->setItem(
+            row, 1,
+            new QTableWidgetItem(separator < 0 ? value
+                                               : value.mid(separator + AdditionalKeywordsSeparator.size())));
+    }
+    VirtualDrawTree->setUpdatesEnabled(true);
+    if (VirtualDrawTree->rowCount() > 0)
+        VirtualDrawTree->selectRow(0);
+    ActionDeleteUpdate();
+}
+
+void TOptionsEditorAdditionalKeywordsFrame::PutData()
+{
+    if (!AppParams.UseIni)
+        return;
+    TIniFile ini(GetSettingsFileName(2));
+    ini.WriteString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"),
+                    QStringLiteral("True"));
+    ini.EraseSection(QStringLiteral("AdditionalKeywords"));
+    for (int row = 0; row < VirtualDrawTree->rowCount(); ++row) {
+        const QTableWidgetItem *highlighter = VirtualDrawTree->item(row, 0);
+        const QTableWidgetItem *keyword = VirtualDrawTree->item(row, 1);
+        ini.WriteString(QStringLiteral("AdditionalKeywords"), QString::number(row),
+                        (highlighter ? highlighter->text() : QString()) + AdditionalKeywordsSeparator +
+                            (keyword ? keyword->text() : QString()));
+    }
+    ini.UpdateFile();
+}
+
+void TOptionsEditorAdditionalKeywordsFrame::ActionAddExecute()
+{
+    const QList<QTableWidgetSelectionRange> selected = VirtualDrawTree->selectedRanges();
+    const int row = selected.isEmpty() ? VirtualDrawTree->rowCount() : selected.first().topRow();
+    VirtualDrawTree->insertRow(row);
+    VirtualDrawTree->setItem(row, 0, new QTableWidgetItem(AllHighlightersText()));
+    VirtualDrawTree->setItem(row, 1, new QTableWidgetItem(QString()));
+    VirtualDrawTree->selectRow(row);
+    ActionDeleteUpdate();
+}
+
+void TOptionsEditorAdditionalKeywordsFrame::ActionDeleteExecute()
+{
+    const QList<QTableWidgetSelectionRange> selected = VirtualDrawTree->selectedRanges();
+    if (selected.isEmpty())
+        return;
+    VirtualDrawTree->removeRow(selected.first().topRow());
+    ActionDeleteUpdate();
+}
+
+void TOptionsEditorAdditionalKeywordsFrame::ActionDeleteUpdate()
+{
+    ActionDelete->setEnabled(!VirtualDrawTree->selectedRanges().isEmpty());
+}
+
+TOptionsEditorAdditionalKeywordsFrame *OptionsEditorAdditionalKeywordsFrame(QWidget *AOwner)
+{
+    static QPointer<TOptionsEditorAdditionalKeywordsFrame> instance;
+    return MakeOptionsFrame(instance, AOwner);
+}
