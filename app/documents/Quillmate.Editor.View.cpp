@@ -277,7 +277,7 @@ void TEditor::ToggleSplit(int AStyle)
     auto *split = new TWrenpad(tab);
     tab->FSplitEditor = split;
     tab->FSplit = true;
-    WireEditorEvents(split);
+    AssignEvents(split);
     if (QMenu *menu = FPopupMenuEditor) {
         split->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(split, &QWidget::customContextMenuRequested, split,

@@ -466,7 +466,7 @@ void TMainForm::ReadWindowPlacement()
     const bool outputRight = OptionsContainer()->OutputAlign() != 0;
     int outputWidth = 0;
     if (!AppParams.UseIni) {
-        setGeometry(defaults);
+        // Without a settings file the window keeps its designed size.
         directoryWidth = SizeFrom96(directoryWidth, ppi);
         outputHeight = SizeFrom96(outputHeight, ppi);
         rollOutWidth = SizeFrom96(rollOutWidth, ppi);

@@ -231,63 +231,6 @@ void TMainForm::ToggleSkinSelector()
     SetTitleBarMenuCaptions();
 }
 
-void TMainForm::ShowDirectoryContextMenu()
-{
-    const QString path = DirectorySelectedPath();
-    if (!path.isEmpty())
-        ShowShellContextMenu(this, path, mapFromGlobal(QCursor::pos()));
-}
-
-void TMainForm::OpenDirectoryInFileExplorer()
-{
-    const QString path = DirectorySelectedPath();
-    if (!path.isEmpty())
-        OpenInExplorer(path);
-}
-
-void TMainForm::OpenAllDirectoryFiles()
-{
-    const QString folder = DirectorySelectedPath();
-    if (folder.isEmpty() || !FEditor)
-        return;
-    TEditor *editor = FEditor;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The cursor, the progress bar and the states come back however the opening ends.
-    struct TRestore
-    {
-        TMainForm *Form;
-        bool ProgressShown = false;
-        ~TRestore()
-        {
-            if (ProgressShown && Form->FProgressBar)
-                Form->FProgressBar->Hide();
-            QApplication::restoreOverrideCursor();
-            Form->UpdateActionStates();
-            Form->UpdateFavouriteItemHint();
-        }
-    } restore{this};
-    const QStringList files = GetFiles(folder, QString(), false);
-    const int activeIndex = editor->PageControl() ? editor->PageControl()->currentIndex() : -1;
-    if (FProgressBar) {
-        FProgressBar->Show(files.size());
-        restore.ProgressShown = true;
-    }
-    for (const QString &file : files) {
-        if (FProgressBar)
-            FProgressBar->StepIt();
-        editor->Open(file, false);
-    }
-    if (FProgressBar) {
-        FProgressBar->Hide();
-        restore.ProgressShown = false;
-    }
-    editor->HighlightActiveTabSheet();
-    for (int i = 0; i < editor->DocumentTabCount(); ++i)
-        editor->DocumentTab(i)->SetTabVisible(true);
-    if (activeIndex == 0 && editor->DocumentTabCount() > 0)
-        editor->SetActivePage(editor->DocumentTab(0));
-}
-
 void TMainForm::SortAllFileTabs()
 {
     // The columns sort their tabs once their managers can.
@@ -379,9 +322,6 @@ void TMainForm::CreateOperationActions(QHash<QString, std::function<void()>> &AD
     ADirect.insert(QStringLiteral("ActionFileRemoveFromFavourites"), [this] { RemoveFromFavourites(); });
     ADirect.insert(QStringLiteral("ActionFileRenameTab"), [this] { RenameTab(); });
     ADirect.insert(QStringLiteral("ActionFileContextMenu"), [this] { FileContextMenu(); });
-    ADirect.insert(QStringLiteral("ActionDirectoryOpenFileExplorer"),
-                   [this] { OpenDirectoryInFileExplorer(); });
-    ADirect.insert(QStringLiteral("ActionDirectoryOpenAllFiles"), [this] { OpenAllDirectoryFiles(); });
     for (int value = 0; value < 4; ++value) {
         static const char *const names[] = {"ActionFileSortFilesByNone", "ActionFileSortFilesByDateTime",
                                             "ActionFileSortFilesByName", "ActionFileSortFilesByPath"};

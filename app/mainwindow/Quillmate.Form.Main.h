@@ -716,13 +716,6 @@ public:
     void ToggleEncodingSelection();
     void ToggleHighlighterSelection();
     void ToggleSkinSelector();
-    // The shell menu of the directory pane's selection, at the mouse.
-    void ShowDirectoryContextMenu();
-    // The directory pane's selection shown in the file manager.
-    void OpenDirectoryInFileExplorer();
-    // Every file of the directory pane's selected folder (not of its subfolders) opened in the active
-    // column, with the progress bar.
-    void OpenAllDirectoryFiles();
     // Every existing column sorts its tabs by the SortFilesBy setting.
     void SortAllFileTabs();
     // The sort, split, Markdown and picker actions that act in the window.

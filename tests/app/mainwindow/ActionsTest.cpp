@@ -8,6 +8,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "platform/MessageDialog.h"
@@ -976,6 +977,7 @@ TEST_F(ActionsTest, DirectoryPaneCommandsRunFromTheirActions)
     const QString root = QDir(Dir.path()).canonicalPath() + QStringLiteral("/pane");
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/sub")));
     QFile(root + QStringLiteral("/a.txt")).open(QIODevice::WriteOnly);
+    QFile(root + QStringLiteral("/sub/deep.txt")).open(QIODevice::WriteOnly);
     TDirectory *directory = Form->Directory();
     ASSERT_NE(directory, nullptr);
     TCustomImageList images(16, 16);
@@ -1008,9 +1010,17 @@ TEST_F(ActionsTest, DirectoryPaneCommandsRunFromTheirActions)
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               (path + QStringLiteral("\r\n") + TDirectory::GenerateTree(path, QString(), false, false)).trimmed());
 
-    // Every file of the folder opens in the active column.
+    // Every file of the folder, not of its subfolders, opens in the active column; neither the
+    // progress bar nor the wait cursor stays.
     A("ActionDirectoryOpenAllFiles")->trigger();
     EXPECT_EQ(Form->ActiveEditor()->ActiveFullFilename(), root + QStringLiteral("/a.txt"));
+    for (int i = 0; i < Form->ActiveEditor()->DocumentTabCount(); ++i) {
+        if (TsTabSheet *tab = Form->ActiveEditor()->DocumentTab(i); tab->FEditor) {
+            EXPECT_FALSE(tab->FEditor->FullFilename().endsWith(QStringLiteral("deep.txt")));
+        }
+    }
+    EXPECT_TRUE(Form->FProgressBar->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // A new folder in the selected one, then its renaming; Escape keeps the name.
     A("ActionDirectoryNewFolder")->trigger();

@@ -474,38 +474,6 @@ TEST_F(ItemMenusTest, RenameTabAndFeedback)
     EXPECT_EQ(Asked, QStringList{QStringLiteral("Cannot find program to send e-mail")});
 }
 
-TEST_F(ItemMenusTest, OpenAllFilesOpensTheFolderItselfOnly)
-{
-    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("all/sub")));
-    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("empty")));
-    const QString one = Write(QStringLiteral("all/one.txt"));
-    const QString two = Write(QStringLiteral("all/two words.txt"));
-    Write(QStringLiteral("all/sub/deep.txt"));
-    MakeForm();
-    QString folder = Dir.filePath(QStringLiteral("all"));
-    Form->OnDirectorySelectedPath = [&folder] { return folder; };
-    Form->OpenAllDirectoryFiles();
-    QStringList opened;
-    for (int i = 0; i < Form->ActiveEditor()->DocumentTabCount(); ++i) {
-        TsTabSheet *tab = Form->ActiveEditor()->DocumentTab(i);
-        EXPECT_TRUE(tab->TabVisible());
-        if (tab->FEditor && !tab->FEditor->FullFilename().isEmpty())
-            opened << tab->FEditor->FullFilename();
-    }
-    opened.sort();
-    EXPECT_EQ(opened, (QStringList{one, two}));
-    EXPECT_TRUE(Form->FProgressBar->isHidden());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-
-    // An empty folder opens nothing and leaves no progress bar behind.
-    const int tabs = Form->ActiveEditor()->DocumentTabCount();
-    folder = Dir.filePath(QStringLiteral("empty"));
-    Form->OpenAllDirectoryFiles();
-    EXPECT_EQ(Form->ActiveEditor()->DocumentTabCount(), tabs);
-    EXPECT_TRUE(Form->FProgressBar->isHidden());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
 TEST_F(ItemMenusTest, MarkdownHeadingMenuOffersTheLevels)
 {
     MakeForm();
