@@ -166,6 +166,8 @@ TEST_F(ViewCommandsTest, SearchAllFilesNeedsTheButtonShownAndDown)
     ASSERT_NE(button, nullptr);
     button->setCheckable(true);
     button->setChecked(true);
+    // Shown, whatever the settings say of it.
+    button->setVisible(true);
     tab->FPanelSearch->setVisible(true);
     EXPECT_TRUE(Editor->SearchAllFiles());
     tab->FPanelSearch->setVisible(false);

@@ -289,8 +289,9 @@ TEST_F(ItemMenusTest, PropertiesReplaceTheListOnlyOnOK)
 {
     const QString a = Write(QStringLiteral("a.txt"));
     const QString b = Write(QStringLiteral("b.txt"));
-    OptionsContainer()->ReopenFileStrings() = {a, b};
     MakeForm();
+    OptionsContainer()->ReopenFileStrings() = {a, b};
+    Form->CreateFileReopenList();
     QStringList shown;
     AnswerItemList(
         [&shown](TItemListDialog &ADialog) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 
 namespace {
@@ -120,27 +121,30 @@ TEST_F(TabTogglesWindowTest, TheTogglesMarksFollowTheActiveTab)
     const char *const toggles[] = {"ActionFileReadOnly", "ActionFileReloadAutomatically",
                                    "ActionFileMoveCaretAtTheEndAfterReload", "ActionFileSimpleEditorMode",
                                    "ActionFileTrimTrailingSpaces"};
+    // Each mark starts as the settings give it (trimming is on by default) and flips.
+    std::map<std::string, bool> initial;
     for (const char *name : toggles) {
         QAction *action = Form->Action(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         ASSERT_TRUE(action->isEnabled()) << name;
+        initial[name] = action->isChecked();
         action->trigger();
-        EXPECT_TRUE(action->isChecked()) << name;
+        EXPECT_EQ(action->isChecked(), !initial[name]) << name;
     }
     EXPECT_TRUE(second->FEditor->ReadOnly());
     EXPECT_TRUE(second->FReloadAutomatically);
     EXPECT_TRUE(second->FMoveCaretAtTheEndAfterReload);
     EXPECT_TRUE(second->FEditor->SimpleMode());
-    EXPECT_TRUE(second->FTrimTrailingSpaces);
+    EXPECT_EQ(second->FTrimTrailingSpaces, !initial["ActionFileTrimTrailingSpaces"]);
 
     documents->SetActivePage(first);
     Form->ActivePageChanged();
     for (const char *name : toggles)
-        EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isChecked(), false) << name;
+        EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isChecked(), initial[name]) << name;
     documents->SetActivePage(second);
     Form->ActivePageChanged();
     for (const char *name : toggles)
-        EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isChecked(), true) << name;
+        EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isChecked(), !initial[name]) << name;
 }
 
 } // namespace
