@@ -281,7 +281,8 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
         if (AFull) {
             settings.AssignTo(editor);
             EditorOptionsContentMargins(ATabSheet->FPanelContent);
-            if (ATabSheet->FTrimTrailingSpaces)
+            // Content a load found binary keeps every byte.
+            if (ATabSheet->FTrimTrailingSpaces && !editor->Lines()->BinaryContentFound())
                 editor->TrimTrailingSpaces();
         }
         // The strip is made again from the shared bookmark images at its next use.
