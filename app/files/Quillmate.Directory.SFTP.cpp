@@ -66,19 +66,8 @@ void TDirectory::OpenSFTPDirectory(const QString &ATabName, const QString &AServ
     tab->FSFTPConnection = TSFTPConnection{AServer,        APort,         ARootDirectory,
                                            AUsername,      ASavePassword ? password : QString(),
                                            ASavePassword,  APrivateKeyFile, AShowOutput};
-    auto *tabLayout = new QVBoxLayout(tab);
-    tabLayout->setContentsMargins(0, 0, 0, 0);
-    tab->FPanel = new TMyPanel(tab);
-    tab->FPanel->setObjectName(QStringLiteral("DirectoryPanel"));
-    tab->FPanel->hide();
-    tabLayout->addWidget(tab->FPanel);
-    auto *layout = new QVBoxLayout(tab->FPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tab->FPanelHighlight = new TMyPanel(tab->FPanel);
-    tab->FPanelHighlight->setProperty("SkinSection", QStringLiteral("HLPANEL"));
-    tab->FPanelHighlight->setFixedHeight(2);
-    tab->FPanelHighlight->hide();
-    layout->addWidget(tab->FPanelHighlight);
+    CreateTabPanels(tab);
+    auto *layout = static_cast<QVBoxLayout *>(tab->FPanel->layout());
 
     const TOptionsContainer *options = OptionsContainer();
     auto *tree = new TMySFTPTreeView(tab->FPanel, FSkinProvider, AShowOutput);
