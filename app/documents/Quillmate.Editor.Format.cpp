@@ -93,6 +93,37 @@ bool FormatIsJSON(TFormatType AFileType)
            AFileType == TFormatType::ftJSON3 || AFileType == TFormatType::ftJSON4;
 }
 
+// The formatting commands' frame around a change of the selection.
+void FormatSelectionInOneStep(TEditor &ADocuments, TWrenpad *AEditor, bool ARescan,
+                              const std::function<void()> &AChange)
+{
+    // The selection, or the whole text without one, changes as one undo step that keeps the lines of
+    // bookmarks and marks; the caret ends at the beginning, also when the change fails.
+    AEditor->BeginUpdate();
+    AEditor->BeginUndoBlock();
+    const TFormatMarkLines marks(AEditor);
+    FormatAddCaretUndo(AEditor);
+    if (!AEditor->SelectionAvailable())
+        AEditor->SelectAll();
+    const auto finish = [&] {
+        marks.Restore();
+        if (ARescan)
+            AEditor->RescanHighlighterRanges();
+        AEditor->TrimTrailingSpaces();
+        AEditor->MoveCaretToBeginning();
+        AEditor->EndUndoBlock();
+        AEditor->EndUpdate();
+        ADocuments.SetActivePageCaptionModified(AEditor->Modified());
+    };
+    try {
+        AChange();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
 } // namespace
 
 void TEditor::FormatFile(TFormatType AFileType)
@@ -121,22 +152,7 @@ void TEditor::FormatFile(TFormatType AFileType)
             SetHighlighter(editor, QStringLiteral("XML"), false);
     }
 
-    editor->BeginUpdate();
-    editor->BeginUndoBlock();
-    const TFormatMarkLines marks(editor);
-    FormatAddCaretUndo(editor);
-    if (!editor->SelectionAvailable())
-        editor->SelectAll();
-
-    const auto finish = [&] {
-        marks.Restore();
-        editor->TrimTrailingSpaces();
-        editor->MoveCaretToBeginning();
-        editor->EndUndoBlock();
-        editor->EndUpdate();
-        SetActivePageCaptionModified(editor->Modified());
-    };
-    try {
+    FormatSelectionInOneStep(*this, editor, false, [&] {
         const QString text = editor->SelectedText();
         QString formatted = text;
         if (FormatIsJSON(AFileType))
@@ -151,11 +167,7 @@ void TEditor::FormatFile(TFormatType AFileType)
         // An unchanged text (an XML parse error, ftNone) leaves the document and its undo alone.
         if (formatted != text)
             editor->SetSelectedText(formatted);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
 }
 
 void TEditor::XMLToJSON()
@@ -164,32 +176,13 @@ void TEditor::XMLToJSON()
     if (!editor)
         return;
     const TFormatWaitCursor wait;
-    editor->BeginUpdate();
-    editor->BeginUndoBlock();
-    const TFormatMarkLines marks(editor);
-    FormatAddCaretUndo(editor);
-    if (!editor->SelectionAvailable())
-        editor->SelectAll();
-    const auto finish = [&] {
-        marks.Restore();
-        editor->RescanHighlighterRanges();
-        editor->TrimTrailingSpaces();
-        editor->MoveCaretToBeginning();
-        editor->EndUndoBlock();
-        editor->EndUpdate();
-        SetActivePageCaptionModified(editor->Modified());
-    };
-    try {
+    FormatSelectionInOneStep(*this, editor, true, [&] {
         TXMLToJSONConverter converter;
         const QString json = converter.Convert(editor->SelectedText());
         // Only the converted text is indented: text around a converted selection is not JSON.
         editor->SetSelectedText(FormatJSON(json, 2, editor->Lines()->DefaultLineBreak()));
         SetHighlighter(editor, QStringLiteral("JSON"), true);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
 }
 
 void TEditor::UpdateHighlighterColors()
