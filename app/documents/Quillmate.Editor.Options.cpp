@@ -281,9 +281,8 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
         if (AFull) {
             settings.AssignTo(editor);
             EditorOptionsContentMargins(ATabSheet->FPanelContent);
-            // Content a load found binary keeps every byte.
-            if (ATabSheet->FTrimTrailingSpaces && !editor->Lines()->BinaryContentFound())
-                editor->TrimTrailingSpaces();
+            // The trim flag trims on saving (the editor's option, set above); applying the settings
+            // changes no document's text.
         }
         // The strip is made again from the shared bookmark images at its next use.
         editor->FreeBookmarkImages();

@@ -31,7 +31,8 @@ protected:
     // "Position: 40,30 (screen: 0)" and "Geometry: 900x600" of xdotool.
     QString Geometry(const QString &AWindow)
     {
-        return XDoTool({QStringLiteral("getwindowgeometry"), AWindow});
+        // Position and size, without the first line's window id (another start's id may differ).
+        return XDoTool({QStringLiteral("getwindowgeometry"), AWindow}).section(QLatin1Char('\n'), 1);
     }
 
     void Close(const QString &AWindow)
