@@ -58,4 +58,8 @@ inline QStringList DialogNameFilters(const QString &AFilters)
     return result;
 }
 
+// The bookmark store's section of a document: "Bookmarks_" and its key made safe as a name. The key
+// is the hot-exit copy's name while the document has one, else its path (empty for an unnamed one).
+QString BookmarkSectionName(const QString &AKey);
+
 } // namespace documents_detail

@@ -34,16 +34,6 @@ bool HasFileNamePart(const QString &AFilename)
     return !AFilename.isEmpty() && !AFilename.endsWith(QLatin1Char('/'));
 }
 
-// A file name part made of characters every file system takes: the bookmark store's section names.
-QString ValidFileName(const QString &AName)
-{
-    QString result = AName;
-    for (QChar &c : result)
-        if (QStringLiteral("\\/:*?\"<>| ").contains(c))
-            c = QLatin1Char('_');
-    return result;
-}
-
 } // namespace
 
 TsTabSheet *TEditor::New()
@@ -291,15 +281,24 @@ void TEditor::LoadBookmarks(TWrenpad *AEditor, const QString &AHotFilename)
     if (!AEditor || !AppParams.UseIni)
         return;
     TIniFile store(GetSettingsFileName(9));
-    if (store.SectionExists(QStringLiteral("Bookmarks_")))
-        store.EraseSection(QStringLiteral("Bookmarks_"));
+    // What an unnamed document left never comes back.
+    const QString unnamed = documents_detail::BookmarkSectionName(QString());
+    if (store.SectionExists(unnamed))
+        store.EraseSection(unnamed);
     const QString key = AHotFilename.isEmpty() ? AEditor->FullFilename() : AHotFilename;
     if (key.isEmpty())
         return;
-    const QString section = QStringLiteral("Bookmarks_") + ValidFileName(key);
+    const QString section = documents_detail::BookmarkSectionName(key);
     QStringList lines;
     store.ReadSectionValues(section, lines);
-    for (const QString &line : lines) {
+    // Paths that differ only in the characters the name replaces, or in case, share a section name:
+    // the section is this document's only when it names this very path.
+    const QString filenameEntry = QStringLiteral("Filename=");
+    const auto named = std::find_if(lines.cbegin(), lines.cend(),
+                                    [&](const QString &ALine) { return ALine.startsWith(filenameEntry); });
+    if (named == lines.cend() || named->mid(filenameEntry.size()) != AEditor->FullFilename())
+        return;
+    for (const QString &line : std::as_const(lines)) {
         if (line.startsWith(QLatin1String("Filename")))
             continue;
         const qsizetype equal = line.indexOf(QLatin1Char('='));
@@ -319,6 +318,9 @@ void TEditor::LoadBookmarks(TWrenpad *AEditor, const QString &AHotFilename)
         if (okIndex && okLine && okChar)
             AEditor->SetBookmark(index, TWrenpadTextPosition{charNumber, lineNumber}, image);
     }
+    // A hot-exit copy's section is read once, as the copy itself is.
+    if (!AHotFilename.isEmpty())
+        store.EraseSection(section);
 }
 
 void TEditor::CombineFiles(const QString &AFilename, const QStringList &AFiles)

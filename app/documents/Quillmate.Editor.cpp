@@ -1,13 +1,17 @@
 #include "app/documents/Quillmate.Editor.h"
 
 #include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/documents/HexEditor.Editor.UndoStorage.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Utils.h"
+#include "editor/model/Wrenpad.Lines.h"
 #include "platform/Format.h"
 #include "platform/ResourceStrings.h"
 
@@ -34,8 +38,6 @@ TEditorOpenParams TEditorOpenParams::New()
 
 // Document tabs
 
-std::function<void(TsTabSheet *ATab)> TsTabSheet::BookmarkWriter;
-
 TsTabSheet::TsTabSheet(QWidget *AOwner) : TMyTabSheet(AOwner)
 {
     auto *layout = new QVBoxLayout(this);
@@ -57,13 +59,43 @@ TsTabSheet::TsTabSheet(QWidget *AOwner) : TMyTabSheet(AOwner)
 
 TsTabSheet::~TsTabSheet()
 {
-    SaveBookmarks();
+    // The tab goes whatever the store does: its write errors were reported by the store itself.
+    try {
+        SaveBookmarks();
+    } catch (...) {
+    }
+}
+
+QString documents_detail::BookmarkSectionName(const QString &AKey)
+{
+    return QStringLiteral("Bookmarks_") + MakeValidFileName(AKey, false);
 }
 
 void TsTabSheet::SaveBookmarks()
 {
-    if (BookmarkWriter && FEditor)
-        BookmarkWriter(this);
+    if (!AppParams.UseIni || !FEditor || !OptionsContainer()->LeftMarginSaveBookmarks())
+        return;
+    const QString key = FEditor->HotFilename().isEmpty() ? FEditor->FullFilename() : FEditor->HotFilename();
+    const QString section = documents_detail::BookmarkSectionName(key);
+    TIniFile store(GetSettingsFileName(9));
+    if (store.SectionExists(section))
+        store.EraseSection(section);
+    const TWrenpadMarkList &bookmarks = FEditor->Bookmarks();
+    if (bookmarks.Count() > 0) {
+        store.WriteString(section, QStringLiteral("Filename"), FEditor->FullFilename());
+        for (int i = 0; i < bookmarks.Count(); ++i) {
+            const TWrenpadMark *mark = bookmarks[i];
+            const QString text = WrenpadLineTextToText(FEditor->Lines()->GetStrings(mark->Line()));
+            store.WriteString(section, QString::number(i),
+                              QStringLiteral("%1;%2;%3;%4;%5")
+                                  .arg(mark->Index())
+                                  .arg(mark->Line())
+                                  .arg(mark->Char())
+                                  .arg(mark->ImageIndex())
+                                  .arg(text));
+        }
+    }
+    store.UpdateFile();
 }
 
 void TsTabSheet::SetSkinSection(const QString &AValue)

@@ -100,7 +100,7 @@ public:
     explicit TsTabSheet(QWidget *AOwner = nullptr);
     ~TsTabSheet() override;
 
-    // Writes the tab's bookmarks to the bookmark store (replaceable until the store is there).
+    // Writes the tab's bookmarks to the bookmark store: after each save and when the tab goes.
     void SaveBookmarks();
     // Writes the hot-exit copy of the document; false when no copy was written.
     bool HotSave();
@@ -185,7 +185,6 @@ public:
     QString FLoadedFrom;
 
     // Replaces the bookmark store's writer; tests and the store hand in theirs.
-    static std::function<void(TsTabSheet *ATab)> BookmarkWriter;
 
     // The modification time of the document's file in nanoseconds (FileTimeStamp) when it was last
     // loaded, saved or refreshed; 0 for a document without a file on disk. Polling compares it exactly.
