@@ -78,11 +78,12 @@ TEST_F(ExternalToolsTest, AToolRunsOnTheDocumentAndConfigureAddsAnother)
 
     const QString expected = QStringLiteral("\"/usr/bin/printf\" \"[%s]\\n\" ") + file +
                              QStringLiteral(" hello\n\n[") + file + QStringLiteral("]\n[hello]");
-    // The output tab lies above the status bar at the window's foot.
+    // The output tab lies above the status bar at the window's foot; the window's Ctrl+A and Ctrl+C
+    // act on the document, so the tab's own keys select and copy its text.
     QString copied;
-    for (int y : {540, 520, 555, 500}) {
+    for (int y : {530, 510, 550}) {
         ClickAt(window, 400, y);
-        Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        Keys(window, {QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+shift+End"), QStringLiteral("ctrl+Insert")});
         copied = Clipboard();
         if (copied.startsWith(QStringLiteral("\"/usr/bin/printf\"")))
             break;
