@@ -386,6 +386,19 @@ protected:
         return text;
     }
 
+    // The log once it holds AText (the stubs write it line by line), or as it is after the wait.
+    QString LogHolding(const QString &AText)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString text = LogText(100);
+        while (!text.contains(AText) && timer.elapsed() < 5000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            text = LogText(100);
+        }
+        return text;
+    }
+
     QAction *A(const char *AName) const { return Form->Action(QString::fromLatin1(AName)); }
 
     QStringList MenuTexts() const
@@ -485,21 +498,24 @@ TEST_F(ExternalToolsWindowTest, TerminalEntriesStartInTheDocumentsFolderWithTheI
     Form->RunShellItem(QStringLiteral("cmd.exe"), QStringLiteral("0 printf '%s' 'a;b' > '") + marker + QLatin1Char('\''));
     QElapsedTimer timer;
     timer.start();
-    while (!QFile::exists(marker) && timer.elapsed() < 5000)
+    QByteArray ran;
+    while (ran.isEmpty() && timer.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QFile ran(marker);
-    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ran.readAll(), QByteArrayLiteral("a;b"));
-    EXPECT_TRUE(LogText().contains(QStringLiteral("\n[printf '%s' 'a;b' > '") + marker + QStringLiteral("']\n")));
+        QFile file(marker);
+        if (file.open(QIODevice::ReadOnly))
+            ran = file.readAll();
+    }
+    EXPECT_EQ(ran, QByteArrayLiteral("a;b"));
+    const QString item = QStringLiteral("\n[printf '%s' 'a;b' > '") + marker + QStringLiteral("']\n");
+    EXPECT_TRUE(LogHolding(item).contains(item));
 
     // "(admin)" goes through pkexec with the marker taken out.
     QFile::remove(Log);
     Form->RunShellItem(QStringLiteral("cmd.exe"), QStringLiteral("1 apt update (admin)"));
-    timer.restart();
-    while (!LogText(100).contains(QStringLiteral("pkexec")) && timer.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(LogText().contains(QStringLiteral("pkexec cwd=")));
-    EXPECT_TRUE(LogText().contains(QStringLiteral("[/bin/sh]\n[-c]\n[apt update ]\n"))) << LogText().toStdString();
+    const QString elevated = QStringLiteral("[/bin/sh]\n[-c]\n[apt update ]\n");
+    const QString log = LogHolding(elevated);
+    EXPECT_TRUE(log.contains(QStringLiteral("pkexec cwd=")));
+    EXPECT_TRUE(log.contains(elevated)) << log.toStdString();
 }
 
 TEST_F(ExternalToolsWindowTest, EveryTerminalActionHasItsHandlerAndPowerShellItemsRunInPwsh)
@@ -516,17 +532,15 @@ TEST_F(ExternalToolsWindowTest, EveryTerminalActionHasItsHandlerAndPowerShellIte
         EXPECT_TRUE(A(name)->isVisible() && A(name)->isEnabled()) << name;
 
     A("ActionFileOpenPowerShell")->trigger();
-    EXPECT_TRUE(LogText().contains(QStringLiteral("[-e]\n[") + Bin + QStringLiteral("/pwsh]\n[-NoExit]\n")))
-        << LogText().toStdString();
+    const QString plain = QStringLiteral("[-e]\n[") + Bin + QStringLiteral("/pwsh]\n[-NoExit]\n");
+    EXPECT_TRUE(LogHolding(plain).contains(plain)) << LogText().toStdString();
     QFile::remove(Log);
     Form->RunShellItem(QStringLiteral("powershell.exe"), QStringLiteral("0 Get-Process (admin)"));
-    QElapsedTimer timer;
-    timer.start();
-    while (!LogText(100).contains(QStringLiteral("pkexec cwd")) && timer.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(LogText().contains(QStringLiteral("pkexec cwd=")));
-    EXPECT_TRUE(LogText().contains(QLatin1Char('[') + Bin + QStringLiteral("/pwsh]\n[-NoExit]\n[-Command]\n[Get-Process ]\n")))
-        << LogText().toStdString();
+    const QString elevated =
+        QLatin1Char('[') + Bin + QStringLiteral("/pwsh]\n[-NoExit]\n[-Command]\n[Get-Process ]\n");
+    const QString log = LogHolding(elevated);
+    EXPECT_TRUE(log.contains(QStringLiteral("pkexec cwd=")));
+    EXPECT_TRUE(log.contains(elevated)) << log.toStdString();
 }
 
 TEST_F(ExternalToolsWindowTest, WithoutATerminalTheCommandPromptEntriesAreHidden)
