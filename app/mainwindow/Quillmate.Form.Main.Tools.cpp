@@ -10,8 +10,27 @@
 #include "tools/services/Quillmate.Form.Convert.h"
 #include "tools/services/Quillmate.Form.LanguageEditor.h"
 #include "tools/services/Quillmate.Form.Shortcuts.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/mainwindow/Quillmate.Form.Main.Tools.h"
+#include "app/options/Quillmate.Dialog.Execute.h"
+#include "editor/model/Wrenpad.Lines.h"
+#include "platform/Keys.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -64,4 +83,512 @@ void TMainForm::OpenLanguageEditor()
     TranslateComponent(this, language, QStringLiteral(".override"));
     TranslateActions(this, QStringLiteral(".lng"), language, options->StatusBarShowHints());
     TranslateActions(this, QStringLiteral(".override"), language, options->StatusBarShowHints());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// External tools, the terminal and the file manager
+
+namespace {
+
+struct TToolPlaceholder
+{
+    const char16_t *Name;
+    QString TToolPlaceholderValues::*Value;
+};
+
+const TToolPlaceholder ToolPlaceholders[] = {
+    {u"{ActiveFileDrive}", &TToolPlaceholderValues::FileDrive},
+    {u"{ActiveFileExtension}", &TToolPlaceholderValues::FileExtension},
+    {u"{ActiveFilename}", &TToolPlaceholderValues::Filename},
+    {u"{ActiveFilenameOnly}", &TToolPlaceholderValues::FilenameOnly},
+    {u"{ActiveFilePath}", &TToolPlaceholderValues::FilePath},
+    {u"{CurrentWord}", &TToolPlaceholderValues::CurrentWord},
+    {u"{SelectedText}", &TToolPlaceholderValues::SelectedText},
+    {u"{Text}", &TToolPlaceholderValues::Text},
+};
+
+// Runs the item in the user's shell, then leaves that shell open; the item is the second positional
+// argument, so it reaches the shell as it stands.
+const QString ShellItemScript = QStringLiteral("\"$0\" -c \"$1\"; exec \"$0\"");
+const QString ElevatedShellItemScript = QStringLiteral("pkexec \"$0\" -c \"$1\"; exec \"$0\"");
+
+// The lines of a piece of output: CR LF, CR or LF end a line; a final break adds no line.
+QStringList ToolOutputLines(const QString &AText)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    const qsizetype n = AText.size();
+    while (i < n) {
+        const QChar c = AText.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            ++i;
+            continue;
+        }
+        lines << AText.sliced(start, i - start);
+        ++i;
+        if (c == QLatin1Char('\r') && i < n && AText.at(i) == QLatin1Char('\n'))
+            ++i;
+        start = i;
+    }
+    if (start < n)
+        lines << AText.sliced(start);
+    return lines;
+}
+
+} // namespace
+
+TToolPlaceholderValues ToolPlaceholderValues(const QString &AFullFilename, const QString &ACurrentWord,
+                                             const QString &ASelectedText, const QString &AText)
+{
+    TToolPlaceholderValues values;
+    values.CurrentWord = ACurrentWord;
+    values.SelectedText = ASelectedText;
+    values.Text = AText;
+    if (AFullFilename.isEmpty())
+        return values;
+    const QFileInfo info(AFullFilename);
+    values.Filename = AFullFilename;
+    QString folder = info.absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    values.FilePath = folder;
+    // The mount point of the nearest folder that exists.
+    QString existing = info.absolutePath();
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).absolutePath();
+    values.FileDrive = QStorageInfo(existing).rootPath();
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    values.FileExtension = dot < 0 ? QString() : name.mid(dot);
+    values.FilenameOnly = dot < 0 ? name : name.left(dot);
+    return values;
+}
+
+QList<TToolArgument> SplitToolParameters(const QString &AParameters)
+{
+    QList<TToolArgument> arguments;
+    TToolArgument current;
+    bool started = false;
+    bool inQuote = false;
+    int quoteCount = 0;
+    for (const QChar c : AParameters) {
+        if (c == QLatin1Char('"')) {
+            ++quoteCount;
+            started = true;
+            current.Quoted = true;
+            if (quoteCount == 3) {
+                quoteCount = 0;
+                current.Text += c;
+            }
+            continue;
+        }
+        if (quoteCount) {
+            if (quoteCount == 1)
+                inQuote = !inQuote;
+            quoteCount = 0;
+        }
+        if (!inQuote && c.isSpace()) {
+            if (started)
+                arguments << current;
+            current = TToolArgument();
+            started = false;
+        } else {
+            current.Text += c;
+            started = true;
+        }
+    }
+    if (started)
+        arguments << current;
+    return arguments;
+}
+
+QString ExpandToolPlaceholders(const QString &AText, const QString &ATemplate,
+                               const TToolPlaceholderValues &AValues)
+{
+    QList<const TToolPlaceholder *> active;
+    for (const TToolPlaceholder &placeholder : ToolPlaceholders)
+        if (ATemplate.contains(QString::fromUtf16(placeholder.Name), Qt::CaseSensitive))
+            active << &placeholder;
+    if (active.isEmpty())
+        return AText;
+    QString result;
+    result.reserve(AText.size());
+    qsizetype i = 0;
+    while (i < AText.size()) {
+        const TToolPlaceholder *found = nullptr;
+        if (AText.at(i) == QLatin1Char('{'))
+            for (const TToolPlaceholder *placeholder : active) {
+                const QStringView name(placeholder->Name);
+                if (QStringView(AText).sliced(i).startsWith(name, Qt::CaseInsensitive)) {
+                    found = placeholder;
+                    break;
+                }
+            }
+        if (found) {
+            result += AValues.*(found->Value);
+            i += QStringView(found->Name).size();
+        } else {
+            result += AText.at(i);
+            ++i;
+        }
+    }
+    return result;
+}
+
+QStringList ToolArguments(const QString &AParameters, const TToolPlaceholderValues *AValues)
+{
+    QStringList arguments;
+    for (const TToolArgument &argument : SplitToolParameters(AParameters)) {
+        const QString text = AValues ? ExpandToolPlaceholders(argument.Text, AParameters, *AValues) : argument.Text;
+        if (text.isEmpty() && !argument.Quoted)
+            continue;
+        arguments << text;
+    }
+    return arguments;
+}
+
+QString ToolCommandLine(const QString &AFilename, const QString &AExpandedParameters)
+{
+    return (QLatin1Char('"') + AFilename + QStringLiteral("\" ") + AExpandedParameters).trimmed();
+}
+
+QString TerminalProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+}
+
+QString PowerShellProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("pwsh"));
+}
+
+TShellLaunch ShellItemLaunch(TShellKind AKind, const QString &ACaption, const QString &ATerminal,
+                             const QString &AShell, const QString &APowerShell)
+{
+    const qsizetype blank = ACaption.indexOf(QLatin1Char(' '));
+    QString command = blank < 0 ? ACaption : ACaption.mid(blank + 1);
+    const QString marker = QStringLiteral("(admin)");
+    const qsizetype at = command.indexOf(marker, 0, Qt::CaseSensitive);
+    const bool elevated = at >= 0;
+    if (elevated)
+        command.remove(at, marker.size());
+    TShellLaunch launch;
+    launch.Program = ATerminal;
+    launch.Arguments << QStringLiteral("-e");
+    if (AKind == TShellKind::skCommandPrompt) {
+        const QString shell = AShell.isEmpty() ? QStringLiteral("/bin/sh") : AShell;
+        launch.Arguments << QStringLiteral("/bin/sh") << QStringLiteral("-c")
+                         << (elevated ? ElevatedShellItemScript : ShellItemScript) << shell << command;
+    } else {
+        if (elevated)
+            launch.Arguments << QStringLiteral("pkexec");
+        launch.Arguments << APowerShell << QStringLiteral("-NoExit") << QStringLiteral("-Command") << command;
+    }
+    return launch;
+}
+
+TShellLaunch TerminalLaunch(const QString &ATerminal, const QString &AFolder, const QString &APowerShell)
+{
+    TShellLaunch launch;
+    launch.Program = ATerminal;
+    if (!APowerShell.isEmpty())
+        launch.Arguments << QStringLiteral("-e") << APowerShell << QStringLiteral("-NoExit");
+    launch.WorkingDirectory = AFolder;
+    return launch;
+}
+
+TToolOutputRun::TToolOutputRun(TWrenpad *AEditor, const QString &AProgram, const QStringList &AArguments,
+                               const QString &AWorkingDirectory)
+    : QObject(AEditor), FEditor(AEditor), FProcess(new QProcess(this)),
+      FDecoder(std::make_unique<QStringDecoder>(QStringDecoder::System))
+{
+    setObjectName(QStringLiteral("ToolOutputRun"));
+    FProcess->setProcessChannelMode(QProcess::MergedChannels);
+    FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
+    if (!AWorkingDirectory.isEmpty())
+        FProcess->setWorkingDirectory(AWorkingDirectory);
+    connect(FProcess, &QProcess::readyReadStandardOutput, this, &TToolOutputRun::ReadOutput);
+    connect(FProcess, &QProcess::finished, this, &TToolOutputRun::Finish);
+    FProcess->start(AProgram, AArguments);
+}
+
+TToolOutputRun::~TToolOutputRun()
+{
+    // The editor may be going already: nothing is written any more.
+    QObject::disconnect(FProcess, nullptr, this, nullptr);
+    if (FProcess->state() != QProcess::NotRunning) {
+        FProcess->kill();
+        FProcess->waitForFinished(3000);
+    }
+}
+
+TToolOutputRun *TToolOutputRun::Of(TWrenpad *AEditor)
+{
+    if (!AEditor)
+        return nullptr;
+    for (QObject *child : AEditor->children())
+        if (auto *run = qobject_cast<TToolOutputRun *>(child))
+            return run;
+    return nullptr;
+}
+
+bool TToolOutputRun::Running() const
+{
+    return FProcess->state() != QProcess::NotRunning;
+}
+
+void TToolOutputRun::ReadOutput()
+{
+    const QByteArray bytes = FProcess->readAllStandardOutput();
+    if (!bytes.isEmpty())
+        Append(FDecoder->decode(bytes));
+}
+
+void TToolOutputRun::Finish()
+{
+    ReadOutput();
+    QString rest = FDecoder->decode(QByteArrayView());
+    if (FPendingCR) {
+        rest.prepend(QLatin1Char('\r'));
+        FPendingCR = false;
+    }
+    // A last CR stands for itself now: no LF can follow.
+    if (!rest.isEmpty()) {
+        if (rest.endsWith(QLatin1Char('\r'))) {
+            rest.chop(1);
+            Append(rest);
+            FPendingCR = false;
+            Append(QStringLiteral("\n"));
+        } else
+            Append(rest);
+    }
+}
+
+void TToolOutputRun::Append(QString AText)
+{
+    if (FPendingCR) {
+        AText.prepend(QLatin1Char('\r'));
+        FPendingCR = false;
+    }
+    // A CR at the end may be the first half of a CR LF of the next read.
+    if (AText.endsWith(QLatin1Char('\r'))) {
+        AText.chop(1);
+        FPendingCR = true;
+    }
+    if (AText.isEmpty() || !FEditor)
+        return;
+    // A zero byte does not end the text: it shows as the substitute character.
+    AText.replace(QChar(0), QChar(0x1A));
+    TWrenpadLines *lines = FEditor->Lines();
+    const QStringList parts = ToolOutputLines(AText);
+    const bool endsWithBreak = AText.endsWith(QLatin1Char('\n')) || AText.endsWith(QLatin1Char('\r'));
+    lines->BeginUpdate();
+    qsizetype first = 0;
+    if (!FAtLineStart && lines->Count() > 0 && !parts.isEmpty()) {
+        const int last = lines->Count() - 1;
+        lines->SetStrings(last, lines->GetStrings(last) + parts.first());
+        first = 1;
+    }
+    if (first < parts.size()) {
+        const QStringList rest = parts.mid(first);
+        lines->InsertLines(lines->Count(), int(rest.size()), false, &rest);
+    }
+    lines->EndUpdate();
+    FAtLineStart = endsWithBreak;
+    FEditor->MoveCaretToEnd();
+    FEditor->update();
+}
+
+void TMainForm::CreateToolsActions(QHash<QString, std::function<void()>> &ADirect)
+{
+    ADirect.insert(QStringLiteral("ActionToolsExecuteConfigure"), [this] { ActionToolsExecuteConfigureExecute(); });
+    ADirect.insert(QStringLiteral("ActionFileOpenCommandPrompt"), [this] { ActionFileOpenCommandPromptExecute(); });
+    ADirect.insert(QStringLiteral("ActionFileOpenPowerShell"), [this] { ActionFileOpenPowerShellExecute(); });
+    ADirect.insert(QStringLiteral("ActionFileOpenFileExplorer"), [this] { ActionFileOpenFileExplorerExecute(); });
+    // The item menus' entries hand themselves over in the select action's data.
+    const auto senderCaption = [this](const char *AAction) {
+        QAction *action = Action(QString::fromLatin1(AAction));
+        auto *item = action ? qobject_cast<QAction *>(action->data().value<QObject *>()) : nullptr;
+        return item ? item->property("Caption").toString() : QString();
+    };
+    ADirect.insert(QStringLiteral("ActionSelectCommandPrompt"), [this, senderCaption] {
+        const QString caption = senderCaption("ActionSelectCommandPrompt");
+        if (!caption.isEmpty())
+            RunShellItem(QStringLiteral("cmd.exe"), caption);
+    });
+    ADirect.insert(QStringLiteral("ActionSelectPowerShell"), [this, senderCaption] {
+        const QString caption = senderCaption("ActionSelectPowerShell");
+        if (!caption.isEmpty())
+            RunShellItem(QStringLiteral("powershell.exe"), caption);
+    });
+}
+
+void TMainForm::CreateToolsExecuteList()
+{
+    // The tools' actions of the last build go first, the last one first.
+    QList<QAction *> old;
+    for (QAction *action : actions())
+        if (action->property("Tag").toInt() == 888)
+            old << action;
+    for (qsizetype i = old.size() - 1; i >= 0; --i)
+        delete old[i];
+    QList<QMenu *> menus;
+    for (QMenu *menu : findChildren<QMenu *>())
+        if (menu->objectName() == QLatin1String("MenuToolsExecute") ||
+            menu->objectName() == QLatin1String("PopupMenuToolsExecute"))
+            menus << menu;
+    for (QMenu *menu : menus)
+        menu->clear();
+    const QList<TExecuteFileLine> &tools = OptionsContainer()->ExecuteFileStrings();
+    for (const TExecuteFileLine &tool : tools) {
+        auto *action = new QAction(tool.Name, this);
+        action->setObjectName(QStringLiteral("ActionToolsExecuteItem"));
+        action->setProperty("Tag", 888);
+        action->setData(888);
+        action->setShortcut(ShortCutToKeySequence(TextToShortCut(tool.Item.Shortcut)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, action] { ActionSelectToolsExecuteExecute(action); });
+        addAction(action);
+        for (QMenu *menu : menus)
+            menu->addAction(action);
+    }
+    QAction *configure = Action(QStringLiteral("ActionToolsExecuteConfigure"));
+    for (QMenu *menu : menus) {
+        if (!tools.isEmpty())
+            menu->addSeparator();
+        if (configure)
+            menu->addAction(configure);
+    }
+
+    // The terminal entries show only where a terminal (and for PowerShell, pwsh) is installed.
+    const bool terminal = !TerminalProgram().isEmpty();
+    const bool powerShell = terminal && !PowerShellProgram().isEmpty();
+    static const char *const commandPromptActions[] = {"ActionFileOpenCommandPrompt", "ActionFileOpenCommandPromptItems",
+                                                        "ActionFileOpenCommandPromptProperties",
+                                                        "ActionSelectCommandPrompt"};
+    static const char *const powerShellActions[] = {"ActionFileOpenPowerShell", "ActionFileOpenPowerShellItems",
+                                                     "ActionFileOpenPowerShellProperties", "ActionSelectPowerShell"};
+    for (const char *name : commandPromptActions)
+        if (QAction *action = Action(QString::fromLatin1(name)))
+            action->setVisible(terminal);
+    for (const char *name : powerShellActions)
+        if (QAction *action = Action(QString::fromLatin1(name)))
+            action->setVisible(powerShell);
+    for (const auto &[menuName, shown] : {std::pair{"MenuFileOpenCommandPromptItems", terminal},
+                                          std::pair{"MenuFileOpenPowerShellItems", powerShell}})
+        for (QMenu *menu : findChildren<QMenu *>(QString::fromLatin1(menuName)))
+            menu->menuAction()->setVisible(shown);
+}
+
+void TMainForm::ActionToolsExecuteConfigureExecute()
+{
+    if (TExecuteDialog::ClassShowModal(this))
+        CreateToolsExecuteList();
+}
+
+void TMainForm::ActionSelectToolsExecuteExecute(QAction *ASender)
+{
+    if (!ASender)
+        return;
+    const QString name = ASender->text().remove(QLatin1Char('&'));
+    const QList<TExecuteFileLine> &tools = OptionsContainer()->ExecuteFileStrings();
+    const auto found = std::find_if(tools.begin(), tools.end(), [&name](const TExecuteFileLine &ALine) {
+        return ALine.Name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (found == tools.end())
+        return;
+    const TExecuteFileLine tool = *found;
+
+    TWrenpad *active = FEditor ? FEditor->GetActiveEditor() : nullptr;
+    std::optional<TToolPlaceholderValues> values;
+    if (active)
+        values = ToolPlaceholderValues(active->FullFilename(), active->WordAtCursor(), active->SelectedText(),
+                                       active->Text());
+    const QString &parameters = tool.Item.Parameters;
+    const QStringList arguments = ToolArguments(parameters, values ? &*values : nullptr);
+    const QString expanded = values ? ExpandToolPlaceholders(parameters, parameters, *values) : parameters;
+
+    if (tool.Item.SaveActiveFile)
+        ProcessCommand(TEditorCommand::ecFileSave);
+
+    if (tool.Item.ShowOutput) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct TRestoreCursor
+        {
+            ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
+        } restoreCursor;
+        TWrenpad *output = nullptr;
+        AddOutputTab(name, output);
+        if (!output)
+            return;
+        // A run still writing into the tab ends before the new one starts.
+        delete TToolOutputRun::Of(output);
+        output->SetText(ToolCommandLine(tool.Item.Filename, expanded) + QStringLiteral("\r\n\r\n"));
+        new TToolOutputRun(output, tool.Item.Filename, arguments, tool.Item.WorkingDirectory);
+        return;
+    }
+    const QString program = QStandardPaths::findExecutable(tool.Item.Filename);
+    const QFileInfo info(tool.Item.Filename);
+    if (!program.isEmpty() || (info.isFile() && info.isExecutable()))
+        QProcess::startDetached(program.isEmpty() ? tool.Item.Filename : program, arguments,
+                                tool.Item.WorkingDirectory);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(tool.Item.Filename));
+}
+
+void TMainForm::RunShellItem(const QString &AProgram, const QString &ACaption)
+{
+    const QString terminal = TerminalProgram();
+    if (terminal.isEmpty())
+        return;
+    const bool powerShell = AProgram.compare(QLatin1String("cmd.exe"), Qt::CaseInsensitive) != 0;
+    const QString pwsh = powerShell ? PowerShellProgram() : QString();
+    if (powerShell && pwsh.isEmpty())
+        return;
+    const TShellLaunch launch =
+        ShellItemLaunch(powerShell ? TShellKind::skPowerShell : TShellKind::skCommandPrompt, ACaption, terminal,
+                        qEnvironmentVariable("SHELL"), pwsh);
+    QProcess::startDetached(launch.Program, launch.Arguments, launch.WorkingDirectory);
+}
+
+namespace {
+
+QString ToolsActiveDocumentFolder(TEditor *AEditor)
+{
+    TWrenpad *editor = AEditor ? AEditor->GetActiveEditor() : nullptr;
+    if (!editor || editor->FullFilename().isEmpty())
+        return QString();
+    return QFileInfo(editor->FullFilename()).absolutePath();
+}
+
+} // namespace
+
+void TMainForm::ActionFileOpenCommandPromptExecute()
+{
+    const QString terminal = TerminalProgram();
+    if (terminal.isEmpty())
+        return;
+    const TShellLaunch launch = TerminalLaunch(terminal, ToolsActiveDocumentFolder(FEditor), QString());
+    QProcess::startDetached(launch.Program, launch.Arguments, launch.WorkingDirectory);
+}
+
+void TMainForm::ActionFileOpenPowerShellExecute()
+{
+    const QString terminal = TerminalProgram();
+    const QString pwsh = PowerShellProgram();
+    if (terminal.isEmpty() || pwsh.isEmpty())
+        return;
+    const TShellLaunch launch = TerminalLaunch(terminal, QString(), pwsh);
+    QProcess::startDetached(launch.Program, launch.Arguments, launch.WorkingDirectory);
+}
+
+void TMainForm::ActionFileOpenFileExplorerExecute()
+{
+    TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr;
+    const QString filename = editor ? editor->FullFilename() : QString();
+    if (filename.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::currentPath()));
+    else
+        OpenInExplorer(filename);
 }

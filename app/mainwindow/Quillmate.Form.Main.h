@@ -145,6 +145,17 @@ public:
     void OpenCharacterMap();
     void ShowShortcuts();
     void ShowASCIIArtTool();
+    // External tools, the terminal and the file manager (Quillmate.Form.Main.Tools.cpp).
+    void CreateToolsExecuteList();
+    void ActionToolsExecuteConfigureExecute();
+    void ActionSelectToolsExecuteExecute(QAction *ASender);
+    void RunShellItem(const QString &AProgram, const QString &ACaption);
+    void ActionFileOpenCommandPromptExecute();
+    void ActionFileOpenPowerShellExecute();
+    void ActionFileOpenFileExplorerExecute();
+    // Help: the About dialog and the home page (Quillmate.Form.Main.Update.cpp).
+    void ShowAboutDialog();
+    void VisitHomepage();
     // The language file editor; afterwards the window takes its texts from the language files again.
     void OpenLanguageEditor();
     // The HTML Tidy commands (Quillmate.Form.Main.Tidy.cpp): the settings into the component (XML in
@@ -729,6 +740,7 @@ public:
 
 private:
     void CreateOperationActions(QHash<QString, std::function<void()>> &ADirect);
+    void CreateToolsActions(QHash<QString, std::function<void()>> &ADirect);
 };
 
 // The encoding list: the one process-wide, fixed-order table of the encodings a user can pick. Its

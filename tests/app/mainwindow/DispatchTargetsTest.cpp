@@ -25,7 +25,6 @@ struct TMissingTarget
 // The targets still missing, each as the table writes its call. Remove an entry once its member
 // exists; never add one.
 const TMissingTarget StillMissing[] = {
-    {ecAbout, "AForm->ShowAboutDialog()"},
     {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
     {ecFindDuplicates, "AForm->FindDuplicates()"},
     {ecMarkdownBlockquote, "ADoc->MarkdownBlockquote()"},
@@ -54,7 +53,6 @@ const TMissingTarget StillMissing[] = {
     {ecSpeakingStop, "ADoc->StopSpeaking()"},
     {ecToggleStatusBar, "AForm->ToggleStatusBar()"},
     {ecTranslate, "AForm->OpenTranslateForm()"},
-    {ecVisitHomepage, "AForm->VisitHomepage()"},
 };
 
 QString Entry(int ACommand, const QString &ACall)
