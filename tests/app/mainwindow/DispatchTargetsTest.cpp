@@ -52,7 +52,6 @@ const TMissingTarget StillMissing[] = {
     {ecSpeakingPause, "ADoc->PauseSpeaking()"},
     {ecSpeakingStart, "ADoc->StartSpeaking()"},
     {ecSpeakingStop, "ADoc->StopSpeaking()"},
-    {ecToggleStatusBar, "AForm->ToggleStatusBar()"},
     {ecTranslate, "AForm->OpenTranslateForm()"},
     {ecVisitHomepage, "AForm->VisitHomepage()"},
 };
