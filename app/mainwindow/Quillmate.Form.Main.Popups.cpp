@@ -17,6 +17,8 @@
 #include "editor/model/Wrenpad.SpellCheck.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QShortcut>
@@ -33,6 +35,9 @@ QMenu *PopupsCopyMenu(QWidget *AOwner, const QMenu *ASource, QMenu *AParent)
 {
     auto *menu = AParent ? AParent->addMenu(ASource->title()) : new QMenu(AOwner);
     menu->setObjectName(ASource->objectName());
+    // The entry carries the name of the group action the sub-menu stands for.
+    if (ASource->objectName().startsWith(QLatin1String("Menu")))
+        menu->menuAction()->setObjectName(QStringLiteral("Action") + ASource->objectName().mid(4));
     for (QAction *action : ASource->actions()) {
         if (action->isSeparator())
             menu->addSeparator();
@@ -116,7 +121,7 @@ void TMainForm::CreatePopupMenus()
         sub->setObjectName(QStringLiteral("MenuItemSnippets"));
         sub->menuAction()->setObjectName(QStringLiteral("ActionEditInsertSnippets"));
     }
-    fill(PopupMenuEditor, {"-", "ActionSearchToggleBookmark", "MenuSearchToggleBookmarks",
+    fill(PopupMenuEditor, {"-", "ActionSearchBookmarks", "MenuSearchToggleBookmarks",
                            "MenuSearchGoToBookmarks", "ActionSearchClearBookmarks"});
     PopupMenuEditor->addSeparator()->setObjectName(QStringLiteral("MenuItemSeparator3"));
     {
@@ -163,7 +168,7 @@ void TMainForm::CreatePopupMenus()
     connect(PopupMenuMarkdownHeading, &QMenu::aboutToShow, this, &TMainForm::PopupMenuMarkdownHeadingPopup);
 
     PopupMenuOutput = make("PopupMenuOutput");
-    fill(PopupMenuOutput, {"ActionOutputRefresh", "-", "MenuItemOutputClose"});
+    fill(PopupMenuOutput, {"ActionOutputRefresh", "-"});
     {
         QAction *close = Action(QStringLiteral("ActionOutputClose"));
         QMenu *sub = PopupMenuOutput->addMenu(close ? close->text() : QStringLiteral("Close"));
@@ -573,8 +578,15 @@ void TMainForm::OnSuggestionClick(QAction *AItem)
 void TMainForm::PopupEditorMenuAtCaret()
 {
     TWrenpad *editor = FEditor ? FEditor->GetFocusedEditor() : nullptr;
-    if (!editor || !editor->hasFocus() || !PopupMenuEditor)
+    if (!editor || !editor->hasFocus() || !PopupMenuEditor) {
+        // Elsewhere the focused control opens its own menu, as the key does by itself.
+        if (QWidget *focused = QApplication::focusWidget()) {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, focused->rect().center(),
+                                    focused->mapToGlobal(focused->rect().center()));
+            QApplication::sendEvent(focused, &event);
+        }
         return;
+    }
     const QPoint at = editor->viewport()->mapToGlobal(editor->ViewPositionToPixels(editor->ViewPosition()) +
                                                       QPoint(0, editor->fontMetrics().height()));
     FEditorPopupAtCaret = true;
