@@ -19,7 +19,7 @@ void TPopupFilesDialog::GetRows(QList<TPopupListRow> &ARows, int &ASelected)
     QList<std::pair<QString, int>> files;
     if (OnGetFiles)
         OnGetFiles(files);
-    static QFileIconProvider icons;
+    const QFileIconProvider icons;
     for (const auto &[entry, page] : files) {
         // An unnamed tab's caption has no folder.
         const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));

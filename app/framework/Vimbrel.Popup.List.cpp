@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -235,9 +237,12 @@ void TPopupListDialog::ChooseRow(int ARow)
 void TPopupListDialog::SelectNode()
 {
     const QModelIndex index = VirtualDrawTree->currentIndex();
-    if (index.isValid() && VirtualDrawTree->selectionModel()->isSelected(index))
-        RowChosen(index.data(PopupListValueRole));
+    const bool chosen = index.isValid() && VirtualDrawTree->selectionModel()->isSelected(index);
+    const QVariant value = chosen ? index.data(PopupListValueRole) : QVariant();
+    // The popup goes first: the choice may ask a question, which a popup holding the input would block.
     hide();
+    if (chosen)
+        RowChosen(value);
 }
 
 QColor TPopupListDialog::DimmedColor(const QColor &AFont, const QColor &ABackground)

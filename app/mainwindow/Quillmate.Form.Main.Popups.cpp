@@ -15,6 +15,7 @@
 #include "app/framework/Vimbrel.Popup.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/model/Wrenpad.SpellCheck.h"
+#include "platform/Keys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int SuggestionTag = 998;
+constexpr int PopupsSuggestionTag = 998;
 
 // A menu with the window's actions in the order given: "-" a separator, "@Name" the named sub-menu
 // of the main menu copied (its actions, not its object).
@@ -499,7 +500,7 @@ void TMainForm::PopupMenuEditorPopup()
     // the caret, from the keyboard) brings its own at the top.
     const QList<QAction *> items = PopupMenuEditor->actions();
     for (qsizetype at = items.size() - 1; at >= 0; --at)
-        if (items.at(at)->property("Tag").toInt() == SuggestionTag) {
+        if (items.at(at)->property("Tag").toInt() == PopupsSuggestionTag) {
             PopupMenuEditor->removeAction(items.at(at));
             items.at(at)->deleteLater();
         }
@@ -512,12 +513,12 @@ void TMainForm::PopupMenuEditorPopup()
                 QAction *first = PopupMenuEditor->actions().value(0);
                 QAction *separator = new QAction(PopupMenuEditor);
                 separator->setSeparator(true);
-                separator->setProperty("Tag", SuggestionTag);
+                separator->setProperty("Tag", PopupsSuggestionTag);
                 PopupMenuEditor->insertAction(first, separator);
                 QAction *before = separator;
                 for (auto it = suggestions.rbegin(); it != suggestions.rend(); ++it) {
                     auto *item = new QAction(*it, PopupMenuEditor);
-                    item->setProperty("Tag", SuggestionTag);
+                    item->setProperty("Tag", PopupsSuggestionTag);
                     item->setProperty("ImageIndex", 188);
                     connect(item, &QAction::triggered, this, [this, item] { OnSuggestionClick(item); });
                     PopupMenuEditor->insertAction(before, item);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 
 namespace {
 
-QStringList Rows(const TPopupListDialog &APicker)
+QStringList PopupRows(const TPopupListDialog &APicker)
 {
     QStringList rows;
     for (int i = 0; i < APicker.RowCount(); ++i)
@@ -72,20 +73,20 @@ TEST(PopupPickers, FilesSortFilterAndFolders)
     TPopupFilesDialog picker(&parent);
     picker.OnGetFiles = [](QList<std::pair<QString, int>> &AFiles) {
         AFiles = {{QStringLiteral("/tmp/b/notes.md"), 0}, {QStringLiteral("Untitled1"), 1},
-                  {QStringLiteral("/tmp/a/readme.txt"), 2}, {QStringLiteral("/tmp/a/Éclair.txt"), 3}};
+                  {QStringLiteral("/tmp/a/readme.txt"), 2}, {QStringLiteral("/tmp/a/draft Éclair.txt"), 3}};
     };
     picker.OnGetSelectedFile = [](QString &AFile) { AFile = QStringLiteral("notes.md"); };
     std::optional<int> page;
     picker.OnSelectFile = [&page](int APage) { page = APage; };
     picker.OnShow(nullptr);
-    EXPECT_EQ(Rows(picker), (QStringList{QStringLiteral("Éclair.txt"), QStringLiteral("notes.md"),
+    EXPECT_EQ(PopupRows(picker), (QStringList{QStringLiteral("draft Éclair.txt"), QStringLiteral("notes.md"),
                                          QStringLiteral("readme.txt"), QStringLiteral("Untitled1")}));
     EXPECT_EQ(picker.SelectedRow(), 1);
 
     struct TCase
     {
         const char *Search;
-        QList<bool> Visible; // Éclair, notes, readme, Untitled1
+        QList<bool> Visible; // draft Éclair, notes, readme, Untitled1
         bool Clear;
     };
     const TCase cases[] = {
@@ -132,7 +133,7 @@ TEST(PopupPickers, HighlightersSortedThemesInListOrderAndTheirCaps)
     };
     highlighters.OnGetSelectedHighlighter = [](QString &AName) { AName = QStringLiteral("sql"); };
     highlighters.OnShow(nullptr);
-    EXPECT_EQ(Rows(highlighters), (QStringList{QStringLiteral("Bash"), QStringLiteral("C#"),
+    EXPECT_EQ(PopupRows(highlighters), (QStringList{QStringLiteral("Bash"), QStringLiteral("C#"),
                                                QStringLiteral("sql"), QStringLiteral("XML")}));
     EXPECT_EQ(highlighters.SelectedRow(), 2);
 
@@ -143,7 +144,7 @@ TEST(PopupPickers, HighlightersSortedThemesInListOrderAndTheirCaps)
     themes.OnGetNames = [&names] { return names; };
     themes.OnGetSelectedThemeColor = [](QString &AName) { AName = QStringLiteral("theme 3"); };
     themes.OnShow(nullptr);
-    EXPECT_EQ(Rows(themes), names);
+    EXPECT_EQ(PopupRows(themes), names);
     EXPECT_EQ(themes.SelectedRow(), -1); // compared case-sensitively
     // The theme list may grow to 27/10 of the parent's height, the highlighters only to 9/10.
     EXPECT_LE(themes.height(), 270);
@@ -205,7 +206,7 @@ TEST(PopupPickers, AIProvidersFollowTheirKeysAndModelsComeInOrder)
         options->SetAIChatAPIKeyOpenAI(QString::fromLatin1(c.OpenAI));
         options->SetAIChatAPIKeyAIML(QString::fromLatin1(c.AIML));
         providers.OnShow(nullptr);
-        EXPECT_EQ(Rows(providers), c.Rows);
+        EXPECT_EQ(PopupRows(providers), c.Rows);
     }
     options->SetAIChatAPIKeyDeepSeek(deepSeek);
     options->SetAIChatAPIKeyOpenAI(openAI);
@@ -215,7 +216,7 @@ TEST(PopupPickers, AIProvidersFollowTheirKeysAndModelsComeInOrder)
     models.OnGetNames = [] { return QStringList{QStringLiteral("z-model"), QStringLiteral("a-model")}; };
     models.OnGetSelectedAIChatModel = [](QString &AName) { AName = QStringLiteral("a-model"); };
     models.OnShow(nullptr);
-    EXPECT_EQ(Rows(models), (QStringList{QStringLiteral("z-model"), QStringLiteral("a-model")}));
+    EXPECT_EQ(PopupRows(models), (QStringList{QStringLiteral("z-model"), QStringLiteral("a-model")}));
     EXPECT_EQ(models.SelectedRow(), 1);
 }
 
