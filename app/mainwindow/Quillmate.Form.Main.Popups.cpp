@@ -52,9 +52,9 @@ QMenu *PopupsCopyMenu(QWidget *AOwner, const QMenu *ASource, QMenu *AParent)
 
 QString PopupsTranslationLanguage(int AIndex)
 {
-    if (AIndex < 0 || AIndex >= int(GoogleLanguages.size()))
+    if (AIndex < 0 || AIndex >= int(languagetexts::GoogleLanguages.size()))
         return QString();
-    return QString::fromUtf16(GoogleLanguages[std::size_t(AIndex)].Name);
+    return QString::fromUtf16(languagetexts::GoogleLanguages[std::size_t(AIndex)].Name);
 }
 
 } // namespace

@@ -113,6 +113,8 @@ TEST(PopupPickers, FilesSortFilterAndFolders)
     EXPECT_TRUE(picker.RowVisible(0));
 
     // Down in the search box moves to the next row in list order.
+    picker.OnShow(nullptr);
+    ASSERT_EQ(picker.SelectedRow(), 1);
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(picker.ButtonedEdit, &down);
     EXPECT_EQ(picker.SelectedRow(), 2);

@@ -37,6 +37,9 @@ protected:
         Form = std::make_unique<TMainForm>(QStringList());
         Form->ConfirmSaveChanges = [] { return int(mrNo); };
         Form->show();
+        // The first showing's work ends before a test begins.
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
     }
 
     void TearDown() override
@@ -249,7 +252,10 @@ TEST_F(PopupMenusTest, EncodingPickerAndTheEncodingChoice)
     // A file: Yes to the reopen question, Cancel at the save question keeps the text.
     const QString path = Write(QStringLiteral("a.txt"), "caf\xc3\xa9\n");
     Form->ActiveEditor()->Open(path);
+    QApplication::processEvents();
+    ASSERT_EQ(Active()->FullFilename(), path);
     Active()->SetText(QStringLiteral("changed é"));
+    Form->ActiveEditor()->SetEditorModified(Active(), true);
     Answers = {int(mrYes), int(mrCancel)};
     Form->SelectedEncodingClick(45); // ISO 8859-1
     EXPECT_EQ(Asked.size(), 2);
