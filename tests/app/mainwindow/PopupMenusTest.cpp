@@ -238,14 +238,16 @@ TEST_F(PopupMenusTest, EncodingPickerAndTheEncodingChoice)
     EXPECT_EQ(picker->SelectedRow(), EncodingListIndexOf(Active()->Lines()->Encoding()));
 
     // The current encoding: nothing happens. An unnamed document: no question, modified.
+    // An answer left in the queue shows that nothing was asked.
+    Answers = {int(mrYes)};
     const int current = picker->SelectedRow();
     picker->ChooseRow(current);
-    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(Answers.size(), 1u);
     EXPECT_FALSE(Active()->Modified());
     const int utf16 = 6;
     picker->OnShow(nullptr);
     picker->ChooseRow(utf16);
-    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(Answers.size(), 1u);
     EXPECT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(utf16));
     EXPECT_TRUE(Active()->Modified());
 
@@ -258,16 +260,15 @@ TEST_F(PopupMenusTest, EncodingPickerAndTheEncodingChoice)
     Form->ActiveEditor()->SetEditorModified(Active(), true);
     Answers = {int(mrYes), int(mrCancel)};
     Form->SelectedEncodingClick(45); // ISO 8859-1
-    EXPECT_EQ(Asked.size(), 2);
+    EXPECT_TRUE(Answers.empty());
     EXPECT_EQ(Active()->Text(), QStringLiteral("changed é"));
     EXPECT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(45));
     EXPECT_TRUE(Active()->Modified());
 
     // Yes and Yes: the file is written in the new encoding, which iconv reads back.
-    Asked.clear();
     Answers = {int(mrYes), int(mrYes)};
     Form->SelectedEncodingClick(48); // Windows-1252
-    EXPECT_EQ(Asked.size(), 2);
+    EXPECT_TRUE(Answers.empty());
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP1252"), QStringLiteral("-t"),
                                           QStringLiteral("UTF-8"), path});
