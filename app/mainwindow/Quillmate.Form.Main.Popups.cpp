@@ -579,9 +579,11 @@ void TMainForm::OnSuggestionClick(QAction *AItem)
 void TMainForm::PopupEditorMenuAtCaret()
 {
     TWrenpad *editor = FEditor ? FEditor->GetFocusedEditor() : nullptr;
-    if (!editor || !editor->hasFocus() || !PopupMenuEditor) {
+    QWidget *focused = QApplication::focusWidget();
+    const bool inEditor = editor && (editor->hasFocus() || (focused && editor->isAncestorOf(focused)));
+    if (!inEditor || !PopupMenuEditor) {
         // Elsewhere the focused control opens its own menu, as the key does by itself.
-        if (QWidget *focused = QApplication::focusWidget()) {
+        if (focused) {
             QContextMenuEvent event(QContextMenuEvent::Keyboard, focused->rect().center(),
                                     focused->mapToGlobal(focused->rect().center()));
             QApplication::sendEvent(focused, &event);
