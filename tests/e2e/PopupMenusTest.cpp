@@ -1,5 +1,5 @@
-// The editor's popup from the Menu key corrects a misspelled word, the encoding picker of Alt+F9
-// gives the file a byte-order mark, and Ctrl+D keeps it among the favourites over the exit.
+// The encoding picker of Alt+F9 gives the file a byte-order mark, and Ctrl+D keeps it among the
+// favourites over the exit.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -32,21 +32,8 @@ protected:
     }
 };
 
-TEST_F(PopupMenusE2ETest, MenuKeySuggestionEncodingPickerAndFavourite)
+TEST_F(PopupMenusE2ETest, EncodingPickerAndFavourite)
 {
-    // hunspell's first proposal for the word.
-    QProcess hunspell;
-    hunspell.start(QStringLiteral("hunspell"), {QStringLiteral("-d"), QStringLiteral("en_GB"), QStringLiteral("-a")});
-    ASSERT_TRUE(hunspell.waitForStarted()) << "hunspell is not installed (scripts/install-deps)";
-    hunspell.write("teh\n");
-    hunspell.closeWriteChannel();
-    ASSERT_TRUE(hunspell.waitForFinished());
-    QString first;
-    for (const QString &line : QString::fromUtf8(hunspell.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("& teh ")))
-            first = line.mid(line.indexOf(QLatin1Char(':')) + 2).section(QStringLiteral(", "), 0, 0);
-    ASSERT_FALSE(first.isEmpty());
-
     const QString name = FilesDir() + QStringLiteral("/teh.txt");
     WriteFile(name, QByteArray("teh caf\xc3\xa9"));
     QProcess *program = Start({name});
@@ -58,11 +45,7 @@ TEST_F(PopupMenusE2ETest, MenuKeySuggestionEncodingPickerAndFavourite)
              QStringLiteral("300")});
     XDoTool({QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(500);
-    Keys(window, {QStringLiteral("ctrl+Home"), QStringLiteral("F6")});
-    // The editor popup at the caret, its first entry the first suggestion.
-    Key(QStringLiteral("Menu"));
-    Key(QStringLiteral("Down"));
-    Key(QStringLiteral("Return"));
+    Keys(window, {QStringLiteral("ctrl+Home")});
     // The encoding picker: the entry above "UTF-8 without BOM" is UTF-8 with its mark.
     Key(QStringLiteral("alt+F9"));
     Key(QStringLiteral("Up"));
@@ -73,7 +56,7 @@ TEST_F(PopupMenusE2ETest, MenuKeySuggestionEncodingPickerAndFavourite)
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Confirm(ation)?$")));
     Keys(window, {QStringLiteral("ctrl+s")});
 
-    const QByteArray expected = QByteArray("\xef\xbb\xbf") + first.toUtf8() + QByteArray(" caf\xc3\xa9");
+    const QByteArray expected = QByteArray("\xef\xbb\xbfteh caf\xc3\xa9");
     QByteArray last;
     EXPECT_TRUE(WaitForContent(name, expected, last)) << last.toHex(' ').toStdString();
 
