@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -139,6 +140,17 @@ void TEditor::BuildSearchPanel(TsTabSheet *ATabSheet)
     box->setEditText(QString());
     ATabSheet->FComboBoxSearchText = box;
     layout->addWidget(box);
+    if (QMenu *menu = FPopupMenuSearch) {
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(box, &QWidget::customContextMenuRequested, box,
+                         [box, menu](const QPoint &APos) { menu->popup(box->mapToGlobal(APos)); });
+        if (box->lineEdit()) {
+            box->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(box->lineEdit(), &QWidget::customContextMenuRequested, box, [box, menu](const QPoint &APos) {
+                menu->popup(box->lineEdit()->mapToGlobal(APos));
+            });
+        }
+    }
 
     QObject::connect(box, &QComboBox::editTextChanged, box, [this](const QString &) { RestartSearchOnTypingTimer(); });
     box->OnBeforeKeyDown = [this](QObject *, std::uint16_t &AKey, TShiftState) {

@@ -144,7 +144,7 @@ void SetCaptionColorWhite(QWidget *) {}
 
 void SetExplorerTheme(QWidget *) {}
 
-void SetTreeColors(QTreeView *ATree, bool ASkinActive)
+void SetTreeColors(QAbstractItemView *ATree, bool ASkinActive)
 {
     if (!ATree)
         return;

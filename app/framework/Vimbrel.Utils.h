@@ -14,6 +14,7 @@ class QComboBox;
 class QScreen;
 class QToolButton;
 class QTreeView;
+class QAbstractItemView;
 class QWidget;
 class TMyPageControl;
 
@@ -44,7 +45,7 @@ void SetFormCaption(QWidget *AForm, const QString &AText);
 // The desktop decides the caption colours and window themes: nothing to do.
 void SetCaptionColorWhite(QWidget *AWindow);
 void SetExplorerTheme(QWidget *AControl);
-void SetTreeColors(QTreeView *ATree, bool ASkinActive);
+void SetTreeColors(QAbstractItemView *ATree, bool ASkinActive);
 struct TTreeNodeColors
 {
     TColor Brush;

@@ -313,6 +313,13 @@ void TMainForm::UpdateActionStates()
                                                                              : QString());
         FTitleBarItemFilename->setVisible(context.Tabs && context.TitleBarFilenameVisible);
         FTitleBarItemFavourite->setVisible(context.TitleBarFavouriteVisible);
+        if (FTitleBarItemFavouriteList)
+            FTitleBarItemFavouriteList->setVisible(context.TitleBarFavouriteVisible &&
+                                                   context.TitleBarFavouriteListVisible);
+        if (FTitleBarItemMagnifier)
+            FTitleBarItemMagnifier->setVisible(context.TitleBarMagnifierVisible);
+        if (FTitleBarItemOptions)
+            FTitleBarItemOptions->setVisible(context.TitleBarOptionsVisible);
     }
     const QString full = context.HasText && FEditor ? FEditor->ActiveFullFilename() : QString();
     if (context.TitleText != FActiveFullFilename) {

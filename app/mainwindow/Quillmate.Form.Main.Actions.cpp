@@ -654,10 +654,7 @@ void TMainForm::CreateActionLists()
                  PanelOutput->hide();
              ProcessCommand(ecOutputCloseAll);
          }},
-        // The encoding list is the one picker the header strip has so far; the highlighter, theme and
-        // file-list keys stay disabled until their pickers come.
-        {QStringLiteral("ActionOpenEncoding"),
-         [this] { OpenTitleBarPicker(FTitleBarItemEncoding, PopupMenuEncoding, false); }},
+        {QStringLiteral("ActionOpenEncoding"), [this] { OpenTitleBarPicker(FTitleBarItemEncoding, nullptr); }},
         {QStringLiteral("ActionSidebarExit"), [this] { close(); }},
         {QStringLiteral("ActionStatusBarKeyStateInsert"),
          [this] {

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -58,6 +59,11 @@ public:
         FPageControl = new TMyPageControl(panel);
         FPageControl->setObjectName(QStringLiteral("PageControlOutput"));
         panel->layout()->addWidget(FPageControl);
+        if (QMenu *menu = FForm->PopupMenuOutput) {
+            FPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(FPageControl, &QWidget::customContextMenuRequested, FPageControl,
+                             [pages = FPageControl, menu](const QPoint &APos) { menu->popup(pages->mapToGlobal(APos)); });
+        }
         FOutput = std::make_unique<TOutput>(FPageControl, nullptr);
         FOutput->OnTabsheetDblClick = [this](QObject *) { FForm->OutputDblClickActionExecute(); };
         FOutput->OnOpenAll = [this](QStringList &AFiles) { OpenAllFiles(AFiles); };

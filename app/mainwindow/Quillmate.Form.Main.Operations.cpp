@@ -333,9 +333,9 @@ void TMainForm::CreateOperationActions(QHash<QString, std::function<void()>> &AD
     ADirect.insert(QStringLiteral("ActionMarkdownToolbarHeading"), [this] { PopupMarkdownHeading(); });
     ADirect.insert(QStringLiteral("ActionMarkdownSaveAs"), [this] { MarkdownSaveAs(); });
     ADirect.insert(QStringLiteral("ActionOpenHighlighter"),
-                   [this] { OpenTitleBarPicker(FTitleBarItemHighlighter, PopupMenuHighlighter, false); });
+                   [this] { OpenTitleBarPicker(FTitleBarItemHighlighter, nullptr); });
     ADirect.insert(QStringLiteral("ActionOpenEditorTheme"),
-                   [this] { OpenTitleBarPicker(FTitleBarItemEditorTheme, PopupMenuEditorTheme, false); });
+                   [this] { OpenTitleBarPicker(FTitleBarItemEditorTheme, nullptr); });
     ADirect.insert(QStringLiteral("ActionOpenFileList"),
-                   [this] { OpenTitleBarPicker(FTitleBarItemFilename, nullptr, true); });
+                   [this] { OpenTitleBarPicker(FTitleBarItemFilename, nullptr); });
 }

@@ -6,6 +6,9 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Dialog.Popup.Encoding.h"
+#include "app/framework/Quillmate.Dialog.Popup.Highlighter.h"
+#include "app/framework/Quillmate.Dialog.Popup.HighlighterColor.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -126,57 +129,21 @@ void TMainForm::CreateStatusBarPanels()
     PopupMenuKeyState->setObjectName(QStringLiteral("PopupMenuKeyState"));
     PopupMenuLineBreak = new QMenu(this);
     PopupMenuLineBreak->setObjectName(QStringLiteral("PopupMenuLineBreak"));
-    PopupMenuEncoding = new QMenu(this);
-    PopupMenuEncoding->setObjectName(QStringLiteral("PopupMenuEncoding"));
-    PopupMenuHighlighter = new QMenu(this);
-    PopupMenuHighlighter->setObjectName(QStringLiteral("PopupMenuHighlighter"));
-    PopupMenuEditorTheme = new QMenu(this);
-    PopupMenuEditorTheme->setObjectName(QStringLiteral("PopupMenuEditorTheme"));
-    const std::pair<QToolButton *, QMenu *> dropDowns[] = {
-        {SpeedButtonStatusBarKeystate, PopupMenuKeyState},
-        {SpeedButtonStatusBarLineBreak, PopupMenuLineBreak},
-        {SpeedButtonStatusBarEncoding, PopupMenuEncoding},
-        {SpeedButtonStatusBarHighlighter, PopupMenuHighlighter},
-        {SpeedButtonStatusBarEditorTheme, PopupMenuEditorTheme}};
+    const std::pair<QToolButton *, QMenu *> dropDowns[] = {{SpeedButtonStatusBarKeystate, PopupMenuKeyState},
+                                                           {SpeedButtonStatusBarLineBreak, PopupMenuLineBreak}};
     for (const auto &[button, menu] : dropDowns) {
         button->setProperty("DropDownMenu", QVariant::fromValue<QObject *>(menu));
-        connect(button, &QToolButton::clicked, this,
-                [this, button = button] { StatusBarButtonClick(button); });
+        connect(button, &QToolButton::clicked, this, [this, button = button] { StatusBarButtonClick(button); });
     }
+    // The encoding, highlighter and theme buttons rise their pickers above themselves.
+    connect(SpeedButtonStatusBarEncoding, &QToolButton::clicked, this,
+            [this] { ShowStatusBarPicker(SpeedButtonStatusBarEncoding, FPopupEncodingDialog); });
+    connect(SpeedButtonStatusBarHighlighter, &QToolButton::clicked, this,
+            [this] { ShowStatusBarPicker(SpeedButtonStatusBarHighlighter, FPopupHighlighterDialog); });
+    connect(SpeedButtonStatusBarEditorTheme, &QToolButton::clicked, this,
+            [this] { ShowStatusBarPicker(SpeedButtonStatusBarEditorTheme, FPopupHighlighterColorDialog); });
     connect(SpeedButtonStatusBarCaretPosition, &QToolButton::clicked, this,
             &TMainForm::SpeedButtonStatusBarCaretPositionClick);
-    // The encoding picker of the status bar: every entry of the encoding list.
-    connect(PopupMenuEncoding, &QMenu::aboutToShow, this, [this] {
-        PopupMenuEncoding->clear();
-        for (int i = 0; i < EncodingListCount(); ++i) {
-            QAction *item = PopupMenuEncoding->addAction(EncodingListName(i));
-            item->setEnabled(EncodingListEntry(i) != nullptr);
-            connect(item, &QAction::triggered, this, [this, i] { SelectedEncodingClick(i); });
-            if (i == 6)
-                PopupMenuEncoding->addSeparator();
-        }
-    });
-    // The highlighter and theme pickers of the status bar: the names there are, the current one marked.
-    connect(PopupMenuHighlighter, &QMenu::aboutToShow, this, [this] {
-        PopupMenuHighlighter->clear();
-        const QString current = SpeedButtonStatusBarHighlighter->text();
-        for (const QString &name : LanguageDataModule->GetHighlighters()) {
-            QAction *item = PopupMenuHighlighter->addAction(name);
-            item->setCheckable(true);
-            item->setChecked(name == current);
-            connect(item, &QAction::triggered, this, [this, name] { SelectedHighlighterClick(name); });
-        }
-    });
-    connect(PopupMenuEditorTheme, &QMenu::aboutToShow, this, [this] {
-        PopupMenuEditorTheme->clear();
-        const QString current = SpeedButtonStatusBarEditorTheme->text();
-        for (const QString &name : LanguageDataModule->GetHighlighterColors()) {
-            QAction *item = PopupMenuEditorTheme->addAction(name);
-            item->setCheckable(true);
-            item->setChecked(name == current);
-            connect(item, &QAction::triggered, this, [this, name] { SelectedHighlighterColorClick(name); });
-        }
-    });
 }
 
 void TMainForm::SetStatusBarRefreshFields(const QString &AKeyState, const QString &AModifiedInfo)

@@ -10,12 +10,18 @@
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrel.Popup.h"
+#include "app/framework/Quillmate.Dialog.Popup.Encoding.h"
+#include "app/framework/Quillmate.Dialog.Popup.Files.h"
+#include "app/framework/Quillmate.Dialog.Popup.Highlighter.h"
+#include "app/framework/Quillmate.Dialog.Popup.HighlighterColor.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QFrame>
@@ -71,26 +77,42 @@ void TMainForm::CreateTitleBar()
     TitleBar->setSizePolicy(QSizePolicy::Ignored, TitleBar->sizePolicy().verticalPolicy());
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);
+    FTitleBarItemMenu = TitleBarItem(TitleBar, "TitleBarItemMenu");
+    FTitleBarItemMenu->setText(QStringLiteral("\u2261"));
+    TitleBarItem(TitleBar, "TitleBarItemSpacing0")->setEnabled(false);
     FTitleBarItemCaption = TitleBarItem(TitleBar, "TitleBarItemCaption");
+    TitleBarItem(TitleBar, "TitleBarItemSpacing1")->setEnabled(false);
     FTitleBarItemFilename = TitleBarItem(TitleBar, "TitleBarItemFilename");
     FTitleBarItemFavourite = TitleBarItem(TitleBar, "TitleBarItemFavourite");
     FTitleBarItemFavourite->setProperty("ImageIndex", 2);
     FTitleBarItemFavourite->setText(QStringLiteral("\u2606"));
     FTitleBarItemFavourite->installEventFilter(this);
     connect(FTitleBarItemFavourite, &QToolButton::clicked, this, &TMainForm::TitleBarItemFavouriteClick);
+    FTitleBarItemFavouriteList = TitleBarItem(TitleBar, "TitleBarItemFavouriteList");
+    FTitleBarItemFavouriteList->setText(QStringLiteral("\u25BE"));
+    TitleBarItem(TitleBar, "TitleBarItemSpacing2")->setEnabled(false);
     layout->addStretch(1);
     FTitleBarItemEncoding = TitleBarItem(TitleBar, "TitleBarItemEncoding");
     FTitleBarItemHighlighter = TitleBarItem(TitleBar, "TitleBarItemHighlighter");
     FTitleBarItemEditorTheme = TitleBarItem(TitleBar, "TitleBarItemEditorTheme");
-    connect(FTitleBarItemEncoding, &QToolButton::clicked, this, [this] {
-        if (FTitleBarItemEncoding->property("SkipMenuShowing").toBool()) {
-            FTitleBarItemEncoding->setProperty("SkipMenuShowing", false);
-            return;
-        }
-        PopupMenuEncoding->popup(GetTitleBarItemPopupPoint(FTitleBarItemEncoding));
+    TitleBarItem(TitleBar, "TitleBarItemSpacing3")->setEnabled(false);
+    FTitleBarItemMagnifier = TitleBarItem(TitleBar, "TitleBarItemMagnifier");
+    FTitleBarItemOptions = TitleBarItem(TitleBar, "TitleBarItemOptions");
+    TitleBarItem(TitleBar, "TitleBarItemSpacing4")->setEnabled(false);
+    for (const char *name : {"TitleBarItemSpacing0", "TitleBarItemSpacing1", "TitleBarItemSpacing2",
+                             "TitleBarItemSpacing3", "TitleBarItemSpacing4"})
+        TitleBar->findChild<QToolButton *>(QString::fromLatin1(name))->setFixedWidth(4);
+    // The pickers exist once the actions do; a click before that does nothing.
+    connect(FTitleBarItemEncoding, &QToolButton::clicked, this,
+            [this] { ShowTitleBarPicker(FTitleBarItemEncoding, FPopupEncodingDialog); });
+    connect(FTitleBarItemHighlighter, &QToolButton::clicked, this, [this] {
+        ShowTitleBarPicker(FTitleBarItemHighlighter, FPopupHighlighterDialog);
     });
-    connect(PopupMenuEncoding, &QMenu::aboutToHide, this,
-            [this] { TitleBarPopupClosed(FTitleBarItemEncoding, SelectorComboBoxEncoding, false); });
+    connect(FTitleBarItemEditorTheme, &QToolButton::clicked, this, [this] {
+        ShowTitleBarPicker(FTitleBarItemEditorTheme, FPopupHighlighterColorDialog);
+    });
+    connect(FTitleBarItemFilename, &QToolButton::clicked, this,
+            [this] { ShowTitleBarPicker(FTitleBarItemFilename, FPopupFilesDialog); });
 
     PanelCombo = new QFrame(TitleBar);
     PanelCombo->setObjectName(QStringLiteral("PanelCombo"));
@@ -314,17 +336,17 @@ void TMainForm::UpdateFavouriteItemHint()
 void TMainForm::TitleBarItemFavouriteClick()
 {
     if (FTitleBarItemFavourite->property("ImageIndex").toInt() == 2) {
-        FTitleBarItemFavourite->setProperty("ImageIndex", 3);
         if (ActionFileAddToFavourites)
             ActionFileAddToFavourites->trigger();
-    } else {
-        FTitleBarItemFavourite->setProperty("ImageIndex", 2);
-        if (ActionFileRemoveFromFavourites)
-            ActionFileRemoveFromFavourites->trigger();
-    }
-    FTitleBarItemFavourite->setText(FTitleBarItemFavourite->property("ImageIndex").toInt() == 3
-                                        ? QStringLiteral("\u2605")
-                                        : QStringLiteral("\u2606"));
+    } else if (ActionFileRemoveFromFavourites)
+        ActionFileRemoveFromFavourites->trigger();
+    // The picture shows what the list holds after the action, so a refused add shows no favourite.
+    TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr;
+    const QString filename = editor ? editor->FullFilename() : QString();
+    const int image = !filename.isEmpty() && OptionsContainer()->FavouriteFileStrings().contains(filename) ? 3 : 2;
+    FTitleBarItemFavourite->setProperty("ImageIndex", image);
+    setProperty("TitleBarFavouriteImage", image);
+    FTitleBarItemFavourite->setText(image == 3 ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
     UpdateFavouriteItemHint();
 }
 
@@ -381,26 +403,47 @@ void TMainForm::TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool 
     const QRect rect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     // A click on the anchor itself closed the picker: that click must not open it again.
     anchor->setProperty("SkipMenuShowing", !ASkipMenuShowing && rect.contains(QCursor::pos()));
+    anchor->setProperty("SkipMenuShowingAt", QDateTime::currentMSecsSinceEpoch());
     if (TitleBar)
         TitleBar->update();
 }
 
-void TMainForm::OpenTitleBarPicker(QToolButton *AItem, QMenu *AMenu, bool AFileList)
+void TMainForm::OpenTitleBarPicker(QToolButton *AItem, TPopupListDialog *APicker)
 {
-    if (!AItem)
+    if (!APicker)
+        APicker = AItem == FTitleBarItemEncoding      ? static_cast<TPopupListDialog *>(FPopupEncodingDialog)
+                  : AItem == FTitleBarItemHighlighter ? static_cast<TPopupListDialog *>(FPopupHighlighterDialog)
+                  : AItem == FTitleBarItemEditorTheme ? static_cast<TPopupListDialog *>(FPopupHighlighterColorDialog)
+                  : AItem == FTitleBarItemFilename    ? static_cast<TPopupListDialog *>(FPopupFilesDialog)
+                                                      : nullptr;
+    if (!AItem || !APicker || AItem->isDown() || APicker->isVisible())
         return;
-    QMenu *menu = AMenu ? AMenu : AItem->menu();
-    if (AItem->isDown() || AItem->underMouse() || (menu && menu->isVisible()))
+    // Below its item while the item shows, else at the pointer's column just below the window's top.
+    const QPoint point = AItem->isVisible() ? GetTitleBarItemPopupPoint(AItem)
+                                            : QPoint(QCursor::pos().x(), mapToGlobal(QPoint(0, 0)).y() + 10);
+    TFormPopupMenu menu;
+    menu.SetForm(APicker);
+    menu.SetSkinProvider(this);
+    menu.Popup(point.x(), point.y());
+}
+
+void TMainForm::ShowTitleBarPicker(QToolButton *AItem, TPopupListDialog *APicker)
+{
+    if (!AItem || !APicker)
         return;
-    // The file list always drops below its item; the others there only in the styled look, else at
-    // the pointer's column just below the window's top.
-    const QPoint point = AFileList || SkinActive()
-                             ? GetTitleBarItemPopupPoint(AItem)
-                             : QPoint(QCursor::pos().x(), mapToGlobal(QPoint(0, 0)).y() + 10);
-    if (menu)
-        menu->popup(point + QPoint(1, -1));
-    else
-        AItem->click();
+    // The click that closed the item's own picker does not open it again.
+    if (AItem->property("SkipMenuShowing").toBool()) {
+        AItem->setProperty("SkipMenuShowing", false);
+        if (QDateTime::currentMSecsSinceEpoch() - AItem->property("SkipMenuShowingAt").toLongLong() < 500)
+            return;
+    }
+    if (APicker->isVisible())
+        return;
+    const QPoint point = GetTitleBarItemPopupPoint(AItem);
+    TFormPopupMenu menu;
+    menu.SetForm(APicker);
+    menu.SetSkinProvider(this);
+    menu.Popup(point.x(), point.y());
 }
 
 void TMainForm::BeginSkinUpdate()

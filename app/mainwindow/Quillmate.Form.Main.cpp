@@ -4,6 +4,7 @@
 #include "app/documents/Quillmate.Dialog.SaveChanges.h"
 #include "app/files/Quillmate.Form.Compare.h"
 
+#include "app/files/Quillmate.Directory.h"
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
@@ -214,6 +215,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateActions();
     CreateMenuBar();
     TickIniSettingActions();
+    // Before the managers: they take their editor, search, XML-tree and bookmark-list menus.
+    CreatePopupMenus();
     // The properties entries of the item lists show the data module's properties image.
     if (DataModuleImages)
         for (const char *name : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
@@ -226,6 +229,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     FPDFiumDLLFound = PdfLibraryPresent();
     FTidyDLLFound = TidyLibraryPresent();
     CreateDocumentManagers();
+    if (Directory())
+        Directory()->SetPopupMenuFileTreeView(PopupMenuDirectory);
     // An output tab's editor that goes away is forgotten by the directory pane too.
     TOutputTabSheet::OnRemoveWrenpad = [this](TWrenpad *AEditor) {
         RemoveWrenpadPointerFromDirectory(AEditor);

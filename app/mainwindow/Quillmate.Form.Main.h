@@ -43,6 +43,12 @@ class TEncoding;
 class TOutput;
 class TSprucel;
 class TDirectory;
+class TPopupListDialog;
+class TPopupEncodingDialog;
+class TPopupFilesDialog;
+class TPopupHighlighterDialog;
+class TPopupHighlighterColorDialog;
+class TFormPopupMenu;
 class QTabWidget;
 class QPrinter;
 class QUrl;
@@ -331,9 +337,6 @@ public:
     QMenu *PopupMenuStatusBar = nullptr; // the sixteen field switches, on the bar and its fields
     QMenu *PopupMenuKeyState = nullptr;
     QMenu *PopupMenuLineBreak = nullptr;
-    QMenu *PopupMenuEncoding = nullptr;
-    QMenu *PopupMenuHighlighter = nullptr;
-    QMenu *PopupMenuEditorTheme = nullptr;
     int FStatusBarPanelSpacing = 12;
     int FStatusBarPanelDefaultWidth = 88;
     int FStatusBarImage16Width = 20;
@@ -364,7 +367,7 @@ public:
     void TitleBarPopupClosed(QToolButton *AItem, QComboBox *ACombo, bool ASkipMenuShowing);
     // Drops down the picker of a header-strip item from its key: its menu (AMenu, else the item's own)
     // or a click on the item; nothing while the item is dropped down, pressed or under the mouse.
-    void OpenTitleBarPicker(QToolButton *AItem, QMenu *AMenu, bool AFileList);
+    void OpenTitleBarPicker(QToolButton *AItem, TPopupListDialog *APicker);
     // The window's own menu (layout, bars and panes, options, help, exit), built once the actions exist.
     void CreateToolbarPopupMenu();
     void BeginSkinUpdate();
@@ -737,6 +740,54 @@ public:
     QMenu *PopupMenuMarkdownHeading = nullptr;
     // Replaces the mail program when set (tests): the mailto address; false when none could start.
     std::function<bool(const QUrl &AUrl)> OnOpenMailto;
+
+    // ---- Popup menus and pickers (Quillmate.Form.Main.Popups.cpp) ----
+    // The window's popup menus, made once the actions exist and before the document managers.
+    void CreatePopupMenus();
+    // The four pickers of the header strip and the status bar.
+    void CreatePickers();
+    // The preparation of each menu just before it opens.
+    void PopupMenuFilePopup();
+    void PopupMenuFileCloseEvent();
+    void PopupMenuEditorPopup();
+    void PopupMenuKeyStatePopup();
+    void PopupMenuLineBreakPopup();
+    void PopupMenuMarkdownHeadingPopup();
+    void PopupMenuOutputPopup();
+    void PopupMenuBookmarkListPopup();
+    void PopupMenuDirectoryPopup();
+    // The number of '#' at the very start of a line.
+    static int CountLeadingHashes(const QString &ALine);
+    void OnSnippetClick(QAction *AItem);
+    void OnSuggestionClick(QAction *AItem);
+    // The Menu key and Shift+F10: the editor popup at the caret of the focused editor, for the word there.
+    void PopupEditorMenuAtCaret();
+    void ToggleStatusBar();
+    // Opens a picker below its header-strip item, or above its status-bar button.
+    void ShowTitleBarPicker(QToolButton *AItem, TPopupListDialog *APicker);
+    void ShowStatusBarPicker(QToolButton *AButton, TPopupListDialog *APicker);
+    void FilesPopupClose(bool ASkipMenuShowing);
+    void EncodingPopupClose(bool ASkipMenuShowing);
+    void HighlighterPopupClose(bool ASkipMenuShowing);
+    void EditorThemePopupClose(bool ASkipMenuShowing);
+    QMenu *PopupMenuFile = nullptr;
+    QMenu *PopupMenuEditor = nullptr;
+    QMenu *PopupMenuOutput = nullptr;
+    QMenu *PopupMenuBookmarkList = nullptr;
+    QMenu *PopupMenuSearch = nullptr;
+    QMenu *PopupMenuXMLTree = nullptr;
+    QMenu *PopupMenuDirectory = nullptr;
+    QMenu *PopupMenuFileFavourites = nullptr;
+    TPopupEncodingDialog *FPopupEncodingDialog = nullptr;
+    TPopupFilesDialog *FPopupFilesDialog = nullptr;
+    TPopupHighlighterDialog *FPopupHighlighterDialog = nullptr;
+    TPopupHighlighterColorDialog *FPopupHighlighterColorDialog = nullptr;
+    QToolButton *FTitleBarItemMenu = nullptr;
+    QToolButton *FTitleBarItemFavouriteList = nullptr;
+    QToolButton *FTitleBarItemMagnifier = nullptr;
+    QToolButton *FTitleBarItemOptions = nullptr;
+    // Set while the editor popup opens from the keyboard: the word at the caret is taken.
+    bool FEditorPopupAtCaret = false;
 
 private:
     void CreateOperationActions(QHash<QString, std::function<void()>> &ADirect);

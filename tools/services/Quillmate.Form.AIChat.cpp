@@ -2,7 +2,11 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"
+#include "app/framework/Quillmate.Dialog.Popup.AIChatAPI.h"
+#include "app/framework/Quillmate.Dialog.Popup.AIChatModel.h"
+#include "app/framework/Quillmate.Dialog.Popup.AIChatOptions.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Popup.h"
 #include "app/framework/Vimbrel.Crypt.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -23,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -106,54 +111,6 @@ QString AIChatShortText(const QString &AText)
 {
     return AText.size() > 50 ? AText.left(50) + QLatin1String("...") : AText;
 }
-
-// The sampling options of the requests, in tenths as the settings keep them.
-class TAIChatOptionsDialog : public QDialog
-{
-public:
-    explicit TAIChatOptionsDialog(QWidget *AOwner) : QDialog(AOwner)
-    {
-        setObjectName(QStringLiteral("PopupAIChatOptionsDialog"));
-        setWindowTitle(QStringLiteral("Options"));
-        auto *layout = new QFormLayout(this);
-        TOptionsContainer *options = OptionsContainer();
-        FTemperature = Spin(0, 20, options->AIChatTemperature());
-        FTopP = Spin(0, 10, options->AIChatTopP());
-        FPresencePenalty = Spin(-20, 20, options->AIChatPresencePenalty());
-        FFrequencyPenalty = Spin(-20, 20, options->AIChatFrequencyPenalty());
-        layout->addRow(QStringLiteral("Temperature"), FTemperature);
-        layout->addRow(QStringLiteral("Top P"), FTopP);
-        layout->addRow(QStringLiteral("Presence penalty"), FPresencePenalty);
-        layout->addRow(QStringLiteral("Frequency penalty"), FFrequencyPenalty);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        layout->addRow(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-            TOptionsContainer *options = OptionsContainer();
-            options->SetAIChatTemperature(qRound(FTemperature->value() * 10));
-            options->SetAIChatTopP(qRound(FTopP->value() * 10));
-            options->SetAIChatPresencePenalty(qRound(FPresencePenalty->value() * 10));
-            options->SetAIChatFrequencyPenalty(qRound(FFrequencyPenalty->value() * 10));
-            accept();
-        });
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    }
-
-    QDoubleSpinBox *FTemperature;
-    QDoubleSpinBox *FTopP;
-    QDoubleSpinBox *FPresencePenalty;
-    QDoubleSpinBox *FFrequencyPenalty;
-
-private:
-    QDoubleSpinBox *Spin(int AMin, int AMax, int AValue)
-    {
-        auto *spin = new QDoubleSpinBox(this);
-        spin->setDecimals(1);
-        spin->setSingleStep(0.1);
-        spin->setRange(AMin / 10.0, AMax / 10.0);
-        spin->setValue(AValue / 10.0);
-        return spin;
-    }
-};
 
 } // namespace
 
@@ -322,48 +279,30 @@ TAIChatForm::~TAIChatForm()
 
 void TAIChatForm::CreateAIChatComponents()
 {
-    FPopupAPI = new QMenu(this);
-    FPopupAPI->setObjectName(QStringLiteral("PopupAIChatAPI"));
-    connect(FPopupAPI, &QMenu::aboutToShow, this, [this] { FillAPIMenu(); });
-    FTitleBarItemAPI->setMenu(FPopupAPI);
-    FTitleBarItemAPI->setPopupMode(QToolButton::InstantPopup);
-    FPopupModel = new QMenu(this);
-    FPopupModel->setObjectName(QStringLiteral("PopupAIChatModel"));
-    connect(FPopupModel, &QMenu::aboutToShow, this, [this] { FillModelMenu(); });
-    FTitleBarItemModel->setMenu(FPopupModel);
-    FTitleBarItemModel->setPopupMode(QToolButton::InstantPopup);
-}
-
-void TAIChatForm::FillAPIMenu()
-{
-    FPopupAPI->clear();
-    const TOptionsContainer *options = OptionsContainer();
-    const std::pair<QString, QString> services[] = {
-        {QStringLiteral("DeepSeek"), options->AIChatAPIKeyDeepSeek()},
-        {QStringLiteral("OpenAI"), options->AIChatAPIKeyOpenAI()},
-        {QStringLiteral("AI/ML"), options->AIChatAPIKeyAIML()},
-    };
-    // Only the services with a key are offered.
-    for (const auto &[name, key] : services) {
-        if (key.trimmed().isEmpty())
-            continue;
-        QAction *action = FPopupAPI->addAction(name);
-        action->setCheckable(true);
-        action->setChecked(name == FTitleBarItemAPI->text());
-        connect(action, &QAction::triggered, this, [this, name = name] { SelectAIChatAPI(name); });
-    }
-}
-
-void TAIChatForm::FillModelMenu()
-{
-    FPopupModel->clear();
-    QStringList models;
-    OptionsContainer()->GetAIChatModelStrings(models);
-    for (const QString &model : std::as_const(models)) {
-        QAction *action = FPopupModel->addAction(model);
-        action->setCheckable(true);
-        action->setChecked(model == FTitleBarItemModel->text());
-        connect(action, &QAction::triggered, this, [this, model] { SelectAIChatModel(model); });
+    // The pickers drop down below their title-bar items; a click that closed one does not reopen it.
+    FPopupAPI = new TPopupAIChatAPIDialog(this, this);
+    FPopupAPI->OnGetSelectedAIChatAPI = [this](QString &AName) { AName = FTitleBarItemAPI->text(); };
+    FPopupAPI->OnSelectAIChatAPI = [this](const QString &AName) { SelectAIChatAPI(AName); };
+    FPopupModel = new TPopupAIChatModelDialog(this, this);
+    FPopupModel->OnGetSelectedAIChatModel = [this](QString &AName) { AName = FTitleBarItemModel->text(); };
+    FPopupModel->OnSelectAIChatModel = [this](const QString &AName) { SelectAIChatModel(AName); };
+    const std::pair<QToolButton *, TPopupListDialog *> pickers[] = {{FTitleBarItemAPI, FPopupAPI},
+                                                                     {FTitleBarItemModel, FPopupModel}};
+    for (const auto &[item, picker] : pickers) {
+        picker->OnPopupClose = [item = item](bool ASkipMenuShowing) {
+            const QRect rect(item->mapToGlobal(QPoint(0, 0)), item->size());
+            item->setProperty("SkipMenuShowing", !ASkipMenuShowing && rect.contains(QCursor::pos()));
+        };
+        connect(item, &QToolButton::clicked, this, [item = item, picker = picker] {
+            if (item->property("SkipMenuShowing").toBool()) {
+                item->setProperty("SkipMenuShowing", false);
+                return;
+            }
+            const QPoint point = item->mapToGlobal(QPoint(0, item->height()));
+            TFormPopupMenu menu;
+            menu.SetForm(picker);
+            menu.Popup(point.x(), point.y());
+        });
     }
 }
 
@@ -401,8 +340,9 @@ void TAIChatForm::SelectAIChatModel(const QString &AName)
 
 void TAIChatForm::TitleBarItems1Click()
 {
-    auto dialog = std::make_unique<TAIChatOptionsDialog>(this);
-    dialog->exec();
+    // Made anew for each showing and freed after it.
+    auto dialog = std::make_unique<TPopupAIChatOptionsDialog>(this);
+    dialog->ShowModal();
 }
 
 QStandardItem *TAIChatForm::AddChatNode(const QString &ACaption, const QString &AChatGUID, bool AInsertFirst)

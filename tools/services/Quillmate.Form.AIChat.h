@@ -14,6 +14,8 @@
 class QAction;
 class QLabel;
 class QMenu;
+class TPopupAIChatAPIDialog;
+class TPopupAIChatModelDialog;
 class QModelIndex;
 class QPushButton;
 class QSplitter;
@@ -78,6 +80,9 @@ public:
     QToolButton *TitleBarItemAPI() const { return FTitleBarItemAPI; }
     QToolButton *TitleBarItemModel() const { return FTitleBarItemModel; }
     QMenu *PopupMenu() const { return FPopupMenu; }
+    // The service and model pickers of the title bar.
+    TPopupAIChatAPIDialog *PopupAPI() const { return FPopupAPI; }
+    TPopupAIChatModelDialog *PopupModel() const { return FPopupModel; }
     QAction *ActionClose() const { return FActionClose; }
 
     static constexpr const char *MarkerNewChat = "[@#/%&New chat]";
@@ -104,8 +109,8 @@ private:
     QStandardItemModel *FModel = nullptr;
     QWidget *FPanelContent = nullptr;
     QMenu *FPopupMenu = nullptr;
-    QMenu *FPopupAPI = nullptr;
-    QMenu *FPopupModel = nullptr;
+    TPopupAIChatAPIDialog *FPopupAPI = nullptr;
+    TPopupAIChatModelDialog *FPopupModel = nullptr;
     QAction *FActionNewChat = nullptr;
     QAction *FActionDeleteSelectedConversation = nullptr;
     QAction *FActionClearAllConversations = nullptr;
@@ -125,8 +130,6 @@ private:
     void ReadIniFile();
     void WriteIniFile();
     void TitleBarItems1Click();
-    void FillAPIMenu();
-    void FillModelMenu();
     void SelectNode(QStandardItem *AItem);
     QStandardItem *SelectedItem() const;
     QStandardItem *ConversationItem(const QString &AChatGUID) const;

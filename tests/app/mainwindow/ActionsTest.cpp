@@ -604,20 +604,31 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
     A("ActionViewStatusBar")->trigger();
     EXPECT_EQ(Form->PanelStatusBar->isHidden(), !shown);
 
-    // Alt+F9 drops the encoding list down once; while it is down the key does nothing.
-    int shows = 0;
-    QObject::connect(Form->PopupMenuEncoding, &QMenu::aboutToShow, [&shows] { ++shows; });
+    // Alt+F9 drops the encoding picker down once; while it is down the key does nothing.
+    auto *picker = Form->findChild<QWidget *>(QStringLiteral("PopupEncodingDialog"));
+    ASSERT_NE(picker, nullptr);
+    struct TShowCounter : QObject
+    {
+        int Shows = 0;
+        bool eventFilter(QObject *, QEvent *AEvent) override
+        {
+            Shows += AEvent->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    picker->installEventFilter(&counter);
     Form->UpdateActionStates();
     A("ActionOpenEncoding")->trigger();
-    EXPECT_EQ(shows, 1);
-    EXPECT_TRUE(Form->PopupMenuEncoding->isVisible());
+    EXPECT_EQ(counter.Shows, 1);
+    EXPECT_TRUE(picker->isVisible());
     // The other picker keys drop their items down; the upload waits for its server connection.
     for (const char *name : {"ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList"})
         EXPECT_TRUE(A(name)->isEnabled()) << name;
     EXPECT_FALSE(A("ActionFileUpload")->isEnabled());
     A("ActionOpenEncoding")->trigger();
-    EXPECT_EQ(shows, 1);
-    Form->PopupMenuEncoding->close();
+    EXPECT_EQ(counter.Shows, 1);
+    picker->hide();
+    picker->removeEventFilter(&counter);
 }
 
 // The window's own menu opens from the header strip and the menu bar with the layouts, the bars

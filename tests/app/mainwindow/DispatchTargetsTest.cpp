@@ -51,7 +51,6 @@ const TMissingTarget StillMissing[] = {
     {ecSpeakingPause, "ADoc->PauseSpeaking()"},
     {ecSpeakingStart, "ADoc->StartSpeaking()"},
     {ecSpeakingStop, "ADoc->StopSpeaking()"},
-    {ecToggleStatusBar, "AForm->ToggleStatusBar()"},
     {ecTranslate, "AForm->OpenTranslateForm()"},
 };
 

@@ -483,9 +483,10 @@ TEST_F(ItemMenusTest, MarkdownHeadingMenuOffersTheLevels)
     QStringList names;
     for (QAction *action : Form->PopupMenuMarkdownHeading->actions())
         names << action->objectName().mid(QStringLiteral("ActionMarkdownToolbarHeading").size());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3"),
-                                  QStringLiteral("H4"), QStringLiteral("H5"), QStringLiteral("H6"),
-                                  QStringLiteral("None")}));
+    // "None" first, a separator, then the six levels.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("None"), QString(), QStringLiteral("H1"), QStringLiteral("H2"),
+                                  QStringLiteral("H3"), QStringLiteral("H4"), QStringLiteral("H5"),
+                                  QStringLiteral("H6")}));
     Form->PopupMenuMarkdownHeading->close();
 }
 

@@ -4,6 +4,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "app/framework/Quillmate.Dialog.Popup.Highlighter.h"
 #include "editor/model/Wrenpad.Encoding.h"
 #include "platform/MessageDialog.h"
 #include "platform/Rtl.h"
@@ -310,14 +311,16 @@ TEST_F(WindowPartsTest, HighlighterAndThemeCombosApplyTheirChoice)
     EXPECT_EQ(Active()->HighlighterDefinition().Colors().Name(), chosen);
     OptionsContainer()->SetShowHighlighterColorSelection(false);
 
-    // The status bar's highlighter list does the same.
-    Q_EMIT Form->PopupMenuHighlighter->aboutToShow();
-    QAction *text = nullptr;
-    for (QAction *item : Form->PopupMenuHighlighter->actions())
-        if (item->text() == QLatin1String("Text"))
-            text = item;
-    ASSERT_NE(text, nullptr);
-    text->trigger();
+    // The status bar's highlighter picker does the same.
+    auto *picker = Form->findChild<TPopupHighlighterDialog *>(QStringLiteral("PopupHighlighterDialog"));
+    ASSERT_NE(picker, nullptr);
+    picker->OnShow(nullptr);
+    int text = -1;
+    for (int row = 0; row < picker->RowCount(); ++row)
+        if (picker->RowText(row) == QLatin1String("Text"))
+            text = row;
+    ASSERT_GE(text, 0);
+    picker->ChooseRow(text);
     EXPECT_EQ(Active()->HighlighterDefinition().Name(), QStringLiteral("Text"));
 }
 
@@ -522,9 +525,10 @@ TEST_F(WindowPartsTest, FavouriteHintAndFullScreen)
     QObject::connect(&add, &QAction::triggered, [&added] { ++added; });
     Form->ActivePageChanged();
     EXPECT_EQ(Form->FTitleBarItemFavourite->toolTip(), QStringLiteral("Add to favourites ()"));
+    // An add that stores nothing (no file here) leaves the star empty and its hint the add.
     Form->TitleBarItemFavouriteClick();
     EXPECT_EQ(added, 1);
-    EXPECT_EQ(Form->FTitleBarItemFavourite->toolTip(), QStringLiteral("Remove from favourites"));
+    EXPECT_EQ(Form->FTitleBarItemFavourite->toolTip(), QStringLiteral("Add to favourites ()"));
     Form->ActionFileAddToFavourites = nullptr;
     Form->ActionFileRemoveFromFavourites = nullptr;
 

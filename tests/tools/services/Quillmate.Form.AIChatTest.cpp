@@ -9,6 +9,7 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "tests/support/TestSupport.h"
 #include "tools/services/Quillmate.Form.AIChat.h"
+#include "app/framework/Quillmate.Dialog.Popup.AIChatAPI.h"
 #include "tools/services/Quillmate.Frame.AIChat.Chat.h"
 
 #include <QAction>
@@ -331,11 +332,10 @@ TEST_F(AIChatFormTest, TheChosenServiceAndModelTakeTheNextRequest)
     other.SetReply({200, ChatAnswer({R"("from AI/ML")"})});
     auto form = Open();
     // The services with a key only.
-    form->TitleBarItemAPI()->menu()->popup(QPoint(0, 0));
+    form->PopupAPI()->OnShow(nullptr);
     QStringList offered;
-    for (QAction *action : form->TitleBarItemAPI()->menu()->actions())
-        offered << action->text();
-    form->TitleBarItemAPI()->menu()->hide();
+    for (int row = 0; row < form->PopupAPI()->RowCount(); ++row)
+        offered << form->PopupAPI()->RowText(row);
     EXPECT_EQ(offered, (QStringList{"OpenAI", "AI/ML"}));
 
     form->SelectAIChatAPI(QStringLiteral("AI/ML"));
