@@ -27,7 +27,6 @@ struct TMissingTarget
 const TMissingTarget StillMissing[] = {
     {ecAbout, "AForm->ShowAboutDialog()"},
     {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
-    {ecFindDuplicates, "AForm->FindDuplicates()"},
     {ecMarkdownBlockquote, "ADoc->MarkdownBlockquote()"},
     {ecMarkdownBold, "ADoc->MarkdownBold()"},
     {ecMarkdownBulletList, "ADoc->MarkdownBulletList()"},
