@@ -27,19 +27,6 @@ protected:
         }
         return window;
     }
-
-    QPoint WindowOrigin(const QString &AWindow)
-    {
-        const QString geometry = XDoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), AWindow});
-        QPoint origin;
-        for (const QString &line : geometry.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("X=")))
-                origin.setX(line.mid(2).toInt());
-            else if (line.startsWith(QLatin1String("Y=")))
-                origin.setY(line.mid(2).toInt());
-        }
-        return origin;
-    }
 };
 
 TEST_F(FindDuplicatesTest, ReportOfTheOpenFilesIsSavedFromItsTab)

@@ -4,6 +4,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "platform/Encoding.h"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <unordered_map>
 
 namespace {
 
@@ -33,8 +33,16 @@ protected:
         AppParams.IniPath = FDir.path() + QLatin1Char('/');
         OptionsContainer()->NoIni();
         FOldFactory = SetMessageDialogFactory(AnswerFromQueue(FAsked, FAnswers));
+        FOldHook = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+            FAsked << AText;
+            return TModalResult(mrOk);
+        });
     }
-    void TearDown() override { SetMessageDialogFactory(FOldFactory); }
+    void TearDown() override
+    {
+        SetMessageBoxHook(FOldHook);
+        SetMessageDialogFactory(FOldFactory);
+    }
 
     // The lines joined by LF, without a break after the last one.
     QString Write(const QString &AName, const QStringList &ALines, const QByteArray &APrefix = QByteArray())
@@ -59,6 +67,7 @@ protected:
     QStringList FAsked;
     std::deque<int> FAnswers;
     TMessageDialogFactory FOldFactory;
+    TMessageBoxHook FOldHook;
 };
 
 const QStringList Block = {QStringLiteral("first shared line"), QStringLiteral("second shared line"),
@@ -202,16 +211,8 @@ TEST_F(FindDuplicatesTest, FilesAreDecodedAsTheEditorDecodesThem)
 // Two different lines with one 32-bit hash are still different lines.
 TEST_F(FindDuplicatesTest, LinesWithOneHashAreNotEqual)
 {
-    std::unordered_map<std::uint32_t, QString> seen;
-    QString one, other;
-    for (int i = 0; other.isEmpty(); ++i) {
-        const QString line = QStringLiteral("line%1").arg(i);
-        const auto [at, inserted] = seen.emplace(HashLowBytesFNV1a(line), line);
-        if (!inserted) {
-            one = at->second;
-            other = line;
-        }
-    }
+    // Two keys of one 32-bit FNV-1a hash.
+    const QString one = QStringLiteral("dup139599"), other = QStringLiteral("dup322382");
     ASSERT_EQ(GetLineHash(one, true, true), GetLineHash(other, true, true));
     const QString f1 = Write(QStringLiteral("a.txt"), {Block[0], one, Block[2]});
     const QString f2 = Write(QStringLiteral("b.txt"), {Block[0], other, Block[2]});
