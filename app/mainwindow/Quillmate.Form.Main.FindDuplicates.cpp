@@ -42,6 +42,10 @@ void TMainForm::FindDuplicates()
         return;
     tab->SetCaption(LanguageDataModule->GetConstant(QStringLiteral("Results")));
     editor->SetText(report);
+    // The report is a document not saved yet: saving it asks for a name, closing it asks first.
+    editor->SetModified(true);
+    column->SetActivePageCaptionModified(true);
+    ActivePageChanged();
 }
 
 void TMainForm::OpenSearchForFiles(const QString &APath)
