@@ -518,35 +518,6 @@ void TCompareForm::RunCompare()
     UpdateActionStates();
 }
 
-TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
-{
-    std::size_t capacity = 16;
-    while (capacity < 2 * ALines)
-        capacity *= 2;
-    FSlots.resize(capacity);
-    FMask = capacity - 1;
-    FKeys.reserve(ALines);
-}
-
-std::intptr_t TCompareLineIdentities::Intern(const QString &AKey, bool AKeyStays)
-{
-    const std::uint32_t hash = std::uint32_t(qHash(QStringView(AKey)));
-    for (std::size_t at = hash & FMask;; at = (at + 1) & FMask) {
-        TSlot &slot = FSlots[at];
-        if (slot.Id == 0) {
-            if (!AKeyStays)
-                FOwnedKeys.push_back(AKey);
-            // The characters of a copied string stay where they are when the list grows.
-            FKeys.push_back(AKeyStays ? QStringView(AKey) : QStringView(FOwnedKeys.back()));
-            slot.Hash = hash;
-            slot.Id = std::int32_t(FKeys.size());
-            return slot.Id;
-        }
-        if (slot.Hash == hash && FKeys[std::size_t(slot.Id - 1)] == AKey)
-            return slot.Id;
-    }
-}
-
 void TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
                                  TCompareLineIdentities &AIdentities)
 {

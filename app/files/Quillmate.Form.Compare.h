@@ -26,28 +26,6 @@ class TCustomWrenpad;
 class TWrenpad;
 class TWrenpadCompareScrollBar;
 
-// A dense number for each distinct line key: open addressing over a power-of-two table of hashes
-// and numbers, the keys compared whole on a hash match.
-class TCompareLineIdentities
-{
-public:
-    explicit TCompareLineIdentities(std::size_t ALines);
-    // The key's number, from 1; a new key gets the next one. A key that lives as long as the table
-    // (a line of an editor during the pass) is kept as a view, any other one as a copy.
-    std::intptr_t Intern(const QString &AKey, bool AKeyStays);
-
-private:
-    struct TSlot
-    {
-        std::uint32_t Hash = 0;
-        std::int32_t Id = 0; // 0: free
-    };
-    std::vector<TSlot> FSlots;
-    std::size_t FMask = 0;
-    std::vector<QStringView> FKeys; // by number - 1
-    std::vector<QString> FOwnedKeys;
-};
-
 class TCompareForm : public TMyForm
 {
     Q_OBJECT

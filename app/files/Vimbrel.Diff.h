@@ -5,6 +5,7 @@
 // QtCore only, so that it runs without a display.
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -85,3 +86,25 @@ QString GetLineKey(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks);
 // The hash of a line as the comparers see it: white space removed with AIgnoreBlanks, then lower
 // case with AIgnoreCase.
 std::uint32_t GetLineHash(const QString &AText, bool AIgnoreCase, bool AIgnoreBlanks);
+
+// A dense number for each distinct line key: open addressing over a power-of-two table of hashes
+// and numbers, the keys compared whole on a hash match.
+class TCompareLineIdentities
+{
+public:
+    explicit TCompareLineIdentities(std::size_t ALines);
+    // The key's number, from 1; a new key gets the next one. A key that lives as long as the table
+    // (a line of an editor during the pass) is kept as a view, any other one as a copy.
+    std::intptr_t Intern(const QString &AKey, bool AKeyStays);
+
+private:
+    struct TSlot
+    {
+        std::uint32_t Hash = 0;
+        std::int32_t Id = 0; // 0: free
+    };
+    std::vector<TSlot> FSlots;
+    std::size_t FMask = 0;
+    std::vector<QStringView> FKeys; // by number - 1
+    std::vector<QString> FOwnedKeys;
+};

@@ -192,6 +192,8 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     FProgressBar->OnShow = [this](QObject *) { ProgressBarShow(); };
     FProgressBar->OnStepChange = [this](QObject *) { ProgressBarStepChange(); };
     FProgressBar->OnHide = [this](QObject *) { ProgressBarHide(); };
+    // View > Files opens the search-for-files window (tests may put their own hook in its place).
+    OnShowSearchForFiles = [this](const QString &APath) { OpenSearchForFiles(APath); };
 
     CreateColumnControls();
 

@@ -224,6 +224,11 @@ public:
     bool UploadActiveDocument();
     void SelectActiveFileInDirectory(bool AForce);
     void ShowSearchForFiles();
+    // The search-for-files window rooted at APath; its files open in the active column.
+    void OpenSearchForFiles(const QString &APath);
+    void OpenSearchedFile(QString &AFilename);
+    // The find-duplicates dialog, then the report in a new tab of the first column.
+    void FindDuplicates();
     void ToggleOutputPane();
     int GetDirectoryPaneWidth() const;
     void RunCommandFileFromDialog();

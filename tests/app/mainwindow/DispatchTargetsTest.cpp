@@ -26,7 +26,6 @@ struct TMissingTarget
 // exists; never add one.
 const TMissingTarget StillMissing[] = {
     {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
-    {ecFindDuplicates, "AForm->FindDuplicates()"},
     {ecMarkdownBlockquote, "ADoc->MarkdownBlockquote()"},
     {ecMarkdownBold, "ADoc->MarkdownBold()"},
     {ecMarkdownBulletList, "ADoc->MarkdownBulletList()"},
