@@ -40,6 +40,10 @@ protected:
         XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QStringLiteral("600"),
                  QStringLiteral("80"), QStringLiteral("click"), QStringLiteral("3")});
         QThread::msleep(700);
+        // The pointer out of the way, so that only the keys choose.
+        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QStringLiteral("20"),
+                 QStringLiteral("600")});
+        QThread::msleep(300);
         QStringList keys{QStringLiteral("Down"), QStringLiteral("Right")};
         for (int i = 0; i < AEntry; ++i)
             keys << QStringLiteral("Down");
@@ -51,17 +55,18 @@ protected:
         QThread::msleep(500);
     }
 
-    // Ctrl+Shift+F and the find-in-files dialog under the caption; closed again with Esc.
+    // Ctrl+Shift+F and the find-in-files dialog under the caption (the dialog adds the search kind to
+    // it); closed again with Esc.
     bool FindInFilesShowsAs(const QString &AWindow, const QString &ACaption)
     {
         Keys(AWindow, {QStringLiteral("ctrl+shift+f")});
         const QString dialog = XDoTool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QLatin1Char('^') + ACaption + QLatin1Char('$')},
+                                        QStringLiteral("--name"), QLatin1Char('^') + ACaption},
                                        WaitMs);
         if (dialog.isEmpty())
             return false;
         Keys(dialog.split(QLatin1Char('\n')).first(), {QStringLiteral("Escape")});
-        WaitUntilGone(QLatin1Char('^') + ACaption + QLatin1Char('$'));
+        WaitUntilGone(QLatin1Char('^') + ACaption);
         return true;
     }
 

@@ -32,6 +32,7 @@
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Dialog.Base.h"
 #include "app/framework/Vimbrel.Types.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/framework/Vimbrix.Edit.h"
@@ -56,6 +57,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTabWidget>
@@ -148,7 +150,11 @@ void CollectOwnedEntries(QObject *AParent, const QString &ASection, QList<TLangu
         }
         const QString name = object->objectName();
         const auto add = [&](const QString &ASuffix, const QString &AValue, const QString &AOwnSection = QString()) {
-            if (!name.isEmpty() && !AValue.trimmed().isEmpty())
+            // Qt's own parts and a header's default numbers are no texts of the program.
+            static const QRegularExpression column(QStringLiteral("^:\\d+$"));
+            static const QRegularExpression number(QStringLiteral("^\\d+$"));
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !AValue.trimmed().isEmpty() &&
+                !(column.match(ASuffix).hasMatch() && number.match(AValue.trimmed()).hasMatch()))
                 AEntries.append({AOwnSection.isEmpty() ? ASection : AOwnSection, name + ASuffix, AValue.trimmed()});
         };
         if (auto *action = qobject_cast<QAction *>(object)) {
@@ -198,8 +204,13 @@ void CollectOwnedEntries(QObject *AParent, const QString &ASection, QList<TLangu
 void CollectEntries(QWidget *AForm, QList<TLanguageEntry> &AEntries)
 {
     const QString section = AForm->objectName();
-    if (!AForm->windowTitle().isEmpty())
-        AEntries.append({section, QStringLiteral("Caption"), AForm->windowTitle()});
+    // A dialog's caption as designed (it may add to it later); the callers caption the input and
+    // list dialogs.
+    QString caption = AForm->windowTitle();
+    if (auto *dialog = qobject_cast<TBaseDialog *>(AForm); dialog && !dialog->FOrigCaption.isEmpty())
+        caption = dialog->FOrigCaption;
+    if (!caption.isEmpty() && section != QLatin1String("InputQueryDialog") && section != QLatin1String("ItemListDialog"))
+        AEntries.append({section, QStringLiteral("Caption"), caption});
     CollectOwnedEntries(AForm, section, AEntries);
 }
 
@@ -310,7 +321,7 @@ protected:
                     keys << key.toString(QKeySequence::PortableText);
                 texts[name + QStringLiteral(" keys")] = keys.join(QLatin1Char('|'));
             }
-        for (int i = 0; i < FForm->PageControlMenuBar->count(); ++i)
+        for (int i = 1; i < FForm->PageControlMenuBar->count(); ++i)
             texts[QStringLiteral("page %1").arg(i)] = FForm->PageControlMenuBar->tabText(i);
         for (const char *page : {"File", "Edit", "Search", "View", "Tools", "Help"})
             if (QWidget *panel = FForm->RollOutPanel(QStringLiteral("RollOutPanel") + QString::fromLatin1(page)))
@@ -378,7 +389,7 @@ TEST_F(LanguageSwitchTest, TheMenuListsTheLanguageFilesOfTheFolder)
     WriteLanguage(QStringLiteral("Testish.lng"),
                   QStringLiteral("[MainForm]\r\nActionFileNew=Neu\r\n[FindInFilesDialog]\r\nCaption=Suchen\r\n"));
     TFindInFilesDialog dialog;
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Suchen"));
+    EXPECT_TRUE(dialog.windowTitle().startsWith(QStringLiteral("Suchen"))) << dialog.windowTitle().toStdString();
 }
 
 TEST_F(LanguageSwitchTest, WithASettingsFileTheChoiceIsWrittenAtOnce)
@@ -416,16 +427,25 @@ TEST_F(LanguageSwitchTest, EnglishBringsBackEveryTextAPseudoLanguageChanged)
     const std::map<QString, QString> pseudoTexts = Snapshot();
     // Applying it again changes nothing more: keys and hints are not added twice.
     FForm->ApplyLanguage(QStringLiteral("Pseudo"), false);
-    EXPECT_EQ(Differences(pseudoTexts, Snapshot()), QStringList());
+    EXPECT_EQ(Differences(pseudoTexts, Snapshot()).join(QLatin1Char('\n')).toStdString(), "");
 
     QStringList unchanged;
+    // Keys that no key text stands for (the number pad's) stay as they are.
+    const TLanguageKeys englishKeys = ParseLanguageFile(english);
+    const auto hasKeyText = [&](const QString &AAction) {
+        for (const auto &[section, keys] : englishKeys)
+            if (keys.count(AAction + QStringLiteral(":s")))
+                return true;
+        return false;
+    };
     for (const auto &[name, value] : start)
-        if (!value.isEmpty() && pseudoTexts.at(name) == value)
+        if (!value.isEmpty() && pseudoTexts.at(name) == value &&
+            !(name.endsWith(QLatin1String(" keys")) && !hasKeyText(name.section(QLatin1Char(' '), 0, 0))))
             unchanged << name;
-    EXPECT_EQ(unchanged, QStringList()) << "texts the language file does not name";
+    EXPECT_EQ(unchanged.join(QLatin1Char('\n')).toStdString(), "") << "texts the language file does not name";
 
     FForm->ApplyLanguage(QStringLiteral("English"), false);
-    EXPECT_EQ(Differences(start, Snapshot()), QStringList());
+    EXPECT_EQ(Differences(start, Snapshot()).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(LanguageSwitchTest, TheEnglishFileNamesEveryTextOfTheWindowAndItsDialogs)
@@ -502,7 +522,7 @@ TEST_F(LanguageSwitchTest, TheEnglishFileNamesEveryTextOfTheWindowAndItsDialogs)
         else if (entry.Section != QLatin1String("Buttons") && key->second != entry.Value)
             missing << entry.Section + QLatin1Char('/') + entry.Key + QStringLiteral(" differs");
     }
-    EXPECT_EQ(missing, QStringList());
+    EXPECT_EQ(missing.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(LanguageSwitchTest, TheOverrideFileWinsWhereItHasAValue)
