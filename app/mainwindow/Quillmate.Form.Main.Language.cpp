@@ -8,6 +8,7 @@
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.Dialog.Base.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "editor/model/Wrenpad.Marks.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -162,6 +164,16 @@ void TMainForm::SetLanguage(const QString &AName)
     step([&] { LoadLanguageFile(AName); });
     step([&] { TranslateComponent(this, AName, QStringLiteral(".lng")); });
     step([&] { TranslateComponent(this, AName, QStringLiteral(".override")); });
+    // The dialogs the program keeps between uses speak the language too: each from its designed
+    // caption, which then becomes the caption it builds on.
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *dialog = qobject_cast<TBaseDialog *>(widget);
+            dialog && !dialog->FOrigCaption.isEmpty() && !dialog->isVisible()) {
+            dialog->setWindowTitle(dialog->FOrigCaption);
+            step([&] { TranslateComponent(dialog, AName, QStringLiteral(".lng")); });
+            step([&] { TranslateComponent(dialog, AName, QStringLiteral(".override")); });
+            dialog->FOrigCaption = dialog->windowTitle();
+        }
     SetMenuPageCaptions();
     step([&] { ApplyWindowSettings(); });
     UpdateMainMenu(false);

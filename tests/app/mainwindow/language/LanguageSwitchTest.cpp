@@ -390,6 +390,9 @@ TEST_F(LanguageSwitchTest, TheMenuListsTheLanguageFilesOfTheFolder)
                   QStringLiteral("[MainForm]\r\nActionFileNew=Neu\r\n[FindInFilesDialog]\r\nCaption=Suchen\r\n"));
     TFindInFilesDialog dialog;
     EXPECT_TRUE(dialog.windowTitle().startsWith(QStringLiteral("Suchen"))) << dialog.windowTitle().toStdString();
+    // A dialog kept between uses follows the next switch.
+    Item(QStringLiteral("English"))->trigger();
+    EXPECT_EQ(dialog.FOrigCaption, QStringLiteral("Find in Files"));
 }
 
 TEST_F(LanguageSwitchTest, WithASettingsFileTheChoiceIsWrittenAtOnce)
