@@ -37,6 +37,17 @@ namespace {
 
 const QString KeyNotFoundMarker = QStringLiteral("%!#NF");
 
+// What the language files gave an action, kept on the action between runs.
+const char *const BaseHintProperty = "LanguageBaseHint";
+const char *const DesignedKeysProperty = "LanguageDesignedKeys";
+const char *const FileKeysProperty = "LanguageFileKeys";
+
+QString &AppliedLanguageName()
+{
+    static QString name;
+    return name;
+}
+
 // The open language file, or nothing when the language, the folder or the file is missing. Read
 // errors are collected and raised once the file is closed.
 class TLanguageFile
@@ -46,7 +57,7 @@ public:
     {
         QString language = ALanguage;
         if (language.isEmpty())
-            language = OptionsContainer()->Language();
+            language = AppliedLanguage();
         if (language.isEmpty())
             return;
         const QString folder = GetApplicationPath() + QStringLiteral("Languages/");
@@ -314,6 +325,17 @@ void TranslateComponent(QWidget *AComponent, const QString &ALanguage, const QSt
     file.Finish();
 }
 
+void SetAppliedLanguage(const QString &ALanguage)
+{
+    AppliedLanguageName() = ALanguage;
+}
+
+QString AppliedLanguage()
+{
+    const QString &applied = AppliedLanguageName();
+    return applied.isEmpty() ? OptionsContainer()->Language() : applied;
+}
+
 void TranslateActions(QWidget *AComponent, const QString &AExtension, const QString &ALanguage,
                       bool AAddShortcutsToHints)
 {
@@ -334,52 +356,89 @@ void TranslateActions(QWidget *AComponent, const QString &AExtension, const QStr
             action->setStatusTip(AText);
             action->setToolTip(AText);
         };
-
-        const QString hint = file.Read(section, name + QStringLiteral(":h"), KeyNotFoundMarker);
-        if (hint != KeyNotFoundMarker) {
-            QString text = hint;
-            text.remove(QLatin1Char('&'));
-            setHint(text);
+        // The hint without key texts and the keys the action had before any file, kept at the first
+        // run: every run builds the hint and the key list from them anew.
+        if (!action->property(BaseHintProperty).isValid()) {
+            action->setProperty(BaseHintProperty, action->statusTip());
+            QStringList designed;
+            for (const QKeySequence &key : action->shortcuts().mid(1))
+                designed << key.toString(QKeySequence::PortableText);
+            action->setProperty(DesignedKeysProperty, designed);
+        }
+        QString baseHint = action->property(BaseHintProperty).toString();
+        if (const QString hint = file.Read(section, name + QStringLiteral(":h"), KeyNotFoundMarker);
+            hint != KeyNotFoundMarker) {
+            baseHint = hint;
+            baseHint.remove(QLatin1Char('&'));
+            action->setProperty(BaseHintProperty, baseHint);
         }
 
+        // Per extension: the key text it gave (shown in the hint) and its second key.
+        QVariantMap fileKeys = action->property(FileKeysProperty).toMap();
+        QString keyText;
+        QString secondary;
+        bool exitOnEsc = false;
         const QString shortcut = file.Read(section, name + QStringLiteral(":s"), KeyNotFoundMarker);
         if (shortcut == QLatin1String("ESC") && isExit) {
             SetExitShortcut(action);
-            continue;
-        }
-        bool appended = false;
-        if (shortcut != KeyNotFoundMarker) {
-            action->setShortcut(ShortCutToKeySequence(TextToShortCut(shortcut)));
-            if (AAddShortcutsToHints && !action->statusTip().trimmed().isEmpty()) {
-                setHint(action->statusTip() + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
-                appended = true;
+            exitOnEsc = true;
+        } else {
+            QList<QKeySequence> shortcuts = action->shortcuts();
+            if (shortcut != KeyNotFoundMarker) {
+                keyText = shortcut;
+                const QKeySequence primary = ShortCutToKeySequence(TextToShortCut(shortcut));
+                if (shortcuts.isEmpty())
+                    shortcuts.append(primary);
+                else
+                    shortcuts[0] = primary;
+            }
+            secondary = file.Read(section, name + QStringLiteral(":s2"));
+            if (secondary == QLatin1String("ESC") && isExit) {
+                SetExitShortcut(action);
+                exitOnEsc = true;
+                keyText.clear();
+                secondary.clear();
+            } else {
+                fileKeys.insert(AExtension, QStringList{keyText, secondary});
+                // The primary key, the designed further keys, then each file's second key once.
+                QList<QKeySequence> keys{shortcuts.value(0)};
+                for (const QString &designed : action->property(DesignedKeysProperty).toStringList())
+                    keys.append(QKeySequence(designed, QKeySequence::PortableText));
+                QStringList secondaries;
+                for (auto entry = fileKeys.cbegin(); entry != fileKeys.cend(); ++entry) {
+                    const QString text = entry.value().toStringList().value(1);
+                    if (text.isEmpty())
+                        continue;
+                    secondaries << text;
+                    const QKeySequence parsed = ShortCutToKeySequence(TextToShortCut(text));
+                    if (!parsed.isEmpty() && !keys.contains(parsed))
+                        keys.append(parsed);
+                }
+                if (keys.size() == 1 && keys.first().isEmpty())
+                    keys.clear(); // the primary place stays free only for a second key
+                action->setShortcuts(keys);
+                action->setProperty("SecondaryShortCuts", secondaries);
             }
         }
+        if (exitOnEsc)
+            fileKeys.remove(AExtension);
+        action->setProperty(FileKeysProperty, fileKeys);
 
-        const QString secondary = file.Read(section, name + QStringLiteral(":s2"));
-        if (secondary == QLatin1String("ESC") && isExit) {
-            SetExitShortcut(action);
-            continue;
-        }
-        if (secondary.isEmpty())
-            continue;
-        QList<QKeySequence> shortcuts = action->shortcuts();
-        if (shortcuts.isEmpty())
-            shortcuts.append(QKeySequence()); // the primary place stays free
-        const QKeySequence parsed = ShortCutToKeySequence(TextToShortCut(secondary));
-        if (!parsed.isEmpty())
-            shortcuts.append(parsed);
-        action->setShortcuts(shortcuts);
-        QStringList texts = action->property("SecondaryShortCuts").toStringList();
-        texts.append(secondary);
-        action->setProperty("SecondaryShortCuts", texts);
-        if (AAddShortcutsToHints) {
-            QString tip = action->statusTip();
-            if (appended)
-                setHint(tip.left(tip.size() - 1) + QStringLiteral(", ") + secondary + QLatin1Char(')'));
-            else if (!tip.trimmed().isEmpty())
-                setHint(tip + QStringLiteral(" (") + secondary + QLatin1Char(')'));
-        }
+        // The hint with the key texts of the files: the last file's key, then the second keys.
+        QStringList shown;
+        QString primaryText;
+        for (auto entry = fileKeys.cbegin(); entry != fileKeys.cend(); ++entry)
+            if (const QString text = entry.value().toStringList().value(0); !text.isEmpty())
+                primaryText = text;
+        if (!primaryText.isEmpty())
+            shown << primaryText;
+        shown << action->property("SecondaryShortCuts").toStringList();
+        if (exitOnEsc)
+            shown.clear();
+        if (AAddShortcutsToHints && !baseHint.trimmed().isEmpty() && !shown.isEmpty())
+            setHint(baseHint + QStringLiteral(" (") + shown.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        else
+            setHint(baseHint);
     }
     file.Finish();
 }

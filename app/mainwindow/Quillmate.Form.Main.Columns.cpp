@@ -117,20 +117,13 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     auto editor = std::make_unique<TEditor>(APageControl, this);
     TEditor *manager = editor.get();
     manager->MainWindow = this;
-    // Handlers of later parts of the window are called once the window has them.
-    const auto callIfPresent = []<class TForm>(TForm *AForm, auto AMember) {
-        return [AForm, AMember] { AMember(*AForm); };
-    };
     // 1. The popup menus of the search panel, the editor, the XML tree and the bookmark list.
     manager->SetPopupMenuSearch(findChild<QMenu *>(QStringLiteral("PopupMenuSearch")));
     manager->SetPopupMenuEditor(findChild<QMenu *>(QStringLiteral("PopupMenuEditor")));
     manager->SetPopupMenuXMLTree(findChild<QMenu *>(QStringLiteral("PopupMenuXMLTree")));
     manager->SetPopupMenuBookmarkList(findChild<QMenu *>(QStringLiteral("PopupMenuBookmarkList")));
     // 2. Events and dialogs.
-    manager->SetBookmarks = callIfPresent(this, []<class TForm>(TForm &AForm) {
-        if constexpr (requires { AForm.SetBookmarks(); })
-            AForm.SetBookmarks();
-    });
+    manager->SetBookmarks = [this] { SetBookmarks(); };
     manager->SetTitleBarMenuCaptions = [this] { SetTitleBarMenuCaptions(); };
     manager->SetColorDialog(ColorDialog());
     manager->SetOpenDialog(OpenDialog);
@@ -294,12 +287,6 @@ QString TMainForm::GetNewFilename()
     }
 }
 
-void TMainForm::ShowOptions()
-{
-    if (FEditor)
-        FEditor->Options();
-}
-
 QList<QAction *> TMainForm::GetActionList()
 {
     // An action's image is its "ImageIndex"; the properties image of the tools list shows as 86 in the
@@ -351,11 +338,8 @@ void TMainForm::SetActiveEditorColumn(int AColumn)
         return;
     FEditor = editors[AColumn - 1];
     FPageControlEditor = pageControls[AColumn - 1];
-    // The bookmarks menu, once the window has it, and the title bar follow the new column.
-    []<class TForm>(TForm *AForm) {
-        if constexpr (requires { AForm->SetBookmarks(); })
-            AForm->SetBookmarks();
-    }(this);
+    // The bookmark actions and the title bar follow the new column.
+    SetBookmarks();
     SetTitleBarMenuCaptions();
     if (Timer && Timer->isActive()) {
         UpdateActionStates();

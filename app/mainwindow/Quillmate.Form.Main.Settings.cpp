@@ -125,8 +125,9 @@ void TMainForm::ApplyWindowSettings()
     SetSplitterSizes();
 
     // The language file's action hints and keys, then the user's override file over them.
-    TranslateActions(this, QStringLiteral(".lng"), options->Language(), options->StatusBarShowHints());
-    TranslateActions(this, QStringLiteral(".override"), options->Language(), options->StatusBarShowHints());
+    // The language the window shows: without a settings file it can differ from the setting.
+    TranslateActions(this, QStringLiteral(".lng"), AppliedLanguage(), options->StatusBarShowHints());
+    TranslateActions(this, QStringLiteral(".override"), AppliedLanguage(), options->StatusBarShowHints());
 
     // The sort actions show the stored order.
     const char *const sortActions[] = {"ActionFileSortFilesByNone", "ActionFileSortFilesByDateTime",

@@ -76,13 +76,9 @@ void TMainForm::ShowASCIIArtTool()
 void TMainForm::OpenLanguageEditor()
 {
     LanguageEditorForm()->Open();
-    // The edited file may be the one in use: its texts go to the window again.
-    TOptionsContainer *options = OptionsContainer();
-    const QString language = options->Language();
-    TranslateComponent(this, language, QStringLiteral(".lng"));
-    TranslateComponent(this, language, QStringLiteral(".override"));
-    TranslateActions(this, QStringLiteral(".lng"), language, options->StatusBarShowHints());
-    TranslateActions(this, QStringLiteral(".override"), language, options->StatusBarShowHints());
+    // The edited file may be the one in use: the window takes its texts from it again.
+    SetLanguage(AppliedLanguage());
+    SetBookmarks();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -181,7 +181,6 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateStatusBarPanels();
     CreateTitleBar();
     AddFontsFromParameters();
-    QUILLMATE_WINDOW_STEP(CreateLanguageMenu());
 
     // The shared progress gauge lies in the status bar's hint panel, hidden until a long task runs.
     FProgressBar = new TMyProgressBar(PanelStatusBarHint);
@@ -216,6 +215,14 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     SaveDialog->installEventFilter(tidier);
     CreateActions();
     CreateMenuBar();
+    // The language menu lies in the window's own menu, which the menus above made.
+    CreateLanguageMenu();
+    // The definitions, themes and icons that the folders beside the program replace.
+    try {
+        ReadExternalResources();
+    } catch (const std::exception &AError) {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
     TickIniSettingActions();
     // Before the managers: they take their editor, search, XML-tree and bookmark-list menus.
     CreatePopupMenus();
@@ -284,7 +291,12 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
 
     // The designed client area under "-noini", else the monitor set's stored size.
     resize(StoredWindowSize().size());
-    ApplyWindowSettings();
+    // The language of the setting, and with it every window setting; none without a language.
+    try {
+        ApplyLanguage(OptionsContainer()->Language(), false);
+    } catch (const std::exception &AError) {
+        ShowError(QString::fromUtf8(AError.what()));
+    }
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitData);
@@ -550,6 +562,8 @@ void TMainForm::FormShow()
             }
         });
     Timer->setInterval(std::max(1, OptionsContainer()->FilePollingInterval()));
+    // The bookmark actions take the captions of the first column's bookmarks.
+    SetBookmarks();
     if (TWrenpad *editor = FEditor ? FEditor->GetActiveEditor() : nullptr)
         editor->setFocus();
     if (OptionsContainer()->CheckForUpdatesAtStartup())

@@ -20,7 +20,9 @@
 #include <memory>
 #include <optional>
 
+class QActionGroup;
 class QColorDialog;
+class TCustomImageList;
 class QSessionManager;
 class QSocketNotifier;
 class QSplitter;
@@ -96,8 +98,36 @@ public:
     QString GetNewFilename();
     // The window's actions that have an image, as copies for the options dialog's item editors.
     QList<QAction *> GetActionList();
-    // The Options command: the options dialog through the active column's manager.
+    // The Options command: the options dialog through the active column's manager; after OK the
+    // window follows the new settings (Quillmate.Form.Main.Options.cpp).
     void ShowOptions();
+    // After OK: the built-in icons, highlighter definitions and colour themes written into their
+    // folders beside the program, where the settings ask for them; existing files are left alone.
+    void WriteExternalIcons();
+    void WriteExternalHighlighters();
+    void WriteExternalColorThemes();
+    // At creation: the definitions, themes and icons of those folders replace the built-in ones.
+    void ReadExternalResources();
+    // The pictures of the window's actions at 16 or 32 pixels, in action-list order, and the same
+    // list given back to the actions.
+    std::unique_ptr<TCustomImageList> ActionImageList(int ASize) const;
+    void SetActionImages(const TCustomImageList &AList16, const TCustomImageList &AList32);
+
+    // ---- Language switching and the bookmark actions (Quillmate.Form.Main.Language.cpp) ----
+    // The language menu: one radio item per "*.lng" of the Languages folder.
+    void CreateLanguageMenu();
+    void LanguageMenuClick(QAction *AItem);
+    // Switches the window to a language; AWriteSettings writes the settings file at once (only
+    // where one is in use). A read error is raised once everything else is done.
+    void ApplyLanguage(const QString &AName, bool AWriteSettings);
+    void SetLanguage(const QString &AName);
+    void SetMenuPageCaptions();
+    // The numbered bookmark actions follow the active document's bookmarks.
+    void SetBookmarks();
+    QMenu *LanguageMenu();
+    // The language an item of the language menu stands for.
+    static QString LanguageItemName(const QAction *AItem);
+    QMenu *MenuItemToolbarMenuLanguage = nullptr;
     void SetActiveEditorColumn(int AColumn);
     bool IsBusy() const;
     void TimerTimer();
@@ -476,6 +506,7 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    QActionGroup *FLanguageGroup = nullptr;
     void BuildWindowStructure();
     void FormShow();
     // ACanClose out: whether the window may close.
@@ -798,6 +829,10 @@ private:
     void CreateOperationActions(QHash<QString, std::function<void()>> &ADirect);
     void CreateToolsActions(QHash<QString, std::function<void()>> &ADirect);
 };
+
+// Menu page name ("TabSheetFile", "RollOutPanelFile") to its caption in the current language, rebuilt
+// at every language change; the option frames of the menu bar and the roll-out menu read it.
+inline QHash<QString, QString> &MenuPageCaptions = MenuBarTabCaptions;
 
 // The encoding list: the one process-wide, fixed-order table of the encodings a user can pick. Its
 // indices are stored in the settings, so the order never changes; an entry whose code page the

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -217,6 +218,51 @@ protected:
         QThread::msleep(300);
         XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), AText});
         XDoTool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    }
+
+    // A copy of the program in an installed layout under the test's home: bin/quillmate, and
+    // share/quillmate/Languages with copies of the shipped language files and ALanguageFiles (file
+    // name and text, written as UTF-16 with byte-order mark). The shipped files are never written.
+    QString InstallProgram(const QList<std::pair<QString, QString>> &ALanguageFiles = {})
+    {
+        const QString root = InstalledRoot();
+        EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/bin")));
+        EXPECT_TRUE(QDir().mkpath(InstalledLanguages()));
+        const QString program = root + QStringLiteral("/bin/quillmate");
+        QFile::remove(program);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_BINARY), program));
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QDir shipped(QStringLiteral(QUILLMATE_SOURCE_DIR "/resources/Languages"));
+        for (const QString &name : shipped.entryList(QDir::Files)) {
+            const QString target = InstalledLanguages() + QLatin1Char('/') + name;
+            QFile::remove(target);
+            EXPECT_TRUE(QFile::copy(shipped.filePath(name), target));
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        for (const auto &[name, text] : ALanguageFiles)
+            WriteFile(InstalledLanguages() + QLatin1Char('/') + name, Utf16Text(text));
+        return program;
+    }
+    QString InstalledRoot() const { return FHome.filePath(QStringLiteral("installed")); }
+    QString InstalledLanguages() const { return InstalledRoot() + QStringLiteral("/share/quillmate/Languages"); }
+
+    // Starts a copy of the program (InstallProgram) as Start starts the built one.
+    QProcess *StartInstalled(const QString &AProgram, const QStringList &AArguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(Environment());
+        process->setWorkingDirectory(FilesDir());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(AProgram, AArguments);
+        EXPECT_TRUE(process->waitForStarted(WaitMs));
+        FProcesses.push_back(std::move(process));
+        return FProcesses.back().get();
+    }
+
+    static QByteArray Utf16Text(const QString &AText)
+    {
+        QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        return encoder.encode(AText);
     }
 
     static void WriteFile(const QString &AFilename, const QByteArray &ABytes)

@@ -468,7 +468,7 @@ void TLanguageEditorForm::Open()
     const QString folder = LanguageEditorLanguagesFolder();
     if (!QFileInfo(folder).isDir())
         return;
-    FLanguageFilename = folder + options->Language() + QStringLiteral(".lng");
+    FLanguageFilename = folder + AppliedLanguage() + QStringLiteral(".lng");
     if (!QFileInfo(FLanguageFilename).isFile())
         return;
     LoadLanguageFile(FLanguageFilename);
@@ -617,7 +617,7 @@ void TLanguageEditorForm::ActionFileNewExecute()
     const QString chosen = ExecuteSaveDialog(folder);
     if (chosen.isEmpty())
         return;
-    const QString current = folder + OptionsContainer()->Language() + QStringLiteral(".lng");
+    const QString current = folder + AppliedLanguage() + QStringLiteral(".lng");
     // Copying the current language's file over itself would lose it.
     if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(current).absoluteFilePath()) {
         QFile::remove(chosen);

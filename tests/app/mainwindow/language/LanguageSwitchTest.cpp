@@ -1,0 +1,714 @@
+// Switching the main window to a language: the language menu, the texts a language changes and the
+// English file that brings every one of them back, the override file, the bookmark actions, and the
+// options dialog run from the window with its folders of replaceable definitions and icons.
+
+#include "app/documents/Quillmate.Editor.h"
+#include "app/files/Quillmate.Dialog.FindInFiles.h"
+#include "app/framework/Vimbrel.Dialog.InputQuery.h"
+#include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
+#include "app/framework/Vimbrel.Dialog.ConfirmReplace.h"
+#include "app/framework/Vimbrel.License.h"
+#include "app/files/Quillmate.Dialog.ItemList.h"
+#include "app/files/Quillmate.Dialog.DirectoryTab.h"
+#include "app/files/Quillmate.Dialog.Upload.h"
+#include "app/files/Quillmate.Dialog.NewFolder.h"
+#include "app/files/Quillmate.Dialog.Connect.h"
+#include "app/files/Quillmate.Dialog.Compare.Options.h"
+#include "app/files/Quillmate.Dialog.DirectoryTab.SFTP.h"
+#include "app/documents/Quillmate.Dialog.SaveChanges.h"
+#include "app/documents/Quillmate.Dialog.Replace.h"
+#include "app/documents/Quillmate.Dialog.ChangedFiles.h"
+#include "app/documents/Quillmate.Form.Text.Insert.h"
+#include "app/documents/Quillmate.Dialog.Information.h"
+#include "app/documents/Quillmate.Dialog.AES.h"
+#include "app/documents/Quillmate.Dialog.Select.h"
+#include "app/options/Quillmate.Dialog.HighlightLine.Edit.h"
+#include "tools/services/Quillmate.Form.CharacterMap.h"
+#include "tools/services/Quillmate.Form.Convert.h"
+#include "tools/services/Quillmate.Form.ASCIIArtTool.h"
+#include "tools/services/Quillmate.Form.Shortcuts.h"
+#include "app/options/Quillmate.Form.Options.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Language.Utils.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Dialog.Base.h"
+#include "app/framework/Vimbrel.Types.h"
+#include "app/framework/Vimbrix.ComboBox.h"
+#include "app/framework/Vimbrix.Edit.h"
+#include "app/framework/Vimbrix.PageControl.h"
+#include "app/framework/Vimbrix.Panel.h"
+#include "app/mainwindow/Quillmate.Form.Main.h"
+#include "editor/control/Wrenpad.h"
+#include "platform/Keys.h"
+#include "tests/app/MessageAnswer.h"
+#include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+
+namespace {
+
+QByteArray Utf16File(const QString &AText)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(AText);
+}
+
+QString ShippedEnglishFile()
+{
+    return QStringLiteral(QUILLMATE_SOURCE_DIR "/resources/Languages/English.lng");
+}
+
+QString ReadUtf16File(const QString &AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QStringDecoder decoder(QStringDecoder::Utf16LE);
+    QString text = decoder.decode(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// The keys of a language file by section, in file order.
+using TLanguageKeys = std::map<QString, std::map<QString, QString>>;
+
+TLanguageKeys ParseLanguageFile(const QString &AText)
+{
+    TLanguageKeys keys;
+    QString section;
+    for (const QString &line : AText.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            section = line.mid(1, line.size() - 2);
+        else if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals > 0)
+            keys[section][line.left(equals)] = line.mid(equals + 1);
+    }
+    return keys;
+}
+
+// ---- The texts a window shows that a language file names, as the translation reads them ----
+
+struct TLanguageEntry
+{
+    QString Section;
+    QString Key;
+    QString Value;
+};
+
+QString KeyText(const QKeySequence &AKey)
+{
+    if (AKey.isEmpty())
+        return QString();
+    const QKeyCombination combination = AKey[0];
+    const std::uint16_t key = QtKeyToVirtualKey(int(combination.key()), combination.keyboardModifiers());
+    if (key == 0)
+        return QString();
+    const QString text = ShortCutToText(ShortCut(key, ShiftStateFromQt(combination.keyboardModifiers())));
+    // Only a text that reads back as the same key.
+    return ShortCutToKeySequence(TextToShortCut(text)) == AKey ? text : QString();
+}
+
+void CollectEntries(QWidget *AForm, QList<TLanguageEntry> &AEntries);
+
+// AActionsOnly: the main window, whose other controls show what the program puts there.
+void CollectOwnedEntries(QObject *AParent, const QString &ASection, QList<TLanguageEntry> &AEntries,
+                         bool AActionsOnly = false)
+{
+    for (QObject *object : AParent->children()) {
+        if (qobject_cast<QMenu *>(object))
+            continue;
+        if (auto *frame = qobject_cast<TFrame *>(object)) {
+            CollectEntries(frame, AEntries);
+            continue;
+        }
+        const QString name = object->objectName();
+        const auto add = [&](const QString &ASuffix, const QString &AValue, const QString &AOwnSection = QString()) {
+            // Qt's own parts and a header's default numbers are no texts of the program.
+            static const QRegularExpression column(QStringLiteral("^:\\d+$"));
+            static const QRegularExpression number(QStringLiteral("^\\d+$"));
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !AValue.trimmed().isEmpty() &&
+                !(column.match(ASuffix).hasMatch() && number.match(AValue.trimmed()).hasMatch()))
+                AEntries.append({AOwnSection.isEmpty() ? ASection : AOwnSection, name + ASuffix, AValue.trimmed()});
+        };
+        if (auto *action = qobject_cast<QAction *>(object)) {
+            if (!qobject_cast<QMenu *>(action->parent()) && !action->text().isEmpty()) {
+                add(QString(), action->text());
+                add(QStringLiteral(":h"), QString(action->statusTip()).remove(QLatin1Char('&')));
+                const QList<QKeySequence> keys = action->shortcuts();
+                add(QStringLiteral(":s"), KeyText(keys.value(0)));
+                add(QStringLiteral(":s2"), KeyText(keys.value(1)));
+            }
+        } else if (AActionsOnly) {
+        } else if (auto *button = qobject_cast<QPushButton *>(object))
+            add(QString(), button->text(), QStringLiteral("Buttons"));
+        else if (auto *label = qobject_cast<QLabel *>(object))
+            add(QString(), label->text());
+        else if (auto *radio = qobject_cast<QRadioButton *>(object))
+            add(QString(), radio->text());
+        else if (auto *check = qobject_cast<QCheckBox *>(object)) {
+            add(QString(), check->text());
+            add(QStringLiteral(":h"), check->toolTip());
+        } else if (auto *group = qobject_cast<QGroupBox *>(object)) {
+            add(QString(), group->title());
+            add(QStringLiteral(":h"), group->toolTip());
+        } else if (auto *panel = qobject_cast<TMyPanel *>(object))
+            add(QString(), panel->Caption());
+        else if (auto *combo = qobject_cast<TMyComboBox *>(object)) {
+            add(QString(), combo->BoundLabel()->text());
+            add(QStringLiteral(":h"), combo->toolTip());
+        } else if (auto *edit = qobject_cast<TMyEdit *>(object))
+            add(QString(), edit->BoundLabel()->text());
+        else if (auto *sheet = qobject_cast<TMyTabSheet *>(object))
+            add(QString(), sheet->Caption());
+        else if (auto *tree = qobject_cast<QTreeView *>(object)) {
+            add(QStringLiteral(":h"), tree->toolTip());
+            if (auto *widget = qobject_cast<QTreeWidget *>(tree))
+                for (int column = 0; column < widget->columnCount(); ++column)
+                    add(QStringLiteral(":%1").arg(column), widget->headerItem()->text(column));
+            else if (tree->model())
+                for (int column = 0; column < tree->model()->columnCount(); ++column)
+                    add(QStringLiteral(":%1").arg(column),
+                        tree->model()->headerData(column, Qt::Horizontal).toString());
+        }
+        CollectOwnedEntries(object, ASection, AEntries, AActionsOnly);
+    }
+}
+
+void CollectEntries(QWidget *AForm, QList<TLanguageEntry> &AEntries)
+{
+    const QString section = AForm->objectName();
+    // A dialog's caption as designed (it may add to it later); the callers caption the input and
+    // list dialogs.
+    QString caption = AForm->windowTitle();
+    if (auto *dialog = qobject_cast<TBaseDialog *>(AForm); dialog && !dialog->FOrigCaption.isEmpty())
+        caption = dialog->FOrigCaption;
+    if (!caption.isEmpty() && section != QLatin1String("InputQueryDialog") && section != QLatin1String("ItemListDialog"))
+        AEntries.append({section, QStringLiteral("Caption"), caption});
+    CollectOwnedEntries(AForm, section, AEntries);
+}
+
+// The language module's holders by their sections.
+QList<std::pair<QString, TMyMultiStringHolder *>> ModuleSections()
+{
+    TLanguageDataModule &module = *LanguageDataModule;
+    return {{QStringLiteral("AskYesOrNo"), module.MultiStringHolderYesOrNo.get()},
+            {QStringLiteral("Message"), module.MultiStringHolderMessage.get()},
+            {QStringLiteral("ErrorMessage"), module.MultiStringHolderErrorMessage.get()},
+            {QStringLiteral("WarningMessage"), module.MultiStringHolderWarningMessage.get()},
+            {QStringLiteral("Constant"), module.MultiStringHolderConstant.get()},
+            {QStringLiteral("FileTypes"), module.MultiStringHolderFileTypes.get()},
+            {QStringLiteral("ConvertConstant"), module.MultiStringHolderConvertConstant.get()},
+            {QStringLiteral("ColorConstant"), module.MultiStringHolderColorConstant.get()},
+            {QStringLiteral("DialogConstant"), module.MultiStringHolderDialogConstant.get()}};
+}
+
+class LanguageSwitchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The tests of this program share the Languages folder beside it: one at a time.
+        FLock.setStaleLockTime(0);
+        ASSERT_TRUE(FLock.lock());
+        ASSERT_TRUE(FDir.isValid());
+        UsePrivateSettings(FDir);
+        FOldFactory = SetMessageDialogFactory(AnswerFromQueue(FAsked, FAnswers));
+        FFolder = GetApplicationPath() + QStringLiteral("Languages/");
+        RemoveResourceFolders();
+        SetAppliedLanguage(QString());
+    }
+
+    void TearDown() override
+    {
+        FForm.reset();
+        // The module speaks English again for the next test of this process.
+        QDir().mkpath(FFolder);
+        QFile::copy(ShippedEnglishFile(), FFolder + QStringLiteral("English.lng"));
+        LoadLanguageFile(QStringLiteral("English"));
+        RemoveResourceFolders();
+        SetAppliedLanguage(QString());
+        SetMessageDialogFactory(FOldFactory);
+        AppParams = TAppParams();
+        FLock.unlock();
+    }
+
+    void RemoveResourceFolders()
+    {
+        for (const char *folder : {"Languages", "Highlighters", "Themes", "Icons"}) {
+            const QString path = GetApplicationPath() + QString::fromLatin1(folder);
+            testsupport::MakeWritable(path);
+            QDir(path).removeRecursively();
+        }
+    }
+
+    void WriteLanguage(const QString &AFileName, const QString &AText)
+    {
+        QDir().mkpath(FFolder);
+        QFile file(FFolder + AFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Utf16File(AText));
+    }
+
+    void ShipEnglish()
+    {
+        QDir().mkpath(FFolder);
+        QFile::remove(FFolder + QStringLiteral("English.lng"));
+        ASSERT_TRUE(QFile::copy(ShippedEnglishFile(), FFolder + QStringLiteral("English.lng")));
+    }
+
+    void MakeForm()
+    {
+        FForm = std::make_unique<TMainForm>(QStringList());
+        FForm->ConfirmSaveChanges = [] { return int(mrNo); };
+    }
+
+    QStringList LanguageItems() const
+    {
+        QStringList names;
+        if (QMenu *menu = FForm->LanguageMenu())
+            for (QAction *item : menu->actions())
+                names << TMainForm::LanguageItemName(item);
+        return names;
+    }
+
+    QAction *Item(const QString &AName) const
+    {
+        for (QAction *item : FForm->LanguageMenu()->actions())
+            if (TMainForm::LanguageItemName(item) == AName)
+                return item;
+        return nullptr;
+    }
+
+    // Every text of the window a language changes, by a name of its own.
+    std::map<QString, QString> Snapshot() const
+    {
+        std::map<QString, QString> texts;
+        for (const auto *list : {&FForm->ActionList(), &FForm->ActionListSideBar(), &FForm->ActionListPDFium(),
+                                 &FForm->ActionListImageView()})
+            for (const QAction *action : *list) {
+                const QString name = action->objectName();
+                texts[name + QStringLiteral(" caption")] = action->text();
+                texts[name + QStringLiteral(" hint")] = action->statusTip();
+                QStringList keys;
+                for (const QKeySequence &key : action->shortcuts())
+                    keys << key.toString(QKeySequence::PortableText);
+                texts[name + QStringLiteral(" keys")] = keys.join(QLatin1Char('|'));
+            }
+        for (int i = 1; i < FForm->PageControlMenuBar->count(); ++i)
+            texts[QStringLiteral("page %1").arg(i)] = FForm->PageControlMenuBar->tabText(i);
+        for (const char *page : {"File", "Edit", "Search", "View", "Tools", "Help"})
+            if (QWidget *panel = FForm->RollOutPanel(QStringLiteral("RollOutPanel") + QString::fromLatin1(page)))
+                texts[QStringLiteral("roll-out ") + QString::fromLatin1(page)] =
+                    panel->findChild<QToolButton *>(QStringLiteral("RollOutTitle"))->text();
+        for (auto entry = MenuPageCaptions.cbegin(); entry != MenuPageCaptions.cend(); ++entry)
+            texts[QStringLiteral("menu page ") + entry.key()] = entry.value();
+        for (const auto &[section, holder] : ModuleSections()) {
+            const auto &items = holder->MultipleStrings();
+            for (int i = 0; i < items.Count(); ++i)
+                texts[section + QLatin1Char(' ') + items.GetItem(i)->Name()] =
+                    items.GetItem(i)->Strings().join(QLatin1Char('\n'));
+        }
+        return texts;
+    }
+
+    static QStringList Differences(const std::map<QString, QString> &AA, const std::map<QString, QString> &AB)
+    {
+        QStringList differences;
+        for (const auto &[name, value] : AA) {
+            const auto other = AB.find(name);
+            if (other == AB.end() || other->second != value)
+                differences << name + QStringLiteral(": '") + value + QStringLiteral("' / '") +
+                                   (other == AB.end() ? QStringLiteral("(none)") : other->second) + QLatin1Char('\'');
+        }
+        return differences;
+    }
+
+    QLockFile FLock{GetApplicationPath() + QStringLiteral("Languages.lock")};
+    QTemporaryDir FDir;
+    QString FFolder;
+    QStringList FAsked;
+    std::deque<int> FAnswers;
+    TMessageDialogFactory FOldFactory;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(LanguageSwitchTest, TheMenuListsTheLanguageFilesOfTheFolder)
+{
+    // No folder: an empty menu and the action disabled.
+    MakeForm();
+    EXPECT_TRUE(LanguageItems().isEmpty());
+    EXPECT_FALSE(FForm->Action(QStringLiteral("ActionToolbarMenuLanguage"))->isEnabled());
+    EXPECT_FALSE(FForm->LanguageMenu()->menuAction()->isEnabled());
+
+    // Only the "*.lng" files, by name; a folder named like one is none.
+    ShipEnglish();
+    WriteLanguage(QStringLiteral("Testish.lng"), QStringLiteral("[MainForm]\r\nActionFileNew=Neu\r\n"));
+    WriteLanguage(QStringLiteral("notes.txt"), QStringLiteral("[MainForm]\r\n"));
+    QDir().mkpath(FFolder + QStringLiteral("x.lng"));
+    FForm->CreateLanguageMenu();
+    EXPECT_EQ(LanguageItems(), (QStringList{QStringLiteral("English"), QStringLiteral("Testish")}));
+    EXPECT_TRUE(FForm->Action(QStringLiteral("ActionToolbarMenuLanguage"))->isEnabled());
+    EXPECT_TRUE(FForm->LanguageMenu()->menuAction()->isEnabled());
+
+    // Without a settings file the texts change, the setting and the settings folder do not.
+    Item(QStringLiteral("Testish"))->trigger();
+    EXPECT_EQ(FForm->Action(QStringLiteral("ActionFileNew"))->text(), QStringLiteral("Neu"));
+    EXPECT_TRUE(Item(QStringLiteral("Testish"))->isChecked());
+    EXPECT_FALSE(Item(QStringLiteral("English"))->isChecked());
+    EXPECT_EQ(OptionsContainer()->Language(), QStringLiteral("English"));
+    EXPECT_FALSE(QFile::exists(GetSettingsFileName(2)));
+    EXPECT_TRUE(QDir(AppParams.IniPath).entryList(QDir::Files).isEmpty());
+    // A dialog made now speaks the language shown, not the setting's.
+    WriteLanguage(QStringLiteral("Testish.lng"),
+                  QStringLiteral("[MainForm]\r\nActionFileNew=Neu\r\n[FindInFilesDialog]\r\nCaption=Suchen\r\n"));
+    TFindInFilesDialog dialog;
+    EXPECT_TRUE(dialog.windowTitle().startsWith(QStringLiteral("Suchen"))) << dialog.windowTitle().toStdString();
+    // A dialog kept between uses follows the next switch.
+    Item(QStringLiteral("English"))->trigger();
+    EXPECT_EQ(dialog.FOrigCaption, QStringLiteral("Find in Files"));
+}
+
+TEST_F(LanguageSwitchTest, WithASettingsFileTheChoiceIsWrittenAtOnce)
+{
+    AppParams.UseIni = true;
+    ShipEnglish();
+    WriteLanguage(QStringLiteral("Testish.lng"), QStringLiteral("[MainForm]\r\nActionFileNew=Neu\r\n"));
+    MakeForm();
+    Item(QStringLiteral("Testish"))->trigger();
+    EXPECT_EQ(OptionsContainer()->Language(), QStringLiteral("Testish"));
+    QFile settings(GetSettingsFileName(2));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("Language=Testish"));
+}
+
+TEST_F(LanguageSwitchTest, EnglishBringsBackEveryTextAPseudoLanguageChanged)
+{
+    const QString english = ReadUtf16File(ShippedEnglishFile());
+    ASSERT_FALSE(english.isEmpty()) << "no shipped English language file";
+    ShipEnglish();
+    MakeForm();
+    FForm->show();
+    const std::map<QString, QString> start = Snapshot();
+
+    // Every value of the English file wrapped in « »: a text of its own for everything it names.
+    QStringList pseudo;
+    for (const QString &line : english.split(QStringLiteral("\r\n"))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        pseudo << (equals > 0 && !line.startsWith(QLatin1Char('['))
+                       ? line.left(equals + 1) + QStringLiteral("\u00AB") + line.mid(equals + 1) + QStringLiteral("\u00BB")
+                       : line);
+    }
+    WriteLanguage(QStringLiteral("Pseudo.lng"), pseudo.join(QStringLiteral("\r\n")));
+    FForm->ApplyLanguage(QStringLiteral("Pseudo"), false);
+    const std::map<QString, QString> pseudoTexts = Snapshot();
+    // Applying it again changes nothing more: keys and hints are not added twice.
+    FForm->ApplyLanguage(QStringLiteral("Pseudo"), false);
+    EXPECT_EQ(Differences(pseudoTexts, Snapshot()).join(QLatin1Char('\n')).toStdString(), "");
+
+    QStringList unchanged;
+    // Keys that no key text stands for (the number pad's) stay as they are.
+    const TLanguageKeys englishKeys = ParseLanguageFile(english);
+    const auto hasKeyText = [&](const QString &AAction) {
+        for (const auto &[section, keys] : englishKeys)
+            if (keys.count(AAction + QStringLiteral(":s")))
+                return true;
+        return false;
+    };
+    for (const auto &[name, value] : start)
+        if (!value.isEmpty() && pseudoTexts.at(name) == value &&
+            !(name.endsWith(QLatin1String(" keys")) && !hasKeyText(name.section(QLatin1Char(' '), 0, 0))))
+            unchanged << name;
+    EXPECT_EQ(unchanged.join(QLatin1Char('\n')).toStdString(), "") << "texts the language file does not name";
+
+    FForm->ApplyLanguage(QStringLiteral("English"), false);
+    EXPECT_EQ(Differences(start, Snapshot()).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_F(LanguageSwitchTest, TheEnglishFileNamesEveryTextOfTheWindowAndItsDialogs)
+{
+    // Built with no language file beside the program: every text as designed.
+    MakeForm();
+    QList<TLanguageEntry> entries;
+    for (const auto &[section, holder] : ModuleSections()) {
+        const auto &items = holder->MultipleStrings();
+        for (int i = 0; i < items.Count(); ++i)
+            if (const QString text = items.GetItem(i)->Strings().join(QString()); !text.trimmed().isEmpty())
+                entries.append({section, items.GetItem(i)->Name(), text});
+    }
+    entries.append({QStringLiteral("MainForm"), QStringLiteral("Caption"), QStringLiteral("Quillmate")});
+    CollectOwnedEntries(FForm.get(), QStringLiteral("MainForm"), entries, true);
+    std::vector<std::unique_ptr<QWidget>> forms;
+    forms.push_back(std::make_unique<TFindInFilesDialog>());
+    forms.push_back(std::make_unique<TReplaceDialog>());
+    forms.push_back(std::make_unique<TInputQueryDialog>());
+    forms.push_back(std::make_unique<TClipboardHistoryDialog>());
+    forms.push_back(std::make_unique<TConfirmReplaceDialog>());
+    forms.push_back(std::make_unique<TLicenseForm>());
+    forms.push_back(std::make_unique<TItemListDialog>());
+    forms.push_back(std::make_unique<TDirectoryTabDialog>());
+    forms.push_back(std::make_unique<TUploadDialog>());
+    forms.push_back(std::make_unique<TNewFolderDialog>());
+    forms.push_back(std::make_unique<TConnectDialog>());
+    forms.push_back(std::make_unique<TCompareOptionsDialog>());
+    forms.push_back(std::make_unique<TDirectoryTabSFTPDialog>());
+    forms.push_back(std::make_unique<TSaveChangesDialog>());
+    forms.push_back(std::make_unique<TChangedFilesDialog>());
+    forms.push_back(std::make_unique<TTextInsertForm>());
+    forms.push_back(std::make_unique<TInformationDialog>());
+    forms.push_back(std::make_unique<TAESDialog>());
+    forms.push_back(std::make_unique<TFilesSelectDialog>());
+    forms.push_back(std::make_unique<THighlightLineEditDialog>());
+    forms.push_back(std::make_unique<TCharacterMapForm>());
+    forms.push_back(std::make_unique<TConvertForm>());
+    forms.push_back(std::make_unique<TASCIIArtToolForm>());
+    forms.push_back(std::make_unique<TShortcutsForm>());
+    forms.push_back(std::make_unique<TOptionsForm>());
+    for (const auto &form : forms)
+        CollectEntries(form.get(), entries);
+
+    // QUILLMATE_WRITE_ENGLISH names a file to write the English texts into (the shipped file is made
+    // so); the check below then compares the two.
+    if (const QByteArray target = qgetenv("QUILLMATE_WRITE_ENGLISH"); !target.isEmpty()) {
+        std::map<QString, std::vector<std::pair<QString, QString>>> sections;
+        std::map<QString, std::map<QString, bool>> seen;
+        for (const TLanguageEntry &entry : entries)
+            if (!entry.Value.contains(QLatin1Char('\n')) && !seen[entry.Section][entry.Key]) {
+                seen[entry.Section][entry.Key] = true;
+                sections[entry.Section].push_back({entry.Key, entry.Value});
+            }
+        QString text;
+        for (const auto &[section, keys] : sections) {
+            text += QLatin1Char('[') + section + QStringLiteral("]\r\n");
+            for (const auto &[key, value] : keys)
+                text += key + QLatin1Char('=') + value + QStringLiteral("\r\n");
+            text += QStringLiteral("\r\n");
+        }
+        QFile file(QString::fromLocal8Bit(target));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Utf16File(text));
+    }
+
+    const TLanguageKeys shipped = ParseLanguageFile(ReadUtf16File(ShippedEnglishFile()));
+    QStringList missing;
+    for (const TLanguageEntry &entry : entries) {
+        const auto section = shipped.find(entry.Section);
+        const auto key = section == shipped.end() ? decltype(section->second.end())() : section->second.find(entry.Key);
+        if (section == shipped.end() || key == section->second.end())
+            missing << entry.Section + QLatin1Char('/') + entry.Key;
+        else if (entry.Section != QLatin1String("Buttons") && key->second != entry.Value)
+            missing << entry.Section + QLatin1Char('/') + entry.Key + QStringLiteral(" differs");
+    }
+    EXPECT_EQ(missing.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_F(LanguageSwitchTest, TheOverrideFileWinsWhereItHasAValue)
+{
+    ShipEnglish();
+    WriteLanguage(QStringLiteral("Testish.lng"),
+                  QStringLiteral("[MainForm]\r\nActionFileNew=Neu\r\nActionFileOpen=Offnen\r\n"));
+    WriteLanguage(QStringLiteral("Testish.override"),
+                  QStringLiteral("[MainForm]\r\nActionFileNew=Mein Neu\r\nActionFileOpen=\r\n"));
+    MakeForm();
+    FForm->ApplyLanguage(QStringLiteral("Testish"), false);
+    EXPECT_EQ(FForm->Action(QStringLiteral("ActionFileNew"))->text(), QStringLiteral("Mein Neu"));
+    EXPECT_EQ(FForm->Action(QStringLiteral("ActionFileOpen"))->text(), QStringLiteral("Offnen"));
+}
+
+TEST_F(LanguageSwitchTest, AnUnreadableFileIsReportedOnceAndOddNamesApplyAsTheyAre)
+{
+    ShipEnglish();
+    // "R&D" shows and applies as it is named.
+    WriteLanguage(QStringLiteral("R&D.lng"), QStringLiteral("[MainForm]\r\nActionFileNew=Forschung\r\n"));
+    // Not UTF-16: a read error.
+    QFile bad(FFolder + QStringLiteral("Bad.lng"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("[MainForm]\r\nActionFileNew=\xff\xfe\xff\r\n\x01");
+    bad.close();
+    MakeForm();
+    EXPECT_TRUE(LanguageItems().contains(QStringLiteral("R&D")));
+    Item(QStringLiteral("R&D"))->trigger();
+    EXPECT_EQ(FForm->Action(QStringLiteral("ActionFileNew"))->text(), QStringLiteral("Forschung"));
+    EXPECT_TRUE(Item(QStringLiteral("R&D"))->isChecked());
+
+    FAsked.clear();
+    const int refreshes = FForm->RefreshCount();
+    Item(QStringLiteral("Bad"))->trigger();
+    EXPECT_LE(FAsked.size(), 1);
+    EXPECT_GT(FForm->RefreshCount(), refreshes);
+    EXPECT_EQ(FForm->Action(QStringLiteral("ActionFileOpen"))->text(), QStringLiteral("Open"));
+
+    // A language without a file changes no text.
+    FForm->ApplyLanguage(QStringLiteral("Nowhere"), false);
+    EXPECT_EQ(FForm->Action(QStringLiteral("ActionFileOpen"))->text(), QStringLiteral("Open"));
+}
+
+TEST_F(LanguageSwitchTest, BookmarkActionsFollowTheActiveDocument)
+{
+    MakeForm();
+    FForm->show();
+    TEditor *editor = FForm->ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    if (editor->DocumentTabCount() == 0)
+        editor->New();
+    TWrenpad *text = editor->GetActiveEditor();
+    ASSERT_NE(text, nullptr);
+    text->SetText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n"));
+    QAction *goTo1 = FForm->Action(QStringLiteral("ActionGoToBookmarks1"));
+    QAction *toggle1 = FForm->Action(QStringLiteral("ActionToggleBookmarks1"));
+    ASSERT_TRUE(goTo1 && toggle1);
+
+    struct Case
+    {
+        const char *Name;
+        int Index;
+        int Line;
+        bool Shown;
+        const char *Caption;
+        bool Enabled;
+    };
+    const Case cases[] = {
+        {"index 0 on line 5", 0, 4, true, "Bookmark &1: Line 5", true},
+        {"removed", -1, 0, true, "Bookmark &1", false},
+        {"the tenth", 9, 2, true, "Bookmark &1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        text->ClearBookmarks();
+        if (c.Index >= 0)
+            text->SetBookmark(c.Index, TWrenpadTextPosition{1, c.Line});
+        FForm->SetBookmarks();
+        EXPECT_EQ(goTo1->text(), QString::fromUtf8(c.Caption));
+        EXPECT_EQ(toggle1->text(), QString::fromUtf8(c.Caption));
+        EXPECT_EQ(goTo1->isEnabled(), c.Enabled);
+        EXPECT_EQ(goTo1->statusTip(), QStringLiteral("Go to bookmark 1"));
+        EXPECT_EQ(toggle1->statusTip(), QStringLiteral("Toggle bookmark 1"));
+    }
+    // The tenth bookmark has no action: action 9 keeps the plain caption.
+    EXPECT_EQ(FForm->Action(QStringLiteral("ActionGoToBookmarks9"))->text(), QStringLiteral("Bookmark &9"));
+
+    // Without bookmarks in the margin the actions keep what they had.
+    OptionsContainer()->SetLeftMarginShowBookmarks(false);
+    text->SetBookmark(0, TWrenpadTextPosition{1, 2});
+    FForm->SetBookmarks();
+    EXPECT_EQ(goTo1->text(), QStringLiteral("Bookmark &1"));
+    OptionsContainer()->SetLeftMarginShowBookmarks(true);
+}
+
+class OptionsFromWindowTest : public LanguageSwitchTest
+{
+protected:
+    // The dialog stands in: it sets what AChange sets and answers AOk.
+    void RunOptions(bool AOk, const std::function<void(TOptionsContainer &)> &AChange = {})
+    {
+        FForm->ActiveEditor()->ExecuteOptions = [this, AOk, AChange](const QList<QAction *> &, QObject *) {
+            FHintWhileOpen = FForm->property("ShowHint").toBool();
+            FTimerWhileOpen = FForm->Timer->isActive();
+            if (AChange)
+                AChange(*OptionsContainer());
+            return AOk;
+        };
+        FForm->ShowOptions();
+    }
+    QString Highlighters() const { return GetApplicationPath() + QStringLiteral("Highlighters/"); }
+    bool FHintWhileOpen = false;
+    bool FTimerWhileOpen = true;
+};
+
+TEST_F(OptionsFromWindowTest, CancelRestoresOnlyHintsAndPolling)
+{
+    MakeForm();
+    FForm->show();
+    for (const bool poll : {true, false}) {
+        SCOPED_TRACE(poll);
+        OptionsContainer()->SetPollFileChanges(poll);
+        const QString caption = FForm->Action(QStringLiteral("ActionFileNew"))->text();
+        RunOptions(false, [](TOptionsContainer &AOptions) { AOptions.SetUseExternalHighlighters(true); });
+        EXPECT_TRUE(FHintWhileOpen);
+        EXPECT_FALSE(FTimerWhileOpen);
+        EXPECT_EQ(FForm->property("ShowHint").toBool(), !OptionsContainer()->StatusBarShowHints());
+        EXPECT_EQ(FForm->Timer->isActive(), poll);
+        EXPECT_FALSE(QFileInfo::exists(Highlighters()));
+        EXPECT_EQ(FForm->Action(QStringLiteral("ActionFileNew"))->text(), caption);
+        OptionsContainer()->SetUseExternalHighlighters(false);
+    }
+}
+
+TEST_F(OptionsFromWindowTest, OkWritesOnlyMissingDefinitionsAsBuiltIn)
+{
+    MakeForm();
+    FForm->show();
+    // An existing empty Icons folder gets no icons.
+    const QString icons = GetApplicationPath() + QStringLiteral("Icons");
+    ASSERT_TRUE(QDir().mkpath(icons));
+    ASSERT_TRUE(QDir().mkpath(Highlighters()));
+    QFile edited(Highlighters() + QStringLiteral("JSON.json"));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("{\"edited\": true}");
+    edited.close();
+    RunOptions(true, [](TOptionsContainer &AOptions) {
+        AOptions.SetUseExternalIcons(true);
+        AOptions.SetUseExternalHighlighters(true);
+    });
+    EXPECT_TRUE(QDir(icons).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    const QStringList names = LanguageDataModule->GetHighlighters();
+    EXPECT_EQ(QDir(Highlighters()).entryList(QDir::Files).size(), names.size());
+    for (const QString &name : names) {
+        if (name == QLatin1String("JSON"))
+            continue;
+        QFile written(Highlighters() + name + QStringLiteral(".json"));
+        QFile builtIn(QStringLiteral(":/Highlighters/") + name + QStringLiteral(".json"));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(written.readAll(), builtIn.readAll()) << name.toStdString();
+    }
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edited.readAll(), QByteArray("{\"edited\": true}"));
+}
+
+TEST_F(OptionsFromWindowTest, AFailedWriteRaisesAfterTheDialogWithHintsAndPollingRestored)
+{
+    MakeForm();
+    FForm->show();
+    ASSERT_TRUE(QDir().mkpath(Highlighters()));
+    if (!testsupport::MakeUnwritable(Highlighters()))
+        GTEST_SKIP() << "cannot make a folder unwritable here";
+    bool raised = false;
+    try {
+        RunOptions(true, [](TOptionsContainer &AOptions) { AOptions.SetUseExternalHighlighters(true); });
+    } catch (const std::exception &) {
+        raised = true;
+    }
+    testsupport::MakeWritable(Highlighters());
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(FForm->property("ShowHint").toBool(), !OptionsContainer()->StatusBarShowHints());
+    EXPECT_EQ(FForm->Timer->isActive(), OptionsContainer()->PollFileChanges());
+}
+
+} // namespace
