@@ -611,10 +611,11 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(shows, 1);
     EXPECT_TRUE(Form->PopupMenuEncoding->isVisible());
-    // The other picker keys drop their items down; the upload waits for its server connection.
+    // The other picker keys drop their items down; the upload shows only on a server's tab.
     for (const char *name : {"ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList"})
         EXPECT_TRUE(A(name)->isEnabled()) << name;
-    EXPECT_FALSE(A("ActionFileUpload")->isEnabled());
+    EXPECT_TRUE(A("ActionFileUpload")->isEnabled());
+    EXPECT_FALSE(A("ActionFileUpload")->isVisible());
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(shows, 1);
     Form->PopupMenuEncoding->close();
