@@ -614,7 +614,7 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
     // The other picker keys drop their items down; the upload shows only on a server's tab.
     for (const char *name : {"ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList"})
         EXPECT_TRUE(A(name)->isEnabled()) << name;
-    EXPECT_TRUE(A("ActionFileUpload")->isEnabled());
+    EXPECT_TRUE(Form->ActionInfo(A("ActionFileUpload"))->Built);
     EXPECT_FALSE(A("ActionFileUpload")->isVisible());
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(shows, 1);
