@@ -1,12 +1,13 @@
-// The SFTP client against OpenSSH's sftp on a loopback sshd started here: listing a folder of 10,000
-// entries beside `sftp -b` running `ls -1`, a 100 MB download beside its `get` and a 100 MB upload
-// beside its `put`. Both sides are whole processes that connect, do the one thing and end; each
-// time is the best of several interleaved rounds; the counts and the bytes must agree.
+// The SFTP client against OpenSSH's sftp on the tests' loopback sshd (tests/support): listing a
+// folder of 10,000 entries beside `sftp -b` running `ls -1`, a 100 MB download beside its `get` and a
+// 100 MB upload beside its `put`. Both sides are whole processes that connect, do the one thing and
+// end; each time is the best of several interleaved rounds; the counts and the bytes must agree.
 
 // goals: 3 (bench/run reports the ones a run does not print as missed)
 
 #include "bench/BenchSupport.h"
 #include "platform/SFTPClient.h"
+#include "tests/support/SshServer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,9 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -81,50 +79,6 @@ int SFTPBenchClient(char **argv)
     return 0;
 }
 
-// The loopback server, with its keys in AFolder; the process, or null when it does not answer.
-std::unique_ptr<QProcess> SFTPBenchStartServer(const QString &AFolder, int &APort)
-{
-    for (const QString &key : {QStringLiteral("host_key"), QStringLiteral("client_key")})
-        if (QProcess::execute(QStringLiteral("ssh-keygen"),
-                              {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                               QStringLiteral("-N"), QString(), QStringLiteral("-f"),
-                               AFolder + QLatin1Char('/') + key}) != 0)
-            return nullptr;
-    QFile::copy(AFolder + QStringLiteral("/client_key.pub"), AFolder + QStringLiteral("/authorized_keys"));
-    if (::geteuid() == 0)
-        ::mkdir("/run/sshd", 0755);
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        APort = probe.serverPort();
-    }
-    QFile config(AFolder + QStringLiteral("/sshd_config"));
-    if (!config.open(QIODevice::WriteOnly))
-        return nullptr;
-    config.write(
-        QStringLiteral("ListenAddress 127.0.0.1:%1\nHostKey %2/host_key\nPidFile none\n"
-                       "AuthorizedKeysFile %2/authorized_keys\nStrictModes no\nUsePAM no\n"
-                       "PermitRootLogin yes\nUseDNS no\nLogLevel ERROR\nSubsystem sftp internal-sftp\n")
-            .arg(APort)
-            .arg(AFolder)
-            .toUtf8());
-    config.close();
-    auto server = std::make_unique<QProcess>();
-    server->start(QStringLiteral("/usr/sbin/sshd"),
-                  {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config.fileName()});
-    if (!server->waitForStarted(10000))
-        return nullptr;
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(APort));
-        if (socket.waitForConnected(200) && socket.waitForReadyRead(2000) &&
-            socket.readAll().startsWith("SSH-"))
-            return server;
-        QThread::msleep(50);
-    }
-    return nullptr;
-}
-
 // Seconds of one run and the number it printed (or the lines it wrote); negative seconds on failure.
 std::pair<double, long long> SFTPBenchRun(const QString &AProgram, const QStringList &AArguments,
                                           bool ACountLines)
@@ -158,15 +112,16 @@ int main(int argc, char **argv)
     };
     QTemporaryDir dir;
     const QString folder = dir.path();
-    int port = 0;
-    std::unique_ptr<QProcess> server = SFTPBenchStartServer(folder, port);
-    if (!server)
+    // The tests' loopback server, with its own keys.
+    testsupport::TSshServer server;
+    if (!server.Start())
         return missAll("the loopback sshd did not start (packages openssh-server, openssh-client)");
-    const QString key = folder + QStringLiteral("/client_key");
+    const int port = server.Port();
+    const QString key = server.ClientKey();
     const QString knownHosts = folder + QStringLiteral("/known_hosts");
     {
         QFile hosts(knownHosts);
-        QFile hostKey(folder + QStringLiteral("/host_key.pub"));
+        QFile hostKey(server.HostKeyPublic());
         if (!hosts.open(QIODevice::WriteOnly) || !hostKey.open(QIODevice::ReadOnly))
             return missAll("the known-hosts file could not be written");
         hosts.write(QStringLiteral("[127.0.0.1]:%1 ").arg(port).toUtf8() + hostKey.readAll());
@@ -258,8 +213,7 @@ int main(int argc, char **argv)
         ours[2] = std::min(ours[2], up);
         peer[2] = std::min(peer[2], upPeer);
     }
-    server->terminate();
-    server->waitForFinished(5000);
+    server.Stop();
     if (!failure.empty()) {
         benchsupport::Fail(failure);
         return missAll(failure);

@@ -2,6 +2,7 @@
 
 #include "app/files/Quillmate.Dialog.DirectoryTab.h"
 #include "app/files/Vimbrix.FileControl.h"
+#include "app/files/Vimbrix.SFTPControl.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -305,13 +306,15 @@ void TDirectory::ReadIniFile()
                 toldUnresolved = true;
                 ShowError(error);
             }
-            const int before = DirectoryTabCount();
-            OpenStoredSFTPConnection(line, password, editor);
-            if (DirectoryTabCount() > before)
+            if (OpenStoredSFTPConnection(line, password, editor)) {
                 if (TsTabSheet *tab = ActiveTab(); tab && tab->FIsSFTP) {
                     tab->FStoredPassword = line.StoredPassword;
                     tab->FStoredPasswordUnresolved = !ok;
                 }
+            } else if (!ok) {
+                // A saved password that could not be read must not be lost with a cancelled prompt.
+                FUnreadSFTPConnections << value;
+            }
             if (editor)
                 editor->SetTopLine(0);
         }
@@ -323,18 +326,14 @@ void TDirectory::ReadIniFile()
     HighlightActiveTabSheet();
 }
 
-void TDirectory::OpenStoredSFTPConnection(const TSFTPConnectionsLine &ALine, const QString &APassword,
+bool TDirectory::OpenStoredSFTPConnection(const TSFTPConnectionsLine &ALine, const QString &APassword,
                                           TWrenpad *&AEditor)
 {
-    // The tab keeps the connection; its remote tree comes with the SFTP client.
-    TsTabSheet *tab = AddTabSheet(ALine.TabName);
-    tab->FIsSFTP = true;
-    tab->FSFTPOutputWrenpad = AEditor;
-    tab->FSFTPConnection = ALine.Connection;
-    tab->FSFTPConnection.Password = APassword;
-    CreateTabPanels(tab);
-    SetTabSheetOptions(tab);
-    tab->FPanel->show();
+    const int before = DirectoryTabCount();
+    const TSFTPConnection &c = ALine.Connection;
+    OpenSFTPDirectory(ALine.TabName, c.Host, c.Port, c.RootDirectory, c.UserName, APassword, c.SavePassword,
+                      c.PrivateKeyFile, c.ShowOutput, AEditor);
+    return DirectoryTabCount() > before;
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -707,12 +706,16 @@ QString TDirectory::SelectedFile() const
 {
     if (TMyFileTreeView *tree = ActiveFileTreeView())
         return tree->SelectedFile();
+    if (TMySFTPTreeView *tree = ActiveSFTPTreeView())
+        return tree->SelectedFile();
     return QString();
 }
 
 QString TDirectory::SelectedPath() const
 {
     if (TMyFileTreeView *tree = ActiveFileTreeView())
+        return tree->SelectedPath();
+    if (TMySFTPTreeView *tree = ActiveSFTPTreeView())
         return tree->SelectedPath();
     return QString();
 }
@@ -732,6 +735,8 @@ bool TDirectory::ExcludeOtherBranches() const
 
 bool TDirectory::IsSelectedDirectory() const
 {
+    if (TMySFTPTreeView *remote = ActiveSFTPTreeView())
+        return remote->IsSelectedDirectory();
     TMyFileTreeView *tree = ActiveFileTreeView();
     if (!tree)
         return false;
@@ -746,15 +751,16 @@ bool TDirectory::Focused() const
         return false;
     if (TMyFileTreeView *tree = tab->FFileTreeView)
         return tree->hasFocus() || tree->IsEditing();
-    if (QWidget *tree = tab->FSFTPTreeView)
-        return tree->hasFocus() ||
-               (QApplication::focusWidget() && tree->isAncestorOf(QApplication::focusWidget()));
+    if (TMySFTPTreeView *tree = ActiveSFTPTreeView())
+        return tree->hasFocus() || tree->IsEditing();
     return false;
 }
 
 std::unique_ptr<QBuffer> TDirectory::SelectedFileStream() const
 {
     // Only a remote tree downloads; a local tab has no stream to give.
+    if (TMySFTPTreeView *tree = ActiveSFTPTreeView())
+        return tree->DownloadSelectedFileToStream();
     return nullptr;
 }
 
@@ -764,16 +770,23 @@ std::unique_ptr<QBuffer> TDirectory::SelectedFileStream() const
 void TDirectory::DeleteSelected()
 {
     TMyFileTreeView *tree = ActiveFileTreeView();
-    if (!tree || !tree->FirstSelectedNode().isValid())
+    TMySFTPTreeView *remote = ActiveSFTPTreeView();
+    if (tree ? !tree->FirstSelectedNode().isValid() : !remote || !remote->FirstSelectedNode().isValid())
         return;
     const bool folder = IsSelectedDirectory();
     const QString question = LanguageDataModule->GetYesOrNoMessage(folder ? QStringLiteral("DeleteDirectory")
                                                                           : QStringLiteral("DeleteFile"));
-    if (!ConfirmYesNoFormat(question, {folder ? tree->SelectedPath() : tree->SelectedFile()},
+    // The full name of a local file, the bare name of a remote one.
+    if (!ConfirmYesNoFormat(question, {folder ? SelectedPath() : SelectedFile()},
                             TMsgDlgType::mtConfirmation))
         return;
     try {
-        tree->DeleteSelectedNode();
+        if (tree)
+            tree->DeleteSelectedNode();
+        else
+            remote->DeleteSelectedNode();
+    } catch (const Exception &AError) {
+        ShowError(AError.Message());
     } catch (const std::exception &AError) {
         ShowError(QString::fromUtf8(AError.what()));
     }
@@ -781,6 +794,10 @@ void TDirectory::DeleteSelected()
 
 void TDirectory::NewFolder()
 {
+    if (TMySFTPTreeView *remote = ActiveSFTPTreeView()) {
+        NewRemoteFolder(remote);
+        return;
+    }
     TMyFileTreeView *tree = ActiveFileTreeView();
     if (!tree)
         return;
@@ -831,16 +848,28 @@ void TDirectory::Rename()
 {
     if (TMyFileTreeView *tree = ActiveFileTreeView())
         tree->RenameSelectedNode();
+    else if (TMySFTPTreeView *remote = ActiveSFTPTreeView())
+        remote->RenameSelectedNode();
 }
 
 void TDirectory::CancelEdit()
 {
     if (TMyFileTreeView *tree = ActiveFileTreeView())
         tree->CancelEdit();
+    else if (TMySFTPTreeView *remote = ActiveSFTPTreeView())
+        remote->CancelEdit();
 }
 
 void TDirectory::Refresh()
 {
+    if (TMySFTPTreeView *remote = ActiveSFTPTreeView()) {
+        try {
+            remote->RefreshSelectedPath();
+        } catch (const Exception &AError) {
+            ShowError(AError.Message());
+        }
+        return;
+    }
     TMyFileTreeView *tree = ActiveFileTreeView();
     if (!tree)
         return;

@@ -14,6 +14,8 @@
 #include <memory>
 
 class QBuffer;
+class QFileDialog;
+class QIODevice;
 class QMenu;
 class TCustomImageList;
 class TMyDriveComboBox;
@@ -24,6 +26,8 @@ class TMySFTPTreeView;
 class TConnectDialog;
 class TDirectoryTabSFTPDialog;
 class TDirectoryTabDialog;
+class TNewFolderDialog;
+class TUploadDialog;
 class TWrenpad;
 struct TSkinInfo;
 
@@ -200,11 +204,21 @@ public:
     // SFTP tabs (Quillmate.Directory.SFTP.cpp).
     // The connection dialog, then a new SFTP tab for it; false on Cancel.
     bool SFTPConnect();
+    // The connection dialog for the active SFTP tab; OK renames the tab and reconnects.
+    void SFTPEdit();
+    // The selected remote file into a local file chosen in a save dialog.
+    void DownloadFile();
+    // A local file chosen in an open dialog into the selected remote folder.
+    void UploadFile();
+    // The stream to the remote name the upload dialog confirms (proposed: AFilename in AFilePath);
+    // false on Cancel, on a failed upload and when the active tab is no SFTP tab.
+    bool Upload(const QString &AFilename, const QString &AFilePath, QIODevice *AStream);
     // A new SFTP tab connected to the server; an empty password is asked for first (Cancel makes no
     // tab). AEditor is the connection's output view, or null.
-    void OpenSFTPDirectory(const QString &ATabName, const QString &AServer, int APort, const QString &ARootDirectory,
-                           const QString &AUsername, const QString &APassword, bool ASavePassword,
-                           const QString &APrivateKeyFile, bool AShowOutput, TWrenpad *&AEditor);
+    void OpenSFTPDirectory(const QString &ATabName, const QString &AServer, int APort,
+                           const QString &ARootDirectory, const QString &AUsername, const QString &APassword,
+                           bool ASavePassword, const QString &APrivateKeyFile, bool AShowOutput,
+                           TWrenpad *&AEditor);
     // The message event of every remote tree's client: into the active tab's output view, if any.
     void SFTPMessage(const QString &AMessage);
     // The pane's settings of an SFTP tab: its picture, indent and paint options.
@@ -216,13 +230,22 @@ public:
     std::function<bool(TConnectDialog &ADialog)> OnExecuteConnectDialog;
     // Raised for a new remote tree before it connects (tests).
     std::function<void(TMySFTPTreeView *ATree)> OnSFTPTreeViewCreated;
+    // Replace the modal runs of the new remote folder and upload dialogs when set (tests).
+    std::function<bool(TNewFolderDialog &ADialog)> OnExecuteNewFolderDialog;
+    std::function<bool(TUploadDialog &ADialog)> OnExecuteUploadDialog;
+    // Replaces the modal run of the download and upload file dialogs when set (tests): the chosen
+    // file, empty for Cancel.
+    std::function<QString(QFileDialog &ADialog)> OnExecuteFileDialog;
 
 private:
     TsTabSheet *AddTabSheet(const QString &ACaption);
     void CreateTabPanels(TsTabSheet *ATab);
-    // The tab of a stored connection.
-    void OpenStoredSFTPConnection(const TSFTPConnectionsLine &ALine, const QString &APassword,
+    // The tab of a stored connection; false when none was made.
+    bool OpenStoredSFTPConnection(const TSFTPConnectionsLine &ALine, const QString &APassword,
                                   TWrenpad *&AEditor);
+    // The remote tree's part of the commands.
+    void NewRemoteFolder(TMySFTPTreeView *ATree);
+    QString ExecuteFileDialog(QFileDialog &ADialog);
     void FileTreeViewClick(QObject *ASender);
     void FileTreeViewDblClick(QObject *ASender);
     void SFTPTreeViewDblClick(QObject *ASender);

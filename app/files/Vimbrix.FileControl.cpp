@@ -102,7 +102,8 @@ int CompareFileNodes(const TMyFileTreeNodeRecord &A, const TMyFileTreeNodeRecord
     const bool folderA = IsFolderKind(A.FileType), folderB = IsFolderKind(B.FileType);
     if (folderA != folderB)
         return folderA ? -1 : 1;
-    const qsizetype extA = FileControlExtensionStart(A.Filename), extB = FileControlExtensionStart(B.Filename);
+    const qsizetype extA = FileControlExtensionStart(A.Filename),
+                    extB = FileControlExtensionStart(B.Filename);
     const QStringView nameA(A.Filename), nameB(B.Filename);
     if (int c = NaturalCompareViews(nameA.left(extA), nameB.left(extB)))
         return c;
@@ -134,9 +135,10 @@ bool IsNetworkFileSystem(const QString &APath)
     if (!storage.isValid())
         return false;
     const QByteArray type = storage.fileSystemType().toLower();
-    static const char *const network[] = {"nfs", "nfs4", "cifs", "smb", "smbfs", "smb3", "ncpfs", "afs",
-                                          "9p", "ceph", "glusterfs", "fuse.sshfs", "sshfs", "davfs",
-                                          "fuse.davfs2", "fuse.rclone", "lustre", "gfs2", "ocfs2"};
+    static const char *const network[] = {"nfs",         "nfs4",       "cifs",  "smb",   "smbfs",
+                                          "smb3",        "ncpfs",      "afs",   "9p",    "ceph",
+                                          "glusterfs",   "fuse.sshfs", "sshfs", "davfs", "fuse.davfs2",
+                                          "fuse.rclone", "lustre",     "gfs2",  "ocfs2"};
     for (const char *name : network)
         if (type == name)
             return true;
@@ -291,7 +293,8 @@ public:
 
     static constexpr int TextMargin = 4;
 
-    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+               const QModelIndex &AIndex) const override
     {
         TMyFileTreeNode *node = FTree->FModel->Node(AIndex);
         if (!AIndex.isValid() || !node)
@@ -303,7 +306,8 @@ public:
         APainter->save();
         if (selected)
             APainter->fillRect(AOption.rect, ColorToQColor(colors.Brush));
-        else if ((AOption.state & QStyle::State_MouseOver) && FTree->FPaintOptions.Contains(TVTPaintOption::toHotTrack))
+        else if ((AOption.state & QStyle::State_MouseOver) &&
+                 FTree->FPaintOptions.Contains(TVTPaintOption::toHotTrack))
             APainter->fillRect(AOption.rect, ColorToQColor(colors.Brush).darker(104));
         QRect rect = AOption.rect;
         // The icon: the open form while a folder is expanded, pale for hidden and denied entries.
@@ -575,7 +579,8 @@ void TEditLink::SetBounds(QRect ARect)
     const int columnLeft = FTree->columnViewportPosition(FColumn);
     const int columnRight = columnLeft + FTree->columnWidth(FColumn);
     ARect.setLeft(std::max(ARect.left(), columnLeft));
-    ARect.setRight(std::max(ARect.left() + 40, std::min(FTree->viewport()->width(), std::max(columnRight, ARect.right()))));
+    ARect.setRight(std::max(ARect.left() + 40,
+                            std::min(FTree->viewport()->width(), std::max(columnRight, ARect.right()))));
     FEdit->setGeometry(ARect);
 }
 
@@ -620,44 +625,10 @@ private:
 } // namespace
 
 TMyFileTreeView::TMyFileTreeView(QWidget *AOwner, const TSkinInfo *ASkinData)
-    : QTreeView(AOwner), FModel(new TMyFileTreeModel(this)), FSkinData(ASkinData), FEditTimer(new QTimer(this))
+    : TMyDirectoryTreeView(AOwner, ASkinData), FModel(new TMyFileTreeModel(this))
 {
     setModel(FModel);
     setItemDelegate(new TMyFileTreeDelegate(this));
-    setHeaderHidden(true);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setUniformRowHeights(true);
-    setIndentation(16);
-    setAutoScroll(true);
-    setAnimated(false);
-    FEditTimer->setSingleShot(true);
-    FEditTimer->setInterval(500);
-    connect(FEditTimer, &QTimer::timeout, this, [this] {
-        if (FPressedSelected.isValid() && FPressedSelected == FirstSelectedNode())
-            RenameSelectedNode();
-    });
-    // A folder's children are read at its first expansion, also where the view does not lay out.
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &AIndex) {
-        if (FModel->canFetchMore(AIndex))
-            FModel->fetchMore(AIndex);
-    });
-    connect(this, &QAbstractItemView::clicked, this, [this] {
-        if (OnClick)
-            OnClick(this);
-    });
-    FPaintOptions = {TVTPaintOption::toHotTrack,      TVTPaintOption::toShowBackground,
-                     TVTPaintOption::toShowButtons,   TVTPaintOption::toShowRoot,
-                     TVTPaintOption::toThemeAware,    TVTPaintOption::toUseExplorerTheme,
-                     TVTPaintOption::toHideTreeLinesIfThemed};
-    FMiscOptions = {TVTMiscOption::toEditable, TVTMiscOption::toFullRepaintOnResize,
-                    TVTMiscOption::toToggleOnDblClick, TVTMiscOption::toWheelPanning,
-                    TVTMiscOption::toEditOnClick};
-    ApplyOptions();
-    SetTreeColors(this, FSkinData && FSkinData->Active);
-    UpdateDefaultNodeHeight();
 }
 
 TMyFileTreeView::~TMyFileTreeView()
@@ -670,52 +641,17 @@ TMyFileTreeView::~TMyFileTreeView()
     FEditLink.reset();
 }
 
-void TMyFileTreeView::SetImages(TCustomImageList *AValue)
+void TMyFileTreeView::ImagesChanged()
 {
-    FImages = AValue;
     FDirectoryImageIndex = FDirectorySelectedIndex = -1;
     FImageIndexCache.clear();
     FSelectedImageIndexCache.clear();
-    UpdateDefaultNodeHeight();
 }
 
-void TMyFileTreeView::UpdateDefaultNodeHeight()
+void TMyFileTreeView::EndEditing()
 {
-    const int text = QFontMetrics(font()).boundingRect(QStringLiteral("Tg")).height();
-    FDefaultNodeHeight = std::max(text, FImages ? FImages->Height() : 0) + 4;
-}
-
-void TMyFileTreeView::SetPaintOptions(TVTPaintOptions AValue)
-{
-    FPaintOptions = AValue;
-    ApplyOptions();
-}
-
-void TMyFileTreeView::SetMiscOptions(TVTMiscOptions AValue)
-{
-    FMiscOptions = AValue;
-    ApplyOptions();
-}
-
-void TMyFileTreeView::SetPaintOption(TVTPaintOption AOption, bool AEnabled)
-{
-    AEnabled ? FPaintOptions.Include(AOption) : FPaintOptions.Exclude(AOption);
-    ApplyOptions();
-}
-
-void TMyFileTreeView::SetMiscOption(TVTMiscOption AOption, bool AEnabled)
-{
-    AEnabled ? FMiscOptions.Include(AOption) : FMiscOptions.Exclude(AOption);
-    ApplyOptions();
-}
-
-void TMyFileTreeView::ApplyOptions()
-{
-    setRootIsDecorated(FPaintOptions.Contains(TVTPaintOption::toShowRoot));
-    setItemsExpandable(FPaintOptions.Contains(TVTPaintOption::toShowButtons));
-    setExpandsOnDoubleClick(FMiscOptions.Contains(TVTMiscOption::toToggleOnDblClick));
-    setMouseTracking(FPaintOptions.Contains(TVTPaintOption::toHotTrack));
-    viewport()->setAttribute(Qt::WA_Hover, FPaintOptions.Contains(TVTPaintOption::toHotTrack));
+    if (FEditLink)
+        FEditLink->EndEdit();
 }
 
 void TMyFileTreeView::BeginUpdate()
@@ -735,12 +671,6 @@ const TMyFileTreeNodeRecord *TMyFileTreeView::NodeRecord(const QModelIndex &AInd
     if (!AIndex.isValid() || AIndex.model() != FModel)
         return nullptr;
     return &FModel->Node(AIndex)->Data;
-}
-
-QModelIndex TMyFileTreeView::FirstSelectedNode() const
-{
-    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
-    return rows.isEmpty() ? QModelIndex() : rows.first();
 }
 
 bool TMyFileTreeView::IsEditing() const
@@ -764,8 +694,8 @@ void TMyFileTreeView::FetchIcons(TMyFileTreeNodeRecord &ARecord) const
         return;
     if (IsFolderKind(ARecord.FileType)) {
         if (FDirectoryImageIndex == -1)
-            FDirectoryImageIndex = GetIconIndex(ARecord.FullPath, FILE_ATTRIBUTE_DIRECTORY,
-                                                SHGFI_USEFILEATTRIBUTES);
+            FDirectoryImageIndex =
+                GetIconIndex(ARecord.FullPath, FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES);
         ARecord.ImageIndex = FDirectoryImageIndex;
         if (ARecord.FileType == TMyFileType::ftDirectory) {
             if (FDirectorySelectedIndex == -1)
@@ -781,7 +711,8 @@ void TMyFileTreeView::FetchIcons(TMyFileTreeNodeRecord &ARecord) const
         const QString key = ARecord.Filename.mid(FileControlExtensionStart(ARecord.Filename)).toLower();
         auto it = FImageIndexCache.constFind(key);
         if (it == FImageIndexCache.constEnd())
-            it = FImageIndexCache.insert(key, GetIconIndex(name, FILE_ATTRIBUTE_NORMAL, SHGFI_USEFILEATTRIBUTES));
+            it = FImageIndexCache.insert(key,
+                                         GetIconIndex(name, FILE_ATTRIBUTE_NORMAL, SHGFI_USEFILEATTRIBUTES));
         ARecord.ImageIndex = it.value();
         if (ARecord.FileType == TMyFileType::ftFile) {
             auto open = FSelectedImageIndexCache.constFind(key);
@@ -798,7 +729,8 @@ void TMyFileTreeView::FetchIcons(TMyFileTreeNodeRecord &ARecord) const
         ARecord.OverlayIndex = -2;
 }
 
-void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &ARawFolder, const QString &AFolder)
+void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &ARawFolder,
+                                const QString &AFolder)
 {
     TFileTreeUpdateGuard guard(this);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1043,70 +975,6 @@ bool TMyFileTreeView::DeleteSelectedNode()
     return true;
 }
 
-void TMyFileTreeView::StartEditTimer()
-{
-    FEditTimer->start();
-}
-
-void TMyFileTreeView::mousePressEvent(QMouseEvent *AEvent)
-{
-    if (IsEditing())
-        FEditLink->EndEdit();
-    const QModelIndex before = FirstSelectedNode();
-    const QModelIndex at = indexAt(AEvent->position().toPoint());
-    FPressedSelected = (AEvent->button() == Qt::LeftButton && at.isValid() && at == before) ? at : QModelIndex();
-    FEditTimer->stop();
-    QTreeView::mousePressEvent(AEvent);
-    // A right or middle click selects the node under the mouse.
-    if ((AEvent->button() == Qt::RightButton || AEvent->button() == Qt::MiddleButton) && at.isValid())
-        setCurrentIndex(at);
-}
-
-void TMyFileTreeView::mouseReleaseEvent(QMouseEvent *AEvent)
-{
-    QTreeView::mouseReleaseEvent(AEvent);
-    if (FPressedSelected.isValid() && FMiscOptions.Contains(TVTMiscOption::toEditable) &&
-        FMiscOptions.Contains(TVTMiscOption::toEditOnClick) &&
-        indexAt(AEvent->position().toPoint()) == FPressedSelected)
-        StartEditTimer();
-}
-
-void TMyFileTreeView::mouseDoubleClickEvent(QMouseEvent *AEvent)
-{
-    FEditTimer->stop();
-    FPressedSelected = QModelIndex();
-    QTreeView::mouseDoubleClickEvent(AEvent);
-    if (OnDblClick)
-        OnDblClick(this);
-}
-
-void TMyFileTreeView::keyPressEvent(QKeyEvent *AEvent)
-{
-    if (OnKeyPress && !AEvent->text().isEmpty()) {
-        QChar key = AEvent->text().at(0);
-        if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)
-            key = QChar(13);
-        OnKeyPress(this, key);
-        if (key.isNull())
-            return;
-    }
-    QTreeView::keyPressEvent(AEvent);
-}
-
-void TMyFileTreeView::scrollContentsBy(int ADx, int ADy)
-{
-    QTreeView::scrollContentsBy(ADx, ADy);
-    if (IsEditing())
-        FEditLink->CancelEdit();
-}
-
-void TMyFileTreeView::resizeEvent(QResizeEvent *AEvent)
-{
-    QTreeView::resizeEvent(AEvent);
-    if (FMiscOptions.Contains(TVTMiscOption::toFullRepaintOnResize))
-        viewport()->update();
-}
-
 // ---- The drive box ----
 
 TMyDriveComboBox::TMyDriveComboBox(QWidget *AOwner) : TMyComboBox(AOwner)
@@ -1177,7 +1045,9 @@ void TMyDriveComboBox::BuildList()
             continue;
         seen.append(root);
         const QString name = volume.displayName();
-        AddEntry(root, name == volume.rootPath() || name.isEmpty() ? root : name + QStringLiteral(" (") + root + u')');
+        AddEntry(root, name == volume.rootPath() || name.isEmpty()
+                           ? root
+                           : name + QStringLiteral(" (") + root + u')');
     }
 }
 

@@ -9,6 +9,7 @@
 // The file system has no archive or system attributes; a hidden entry is one whose name begins with
 // ".", so ShowArchiveFiles and ShowSystemFiles never leave an entry out.
 
+#include "app/files/Vimbrix.DirectoryTreeView.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/framework/Vimbrix.Utils.h"
 #include "platform/Rtl.h"
@@ -59,54 +60,6 @@ QString DriveOfPath(const QString &APath);
 // Whether the volume holding APath is a network file system (access checks are skipped there).
 bool IsNetworkFileSystem(const QString &APath);
 
-enum class TVTPaintOption {
-    toHideFocusRect,
-    toHideSelection,
-    toHotTrack,
-    toPopupMode,
-    toShowBackground,
-    toShowButtons,
-    toShowDropmark,
-    toShowHorzGridLines,
-    toShowRoot,
-    toShowTreeLines,
-    toShowVertGridLines,
-    toThemeAware,
-    toUseBlendedImages,
-    toGhostedIfUnfocused,
-    toFullVertGridLines,
-    toAlwaysHideSelection,
-    toUseBlendedSelection,
-    toStaticBackground,
-    toChildrenAbove,
-    toFixedIndent,
-    toUseExplorerTheme,
-    toHideTreeLinesIfThemed,
-    toShowFilterBackground
-};
-using TVTPaintOptions = TSet<TVTPaintOption>;
-
-enum class TVTMiscOption {
-    toAcceptOLEDrop,
-    toCheckSupport,
-    toEditable,
-    toFullRepaintOnResize,
-    toGridExtensions,
-    toInitOnSave,
-    toReportMode,
-    toToggleOnDblClick,
-    toWheelPanning,
-    toReadOnly,
-    toVariableNodeHeight,
-    toFullRowDrag,
-    toNodeHeightResize,
-    toNodeHeightDblClickResize,
-    toEditOnClick,
-    toEditOnDblClick,
-    toReverseFullExpandHotKey
-};
-using TVTMiscOptions = TSet<TVTMiscOption>;
-
 // The in-place rename editor of a node: a TMyEdit over the node's row.
 class TEditLink
 {
@@ -139,7 +92,7 @@ private:
     QPointer<TMyEdit> FEdit;
 };
 
-class TMyFileTreeView : public QTreeView
+class TMyFileTreeView : public TMyDirectoryTreeView
 {
     Q_OBJECT
 
@@ -166,20 +119,7 @@ public:
     void SetShowOverlayIcons(bool AValue) { FShowOverlayIcons = AValue; }
     bool BuildTreeWhenDriveChanged() const { return FBuildTreeWhenDriveChanged; }
     void SetBuildTreeWhenDriveChanged(bool AValue) { FBuildTreeWhenDriveChanged = AValue; }
-    const TSkinInfo *SkinData() const { return FSkinData; }
-    void SetSkinData(const TSkinInfo *AValue) { FSkinData = AValue; }
-    // The icons of the nodes; without a list no level is read.
-    TCustomImageList *Images() const { return FImages; }
-    void SetImages(TCustomImageList *AValue);
-    // The default node height: the larger of the text height of "Tg" and the image height, plus 4.
-    int DefaultNodeHeight() const { return FDefaultNodeHeight; }
-
-    TVTPaintOptions PaintOptions() const { return FPaintOptions; }
-    void SetPaintOptions(TVTPaintOptions AValue);
-    TVTMiscOptions MiscOptions() const { return FMiscOptions; }
-    void SetMiscOptions(TVTMiscOptions AValue);
-    void SetPaintOption(TVTPaintOption AOption, bool AEnabled);
-    void SetMiscOption(TVTMiscOption AOption, bool AEnabled);
+    // Without an image list (SetImages) no level is read.
 
     // Reads the top level: APath when AUseGivenPath, else Drive.
     void BuildTree(const QString &APath, bool AUseGivenPath);
@@ -191,17 +131,15 @@ public:
     QString SelectedPath() const;
     QString SelectedFile() const;
     bool IsSelectedDirectory() const;
-    void RenameSelectedNode();
-    void CancelEdit();
+    void RenameSelectedNode() override;
+    void CancelEdit() override;
     bool DeleteSelectedNode();
 
     // The record of a node; nullptr for the invisible root.
     const TMyFileTreeNodeRecord *NodeRecord(const QModelIndex &AIndex) const;
-    // The first selected node; invalid without one.
-    QModelIndex FirstSelectedNode() const;
     // The edit link while a node is being renamed (else null).
     TEditLink *EditLink() const { return FEditLink.get(); }
-    bool IsEditing() const;
+    bool IsEditing() const override;
 
     // The linked boxes (not owned); the boxes set them.
     TMyDriveComboBox *DriveComboBox() const { return FDriveComboBox; }
@@ -209,10 +147,6 @@ public:
     void LinkDriveComboBox(TMyDriveComboBox *ABox);
     void LinkFileTypeComboBox(TMyFileTypeComboBox *ABox);
 
-    // The events of the pane: a click, a double click, a character typed (Enter is 13).
-    std::function<void(QObject *ASender)> OnClick;
-    std::function<void(QObject *ASender)> OnDblClick;
-    std::function<void(QObject *ASender, QChar &AKey)> OnKeyPress;
     // The error sound of an invalid name; the application's beep unless replaced.
     std::function<void()> MessageBeep;
     // The plain box with the system's text of a folder that cannot be listed; replaceable.
@@ -224,12 +158,8 @@ public:
     bool UpdateHeld() const { return FUpdateCount > 0; }
 
 protected:
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
-    void keyPressEvent(QKeyEvent *AEvent) override;
-    void scrollContentsBy(int ADx, int ADy) override;
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void ImagesChanged() override;
+    void EndEditing() override;
 
 private:
     friend class TEditLink;
@@ -239,9 +169,6 @@ private:
     void ReadLevel(const QModelIndex &AParent, const QByteArray &ARawFolder, const QString &AFolder);
     // The icon indices of a node, computed at its first painting.
     void FetchIcons(TMyFileTreeNodeRecord &ARecord) const;
-    void ApplyOptions();
-    void StartEditTimer();
-    void UpdateDefaultNodeHeight();
 
     TMyFileTreeModel *FModel;
     QString FDrive;
@@ -262,16 +189,8 @@ private:
     mutable QHash<QString, int> FSelectedImageIndexCache;
     QPointer<TMyDriveComboBox> FDriveComboBox;
     QPointer<TMyFileTypeComboBox> FFileTypeComboBox;
-    const TSkinInfo *FSkinData = nullptr;
-    TCustomImageList *FImages = nullptr;
     std::unique_ptr<TEditLink> FEditLink;
-    TVTPaintOptions FPaintOptions;
-    TVTMiscOptions FMiscOptions;
-    int FDefaultNodeHeight = 20;
     int FUpdateCount = 0;
-    // The second click on a selected node starts renaming after the edit delay.
-    QTimer *FEditTimer;
-    QPersistentModelIndex FPressedSelected;
 };
 
 struct TDriveComboFile

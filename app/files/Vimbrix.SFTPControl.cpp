@@ -494,34 +494,11 @@ void TSFTPEditLink::Paste()
 // ---- The tree ----
 
 TMySFTPTreeView::TMySFTPTreeView(QWidget *AOwner, const TSkinInfo *ASkinData, bool AVerbose)
-    : QTreeView(AOwner), FModel(new TMySFTPTreeModel(this)),
-      FSFTPClient(std::make_unique<TSFTPClient>(AVerbose)), FSkinData(ASkinData), FEditTimer(new QTimer(this))
+    : TMyDirectoryTreeView(AOwner, ASkinData), FModel(new TMySFTPTreeModel(this)),
+      FSFTPClient(std::make_unique<TSFTPClient>(AVerbose))
 {
     setModel(FModel);
     setItemDelegate(new TMySFTPTreeDelegate(this));
-    setHeaderHidden(true);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setUniformRowHeights(true);
-    setIndentation(16);
-    setAutoScroll(true);
-    setAnimated(false);
-    FEditTimer->setSingleShot(true);
-    FEditTimer->setInterval(500);
-    connect(FEditTimer, &QTimer::timeout, this, [this] {
-        if (FPressedSelected.isValid() && FPressedSelected == FirstSelectedNode())
-            RenameSelectedNode();
-    });
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &AIndex) {
-        if (FModel->canFetchMore(AIndex))
-            FModel->fetchMore(AIndex);
-    });
-    connect(this, &QAbstractItemView::clicked, this, [this] {
-        if (OnClick)
-            OnClick(this);
-    });
     FSFTPClient->OnListing = [this](const std::vector<TSFTPListEntry> &AEntries) {
         return Listing(AEntries);
     };
@@ -529,24 +506,11 @@ TMySFTPTreeView::TMySFTPTreeView(QWidget *AOwner, const TSkinInfo *ASkinData, bo
                                           TSFTPHostKeyStatus AStatus, bool &AStore) {
         return VerifyHostKey(AHost, APort, AFingerprint, AStatus, AStore);
     };
-    FPaintOptions = {TVTPaintOption::toHotTrack,
-                     TVTPaintOption::toShowBackground,
-                     TVTPaintOption::toShowButtons,
-                     TVTPaintOption::toShowRoot,
-                     TVTPaintOption::toThemeAware,
-                     TVTPaintOption::toUseExplorerTheme,
-                     TVTPaintOption::toHideTreeLinesIfThemed};
-    FMiscOptions = {TVTMiscOption::toEditable, TVTMiscOption::toFullRepaintOnResize,
-                    TVTMiscOption::toToggleOnDblClick, TVTMiscOption::toWheelPanning,
-                    TVTMiscOption::toEditOnClick};
-    ApplyOptions();
-    SetTreeColors(this, FSkinData && FSkinData->Active);
     // The folder icons, taken once from the program's own folder.
     const QString folder = QCoreApplication::applicationDirPath();
     FDirectoryIconIndex = GetIconIndex(folder, FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES);
     FDirectorySelectedIconIndex =
         GetIconIndex(folder, FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES | SHGFI_OPENICON);
-    UpdateDefaultNodeHeight();
 }
 
 TMySFTPTreeView::~TMySFTPTreeView()
@@ -563,49 +527,10 @@ QString TMySFTPTreeView::Password() const
     return FPrivateKeyFile.isEmpty() ? FSFTPClient->Password() : FSFTPClient->KeyPassword();
 }
 
-void TMySFTPTreeView::SetImages(TCustomImageList *AValue)
+void TMySFTPTreeView::EndEditing()
 {
-    FImages = AValue;
-    UpdateDefaultNodeHeight();
-}
-
-void TMySFTPTreeView::UpdateDefaultNodeHeight()
-{
-    const int text = QFontMetrics(font()).boundingRect(QStringLiteral("Tg")).height();
-    FDefaultNodeHeight = std::max(text, FImages ? FImages->Height() : 0) + 4;
-}
-
-void TMySFTPTreeView::SetPaintOptions(TVTPaintOptions AValue)
-{
-    FPaintOptions = AValue;
-    ApplyOptions();
-}
-
-void TMySFTPTreeView::SetMiscOptions(TVTMiscOptions AValue)
-{
-    FMiscOptions = AValue;
-    ApplyOptions();
-}
-
-void TMySFTPTreeView::SetPaintOption(TVTPaintOption AOption, bool AEnabled)
-{
-    AEnabled ? FPaintOptions.Include(AOption) : FPaintOptions.Exclude(AOption);
-    ApplyOptions();
-}
-
-void TMySFTPTreeView::SetMiscOption(TVTMiscOption AOption, bool AEnabled)
-{
-    AEnabled ? FMiscOptions.Include(AOption) : FMiscOptions.Exclude(AOption);
-    ApplyOptions();
-}
-
-void TMySFTPTreeView::ApplyOptions()
-{
-    setRootIsDecorated(FPaintOptions.Contains(TVTPaintOption::toShowRoot));
-    setItemsExpandable(FPaintOptions.Contains(TVTPaintOption::toShowButtons));
-    setExpandsOnDoubleClick(FMiscOptions.Contains(TVTMiscOption::toToggleOnDblClick));
-    setMouseTracking(FPaintOptions.Contains(TVTPaintOption::toHotTrack));
-    viewport()->setAttribute(Qt::WA_Hover, FPaintOptions.Contains(TVTPaintOption::toHotTrack));
+    if (FEditLink)
+        FEditLink->EndEdit();
 }
 
 const TMySFTPTreeNodeRecord *TMySFTPTreeView::NodeRecord(const QModelIndex &AIndex) const
@@ -613,12 +538,6 @@ const TMySFTPTreeNodeRecord *TMySFTPTreeView::NodeRecord(const QModelIndex &AInd
     if (!AIndex.isValid() || AIndex.model() != FModel)
         return nullptr;
     return &FModel->Node(AIndex)->Data;
-}
-
-QModelIndex TMySFTPTreeView::FirstSelectedNode() const
-{
-    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
-    return rows.isEmpty() ? QModelIndex() : rows.first();
 }
 
 bool TMySFTPTreeView::IsEditing() const
@@ -892,63 +811,4 @@ bool TMySFTPTreeView::VerifyHostKey(const QString &AHost, int APort, const QStri
     }
     AStoreHostKey = accepted;
     return accepted;
-}
-
-void TMySFTPTreeView::mousePressEvent(QMouseEvent *AEvent)
-{
-    if (IsEditing())
-        FEditLink->EndEdit();
-    const QModelIndex before = FirstSelectedNode();
-    const QModelIndex at = indexAt(AEvent->position().toPoint());
-    FPressedSelected =
-        (AEvent->button() == Qt::LeftButton && at.isValid() && at == before) ? at : QModelIndex();
-    FEditTimer->stop();
-    QTreeView::mousePressEvent(AEvent);
-    if ((AEvent->button() == Qt::RightButton || AEvent->button() == Qt::MiddleButton) && at.isValid())
-        setCurrentIndex(at);
-}
-
-void TMySFTPTreeView::mouseReleaseEvent(QMouseEvent *AEvent)
-{
-    QTreeView::mouseReleaseEvent(AEvent);
-    if (FPressedSelected.isValid() && FMiscOptions.Contains(TVTMiscOption::toEditable) &&
-        FMiscOptions.Contains(TVTMiscOption::toEditOnClick) &&
-        indexAt(AEvent->position().toPoint()) == FPressedSelected)
-        FEditTimer->start();
-}
-
-void TMySFTPTreeView::mouseDoubleClickEvent(QMouseEvent *AEvent)
-{
-    FEditTimer->stop();
-    FPressedSelected = QModelIndex();
-    QTreeView::mouseDoubleClickEvent(AEvent);
-    if (OnDblClick)
-        OnDblClick(this);
-}
-
-void TMySFTPTreeView::keyPressEvent(QKeyEvent *AEvent)
-{
-    if (OnKeyPress && !AEvent->text().isEmpty()) {
-        QChar key = AEvent->text().at(0);
-        if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter)
-            key = QChar(13);
-        OnKeyPress(this, key);
-        if (key.isNull())
-            return;
-    }
-    QTreeView::keyPressEvent(AEvent);
-}
-
-void TMySFTPTreeView::scrollContentsBy(int ADx, int ADy)
-{
-    QTreeView::scrollContentsBy(ADx, ADy);
-    if (IsEditing())
-        FEditLink->CancelEdit();
-}
-
-void TMySFTPTreeView::resizeEvent(QResizeEvent *AEvent)
-{
-    QTreeView::resizeEvent(AEvent);
-    if (FMiscOptions.Contains(TVTMiscOption::toFullRepaintOnResize))
-        viewport()->update();
 }

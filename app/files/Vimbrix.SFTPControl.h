@@ -73,7 +73,7 @@ private:
     QPointer<TMyEdit> FEdit;
 };
 
-class TMySFTPTreeView : public QTreeView
+class TMySFTPTreeView : public TMyDirectoryTreeView
 {
     Q_OBJECT
 
@@ -88,21 +88,9 @@ public:
     QString PrivateKeyFile() const { return FPrivateKeyFile; }
     bool SavePassword() const { return FSavePassword; }
     bool ShowOutput() const { return FShowOutput; }
-    const TSkinInfo *SkinData() const { return FSkinData; }
-    void SetSkinData(const TSkinInfo *AValue) { FSkinData = AValue; }
     // Empty unless the password is saved; then the key's pass phrase with a key file, else the login
     // password.
     QString Password() const;
-    TCustomImageList *Images() const { return FImages; }
-    void SetImages(TCustomImageList *AValue);
-    int DefaultNodeHeight() const { return FDefaultNodeHeight; }
-
-    TVTPaintOptions PaintOptions() const { return FPaintOptions; }
-    void SetPaintOptions(TVTPaintOptions AValue);
-    TVTMiscOptions MiscOptions() const { return FMiscOptions; }
-    void SetMiscOptions(TVTMiscOptions AValue);
-    void SetPaintOption(TVTPaintOption AOption, bool AEnabled);
-    void SetMiscOption(TVTMiscOption AOption, bool AEnabled);
 
     // (Re)connects and lists the root folder ("" the folder the server logs in to). Raises the
     // client's exception when the connection or the listing fails.
@@ -121,9 +109,9 @@ public:
     // False, without a message, when nothing is selected or the server refuses.
     bool DeleteSelectedNode();
     void MakeDirectory(const QString &AName);
-    void RenameSelectedNode();
-    void CancelEdit();
-    bool IsEditing() const;
+    void RenameSelectedNode() override;
+    void CancelEdit() override;
+    bool IsEditing() const override;
     TSFTPEditLink *EditLink() const { return FEditLink.get(); }
     // A new memory stream with the selected remote file, its position at its end; null without a
     // selected file.
@@ -138,24 +126,14 @@ public:
     void UploadFromStream(const QString &AFilename, const QDateTime &ATimeStamp, QIODevice *AStream);
 
     const TMySFTPTreeNodeRecord *NodeRecord(const QModelIndex &AIndex) const;
-    QModelIndex FirstSelectedNode() const;
 
-    // The events of the pane: a click, a double click, a character typed (Enter is 13).
-    std::function<void(QObject *ASender)> OnClick;
-    std::function<void(QObject *ASender)> OnDblClick;
-    std::function<void(QObject *ASender, QChar &AKey)> OnKeyPress;
     // The host-key question; the "Server Verification" box unless replaced. True accepts the key.
     std::function<bool(const QString &AText)> OnConfirmHostKey;
     // Where a listing failure during an expansion is reported; an error box unless replaced.
     std::function<void(const QString &AText)> OnExpandError;
 
 protected:
-    void mousePressEvent(QMouseEvent *AEvent) override;
-    void mouseReleaseEvent(QMouseEvent *AEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
-    void keyPressEvent(QKeyEvent *AEvent) override;
-    void scrollContentsBy(int ADx, int ADy) override;
-    void resizeEvent(QResizeEvent *AEvent) override;
+    void EndEditing() override;
 
 private:
     friend class TSFTPEditLink;
@@ -167,8 +145,6 @@ private:
     // The children of a folder node, read at its first expansion; a failure is shown and leaves
     // the node without children.
     void ExpandNode(const QModelIndex &AIndex);
-    void ApplyOptions();
-    void UpdateDefaultNodeHeight();
 
     TMySFTPTreeModel *FModel;
     std::unique_ptr<TSFTPClient> FSFTPClient;
@@ -180,12 +156,5 @@ private:
     bool FShowOutput = false;
     int FDirectoryIconIndex = -1;
     int FDirectorySelectedIconIndex = -1;
-    const TSkinInfo *FSkinData = nullptr;
-    TCustomImageList *FImages = nullptr;
     std::unique_ptr<TSFTPEditLink> FEditLink;
-    TVTPaintOptions FPaintOptions;
-    TVTMiscOptions FMiscOptions;
-    int FDefaultNodeHeight = 20;
-    QTimer *FEditTimer;
-    QPersistentModelIndex FPressedSelected;
 };

@@ -616,6 +616,7 @@ void TMainForm::CreateActionLists()
              GuardEncodingLoss(FEditor ? FEditor->GetActiveEditor() : nullptr);
              ProcessCommand(ecFileSave);
          }},
+        {QStringLiteral("ActionFileUpload"), [this] { UploadActiveDocument(); }},
         {QStringLiteral("ActionFileReload"), [this] { ProcessCommand(ecFileReload); }},
         {QStringLiteral("ActionFileSaveAs"),
          [this] {
@@ -846,12 +847,6 @@ void TMainForm::AssignDummyActionHandlers()
         info.Built = true;
         action->setEnabled(true);
     }
-}
-
-bool TMainForm::UploadActiveDocument()
-{
-    // The upload goes through the directory pane's server connection, which the pane brings.
-    return false;
 }
 
 void TMainForm::SelectActiveFileInDirectory(bool AForce)

@@ -8,8 +8,10 @@
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.FileUtils.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "editor/control/Wrenpad.h"
@@ -215,7 +217,13 @@ void TMainForm::SFTPTreeViewDblClickActionExecute()
         return;
     QElapsedTimer stopwatch;
     stopwatch.start();
-    std::unique_ptr<QBuffer> stream = FDirectory->SelectedFileStream();
+    std::unique_ptr<QBuffer> stream;
+    try {
+        stream = FDirectory->SelectedFileStream();
+    } catch (const Exception &error) {
+        ShowError(error.Message());
+        return;
+    }
     if (!stream)
         return;
     const QString filename = FDirectory->SelectedFile();
@@ -225,6 +233,7 @@ void TMainForm::SFTPTreeViewDblClickActionExecute()
     if (!tab || !editor)
         return;
     tab->SetCaption(filename);
+    SetHighlighterByFileName(editor, filename);
     stream->seek(0);
     editor->LoadFromStream(stream.get());
     // The document remembers where it came from: its save goes back to the server.
@@ -234,6 +243,21 @@ void TMainForm::SFTPTreeViewDblClickActionExecute()
     tab->FSFTPStream = true;
     SetTitleBarMenuCaptions();
     (void)stopwatch.elapsed();
+}
+
+bool TMainForm::UploadActiveDocument()
+{
+    TWrenpad *editor = FEditor ? FEditor->GetFocusedEditor() : nullptr;
+    if (!editor || !FDirectory)
+        return false;
+    // The text in the document's own encoding; the modified mark changes only after the upload.
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    editor->SaveToStream(&stream, editor->Lines()->Encoding(), false);
+    const bool uploaded = FDirectory->Upload(editor->Filename(), editor->FilePath(), &stream);
+    if (uploaded)
+        FEditor->SetEditorModified(editor, false);
+    return uploaded;
 }
 
 void TMainForm::PageControlDirectoryChange()

@@ -1,13 +1,16 @@
 // The directory pane: its tabs stored in and restored from the settings file, the saved passwords
 // kept in the secret store, its commands on a local tree, and the text tree of a folder.
 
+#include "app/files/Quillmate.Dialog.Connect.h"
 #include "app/files/Quillmate.Directory.h"
 #include "app/files/Vimbrix.FileControl.h"
+#include "app/files/Vimbrix.SFTPControl.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Crypt.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrix.Edit.h"
 #include "app/framework/Vimbrix.Utils.h"
 #include "editor/control/Wrenpad.h"
 #include "platform/Rtl.h"
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,7 +53,11 @@ protected:
         SetSecretStore(std::move(store));
         FOldHook =
             SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-                Messages << AText;
+                // The stored connections lead to a closed port; their failures are counted apart.
+                if (AText.contains(QStringLiteral("Cannot connect to")))
+                    ConnectErrors << AText;
+                else
+                    Messages << AText;
                 if (Answers.empty())
                     return TModalResult(mrYes);
                 const TModalResult answer = Answers.front();
@@ -67,7 +75,22 @@ protected:
         AppParams = TAppParams();
     }
 
-    // A pane on a page control of its own with the open-directory tab.
+public:
+    // A loopback address and a port that nobody listens on, as "host;port" of a stored connection:
+    // every restored connection fails at once.
+    static QString ClosedHostPort()
+    {
+        static const int port = [] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost);
+            return int(server.serverPort());
+        }();
+        return QStringLiteral("127.0.0.1;%1").arg(port);
+    }
+
+protected:
+    // A pane on a page control of its own with the open-directory tab. The password prompt answers
+    // with PromptAnswer and the password "pw"; host keys are refused.
     struct TPane
     {
         std::unique_ptr<TMyPageControl> Pages;
@@ -84,6 +107,14 @@ protected:
         pane.Directory = std::make_unique<TDirectory>(pane.Pages.get(), nullptr);
         pane.Images = std::make_unique<TCustomImageList>(16, 16);
         pane.Directory->SetSysImages(pane.Images.get());
+        pane.Directory->OnExecuteConnectDialog = [this](TConnectDialog &ADialog) {
+            ++Prompts;
+            ADialog.EditPassword->setText(QStringLiteral("pw"));
+            return PromptAnswer;
+        };
+        pane.Directory->OnSFTPTreeViewCreated = [](TMySFTPTreeView *ATree) {
+            ATree->OnConfirmHostKey = [](const QString &) { return false; };
+        };
         return pane;
     }
     void OpenLocal(TDirectory &ADirectory, const QString &ACaption, const QString &AFolder)
@@ -120,13 +151,19 @@ protected:
     QTemporaryDir FDir;
     QString Dir;
     QStringList Messages;
+    QStringList ConnectErrors;
     std::deque<TModalResult> Answers;
+    int Prompts = 0;
+    bool PromptAnswer = true;
 
 private:
     TMessageBoxHook FOldHook;
 };
 
-const QString SFTPLine = QStringLiteral("Server;example.org;2222;/srv;user;;0;;0");
+QString SFTPLine()
+{
+    return QStringLiteral("Server;") + DirectoryTest::ClosedHostPort() + QStringLiteral(";/srv;user;;0;;0");
+}
 
 TEST_F(DirectoryTest, TabsInterleaveTheirKeysAndComeBackLocalFirst)
 {
@@ -134,7 +171,7 @@ TEST_F(DirectoryTest, TabsInterleaveTheirKeysAndComeBackLocalFirst)
         TPane pane = MakePane();
         OpenLocal(*pane.Directory, QStringLiteral("A"), Dir + QStringLiteral("/a"));
         // An SFTP tab between the two local ones.
-        WriteSettings(QStringLiteral("[SFTPConnections]\n0=") + SFTPLine + QLatin1Char('\n'));
+        WriteSettings(QStringLiteral("[SFTPConnections]\n0=") + SFTPLine() + QLatin1Char('\n'));
         pane.Directory->ReadIniFile();
         OpenLocal(*pane.Directory, QStringLiteral("B"), Dir + QStringLiteral("/b"));
         ASSERT_EQ(Captions(*pane.Directory),
@@ -146,7 +183,7 @@ TEST_F(DirectoryTest, TabsInterleaveTheirKeysAndComeBackLocalFirst)
     ASSERT_EQ(lastPaths.size(), 2);
     EXPECT_TRUE(lastPaths[0].startsWith(QStringLiteral("0=A;"))) << lastPaths[0].toStdString();
     EXPECT_TRUE(lastPaths[1].startsWith(QStringLiteral("2=B;"))) << lastPaths[1].toStdString();
-    EXPECT_EQ(Section(QStringLiteral("SFTPConnections")), QStringList{QStringLiteral("1=") + SFTPLine});
+    EXPECT_EQ(Section(QStringLiteral("SFTPConnections")), QStringList{QStringLiteral("1=") + SFTPLine()});
     EXPECT_EQ(TIniFile(SettingsFile())
                   .ReadInteger(QStringLiteral("Options"), QStringLiteral("ActiveDirectoryIndex"), -5),
               2);
@@ -253,8 +290,9 @@ TEST_F(DirectoryTest, SavedPasswordsLiveInTheSecretStore)
     const QString password = QStringLiteral("s3cr\u00e9t;pw");
     // The older scrambled form still reads; it moves into the store at the next write.
     const QByteArray older = ScrambleString(password, ScrambleStartKey()).toBase64();
-    WriteSettings(QStringLiteral("[SFTPConnections]\n0=Old;h;22;/;u;") + QString::fromLatin1(older) +
-                  QStringLiteral(";-1;;0\n1=NoSave;h;22;/;u;;0;;0\n"));
+    WriteSettings((QStringLiteral("[SFTPConnections]\n0=Old;") + ClosedHostPort() + QStringLiteral(";/;u;")) +
+                  QString::fromLatin1(older) +
+                  (QStringLiteral(";-1;;0\n1=NoSave;") + ClosedHostPort() + QStringLiteral(";/;u;;0;;0\n")));
     {
         TPane pane = MakePane();
         pane.Directory->ReadIniFile();
@@ -272,7 +310,7 @@ TEST_F(DirectoryTest, SavedPasswordsLiveInTheSecretStore)
     const TDirectory::TSFTPConnectionsLine stored = TDirectory::ParseSFTPConnectionsLine(lines[0].mid(2));
     EXPECT_TRUE(TSecretStore::IsReference(stored.StoredPassword)) << stored.StoredPassword.toStdString();
     EXPECT_EQ(DecodeScrambledString(stored.StoredPassword), password);
-    EXPECT_EQ(lines[1], QStringLiteral("1=NoSave;h;22;/;u;;0;;0"));
+    EXPECT_EQ(lines[1], (QStringLiteral("1=NoSave;") + ClosedHostPort() + QStringLiteral(";/;u;;0;;0")));
 
     // Read again and written again: the same reference, the same bytes.
     {
@@ -285,19 +323,26 @@ TEST_F(DirectoryTest, SavedPasswordsLiveInTheSecretStore)
 
     // A reference that the store cannot resolve: said once, the field kept byte for byte.
     const QString lost = QStringLiteral("secret:file:0123456789abcdef");
-    WriteSettings(QStringLiteral("[SFTPConnections]\n0=L1;h;22;/;u;") + lost +
-                  QStringLiteral(";-1;;0\n1=L2;h;22;/;u;") + lost + QStringLiteral(";-1;;0\n"));
+    WriteSettings((QStringLiteral("[SFTPConnections]\n0=L1;") + ClosedHostPort() + QStringLiteral(";/;u;")) +
+                  lost + (QStringLiteral(";-1;;0\n1=L2;") + ClosedHostPort() + QStringLiteral(";/;u;")) +
+                  lost + QStringLiteral(";-1;;0\n"));
     Messages.clear();
+    // The password is asked for instead; a cancelled prompt makes no tab and still loses no line.
+    PromptAnswer = false;
+    Prompts = 0;
     {
         TPane pane = MakePane();
         pane.Directory->ReadIniFile();
         EXPECT_EQ(Messages.size(), 1);
-        EXPECT_TRUE(pane.Directory->DirectoryTab(0)->FSFTPConnection.Password.isEmpty());
+        EXPECT_EQ(Prompts, 2);
+        EXPECT_EQ(pane.Directory->DirectoryTabCount(), 0);
         pane.Directory->WriteIniFile();
     }
     EXPECT_EQ(Section(QStringLiteral("SFTPConnections")),
-              (QStringList{QStringLiteral("0=L1;h;22;/;u;") + lost + QStringLiteral(";-1;;0"),
-                           QStringLiteral("1=L2;h;22;/;u;") + lost + QStringLiteral(";-1;;0")}));
+              (QStringList{(QStringLiteral("0=L1;") + ClosedHostPort() + QStringLiteral(";/;u;")) + lost +
+                               QStringLiteral(";-1;;0"),
+                           (QStringLiteral("1=L2;") + ClosedHostPort() + QStringLiteral(";/;u;")) + lost +
+                               QStringLiteral(";-1;;0")}));
 }
 
 // The same with the desktop's Secret Service: the test runs again in a session bus of its own with an
@@ -340,8 +385,8 @@ TEST_F(DirectoryTest, SavedPasswordsLiveInTheKeyring)
     ASSERT_EQ(SecretStore().Backend(), TSecretStore::TBackend::Keyring);
     const QString password = QStringLiteral("kéyring pw");
     const QByteArray older = ScrambleString(password, ScrambleStartKey()).toBase64();
-    WriteSettings(QStringLiteral("[SFTPConnections]\n0=K;h;22;/;u;") + QString::fromLatin1(older) +
-                  QStringLiteral(";-1;;0\n"));
+    WriteSettings((QStringLiteral("[SFTPConnections]\n0=K;") + ClosedHostPort() + QStringLiteral(";/;u;")) +
+                  QString::fromLatin1(older) + QStringLiteral(";-1;;0\n"));
     {
         TPane pane = MakePane();
         pane.Directory->ReadIniFile();
@@ -378,10 +423,10 @@ TEST_F(DirectoryTest, RandomStatesRoundTrip)
         for (int i = 0; i < tabs; ++i) {
             const QString caption = QStringLiteral("Tab %1 x").arg(i);
             if (random.bounded(3) == 0) {
-                sftp += QStringLiteral("%1=%2;host%1;%3;/r %1;user;;0;/key %1;%4\n")
+                sftp += QStringLiteral("%1=%2;%3;/r %1;user;;0;/key %1;%4\n")
                             .arg(i)
                             .arg(caption)
-                            .arg(1 + random.bounded(65535))
+                            .arg(ClosedHostPort())
                             .arg(random.bounded(2) ? QStringLiteral("-1") : QStringLiteral("0"));
                 expectRemote << caption;
             } else {
@@ -506,8 +551,10 @@ TEST_F(DirectoryTest, TreeEventsAndOutputViewsReachTheirOwners)
         asked << ACaption;
         AEditor = asked.size() == 1 ? &first : &second;
     };
-    WriteSettings(QStringLiteral(
-        "[SFTPConnections]\n0=S1;h;22;/;u;;0;;-1\n1=S2;h;22;/;u;;0;;-1\n2=S3;h;22;/;u;;0;;0\n"));
+    const QString at = ClosedHostPort();
+    WriteSettings(
+        QStringLiteral("[SFTPConnections]\n0=S1;%1;/;u;;0;;-1\n1=S2;%1;/;u;;0;;-1\n2=S3;%1;/;u;;0;;0\n")
+            .arg(at));
     pane.Directory->ReadIniFile();
     EXPECT_EQ(asked, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
     ASSERT_EQ(pane.Directory->DirectoryTabCount(), 4);

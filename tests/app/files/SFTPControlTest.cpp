@@ -3,8 +3,12 @@
 
 #include "app/files/Quillmate.Dialog.Connect.h"
 #include "app/files/Quillmate.Dialog.DirectoryTab.SFTP.h"
+#include "app/files/Quillmate.Dialog.NewFolder.h"
+#include "app/files/Quillmate.Dialog.Upload.h"
 #include "app/files/Quillmate.Directory.h"
 #include "app/files/Vimbrix.SFTPControl.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.Edit.h"
 #include "app/framework/Vimbrix.PageControl.h"
@@ -16,6 +20,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -471,6 +476,178 @@ TEST_F(SFTPControlTest, ThePaneConnectsWithOutputThatHoldsNoSecret)
     directory.OpenSFTPDirectory(QStringLiteral("Cancelled"), QStringLiteral("127.0.0.1"), 1, QString(),
                                 TSshServer::CurrentUser(), QString(), false, QString(), false, none);
     EXPECT_EQ(pages.PageCount(), 3);
+}
+
+// A pane of its own whose remote trees accept the host key.
+struct TSFTPTestPane
+{
+    TSFTPTestPane(TCustomImageList *AImages)
+    {
+        auto *open = new TMyTabSheet(&Pages);
+        open->SetTabType(TTabType::ttButton);
+        open->SetPageControl(&Pages);
+        Directory = std::make_unique<TDirectory>(&Pages, nullptr);
+        Directory->SetSysImages(AImages);
+        Directory->OnSFTPTreeViewCreated = [](TMySFTPTreeView *ATree) {
+            ATree->OnConfirmHostKey = [](const QString &) { return true; };
+        };
+    }
+    // The node of a name on the top level of the active remote tree, selected.
+    bool Select(const QString &AName)
+    {
+        TMySFTPTreeView *tree = Directory->ActiveSFTPTreeView();
+        for (int row = 0; tree && row < tree->model()->rowCount(); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0);
+            if (tree->NodeRecord(index)->Filename == AName) {
+                tree->setCurrentIndex(index);
+                return true;
+            }
+        }
+        return false;
+    }
+    TMyPageControl Pages;
+    std::unique_ptr<TDirectory> Directory;
+};
+
+TEST_F(SFTPControlTest, AStoredConnectionComesBackWithItsOutputAndACancelledPromptMakesNoTab)
+{
+    QTemporaryDir settings;
+    OptionsContainer()->NoIni();
+    AppParams = TAppParams();
+    AppParams.UseIni = true;
+    AppParams.IniPath = settings.path();
+    SFTPControlTestWrite(Remote + QStringLiteral("/listed.txt"));
+    const QString fields = QStringLiteral("127.0.0.1;%1;%2;%3;;0;%4;-1")
+                               .arg(Server->Port())
+                               .arg(Remote, TSshServer::CurrentUser(), Server->ClientKey());
+    SFTPControlTestWrite(
+        GetSettingsFileName(2),
+        QStringLiteral("[SFTPConnections]\n0=Shown;%1\n1=Cancelled;%1\n").arg(fields).toUtf8());
+    TSFTPTestPane pane(Images.get());
+    std::vector<std::unique_ptr<TWrenpad>> outputs;
+    QStringList asked;
+    pane.Directory->OnAddOutputEvent = [&](const QString &ACaption, TWrenpad *&AEditor) {
+        asked << ACaption;
+        outputs.push_back(std::make_unique<TWrenpad>());
+        outputs.back()->SetReadOnly(true);
+        AEditor = outputs.back().get();
+    };
+    // The key has no pass phrase: the first prompt is confirmed empty, the second cancelled.
+    int prompts = 0;
+    pane.Directory->OnExecuteConnectDialog = [&](TConnectDialog &) { return ++prompts == 1; };
+    pane.Directory->ReadIniFile();
+    AppParams = TAppParams();
+
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Shown"), QStringLiteral("Cancelled")}));
+    EXPECT_EQ(prompts, 2);
+    ASSERT_EQ(pane.Directory->DirectoryTabCount(), 1);
+    TDirectory::TsTabSheet *tab = pane.Directory->DirectoryTab(0);
+    EXPECT_EQ(tab->Caption(), QStringLiteral("Shown"));
+    ASSERT_EQ(tab->FSFTPOutputWrenpad, outputs[0].get());
+    // The view starts at the connection's first message.
+    EXPECT_EQ(outputs[0]->TopLine(), 1);
+    const QString text = outputs[0]->Lines()->GetText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Connecting to 127.0.0.1"))) << text.toStdString();
+    // The cancelled connection's output tab is still the caller's; nothing refers to it.
+    EXPECT_TRUE(outputs[1]->Lines()->GetText().isEmpty());
+    ASSERT_NE(pane.Directory->ActiveSFTPTreeView(), nullptr);
+    EXPECT_TRUE(pane.Select(QStringLiteral("listed.txt")));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(SFTPControlTest, ThePaneOpensUploadsDownloadsAndEditsRemoteFiles)
+{
+    SFTPControlTestWrite(Remote + QStringLiteral("/r.txt"), "old");
+    SFTPControlTestWrite(Remote + QStringLiteral("/a:b*c.txt"), "odd name");
+    TSFTPTestPane pane(Images.get());
+    TDirectory &directory = *pane.Directory;
+    TWrenpad *none = nullptr;
+    directory.OpenSFTPDirectory(QStringLiteral("Remote"), QStringLiteral("127.0.0.1"), Server->Port(), Remote,
+                                TSshServer::CurrentUser(), QStringLiteral("unused"), false,
+                                Server->ClientKey(), false, none);
+    ASSERT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(directory.IsActiveSFTP());
+
+    // The selected file: its bare name, its folder and its bytes in a stream.
+    ASSERT_TRUE(pane.Select(QStringLiteral("r.txt")));
+    EXPECT_EQ(directory.SelectedFile(), QStringLiteral("r.txt"));
+    EXPECT_EQ(directory.SelectedPath(), Remote + QLatin1Char('/'));
+    EXPECT_FALSE(directory.IsSelectedDirectory());
+    std::unique_ptr<QBuffer> stream = directory.SelectedFileStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->data(), QByteArray("old"));
+
+    // An upload to a folder given without its closing separator still lands in that folder.
+    QStringList shown;
+    directory.OnExecuteUploadDialog = [&](TUploadDialog &ADialog) {
+        shown << ADialog.EditFilename->text() + QLatin1Char('|') + ADialog.EditPath->text();
+        return ADialog.ActionUploadExecute();
+    };
+    QBuffer text;
+    text.setData("new text");
+    text.open(QIODevice::ReadOnly);
+    text.seek(3);
+    EXPECT_TRUE(directory.Upload(QStringLiteral("r.txt"), Remote, &text));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("r.txt|") + Remote});
+    EXPECT_EQ(SFTPControlTestRead(Remote + QStringLiteral("/r.txt")), QByteArray("new text"));
+    directory.OnExecuteUploadDialog = [](TUploadDialog &) { return false; };
+    EXPECT_FALSE(directory.Upload(QStringLiteral("r.txt"), Remote, &text));
+    EXPECT_EQ(SFTPControlTestRead(Remote + QStringLiteral("/r.txt")), QByteArray("new text"));
+
+    // A download proposes a name a local folder can hold; an unwritable target leaves no file.
+    ASSERT_TRUE(pane.Select(QStringLiteral("a:b*c.txt")));
+    QStringList proposed;
+    QString target = FHome.path() + QStringLiteral("/down.txt");
+    directory.OnExecuteFileDialog = [&](QFileDialog &ADialog) {
+        proposed << QFileInfo(ADialog.selectedFiles().value(0)).fileName();
+        return target;
+    };
+    directory.DownloadFile();
+    EXPECT_EQ(proposed, QStringList{QStringLiteral("a_b_c.txt")});
+    EXPECT_EQ(SFTPControlTestRead(target), QByteArray("odd name"));
+    target = FHome.path() + QStringLiteral("/missing/down.txt");
+    directory.DownloadFile();
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QDir(FHome.path()).entryList({QStringLiteral("*.tmp*")}, QDir::Files).isEmpty());
+    Messages.clear();
+
+    // A local file goes into the selected folder, and the tree shows it.
+    const QString local = FHome.path() + QStringLiteral("/up.txt");
+    SFTPControlTestWrite(local, "uploaded");
+    directory.OnExecuteFileDialog = [&](QFileDialog &) { return local; };
+    ASSERT_TRUE(pane.Select(QStringLiteral("r.txt")));
+    directory.UploadFile();
+    EXPECT_EQ(SFTPControlTestRead(Remote + QStringLiteral("/up.txt")), QByteArray("uploaded"));
+    EXPECT_TRUE(pane.Select(QStringLiteral("up.txt")));
+
+    // A new remote folder is proposed in the selected folder.
+    QString proposedFolder;
+    directory.OnExecuteNewFolderDialog = [&](TNewFolderDialog &ADialog) {
+        proposedFolder = ADialog.Path();
+        return true;
+    };
+    directory.NewFolder();
+    EXPECT_EQ(proposedFolder, Remote + QStringLiteral("/New folder/"));
+    EXPECT_TRUE(QFileInfo(Remote + QStringLiteral("/New folder")).isDir());
+
+    // Editing the connection shows what it was opened with; OK renames the tab and reconnects.
+    directory.OnExecuteSFTPDialog = [&](TDirectoryTabSFTPDialog &ADialog) {
+        EXPECT_EQ(ADialog.TabName(), QStringLiteral("Remote"));
+        EXPECT_EQ(ADialog.Server(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(ADialog.Port(), Server->Port());
+        EXPECT_EQ(ADialog.RootDirectory(), Remote);
+        EXPECT_EQ(ADialog.Username(), TSshServer::CurrentUser());
+        EXPECT_EQ(ADialog.PrivateKeyFile(), Server->ClientKey());
+        EXPECT_EQ(ADialog.Password(), QStringLiteral("unused"));
+        EXPECT_FALSE(ADialog.SavePassword());
+        ADialog.SetTabName(QStringLiteral("Renamed"));
+        return ADialog.ActionOKExecute();
+    };
+    directory.SFTPEdit();
+    EXPECT_EQ(directory.ActiveTab()->Caption(), QStringLiteral("Renamed"));
+    EXPECT_TRUE(pane.Select(QStringLiteral("New folder")));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

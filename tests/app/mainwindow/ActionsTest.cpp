@@ -621,10 +621,11 @@ TEST_F(ActionsTest, LayoutFullScreenStatusBarAndPickerActions)
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(counter.Shows, 1);
     EXPECT_TRUE(picker->isVisible());
-    // The other picker keys drop their items down; the upload waits for its server connection.
+    // The other picker keys drop their items down; the upload shows only on a server's tab.
     for (const char *name : {"ActionOpenHighlighter", "ActionOpenEditorTheme", "ActionOpenFileList"})
         EXPECT_TRUE(A(name)->isEnabled()) << name;
-    EXPECT_FALSE(A("ActionFileUpload")->isEnabled());
+    EXPECT_TRUE(Form->ActionInfo(A("ActionFileUpload"))->Built);
+    EXPECT_FALSE(A("ActionFileUpload")->isVisible());
     A("ActionOpenEncoding")->trigger();
     EXPECT_EQ(counter.Shows, 1);
     picker->hide();
