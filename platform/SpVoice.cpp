@@ -235,7 +235,7 @@ int SpeechStartEngine()
 {
     TSpeechEngine &engine = SpeechEngine();
     std::call_once(engine.Started, [&engine] {
-        const int rate = espeak_Initialize(AUDIO_OUTPUT_RETRIEVAL, 100, nullptr, 0);
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, 0);
         if (rate > 0) {
             espeak_SetSynthCallback(SpeechSynthCallback);
             engine.Rate = rate;

@@ -5,6 +5,7 @@
 #include "platform/Rtl.h"
 #include "tests/app/documents/DocumentFixture.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFile>
 

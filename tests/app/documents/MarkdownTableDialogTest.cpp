@@ -25,7 +25,8 @@ TEST(MarkdownTableDialog, GeneratesTheTableOfItsValues)
         {"no header: every row is a body row", 2, 2, 0, false, QStringLiteral("|  |  |\r\n|  |  |\r\n")},
         {"the header counts as a row", 2, 2, 2, true,
          QStringLiteral("| Header 1 | Header 2 |\r\n| ---: | ---: |\r\n|  |  |\r\n")},
-        {"left is the plain delimiter", 2, 1, 0, true, QStringLiteral("| Header 1 |\r\n| --- |\r\n|  |\r\n")},
+        {"left is the plain delimiter", 2, 3, 0, true,
+         QStringLiteral("| Header 1 | Header 2 | Header 3 |\r\n| --- | --- | --- |\r\n|  |  |  |\r\n")},
     };
     for (const auto &c : cases) {
         TMarkdownTableDialog dialog;
