@@ -47,38 +47,49 @@ protected:
         QThread::msleep(400);
     }
 
-    // The rectangle of AAfter that differs from ABefore.
+    // The rectangle of AAfter that differs from ABefore in the window's left strip (the text's caret
+    // may blink meanwhile).
     static QRect Changed(const QImage &ABefore, const QImage &AAfter)
     {
         QRect box;
         if (ABefore.size() != AAfter.size())
             return box;
         for (int y = 0; y < ABefore.height(); ++y)
-            for (int x = 0; x < ABefore.width(); ++x)
+            for (int x = 0; x < qMin(60, ABefore.width()); ++x)
                 if (ABefore.pixel(x, y) != AAfter.pixel(x, y))
                     box |= QRect(x, y, 1, 1);
         return box;
     }
 
-    // The toolbar's first button, found as the user finds it: the first place down the window's left
-    // edge where the pointer lights up a button of the toolbar's size (a hovered tool button draws
-    // its frame).
-    QPoint FirstToolbarButton(const QString &AWindow)
+    static bool Dark(QRgb APixel) { return qGray(APixel) < 90; }
+
+    // The toolbar's first button, found on screen: the toolbar stands at the left of the text's
+    // (dark) area and starts at its top; its first button sits 3 pixels in.
+    static QPoint FirstToolbarButton(const QImage &AImage)
     {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QStringLiteral("600"),
-                 QStringLiteral("690")});
-        QThread::msleep(300);
-        const QImage base = Screenshot(AWindow);
-        for (int y = 40; y < 400; y += 8) {
-            XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QStringLiteral("16"),
-                     QString::number(y)});
-            QThread::msleep(150);
-            const QRect box = Changed(base, Screenshot(AWindow));
-            if (box.isValid() && box.width() >= 18 && box.width() <= 36 && box.height() >= 18 &&
-                box.height() <= 36 && box.contains(16, y))
-                return box.center();
-        }
-        return QPoint();
+        if (AImage.isNull())
+            return QPoint();
+        // Low in the window the toolbar holds no button, only its light background.
+        const int row = AImage.height() * 9 / 10;
+        int left = 0;
+        while (left < AImage.width() / 2 && !Dark(AImage.pixel(left, row)))
+            ++left;
+        if (left < 12 || left >= AImage.width() / 2)
+            return QPoint();
+        // The text area's top: the first dark block (no glyph of the bars above is one).
+        const auto darkBlock = [&](int ATop) {
+            for (int y = ATop; y < ATop + 10; ++y)
+                for (int x = left + 40; x < left + 46; ++x)
+                    if (!Dark(AImage.pixel(x, y)))
+                        return false;
+            return true;
+        };
+        int top = 0;
+        while (top < row && !darkBlock(top))
+            ++top;
+        if (top >= row)
+            return QPoint();
+        return QPoint(left / 2, top + 3 + 12);
     }
 };
 
@@ -88,7 +99,13 @@ TEST_F(MarkdownToolbarTest, BoldFromTheToolbarWrapsTheWordAtTheCaret)
     WriteFile(doc, "a word b");
     const QString window = StartWith(QByteArray(), doc);
     ASSERT_FALSE(window.isEmpty());
-    const QPoint bold = FirstToolbarButton(window);
+    QPoint bold;
+    QElapsedTimer timer;
+    timer.start();
+    while (bold.isNull() && timer.elapsed() < WaitMs) {
+        QThread::msleep(300);
+        bold = FirstToolbarButton(Screenshot(window));
+    }
     ASSERT_FALSE(bold.isNull()) << "no toolbar button at the window's left";
     // The caret into "word": Home, then three steps right, after a click that gives the focus.
     Click(window, 400, 300);
@@ -111,12 +128,13 @@ TEST_F(MarkdownToolbarTest, StartSpeakingFromTheToolsMenuWritesSpeech)
     qunsetenv("QUILLMATE_SPEECH_WAV");
     ASSERT_FALSE(window.isEmpty());
     Click(window, 400, 300);
-    // Tools is the fifth menu; from its last item (the language editor) up past Translate and the two
-    // compare items stands Speech, whose first item is Start speaking.
+    // Tools is the fifth menu; down from its first item past the ones always enabled here (the AI
+    // chat has no key and the clipboard monitor is off) stands Speech, eighth; its first item is
+    // Start speaking.
     Keys(window, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
-                  QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Up"), QStringLiteral("Up"),
-                  QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Right"),
-                  QStringLiteral("Return")});
+                  QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
     QStringList files;
     qint64 size = -1;
     QElapsedTimer timer;
