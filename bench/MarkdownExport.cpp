@@ -38,7 +38,8 @@ QByteArray MarkdownExportDocument(qint64 ABytes)
         text += "- first item\n- second item\n\n";
         text += "| Name | Value | Note |\n|:---|:---:|---:|\n";
         for (int row = 0; row < 5; ++row)
-            text += "| row " + QByteArray::number(row) + " | " + QByteArray::number(section * row) + " | note |\n";
+            text += "| row " + QByteArray::number(row) + " | " + QByteArray::number(section * row) +
+                    " | note |\n";
         text += "\n";
     }
     return text;
@@ -60,8 +61,8 @@ int MarkdownExportPages(const QString &AFile, QString &AError)
     }
     const int pages = match.captured(1).toInt();
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(pages), AFile,
-                                             QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(pages), AFile, QStringLiteral("-")});
     if (!text.waitForFinished(120000) ||
         !QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Page %1/%1").arg(pages))) {
         AError = QStringLiteral("the last page of %1 has no number %2/%2").arg(AFile).arg(pages);
@@ -77,9 +78,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     OptionsContainer()->NoIni();
-    SetMessageBoxHook([](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult {
-        return mrNo;
-    });
+    SetMessageBoxHook(
+        [](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult { return mrNo; });
     QTemporaryDir dir;
     // A column as the main window builds it: the new-tab sheet only.
     auto pages = std::make_unique<TMyPageControl>();

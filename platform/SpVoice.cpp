@@ -70,8 +70,7 @@ class TSpeechSink
 public:
     TSpeechSink(TSpVoice::TState &AState, unsigned AGeneration, int ARate)
         : FState(AState), FGeneration(AGeneration), FRate(ARate)
-    {
-    }
+    {}
     ~TSpeechSink()
     {
         if (FDevice) {
@@ -91,7 +90,8 @@ public:
                 return false;
             QString name;
             do
-                name = dir.filePath(QStringLiteral("speech-%1.wav").arg(++SpeechWavNumber, 4, 10, QLatin1Char('0')));
+                name = dir.filePath(
+                    QStringLiteral("speech-%1.wav").arg(++SpeechWavNumber, 4, 10, QLatin1Char('0')));
             while (QFile::exists(name));
             FFile.setFileName(name);
             if (!FFile.open(QIODevice::WriteOnly))
@@ -191,7 +191,8 @@ private:
 
     TSpeechClock::duration Played(qint64 ASamples) const
     {
-        return std::chrono::duration_cast<TSpeechClock::duration>(std::chrono::duration<double>(double(ASamples) / FRate));
+        return std::chrono::duration_cast<TSpeechClock::duration>(
+            std::chrono::duration<double>(double(ASamples) / FRate));
     }
 
     QByteArray Header(quint32 ADataSize) const
@@ -251,7 +252,8 @@ bool SpeechStreamWanted(TSpVoice::TState &AState, unsigned AGeneration)
 }
 
 // Speaks one stream; whether its end is to be reported (not after a purge or the voice's end).
-bool SpeechRunStream(const std::shared_ptr<TSpVoice::TState> &AState, const QString &AText, unsigned AGeneration)
+bool SpeechRunStream(const std::shared_ptr<TSpVoice::TState> &AState, const QString &AText,
+                     unsigned AGeneration)
 {
     TSpeechEngine &engine = SpeechEngine();
     std::unique_lock synth(engine.Synth, std::defer_lock);

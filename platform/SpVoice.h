@@ -2,7 +2,8 @@
 // A speech voice: texts are synthesised on a worker thread (espeak-ng handing its samples over) and
 // played at the sound device's pace, one stream per Speak, in order. When the environment variable
 // QUILLMATE_SPEECH_WAV names a folder, each stream is written there as one 16-bit mono WAV file
-// instead, at the pace a device would take it. The synthesiser is one per process: a voice that starts speaking ends another voice's stream.
+// instead, at the pace a device would take it. The synthesiser is one per process: a voice that starts
+// speaking ends another voice's stream.
 //
 //   TSpVoice voice;
 //   voice.OnEndStream = [](TSpVoice *) { ... };   // on the user-interface thread

@@ -3,8 +3,8 @@
 // rendered preview as HTML or PDF.
 
 #include "app/documents/Quillmate.Dialog.Markdown.Table.h"
-#include "app/documents/Quillmate.Editor.h"
 #include "app/documents/Quillmate.Editor.Helpers.h"
+#include "app/documents/Quillmate.Editor.h"
 #include "app/documents/qxHtmlToPdf.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -357,8 +357,9 @@ void TEditor::MarkdownBlockquote()
         const auto [first, last] = MarkdownLineRange(editor);
         const TWrenpadTextPosition start = editor->TextPosition();
         for (int line = first; line <= last; ++line) {
-            const QString prefix =
-                MarkdownLine(editor, line).startsWith(QLatin1Char('>')) ? QStringLiteral(">") : QStringLiteral("> ");
+            const QString prefix = MarkdownLine(editor, line).startsWith(QLatin1Char('>'))
+                                       ? QStringLiteral(">")
+                                       : QStringLiteral("> ");
             editor->SetTextPosition({1, line});
             editor->SetSelectedText(prefix);
             editor->SetTextPosition({start.Char + int(prefix.size()), start.Line});
@@ -475,8 +476,9 @@ void TEditor::MarkdownExport()
         return;
     const QString fullName = editor->FullFilename();
     const QStringList filters = documents_detail::DialogNameFilters(
-        LanguageDataModule->GetFileTypes(QStringLiteral("HTML with Scripts")) + QStringLiteral("|*.html;*.htm|") +
-        LanguageDataModule->GetFileTypes(QStringLiteral("PDF")) + QStringLiteral("|*.pdf"));
+        LanguageDataModule->GetFileTypes(QStringLiteral("HTML with Scripts")) +
+        QStringLiteral("|*.html;*.htm|") + LanguageDataModule->GetFileTypes(QStringLiteral("PDF")) +
+        QStringLiteral("|*.pdf"));
     FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     FSaveDialog->setFileMode(QFileDialog::AnyFile);
     FSaveDialog->setNameFilters(filters);

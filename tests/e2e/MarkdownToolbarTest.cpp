@@ -17,7 +17,8 @@ protected:
     {
         const QString settings = FHome.filePath(QStringLiteral("settings"));
         EXPECT_TRUE(QDir().mkpath(settings));
-        WriteFile(settings + QStringLiteral("/quillmate.ini"), QByteArrayLiteral("[Options]\r\n") + ASettings);
+        WriteFile(settings + QStringLiteral("/quillmate.ini"),
+                  QByteArrayLiteral("[Options]\r\n") + ASettings);
         for (const QString &entry : AEnvironment)
             qputenv(entry.section(QLatin1Char('='), 0, 0).toLocal8Bit(),
                     entry.section(QLatin1Char('='), 1).toLocal8Bit());
@@ -123,18 +124,19 @@ TEST_F(MarkdownToolbarTest, StartSpeakingFromTheToolsMenuWritesSpeech)
     ASSERT_TRUE(QDir().mkpath(sound));
     const QString doc = FilesDir() + QStringLiteral("/speak.txt");
     WriteFile(doc, "Hello from the editor.");
-    const QString window = StartWith(QByteArrayLiteral("MainMenuVisible=True\r\nMenuBarVisible=False\r\n"), doc,
-                                     {QStringLiteral("QUILLMATE_SPEECH_WAV=") + sound});
+    const QString window = StartWith(QByteArrayLiteral("MainMenuVisible=True\r\nMenuBarVisible=False\r\n"),
+                                     doc, {QStringLiteral("QUILLMATE_SPEECH_WAV=") + sound});
     qunsetenv("QUILLMATE_SPEECH_WAV");
     ASSERT_FALSE(window.isEmpty());
     Click(window, 400, 300);
     // Tools is the fifth menu; down from its first item past the ones always enabled here (the AI
     // chat has no key and the clipboard monitor is off) stands Speech, eighth; its first item is
     // Start speaking.
-    Keys(window, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
-                  QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
+    Keys(window,
+         {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
+          QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+          QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+          QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
     QStringList files;
     qint64 size = -1;
     QElapsedTimer timer;
@@ -152,10 +154,10 @@ TEST_F(MarkdownToolbarTest, StartSpeakingFromTheToolsMenuWritesSpeech)
     }
     ASSERT_EQ(files.size(), 1) << "one sound file for the document";
     QByteArray out, err;
-    ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("sox"),
-                                     {sound + QLatin1Char('/') + files.first(), QStringLiteral("-n"),
-                                      QStringLiteral("stat")},
-                                     QByteArray(), "sox", out, 0, 60000, &err));
+    ASSERT_TRUE(testsupport::RunPeer(
+        QStringLiteral("sox"),
+        {sound + QLatin1Char('/') + files.first(), QStringLiteral("-n"), QStringLiteral("stat")},
+        QByteArray(), "sox", out, 0, 60000, &err));
     double seconds = 0, rms = 0;
     for (const QByteArray &line : err.split('\n')) {
         if (line.startsWith("Length (seconds):"))

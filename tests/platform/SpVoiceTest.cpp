@@ -18,7 +18,8 @@
 
 namespace {
 
-const QString SpeechSentence = QStringLiteral("The quick brown fox jumps over the lazy dog, twice, and then it rests.");
+const QString SpeechSentence =
+    QStringLiteral("The quick brown fox jumps over the lazy dog, twice, and then it rests.");
 
 bool TurnEventsUntil(const std::function<bool()> &ADone, int AMilliseconds)
 {
@@ -44,8 +45,9 @@ struct TSoundFacts
 ::testing::AssertionResult SoundFacts(const QString &AFile, TSoundFacts &AFacts)
 {
     QByteArray out, err;
-    auto result = testsupport::RunPeer(QStringLiteral("sox"), {AFile, QStringLiteral("-n"), QStringLiteral("stat")},
-                                       QByteArray(), "sox", out, 0, 60000, &err);
+    auto result =
+        testsupport::RunPeer(QStringLiteral("sox"), {AFile, QStringLiteral("-n"), QStringLiteral("stat")},
+                             QByteArray(), "sox", out, 0, 60000, &err);
     if (!result)
         return result;
     for (const QByteArray &line : err.split('\n')) {
@@ -59,7 +61,8 @@ struct TSoundFacts
             AFacts.Rms = parts.at(1).trimmed().toDouble();
     }
     QByteArray rate;
-    result = testsupport::RunPeer(QStringLiteral("soxi"), {QStringLiteral("-r"), AFile}, QByteArray(), "sox", rate);
+    result = testsupport::RunPeer(QStringLiteral("soxi"), {QStringLiteral("-r"), AFile}, QByteArray(), "sox",
+                                  rate);
     AFacts.Rate = rate.trimmed().toInt();
     return result;
 }

@@ -31,7 +31,8 @@ protected:
         else
             qputenv("QUILLMATE_SPEECH_WAV", Old);
     }
-    bool Turn(int AMilliseconds, const std::function<bool()> &ADone = [] { return false; })
+    bool Turn(
+        int AMilliseconds, const std::function<bool()> &ADone = [] { return false; })
     {
         QElapsedTimer timer;
         timer.start();

@@ -57,10 +57,11 @@ protected:
     static QString Peer(const QString &ASource)
     {
         QByteArray out;
-        EXPECT_TRUE(testsupport::RunPeer(QStringLiteral("cmark-gfm"),
-                                         {QStringLiteral("-e"), QStringLiteral("strikethrough"), QStringLiteral("-e"),
-                                          QStringLiteral("tasklist"), QStringLiteral("-e"), QStringLiteral("table")},
-                                         ASource.toUtf8(), "cmark-gfm", out));
+        EXPECT_TRUE(
+            testsupport::RunPeer(QStringLiteral("cmark-gfm"),
+                                 {QStringLiteral("-e"), QStringLiteral("strikethrough"), QStringLiteral("-e"),
+                                  QStringLiteral("tasklist"), QStringLiteral("-e"), QStringLiteral("table")},
+                                 ASource.toUtf8(), "cmark-gfm", out));
         return QString::fromUtf8(out);
     }
 
@@ -89,34 +90,75 @@ TEST_F(MarkdownCommands, EachCommandChangesTheLinesAndUndoesInOneStep)
         {"italic removes one character each end", "_x_", {1, 0}, {4, 0}, &E::MarkdownItalic, "x"},
         {"strike-through", "word", {2, 0}, none, &E::MarkdownStrikethrough, "~~word~~"},
         {"inline code", "word", {2, 0}, none, &E::MarkdownInlineCode, "`word`"},
-        {"code block wraps in fences on their own lines", "x", {1, 0}, {2, 0}, &E::MarkdownCodeBlock,
+        {"code block wraps in fences on their own lines",
+         "x",
+         {1, 0},
+         {2, 0},
+         &E::MarkdownCodeBlock,
          "```\nx\n```"},
-        {"code block loses three backticks each side", "```\ncode\n```", {1, 0}, {4, 2}, &E::MarkdownCodeBlock,
+        {"code block loses three backticks each side",
+         "```\ncode\n```",
+         {1, 0},
+         {4, 2},
+         &E::MarkdownCodeBlock,
          "\ncode\n"},
-        {"heading 2 drops every hash sign", "# Title #1", {3, 0}, none, [](E &A) { A.MarkdownHeading(2); },
+        {"heading 2 drops every hash sign",
+         "# Title #1",
+         {3, 0},
+         none,
+         [](E &A) { A.MarkdownHeading(2); },
          "## Title 1"},
-        {"heading 0 leaves plain text", "### Notes", {3, 0}, none, [](E &A) { A.MarkdownHeading(0); }, "Notes"},
+        {"heading 0 leaves plain text",
+         "### Notes",
+         {3, 0},
+         none,
+         [](E &A) { A.MarkdownHeading(0); },
+         "Notes"},
         {"the rule goes above the caret line", "a\nb", {2, 1}, none, &E::MarkdownHorizontalRule, "a\n---\nb"},
         {"a quote sign before a line", "q", {1, 0}, none, &E::MarkdownBlockquote, "> q"},
         {"one more quote sign without a blank", "> q", {1, 0}, none, &E::MarkdownBlockquote, ">> q"},
-        {"bullets on the selected lines, indentation dropped", "a\n  b", {1, 0}, {2, 1}, &E::MarkdownBulletList,
+        {"bullets on the selected lines, indentation dropped",
+         "a\n  b",
+         {1, 0},
+         {2, 1},
+         &E::MarkdownBulletList,
          "- a\n- b"},
         {"bullet off", "- item", {1, 0}, none, &E::MarkdownBulletList, "item"},
-        {"only the exact task marker is one", "- [x] done", {1, 0}, none, &E::MarkdownTaskList,
+        {"only the exact task marker is one",
+         "- [x] done",
+         {1, 0},
+         none,
+         &E::MarkdownTaskList,
          "- [ ] - [x] done"},
         {"task off", "- [ ] todo", {1, 0}, none, &E::MarkdownTaskList, "todo"},
-        {"numbers go on from the item above", "4. four\na\nb\nc", {1, 1}, {2, 3}, &E::MarkdownNumberList,
+        {"numbers go on from the item above",
+         "4. four\na\nb\nc",
+         {1, 1},
+         {2, 3},
+         &E::MarkdownNumberList,
          "4. four\n5. a\n6. b\n7. c"},
         {"N grows on numbered lines too", "1. a\nb", {1, 0}, {2, 1}, &E::MarkdownNumberList, "a\n2. b"},
         {"indent on no blank adds four", "x", {1, 0}, none, &E::MarkdownIndentIncrease, "    x"},
         {"indent on one blank adds one", " x", {1, 0}, none, &E::MarkdownIndentIncrease, "  x"},
         {"indent on two blanks adds two", "  x", {1, 0}, none, &E::MarkdownIndentIncrease, "    x"},
         {"indent on four blanks adds four", "    x", {1, 0}, none, &E::MarkdownIndentIncrease, "        x"},
-        {"an indented item restarts at 1 and the items below follow", "1. a\n2. b\n3. c\n4. d\ntext\n7. e",
-         {1, 1}, none, &E::MarkdownIndentIncrease, "1. a\n    1. b\n2. c\n3. d\ntext\n7. e"},
-        {"outdent takes a tab or up to four blanks", "\tx\n      y", {1, 0}, {2, 1}, &E::MarkdownIndentDecrease,
+        {"an indented item restarts at 1 and the items below follow",
+         "1. a\n2. b\n3. c\n4. d\ntext\n7. e",
+         {1, 1},
+         none,
+         &E::MarkdownIndentIncrease,
+         "1. a\n    1. b\n2. c\n3. d\ntext\n7. e"},
+        {"outdent takes a tab or up to four blanks",
+         "\tx\n      y",
+         {1, 0},
+         {2, 1},
+         &E::MarkdownIndentDecrease,
          "x\n  y"},
-        {"the link template at the caret", "ab", {2, 0}, none, &E::MarkdownLink,
+        {"the link template at the caret",
+         "ab",
+         {2, 0},
+         none,
+         &E::MarkdownLink,
          "a[label](https://example.com/)b"},
     };
     for (const TCommandCase &c : cases) {
@@ -153,11 +195,13 @@ TEST_F(MarkdownCommands, CaretAfterLinkRuleAndQuote)
 TEST_F(MarkdownCommands, EmptyDocumentsAndNoTabChangeNothingWrong)
 {
     const std::vector<TMarkdownCommand> commands = {
-        &TEditor::MarkdownBold,         &TEditor::MarkdownItalic,         &TEditor::MarkdownStrikethrough,
-        &TEditor::MarkdownInlineCode,   &TEditor::MarkdownCodeBlock,      &TEditor::MarkdownHorizontalRule,
-        &TEditor::MarkdownBlockquote,   &TEditor::MarkdownBulletList,     &TEditor::MarkdownNumberList,
-        &TEditor::MarkdownTaskList,     &TEditor::MarkdownIndentIncrease, &TEditor::MarkdownIndentDecrease,
-        &TEditor::MarkdownLink,         [](TEditor &A) { A.MarkdownHeading(3); }};
+        &TEditor::MarkdownBold,           &TEditor::MarkdownItalic,
+        &TEditor::MarkdownStrikethrough,  &TEditor::MarkdownInlineCode,
+        &TEditor::MarkdownCodeBlock,      &TEditor::MarkdownHorizontalRule,
+        &TEditor::MarkdownBlockquote,     &TEditor::MarkdownBulletList,
+        &TEditor::MarkdownNumberList,     &TEditor::MarkdownTaskList,
+        &TEditor::MarkdownIndentIncrease, &TEditor::MarkdownIndentDecrease,
+        &TEditor::MarkdownLink,           [](TEditor &A) { A.MarkdownHeading(3); }};
     for (const TMarkdownCommand &command : commands)
         command(*Editor);
     EXPECT_EQ(Pages->count(), 1) << "no tab: nothing is made";
@@ -176,7 +220,8 @@ TEST_F(MarkdownCommands, RenderedByCommonMarkPeer)
 {
     // "4.x" is a paragraph to the renderer and the number above to the command; the blank line
     // between them is skipped by both.
-    TWrenpad *editor = Document(QStringLiteral("bold italic strike\nTitle\ncode\n4.x\n \na\nb\n\nquote\n\ntask"));
+    TWrenpad *editor =
+        Document(QStringLiteral("bold italic strike\nTitle\ncode\n4.x\n \na\nb\n\nquote\n\ntask"));
     editor->SetTextPosition({2, 0});
     Editor->MarkdownBold();
     editor->SetTextPosition({11, 0});
@@ -203,8 +248,8 @@ TEST_F(MarkdownCommands, RenderedByCommonMarkPeer)
     const QString html = Peer(editor->Text());
     for (const char *tag : {"<strong>bold</strong>", "<em>italic</em>", "<del>strike</del>", "<h2>Title</h2>",
                             "<pre><code>code\n</code></pre>", "<ol start=\"5\">", "<blockquote>",
-                            "<input type=\"checkbox\" disabled=\"\" /> task", "<th align=\"center\">Header 3</th>",
-                            "<td align=\"center\"></td>"})
+                            "<input type=\"checkbox\" disabled=\"\" /> task",
+                            "<th align=\"center\">Header 3</th>", "<td align=\"center\"></td>"})
         EXPECT_TRUE(html.contains(QLatin1String(tag))) << tag << "\n" << html.toStdString();
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 3) << "a header row and two body rows";
 }
@@ -214,9 +259,10 @@ TEST_F(MarkdownCommands, RenderedByCommonMarkPeer)
 // undoes in one step to the exact text and caret.
 TEST_F(MarkdownCommands, RandomTogglesGoBackAndUndoExactly)
 {
-    const QStringList pool = {QStringLiteral("plain words"), QStringLiteral("  indented"), QString(),
-                              QStringLiteral("- item"), QStringLiteral("> quote"), QStringLiteral("\ttabbed"),
-                              QStringLiteral("# head"), QStringLiteral("word  ")};
+    const QStringList pool = {
+        QStringLiteral("plain words"), QStringLiteral("  indented"), QString(),
+        QStringLiteral("- item"),      QStringLiteral("> quote"),    QStringLiteral("\ttabbed"),
+        QStringLiteral("# head"),      QStringLiteral("word  ")};
     std::mt19937 random(82);
     const auto pick = [&](int ACount) { return int(random() % unsigned(ACount)); };
     struct TToggle
@@ -320,10 +366,12 @@ TEST_F(MarkdownCommands, ImagePathsThatEndALinkGoInAngleBrackets)
         OpenDialog.Answers.push_back({image});
         Editor->MarkdownImage();
         const QString path = c.Bracketed ? QLatin1Char('<') + image + QLatin1Char('>') : image;
-        EXPECT_EQ(Lines(editor), QStringLiteral("![image](") + path + QLatin1Char(')')) << c.Name.toStdString();
+        EXPECT_EQ(Lines(editor), QStringLiteral("![image](") + path + QLatin1Char(')'))
+            << c.Name.toStdString();
         EXPECT_EQ(OpenDialog.windowTitle(), QStringLiteral("Open"));
         const QString html = Peer(Lines(editor));
-        EXPECT_TRUE(html.contains(QStringLiteral("src=\"") + image.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("%20")) +
+        EXPECT_TRUE(html.contains(QStringLiteral("src=\"") +
+                                  image.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("%20")) +
                                   QLatin1Char('"')))
             << html.toStdString();
     }
@@ -393,10 +441,12 @@ TEST_F(MarkdownCommands, ExportAsPdfIsA4WithPageNumbers)
     text2.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
     ASSERT_TRUE(text2.waitForFinished(20000));
     const QString words = QString::fromUtf8(text2.readAllStandardOutput());
-    for (const QString &expected : {QStringLiteral("First heading"), QStringLiteral("Second heading"),
-                                    QStringLiteral("Page 1/%1").arg(count), QStringLiteral("Page %1/%1").arg(count)})
+    for (const QString &expected :
+         {QStringLiteral("First heading"), QStringLiteral("Second heading"),
+          QStringLiteral("Page 1/%1").arg(count), QStringLiteral("Page %1/%1").arg(count)})
         EXPECT_TRUE(words.contains(expected)) << expected.toStdString();
-    EXPECT_TRUE(QDir(Path(QString())).entryList({QStringLiteral(".export-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(Path(QString())).entryList({QStringLiteral(".export-*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
