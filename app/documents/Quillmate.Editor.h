@@ -729,6 +729,36 @@ public:
     // The active tab's main editor's recorder; nullptr when it has none.
     TWrenpadMacroRecorder *ActiveMacroRecorder() const;
 
+    // Speech of the active tab's text through the manager's voice (kept when tabs close). Start
+    // resumes a paused voice; Stop purges and frees the voice, with or without an active tab.
+    void StartSpeaking();
+    void PauseSpeaking();
+    void StopSpeaking();
+
+    // The Markdown toolbar's commands on the active tab's main editor, each one undo step
+    // (Quillmate.Editor.Markdown.cpp).
+    void MarkdownBold();
+    void MarkdownItalic();
+    void MarkdownStrikethrough();
+    void MarkdownInlineCode();
+    void MarkdownCodeBlock();
+    // ALevel 1 to 6 makes the caret line a heading of that level, 0 plain text.
+    void MarkdownHeading(int ALevel);
+    void MarkdownHorizontalRule();
+    void MarkdownBlockquote();
+    void MarkdownBulletList();
+    void MarkdownNumberList();
+    void MarkdownTaskList();
+    void MarkdownIndentIncrease();
+    void MarkdownIndentDecrease();
+    void MarkdownLink();
+    void MarkdownImage();
+    void MarkdownTable();
+    // The preview as an HTML file (UTF-8 with byte-order mark, CR LF) or a PDF file, by the filter
+    // or the name's extension; a write failure raises and leaves no partial file.
+    void MarkdownExport();
+    void ExportMarkdownToPDF(const QString &AFilename);
+
     // Printing of the active text tab.
     // The hidden copy of ASource that is printed: its text, its highlighter and the print colours.
     std::unique_ptr<TWrenpad> CreatePrintEditor(TWrenpad *ASource);
@@ -889,6 +919,7 @@ private:
     bool FSpeakingPaused = false;
     TWrenpadSpellCheck *FSpellCheck = nullptr;
     bool FTidyDLLFound = false;
+    // The speech voice (a TSpVoice), or nullptr.
     std::unique_ptr<QObject> FVoice;
 
 public:

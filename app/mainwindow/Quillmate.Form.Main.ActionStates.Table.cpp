@@ -255,7 +255,8 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Enabled("ActionToolsClipboardHistory", C.ClipboardMonitor);
     s.Visible("ActionToolsStartSpeaking", (C.Shown && !C.Speaking) || C.SpeakingPaused);
     s.Visible("ActionToolsPauseSpeaking", C.Speaking && !C.SpeakingPaused);
-    s.Enabled("ActionToolsStopSpeaking", (C.Shown && C.Speaking) || C.SpeakingPaused);
+    // The voice may go on reading a closed tab: Stop stays reachable without one.
+    s.Enabled("ActionToolsStopSpeaking", C.Speaking || C.SpeakingPaused);
     s.Enabled("ActionToolsAIChat", C.AIKey);
     s.Enabled({"ActionViewDirectoryEdit", "ActionViewDirectoryClose", "ActionViewFiles"},
               C.DirectoryShown && !C.DirectorySFTP);

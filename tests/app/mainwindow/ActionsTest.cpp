@@ -247,8 +247,8 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
     EXPECT_FALSE(A("ActionEditInsertControlCharacterLS")->isEnabled());
     EXPECT_FALSE(A("ActionEditInsertControlCharacterPS")->isEnabled());
     // A command the window cannot carry out yet is shown disabled with its caption.
-    EXPECT_FALSE(A("ActionToolsStartSpeaking")->isEnabled());
-    EXPECT_EQ(A("ActionToolsStartSpeaking")->text(), QStringLiteral("Start speaking"));
+    EXPECT_FALSE(A("ActionToolsTranslate")->isEnabled());
+    EXPECT_EQ(A("ActionToolsTranslate")->text(), QStringLiteral("Translate"));
     EXPECT_TRUE(A("ActionFileCanClose")->isChecked());
     EXPECT_TRUE(A("ActionViewLineNumbers")->isCheckable());
     EXPECT_FALSE(A("ActionToolsASCIIArt")->isVisible());

@@ -26,27 +26,7 @@ struct TMissingTarget
 // exists; never add one.
 const TMissingTarget StillMissing[] = {
     {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
-    {ecMarkdownBlockquote, "ADoc->MarkdownBlockquote()"},
-    {ecMarkdownBold, "ADoc->MarkdownBold()"},
-    {ecMarkdownBulletList, "ADoc->MarkdownBulletList()"},
-    {ecMarkdownCodeBlock, "ADoc->MarkdownCodeBlock()"},
-    {ecMarkdownExport, "ADoc->MarkdownExport()"},
-    {ecMarkdownHeading, "ADoc->MarkdownHeading(IntegerOf(AData))"},
-    {ecMarkdownHorizontalRule, "ADoc->MarkdownHorizontalRule()"},
-    {ecMarkdownImage, "ADoc->MarkdownImage()"},
-    {ecMarkdownIndentDecrease, "ADoc->MarkdownIndentDecrease()"},
-    {ecMarkdownIndentIncrease, "ADoc->MarkdownIndentIncrease()"},
-    {ecMarkdownInlineCode, "ADoc->MarkdownInlineCode()"},
-    {ecMarkdownItalic, "ADoc->MarkdownItalic()"},
-    {ecMarkdownLink, "ADoc->MarkdownLink()"},
-    {ecMarkdownNumberList, "ADoc->MarkdownNumberList()"},
-    {ecMarkdownStrikethrough, "ADoc->MarkdownStrikethrough()"},
-    {ecMarkdownTable, "ADoc->MarkdownTable()"},
-    {ecMarkdownTaskList, "ADoc->MarkdownTaskList()"},
     {ecOpenClipboardHistory, "AForm->OpenClipboardHistory()"},
-    {ecSpeakingPause, "ADoc->PauseSpeaking()"},
-    {ecSpeakingStart, "ADoc->StartSpeaking()"},
-    {ecSpeakingStop, "ADoc->StopSpeaking()"},
     {ecTranslate, "AForm->OpenTranslateForm()"},
 };
 

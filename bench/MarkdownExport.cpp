@@ -1,0 +1,150 @@
+// The Markdown export as PDF, as the document manager runs it (the preview's HTML laid out on A4
+// pages with page numbers): a 1 MB document of headings, paragraphs, lists and tables against a 10 KB
+// one of the same mix, each side's fastest round. The time per page of the large one stays within 1.5
+// times the small one's, so that the export grows with the page count and no worse. Both PDFs are
+// checked: pdfinfo reads them, and pdftotext finds the last page's number.
+// goals: 1
+
+#include "bench/BenchSupport.h"
+
+#include "app/documents/Quillmate.Editor.h"
+#include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Messages.h"
+#include "platform/MessageDialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+
+using namespace benchsupport;
+
+// Markdown of about ABytes: sections with a heading, paragraphs, a list and a table.
+QByteArray MarkdownExportDocument(qint64 ABytes)
+{
+    TLineGenerator words({"alpha", "beta", "gamma", "delta", "export", "page", "table", "markdown", "text"});
+    QByteArray text;
+    for (int section = 1; text.size() < ABytes; ++section) {
+        text += "## Section " + QByteArray::number(section) + "\n\n";
+        for (int p = 0; p < 3; ++p) {
+            QByteArray line = QByteArray::fromStdString(words.Next()).trimmed();
+            text += (line.isEmpty() ? QByteArray("word") : line) + " **bold** and *italic*.\n\n";
+        }
+        text += "- first item\n- second item\n\n";
+        text += "| Name | Value | Note |\n|:---|:---:|---:|\n";
+        for (int row = 0; row < 5; ++row)
+            text += "| row " + QByteArray::number(row) + " | " + QByteArray::number(section * row) +
+                    " | note |\n";
+        text += "\n";
+    }
+    return text;
+}
+
+int MarkdownExportPages(const QString &AFile, QString &AError)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {AFile});
+    if (!info.waitForFinished(120000) || info.exitCode() != 0) {
+        AError = QStringLiteral("pdfinfo failed on ") + AFile;
+        return -1;
+    }
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(QString::fromUtf8(info.readAllStandardOutput()));
+    if (!match.hasMatch()) {
+        AError = QStringLiteral("pdfinfo shows no page count");
+        return -1;
+    }
+    const int pages = match.captured(1).toInt();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(pages), AFile, QStringLiteral("-")});
+    if (!text.waitForFinished(120000) ||
+        !QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Page %1/%1").arg(pages))) {
+        AError = QStringLiteral("the last page of %1 has no number %2/%2").arg(AFile).arg(pages);
+        return -1;
+    }
+    return pages;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    OptionsContainer()->NoIni();
+    SetMessageBoxHook(
+        [](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult { return mrNo; });
+    QTemporaryDir dir;
+    // A column as the main window builds it: the new-tab sheet only.
+    auto pages = std::make_unique<TMyPageControl>();
+    auto *plus = new TMyTabSheet(pages.get());
+    plus->SetTabType(TTabType::ttButton);
+    plus->SetCaption(QStringLiteral("+"));
+    plus->SetPageControl(pages.get());
+    pages->resize(1200, 800);
+    pages->show();
+    int number = 0;
+    auto manager = std::make_unique<TEditor>(pages.get());
+    manager->GetNewFilename = [&number] { return QStringLiteral("Untitled%1").arg(++number); };
+
+    const std::pair<const char *, qint64> sizes[] = {{"small", 10 << 10}, {"large", 1 << 20}};
+    double perPage[2] = {-1, -1};
+    std::string failure;
+    for (int i = 0; i < 2; ++i) {
+        const QString source = dir.filePath(QStringLiteral("%1.md").arg(QLatin1String(sizes[i].first)));
+        const QString target = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(sizes[i].first)));
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) || file.write(MarkdownExportDocument(sizes[i].second)) < 0) {
+            failure = "cannot write the input";
+            break;
+        }
+        file.close();
+        TEditorOpenParams params = TEditorOpenParams::New();
+        params.Filename = source;
+        TsTabSheet *tab = manager->CreateDocumentTab(params);
+        if (!tab) {
+            failure = "the document did not open";
+            break;
+        }
+        manager->SetActivePage(tab);
+        manager->UpdateMarkdownPreview(tab);
+        double best = -1;
+        const int rounds = i == 0 ? 5 : 2;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                manager->ExportMarkdownToPDF(target);
+            } catch (const Exception &E) {
+                failure = E.Message().toStdString();
+                break;
+            }
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            best = best < 0 ? seconds : std::min(best, seconds);
+        }
+        if (!failure.empty())
+            break;
+        QString error;
+        const int count = MarkdownExportPages(target, error);
+        if (count <= 0) {
+            failure = error.toStdString();
+            break;
+        }
+        perPage[i] = best / count;
+        std::printf("%s: %d pages, %.3f s, %.4f s per page\n", sizes[i].first, count, best, perPage[i]);
+        std::fflush(stdout);
+    }
+    const std::string what = "PDF export of 1 MB of Markdown with tables: time per page against 10 KB";
+    if (!failure.empty() || perPage[0] <= 0 || perPage[1] <= 0) {
+        PrintMissed(what, "<= 1.50x", failure.empty() ? "no figure" : failure);
+        return 1;
+    }
+    PrintGoal(what, "<= 1.50x", Format("%.2fx", perPage[1] / perPage[0]), perPage[1] / perPage[0] <= 1.5);
+    return 0;
+}
