@@ -37,6 +37,19 @@
 #include "app/options/Quillmate.Frame.Options.Editor.Tabulator.h"
 #include "app/options/Quillmate.Frame.Options.Editor.WordWrap.h"
 #include "app/options/Quillmate.Frame.Options.Editor.XMLTree.h"
+#include "app/options/Quillmate.Frame.Options.HTML.Export.h"
+#include "app/options/Quillmate.Frame.Options.HexEditor.h"
+#include "app/options/Quillmate.Frame.Options.ImageView.h"
+#include "app/options/Quillmate.Frame.Options.JSON.Formatter.h"
+#include "app/options/Quillmate.Frame.Options.Markdown.h"
+#include "app/options/Quillmate.Frame.Options.MarkdownPreview.h"
+#include "app/options/Quillmate.Frame.Options.PDFView.h"
+#include "app/options/Quillmate.Frame.Options.Print.h"
+#include "app/options/Quillmate.Frame.Options.RTFPreview.h"
+#include "app/options/Quillmate.Frame.Options.SQL.Formatter.Capitalization.h"
+#include "app/options/Quillmate.Frame.Options.SQL.Formatter.Formatting.h"
+#include "app/options/Quillmate.Frame.Options.SQL.Formatter.Indentation.h"
+#include "app/options/Quillmate.Frame.Options.SQL.Formatter.h"
 #include "app/options/Quillmate.Frame.Options.SVGPreview.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Cleanup.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Diagnostics.h"
@@ -231,6 +244,25 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[79] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
             return OptionsTidyTransformationFrame(AForm);
         };
+        // The hex view, HTML export and JSON formatter pages.
+        table[40] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsHexEditorFrame(AForm); };
+        table[41] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsHTMLExportFrame(AForm);
+        };
+        table[43] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsJSONFormatterFrame(AForm);
+        };
+        // The document views, print and SQL formatter pages.
+        table[42] = OptionsImageViewFrame;
+        table[45] = OptionsMarkdownFrame;
+        table[46] = OptionsMarkdownPreviewFrame;
+        table[52] = OptionsPDFViewFrame;
+        table[53] = OptionsPrintFrame;
+        table[54] = OptionsRTFPreviewFrame;
+        table[67] = OptionsSQLFormatterFrame;
+        table[68] = OptionsSQLFormatterFormattingFrame;
+        table[69] = OptionsSQLFormatterCapitalizationFrame;
+        table[70] = OptionsSQLFormatterIndentationFrame;
         // The SVG preview and XML formatter pages.
         table[71] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
             return OptionsSVGPreviewFrame(AForm);
