@@ -8,7 +8,14 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/options/Quillmate.Form.Options.Search.h"
+#include "app/options/Quillmate.Frame.Options.Application.ClipboardHistory.h"
+#include "app/options/Quillmate.Frame.Options.Application.ModifiedFiles.h"
+#include "app/options/Quillmate.Frame.Options.Application.Scaling.h"
+#include "app/options/Quillmate.Frame.Options.Application.Updates.h"
+#include "app/options/Quillmate.Frame.Options.Application.h"
 #include "app/options/Quillmate.Frame.Options.Base.h"
+#include "app/options/Quillmate.Frame.Options.Directory.TabSheet.h"
+#include "app/options/Quillmate.Frame.Options.Directory.h"
 #include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
 #include "app/options/Quillmate.Frame.Options.Editor.BookmarkList.h"
@@ -37,12 +44,15 @@
 #include "app/options/Quillmate.Frame.Options.Editor.Tabulator.h"
 #include "app/options/Quillmate.Frame.Options.Editor.WordWrap.h"
 #include "app/options/Quillmate.Frame.Options.Editor.XMLTree.h"
+#include "app/options/Quillmate.Frame.Options.FileTypes.h"
 #include "app/options/Quillmate.Frame.Options.HTML.Export.h"
 #include "app/options/Quillmate.Frame.Options.HexEditor.h"
 #include "app/options/Quillmate.Frame.Options.ImageView.h"
 #include "app/options/Quillmate.Frame.Options.JSON.Formatter.h"
 #include "app/options/Quillmate.Frame.Options.Markdown.h"
 #include "app/options/Quillmate.Frame.Options.MarkdownPreview.h"
+#include "app/options/Quillmate.Frame.Options.Output.TabSheet.h"
+#include "app/options/Quillmate.Frame.Options.Output.h"
 #include "app/options/Quillmate.Frame.Options.PDFView.h"
 #include "app/options/Quillmate.Frame.Options.Print.h"
 #include "app/options/Quillmate.Frame.Options.RTFPreview.h"
@@ -252,6 +262,17 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[43] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
             return OptionsJSONFormatterFrame(AForm);
         };
+        // The application, directory, output and file type pages.
+        table[0] = OptionsApplicationFrame;
+        table[1] = OptionsApplicationClipboardHistoryFrame;
+        table[2] = OptionsApplicationModifiedFilesFrame;
+        table[3] = OptionsApplicationScalingFrame;
+        table[4] = OptionsApplicationUpdatesFrame;
+        table[6] = OptionsDirectoryFrame;
+        table[7] = OptionsDirectoryTabsFrame;
+        table[39] = OptionsFileTypesFrame;
+        table[50] = OptionsOutputFrame;
+        table[51] = OptionsOutputTabsFrame;
         // The document views, print and SQL formatter pages.
         table[42] = OptionsImageViewFrame;
         table[45] = OptionsMarkdownFrame;
