@@ -20,6 +20,7 @@
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
 #include "app/options/Quillmate.Frame.Options.Editor.BookmarkList.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Caret.h"
+#include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.Snippets.h"
 #include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Defaults.h"
 #include "app/options/Quillmate.Frame.Options.Editor.File.h"
@@ -209,6 +210,7 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[11] = OptionsEditorBookmarkListFrame;
         table[12] = OptionsEditorCaretFrame;
         table[13] = OptionsEditorCompletionProposalFrame;
+        table[14] = OptionsEditorCompletionProposalSnippetsFrame;
         table[15] = OptionsEditorDefaultsFrame;
         table[16] = OptionsEditorFileFrame;
         table[17] = OptionsEditorFoldingFrame;

@@ -181,8 +181,7 @@ void ClearOptionsRadios(const QList<QRadioButton *> &AButtons)
     }
 }
 
-QTableWidget *AddOptionsListGrid(QWidget *APage, const QList<QAction *> &AActions, const QStringList &ACaptions,
-                                 int AFirstWidth)
+QWidget *AddOptionsButtonBar(QWidget *APage, const QList<QAction *> &AActions)
 {
     auto *layout = qobject_cast<QVBoxLayout *>(APage->layout());
     if (!layout) {
@@ -201,6 +200,14 @@ QTableWidget *AddOptionsListGrid(QWidget *APage, const QList<QAction *> &AAction
     }
     buttons->addStretch(1);
     layout->addWidget(bar);
+    return bar;
+}
+
+QTableWidget *AddOptionsListGrid(QWidget *APage, const QList<QAction *> &AActions, const QStringList &ACaptions,
+                                 int AFirstWidth)
+{
+    AddOptionsButtonBar(APage, AActions);
+    auto *layout = static_cast<QVBoxLayout *>(APage->layout());
     auto *grid = new QTableWidget(0, static_cast<int>(ACaptions.size()), APage);
     grid->setObjectName(QStringLiteral("VirtualDrawTree"));
     grid->setHorizontalHeaderLabels(ACaptions);
