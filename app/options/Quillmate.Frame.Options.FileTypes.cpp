@@ -60,12 +60,20 @@ void TOptionsFileTypesFrame::Init()
 void TOptionsFileTypesFrame::GetFileTypes()
 {
     VirtualDrawTree->clear();
+    FLoadedMasks.clear();
+    FLoadedTails.clear();
     const QStringList &fileTypes = OptionsContainer()->FileTypes();
     for (int i = 0; i < fileTypes.size(); ++i) {
         QString name, description;
         if (!LanguageFileTypeAt(i, name, description))
             break;
-        VirtualDrawTree->addItem(QStringLiteral("%1 (%2)").arg(description, FileTypeMasksOfRow(fileTypes[i].mid(fileTypes[i].indexOf(QLatin1Char('=')) + 1))));
+        const QString value = fileTypes[i].mid(fileTypes[i].indexOf(QLatin1Char('=')) + 1);
+        const QString masks = FileTypeMasksOfRow(value);
+        const qsizetype open = value.indexOf(QLatin1Char('('));
+        const qsizetype close = open < 0 ? -1 : value.indexOf(QLatin1Char(')'), open);
+        FLoadedMasks << masks;
+        FLoadedTails << (close < 0 ? QString() : value.mid(close + 1));
+        VirtualDrawTree->addItem(QStringLiteral("%1 (%2)").arg(description, masks));
     }
     if (VirtualDrawTree->count() > 0)
         VirtualDrawTree->setCurrentRow(0);
@@ -100,8 +108,11 @@ void TOptionsFileTypesFrame::PutData()
         QString name, description;
         if (!LanguageFileTypeAt(i, name, description))
             break;
-        fileTypes << QStringLiteral("%1=%2 (%3)").arg(name, description,
-                                                      FileTypeMasksOfRow(VirtualDrawTree->item(i)->text()));
+        const QString masks = FileTypeMasksOfRow(VirtualDrawTree->item(i)->text());
+        QString line = QStringLiteral("%1=%2 (%3)").arg(name, description, masks);
+        if (i < FLoadedMasks.size() && masks == FLoadedMasks[i])
+            line += FLoadedTails[i];
+        fileTypes << line;
     }
 }
 

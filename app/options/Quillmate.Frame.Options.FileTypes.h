@@ -5,6 +5,7 @@
 #include "app/options/Quillmate.Frame.Options.Base.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class QListWidget;
 class TMyEdit;
@@ -29,6 +30,11 @@ protected:
     void PutData() override;
 
 private:
+    // What follows the masks of each line as loaded (a dialog filter after "|"): kept while the
+    // masks stay as they were.
+    QStringList FLoadedMasks;
+    QStringList FLoadedTails;
+
     void VirtualDrawTreeClick();
     void EditExtensionsChange();
 };

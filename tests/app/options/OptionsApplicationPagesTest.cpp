@@ -62,8 +62,11 @@ TEST_F(OptionsApplicationPagesTest, OpeningEveryPageAndOkChangesNothing)
             ASSERT_NE(Page(AForm, tag), nullptr) << tag;
         AForm->accept();
     });
-    EXPECT_EQ(SettingsBytes(), before);
-    EXPECT_EQ(OptionsContainer()->FileTypes(), fileTypes);
+    EXPECT_EQ(QString::fromUtf8(SettingsBytes()).toStdString(), QString::fromUtf8(before).toStdString());
+    const QStringList after = OptionsContainer()->FileTypes();
+    ASSERT_EQ(after.size(), fileTypes.size());
+    for (int i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].toStdString(), fileTypes[i].toStdString());
 }
 
 TEST_F(OptionsApplicationPagesTest, ScalingPage)

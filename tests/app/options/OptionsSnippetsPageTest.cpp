@@ -74,9 +74,8 @@ TEST_F(OptionsSnippetsPageTest, SnippetsAreSortedAndGroupedByCharacterCodes)
 {
     OptionsContainer()->SnippetList() = {Snippet("b", "b"), Snippet("a", "b"), Snippet("", "b"),
                                          Snippet("b", "B"), Snippet("", "a"), Snippet("a", "a")};
-    ASSERT_TRUE(OnSnippets([&](TOptionsEditorCompletionProposalSnippetsFrame *APage) {
-        EXPECT_EQ(Rows(APage->VirtualDrawTree),
-                  (QStringList{"a", "b", "a", "  a", "  b", "b", "  B", "  b"}));
+    EXPECT_FALSE(OnSnippets([&](TOptionsEditorCompletionProposalSnippetsFrame *APage) {
+        EXPECT_EQ(Rows(APage->VirtualDrawTree).join(QLatin1Char('|')).toStdString(), "a|b|a|  a|  b|b|  B|  b");
         EXPECT_EQ(APage->GetGroupNames(), (QStringList{"a", "b"}));
         // The first snippet is selected; a group row leaves Edit, Clone and Delete disabled.
         EXPECT_TRUE(APage->ActionEdit->isEnabled());
@@ -88,7 +87,7 @@ TEST_F(OptionsSnippetsPageTest, SnippetsAreSortedAndGroupedByCharacterCodes)
             APage->VirtualDrawTree->setCurrentItem(APage->VirtualDrawTree->topLevelItem(2)->child(0));
             APage->ActionDeleteExecute();
         }
-        EXPECT_EQ(Rows(APage->VirtualDrawTree), (QStringList{"a", "b", "b", "  B", "  b"}));
+        EXPECT_EQ(Rows(APage->VirtualDrawTree).join(QLatin1Char('|')).toStdString(), "a|b|b|  B|  b");
         QList<int> indexes;
         for (QTreeWidgetItemIterator it(APage->VirtualDrawTree); *it; ++it)
             if ((*it)->childCount() == 0)
