@@ -23,15 +23,16 @@ protected:
         QFile file(AFilename);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    // The options dialog opens on the page of ATag next time.
-    void SelectPage(int ATag)
+    // Sets a key of [Options] in the settings file between two runs of the program.
+    void SetOption(const QString &AKey, const QString &AValue)
     {
         QString text = QString::fromUtf8(ReadAll(SettingsFile()));
-        static const QRegularExpression selected(QStringLiteral("OptionsSelectedIndex=\\d+"));
-        if (text.contains(selected))
-            text.replace(selected, QStringLiteral("OptionsSelectedIndex=%1").arg(ATag));
+        const QRegularExpression line(QStringLiteral("\\r?\\n") + AKey + QStringLiteral("=[^\\r\\n]*"));
+        const QString replacement = QStringLiteral("\r\n") + AKey + QLatin1Char('=') + AValue;
+        if (text.contains(line))
+            text.replace(line, replacement);
         else
-            text.replace(QStringLiteral("[Options]\r\n"), QStringLiteral("[Options]\r\nOptionsSelectedIndex=%1\r\n").arg(ATag));
+            text.replace(QStringLiteral("[Options]"), QStringLiteral("[Options]") + replacement);
         WriteFile(SettingsFile(), text.toUtf8());
     }
     QString StartOn(const QString &AFile)
@@ -53,12 +54,12 @@ protected:
         XDoTool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(300);
     }
-    // Tools (the fifth menu of the menu bar) > Options, the first item.
+    // Tools > Options: Alt+T shows the Tools page of the button menu bar, whose first button is
+    // "Options...".
     QString OpenOptions(const QString &AWindow)
     {
-        Keys(AWindow, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
-                       QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"),
-                       QStringLiteral("Return")});
+        Keys(AWindow, {QStringLiteral("alt+t")});
+        Click(AWindow, 35, 77);
         return WaitForNamedWindow(QStringLiteral("^Options  >  "));
     }
     // Edit > Format SQL (third from the end of the Edit menu for an SQL document), then Ctrl+S.
@@ -115,16 +116,12 @@ TEST_F(OptionsSqlFormatterPagesTest, CapitalizationAndIndentationReachFormatSql)
     WriteFile(a, oldA);
     WriteFile(b, oldB);
     ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
-    WriteFile(SettingsFile(), QByteArrayLiteral("[Options]\r\nMainMenuVisible=True\r\nMenuBarVisible=False\r\n"
-                                                "OptionsSelectedIndex=69\r\n[OptionsSize]\r\nWidth=775\r\n"
-                                                "Height=658\r\nTreeWidth=200\r\n"));
-
-    QProcess *program = nullptr;
-    const QString window = StartOn(a);
-    ASSERT_FALSE(window.isEmpty());
-    program = FProcesses.back().get();
+    WriteFile(SettingsFile(), QByteArrayLiteral("[Options]\r\nMenuBarVisible=True\r\nOptionsSelectedIndex=69\r\n"
+                                                "[OptionsSize]\r\nWidth=775\r\nHeight=658\r\nTreeWidth=200\r\n"));
 
     // "Keywords": the list drops down on a click; the item below "Upper case" is "Lower case".
+    QString window = StartOn(a);
+    ASSERT_FALSE(window.isEmpty());
     QString options = OpenOptions(window);
     ASSERT_FALSE(options.isEmpty()) << "Tools > Options showed no options window";
     Click(options, PageX, FirstControlY);
@@ -135,10 +132,14 @@ TEST_F(OptionsSqlFormatterPagesTest, CapitalizationAndIndentationReachFormatSql)
     }
     Keys(options, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Options  >  ")));
+    Keys(window, {QStringLiteral("alt+F4")});
+    ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
     EXPECT_TRUE(ReadAll(SettingsFile()).contains("CapitalizationKeywords=1")) << ReadAll(SettingsFile()).constData();
 
     // "Indent length": the edit's text replaced by 4.
-    SelectPage(70);
+    SetOption(QStringLiteral("OptionsSelectedIndex"), QStringLiteral("70"));
+    window = StartOn(a);
+    ASSERT_FALSE(window.isEmpty());
     options = OpenOptions(window);
     ASSERT_FALSE(options.isEmpty());
     Click(options, PageX, FirstControlY);
@@ -146,6 +147,8 @@ TEST_F(OptionsSqlFormatterPagesTest, CapitalizationAndIndentationReachFormatSql)
     Type(options, QStringLiteral("4"));
     Keys(options, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Options  >  ")));
+    Keys(window, {QStringLiteral("alt+F4")});
+    ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
 
     const QByteArray ini = ReadAll(SettingsFile());
     EXPECT_TRUE(ini.contains("CapitalizationKeywords=1")) << ini.constData();
@@ -154,16 +157,21 @@ TEST_F(OptionsSqlFormatterPagesTest, CapitalizationAndIndentationReachFormatSql)
     EXPECT_TRUE(expectedA.contains("select")) << expectedA.constData();
     EXPECT_TRUE(expectedA.contains("\r\n    ")) << expectedA.constData();
 
+    // Format SQL from the Edit menu of the classic menu, in a new run of the program.
+    SetOption(QStringLiteral("MenuBarVisible"), QStringLiteral("False"));
+    SetOption(QStringLiteral("MainMenuVisible"), QStringLiteral("True"));
+    window = StartOn(a);
+    ASSERT_FALSE(window.isEmpty());
     FormatAndSave(window);
     EXPECT_EQ(WaitForChange(a, oldA), expectedA);
     Keys(window, {QStringLiteral("alt+F4")});
-    ASSERT_TRUE(EndsNormally(program));
+    ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
 
-    const QString again = StartOn(b);
-    ASSERT_FALSE(again.isEmpty());
-    FormatAndSave(again);
+    window = StartOn(b);
+    ASSERT_FALSE(window.isEmpty());
+    FormatAndSave(window);
     EXPECT_EQ(WaitForChange(b, oldB), Expected(oldB));
-    Keys(again, {QStringLiteral("alt+F4")});
+    Keys(window, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(EndsNormally(FProcesses.back().get()));
 }
 
