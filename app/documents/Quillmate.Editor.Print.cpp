@@ -4,6 +4,7 @@
 #include "app/documents/Quillmate.Editor.h"
 
 #include "app/documents/Quillmate.Editor.Helpers.h"
+#include "app/documents/Quillmate.Editor.PrintPosition.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
@@ -18,16 +19,16 @@
 
 namespace {
 
-// Adds a header or footer item by its position code: 0 and 1 the footer, 2 and 3 the header, the
-// even codes left aligned, the odd ones right aligned; any other code prints nothing.
+// Adds a header or footer item by its position code; a code that is not printed adds nothing.
 void AddEditorPrintItem(TWrenpadPrint &APrint, int ACode, const QString &AText, const TFont &AFont)
 {
-    if (ACode < 0 || ACode > 3)
+    const TPrintPosition position = DecodePrintPosition(ACode);
+    if (!position.Visible)
         return;
     const TWrenpadAlignment alignment =
-        ACode % 2 == 0 ? TWrenpadAlignment::taLeftJustify : TWrenpadAlignment::taRightJustify;
-    TWrenpadSection &section = ACode < 2 ? static_cast<TWrenpadSection &>(APrint.Footer())
-                                         : static_cast<TWrenpadSection &>(APrint.Header());
+        position.Left ? TWrenpadAlignment::taLeftJustify : TWrenpadAlignment::taRightJustify;
+    TWrenpadSection &section = position.Footer ? static_cast<TWrenpadSection &>(APrint.Footer())
+                                               : static_cast<TWrenpadSection &>(APrint.Header());
     section.Add(AText, &AFont, alignment, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.MacroRecorder.h"
 #include "platform/OptionalLibraries.h"
+#include "tools/sqlformatter/Vimbrel.SQL.Formatter.Types.h"
 
 #include <QAction>
 #include <QMenu>
@@ -148,6 +149,7 @@ TActionContext TMainForm::ActionContext() const
     c.TabCanClose = c.TabCanClose && c.Shown;
     c.CanClosePages = c.Tabs;
     c.ColumnModified = FEditor && FEditor->ModifiedEditors();
+    c.SQLFormatterAlwaysVisible = SQLFormatterOptionsContainer().AlwaysVisible();
     c.SharedSearch = !options->FileSpecificSearch() && !options->FileSpecificSearchText().isEmpty();
     if (text) {
         c.Modified = text->Modified();

@@ -8,11 +8,19 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/options/Quillmate.Form.Options.Search.h"
+#include "app/options/Quillmate.Frame.Options.Application.ClipboardHistory.h"
+#include "app/options/Quillmate.Frame.Options.Application.ModifiedFiles.h"
+#include "app/options/Quillmate.Frame.Options.Application.Scaling.h"
+#include "app/options/Quillmate.Frame.Options.Application.Updates.h"
+#include "app/options/Quillmate.Frame.Options.Application.h"
 #include "app/options/Quillmate.Frame.Options.Base.h"
+#include "app/options/Quillmate.Frame.Options.Directory.TabSheet.h"
+#include "app/options/Quillmate.Frame.Options.Directory.h"
 #include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Backup.h"
 #include "app/options/Quillmate.Frame.Options.Editor.BookmarkList.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Caret.h"
+#include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.Snippets.h"
 #include "app/options/Quillmate.Frame.Options.Editor.CompletionProposal.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Defaults.h"
 #include "app/options/Quillmate.Frame.Options.Editor.File.h"
@@ -37,6 +45,22 @@
 #include "app/options/Quillmate.Frame.Options.Editor.Tabulator.h"
 #include "app/options/Quillmate.Frame.Options.Editor.WordWrap.h"
 #include "app/options/Quillmate.Frame.Options.Editor.XMLTree.h"
+#include "app/options/Quillmate.Frame.Options.FileTypes.h"
+#include "app/options/Quillmate.Frame.Options.HTML.Export.h"
+#include "app/options/Quillmate.Frame.Options.HexEditor.h"
+#include "app/options/Quillmate.Frame.Options.ImageView.h"
+#include "app/options/Quillmate.Frame.Options.JSON.Formatter.h"
+#include "app/options/Quillmate.Frame.Options.Markdown.h"
+#include "app/options/Quillmate.Frame.Options.MarkdownPreview.h"
+#include "app/options/Quillmate.Frame.Options.Output.TabSheet.h"
+#include "app/options/Quillmate.Frame.Options.Output.h"
+#include "app/options/Quillmate.Frame.Options.PDFView.h"
+#include "app/options/Quillmate.Frame.Options.Print.h"
+#include "app/options/Quillmate.Frame.Options.RTFPreview.h"
+#include "app/options/Quillmate.Frame.Options.SQL.Formatter.Capitalization.h"
+#include "app/options/Quillmate.Frame.Options.SQL.Formatter.Formatting.h"
+#include "app/options/Quillmate.Frame.Options.SQL.Formatter.Indentation.h"
+#include "app/options/Quillmate.Frame.Options.SQL.Formatter.h"
 #include "app/options/Quillmate.Frame.Options.SVGPreview.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Cleanup.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Diagnostics.h"
@@ -186,6 +210,7 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[11] = OptionsEditorBookmarkListFrame;
         table[12] = OptionsEditorCaretFrame;
         table[13] = OptionsEditorCompletionProposalFrame;
+        table[14] = OptionsEditorCompletionProposalSnippetsFrame;
         table[15] = OptionsEditorDefaultsFrame;
         table[16] = OptionsEditorFileFrame;
         table[17] = OptionsEditorFoldingFrame;
@@ -231,6 +256,36 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[79] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
             return OptionsTidyTransformationFrame(AForm);
         };
+        // The hex view, HTML export and JSON formatter pages.
+        table[40] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * { return OptionsHexEditorFrame(AForm); };
+        table[41] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsHTMLExportFrame(AForm);
+        };
+        table[43] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsJSONFormatterFrame(AForm);
+        };
+        // The application, directory, output and file type pages.
+        table[0] = OptionsApplicationFrame;
+        table[1] = OptionsApplicationClipboardHistoryFrame;
+        table[2] = OptionsApplicationModifiedFilesFrame;
+        table[3] = OptionsApplicationScalingFrame;
+        table[4] = OptionsApplicationUpdatesFrame;
+        table[6] = OptionsDirectoryFrame;
+        table[7] = OptionsDirectoryTabsFrame;
+        table[39] = OptionsFileTypesFrame;
+        table[50] = OptionsOutputFrame;
+        table[51] = OptionsOutputTabsFrame;
+        // The document views, print and SQL formatter pages.
+        table[42] = OptionsImageViewFrame;
+        table[45] = OptionsMarkdownFrame;
+        table[46] = OptionsMarkdownPreviewFrame;
+        table[52] = OptionsPDFViewFrame;
+        table[53] = OptionsPrintFrame;
+        table[54] = OptionsRTFPreviewFrame;
+        table[67] = OptionsSQLFormatterFrame;
+        table[68] = OptionsSQLFormatterFormattingFrame;
+        table[69] = OptionsSQLFormatterCapitalizationFrame;
+        table[70] = OptionsSQLFormatterIndentationFrame;
         // The SVG preview and XML formatter pages.
         table[71] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
             return OptionsSVGPreviewFrame(AForm);

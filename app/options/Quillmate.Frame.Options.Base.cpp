@@ -4,6 +4,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/options/Vimbrix.ScrollBox.h"
+#include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -148,9 +149,18 @@ void ControlsToBindings(QWidget *APage, const QList<TOptionBinding> &ABindings, 
             binding.Set(AOptions, StoredControlText(control));
             break;
         case TOptionBindingKind::bkColor:
-            if (auto *colors = qobject_cast<TMyColorComboBox *>(control))
-                binding.Set(AOptions, colors->ColorText());
-            else
+            if (auto *colors = qobject_cast<TMyColorComboBox *>(control)) {
+                // A stored text that names the colour shown stays as written: "$FAF8F6" is not
+                // rewritten as "$00FAF8F6", nor a text naming no colour as black, unless the user chose.
+                const QString stored = binding.Get(AOptions).toString();
+                TColor storedColor = clBlack;
+                try {
+                    storedColor = JSONTextToColor(stored);
+                } catch (...) {
+                }
+                if (stored.isEmpty() || storedColor != colors->Selected())
+                    binding.Set(AOptions, colors->ColorText());
+            } else
                 binding.Set(AOptions, StoredControlText(control));
             break;
         }

@@ -12,7 +12,9 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QHeaderView>
 #include <QStyle>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -177,6 +179,46 @@ void ClearOptionsRadios(const QList<QRadioButton *> &AButtons)
         button->setChecked(false);
         button->setAutoExclusive(exclusive);
     }
+}
+
+QWidget *AddOptionsButtonBar(QWidget *APage, const QList<QAction *> &AActions)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(APage->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(APage);
+        layout->setContentsMargins(5, 5, 5, 5);
+    }
+    auto *bar = new QWidget(APage);
+    bar->setObjectName(QStringLiteral("ButtonBar"));
+    auto *buttons = new QHBoxLayout(bar);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (QAction *action : AActions) {
+        auto *button = new QToolButton(bar);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addWidget(bar);
+    return bar;
+}
+
+QTableWidget *AddOptionsListGrid(QWidget *APage, const QList<QAction *> &AActions, const QStringList &ACaptions,
+                                 int AFirstWidth)
+{
+    AddOptionsButtonBar(APage, AActions);
+    auto *layout = static_cast<QVBoxLayout *>(APage->layout());
+    auto *grid = new QTableWidget(0, static_cast<int>(ACaptions.size()), APage);
+    grid->setObjectName(QStringLiteral("VirtualDrawTree"));
+    grid->setHorizontalHeaderLabels(ACaptions);
+    grid->verticalHeader()->hide();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setColumnWidth(0, AFirstWidth);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setMinimumSize(450, 400);
+    layout->addWidget(grid, 1);
+    return grid;
 }
 
 // TOptionsPageBuilder

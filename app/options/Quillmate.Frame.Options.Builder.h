@@ -20,6 +20,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
+class QTableWidget;
 class QToolButton;
 class QVBoxLayout;
 class TMyColorComboBox;
@@ -82,6 +83,13 @@ void SetOptionsRadioIndex(const QList<QRadioButton *> &AButtons, int AIndex);
 int OptionsRadioIndex(const QList<QRadioButton *> &AButtons);
 // Unchecks every button of a group.
 void ClearOptionsRadios(const QList<QRadioButton *> &AButtons);
+// A bar of text buttons for AActions, added to the top of APage's vertical layout.
+QWidget *AddOptionsButtonBar(QWidget *APage, const QList<QAction *> &AActions);
+// A page's list: a bar of buttons for AActions on top, then a grid named "VirtualDrawTree" with the
+// columns ACaptions, whose rows are selected whole and one at a time, the first column AFirstWidth
+// wide and the last one taking the rest; the grid fills the rest of APage.
+QTableWidget *AddOptionsListGrid(QWidget *APage, const QList<QAction *> &AActions, const QStringList &ACaptions,
+                                 int AFirstWidth);
 
 class TOptionsPageBuilder
 {

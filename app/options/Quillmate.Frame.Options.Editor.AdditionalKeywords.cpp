@@ -65,8 +65,6 @@ public:
 TOptionsEditorAdditionalKeywordsFrame::TOptionsEditorAdditionalKeywordsFrame(QWidget *AOwner)
     : TMyOptionsBaseFrame(AOwner)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 5, 5, 5);
     ActionAdd = new QAction(QStringLiteral("Add"), this);
     ActionAdd->setObjectName(QStringLiteral("ActionAdd"));
     ActionAdd->setToolTip(QStringLiteral("Add"));
@@ -74,32 +72,12 @@ TOptionsEditorAdditionalKeywordsFrame::TOptionsEditorAdditionalKeywordsFrame(QWi
     ActionDelete->setObjectName(QStringLiteral("ActionDelete"));
     ActionDelete->setToolTip(QStringLiteral("Delete selected item"));
     ActionDelete->setEnabled(false);
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("ButtonBar"));
-    auto *buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    for (QAction *action : {ActionAdd, ActionDelete}) {
-        auto *button = new QToolButton(bar);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    layout->addWidget(bar);
-    VirtualDrawTree = new QTableWidget(0, 2, this);
-    VirtualDrawTree->setObjectName(QStringLiteral("VirtualDrawTree"));
-    VirtualDrawTree->setHorizontalHeaderLabels({QStringLiteral("Highlighter"), QStringLiteral("Keyword")});
-    VirtualDrawTree->verticalHeader()->hide();
-    VirtualDrawTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    VirtualDrawTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    VirtualDrawTree = AddOptionsListGrid(this, {ActionAdd, ActionDelete},
+                                         {QStringLiteral("Highlighter"), QStringLiteral("Keyword")}, 180);
     // A click edits the cell; moving to another row with Up or Down edits the same column there.
     VirtualDrawTree->setEditTriggers(QAbstractItemView::AllEditTriggers);
     VirtualDrawTree->setItemDelegate(new TAdditionalKeywordsDelegate(VirtualDrawTree));
-    VirtualDrawTree->setColumnWidth(0, 180);
     VirtualDrawTree->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    VirtualDrawTree->horizontalHeader()->setStretchLastSection(true);
-    VirtualDrawTree->setMinimumSize(450, 400);
-    layout->addWidget(VirtualDrawTree, 1);
 
     connect(ActionAdd, &QAction::triggered, this, [this] { ActionAddExecute(); });
     connect(ActionDelete, &QAction::triggered, this, [this] { ActionDeleteExecute(); });

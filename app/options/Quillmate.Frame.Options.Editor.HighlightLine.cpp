@@ -14,8 +14,6 @@
 TOptionsEditorHighlightLineFrame::TOptionsEditorHighlightLineFrame(QWidget *AOwner)
     : TMyOptionsBaseFrame(AOwner)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(5, 5, 5, 5);
     ActionAdd = new QAction(QStringLiteral("Add"), this);
     ActionAdd->setObjectName(QStringLiteral("ActionAdd"));
     ActionEdit = new QAction(QStringLiteral("Edit"), this);
@@ -23,31 +21,11 @@ TOptionsEditorHighlightLineFrame::TOptionsEditorHighlightLineFrame(QWidget *AOwn
     ActionDelete = new QAction(QStringLiteral("Delete"), this);
     ActionDelete->setObjectName(QStringLiteral("ActionDelete"));
     ActionDelete->setEnabled(false);
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("ButtonBar"));
-    auto *buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    for (QAction *action : {ActionAdd, ActionEdit, ActionDelete}) {
-        auto *button = new QToolButton(bar);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    layout->addWidget(bar);
-    VirtualDrawTree = new QTableWidget(0, 2, this);
-    VirtualDrawTree->setObjectName(QStringLiteral("VirtualDrawTree"));
-    VirtualDrawTree->setHorizontalHeaderLabels({QStringLiteral("Highlighter"), QStringLiteral("Pattern")});
-    VirtualDrawTree->verticalHeader()->hide();
-    VirtualDrawTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    VirtualDrawTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    VirtualDrawTree = AddOptionsListGrid(this, {ActionAdd, ActionEdit, ActionDelete},
+                                         {QStringLiteral("Highlighter"), QStringLiteral("Pattern")}, 150);
     VirtualDrawTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    VirtualDrawTree->setColumnWidth(0, 150);
-    VirtualDrawTree->horizontalHeader()->setStretchLastSection(true);
     VirtualDrawTree->setContextMenuPolicy(Qt::ActionsContextMenu);
     VirtualDrawTree->addActions({ActionAdd, ActionEdit, ActionDelete});
-    VirtualDrawTree->setMinimumSize(450, 400);
-    layout->addWidget(VirtualDrawTree, 1);
 
     connect(ActionAdd, &QAction::triggered, this, [this] { ActionAddExecute(); });
     connect(ActionEdit, &QAction::triggered, this, [this] { ActionEditExecute(); });

@@ -1,5 +1,6 @@
-// The SVG preview and XML formatter pages inside the options window: the SVG page's enabling rules,
-// its width rule and the alignment's item index; the XML page's two plain copies.
+// The pages of the views and formatters inside the options window: the SVG page's enabling rules, its
+// width rule and the alignment's item index; the hex view's caret list; the plain copies of the HTML
+// export, JSON and XML formatter pages.
 
 #include "tests/app/options/OptionsTestSupport.h"
 
@@ -13,13 +14,13 @@
 
 namespace {
 
-class OptionsSVGAndXMLFramesTest : public optionstest::OptionsFixture
+class OptionsViewFramesTest : public optionstest::OptionsFixture
 {
 protected:
     void SetUp() override
     {
         OptionsFixture::SetUp();
-        for (int tag : {71, 83})
+        for (int tag : {40, 41, 43, 71, 83})
             SetOptionsFrameGetter(tag, FSavedGetters[tag]);
     }
     static TOptionsSVGPreviewFrame *SVGPage(TOptionsForm *AForm)
@@ -29,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(OptionsSVGAndXMLFramesTest, SVGPageEnablingWidthAndAlign)
+TEST_F(OptionsViewFramesTest, SVGPageEnablingWidthAndAlign)
 {
     Run([&](TOptionsForm *AForm) {
         TOptionsSVGPreviewFrame *page = SVGPage(AForm);
@@ -75,7 +76,7 @@ TEST_F(OptionsSVGAndXMLFramesTest, SVGPageEnablingWidthAndAlign)
     EXPECT_EQ(options->SVGPreviewFixedColor(), QStringLiteral("clRed"));
 }
 
-TEST_F(OptionsSVGAndXMLFramesTest, XMLPageCopiesItsTwoSettings)
+TEST_F(OptionsViewFramesTest, XMLPageCopiesItsTwoSettings)
 {
     Run([&](TOptionsForm *AForm) {
         AForm->ChangeFrame(83, false);
@@ -94,6 +95,40 @@ TEST_F(OptionsSVGAndXMLFramesTest, XMLPageCopiesItsTwoSettings)
     });
     EXPECT_TRUE(OptionsContainer()->XMLFormatterAlwaysVisible());
     EXPECT_FALSE(OptionsContainer()->XMLFormatterSelectXMLHighlighter());
+}
+
+TEST_F(OptionsViewFramesTest, HexHTMLExportAndJSONPages)
+{
+    QStringList caretStyles;
+    Run([&](TOptionsForm *AForm) {
+        AForm->ChangeFrame(40, false);
+        TMyOptionsBaseFrame *hex = OptionsFrameGetter(40)(AForm);
+        auto *caret = hex->findChild<QComboBox *>(QStringLiteral("ComboBoxCaretStyle"));
+        ASSERT_NE(caret, nullptr);
+        for (int i = 0; i < caret->count(); ++i)
+            caretStyles << caret->itemText(i);
+        EXPECT_EQ(caret->currentIndex(), 2);
+        caret->setCurrentIndex(0);
+        hex->findChild<QCheckBox *>(QStringLiteral("CheckBoxShowRuler"))->setChecked(true);
+        AForm->ChangeFrame(41, false);
+        OptionsFrameGetter(41)(AForm)
+            ->findChild<QCheckBox *>(QStringLiteral("CheckBoxAddToClipboard"))
+            ->setChecked(true);
+        AForm->ChangeFrame(43, false);
+        OptionsFrameGetter(43)(AForm)
+            ->findChild<QCheckBox *>(QStringLiteral("CheckBoxSelectJSONHighlighter"))
+            ->setChecked(true);
+        AForm->accept();
+    });
+    EXPECT_EQ(caretStyles, (QStringList{"Vertical line", "Horizontal line", "Block"}));
+    TOptionsContainer *options = OptionsContainer();
+    EXPECT_EQ(options->HexEditorCaretStyle(), 0);
+    EXPECT_TRUE(options->HexEditorShowRuler());
+    EXPECT_TRUE(options->HexEditorAutosize());
+    EXPECT_TRUE(options->AddHTMLCodeToClipboard());
+    EXPECT_FALSE(options->HTMLExportShowLineNumbers());
+    EXPECT_TRUE(options->JSONFormatterSelectJSONHighlighter());
+    EXPECT_FALSE(options->JSONFormatterAlwaysVisible());
 }
 
 } // namespace
