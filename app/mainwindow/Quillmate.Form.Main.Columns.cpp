@@ -296,8 +296,13 @@ QString TMainForm::GetNewFilename()
 
 void TMainForm::ShowOptions()
 {
-    if (FEditor)
-        FEditor->Options();
+    if (!FEditor || !FEditor->Options())
+        return;
+    // The bars are built again only where the item editors left their flags in the settings file.
+    ApplyWindowSettings();
+    CreateMenuBarItems(false);
+    CreateRollOutMenuItems(false);
+    CreateToolbarItems(false);
 }
 
 QList<QAction *> TMainForm::GetActionList()
