@@ -61,11 +61,15 @@ void TOptionsBarItemsDelegate::paint(QPainter *APainter, const QStyleOptionViewI
     QStyleOptionViewItem option = AOption;
     initStyleOption(&option, AIndex);
     const QString text = option.text;
-    option.text.clear();
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    // The text's place as the style lays the row out, with a text in it whether there is one or not.
+    if (option.text.isEmpty())
+        option.text = QStringLiteral(" ");
+    QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget);
+    textRect.setRight(option.rect.right());
+    option.text.clear();
     // Background, selection, check box and image as the style draws them; the text is ours.
     style->drawControl(QStyle::CE_ItemViewItem, &option, APainter, option.widget);
-    QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget);
     const int margin = 6;
     textRect.adjust(margin, 0, -margin - 1, -1);
     APainter->save();

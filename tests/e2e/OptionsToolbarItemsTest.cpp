@@ -48,11 +48,14 @@ protected:
         return WaitUntilGone(QStringLiteral("^Open$"));
     }
 
+    // The classic menu's "Tools" and the toolbar's first button, under the menu and the title-bar row.
+    static constexpr int ToolsMenuX = 196;
+    static constexpr int ToolsMenuY = 9;
     static constexpr int ToolbarX = 14;
-    static constexpr int ToolbarY = 40;
+    static constexpr int ToolbarY = 56;
     // The first row of the page's list, right of the 200-pixel tree and under the page's button bar.
     static constexpr int FirstRowX = 320;
-    static constexpr int FirstRowY = 100;
+    static constexpr int FirstRowY = 67;
 };
 
 TEST_F(OptionsToolbarItemsTest, DeletingTheFirstButtonMakesOpenTheFirstAndAStartKeepsIt)
@@ -68,16 +71,21 @@ TEST_F(OptionsToolbarItemsTest, DeletingTheFirstButtonMakesOpenTheFirstAndAStart
     const QString window = StartOn(a, program);
     ASSERT_FALSE(window.isEmpty());
     // Tools > Options: the first item of the Tools menu.
-    Keys(window, {QStringLiteral("alt+t"), QStringLiteral("Return")});
+    Click(window, ToolsMenuX, ToolsMenuY);
+    QThread::msleep(300);
+    Keys(window, {QStringLiteral("Down")});
+    QThread::msleep(300);
+    Keys(window, {QStringLiteral("Return")});
     const QString options = WaitForNamedWindow(QStringLiteral("^Options  >  "));
     ASSERT_FALSE(options.isEmpty()) << "Tools > Options showed no options window";
+    QThread::msleep(800);
     Click(options, FirstRowX, FirstRowY);
     Keys(options, {QStringLiteral("Menu"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                    QStringLiteral("Return")});
     QThread::msleep(300);
     Keys(options, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Options  >  ")));
-    const QString stored = QString::fromUtf8(ReadAll(SettingsFile()));
+    const QString stored = QString::fromUtf8(ReadAll(SettingsFile())).remove(QLatin1Char('\r'));
     EXPECT_TRUE(stored.contains(QStringLiteral("[ToolbarItems]\n0=ActionFileOpen\n1=-\n2=ActionFileSave\n")))
         << stored.toStdString();
     EXPECT_TRUE(FirstToolbarButtonOpensTheOpenDialog(window));
