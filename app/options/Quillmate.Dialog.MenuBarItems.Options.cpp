@@ -52,8 +52,7 @@ void SetBarItemsUsed(QAction *AAction, bool AUsed)
 
 TOptionsBarItemsDelegate::TOptionsBarItemsDelegate(QObject *AParent, bool AArrows, int ARowHeight)
     : QStyledItemDelegate(AParent), FArrows(AArrows), FRowHeight(ARowHeight)
-{
-}
+{}
 
 void TOptionsBarItemsDelegate::paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
                                      const QModelIndex &AIndex) const

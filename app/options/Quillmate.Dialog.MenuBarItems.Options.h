@@ -36,7 +36,8 @@ class TOptionsBarItemsDelegate : public QStyledItemDelegate
 {
 public:
     TOptionsBarItemsDelegate(QObject *AParent, bool AArrows, int ARowHeight);
-    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override;
+    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption,
+               const QModelIndex &AIndex) const override;
     QSize sizeHint(const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override;
 
 private:

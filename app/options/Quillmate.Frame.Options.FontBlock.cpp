@@ -32,8 +32,8 @@ TOptionsFontSizeGroup OptionsFontSizeGroup(TOptionsPageBuilder &ABuilder, const 
 {
     TOptionsFontSizeGroup group;
     ABuilder.Group(QStringLiteral("GroupBoxFontSize"), QStringLiteral(" Font size "));
-    group.Default = ABuilder.RadioWhen(QStringLiteral("RadioButtonFontSizeDefault"), QStringLiteral("Default"),
-                                       AGetSystem, ASetSystem, true);
+    group.Default = ABuilder.RadioWhen(QStringLiteral("RadioButtonFontSizeDefault"),
+                                       QStringLiteral("Default"), AGetSystem, ASetSystem, true);
     group.Custom = ABuilder.RadioWhen(QStringLiteral("RadioButtonFontSizeCustom"), QStringLiteral("Custom"),
                                       AGetSystem, ASetSystem, false);
     group.Size = ABuilder.SpinValue(ASizeName, QString(), AGetSize, ASetSize, 1);
@@ -41,7 +41,8 @@ TOptionsFontSizeGroup OptionsFontSizeGroup(TOptionsPageBuilder &ABuilder, const 
     return group;
 }
 
-void UpdateOptionsFontGroups(const TOptionsFontGroup &AFont, const TOptionsFontSizeGroup &ASize, bool AEnabled)
+void UpdateOptionsFontGroups(const TOptionsFontGroup &AFont, const TOptionsFontSizeGroup &ASize,
+                             bool AEnabled)
 {
     SetOptionsControlEnabled(AFont.Font, AEnabled && AFont.Custom->isChecked());
     SetOptionsControlEnabled(ASize.Size, AEnabled && ASize.Custom->isChecked());

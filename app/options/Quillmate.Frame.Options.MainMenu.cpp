@@ -14,8 +14,9 @@ TOptionsMainMenuFrame::TOptionsMainMenuFrame(QWidget *AOwner) : TMyOptionsBaseFr
     TOptionsPageBuilder b(this, FBindings);
     Font = OptionsFontGroup(b, QStringLiteral("FontComboBoxFont"), &C::MainMenuUseSystemFont,
                             &C::SetMainMenuUseSystemFont, &C::MainMenuFontName, &C::SetMainMenuFontName);
-    FontSize = OptionsFontSizeGroup(b, QStringLiteral("SpinEditFontSize"), &C::MainMenuUseSystemFontSize,
-                                    &C::SetMainMenuUseSystemFontSize, &C::MainMenuFontSize, &C::SetMainMenuFontSize);
+    FontSize =
+        OptionsFontSizeGroup(b, QStringLiteral("SpinEditFontSize"), &C::MainMenuUseSystemFontSize,
+                             &C::SetMainMenuUseSystemFontSize, &C::MainMenuFontSize, &C::SetMainMenuFontSize);
     b.Finish();
     ConnectOptionsFontGroups(this, Font, FontSize, [this] { RadioButtonClick(); });
 }

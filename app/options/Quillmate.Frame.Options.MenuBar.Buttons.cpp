@@ -14,8 +14,8 @@ TOptionsMenuBarButtonsFrame::TOptionsMenuBarButtonsFrame(QWidget *AOwner) : TMyO
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
     b.Group(QStringLiteral("GroupBoxDisabled"), QStringLiteral(" Disabled "));
-    CheckBoxBlended = b.Check(QStringLiteral("CheckBoxBlended"), QStringLiteral("Blended"), &C::MenuBarBlended,
-                              &C::SetMenuBarBlended);
+    CheckBoxBlended = b.Check(QStringLiteral("CheckBoxBlended"), QStringLiteral("Blended"),
+                              &C::MenuBarBlended, &C::SetMenuBarBlended);
     CheckBoxGrayed = b.Check(QStringLiteral("CheckBoxGrayed"), QStringLiteral("Grayed"), &C::MenuBarGrayed,
                              &C::SetMenuBarGrayed);
     b.EndGroup();
@@ -42,8 +42,9 @@ TOptionsMenuBarButtonsFrame::TOptionsMenuBarButtonsFrame(QWidget *AOwner) : TMyO
                                 &C::MenuBarReflected, &C::SetMenuBarReflected);
     Font = OptionsFontGroup(b, QStringLiteral("FontComboBoxButtonsFont"), &C::MenuBarButtonsUseSystemFont,
                             &C::SetMenuBarButtonsUseSystemFont, &C::MenuBarFontName, &C::SetMenuBarFontName);
-    FontSize = OptionsFontSizeGroup(b, QStringLiteral("SpinEditButtonsFontSize"), &C::MenuBarButtonsUseSystemSize,
-                                    &C::SetMenuBarButtonsUseSystemSize, &C::MenuBarFontSize, &C::SetMenuBarFontSize);
+    FontSize =
+        OptionsFontSizeGroup(b, QStringLiteral("SpinEditButtonsFontSize"), &C::MenuBarButtonsUseSystemSize,
+                             &C::SetMenuBarButtonsUseSystemSize, &C::MenuBarFontSize, &C::SetMenuBarFontSize);
     b.Finish();
     ConnectOptionsFontGroups(this, Font, FontSize, [this] { UpdateControls(); });
 }

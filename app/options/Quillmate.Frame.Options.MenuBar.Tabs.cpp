@@ -15,20 +15,21 @@ TOptionsMenuBarTabsFrame::TOptionsMenuBarTabsFrame(QWidget *AOwner) : TMyOptions
     b.Check(QStringLiteral("CheckBoxShowMenu"), QStringLiteral("Show menu"), &C::MenuBarTabsShowMenu,
             &C::SetMenuBarTabsShowMenu);
     Font = OptionsFontGroup(b, QStringLiteral("FontComboBoxTabsFont"), &C::MenuBarTabsUseSystemFont,
-                            &C::SetMenuBarTabsUseSystemFont, &C::MenuBarTabsFontName, &C::SetMenuBarTabsFontName);
+                            &C::SetMenuBarTabsUseSystemFont, &C::MenuBarTabsFontName,
+                            &C::SetMenuBarTabsFontName);
     b.SpinValue(QStringLiteral("SpinEditTabMargin"), QStringLiteral("Tab margin"), &C::MenubarTabMargin,
                 &C::SetMenubarTabMargin, 0);
     b.Check(QStringLiteral("CheckBoxEnlargeActiveTab"), QStringLiteral("Enlarge active tab"),
             &C::MenuBarEnlargeActiveTab, &C::SetMenuBarEnlargeActiveTab);
     b.SpinValue(QStringLiteral("SpinEditTabSpacing"), QStringLiteral("Tab spacing"), &C::MenubarTabSpacing,
                 &C::SetMenubarTabSpacing, 0);
-    FontSize = OptionsFontSizeGroup(b, QStringLiteral("SpinEditTabsFontSize"), &C::MenuBarTabsUseSystemFontSize,
-                                    &C::SetMenuBarTabsUseSystemFontSize, &C::MenuBarTabsFontSize,
-                                    &C::SetMenuBarTabsFontSize);
+    FontSize = OptionsFontSizeGroup(b, QStringLiteral("SpinEditTabsFontSize"),
+                                    &C::MenuBarTabsUseSystemFontSize, &C::SetMenuBarTabsUseSystemFontSize,
+                                    &C::MenuBarTabsFontSize, &C::SetMenuBarTabsFontSize);
     b.SpinValue(QStringLiteral("SpinEditTabPadding"), QStringLiteral("Tab padding"), &C::MenubarTabPadding,
                 &C::SetMenubarTabPadding, 0);
-    b.Check(QStringLiteral("CheckBoxBoldActiveTab"), QStringLiteral("Bold active tab"), &C::MenuBarTabsBoldActiveTab,
-            &C::SetMenuBarTabsBoldActiveTab);
+    b.Check(QStringLiteral("CheckBoxBoldActiveTab"), QStringLiteral("Bold active tab"),
+            &C::MenuBarTabsBoldActiveTab, &C::SetMenuBarTabsBoldActiveTab);
     b.SpinValue(QStringLiteral("SpinEditTabHeight"), QStringLiteral("Tab height"), &C::MenubarTabHeight,
                 &C::SetMenubarTabHeight, 0);
     b.Finish();

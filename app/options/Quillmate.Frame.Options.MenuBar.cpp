@@ -23,8 +23,7 @@
 
 TOptionsBarItemsModel::TOptionsBarItemsModel(QObject *AParent, QObject *AImages, int AGroupImage)
     : QAbstractItemModel(AParent), FImages(AImages), FGroupImage(AGroupImage)
-{
-}
+{}
 
 int TOptionsBarItemsModel::NodeOfId(quintptr AId) const
 {
@@ -143,7 +142,8 @@ bool TOptionsBarItemsModel::moveRows(const QModelIndex &ASourceParent, int ASour
         QList<TBarItemsRow> &from = FNodes[ASourceParent.row()].Children;
         QList<TBarItemsRow> &to = FNodes[ADestinationParent.row()].Children;
         const TBarItemsRow row = from.takeAt(ASourceRow);
-        const int at = sameParent && ADestinationChild > ASourceRow ? ADestinationChild - 1 : ADestinationChild;
+        const int at =
+            sameParent && ADestinationChild > ASourceRow ? ADestinationChild - 1 : ADestinationChild;
         to.insert(at, row);
     }
     endMoveRows();
@@ -241,7 +241,9 @@ TBarItemsNames MenuBarItemsNames()
 
 // ---- The page ----
 
-TOptionsMenuBarFrame::TOptionsMenuBarFrame(QWidget *AOwner) : TOptionsMenuBarFrame(AOwner, MenuBarItemsNames()) {}
+TOptionsMenuBarFrame::TOptionsMenuBarFrame(QWidget *AOwner)
+    : TOptionsMenuBarFrame(AOwner, MenuBarItemsNames())
+{}
 
 TOptionsMenuBarFrame::TOptionsMenuBarFrame(QWidget *AOwner, const TBarItemsNames &ANames)
     : TMyOptionsBaseFrame(AOwner), FNames(ANames)
@@ -594,7 +596,8 @@ void TOptionsMenuBarFrame::UpdateActions()
     const bool leaf = selected.isValid() && Model->rowCount(selected) == 0;
     const QModelIndex parent = selected.parent();
     const auto leafAt = [this, &parent](int ARow) {
-        return ARow >= 0 && ARow < Model->rowCount(parent) && Model->rowCount(Model->index(ARow, 0, parent)) == 0;
+        return ARow >= 0 && ARow < Model->rowCount(parent) &&
+               Model->rowCount(Model->index(ARow, 0, parent)) == 0;
     };
     ActionDelete->setEnabled(FNames.Flat || leaf);
     ActionMoveUp->setEnabled(leaf && leafAt(selected.row() - 1));

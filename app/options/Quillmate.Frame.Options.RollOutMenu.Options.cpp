@@ -8,24 +8,25 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-TOptionsRollOutMenuOptionsFrame::TOptionsRollOutMenuOptionsFrame(QWidget *AOwner) : TMyOptionsBaseFrame(AOwner)
+TOptionsRollOutMenuOptionsFrame::TOptionsRollOutMenuOptionsFrame(QWidget *AOwner)
+    : TMyOptionsBaseFrame(AOwner)
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
     Font = OptionsFontGroup(b, QStringLiteral("FontComboBoxButtonsFont"), &C::RollOutMenuButtonsUseSystemFont,
                             &C::SetRollOutMenuButtonsUseSystemFont, &C::RollOutMenuFontName,
                             &C::SetRollOutMenuFontName);
-    FontSize = OptionsFontSizeGroup(b, QStringLiteral("SpinEditButtonsFontSize"),
-                                    &C::RollOutMenuButtonsUseSystemSize, &C::SetRollOutMenuButtonsUseSystemSize,
-                                    &C::RollOutMenuFontSize, &C::SetRollOutMenuFontSize);
+    FontSize = OptionsFontSizeGroup(
+        b, QStringLiteral("SpinEditButtonsFontSize"), &C::RollOutMenuButtonsUseSystemSize,
+        &C::SetRollOutMenuButtonsUseSystemSize, &C::RollOutMenuFontSize, &C::SetRollOutMenuFontSize);
     b.Group(QStringLiteral("GroupBoxDisabled"), QStringLiteral(" Disabled "));
     b.Check(QStringLiteral("CheckBoxBlended"), QStringLiteral("Blended"), &C::RollOutMenuBlended,
             &C::SetRollOutMenuBlended);
     b.Check(QStringLiteral("CheckBoxGrayed"), QStringLiteral("Grayed"), &C::RollOutMenuGrayed,
             &C::SetRollOutMenuGrayed);
     b.EndGroup();
-    ComboBoxAlign = b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"), &C::RollOutMenuAlign,
-                                 &C::SetRollOutMenuAlign);
+    ComboBoxAlign = b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"),
+                                 &C::RollOutMenuAlign, &C::SetRollOutMenuAlign);
     b.Finish();
     ConnectOptionsFontGroups(this, Font, FontSize, [this] { UpdateControls(); });
 }

@@ -19,8 +19,7 @@ TBarItemsNames RollOutMenuItemsNames()
 
 TOptionsRollOutMenuFrame::TOptionsRollOutMenuFrame(QWidget *AOwner)
     : TOptionsMenuBarFrame(AOwner, RollOutMenuItemsNames())
-{
-}
+{}
 
 TOptionsRollOutMenuFrame *OptionsRollOutMenuFrame(QWidget *AOwner, const QList<QAction *> &AActionList,
                                                   QObject *AImageList16)

@@ -12,19 +12,19 @@ TOptionsSidebarMenuFrame::TOptionsSidebarMenuFrame(QWidget *AOwner) : TMyOptions
 {
     using C = TOptionsContainer;
     TOptionsPageBuilder b(this, FBindings);
-    CheckBoxVisible = b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral(" Visible"), &C::SidebarMenuVisible,
-                              &C::SetSidebarMenuVisible);
+    CheckBoxVisible = b.Check(QStringLiteral("CheckBoxVisible"), QStringLiteral(" Visible"),
+                              &C::SidebarMenuVisible, &C::SetSidebarMenuVisible);
     CheckBoxShowMenuOnHover =
         b.Check(QStringLiteral("CheckBoxShowMenuOnHover"), QStringLiteral(" Show menu on hover"),
                 &C::SidebarMenuShowMenuOnHover, &C::SetSidebarMenuShowMenuOnHover);
     CheckBoxShowCaptions = b.Check(QStringLiteral("CheckBoxShowCaptions"), QStringLiteral(" Show captions"),
                                    &C::SidebarMenuShowCaptions, &C::SetSidebarMenuShowCaptions);
-    SpinEditMargin = b.SpinValue(QStringLiteral("SpinEditMargin"), QStringLiteral("Margin"), &C::SidebarMenuMargin,
-                                 &C::SetSidebarMenuMargin, 1);
-    SpinEditWidth = b.SpinValue(QStringLiteral("SpinEditWidth"), QStringLiteral("Width"), &C::SidebarMenuWidth,
-                                &C::SetSidebarMenuWidth, 1);
-    ComboBoxAlign = b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"), &C::SidebarMenuAlign,
-                                 &C::SetSidebarMenuAlign);
+    SpinEditMargin = b.SpinValue(QStringLiteral("SpinEditMargin"), QStringLiteral("Margin"),
+                                 &C::SidebarMenuMargin, &C::SetSidebarMenuMargin, 1);
+    SpinEditWidth = b.SpinValue(QStringLiteral("SpinEditWidth"), QStringLiteral("Width"),
+                                &C::SidebarMenuWidth, &C::SetSidebarMenuWidth, 1);
+    ComboBoxAlign = b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"),
+                                 &C::SidebarMenuAlign, &C::SetSidebarMenuAlign);
     b.Finish();
     for (QCheckBox *check : {CheckBoxVisible, CheckBoxShowMenuOnHover, CheckBoxShowCaptions})
         connect(check, &QCheckBox::clicked, this, [this] { CheckBoxClick(); });

@@ -1,10 +1,10 @@
 #include "app/options/Quillmate.Frame.Options.Toolbar.Options.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Vimbrix.ComboBox.h"
-#include "app/options/Quillmate.Frame.Options.Builder.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrix.ComboBox.h"
+#include "app/options/Quillmate.Frame.Options.Builder.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -42,8 +42,9 @@ void TOptionsToolbarOptionsFrame::GetData()
 void TOptionsToolbarOptionsFrame::PutData()
 {
     TMyOptionsBaseFrame::PutData();
-    OptionsContainer()->SetToolbarBackground(
-        RadioButtonHigh->isChecked() ? 0 : RadioButtonLow->isChecked() ? 1 : 2);
+    OptionsContainer()->SetToolbarBackground(RadioButtonHigh->isChecked()  ? 0
+                                             : RadioButtonLow->isChecked() ? 1
+                                                                           : 2);
     // The window builds its toolbar again after every OK of a run that showed this page.
     if (AppParams.UseIni) {
         TIniFile ini(GetSettingsFileName(2));

@@ -18,7 +18,9 @@ TBarItemsNames ToolbarItemsNames()
 
 } // namespace
 
-TOptionsToolbarFrame::TOptionsToolbarFrame(QWidget *AOwner) : TOptionsMenuBarFrame(AOwner, ToolbarItemsNames()) {}
+TOptionsToolbarFrame::TOptionsToolbarFrame(QWidget *AOwner)
+    : TOptionsMenuBarFrame(AOwner, ToolbarItemsNames())
+{}
 
 TOptionsMenuBarItemsDialog *TOptionsToolbarFrame::MakePicker()
 {

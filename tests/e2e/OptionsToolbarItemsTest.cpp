@@ -80,8 +80,8 @@ TEST_F(OptionsToolbarItemsTest, DeletingTheFirstButtonMakesOpenTheFirstAndAStart
     ASSERT_FALSE(options.isEmpty()) << "Tools > Options showed no options window";
     QThread::msleep(800);
     Click(options, FirstRowX, FirstRowY);
-    Keys(options, {QStringLiteral("Menu"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                   QStringLiteral("Return")});
+    Keys(options, {QStringLiteral("Menu"), QStringLiteral("Down"), QStringLiteral("Down"),
+                   QStringLiteral("Down"), QStringLiteral("Return")});
     QThread::msleep(300);
     Keys(options, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Options  >  ")));

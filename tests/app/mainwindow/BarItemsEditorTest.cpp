@@ -36,9 +36,8 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         UsePrivateSettings(Dir);
         OldFactory = SetMessageDialogFactory(
-            [](const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) -> std::unique_ptr<TMessageDialogForm> {
-                return std::make_unique<TAnswer>();
-            });
+            [](const QString &, TMsgDlgType, TMsgDlgButtons,
+               TMsgDlgBtn) -> std::unique_ptr<TMessageDialogForm> { return std::make_unique<TAnswer>(); });
         SavedExec = OptionsItemsDialogExec();
         AppParams.UseIni = true;
         QFile file(GetSettingsFileName(2));
@@ -65,7 +64,8 @@ protected:
             return items;
         for (QWidget *child : ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             if (auto *button = qobject_cast<QToolButton *>(child))
-                items << (button->defaultAction() ? button->defaultAction()->objectName() : QStringLiteral("?"));
+                items << (button->defaultAction() ? button->defaultAction()->objectName()
+                                                  : QStringLiteral("?"));
             else
                 items << QStringLiteral("-");
         return items;
@@ -84,8 +84,9 @@ protected:
     {
         OptionsItemsDialogExec() = [&ARandom](QDialog *ADialog) {
             auto *picker = static_cast<TOptionsMenuBarItemsDialog *>(ADialog);
-            for (const char *name : {"ActionFileOpen", "ActionEditCut", "ActionToolsOptions", "ActionHelpShortcuts",
-                                     "ActionViewWordWrap", "ActionSearchReplace", "ActionFileExit", "ActionFileReopen"})
+            for (const char *name :
+                 {"ActionFileOpen", "ActionEditCut", "ActionToolsOptions", "ActionHelpShortcuts",
+                  "ActionViewWordWrap", "ActionSearchReplace", "ActionFileExit", "ActionFileReopen"})
                 if (ARandom.bounded(3) == 0)
                     picker->SetChecked(QString::fromLatin1(name), true);
             return int(QDialog::Accepted);
@@ -96,8 +97,9 @@ protected:
                 const QModelIndex top = APage->Model->index(int(ARandom.bounded(tops)), 0);
                 const int children = APage->Model->rowCount(top);
                 APage->VirtualDrawTree->setCurrentIndex(
-                    children > 0 && ARandom.bounded(4) > 0 ? APage->Model->index(int(ARandom.bounded(children)), 0, top)
-                                                           : top);
+                    children > 0 && ARandom.bounded(4) > 0
+                        ? APage->Model->index(int(ARandom.bounded(children)), 0, top)
+                        : top);
             }
             const QModelIndex selected = APage->VirtualDrawTree->currentIndex();
             switch (ARandom.bounded(8)) {
@@ -118,8 +120,10 @@ protected:
                 APage->ActionMoveDown->trigger();
                 break;
             case 6:
-                if (const int count = APage->Model->rowCount(selected.parent()); selected.isValid() && count > 0)
-                    APage->DropRow(selected, APage->Model->index(int(ARandom.bounded(count)), 0, selected.parent()));
+                if (const int count = APage->Model->rowCount(selected.parent());
+                    selected.isValid() && count > 0)
+                    APage->DropRow(selected,
+                                   APage->Model->index(int(ARandom.bounded(count)), 0, selected.parent()));
                 break;
             default:
                 if (ARandom.bounded(5) == 0)
@@ -138,7 +142,7 @@ protected:
 TEST_F(BarItemsEditorTest, TheWindowBuildsItsBarsFromTheEditorsRowsAfterOk)
 {
     QRandomGenerator random(1216);
-    const QStringList pages = {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Search"),
+    const QStringList pages = {QStringLiteral("File"), QStringLiteral("Edit"),  QStringLiteral("Search"),
                                QStringLiteral("View"), QStringLiteral("Tools"), QStringLiteral("Help")};
     bool edited = false;
     for (int round = 0; round < 3; ++round) {

@@ -7,9 +7,12 @@
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/options/Quillmate.Dialog.MenuBarItems.Options.h"
 #include "app/options/Quillmate.Frame.Options.MenuBar.h"
+#include "platform/Graphics.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTreeView>
@@ -36,14 +39,16 @@ protected:
         // The window's actions as the Options command hands them over: every command of the built-in
         // lists, three more, a drop-down command and one without an image.
         QStringList names;
-        for (const QStringList *list : {&MenuBarDefaultItems(), &RollOutMenuDefaultItems(), &ToolbarDefaultItems()})
+        for (const QStringList *list :
+             {&MenuBarDefaultItems(), &RollOutMenuDefaultItems(), &ToolbarDefaultItems()})
             for (const QString &item : *list) {
                 const QString name = item.mid(item.indexOf(QLatin1Char(':')) + 1);
                 if (name != QLatin1String("-") && !names.contains(name))
                     names << name;
             }
-        names << QStringLiteral("ActionExtraA") << QStringLiteral("ActionExtraB") << QStringLiteral("ActionExtraC")
-              << QStringLiteral("ActionExtraDrop") << QStringLiteral("ActionExtraNoImage");
+        names << QStringLiteral("ActionExtraA") << QStringLiteral("ActionExtraB")
+              << QStringLiteral("ActionExtraC") << QStringLiteral("ActionExtraDrop")
+              << QStringLiteral("ActionExtraNoImage");
         for (const QString &name : names) {
             auto *action = new QAction(name.mid(6), &FOwner);
             action->setObjectName(name);
@@ -168,7 +173,8 @@ TEST_F(OptionsBarItemsTest, EmptySectionsShowTheBuiltInListsAndOkWithoutEditsWri
             EXPECT_EQ(stored.value(0), QStringLiteral("TabSheetFile:ActionFileNew"));
             EXPECT_EQ(stored.value(4), QStringLiteral("TabSheetFile:-"));
         }
-        for (const QString &section : {c.Section, c.Section + QStringLiteral("Changed"), c.Section + QStringLiteral("Reset")})
+        for (const QString &section :
+             {c.Section, c.Section + QStringLiteral("Changed"), c.Section + QStringLiteral("Reset")})
             EXPECT_TRUE(Section(section).isEmpty()) << section.toStdString();
     }
 }
@@ -276,14 +282,18 @@ TEST_F(OptionsBarItemsTest, StoredLinesOfAnyShapeLoadAndUnknownNamesComeBackAsDi
 {
     {
         TIniFile ini(SettingsFile());
-        ini.WriteString(QStringLiteral("ToolbarItems"), QStringLiteral("0"), QStringLiteral("ActionNoSuchCommand"));
+        ini.WriteString(QStringLiteral("ToolbarItems"), QStringLiteral("0"),
+                        QStringLiteral("ActionNoSuchCommand"));
         ini.WriteString(QStringLiteral("ToolbarItems"), QStringLiteral("1"), QStringLiteral("ActionFileNew"));
         ini.WriteString(QStringLiteral("ToolbarItems"), QStringLiteral("2"), QStringLiteral("ActionFileNew"));
         ini.WriteString(QStringLiteral("MenuBarItems"), QStringLiteral("0"), QStringLiteral("NoColon"));
-        ini.WriteString(QStringLiteral("MenuBarItems"), QStringLiteral("1"), QStringLiteral("TabSheetUnknown:ActionFileOpen"));
-        ini.WriteString(QStringLiteral("MenuBarItems"), QStringLiteral("2"), QStringLiteral("TabSheetFile:Action=Odd"));
+        ini.WriteString(QStringLiteral("MenuBarItems"), QStringLiteral("1"),
+                        QStringLiteral("TabSheetUnknown:ActionFileOpen"));
+        ini.WriteString(QStringLiteral("MenuBarItems"), QStringLiteral("2"),
+                        QStringLiteral("TabSheetFile:Action=Odd"));
         for (int i = 3; i < 10000; ++i)
-            ini.WriteString(QStringLiteral("MenuBarItems"), QString::number(i), QStringLiteral("TabSheetFile:-"));
+            ini.WriteString(QStringLiteral("MenuBarItems"), QString::number(i),
+                            QStringLiteral("TabSheetFile:-"));
         ini.UpdateFile();
     }
     QStringList toolbar, menuBar;
@@ -336,11 +346,40 @@ TEST_F(OptionsBarItemsTest, MoveCommandsStayWithinThePageAndFollowTheSelectedRow
         // A drop by the sibling rule: a row dropped on a later one goes after it.
         const QModelIndex file = page->Model->index(0, 0);
         page->DropRow(page->Model->index(0, 0, file), page->Model->index(2, 0, file));
-        EXPECT_EQ(page->StoredItems().mid(0, 3), (QStringList{"TabSheetFile:ActionFileNew",
-                                                              "TabSheetFile:ActionFileReopen",
-                                                              "TabSheetFile:ActionFileOpen"}));
+        EXPECT_EQ(page->StoredItems().mid(0, 3),
+                  (QStringList{"TabSheetFile:ActionFileNew", "TabSheetFile:ActionFileReopen",
+                               "TabSheetFile:ActionFileOpen"}));
         AForm->reject();
     });
+}
+
+TEST_F(OptionsBarItemsTest, RowsShowTheirTextAndDividersALine)
+{
+    int textPixels = 0, linePixels = 0, textRowLine = 0, width = 0;
+    RunBars([&](TOptionsForm *AForm) {
+        TOptionsMenuBarFrame *page = Page(AForm, ToolbarTag);
+        QTreeView *tree = page->VirtualDrawTree;
+        tree->resize(400, 300);
+        const QImage image = tree->viewport()->grab().toImage();
+        const QColor text = tree->palette().color(QPalette::Text);
+        const QColor line = ColorToQColor(clActiveBorder, tree->palette());
+        // Row 1 holds "FileOpen", row 2 a divider.
+        const QRect open = tree->visualRect(page->Model->index(1, 0));
+        const QRect divider = tree->visualRect(page->Model->index(2, 0));
+        width = divider.width();
+        for (int y = open.top(); y <= open.bottom(); ++y)
+            for (int x = open.left(); x <= open.right(); ++x)
+                textPixels += image.pixelColor(x, y) == text;
+        const int middle = divider.top() + divider.height() / 2;
+        for (int x = divider.left(); x <= divider.right(); ++x) {
+            linePixels += image.pixelColor(x, middle) == line;
+            textRowLine += image.pixelColor(x, open.top() + open.height() / 2) == line;
+        }
+        AForm->reject();
+    });
+    EXPECT_GT(textPixels, 10);
+    EXPECT_GT(linePixels, width / 2);
+    EXPECT_LT(textRowLine, width / 2);
 }
 
 // Random edits on each editor: what OK stores is what the editor showed, every command marked used
@@ -370,7 +409,8 @@ TEST_F(OptionsBarItemsTest, RandomEditsAreStoredAsShownAndReadBackAlike)
                     switch (random.bounded(7)) {
                     case 0: {
                         QStringList picks;
-                        for (const char *name : {"ActionExtraA", "ActionExtraB", "ActionExtraC", "ActionExtraDrop"})
+                        for (const char *name :
+                             {"ActionExtraA", "ActionExtraB", "ActionExtraC", "ActionExtraDrop"})
                             if (random.bounded(2))
                                 picks << QString::fromLatin1(name);
                         PickerTicks(picks);
@@ -392,8 +432,8 @@ TEST_F(OptionsBarItemsTest, RandomEditsAreStoredAsShownAndReadBackAlike)
                     case 5: {
                         const int count = page->Model->rowCount(selected.parent());
                         if (selected.isValid() && count > 0)
-                            page->DropRow(selected,
-                                          page->Model->index(int(random.bounded(count)), 0, selected.parent()));
+                            page->DropRow(selected, page->Model->index(int(random.bounded(count)), 0,
+                                                                       selected.parent()));
                         break;
                     }
                     default:

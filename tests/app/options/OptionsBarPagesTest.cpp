@@ -114,7 +114,8 @@ TEST_F(OptionsBarPagesTest, StatusBarVisibleGovernsAllButShowArrowsAndTheSizeGri
             EXPECT_TRUE(format->isEnabled());
             Click(caret);
             EXPECT_FALSE(format->isEnabled());
-            EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("CheckBoxCaretPositionShowIcon"))->isEnabled());
+            EXPECT_FALSE(
+                page->findChild<QWidget *>(QStringLiteral("CheckBoxCaretPositionShowIcon"))->isEnabled());
             Click(caret);
             Click(visible);
             for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
@@ -168,7 +169,8 @@ TEST_F(OptionsBarPagesTest, TitleBarSidebarAndMainMenuPagesStoreWhatTheyShow)
     EXPECT_FALSE(OptionsContainer()->SidebarMenuVisible());
     EXPECT_EQ(OptionsContainer()->MenuBarBlend(), 40);
     OptionsContainer()->WriteIniFile();
-    EXPECT_EQ(TIniFile(SettingsFile()).ReadString(QStringLiteral("Options"), QStringLiteral("SidebarMenuAlign"), {}),
+    EXPECT_EQ(TIniFile(SettingsFile())
+                  .ReadString(QStringLiteral("Options"), QStringLiteral("SidebarMenuAlign"), {}),
               QStringLiteral("1"));
 }
 
