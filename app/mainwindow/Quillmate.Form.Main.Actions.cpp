@@ -751,10 +751,14 @@ void TMainForm::CreateActionLists()
     auto *group1 = new QActionGroup(this);
     group1->setObjectName(QStringLiteral("ActionGroup1"));
 
+    // Every command has its picture from the icon theme; its place in the table stands for the image
+    // index the item editors of the options go by.
+    int imageIndex = 0;
     auto build = [&](const TActionRow &ARow, QList<QAction *> &AList) {
         const QString name = QString::fromLatin1(ARow.Name);
         auto *action = new QAction(QString::fromUtf8(ARow.Caption), this);
         action->setObjectName(name);
+        action->setProperty("ImageIndex", imageIndex++);
         const QList<QKeySequence> keys = ParseKeys(ARow.Keys);
         action->setShortcuts(keys);
         // Shortcuts work wherever the focus is inside the window, the editors included.

@@ -4,6 +4,7 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
+#include "app/framework/Quillmate.BarItems.Defaults.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -23,192 +24,6 @@
 namespace {
 
 const char *const Containers[] = {"File", "Edit", "Search", "View", "Tools", "Help"};
-
-// The default lists: container-less names stand under the last named container.
-const char *const MenuBarDefaults[] = {"@File",
-                                       "ActionFileNew",
-                                       "ActionFileOpen",
-                                       "ActionFileReopen",
-                                       "ActionFileFavourites",
-                                       "-",
-                                       "ActionFileSave",
-                                       "ActionFileSaveAs",
-                                       "ActionFileSaveAll",
-                                       "ActionFileUpload",
-                                       "ActionFileClose",
-                                       "-",
-                                       "ActionFilePrint",
-                                       "ActionFilePrintPreview",
-                                       "ActionFileHTMLExport",
-                                       "-",
-                                       "ActionFileOpenInBrowser",
-                                       "ActionFileOpenCommandPrompt",
-                                       "ActionFileOpenFileExplorer",
-                                       "ActionFileOpenPowerShell",
-                                       "-",
-                                       "ActionFileInfo",
-                                       "-",
-                                       "ActionFileExit",
-                                       "@Edit",
-                                       "ActionEditUndo",
-                                       "ActionEditRedo",
-                                       "-",
-                                       "ActionEditCut",
-                                       "ActionEditCopy",
-                                       "ActionEditPaste",
-                                       "ActionEditSelectAll",
-                                       "-",
-                                       "ActionEditInsert",
-                                       "ActionEditDelete",
-                                       "ActionEditConvert",
-                                       "ActionEditMove",
-                                       "ActionEditToggleCase",
-                                       "-",
-                                       "ActionEditEncode",
-                                       "ActionEditDecode",
-                                       "ActionEditEncrypt",
-                                       "ActionEditDecrypt",
-                                       "-",
-                                       "ActionEditSort",
-                                       "ActionEditFormatJSON",
-                                       "ActionEditFormatSQL",
-                                       "ActionEditFormatXML",
-                                       "ActionEditTidy",
-                                       "@Search",
-                                       "ActionSearchSearchButton",
-                                       "ActionSearchFindPrevious",
-                                       "ActionSearchFindNext",
-                                       "ActionSearchFindAll",
-                                       "-",
-                                       "ActionSearchReplace",
-                                       "ActionSearchFindInFiles",
-                                       "ActionSearchFindDuplicates",
-                                       "-",
-                                       "ActionSearchBookmarks",
-                                       "ActionSearchToggleBookmarks",
-                                       "ActionSearchGoToBookmarks",
-                                       "ActionSearchClearBookmarks",
-                                       "-",
-                                       "ActionSearchGoToLine",
-                                       "ActionSearchGoToMatchingPair",
-                                       "-",
-                                       "ActionSearchSpellCheck",
-                                       "ActionSearchSpellCheckPreviousError",
-                                       "ActionSearchSpellCheckNextError",
-                                       "@View",
-                                       "ActionViewDirectory",
-                                       "ActionViewSFTP",
-                                       "-",
-                                       "ActionViewFiles",
-                                       "-",
-                                       "ActionViewWordWrap",
-                                       "ActionViewLineNumbers",
-                                       "ActionViewSpecialChars",
-                                       "ActionViewSelectionMode",
-                                       "ActionViewMinimap",
-                                       "ActionViewRuler",
-                                       "ActionViewSplit",
-                                       "ActionViewHexEditor",
-                                       "ActionViewBookmarkList",
-                                       "ActionViewXMLTree",
-                                       "-",
-                                       "ActionViewSyncEdit",
-                                       "ActionViewFullScreen",
-                                       "-",
-                                       "ActionViewFolding",
-                                       "-",
-                                       "ActionViewPreviousPage",
-                                       "ActionViewNextPage",
-                                       "@Tools",
-                                       "ActionToolsOptions",
-                                       "-",
-                                       "ActionToolsAIChat",
-                                       "ActionToolsCharacterMap",
-                                       "ActionToolsClipboardHistory",
-                                       "ActionToolsConvert",
-                                       "ActionToolsExecute",
-                                       "ActionToolsMacro",
-                                       "ActionToolsMagnifier",
-                                       "ActionToolsRunCommandFile",
-                                       "ActionToolsSpeech",
-                                       "ActionToolsTextCompare",
-                                       "ActionToolsTranslate",
-                                       "-",
-                                       "ActionToolsLanguageEditor",
-                                       "@Help",
-                                       "ActionHelpShortcuts",
-                                       "-",
-                                       "ActionHelpCheckForUpdates",
-                                       "ActionHelpVisitHomepage",
-                                       "ActionHelpSendFeedback",
-                                       "-",
-                                       "ActionHelpAboutQuillmate"};
-
-const char *const ToolbarDefaults[] = {"ActionFileNew",
-                                       "ActionFileOpen",
-                                       "-",
-                                       "ActionFileSave",
-                                       "ActionFileSaveAs",
-                                       "ActionFileSaveAll",
-                                       "ActionFileCloseActive",
-                                       "ActionFileCloseAll",
-                                       "-",
-                                       "ActionFilePrint",
-                                       "ActionFilePrintPreview",
-                                       "-",
-                                       "ActionViewDirectoryOpen",
-                                       "ActionViewDirectoryClose",
-                                       "ActionViewDirectoryEdit",
-                                       "-",
-                                       "ActionEditIndentIncrease",
-                                       "ActionEditIndentDecrease",
-                                       "-",
-                                       "ActionEditSortAsc",
-                                       "ActionEditSortDesc",
-                                       "-",
-                                       "ActionEditToggleCase",
-                                       "-",
-                                       "ActionEditUndo",
-                                       "ActionEditRedo",
-                                       "-",
-                                       "ActionSearchSearchButton",
-                                       "ActionSearchReplace",
-                                       "ActionSearchFindInFiles",
-                                       "-",
-                                       "ActionViewWordWrap",
-                                       "ActionViewLineNumbers",
-                                       "ActionViewSpecialChars",
-                                       "ActionViewSelectionMode",
-                                       "ActionViewMinimap",
-                                       "ActionViewRuler",
-                                       "ActionViewSplit",
-                                       "-",
-                                       "ActionToolsSelectForTextCompare",
-                                       "-",
-                                       "ActionFileInfo",
-                                       "ActionFileOpenInBrowser"};
-
-// "container:name" lines of a default list, with the given container prefix.
-QStringList DefaultEntries(const QString &APrefix, bool ARollOut)
-{
-    QStringList entries;
-    QString container;
-    for (const char *item : MenuBarDefaults) {
-        const QString text = QString::fromLatin1(item);
-        if (text.startsWith(QLatin1Char('@'))) {
-            container = APrefix + text.mid(1);
-            continue;
-        }
-        // The roll-out menu has no room for the upload and the formatters.
-        if (ARollOut &&
-            (text == QLatin1String("ActionFileUpload") || text == QLatin1String("ActionEditFormatJSON") ||
-             text == QLatin1String("ActionEditFormatSQL") || text == QLatin1String("ActionEditFormatXML") ||
-             text == QLatin1String("ActionEditTidy")))
-            continue;
-        entries << container + QLatin1Char(':') + text;
-    }
-    return entries;
-}
 
 // The classic menu: each group action with the items of its drop-down, in order; an item that is
 // itself a group opens a sub-menu.
@@ -616,6 +431,8 @@ void TMainForm::BuildArrangements()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(MakeBar(page, QStringLiteral("ButtonBar") + QString::fromLatin1(container), false));
         PageControlMenuBar->addTab(page, QString::fromLatin1(container));
+        // The item editors of the options show a page by its caption.
+        MenuBarTabCaptions.insert(page->objectName(), QString::fromLatin1(container));
     }
     PageControlMenuBar->setCurrentIndex(1);
     menuLayout->addWidget(PageControlMenuBar);
@@ -633,6 +450,7 @@ void TMainForm::BuildArrangements()
         auto *title = new QToolButton(panel);
         title->setObjectName(QStringLiteral("RollOutTitle"));
         title->setText(QString::fromLatin1(container));
+        MenuBarTabCaptions.insert(panel->objectName(), title->text());
         title->setToolButtonStyle(Qt::ToolButtonTextOnly);
         title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(title);
@@ -799,7 +617,7 @@ void TMainForm::CreateMenuBarItems(bool AForce)
         return;
     // Without a settings file, or with an empty list, the built-in list serves.
     if (entries.isEmpty())
-        entries = DefaultEntries(QStringLiteral("TabSheet"), false);
+        entries = MenuBarDefaultItems();
     for (int i = 1; PageControlMenuBar && i < PageControlMenuBar->count(); ++i)
         if (QWidget *bar = ButtonBar(PageControlMenuBar->widget(i)->objectName()))
             ClearBar(bar);
@@ -829,7 +647,7 @@ void TMainForm::CreateRollOutMenuItems(bool AForce)
     if (!build)
         return;
     if (entries.isEmpty())
-        entries = DefaultEntries(QStringLiteral("RollOutPanel"), true);
+        entries = RollOutMenuDefaultItems();
     const bool shown = !PanelRollOutMenu->isHidden();
     PanelRollOutMenu->hide();
     for (QWidget *panel : FRollOutPanels)
@@ -864,8 +682,7 @@ void TMainForm::CreateToolbarItems(bool AForce)
     if (!build)
         return;
     if (entries.isEmpty())
-        for (const char *item : ToolbarDefaults)
-            entries << QString::fromLatin1(item);
+        entries = ToolbarDefaultItems();
     const bool small = OptionsContainer()->ToolbarIconSizeSmall();
     PanelToolbar->setFixedHeight(small ? 28 : 36);
     ClearBar(PanelToolbar);

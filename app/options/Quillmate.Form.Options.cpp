@@ -50,17 +50,28 @@
 #include "app/options/Quillmate.Frame.Options.HexEditor.h"
 #include "app/options/Quillmate.Frame.Options.ImageView.h"
 #include "app/options/Quillmate.Frame.Options.JSON.Formatter.h"
+#include "app/options/Quillmate.Frame.Options.MainMenu.h"
 #include "app/options/Quillmate.Frame.Options.Markdown.h"
 #include "app/options/Quillmate.Frame.Options.MarkdownPreview.h"
+#include "app/options/Quillmate.Frame.Options.MenuBar.Buttons.h"
+#include "app/options/Quillmate.Frame.Options.MenuBar.Tabs.h"
+#include "app/options/Quillmate.Frame.Options.MenuBar.h"
 #include "app/options/Quillmate.Frame.Options.Output.TabSheet.h"
 #include "app/options/Quillmate.Frame.Options.Output.h"
 #include "app/options/Quillmate.Frame.Options.PDFView.h"
 #include "app/options/Quillmate.Frame.Options.Print.h"
 #include "app/options/Quillmate.Frame.Options.RTFPreview.h"
+#include "app/options/Quillmate.Frame.Options.RollOutMenu.Options.h"
+#include "app/options/Quillmate.Frame.Options.RollOutMenu.h"
 #include "app/options/Quillmate.Frame.Options.SQL.Formatter.Capitalization.h"
 #include "app/options/Quillmate.Frame.Options.SQL.Formatter.Formatting.h"
 #include "app/options/Quillmate.Frame.Options.SQL.Formatter.Indentation.h"
 #include "app/options/Quillmate.Frame.Options.SQL.Formatter.h"
+#include "app/options/Quillmate.Frame.Options.SidebarMenu.h"
+#include "app/options/Quillmate.Frame.Options.StatusBar.h"
+#include "app/options/Quillmate.Frame.Options.TitleBar.h"
+#include "app/options/Quillmate.Frame.Options.Toolbar.Options.h"
+#include "app/options/Quillmate.Frame.Options.Toolbar.h"
 #include "app/options/Quillmate.Frame.Options.SVGPreview.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Cleanup.h"
 #include "app/options/Quillmate.Frame.Options.Tidy.Diagnostics.h"
@@ -293,6 +304,24 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[83] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
             return OptionsXMLFormatterFrame(AForm);
         };
+        // The item editors of the bars, over the dialog run's action list, and the bar pages.
+        table[47] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsMenuBarFrame(AForm, AForm->ActionListOfMain(), AForm->ImageList16());
+        };
+        table[55] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsRollOutMenuFrame(AForm, AForm->ActionListOfMain(), AForm->ImageList16());
+        };
+        table[81] = [](TOptionsForm *AForm) -> TMyOptionsBaseFrame * {
+            return OptionsToolbarFrame(AForm, AForm->ActionListOfMain(), AForm->ImageList16());
+        };
+        table[48] = OptionsMenuBarButtonsFrame;
+        table[49] = OptionsMenuBarTabsFrame;
+        table[56] = OptionsRollOutMenuOptionsFrame;
+        table[82] = OptionsToolbarOptionsFrame;
+        table[66] = OptionsStatusBarFrame;
+        table[80] = OptionsTitleBarFrame;
+        table[44] = OptionsMainMenuFrame;
+        table[57] = OptionsSidebarMenuFrame;
         return table;
     }();
     return getters;
