@@ -386,19 +386,7 @@ void TFindInFilesDialog::done(int AResult)
 void TFindInFilesDialog::EditItems(TMyComboBox *AComboBox, const QString &ACaptionConstant,
                                    const QString &ASection)
 {
-    TItemListDialog dialog(this);
-    dialog.setWindowTitle(LanguageDataModule->GetConstant(ACaptionConstant));
-    QStringList items;
-    for (int i = 0; i < AComboBox->count(); ++i)
-        items.append(AComboBox->itemText(i));
-    dialog.SetItems(items);
-    if (dialog.ShowModal() != mrOk)
-        return;
-    const QString text = AComboBox->currentText();
-    AComboBox->clear();
-    AComboBox->addItems(dialog.Items());
-    AComboBox->setEditText(text);
-    WriteUniIniStrings(ASection, dialog.Items());
+    EditComboBoxItems(this, AComboBox, LanguageDataModule->GetConstant(ACaptionConstant), ASection);
 }
 
 void TFindInFilesDialog::DirectoryButtonClick()

@@ -5,9 +5,11 @@
 #include "app/framework/Vimbrel.Dialog.InputQuery.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Utils.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -232,4 +234,21 @@ void TItemListDialog::Sort()
         return A.compare(B, Qt::CaseInsensitive) < 0;
     });
     SetItems(items);
+}
+
+void EditComboBoxItems(QWidget *AOwner, QComboBox *ABox, const QString &ATitle, const QString &ASection)
+{
+    TItemListDialog dialog(AOwner);
+    dialog.setWindowTitle(ATitle);
+    QStringList items;
+    for (int i = 0; i < ABox->count(); ++i)
+        items.append(ABox->itemText(i));
+    dialog.SetItems(items);
+    if (dialog.ShowModal() != mrOk)
+        return;
+    const QString text = ABox->currentText();
+    ABox->clear();
+    ABox->addItems(dialog.Items());
+    ABox->setEditText(text);
+    WriteUniIniStrings(ASection, dialog.Items());
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QListWidget;
 
 class TItemListDialog : public TBaseDialog
@@ -59,3 +60,7 @@ private:
     bool FInsertFile = false;
     bool FShowAdmin = false;
 };
+
+// A history box's entries edited in the list dialog: on OK the box holds the new list under the text it
+// showed, and the list is stored in ASection of the Unicode settings file.
+void EditComboBoxItems(QWidget *AOwner, QComboBox *ABox, const QString &ATitle, const QString &ASection);

@@ -37,34 +37,10 @@ const char *const TidyDefaultConfig =
 class TidyTest : public e2e::ProgramFixture
 {
 protected:
-    static QByteArray Utf16(const QString &AText)
-    {
-        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-        return utf16.encode(AText);
-    }
     // A copy of the program in an installed layout whose Languages folder holds the override file.
     QString InstallCopy(const QString &AOverride)
     {
-        const QString root = FHome.filePath(QStringLiteral("installed"));
-        EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/bin")));
-        EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/share/quillmate/Languages")));
-        const QString program = root + QStringLiteral("/bin/quillmate");
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_BINARY), program));
-        QFile::setPermissions(program,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        WriteFile(root + QStringLiteral("/share/quillmate/Languages/English.override"), Utf16(AOverride));
-        return program;
-    }
-    QProcess *StartCopy(const QString &AProgram, const QStringList &AArguments)
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(Environment());
-        process->setWorkingDirectory(FilesDir());
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(AProgram, AArguments);
-        EXPECT_TRUE(process->waitForStarted(WaitMs));
-        FProcesses.push_back(std::move(process));
-        return FProcesses.back().get();
+        return InstallProgram({{QStringLiteral("English.override"), AOverride}});
     }
     // `tidy -q -config <defaults>` over AInput: the installed program, or else the library reading the
     // same configuration file as the program does.
@@ -122,7 +98,7 @@ TEST_F(TidyTest, RunFromItsKeyCleansThePageAndSaveWritesIt)
     expected.chop(1);
     ASSERT_TRUE(expected.contains("<html>"));
 
-    StartCopy(program, {document});
+    StartInstalled(program, {document});
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
     // No window manager gives the focus: a click into the text does.

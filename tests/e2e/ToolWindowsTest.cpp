@@ -12,39 +12,14 @@ using e2e::WaitMs;
 class ToolWindowsTest : public e2e::ProgramFixture
 {
 protected:
-    static QByteArray Utf16(const QString &AText)
-    {
-        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-        return utf16.encode(AText);
-    }
-    QString Root() const { return FHome.filePath(QStringLiteral("installed")); }
-    QProcess *StartCopy(const QString &AProgram, const QStringList &AArguments)
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(Environment());
-        process->setWorkingDirectory(FilesDir());
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(AProgram, AArguments);
-        EXPECT_TRUE(process->waitForStarted(WaitMs));
-        FProcesses.push_back(std::move(process));
-        return FProcesses.back().get();
-    }
     // A copy of the program in an installed layout (bin/ and share/quillmate/), whose Languages folder
     // holds the user's override file.
     QString InstallCopy(const QString &AOverride, const QString &ALanguageFile = QString())
     {
-        const QString root = FHome.filePath(QStringLiteral("installed"));
-        EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/bin")));
-        EXPECT_TRUE(QDir().mkpath(root + QStringLiteral("/share/quillmate/Languages")));
-        const QString program = root + QStringLiteral("/bin/quillmate");
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_BINARY), program));
-        QFile::setPermissions(program,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QByteArray bytes = Utf16(AOverride);
-        WriteFile(root + QStringLiteral("/share/quillmate/Languages/English.override"), bytes);
+        QList<std::pair<QString, QString>> files{{QStringLiteral("English.override"), AOverride}};
         if (!ALanguageFile.isEmpty())
-            WriteFile(root + QStringLiteral("/share/quillmate/Languages/English.lng"), Utf16(ALanguageFile));
-        return program;
+            files.append({QStringLiteral("English.lng"), ALanguageFile});
+        return InstallProgram(files);
     }
 };
 
@@ -55,7 +30,7 @@ TEST_F(ToolWindowsTest, ShortcutListAndCharacterMapFromTheirKeys)
     const QString document = FilesDir() + QStringLiteral("/doc.txt");
     WriteFile(document, QByteArray());
 
-    StartCopy(program, {document});
+    StartInstalled(program, {document});
 
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
@@ -94,7 +69,7 @@ TEST_F(ToolWindowsTest, LanguageEditorFromTheToolsMenuSavesAnEditedCaption)
     ASSERT_TRUE(QDir().mkpath(settings));
     WriteFile(settings + QStringLiteral("/quillmate.ini"),
               QByteArrayLiteral("[Options]\r\nMainMenuVisible=True\r\nMenuBarVisible=False\r\n"));
-    StartCopy(program, {QStringLiteral("-inipath=") + settings});
+    StartInstalled(program, {QStringLiteral("-inipath=") + settings});
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
@@ -114,7 +89,7 @@ TEST_F(ToolWindowsTest, LanguageEditorFromTheToolsMenuSavesAnEditedCaption)
     Keys(editor, {QStringLiteral("Return"), QStringLiteral("ctrl+s"), QStringLiteral("Escape")});
     EXPECT_TRUE(WaitUntilGone(QStringLiteral("^Language Editor - ")));
     // The saved file: sorted, the edited caption in place, its translation mark gone, the rest kept.
-    const QString saved = Root() + QStringLiteral("/share/quillmate/Languages/English.lng");
+    const QString saved = InstalledLanguages() + QStringLiteral("/English.lng");
     QString text;
     QElapsedTimer timer;
     timer.start();
