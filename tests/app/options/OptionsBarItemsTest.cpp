@@ -369,7 +369,8 @@ TEST_F(OptionsBarItemsTest, RowsShowTheirTextAndDividersALine)
         width = divider.width();
         for (int y = open.top(); y <= open.bottom(); ++y)
             for (int x = open.left(); x <= open.right(); ++x)
-                textPixels += image.pixelColor(x, y) == text;
+                // Glyph edges are smoothed: a pixel counts when it is near the text colour.
+                textPixels += std::abs(qGray(image.pixel(x, y)) - qGray(text.rgb())) < 64;
         const int middle = divider.top() + divider.height() / 2;
         for (int x = divider.left(); x <= divider.right(); ++x) {
             linePixels += image.pixelColor(x, middle) == line;
