@@ -150,14 +150,6 @@ QIcon TrayIconImage(const QIcon &AWindowIcon)
 
 } // namespace
 
-// A step of the window's life that another part of the window carries out: it runs once the window
-// has that member, and is skipped until then.
-#define QUILLMATE_WINDOW_STEP(ACall)                                                                         \
-    [this]<class TForm>(TForm *AForm) {                                                                      \
-        if constexpr (requires { AForm->ACall; })                                                            \
-            AForm->ACall;                                                                                    \
-    }(this)
-
 QString AddFontParameterFileName(const QString &AParameter)
 {
     const qsizetype at = AParameter.indexOf(QLatin1String("='"));
@@ -251,7 +243,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     CreateFileReopenList();
     CreateMacroReopenList();
     CreateFavouritesMenu();
-    QUILLMATE_WINDOW_STEP(CreateToolsExecuteList());
+    CreateToolsExecuteList();
     SetLayout(OptionsContainer()->Layout(), true);
     // The second and third columns come back as they were left; an empty one gets a new document.
     for (TEditor *column : {FEditor2.get(), FEditor3.get()})
@@ -834,4 +826,3 @@ void TMainForm::HandleInstanceParameter(const QString &AParameter)
     UpdateActionStates();
     BringToFront();
 }
-#undef QUILLMATE_WINDOW_STEP
