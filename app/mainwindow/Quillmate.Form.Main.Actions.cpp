@@ -747,6 +747,7 @@ void TMainForm::CreateActionLists()
     // The item menus' and the window's own operations.
     CreateOperationActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
     CreateToolsActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
+    CreateZoomActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
 
     auto *group1 = new QActionGroup(this);
     group1->setObjectName(QStringLiteral("ActionGroup1"));

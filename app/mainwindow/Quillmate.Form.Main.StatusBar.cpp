@@ -119,8 +119,9 @@ void TMainForm::CreateStatusBarPanels()
     layout->addWidget(PanelStatusBarEditorTheme);
     TrackBarEditorZoom = new QSlider(Qt::Horizontal, PanelStatusBar);
     TrackBarEditorZoom->setObjectName(QStringLiteral("TrackBarEditorZoom"));
-    TrackBarEditorZoom->setRange(10, 500);
+    TrackBarEditorZoom->setRange(100, 400);
     TrackBarEditorZoom->setValue(100);
+    connect(TrackBarEditorZoom, &QSlider::valueChanged, this, [this] { TrackBarEditorZoom2Change(); });
     TrackBarEditorZoom->setFixedWidth(120);
     TrackBarEditorZoom->hide();
     layout->addWidget(TrackBarEditorZoom);

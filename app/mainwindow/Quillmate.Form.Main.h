@@ -122,6 +122,8 @@ public:
     void ApplyLanguage(const QString &AName, bool AWriteSettings);
     void SetLanguage(const QString &AName);
     void SetMenuPageCaptions();
+    // The status bar's zoom slider moved: the active editor and its split take the zoom.
+    void TrackBarEditorZoom2Change();
     // The numbered bookmark actions follow the active document's bookmarks.
     void SetBookmarks();
     QMenu *LanguageMenu();
@@ -828,6 +830,7 @@ public:
 private:
     void CreateOperationActions(QHash<QString, std::function<void()>> &ADirect);
     void CreateToolsActions(QHash<QString, std::function<void()>> &ADirect);
+    void CreateZoomActions(QHash<QString, std::function<void()>> &ADirect);
 };
 
 // Menu page name ("TabSheetFile", "RollOutPanelFile") to its caption in the current language, rebuilt

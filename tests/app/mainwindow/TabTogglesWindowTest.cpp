@@ -9,6 +9,7 @@
 #include "tests/app/PrivateSettings.h"
 
 #include <QAction>
+#include <QSlider>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -145,6 +146,45 @@ TEST_F(TabTogglesWindowTest, TheTogglesMarksFollowTheActiveTab)
     Form->ActivePageChanged();
     for (const char *name : toggles)
         EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isChecked(), !initial[name]) << name;
+}
+
+TEST_F(TabTogglesWindowTest, ZoomActionsMoveTheSliderOnlyWhileItIsShown)
+{
+    Form->ActiveEditor()->Open(Write(QStringLiteral("z.txt"), "zoom"));
+    TsTabSheet *tab = Form->ActiveEditor()->GetActivePage();
+    ASSERT_TRUE(tab && tab->FEditor);
+    Form->ActiveEditor()->ToggleSplit(0);
+    QSlider *slider = Form->TrackBarEditorZoom;
+    ASSERT_NE(slider, nullptr);
+    const auto trigger = [this](const char *AName) {
+        Form->UpdateActionStates();
+        QAction *action = Form->Action(QString::fromLatin1(AName));
+        ASSERT_TRUE(action->isEnabled()) << AName;
+        action->trigger();
+    };
+
+    // Hidden slider: nothing moves.
+    OptionsContainer()->SetStatusBarShowEditorZoom(false);
+    trigger("ActionViewZoomEditorIn");
+    EXPECT_EQ(slider->value(), 100);
+    EXPECT_EQ(tab->FEditor->ZoomPercentage(), 100);
+
+    OptionsContainer()->SetStatusBarShowEditorZoom(true);
+    trigger("ActionViewZoomEditorOut");
+    EXPECT_EQ(slider->value(), 100);
+    trigger("ActionViewZoomEditorIn");
+    EXPECT_EQ(slider->value(), 110);
+    EXPECT_EQ(tab->FEditor->ZoomPercentage(), 110);
+    ASSERT_NE(tab->FSplitEditor, nullptr);
+    EXPECT_EQ(tab->FSplitEditor->ZoomPercentage(), 110);
+    EXPECT_EQ(slider->toolTip(), QStringLiteral("Zoom 110%"));
+    slider->setValue(395);
+    trigger("ActionViewZoomEditorIn");
+    EXPECT_EQ(slider->value(), 400);
+    EXPECT_EQ(tab->FEditor->ZoomPercentage(), 400);
+    trigger("ActionViewZoomEditorReset");
+    EXPECT_EQ(slider->value(), 100);
+    EXPECT_EQ(tab->FEditor->ZoomPercentage(), 100);
 }
 
 } // namespace
