@@ -152,11 +152,7 @@ TFindDuplicatesDialog::TFindDuplicatesDialog(QWidget *AOwner) : TBaseDialog(AOwn
     connect(SpeedButtonDirectory, &QToolButton::clicked, this, [this] { DirectoryButtonClick(); });
     const auto itemsMenu = [this](TMyComboBox *ABox, const QString &AConstant, const QString &ASection,
                                   const QString &ACaption) {
-        connect(ABox, &QWidget::customContextMenuRequested, this, [=, this](const QPoint &APoint) {
-            QMenu menu(this);
-            menu.addAction(ACaption, this, [=, this] { EditItems(ABox, AConstant, ASection); });
-            menu.exec(ABox->mapToGlobal(APoint));
-        });
+        AddComboBoxItemsMenu(this, ABox, ACaption, AConstant, ASection);
     };
     itemsMenu(ComboBoxDirectories, QStringLiteral("DirectoryItems"), FindDuplicatesSectionFolders,
               QStringLiteral("Directory items..."));
@@ -301,12 +297,6 @@ void TFindDuplicatesDialog::done(int AResult)
     if (AResult == QDialog::Accepted)
         WriteIniFile();
     TBaseDialog::done(AResult);
-}
-
-void TFindDuplicatesDialog::EditItems(TMyComboBox *AComboBox, const QString &ACaptionConstant,
-                                      const QString &ASection)
-{
-    EditComboBoxItems(this, AComboBox, LanguageDataModule->GetConstant(ACaptionConstant), ASection);
 }
 
 void TFindDuplicatesDialog::AppendDirectory(const QString &AFolder)

@@ -42,7 +42,6 @@ public:
 
     // The history editor of a box's menu: its items in the item list dialog; on OK they replace the
     // items and are written to ASection of the Unicode settings at once.
-    void EditItems(TMyComboBox *AComboBox, const QString &ACaptionConstant, const QString &ASection);
     // Appends a chosen folder to the folder text, after ";" when it is not empty.
     void AppendDirectory(const QString &AFolder);
 

@@ -167,11 +167,7 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     connect(SpeedButtonDirectory, &QToolButton::clicked, this, [this] { DirectoryButtonClick(); });
     const auto itemsMenu = [this](TMyComboBox *ABox, const QString &AConstant, const QString &ASection,
                                   const QString &ACaption) {
-        connect(ABox, &QWidget::customContextMenuRequested, this, [=, this](const QPoint &APoint) {
-            QMenu menu(this);
-            menu.addAction(ACaption, this, [=, this] { EditItems(ABox, AConstant, ASection); });
-            menu.exec(ABox->mapToGlobal(APoint));
-        });
+        AddComboBoxItemsMenu(this, ABox, ACaption, AConstant, ASection);
     };
     itemsMenu(ComboBoxTextToFind, QStringLiteral("TextToFindItems"), SectionTexts,
               QStringLiteral("Text to find items..."));

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -251,4 +252,16 @@ void EditComboBoxItems(QWidget *AOwner, QComboBox *ABox, const QString &ATitle, 
     ABox->addItems(dialog.Items());
     ABox->setEditText(text);
     WriteUniIniStrings(ASection, dialog.Items());
+}
+
+void AddComboBoxItemsMenu(QWidget *AOwner, QComboBox *ABox, const QString &AMenuCaption,
+                          const QString &ATitleConstant, const QString &ASection)
+{
+    QObject::connect(ABox, &QWidget::customContextMenuRequested, AOwner, [=](const QPoint &APoint) {
+        QMenu menu(AOwner);
+        menu.addAction(AMenuCaption, AOwner, [=] {
+            EditComboBoxItems(AOwner, ABox, LanguageDataModule->GetConstant(ATitleConstant), ASection);
+        });
+        menu.exec(ABox->mapToGlobal(APoint));
+    });
 }

@@ -64,3 +64,7 @@ private:
 // A history box's entries edited in the list dialog: on OK the box holds the new list under the text it
 // showed, and the list is stored in ASection of the Unicode settings file.
 void EditComboBoxItems(QWidget *AOwner, QComboBox *ABox, const QString &ATitle, const QString &ASection);
+// The box's context menu with one item, AMenuCaption, that edits its entries as above; the list
+// dialog's title is the language constant ATitleConstant.
+void AddComboBoxItemsMenu(QWidget *AOwner, QComboBox *ABox, const QString &AMenuCaption,
+                          const QString &ATitleConstant, const QString &ASection);
