@@ -1,10 +1,12 @@
-// Text compare against GNU diff --minimal on the same two generated files of 200,000 lines: 0.1 %
-// and 5 % of the lines changed, each with a block of 10,000 lines moved. Ours is the whole compare as
-// the window does it from the files: reading both, line identities, the diff, the fillers and flags,
-// and the first paint of both editors. The peer is the whole diff process on the files (which reads
-// them too).
-// Goal: within 2x diff --minimal, with as many lines taken from each side as the peer's script.
-// goals: 6 (bench/run reports the ones a run does not print as missed)
+// Text compare against GNU diff on generated pairs of 200,000 lines that share few or many lines: 1 %
+// and 30 % of the lines edited, 40 moved blocks, a rewritten block of 60,000 lines, and every line
+// drawn anew. Ours is the whole compare as the window does it from the files: reading both, line
+// identities, the diff, the fillers and flags, and the first paint of both editors. The peer is the
+// whole plain diff process on the files (which reads them too).
+// Goals, per pair: within 2x plain diff; as many lines taken from each side as diff --minimal's
+// script wherever the comparison kept the shortest script (the cost limit not reached); the engine
+// pumps messages at least every 100 ms.
+// goals: 20 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Quillmate.Form.Compare.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -33,7 +36,10 @@ extern char **environ;
 namespace {
 
 constexpr int CompareLineCount = 200000;
-constexpr int MovedBlock = 10000;
+
+enum TPairKind { pkEdited1, pkEdited30, pkMovedBlocks, pkRewrittenBlock, pkAllNew, pkCount };
+const char *const PairNames[pkCount] = {"1 % edited", "30 % edited", "40 moved blocks",
+                                        "a rewritten 60,000-line block", "all lines different"};
 
 struct TComparePair
 {
@@ -46,51 +52,82 @@ QTemporaryDir &CompareFolder()
     return dir;
 }
 
-// APerMille of the lines replaced, deleted or joined by new ones, and one block moved.
-const TComparePair &ComparePair(int APerMille)
+QString SourceLine(QRandomGenerator &AGen, int AIndex)
 {
-    static std::map<int, TComparePair> pairs;
-    auto it = pairs.find(APerMille);
-    if (it != pairs.end())
-        return it->second;
-    QRandomGenerator gen{quint32(APerMille + 53)};
-    QStringList first;
-    for (int i = 0; i < CompareLineCount; ++i)
-        first << QStringLiteral("    value_%1 = compute(%2, %3);")
-                     .arg(gen.bounded(5000))
-                     .arg(i % 97)
-                     .arg(gen.bounded(3));
-    QStringList second = first;
-    const int from = int(gen.bounded(CompareLineCount - MovedBlock));
-    const QStringList block = second.mid(from, MovedBlock);
-    second.remove(from, MovedBlock);
-    const int to = int(gen.bounded(second.size()));
-    for (int i = 0; i < MovedBlock; ++i)
-        second.insert(to + i, block[i]);
-    const int edits = CompareLineCount * APerMille / 1000;
+    return QStringLiteral("    value_%1 = compute(%2, %3);")
+        .arg(AGen.bounded(5000))
+        .arg(AIndex % 97)
+        .arg(AGen.bounded(3));
+}
+
+// APerCent of the lines replaced, deleted or joined by new ones.
+void EditLines(QRandomGenerator &AGen, QStringList &ALines, int APerCent)
+{
+    const int edits = CompareLineCount * APerCent / 100;
     for (int e = 0; e < edits; ++e) {
-        const int at = int(gen.bounded(second.size()));
-        const QString fresh = QStringLiteral("    changed_%1();").arg(gen.bounded(100000000));
-        switch (gen.bounded(3)) {
+        const int at = int(AGen.bounded(ALines.size()));
+        const QString fresh = QStringLiteral("    changed_%1();").arg(AGen.bounded(100000000));
+        switch (AGen.bounded(3)) {
         case 0:
-            second.removeAt(at);
+            ALines.removeAt(at);
             break;
         case 1:
-            second.insert(at, fresh);
+            ALines.insert(at, fresh);
             break;
         default:
-            second[at] = fresh;
+            ALines[at] = fresh;
         }
     }
+}
+
+const TComparePair &ComparePair(int AKind)
+{
+    static std::map<int, TComparePair> pairs;
+    auto it = pairs.find(AKind);
+    if (it != pairs.end())
+        return it->second;
+    QRandomGenerator gen{quint32(AKind + 53)};
+    QStringList first;
+    for (int i = 0; i < CompareLineCount; ++i)
+        first << SourceLine(gen, i);
+    QStringList second = first;
+    switch (AKind) {
+    case pkEdited1:
+        EditLines(gen, second, 1);
+        break;
+    case pkEdited30:
+        EditLines(gen, second, 30);
+        break;
+    case pkMovedBlocks:
+        for (int b = 0; b < 40; ++b) {
+            const int length = 200 + int(gen.bounded(2000));
+            const int from = int(gen.bounded(second.size() - length));
+            const QStringList block = second.mid(from, length);
+            second.remove(from, length);
+            const int to = int(gen.bounded(second.size()));
+            for (int i = 0; i < length; ++i)
+                second.insert(to + i, block[i]);
+        }
+        break;
+    case pkRewrittenBlock: {
+        const int from = int(gen.bounded(CompareLineCount - 60000));
+        for (int i = from; i < from + 60000; ++i)
+            second[i] = SourceLine(gen, i);
+        break;
+    }
+    default:
+        for (int i = 0; i < CompareLineCount; ++i)
+            second[i] = SourceLine(gen, i);
+    }
     TComparePair p;
-    p.Path1 = CompareFolder().filePath(QStringLiteral("first-%1.txt").arg(APerMille));
-    p.Path2 = CompareFolder().filePath(QStringLiteral("second-%1.txt").arg(APerMille));
+    p.Path1 = CompareFolder().filePath(QStringLiteral("first-%1.txt").arg(AKind));
+    p.Path2 = CompareFolder().filePath(QStringLiteral("second-%1.txt").arg(AKind));
     for (const auto &[path, lines] : {std::pair{p.Path1, first}, std::pair{p.Path2, second}}) {
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
-    return pairs.emplace(APerMille, std::move(p)).first->second;
+    return pairs.emplace(AKind, std::move(p)).first->second;
 }
 
 // Rows that take a line of the left side (changed, or only on the left), and of the right.
@@ -116,7 +153,16 @@ void OurCompare(benchmark::State &AState)
     TCompareForm *form = TCompareForm::Execute(nullptr, QString());
     form->resize(1200, 800);
     form->OpenLeft(p.Path1);
+    // The longest stretch between two turns of the event loop inside the engine.
+    QElapsedTimer sincePump;
+    double longestGap = 0;
+    form->OnDiffProcessMessages = [&] {
+        if (sincePump.isValid())
+            longestGap = std::max(longestGap, double(sincePump.nsecsElapsed()) / 1e6);
+        sincePump.restart();
+    };
     for (auto _ : AState) {
+        sincePump.invalidate();
         // Opening the right side reads it, reloads the left from its file and compares, as the
         // window's open does.
         form->OpenRight(p.Path2);
@@ -128,6 +174,8 @@ void OurCompare(benchmark::State &AState)
     OwnRows(*form, left, right);
     AState.counters["removed"] = left;
     AState.counters["added"] = right;
+    AState.counters["limit"] = form->DiffCostLimitReached() ? 1 : 0;
+    AState.counters["gap_ms"] = longestGap;
     FreeCompareForm();
 }
 
@@ -150,10 +198,10 @@ int RunPeerDiff(const std::vector<std::string> &AArgs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The number of script lines of the peer that start with APrefix ("<" or ">").
-double PeerLines(const TComparePair &APair, char APrefix)
+// The number of script lines of diff (with AOptions) that start with APrefix ("<" or ">").
+double PeerLines(const TComparePair &APair, const std::string &AOptions, char APrefix)
 {
-    const std::string cmd = "diff --minimal '" + APair.Path1.toStdString() + "' '" +
+    const std::string cmd = "diff " + AOptions + " '" + APair.Path1.toStdString() + "' '" +
                             APair.Path2.toStdString() + "' | grep -c '^" + APrefix + "'";
     double n = -1;
     if (FILE *f = popen(cmd.c_str(), "r")) {
@@ -164,10 +212,10 @@ double PeerLines(const TComparePair &APair, char APrefix)
     return n;
 }
 
-void PeerDiffMinimal(benchmark::State &AState)
+void PeerDiff(benchmark::State &AState)
 {
     const TComparePair &p = ComparePair(int(AState.range(0)));
-    const std::vector<std::string> args{"diff", "--minimal", p.Path1.toStdString(), p.Path2.toStdString()};
+    const std::vector<std::string> args{"diff", p.Path1.toStdString(), p.Path2.toStdString()};
     for (auto _ : AState) {
         // 0: the same, 1: different; anything else is trouble (or no diff at all).
         const int status = RunPeerDiff(args);
@@ -176,14 +224,14 @@ void PeerDiffMinimal(benchmark::State &AState)
             break;
         }
     }
-    AState.counters["removed"] = PeerLines(p, '<');
-    AState.counters["added"] = PeerLines(p, '>');
+    AState.counters["removed"] = PeerLines(p, "", '<');
+    AState.counters["added"] = PeerLines(p, "", '>');
 }
 
 } // namespace
 
-BENCHMARK(OurCompare)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PeerDiffMinimal)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OurCompare)->DenseRange(0, pkCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeerDiff)->DenseRange(0, pkCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -192,16 +240,35 @@ int main(int argc, char **argv)
     return benchsupport::RunOffscreenBenchmarks(
         argc, argv, [] { FreeCompareForm(); },
         [](const benchsupport::TResults &AResults) {
-            for (const char *arg : {"1", "50"}) {
-                const std::string input = std::string(arg) == "1" ? "0.1 % changed" : "5 % changed";
-                const std::string ours = std::string("OurCompare/") + arg;
-                const std::string peer = std::string("PeerDiffMinimal/") + arg;
-                AResults.RatioAtMost("whole compare over diff --minimal, " + input + ", moved block", ours,
-                                     peer, 2.0, 1e-4);
-                for (const char *counter : {"removed", "added"})
-                    AResults.CountersEqual(std::string("lines ") + counter + " against diff --minimal, " +
-                                               input,
-                                           ours, counter, peer, counter);
+            for (int kind = 0; kind < pkCount; ++kind) {
+                const std::string input = PairNames[kind];
+                const std::string ours = "OurCompare/" + std::to_string(kind);
+                const std::string peer = "PeerDiff/" + std::to_string(kind);
+                AResults.RatioAtMost("whole compare over plain diff, " + input, ours, peer, 2.0, 1e-4);
+                const double limit = AResults.Value(ours, "limit");
+                for (const char *counter : {"removed", "added"}) {
+                    const std::string what =
+                        std::string("lines ") + counter + " against diff --minimal where shortest, " + input;
+                    const double mine = AResults.Value(ours, counter);
+                    if (limit < 0 || mine < 0) {
+                        benchsupport::PrintMissed(what, "equal", AResults.Reason(ours, "limit"));
+                    } else if (limit > 0) {
+                        // The cost limit gave up the shortest script: shown against plain diff's.
+                        const double plain = AResults.Value(peer, counter);
+                        benchsupport::PrintGoal(what, "equal or cost limit reached",
+                                                "limit reached, " + benchsupport::Format("%.0f", mine) +
+                                                    " vs plain diff " + benchsupport::Format("%.0f", plain),
+                                                true);
+                    } else {
+                        const double minimal = PeerLines(ComparePair(kind), "--minimal",
+                                                         counter == std::string("removed") ? '<' : '>');
+                        benchsupport::PrintGoal(what, "equal",
+                                                benchsupport::Format("%.0f", mine) + " vs " +
+                                                    benchsupport::Format("%.0f", minimal),
+                                                minimal >= 0 && mine == minimal);
+                    }
+                }
+                AResults.AtMost("longest engine time without a pump, " + input, ours, 100, "ms", 1, "gap_ms");
             }
         });
 }

@@ -509,6 +509,9 @@ void TCompareForm::RunCompare()
     }
     FCompareRunning = true;
     const auto done = qScopeGuard([this] { FCompareRunning = false; });
+    // This pass takes in every change so far: a pass the timer asks for while this one pumps
+    // messages would only repeat it.
+    TimerCompare->stop();
     do {
         FComparePending = false;
         ComparePass();
@@ -544,6 +547,9 @@ void TCompareForm::ComparePass()
 {
     UnchainLineEditors();
     for (TWrenpad *editor : {EditorLeft, EditorRight}) {
+        // The stores stay in an update until the fillers are in: the highlighter then scans each
+        // text once, at the end of the pass, instead of once more for the text without fillers.
+        editor->Lines()->BeginUpdate();
         editor->Lines()->ClearCompareFlags();
         // The rows follow at once, so that nothing reads lines that are gone while the diff runs.
         NotifyWholeText(editor);
@@ -552,6 +558,7 @@ void TCompareForm::ComparePass()
     CompareScrollBar->setUpdatesEnabled(false);
     const auto finish = qScopeGuard([this] {
         for (TWrenpad *editor : {EditorLeft, EditorRight}) {
+            editor->Lines()->EndUpdate();
             NotifyWholeText(editor);
             editor->setUpdatesEnabled(true);
         }
@@ -612,6 +619,7 @@ void TCompareForm::ComparePass()
             left->IncludeFlag(i, Flag::sfModify);
             right->IncludeFlag(i, Flag::sfModify);
         }
+    FComparedTextChanges = changes;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -683,7 +691,9 @@ void TCompareForm::OpenSide(bool ALeft, const QString &AFilename)
     if (!FilenameBox(!ALeft)->currentText().trimmed().isEmpty())
         ReloadSide(!ALeft);
     AddToBox(FilenameBox(ALeft), name);
-    RunCompare();
+    // Reloading the other side compared the two already, unless it could not.
+    if (FComparedTextChanges != FTextChanges)
+        RunCompare();
     loaded = true;
     UpdateActionStates();
     Editor(!ALeft)->setFocus();
@@ -1319,4 +1329,9 @@ void TCompareForm::WritePlacement()
     ini.WriteInteger(QStringLiteral("ComparePosition"), QStringLiteral("Left"), x());
     ini.WriteInteger(QStringLiteral("ComparePosition"), QStringLiteral("Top"), y());
     ini.UpdateFile();
+}
+
+bool TCompareForm::DiffCostLimitReached() const
+{
+    return FDiff->CostLimitReached();
 }

@@ -131,6 +131,8 @@ public:
 
     // Passes run since creation (a finished pass counts once).
     int ComparePassCount() const { return FComparePassCount; }
+    // Whether the last pass gave up the shortest script for some very different stretch.
+    bool DiffCostLimitReached() const;
 
 protected:
     void closeEvent(QCloseEvent *AEvent) override;
@@ -187,6 +189,8 @@ private:
     bool FCompareRunning = false;
     bool FComparePending = false;
     std::uint64_t FTextChanges = 0;
+    // FTextChanges as the last finished pass found it: the rows are those of the texts as they are.
+    std::uint64_t FComparedTextChanges = ~std::uint64_t(0);
     int FComparePassCount = 0;
     // Carets moved by the caret handler do not run it again.
     bool FSyncingCarets = false;

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QLocale>
 
+#include <chrono>
+#include <climits>
+
 namespace {
 
 // A diagonal no path has reached yet.
@@ -74,6 +77,13 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
         return false;
     Clear();
     TExecutingGuard guard(FExecuting);
+    FCostLimitReached = false;
+    FWorkSincePump = 0;
+    // The first turn comes after the first stretch of work, so that every long run has one.
+    FLastPumpNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count() -
+                  std::int64_t(ProcessMessagesInterval) * 1'000'000;
     ALength1 = std::max(ALength1, 0);
     ALength2 = std::max(ALength2, 0);
 
@@ -134,6 +144,19 @@ void TDiff::RunSearch(const std::intptr_t *AInts1, const std::intptr_t *AInts2, 
     const std::size_t diagSize = std::size_t(ALength1) + std::size_t(ALength2) + 3;
     FInts1 = AInts1;
     FInts2 = AInts2;
+    if (CostLimit < 0) {
+        FTooExpensive = INT_MAX;
+    } else if (CostLimit > 0) {
+        FTooExpensive = CostLimit;
+    } else {
+        // About the square root of the number of diagonals, and never below 4096 rounds: a range
+        // whose shortest script needs more than that is rare in real files and costs the square of
+        // its rounds.
+        FTooExpensive = 1;
+        for (std::uint64_t diagonals = std::uint64_t(diagSize); diagonals != 0; diagonals >>= 2)
+            FTooExpensive <<= 1;
+        FTooExpensive = std::max(FTooExpensive, 4096);
+    }
     try {
         FDiagBufferF.assign(diagSize, 0);
         FDiagBufferB.assign(diagSize, 0);
@@ -163,6 +186,23 @@ void TDiff::Clear()
     FCompareList.shrink_to_fit();
     FLastCompareRec = TCompareRec{TChangeKind::ckNone, -1, -1, 0, 0};
     FInts1 = FInts2 = nullptr;
+}
+
+void TDiff::Pump(std::int64_t AWork)
+{
+    FWorkSincePump += AWork;
+    if (FWorkSincePump < (1 << 15) || !OnProcessMessages)
+        return;
+    FWorkSincePump = 0;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    if (now - FLastPumpNs < std::int64_t(ProcessMessagesInterval) * 1'000'000)
+        return;
+    OnProcessMessages();
+    FLastPumpNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
 }
 
 void TDiff::PushRange(int AOffset1, int AOffset2, int ALength1, int ALength2)
@@ -251,10 +291,56 @@ void TDiff::SplitRange(TWorkRange ARange)
     const int delta = n1 - n2;
     const bool odd = (delta & 1) != 0;
     for (int d = 0;; ++d) {
-        if (d % 1024 == 1023 && OnProcessMessages)
-            OnProcessMessages();
         const int lo = std::max(-d, -n2), hi = std::min(d, n1);
         const int start = lo + ((lo + d) & 1);
+        // The outermost neighbours this round reads for the first time.
+        if (d > 0) {
+            if (d <= n2)
+                forward[-(d + 1)] = backward[-(d + 1)] = Unreached;
+            if (d <= n1)
+                forward[d + 1] = backward[d + 1] = Unreached;
+        }
+        Pump(hi - start + 2);
+        if (d >= FTooExpensive && d > 0) {
+            // Too expensive to go on to the middle of a shortest path: split at the point furthest
+            // from its corner that either search has reached in the last round. Both parts are
+            // then searched alike; their scripts joined still turn one range into the other.
+            const int pd = d - 1;
+            const int plo = std::max(-pd, -n2), phi = std::min(pd, n1);
+            const int pstart = plo + ((plo + pd) & 1);
+            int bestForward = -1, forwardX = 0, bestBackward = -1, backwardX = 0, forwardK = 0, backwardK = 0;
+            for (int k = pstart; k <= phi; k += 2) {
+                const int xf = forward[k], yf = xf - k;
+                if (xf >= 0 && xf <= n1 && yf >= 0 && yf <= n2 && xf + yf > bestForward) {
+                    bestForward = xf + yf;
+                    forwardX = xf;
+                    forwardK = k;
+                }
+                const int xb = backward[k], yb = xb - k;
+                if (xb >= 0 && xb <= n1 && yb >= 0 && yb <= n2 && xb + yb > bestBackward) {
+                    bestBackward = xb + yb;
+                    backwardX = xb;
+                    backwardK = k;
+                }
+            }
+            const int whole = n1 + n2;
+            const bool forwardSplits = bestForward > 0 && bestForward < whole;
+            const bool backwardSplits = bestBackward > 0 && bestBackward < whole;
+            if (forwardSplits && (!backwardSplits || bestForward >= bestBackward)) {
+                const int x = forwardX, y = forwardX - forwardK;
+                FCostLimitReached = true;
+                PushRange(o1 + x, o2 + y, n1 - x, n2 - y);
+                PushRange(o1, o2, x, y);
+                return;
+            }
+            if (backwardSplits) {
+                const int mx = n1 - backwardX, my = n2 - (backwardX - backwardK);
+                FCostLimitReached = true;
+                PushRange(o1 + mx, o2 + my, n1 - mx, n2 - my);
+                PushRange(o1, o2, mx, my);
+                return;
+            }
+        }
         for (int k = start; k <= hi; k += 2) {
             int x = DiffNextX(forward, k, n1, n2);
             if (x < 0) {
@@ -299,13 +385,16 @@ void TDiff::SplitRange(TWorkRange ARange)
 
 void TDiff::ResetDiagonals(int ALength1, int ALength2)
 {
-    // Diagonal k = x - y runs from -ALength2 to ALength1; one more on each side is read as a neighbour.
+    // Diagonal k = x - y runs from -ALength2 to ALength1; one more on each side is read as a
+    // neighbour. Only those two and the start are set here: the rounds mark each further diagonal
+    // unreached just before it is first read, so that a split costs its rounds, not its length.
     FDiagF = FDiagBufferF.data() + (ALength2 + 1);
     FDiagB = FDiagBufferB.data() + (ALength2 + 1);
-    for (int k = -(ALength2 + 1); k <= ALength1 + 1; ++k)
-        FDiagF[k] = FDiagB[k] = Unreached;
-    FDiagF[1] = 0;
-    FDiagB[1] = 0;
+    for (std::int32_t *diag : {FDiagF, FDiagB}) {
+        diag[-(ALength2 + 1)] = diag[ALength1 + 1] = Unreached;
+        diag[-1] = Unreached;
+        diag[1] = 0;
+    }
 }
 
 void TDiff::AppendChange(int AOffset1, int ACount, TChangeKind AKind)

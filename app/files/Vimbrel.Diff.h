@@ -45,10 +45,20 @@ public:
     int Count() const { return int(FCompareList.size()); }
     TCompareRec GetCompare(int AIndex) const { return FCompareList.at(std::size_t(AIndex)); }
     bool Executing() const { return FExecuting; }
+    // Whether the last comparison gave up the shortest script somewhere: a range whose search grew
+    // past the cost limit was split at the furthest point reached instead of the middle of a
+    // shortest path. The rows still turn the first sequence into the second.
+    bool CostLimitReached() const { return FCostLimitReached; }
 
-    // Raised once every 1024 rounds of a long range's edit-distance loop, so that the application
-    // can process its pending messages.
+    // The number of search rounds a range may take before it is split at its furthest-reaching
+    // point; 0 (the default) derives it from the sizes of the sequences, a negative value never
+    // gives up the shortest script.
+    int CostLimit = 0;
+
+    // Raised while a long comparison runs, about every ProcessMessagesInterval milliseconds, so
+    // that the application can process its pending messages.
     std::function<void()> OnProcessMessages;
+    int ProcessMessagesInterval = 20;
 
 private:
     struct TWorkRange
@@ -64,6 +74,9 @@ private:
     void ResetDiagonals(int ALength1, int ALength2);
     void AppendChange(int AOffset1, int ACount, TChangeKind AKind);
     void Emit() { FCompareList.push_back(FLastCompareRec); }
+    // Raises OnProcessMessages when the last one is long enough ago; AWork is the number of
+    // diagonal steps done since the last call.
+    void Pump(std::int64_t AWork);
 
     std::vector<TCompareRec> FCompareList;
     std::int32_t *FDiagB = nullptr;
@@ -72,6 +85,10 @@ private:
     std::int32_t *FDiagF = nullptr;
     std::vector<TWorkRange> FDiffList;
     bool FExecuting = false;
+    bool FCostLimitReached = false;
+    int FTooExpensive = 0;
+    std::int64_t FWorkSincePump = 0;
+    std::int64_t FLastPumpNs = 0;
     const std::intptr_t *FInts1 = nullptr;
     const std::intptr_t *FInts2 = nullptr;
     TCompareRec FLastCompareRec;

@@ -308,6 +308,19 @@ TEST_F(CompareTest, NavigationFindsDifferencesAndDisablesItselfAtTheEnds)
     EXPECT_EQ(Right()->TopLine(), expected);
 }
 
+TEST_F(CompareTest, OpeningASideComparesOnce)
+{
+    Open("a\nb\nc", "a\nx\nc");
+    // The compare timer that the loads started is due while the pass pumps messages.
+    FForm->TimerCompare->start(0);
+    const int before = FForm->ComparePassCount();
+    FForm->OpenRight(FRightName);
+    EXPECT_EQ(FForm->ComparePassCount(), before + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(FForm->ComparePassCount(), before + 1) << "the timer asked for a pass the open already ran";
+    EXPECT_EQ(Rows(Left()), (QStringList{"a", "*b", "c"}));
+}
+
 TEST_F(CompareTest, RequestsDuringAPassRunItOnceMoreAtItsEnd)
 {
     // Texts with no common lines in a long stretch make the diff let the event loop run.

@@ -205,6 +205,53 @@ TEST(Diff, ShortestEditScriptOnRandomPairs)
     }
 }
 
+// Past the cost limit a range is split where the search got furthest: the script is no longer
+// always the shortest, but its rows still take every element of both sides in order, and a pair
+// under the limit keeps the shortest one.
+TEST(Diff, CostLimitKeepsAValidScript)
+{
+    QRandomGenerator gen(2718);
+    TDiff diff;
+    int reached = 0, longer = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int alphabet = 2 + int(gen.bounded(6));
+        std::vector<std::intptr_t> a(gen.bounded(200)), b(gen.bounded(200));
+        for (auto &v : a)
+            v = std::intptr_t(gen.bounded(alphabet));
+        for (auto &v : b)
+            v = std::intptr_t(gen.bounded(alphabet));
+        if (round % 3 == 0)
+            for (std::size_t i = 0; i < std::min(a.size(), b.size()); i += 2)
+                b[i] = a[i];
+        diff.CostLimit = 1 + int(gen.bounded(8));
+        const auto rows = Diffed(diff, a, b);
+        const std::string what = "round " + std::to_string(round);
+        ExpectRowsRebuild(rows, a, b, what);
+        const int shortest = int(a.size() + b.size()) - 2 * LcsLength(a, b);
+        const int edits = EditCount(rows);
+        ASSERT_GE(edits, shortest) << what;
+        if (!diff.CostLimitReached())
+            ASSERT_EQ(edits, shortest) << what;
+        reached += diff.CostLimitReached();
+        longer += edits > shortest;
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(reached, 100);
+    EXPECT_GT(longer, 0) << "the limit was never what decided the split";
+
+    // A pair that is far apart under the limit the sizes give: the shortest script, limit untouched.
+    diff.CostLimit = 0;
+    std::vector<std::intptr_t> a(3000), b(3000);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = gen.bounded(4);
+        b[i] = gen.bounded(4);
+    }
+    const auto rows = Diffed(diff, a, b);
+    EXPECT_FALSE(diff.CostLimitReached());
+    EXPECT_EQ(EditCount(rows), 6000 - 2 * LcsLength(a, b));
+}
+
 TEST(Diff, ReentryFromTheMessagePumpIsRefused)
 {
     // Random sequences over a small alphabet: far apart, but every value occurs in both, so the
@@ -216,6 +263,7 @@ TEST(Diff, ReentryFromTheMessagePumpIsRefused)
         b[std::size_t(i)] = gen.bounded(10);
     }
     TDiff diff;
+    diff.ProcessMessagesInterval = 0;
     int pumps = 0;
     bool inner = true;
     const std::vector<std::intptr_t> small{1, 2};
