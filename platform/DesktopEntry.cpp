@@ -153,7 +153,11 @@ QByteArray EntryText(const QString &AName, const QString &AProgram, const QStrin
     text += QStringLiteral("Name=") + EscapeValue(AName) + QLatin1Char('\n');
     if (!AIcon.isEmpty())
         text += QStringLiteral("Icon=") + EscapeValue(AIcon) + QLatin1Char('\n');
-    text += QStringLiteral("Exec=") + program + QStringLiteral(" %f\n");
+    // Some launchers look for the program under its still escaped name ("%%" for "%") before they
+    // expand the line: such a path goes through env, which they always find.
+    const bool throughEnv = AProgram.contains(QLatin1Char('%')) && !AProgram.contains(QLatin1Char('='));
+    text += QStringLiteral("Exec=") + (throughEnv ? QStringLiteral("env ") : QString()) + program +
+            QStringLiteral(" %f\n");
     text += QStringLiteral("MimeType=text/plain;application/octet-stream;\n");
     text += QStringLiteral("NoDisplay=true\n");
     text += QLatin1String(MarkerKey) + QStringLiteral("=true\n");

@@ -21,7 +21,8 @@ QString ApplicationsFolder();
 // cannot stand in an Exec line at all (a line break or another control character).
 QString QuoteExecArgument(const QString &AArgument);
 
-// The entry's file text: Name, Icon (left out when empty), Exec (the quoted program and %f),
+// The entry's file text: Name, Icon (left out when empty), Exec (the quoted program and %f; a
+// program whose path holds a "%" is started through env, as launchers test the escaped name),
 // MimeType, NoDisplay and the program's marker. Empty when AProgram cannot stand in an Exec line.
 QByteArray EntryText(const QString &AName, const QString &AProgram, const QString &AIcon);
 

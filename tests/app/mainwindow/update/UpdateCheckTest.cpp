@@ -2,6 +2,7 @@
 // and where it is remembered, the download window's progress, errors and cancel, and the signature a
 // package needs before it is handed to the desktop.
 
+#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -9,12 +10,15 @@
 #include "app/mainwindow/Quillmate.Dialog.ConfirmDownload.h"
 #include "app/mainwindow/Quillmate.Dialog.DownloadURL.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "platform/DesktopEntry.h"
 #include "tests/app/PrivateSettings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -511,6 +515,57 @@ TEST_F(UpdateCheckTest, InstallingWaitsForTheCloseQuery)
     EXPECT_TRUE(FOpened.isEmpty());
     EXPECT_TRUE(Form->isVisible());
     EXPECT_EQ(editor->Text(), QStringLiteral("unsaved"));
+}
+
+// The window's settings carry the desktop entry: on at every application, in the language applied,
+// off again without a trace.
+TEST(ShellContextMenuEntry, FollowsItsSettingAndTheLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UsePrivateSettings(dir);
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    const QString folder = dir.filePath(QStringLiteral("data/applications"));
+    const QString entry = folder + QStringLiteral("/quillmate-open-with.desktop");
+    const auto value = [&entry](const char *AKey) {
+        QFile file(entry);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith(QByteArray(AKey) + '='))
+                return QString::fromUtf8(line.mid(qstrlen(AKey) + 1));
+        return QString();
+    };
+    TMyMultiStringHolderCollectionItem *openWith =
+        LanguageDataModule->MultiStringHolderConstant->ItemByName(QStringLiteral("OpenWith"));
+    ASSERT_NE(openWith, nullptr);
+    const QStringList english = openWith->Strings();
+    {
+        TMainForm form(QStringList{});
+        OptionsContainer()->SetAddProgramOpeningToContextMenu(true);
+        form.ApplyWindowSettings();
+        EXPECT_EQ(value("Name"), QStringLiteral("Open with Quillmate"));
+        EXPECT_EQ(value("Exec"), desktopentry::QuoteExecArgument(
+                                     QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath()) +
+                                     QStringLiteral(" %f"));
+        openWith->SetStrings({QStringLiteral("Öffnen mit")});
+        form.ApplyWindowSettings();
+        EXPECT_EQ(desktopentry::MarkedEntries(folder, QStringLiteral(" Quillmate")),
+                  QStringList{QStringLiteral("quillmate-open-with.desktop")});
+        EXPECT_EQ(value("Name"), QStringLiteral("Öffnen mit Quillmate"));
+        openWith->SetStrings(english);
+        OptionsContainer()->SetAddProgramOpeningToContextMenu(false);
+        form.ApplyWindowSettings();
+        EXPECT_FALSE(QFileInfo::exists(entry));
+    }
+    openWith->SetStrings(english);
+    OptionsContainer()->NoIni();
+    AppParams = TAppParams();
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
 }
 
 } // namespace
