@@ -94,14 +94,14 @@ TEST_F(DesktopEntryLaunchTest, TheLauncherOpensAFileInTheProgramOfAnOddlyNamedFo
     // The desktop's launcher starts the copy with the file.
     Run(QStringLiteral("gio"), {QStringLiteral("launch"), entry, text}, &code);
     EXPECT_EQ(code, 0);
-    const QString window = WaitForNamedWindow(QStringLiteral("^Quillmate - x y\\.txt$"));
+    const QString window = WaitForNamedWindow(QStringLiteral("^Quillmate - .*/x y\\.txt$"));
     EXPECT_FALSE(window.isEmpty());
     if (!window.isEmpty()) {
         const QString pid = XDoTool({QStringLiteral("getwindowpid"), window});
         QFile exe(QStringLiteral("/proc/%1/exe").arg(pid));
         EXPECT_EQ(exe.symLinkTarget(), program);
         Keys(window, {QStringLiteral("alt+F4")});
-        EXPECT_TRUE(WaitUntilGone(QStringLiteral("^Quillmate - x y\\.txt$")));
+        EXPECT_TRUE(WaitUntilGone(QStringLiteral("^Quillmate - .*/x y\\.txt$")));
     }
     EXPECT_EQ(ReadEntryFile(mimeApps), associations);
 }

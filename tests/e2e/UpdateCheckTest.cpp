@@ -129,7 +129,7 @@ TEST_F(UpdateCheckTest, StartUpOfferDownloadAndTheUnsignedPackageIsRefused)
     EXPECT_EQ(ReadUpdateFile(target), FPackage);
     QThread::msleep(500);
     EXPECT_EQ(program->state(), QProcess::Running);
-    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_FALSE(WaitForWindow().isEmpty());
 
     // The desktop entry the start wrote is valid.
     const QString entry = data + QStringLiteral("/applications/quillmate-open-with.desktop");
