@@ -13,6 +13,7 @@
 #include "platform/DesktopEntry.h"
 #include "tests/app/PrivateSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -264,6 +265,17 @@ TEST_F(UpdateCheckTest, AnswersThatOfferANewVersionAndThoseThatDoNot)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(FCacheControl, "no-cache");
+    // Help > Check for updates reports an up-to-date program; the start-up and close checks do not.
+    QAction *help = Form->Action(QStringLiteral("ActionHelpCheckForUpdates"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isEnabled());
+    FAnswer = "0.0.1";
+    FBoxes.clear();
+    help->trigger();
+    EXPECT_EQ(FBoxes, QStringList{QStringLiteral("Information: You are using the latest version.")});
+    FBoxes.clear();
+    Form->ProcessCommand(TEditorCommand::ecCheckForUpdates);
+    EXPECT_TRUE(FBoxes.isEmpty());
     // The offer names the trimmed version and the title, a blank line before the question.
     FAnswer = "2.1.1\n";
     FBoxes.clear();
