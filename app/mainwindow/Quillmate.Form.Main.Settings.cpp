@@ -129,6 +129,9 @@ void TMainForm::ApplyWindowSettings()
     TranslateActions(this, QStringLiteral(".lng"), AppliedLanguage(), options->StatusBarShowHints());
     TranslateActions(this, QStringLiteral(".override"), AppliedLanguage(), options->StatusBarShowHints());
 
+    // The desktop's "open with" entry, added or removed, in the language just applied.
+    SetShellContextMenuEntry();
+
     // The sort actions show the stored order.
     const char *const sortActions[] = {"ActionFileSortFilesByNone", "ActionFileSortFilesByDateTime",
                                        "ActionFileSortFilesByName", "ActionFileSortFilesByPath"};

@@ -582,7 +582,13 @@ void TMainForm::RunPendingParameters()
 void TMainForm::closeEvent(QCloseEvent *AEvent)
 {
     bool canClose = true;
+    FClosingWindow = true;
     FormClose(canClose);
+    FClosingWindow = false;
+    // An update package waits for the window's close: handed over only when the documents are safe.
+    const QString package = std::exchange(FInstallPackage, QString());
+    if (canClose && !package.isEmpty())
+        OpenPackage(package);
     if (canClose) {
         // The AI chat window goes with the main window (and keeps its conversations then).
         if (TAIChatForm *chat = AIChatFormIfExists())
@@ -595,7 +601,7 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 
 void TMainForm::FormClose(bool &ACanClose)
 {
-    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested) {
+    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested && FInstallPackage.isEmpty()) {
         showMinimized();
         MinimizeToTray();
         ACanClose = false;

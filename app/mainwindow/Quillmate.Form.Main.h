@@ -194,6 +194,25 @@ public:
     // Help: the About dialog and the home page (Quillmate.Form.Main.Update.cpp).
     void ShowAboutDialog();
     void VisitHomepage();
+    // The update check (Quillmate.Form.Main.Update.cpp): asks the site for the latest version and,
+    // when it is newer and the user agrees, downloads the chosen package and offers to install it.
+    // ACode 1 reports an up-to-date program too; 0 stays silent unless a newer version exists.
+    void CheckForNewVersion(int ACode);
+    void CheckForNewVersion(const QString &ATitle, const QString &AVersion, bool AReportLatest);
+    // The body of a GET as text (Windows-1252), at most 65,536 bytes; empty on any failure.
+    static QString ReadURLText(const QString &AAddress, int ATimeoutMs = 15000);
+    // The time the version read waits for the site.
+    static inline int VersionReadTimeoutMs = 15000;
+    // Whether AFileName's detached signature ASignature verifies with the update key (a PEM public
+    // key, the settings file's "UpdateCheck"/"PublicKeyFile", else the shipped one).
+    static bool VerifyPackageSignature(const QString &AFileName, const QByteArray &ASignature);
+    static QString UpdatePublicKeyFile();
+    // Opens the verified package with the desktop (tests replace it); true when it was handed over.
+    static inline std::function<bool(const QString &AFileName)> OnOpenPackage;
+    static bool OpenPackage(const QString &AFileName);
+    // The desktop's "open with" entry follows AddProgramOpeningToContextMenu
+    // (Quillmate.Form.Main.ShellEntry.cpp); never raises.
+    void SetShellContextMenuEntry();
     // The language file editor; afterwards the window takes its texts from the language files again.
     void OpenLanguageEditor();
     // The HTML Tidy commands (Quillmate.Form.Main.Tidy.cpp): the settings into the component (XML in
@@ -558,6 +577,11 @@ private:
     bool FProcessingEventHandler = true;
     bool FStatusBarShowHints = false;
     bool FHotExitRequested = false;
+    // The update check runs (a second one, such as the check at closing, waits for none); the window
+    // is in its close road; the verified package to hand to the desktop once the window has closed.
+    bool FUpdateCheckRunning = false;
+    bool FClosingWindow = false;
+    QString FInstallPackage;
     // A terminate request is being carried out.
     bool FTerminating = false;
     QString FDefaultMenuFontName;

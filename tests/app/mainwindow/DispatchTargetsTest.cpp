@@ -25,7 +25,6 @@ struct TMissingTarget
 // The targets still missing, each as the table writes its call. Remove an entry once its member
 // exists; never add one.
 const TMissingTarget StillMissing[] = {
-    {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
     {ecOpenClipboardHistory, "AForm->OpenClipboardHistory()"},
     {ecTranslate, "AForm->OpenTranslateForm()"},
 };
