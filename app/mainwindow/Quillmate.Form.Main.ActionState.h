@@ -93,6 +93,7 @@ struct TActionContext
     bool FindInFilesRunning = false;
     bool ReplaceDialogShown = false;
     bool MagnifierShown = false;
+    bool MagnifierAvailable = false; // the screen can be read (X11)
     bool ClipboardMonitor = false;
     bool Speaking = false;
     bool SpeakingPaused = false;

@@ -26,8 +26,6 @@ struct TMissingTarget
 // exists; never add one.
 const TMissingTarget StillMissing[] = {
     {ecCheckForUpdates, "AForm->CheckForNewVersion(CodeOf(AData))"},
-    {ecOpenClipboardHistory, "AForm->OpenClipboardHistory()"},
-    {ecTranslate, "AForm->OpenTranslateForm()"},
 };
 
 QString Entry(int ACommand, const QString &ACall)
