@@ -37,6 +37,11 @@ bool TMagnifier::CaptureAvailable()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool TMagnifier::Offered()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void TMagnifier::SetScaling(int AValue)
 {
     if (AValue != 2 && AValue != 4 && AValue != 8 && AValue != 16)

@@ -38,8 +38,11 @@ public:
     // The enlarged picture of the last refresh, as large as the window.
     const QImage &Image() const { return FImage; }
 
-    // Whether the screen can be read on this display.
+    // Whether the screen can be read on this display (X11); elsewhere the picture stays black.
     static bool CaptureAvailable();
+    // False where the window system keeps the screen from programs (Wayland): there the magnifier
+    // is not offered.
+    static bool Offered();
 
     // A double click on the lens.
     std::function<void()> OnDblClick;

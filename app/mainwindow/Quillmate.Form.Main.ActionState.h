@@ -93,7 +93,7 @@ struct TActionContext
     bool FindInFilesRunning = false;
     bool ReplaceDialogShown = false;
     bool MagnifierShown = false;
-    bool MagnifierAvailable = false; // the screen can be read (X11)
+    bool MagnifierAvailable = false; // the magnifier is offered (not under Wayland)
     bool ClipboardMonitor = false;
     bool Speaking = false;
     bool SpeakingPaused = false;

@@ -253,7 +253,7 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Checked("ActionToolsMagnifier", C.MagnifierShown);
     s.Enabled("ActionToolsMagnifierClose", C.MagnifierShown);
     s.Enabled("ActionToolsClipboardHistory", C.ClipboardMonitor);
-    // The screen can be read on X11 only.
+    // The screen cannot be read under Wayland.
     for (const char *name : {"ActionToolsMagnifier", "ActionToolsMagnifierBorderStyle", "ActionToolsMagnifierScaling",
                              "ActionToolsMagnifierStyle", "ActionToolsMagnifierClose", "ActionViewTitleBarMagnifier"})
         s.Visible(name, C.MagnifierAvailable);

@@ -225,7 +225,7 @@ TActionContext TMainForm::ActionContext() const
     c.DirectorySFTP = Directory() && Directory()->IsActiveSFTP();
     c.ClipboardMonitor = FClipboardMonitorEnabled;
     c.MagnifierShown = MagnifierShown();
-    c.MagnifierAvailable = TMagnifier::CaptureAvailable();
+    c.MagnifierAvailable = TMagnifier::Offered();
     // The output pane is made when a result first needs it, so it can always take one; a
     // find-in-files run holds the command until it ends.
     c.OutputExists = true;

@@ -159,4 +159,19 @@ TEST_F(MagnifierTest, TheAreaUnderThePointerFillsTheMiddleEnlarged)
         EXPECT_EQ(QColor(image.pixel(outside)), QColor(Qt::white)) << outside.x() << "," << outside.y();
 }
 
+TEST(MagnifierStates, TheActionsAreHiddenWhereTheScreenCannotBeRead)
+{
+    for (const bool offered : {true, false}) {
+        TActionContext context;
+        context.MagnifierAvailable = offered;
+        const QHash<QString, TActionState> states = ComputeActionStates(context);
+        for (const char *name : {"ActionToolsMagnifier", "ActionToolsMagnifierScaling",
+                                 "ActionToolsMagnifierClose", "ActionViewTitleBarMagnifier"})
+            EXPECT_EQ(states.value(QLatin1String(name)).Visible.value_or(true), offered) << name;
+    }
+    // An X display is one where it can.
+    EXPECT_TRUE(TMagnifier::Offered());
+    EXPECT_TRUE(TMagnifier::CaptureAvailable());
+}
+
 } // namespace
