@@ -107,8 +107,8 @@ void TMainForm::ActionToolsMagnifierExecute()
             action->setShortcut(QKeySequence(Qt::Key_Escape));
     }
     UpdateActionStates();
+    // The keys go on to the window (and its editor), not to the lens.
     activateWindow();
-    setFocus();
 }
 
 void TMainForm::ActionToolsMagnifierCloseExecute()
