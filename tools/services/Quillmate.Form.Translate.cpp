@@ -119,9 +119,11 @@ TTranslateForm::TTranslateForm(QWidget *AOwner)
     };
     ActionTranslateLeftToRight = action("ActionTranslateLeftToRight", QString(), QKeySequence());
     ActionTranslateLeftToRight->setToolTip(QStringLiteral("Translate"));
+    ActionTranslateLeftToRight->setStatusTip(ActionTranslateLeftToRight->toolTip());
     ActionTranslateLeftToRight->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
     ActionTranslateRightToLeft = action("ActionTranslateRightToLeft", QString(), QKeySequence());
     ActionTranslateRightToLeft->setToolTip(QStringLiteral("Translate"));
+    ActionTranslateRightToLeft->setStatusTip(ActionTranslateRightToLeft->toolTip());
     ActionTranslateRightToLeft->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
     ActionCut = action("ActionCut", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
     ActionCopy = action("ActionCopy", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
