@@ -1,7 +1,7 @@
 // The action-state refresh of the window and the application-wide event hook that runs it.
 
-#include "platform/Magnifier.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "platform/Magnifier.h"
 #include "app/documents/Vosspane.h"
 #include "app/files/Quillmate.Directory.h"
 
