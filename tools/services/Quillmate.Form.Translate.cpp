@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -120,11 +121,13 @@ TTranslateForm::TTranslateForm(QWidget *AOwner)
     ActionTranslateLeftToRight = action("ActionTranslateLeftToRight", QString(), QKeySequence());
     ActionTranslateLeftToRight->setToolTip(QStringLiteral("Translate"));
     ActionTranslateLeftToRight->setStatusTip(ActionTranslateLeftToRight->toolTip());
-    ActionTranslateLeftToRight->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    ActionTranslateLeftToRight->setIcon(
+        QIcon::fromTheme(QStringLiteral("go-next"), style()->standardIcon(QStyle::SP_ArrowRight)));
     ActionTranslateRightToLeft = action("ActionTranslateRightToLeft", QString(), QKeySequence());
     ActionTranslateRightToLeft->setToolTip(QStringLiteral("Translate"));
     ActionTranslateRightToLeft->setStatusTip(ActionTranslateRightToLeft->toolTip());
-    ActionTranslateRightToLeft->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
+    ActionTranslateRightToLeft->setIcon(
+        QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowLeft)));
     ActionCut = action("ActionCut", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
     ActionCopy = action("ActionCopy", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     ActionPaste = action("ActionPaste", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
