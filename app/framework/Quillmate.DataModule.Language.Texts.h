@@ -44,7 +44,7 @@ inline constexpr std::array<TNamedText, 9> Message = {{
     {u"AIChatWelcome", u"How can I help you today?"},
 }};
 
-inline constexpr std::array<TNamedText, 17> ErrorMessage = {{
+inline constexpr std::array<TNamedText, 18> ErrorMessage = {{
     {u"DefaultEmailProgramNotFound", u"Cannot find program to send e-mail"},
     {u"DirectoryNotExist", u"Directory \"%s\" does not exist"},
     {u"EnterFilename", u"Enter filename."},
@@ -62,6 +62,7 @@ inline constexpr std::array<TNamedText, 17> ErrorMessage = {{
     {u"InvalidInput", u"Invalid input."},
     {u"CannotOpenClipboard", u"Cannot open clipboard:"},
     {u"OutOfResources", u"Out of system resources"},
+    {u"TranslationFailed", u"The translation failed: %s"},
 }};
 
 inline constexpr std::array<TNamedText, 1> WarningMessage = {{

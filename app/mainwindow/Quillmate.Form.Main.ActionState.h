@@ -93,6 +93,7 @@ struct TActionContext
     bool FindInFilesRunning = false;
     bool ReplaceDialogShown = false;
     bool MagnifierShown = false;
+    bool MagnifierAvailable = false; // the magnifier is offered (not under Wayland)
     bool ClipboardMonitor = false;
     bool Speaking = false;
     bool SpeakingPaused = false;

@@ -253,6 +253,10 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Checked("ActionToolsMagnifier", C.MagnifierShown);
     s.Enabled("ActionToolsMagnifierClose", C.MagnifierShown);
     s.Enabled("ActionToolsClipboardHistory", C.ClipboardMonitor);
+    // The screen cannot be read under Wayland.
+    for (const char *name : {"ActionToolsMagnifier", "ActionToolsMagnifierBorderStyle", "ActionToolsMagnifierScaling",
+                             "ActionToolsMagnifierStyle", "ActionToolsMagnifierClose", "ActionViewTitleBarMagnifier"})
+        s.Visible(name, C.MagnifierAvailable);
     s.Visible("ActionToolsStartSpeaking", (C.Shown && !C.Speaking) || C.SpeakingPaused);
     s.Visible("ActionToolsPauseSpeaking", C.Speaking && !C.SpeakingPaused);
     // The voice may go on reading a closed tab: Stop stays reachable without one.

@@ -1,6 +1,7 @@
 // The action-state refresh of the window and the application-wide event hook that runs it.
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "platform/Magnifier.h"
 #include "app/documents/Vosspane.h"
 #include "app/files/Quillmate.Directory.h"
 
@@ -223,6 +224,8 @@ TActionContext TMainForm::ActionContext() const
     c.DirectoryHasTabs = Directory() && Directory()->IsAnyDirectory();
     c.DirectorySFTP = Directory() && Directory()->IsActiveSFTP();
     c.ClipboardMonitor = FClipboardMonitorEnabled;
+    c.MagnifierShown = MagnifierShown();
+    c.MagnifierAvailable = TMagnifier::Offered();
     // The output pane is made when a result first needs it, so it can always take one; a
     // find-in-files run holds the command until it ends.
     c.OutputExists = true;
@@ -319,7 +322,7 @@ void TMainForm::UpdateActionStates()
             FTitleBarItemFavouriteList->setVisible(context.TitleBarFavouriteVisible &&
                                                    context.TitleBarFavouriteListVisible);
         if (FTitleBarItemMagnifier)
-            FTitleBarItemMagnifier->setVisible(context.TitleBarMagnifierVisible);
+            FTitleBarItemMagnifier->setVisible(context.TitleBarMagnifierVisible && context.MagnifierAvailable);
         if (FTitleBarItemOptions)
             FTitleBarItemOptions->setVisible(context.TitleBarOptionsVisible);
     }

@@ -748,6 +748,8 @@ void TMainForm::CreateActionLists()
     CreateOperationActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
     CreateToolsActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
     CreateZoomActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
+    CreateMagnifierActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
+    CreateTranslateActions(const_cast<QHash<QString, std::function<void()>> &>(direct));
 
     auto *group1 = new QActionGroup(this);
     group1->setObjectName(QStringLiteral("ActionGroup1"));

@@ -113,13 +113,13 @@ void TMainForm::ApplyWindowSettings()
     setAcceptDrops(options->DropFiles());
     if (!FClipboardMonitor) {
         FClipboardMonitor = new TMyClipboardMonitor(this);
-        FClipboardMonitor->OnChange = [this](QObject *) { ClipboardDataChanged(); };
+        FClipboardMonitor->OnChange = [this](QObject *) { ClipboardMonitorChange(); };
     }
     FClipboardMonitorEnabled = options->ClipboardHistoryEnabled();
     FClipboardMonitor->SetEnabled(FClipboardMonitorEnabled);
     const int historyCount = std::max(0, options->ClipboardHistoryItemsCount());
-    while (FClipboardHistory.size() > historyCount)
-        FClipboardHistory.removeLast();
+    while (FClipboardHistoryItems.size() > historyCount)
+        FClipboardHistoryItems.removeLast();
 
     setProperty("ShowHint", !options->StatusBarShowHints());
     SetSplitterSizes();
@@ -505,18 +505,4 @@ void TMainForm::SetStatusBarOptions()
     if (FEditor)
         if (TWrenpad *editor = FEditor->GetActiveEditor())
             UpdateStatusBar(editor);
-}
-
-void TMainForm::ClipboardDataChanged()
-{
-    if (!FClipboardMonitorEnabled)
-        return;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText() || data->text().isEmpty())
-        return;
-    const QString text = data->text();
-    FClipboardHistory.removeAll(text);
-    FClipboardHistory.prepend(text);
-    while (FClipboardHistory.size() > std::max(0, OptionsContainer()->ClipboardHistoryItemsCount()))
-        FClipboardHistory.removeLast();
 }

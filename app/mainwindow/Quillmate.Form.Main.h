@@ -33,6 +33,8 @@ class QLabel;
 class QMenuBar;
 class TMyProgressBar;
 class TMyClipboardMonitor;
+class TMagnifier;
+class TClipboardHistoryDialog;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
@@ -482,7 +484,7 @@ public:
     int FTranslateRightIndex = -1;
     // Skin engine scaling: a custom density (PixelsPerInch) when Scaling is not 0.
     void SetScalingOptions();
-    QStringList &ClipboardHistory() { return FClipboardHistory; }
+    QStringList &ClipboardHistory() { return FClipboardHistoryItems; }
 
     // The window's own sections of the settings file (Quillmate.Form.Main.IniSettings.cpp).
     void ReadIniSettings();
@@ -598,10 +600,10 @@ private:
     void CreateTitleBar();
     void WireColumnEvents(TMyPageControl *APageControl, int AColumn);
     int ColumnOf(const TMyPageControl *APageControl) const;
-    void ClipboardDataChanged();
     // A drag of a column splitter; true when AWatched is one.
     bool ColumnSplitterEvent(QObject *AWatched, QEvent *AEvent);
-    QStringList FClipboardHistory;
+    // The texts this program put on the clipboard, newest first, each once.
+    QStringList FClipboardHistoryItems;
     // Made at the first settings run, enabled from ClipboardHistoryEnabled; a child of the window.
     TMyClipboardMonitor *FClipboardMonitor = nullptr;
     bool FClipboardMonitorEnabled = false;
@@ -851,7 +853,42 @@ public:
     // Set while the editor popup opens from the keyboard: the word at the caret is taken.
     bool FEditorPopupAtCaret = false;
 
+    // ---- The magnifier (Quillmate.Form.Main.Magnifier.cpp) ----
+    // Made at its first showing, with its popup menu.
+    TMagnifier *Magnifier() const { return FMagnifier; }
+    bool MagnifierShown() const;
+    void ActionToolsMagnifierExecute();
+    // The close action and a double click on the lens: hidden, Esc given back.
+    void ActionToolsMagnifierCloseExecute();
+    void MagnifierDblClick();
+    void MagnifierGetSourceCoords(QPoint &APoint);
+    void SetMagnifierBorderStyle(int AValue);
+    void SetMagnifierStyle(int AValue);
+    void SetMagnifierScaling(int AValue);
+    QMenu *PopupMenuMagnifier = nullptr;
+
+    // ---- Translating the text of the focused editor (Quillmate.Form.Main.Translate.cpp) ----
+    // The selection, or the whole text without one, from the language of AFromIndex to that of
+    // AToIndex (indexes of the translation languages); a failed translation changes nothing and is
+    // reported.
+    void TranslateSelection(int AFromIndex, int AToIndex);
+    // ecTranslate: the translate window, which reports its language pair back.
+    void OpenTranslateForm();
+
+    // ---- The clipboard history (Quillmate.Form.Main.ClipboardHistory.cpp) ----
+    // The monitor's change event: a text this program put on the clipboard enters the history.
+    void ClipboardMonitorChange();
+    // ecOpenClipboardHistory: the history dialog over the list.
+    void OpenClipboardHistory();
+    // The dialog's insert event: the text at the caret of the active editor.
+    void InsertClipboardHistoryItem(const QString &AText);
+
 private:
+    void CreateMagnifierActions(QHash<QString, std::function<void()>> &ADirect);
+    void CreateTranslateActions(QHash<QString, std::function<void()>> &ADirect);
+    TMagnifier *CreateMagnifier();
+    TMagnifier *FMagnifier = nullptr;
+    QPointer<TClipboardHistoryDialog> FClipboardHistoryDialog;
     void CreateOperationActions(QHash<QString, std::function<void()>> &ADirect);
     void CreateToolsActions(QHash<QString, std::function<void()>> &ADirect);
     void CreateZoomActions(QHash<QString, std::function<void()>> &ADirect);

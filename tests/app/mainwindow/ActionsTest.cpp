@@ -247,8 +247,8 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
     EXPECT_FALSE(A("ActionEditInsertControlCharacterLS")->isEnabled());
     EXPECT_FALSE(A("ActionEditInsertControlCharacterPS")->isEnabled());
     // A command the window cannot carry out yet is shown disabled with its caption.
-    EXPECT_FALSE(A("ActionToolsTranslate")->isEnabled());
-    EXPECT_EQ(A("ActionToolsTranslate")->text(), QStringLiteral("Translate"));
+    EXPECT_FALSE(A("ActionHelpCheckForUpdates")->isEnabled());
+    EXPECT_EQ(A("ActionHelpCheckForUpdates")->text(), QStringLiteral("Check for updates"));
     EXPECT_TRUE(A("ActionFileCanClose")->isChecked());
     EXPECT_TRUE(A("ActionViewLineNumbers")->isCheckable());
     EXPECT_FALSE(A("ActionToolsASCIIArt")->isVisible());

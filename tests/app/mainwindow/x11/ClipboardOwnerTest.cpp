@@ -1,11 +1,13 @@
 // Paste follows what another program on the X display offers: xclip owns the clipboard with a text,
-// then with only an image.
+// then with only an image. The clipboard history records this program's own copies only.
 
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
-#include "tests/support/Xvfb.h"
+#include "editor/control/Wrenpad.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/Xvfb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -102,35 +105,108 @@ TEST_F(ClipboardOwnerTest, PasteFollowsTheOwnersFormats)
     EXPECT_FALSE(paste->isEnabled());
 }
 
-TEST_F(ClipboardOwnerTest, TheHistoryCollectsWhatOthersCopyWhileItIsEnabled)
+// A little longer than the window system takes to tell the program of a change.
+void Settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST_F(ClipboardOwnerTest, TheHistoryKeepsOnlyThisProgramsCopiesWhileItIsEnabled)
 {
     Form = std::make_unique<TMainForm>(QStringList{});
     Form->show();
     QApplication::processEvents();
-    // Until this program sees the text, then a little longer for the history to take it.
-    auto waitFor = [](const QString &AText) {
-        QElapsedTimer timer;
-        timer.start();
-        while (QGuiApplication::clipboard()->text() != AText && timer.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        timer.restart();
-        while (timer.elapsed() < 300)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
-
     OptionsContainer()->SetClipboardHistoryEnabled(true);
     Form->ApplyWindowSettings();
     EXPECT_TRUE(Form->ClipboardMonitorEnabled());
-    Own(QStringLiteral("text/plain"), QByteArrayLiteral("first copy"));
-    waitFor(QStringLiteral("first copy"));
-    EXPECT_EQ(Form->ClipboardHistory().value(0), QStringLiteral("first copy"));
 
+    // Another program's copy is its own business.
+    Own(QStringLiteral("text/plain"), QByteArrayLiteral("from another program"));
+    Settle();
+    EXPECT_TRUE(Form->ClipboardHistory().isEmpty());
+
+    // The editor's copy enters the history.
+    TWrenpad *editor = Form->ActiveEditor()->GetActiveEditor();
+    editor->SetText(QStringLiteral("first copy"));
+    editor->SelectAll();
+    Form->UpdateActionStates();
+    ASSERT_TRUE(Form->Action(QStringLiteral("ActionEditCopy"))->isEnabled());
+    Form->Action(QStringLiteral("ActionEditCopy"))->trigger();
+    Settle();
+    EXPECT_EQ(Form->ClipboardHistory(), QStringList{QStringLiteral("first copy")});
+
+    // Nothing is recorded while the history is off.
     OptionsContainer()->SetClipboardHistoryEnabled(false);
     Form->ApplyWindowSettings();
     EXPECT_FALSE(Form->ClipboardMonitorEnabled());
-    Own(QStringLiteral("text/plain"), QByteArrayLiteral("second copy"));
-    waitFor(QStringLiteral("second copy"));
-    EXPECT_FALSE(Form->ClipboardHistory().contains(QStringLiteral("second copy")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("second copy"));
+    Settle();
+    EXPECT_EQ(Form->ClipboardHistory(), QStringList{QStringLiteral("first copy")});
+}
+
+TEST_F(ClipboardOwnerTest, ARepeatKeepsItsPlaceAndTheCountBoundsTheList)
+{
+    Form = std::make_unique<TMainForm>(QStringList{});
+    Form->show();
+    QApplication::processEvents();
+    OptionsContainer()->SetClipboardHistoryEnabled(true);
+    OptionsContainer()->SetClipboardHistoryItemsCount(16);
+    Form->ApplyWindowSettings();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    for (const char *text : {"a", "b", "a"}) {
+        clipboard->setText(QString::fromLatin1(text));
+        Settle();
+    }
+    EXPECT_EQ(Form->ClipboardHistory(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+
+    // Pictures are no texts.
+    auto *data = new QMimeData;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    data->setImageData(image);
+    clipboard->setMimeData(data);
+    Settle();
+    EXPECT_EQ(Form->ClipboardHistory().size(), 2);
+
+    Form->ClipboardHistory().clear();
+    QStringList texts;
+    for (int i = 1; i <= 17; ++i) {
+        texts.prepend(QStringLiteral("text %1").arg(i));
+        clipboard->setText(texts.first());
+        Settle();
+    }
+    EXPECT_EQ(Form->ClipboardHistory(), texts.mid(0, 16));
+
+    // A count of 0 or less keeps nothing.
+    OptionsContainer()->SetClipboardHistoryItemsCount(0);
+    clipboard->setText(QStringLiteral("one more"));
+    Settle();
+    EXPECT_TRUE(Form->ClipboardHistory().isEmpty());
+    OptionsContainer()->SetClipboardHistoryItemsCount(16);
+}
+
+TEST_F(ClipboardOwnerTest, AnOpenHistoryDialogIsRefilledAtEveryRecordedCopy)
+{
+    Form = std::make_unique<TMainForm>(QStringList{});
+    Form->show();
+    QApplication::processEvents();
+    OptionsContainer()->SetClipboardHistoryEnabled(true);
+    Form->ApplyWindowSettings();
+    Form->UpdateActionStates();
+    Form->Action(QStringLiteral("ActionToolsClipboardHistory"))->trigger();
+    TClipboardHistoryDialog *dialog = ClipboardHistoryDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->VirtualDrawTree->model()->rowCount(), 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("shown at once"));
+    Settle();
+    ASSERT_EQ(dialog->VirtualDrawTree->model()->rowCount(), 1);
+    EXPECT_EQ(dialog->VirtualDrawTree->model()->index(0, 0).data().toString(),
+              QStringLiteral("shown at once"));
+    delete dialog;
 }
 
 } // namespace
