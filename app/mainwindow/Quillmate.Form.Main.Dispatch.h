@@ -131,71 +131,28 @@ inline TSet<TWrenpadSortOption> SortOptions(TWrenpadSortOption AOrder)
     return options;
 }
 
-// While set, every probe (RunCommand with AProbe) adds to it the targets it finds missing, as the
-// call written in the table ("ADoc->Close(-1)"), so that a test can list the commands that a missing
-// or misnamed member leaves without a target.
-inline thread_local QStringList *ProbeMissingTargets = nullptr;
+// The table's calls. Every target is a member the classes must have: a missing or misnamed one does
+// not compile. With AProbe nothing is called, and the answer is true: the command has its target.
+#define QUILLMATE_TRY(AObject, ACall) ((AProbe ? void() : void((AObject)->ACall)), true)
 
-// False, after noting the missing target when a probe is being listed.
-inline bool ReportMissingTarget(bool AProbe, const char *ACall)
-{
-    if (AProbe && ProbeMissingTargets)
-        *ProbeMissingTargets << QString::fromLatin1(ACall);
-    return false;
-}
+// AObject has the member ACall; nothing is called.
+#define QUILLMATE_HAS(AObject, ACall) (void(sizeof(decltype(void((AObject)->ACall), 0))), true)
 
-// Calls AObject.ACall when the object has that member; true when it has. With AProbe nothing is
-// called: the answer says only whether the target exists.
-#define QUILLMATE_TRY(AObject, ACall)                                                                        \
-    ([&]<class TObject_>(TObject_ *AO_) -> bool {                                                            \
-        if constexpr (requires { AO_->ACall; }) {                                                            \
-            if (!AProbe)                                                                                     \
-                AO_->ACall;                                                                                  \
-            return true;                                                                                     \
-        } else                                                                                               \
-            return ::dispatch::ReportMissingTarget(AProbe, #AObject "->" #ACall);                            \
-    }(AObject))
-
-// Whether AObject has the member ACall, without calling it.
-#define QUILLMATE_HAS(AObject, ACall)                                                                        \
-    ([&]<class TObject_>(TObject_ *AO_) -> bool {                                                            \
-        if constexpr (requires { AO_->ACall; })                                                              \
-            return true;                                                                                     \
-        else                                                                                                 \
-            return ::dispatch::ReportMissingTarget(AProbe, #AObject "->" #ACall);                            \
-    }(AObject))
-
-// The same, keeping the call's result in AResult.
+// The call, keeping its result in AResult.
 #define QUILLMATE_TRY_RESULT(AObject, ACall, AResult)                                                        \
-    ([&]<class TObject_>(TObject_ *AO_) -> bool {                                                            \
-        if constexpr (requires { AResult = AO_->ACall; }) {                                                  \
-            if (!AProbe)                                                                                     \
-                AResult = AO_->ACall;                                                                        \
-            return true;                                                                                     \
-        } else                                                                                               \
-            return ::dispatch::ReportMissingTarget(AProbe, #AObject "->" #ACall);                            \
-    }(AObject))
+    ((AProbe ? void() : void(AResult = (AObject)->ACall)), true)
 
 // A call on a pane that the window hands out through AGetter (Directory, Output); the pane is asked
 // for only when the call runs, so a probe creates none.
 #define QUILLMATE_TRY_PANE(AGetter, ACall)                                                                   \
-    ([&]<class TForm_>(TForm_ *AF_) -> bool {                                                                \
-        if constexpr (requires { AF_->AGetter()->ACall; }) {                                                 \
-            if (!AProbe)                                                                                     \
-                if (auto *pane_ = AF_->AGetter())                                                            \
-                    pane_->ACall;                                                                            \
-            return true;                                                                                     \
-        } else                                                                                               \
-            return ::dispatch::ReportMissingTarget(AProbe, "AForm->" #AGetter "()->" #ACall);                \
-    }(AForm))
+    ((AProbe ? void() : [&] {                                                                                \
+        if (auto *pane_ = AForm->AGetter())                                                                  \
+            pane_->ACall;                                                                                    \
+    }()),                                                                                                    \
+     true)
 
-// Runs ACommand on its target (or with AProbe only looks whether it has one; the window and the manager
-// may then be null). Returns the command's
-// ending, or nothing when the command has no case or its target does not exist.
-//
-// Of the window the table needs SetActionChecked(name, checked), DirectorySelectedPath(),
-// OpenInBrowser(file), CompareFiles(file), ToggleTitleBarItem(command) and close(); every other window
-// target is used when the window has it.
+// Runs ACommand on its target (or with AProbe only says that it has one; the window and the manager
+// may then be null). Returns the command's ending, or nothing when the command has no case.
 template <class TForm, class TDocuments>
 std::optional<TCommandEnding> RunCommand(TForm *AForm, TDocuments *ADoc, TEditorCommand ACommand,
                                          const TCommandData &AData, bool AProbe)
