@@ -246,8 +246,8 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
     }
     EXPECT_FALSE(A("ActionEditInsertControlCharacterLS")->isEnabled());
     EXPECT_FALSE(A("ActionEditInsertControlCharacterPS")->isEnabled());
-    // A command the window cannot carry out yet is shown disabled with its caption.
-    EXPECT_FALSE(A("ActionHelpCheckForUpdates")->isEnabled());
+    // Every command has its target: none is left disabled for the lack of one.
+    EXPECT_TRUE(A("ActionHelpCheckForUpdates")->isEnabled());
     EXPECT_EQ(A("ActionHelpCheckForUpdates")->text(), QStringLiteral("Check for updates"));
     EXPECT_TRUE(A("ActionFileCanClose")->isChecked());
     EXPECT_TRUE(A("ActionViewLineNumbers")->isCheckable());
