@@ -26,11 +26,7 @@
 #include <memory>
 #include <ostream>
 
-// Readable texts in the tests' messages.
-inline void PrintTo(const QString &AText, std::ostream *AStream)
-{
-    *AStream << '"' << AText.toStdString() << '"';
-}
+#include "tests/support/QStringPrinter.h"
 
 namespace documents {
 

@@ -29,10 +29,7 @@
 
 #include <sys/types.h>
 
-inline void PrintTo(const QString &AText, std::ostream *AStream)
-{
-    *AStream << '"' << AText.toStdString() << '"';
-}
+#include "tests/support/QStringPrinter.h"
 
 namespace {
 

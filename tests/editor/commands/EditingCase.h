@@ -27,11 +27,7 @@
 #include <ostream>
 #include <vector>
 
-// Readable strings in the tests' messages.
-inline void PrintTo(const QString &AText, std::ostream *AStream)
-{
-    *AStream << '"' << AText.toStdString() << '"';
-}
+#include "tests/support/QStringPrinter.h"
 
 namespace editing {
 
