@@ -131,28 +131,80 @@ inline TSet<TWrenpadSortOption> SortOptions(TWrenpadSortOption AOrder)
     return options;
 }
 
-// The table's calls. Every target is a member the classes must have: a missing or misnamed one does
-// not compile. With AProbe nothing is called, and the answer is true: the command has its target.
-#define QUILLMATE_TRY(AObject, ACall) ((AProbe ? void() : void((AObject)->ACall)), true)
+// The classes whose every table target must exist: for them a missing or misnamed member does not
+// compile. Stand-ins (the tests' recording window and manager) carry only the members they record.
+template <class T> inline constexpr bool StrictTargets = false;
 
-// AObject has the member ACall; nothing is called.
-#define QUILLMATE_HAS(AObject, ACall) (void(sizeof(decltype(void((AObject)->ACall), 0))), true)
+} // namespace dispatch
 
-// The call, keeping its result in AResult.
+class TMainForm;
+class TEditor;
+template <> inline constexpr bool dispatch::StrictTargets<TMainForm> = true;
+template <> inline constexpr bool dispatch::StrictTargets<TEditor> = true;
+
+namespace dispatch {
+
+// Calls AObject.ACall; true when the object has that member. With AProbe nothing is called: the
+// answer says only whether the target exists.
+#define QUILLMATE_TRY(AObject, ACall)                                                                        \
+    ([&]<class TObject_>(TObject_ *AO_) -> bool {                                                            \
+        if constexpr (requires { AO_->ACall; }) {                                                            \
+            if (!AProbe)                                                                                     \
+                AO_->ACall;                                                                                  \
+            return true;                                                                                     \
+        } else {                                                                                             \
+            static_assert(!::dispatch::StrictTargets<TObject_>, "missing target " #AObject "->" #ACall);     \
+            return false;                                                                                    \
+        }                                                                                                    \
+    }(AObject))
+
+// Whether AObject has the member ACall, without calling it.
+#define QUILLMATE_HAS(AObject, ACall)                                                                        \
+    ([&]<class TObject_>(TObject_ *AO_) -> bool {                                                            \
+        if constexpr (requires { AO_->ACall; }) {                                                            \
+            return true;                                                                                     \
+        } else {                                                                                             \
+            static_assert(!::dispatch::StrictTargets<TObject_>, "missing target " #AObject "->" #ACall);     \
+            return false;                                                                                    \
+        }                                                                                                    \
+    }(AObject))
+
+// The same, keeping the call's result in AResult.
 #define QUILLMATE_TRY_RESULT(AObject, ACall, AResult)                                                        \
-    ((AProbe ? void() : void(AResult = (AObject)->ACall)), true)
+    ([&]<class TObject_>(TObject_ *AO_) -> bool {                                                            \
+        if constexpr (requires { AResult = AO_->ACall; }) {                                                  \
+            if (!AProbe)                                                                                     \
+                AResult = AO_->ACall;                                                                        \
+            return true;                                                                                     \
+        } else {                                                                                             \
+            static_assert(!::dispatch::StrictTargets<TObject_>, "missing target " #AObject "->" #ACall);     \
+            return false;                                                                                    \
+        }                                                                                                    \
+    }(AObject))
 
 // A call on a pane that the window hands out through AGetter (Directory, Output); the pane is asked
 // for only when the call runs, so a probe creates none.
 #define QUILLMATE_TRY_PANE(AGetter, ACall)                                                                   \
-    ((AProbe ? void() : [&] {                                                                                \
-        if (auto *pane_ = AForm->AGetter())                                                                  \
-            pane_->ACall;                                                                                    \
-    }()),                                                                                                    \
-     true)
+    ([&]<class TForm_>(TForm_ *AF_) -> bool {                                                                \
+        if constexpr (requires { AF_->AGetter()->ACall; }) {                                                 \
+            if (!AProbe)                                                                                     \
+                if (auto *pane_ = AF_->AGetter())                                                            \
+                    pane_->ACall;                                                                            \
+            return true;                                                                                     \
+        } else {                                                                                             \
+            static_assert(!::dispatch::StrictTargets<TForm_>,                                                \
+                          "missing target AForm->" #AGetter "()->" #ACall);                                  \
+            return false;                                                                                    \
+        }                                                                                                    \
+    }(AForm))
 
-// Runs ACommand on its target (or with AProbe only says that it has one; the window and the manager
-// may then be null). Returns the command's ending, or nothing when the command has no case.
+// Runs ACommand on its target (or with AProbe only looks whether it has one; the window and the manager
+// may then be null). Returns the command's ending, or nothing when the command has no case or (for a
+// stand-in window or manager) its target does not exist.
+//
+// Of a stand-in window the table needs SetActionChecked(name, checked), DirectorySelectedPath(),
+// OpenInBrowser(file), CompareFiles(file), ToggleTitleBarItem(command) and close(); every other target
+// of a stand-in is used when it has it.
 template <class TForm, class TDocuments>
 std::optional<TCommandEnding> RunCommand(TForm *AForm, TDocuments *ADoc, TEditorCommand ACommand,
                                          const TCommandData &AData, bool AProbe)
