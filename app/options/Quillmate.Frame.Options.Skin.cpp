@@ -153,9 +153,13 @@ void TSkinSelector::showPopup()
 
 namespace {
 
+// The main window: the registered one, else the window that owns the skin manager.
 QWidget *MainWindowOfPage()
 {
-    return MainForm();
+    if (QWidget *main = MainForm())
+        return main;
+    const TsSkinManager *skins = SkinManager();
+    return skins ? qobject_cast<QWidget *>(skins->parent()) : nullptr;
 }
 
 int OpacityValue(const QWidget *AWindow)
