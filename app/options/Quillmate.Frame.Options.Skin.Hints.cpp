@@ -14,8 +14,9 @@ TOptionsSkinHintsFrame::TOptionsSkinHintsFrame(QWidget *AOwner) : TMyOptionsBase
     CheckBoxHintAnimated = b.Check(QStringLiteral("CheckBoxHintAnimated"), QStringLiteral(" Animated"),
                                    &C::HintAnimated, &C::SetHintAnimated);
     b.Line();
-    ComboBoxHintStyle = b.ComboText(QStringLiteral("ComboBoxHintStyle"), QStringLiteral("Style"),
-                                    &C::HintTemplate, &C::SetHintTemplate);
+    // Chosen by Init only: reading a settings file keeps the choice.
+    ComboBoxHintStyle =
+        b.ComboIndex(QStringLiteral("ComboBoxHintStyle"), QStringLiteral("Style"), nullptr, nullptr);
     SpeedButtonHintExample = new QToolButton(b.Parent());
     SpeedButtonHintExample->setObjectName(QStringLiteral("SpeedButtonHintExample"));
     SpeedButtonHintExample->setToolTip(QStringLiteral("Hint example"));
@@ -58,6 +59,14 @@ void TOptionsSkinHintsFrame::Init()
             ACanShow = true;
         };
     }
+}
+
+void TOptionsSkinHintsFrame::PutData()
+{
+    TMyOptionsBaseFrame::PutData();
+    // A stored template that the list lacks stays until one is chosen.
+    if (ComboBoxHintStyle->currentIndex() >= 0)
+        OptionsContainer()->SetHintTemplate(ComboBoxHintStyle->currentText());
 }
 
 void TOptionsSkinHintsFrame::AlphaHintsShowHint(QWidget *)

@@ -20,6 +20,7 @@ public:
 
 protected:
     void Init() override;
+    void PutData() override;
 
 private:
     void AlphaHintsShowHint(QWidget *AControl);

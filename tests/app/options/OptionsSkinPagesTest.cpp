@@ -262,12 +262,13 @@ TEST_F(OptionsSkinPagesTest, HintsFollowThePageWhileItLivesThenTheWindowsHandler
     EXPECT_EQ(windowCalls, 1);
     QToolTip::hideText();
 
-    // A template that names none selects nothing.
+    // A template that names none selects nothing, and stays stored until one is chosen.
     OptionsContainer()->SetHintTemplate(QStringLiteral("Purple"));
-    EXPECT_FALSE(Run([&](TOptionsForm *AForm) {
+    EXPECT_TRUE(Run([&](TOptionsForm *AForm) {
         EXPECT_EQ(Find<TMyComboBox>(AForm, 62, "ComboBoxHintStyle")->currentIndex(), -1);
-        AForm->reject();
+        AForm->accept();
     }));
+    EXPECT_EQ(OptionsContainer()->HintTemplate(), QStringLiteral("Purple"));
 }
 
 TEST_F(OptionsSkinPagesTest, TabStylesScrollBarsAndArrowStyles)
