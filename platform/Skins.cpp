@@ -358,8 +358,10 @@ TsSkinManager::TsSkinManager(QObject *AOwner)
     : QObject(AOwner), FSkins(BuiltInSkins()), FSkinName(DefaultSkinName())
 {
     setObjectName(QStringLiteral("sSkinManager"));
-    if (qApp)
+    if (qApp) {
         FDefaultFont = QApplication::font();
+        FStartPalette = QApplication::palette();
+    }
     FMainFont = FDefaultFont.family();
     GSkinManager = this;
 }
@@ -368,6 +370,14 @@ TsSkinManager::~TsSkinManager()
 {
     if (GSkinManager == this)
         GSkinManager = nullptr;
+    // The application looks as before the manager, for whatever windows outlive it.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) && !QCoreApplication::closingDown() &&
+        FApplied) {
+        if (!FAppliedSheet.isEmpty())
+            qApp->setStyleSheet(qApp->styleSheet().remove(FAppliedSheet));
+        QApplication::setPalette(FStartPalette);
+        QApplication::setFont(FDefaultFont);
+    }
 }
 
 const QStringList &TsSkinManager::BuiltInSkinNames()
@@ -588,6 +598,7 @@ void TsSkinManager::Apply()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     QStyle *style = EnsureStyle();
+    FApplied = true;
     const TSkinDefinition *skin = CurrentSkin();
     const bool on = Active() && skin;
     const QPalette palette = on ? CurrentPalette() : style->standardPalette();

@@ -171,6 +171,8 @@ private:
     TacFontMode FFontMode = TacFontMode::fmDefault;
     QString FMainFont;
     QFont FDefaultFont;
+    QPalette FStartPalette;
+    bool FApplied = false;
     int FUpdateCount = 0;
     QPointer<QStyle> FStyle;
     QString FAppliedSheet;

@@ -83,6 +83,20 @@ TEST(SkinsTest, ToneAlwaysTurnsTheSkinsOwnColours)
     EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), base);
 }
 
+TEST(SkinsTest, WindowsThatOutliveTheManagerLookAsBefore)
+{
+    const QPalette before = QApplication::palette();
+    const QFont font = QApplication::font();
+    {
+        TsSkinManager manager;
+        manager.SetSkinName(QStringLiteral("Fluent Night"));
+        manager.SetFontMode(TacFontMode::fmFromSkin);
+        ASSERT_NE(QApplication::palette(), before);
+    }
+    EXPECT_EQ(QApplication::palette(), before);
+    EXPECT_EQ(QApplication::font(), font);
+}
+
 TEST(SkinsTest, UpdateBracketAppliesOnceAtItsEnd)
 {
     TsSkinManager manager;
