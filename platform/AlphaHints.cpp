@@ -92,8 +92,6 @@ bool TsAlphaHints::ShowHint(QWidget *AControl, const QPoint &AGlobalPos)
     }
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, FAnimated);
     QApplication::setEffectEnabled(Qt::UI_FadeTooltip, FAnimated);
-    // A new text each time, so that the tip window takes the template even when the text stays.
-    QToolTip::hideText();
     QToolTip::showText(AGlobalPos, text, AControl, QRect(), std::max(1, FHidePause));
     FLastText = text;
     FLastStyleSheet = TemplateStyleSheet(FTemplateName);

@@ -271,6 +271,34 @@ TEST_F(OptionsSkinPagesTest, HintsFollowThePageWhileItLivesThenTheWindowsHandler
     EXPECT_EQ(OptionsContainer()->HintTemplate(), QStringLiteral("Purple"));
 }
 
+TEST_F(OptionsSkinPagesTest, EffectsApplyOnOkOnlyButBlendOnMoveAtOnce)
+{
+    EXPECT_FALSE(Run([&](TOptionsForm *AForm) {
+        for (const char *name : {"CheckBoxAllowAeroBlurring", "CheckBoxAllowAnimation",
+                                 "CheckBoxAllowGlowing", "CheckBoxAllowOuterEffects", "CheckBoxBlendOnMove"})
+            Find<QCheckBox>(AForm, 60, name)->click();
+        EXPECT_TRUE(FSkins->BlendOnMoving());
+        EXPECT_FALSE(FSkins->AllowGlowing());
+        AForm->reject();
+    }));
+    EXPECT_FALSE(FSkins->AllowAeroBluring());
+    EXPECT_FALSE(FSkins->AllowOuterEffects());
+    EXPECT_FALSE(OptionsContainer()->SkinAllowAnimation());
+    EXPECT_TRUE(FSkins->BlendOnMoving());
+
+    EXPECT_TRUE(Run([&](TOptionsForm *AForm) {
+        EXPECT_TRUE(Find<QCheckBox>(AForm, 60, "CheckBoxBlendOnMove")->isChecked());
+        for (const char *name : {"CheckBoxAllowAeroBlurring", "CheckBoxAllowAnimation",
+                                 "CheckBoxAllowGlowing", "CheckBoxAllowOuterEffects"})
+            Find<QCheckBox>(AForm, 60, name)->click();
+        AForm->accept();
+    }));
+    EXPECT_TRUE(FSkins->AllowAeroBluring());
+    EXPECT_TRUE(FSkins->AllowGlowing());
+    EXPECT_TRUE(FSkins->AllowOuterEffects());
+    EXPECT_TRUE(OptionsContainer()->SkinAllowAnimation());
+}
+
 TEST_F(OptionsSkinPagesTest, TabStylesScrollBarsAndArrowStyles)
 {
     FSkins->SetArrowStyle(TacArrowsStyle::arsSolid3);
