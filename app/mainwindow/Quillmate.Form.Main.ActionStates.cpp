@@ -11,6 +11,7 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.MacroRecorder.h"
 #include "platform/OptionalLibraries.h"
+#include "platform/Skins.h"
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Types.h"
 
 #include <QAction>
@@ -209,7 +210,7 @@ TActionContext TMainForm::ActionContext() const
     c.OutputShown = PanelOutput && !PanelOutput->isHidden();
     c.Maximised = isMaximized() || isFullScreen();
 
-    c.SkinActive = AppParams.SkinActive && options->EnableSkinEngine();
+    c.SkinActive = SkinEngineActive();
     c.TitleBarFavouriteVisible = options->TitlebarFavouriteVisible();
     c.TitleBarFavouriteListVisible = options->TitlebarFavouriteListVisible();
     c.TitleBarFilenameVisible = options->TitlebarFilenameVisible();

@@ -9,6 +9,8 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Utils.h"
+#include "app/options/Quillmate.Frame.Options.Skin.Styles.h"
+#include "platform/Skins.h"
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Types.h"
 
 #include <QAction>
@@ -168,6 +170,48 @@ void ReadSkinSettings(TIniFile &AIniFile, TSkinSettings &ASkin, int AWindowPixel
     ASkin.Font = AIniFile.ReadString(s, QStringLiteral("SkinFont"), QString());
 }
 
+void SkinSettingsToManager(const TSkinSettings &ASkin, TsSkinManager &AManager)
+{
+    AManager.BeginUpdate();
+    AManager.SetSkinName(ASkin.SelectedSkin);
+    AManager.SetHueOffset(ASkin.HueOffset);
+    AManager.SetSaturation(ASkin.Saturation);
+    AManager.SetBrightness(ASkin.Brightness);
+    AManager.SetBlendOnMoving(ASkin.BlendOnMoving);
+    AManager.SetExtendedBorders(ASkin.ExtendedBorders);
+    AManager.SetExtBordersMode(ASkin.ExtendedBordersMode == 0 ? TacExtBordersMode::ebmFull
+                                                              : TacExtBordersMode::ebmShadow);
+    AManager.SetAllowAeroBluring(ASkin.AllowAeroBluring);
+    AManager.SetAllowGlowing(ASkin.AllowGlowing);
+    AManager.SetAllowOuterEffects(ASkin.AllowOuterEffects);
+    AManager.SetArrowStyle(TOptionsSkinStylesFrame::ItemArrowStyle(ASkin.ArrowStyle));
+    AManager.SetOptimizingPriority(ASkin.OptimizingPriority ? TacOptimizingPriority::opMemory
+                                                            : TacOptimizingPriority::opSpeed);
+    AManager.SetFontMode(ASkin.FontMode == 1   ? TacFontMode::fmFromSkin
+                         : ASkin.FontMode == 2 ? TacFontMode::fmCustom
+                                               : TacFontMode::fmDefault);
+    AManager.SetMainFont(ASkin.Font);
+    AManager.EndUpdate(false);
+}
+
+void SkinSettingsFromManager(TSkinSettings &ASkin, const TsSkinManager &AManager)
+{
+    ASkin.SelectedSkin = AManager.SkinName();
+    ASkin.HueOffset = AManager.HueOffset();
+    ASkin.Saturation = AManager.Saturation();
+    ASkin.Brightness = AManager.Brightness();
+    ASkin.BlendOnMoving = AManager.BlendOnMoving();
+    ASkin.ExtendedBorders = AManager.ExtendedBorders();
+    ASkin.ExtendedBordersMode = AManager.ExtBordersMode() == TacExtBordersMode::ebmFull ? 0 : 1;
+    ASkin.AllowAeroBluring = AManager.AllowAeroBluring();
+    ASkin.AllowGlowing = AManager.AllowGlowing();
+    ASkin.AllowOuterEffects = AManager.AllowOuterEffects();
+    ASkin.ArrowStyle = TOptionsSkinStylesFrame::ArrowStyleItem(AManager.ArrowStyle());
+    ASkin.OptimizingPriority = AManager.OptimizingPriority() == TacOptimizingPriority::opMemory;
+    ASkin.FontMode = int(AManager.FontMode());
+    ASkin.Font = AManager.MainFont();
+}
+
 void WriteSkinSettings(TIniFile &AIniFile, const TSkinSettings &ASkin)
 {
     const QString &s = SkinOptionsSection;
@@ -269,6 +313,8 @@ void TMainForm::ReadIniSettings()
         FSkinSettings = TSkinSettings();
         FSkinSettings.Saturation = 10;
         FSkinKeys.clear();
+        if (TsSkinManager *skins = SkinManager())
+            SkinSettingsToManager(FSkinSettings, *skins);
         if (PanelStatusBar)
             PanelStatusBar->setVisible(true);
         SetDirectoryPaneShown(false);
@@ -311,6 +357,8 @@ void TMainForm::ReadIniSettings()
         for (const QString &line : keyLines)
             FSkinKeys << line.mid(line.indexOf(QLatin1Char('=')) + 1);
         ReadSkinSettings(ini, FSkinSettings, WindowPixelsPerInch());
+        if (TsSkinManager *skins = SkinManager())
+            SkinSettingsToManager(FSkinSettings, *skins);
         SetSkinAnimations(options->SkinAllowAnimation());
 
         FMagnifierBorderStyle = ini.ReadInteger(MainOptionsSection, QStringLiteral("MagnifierBorderStyle"), 0);
@@ -587,6 +635,8 @@ void TMainForm::WriteIniSettings()
     if (PanelStatusBar)
         ini.WriteBoolean(s, QStringLiteral("ShowStatusBar"), !PanelStatusBar->isHidden());
     ini.WriteBoolean(s, QStringLiteral("ShowDirectory"), FPageControlDirectory && !FPageControlDirectory->isHidden());
+    if (const TsSkinManager *skins = SkinManager())
+        SkinSettingsFromManager(FSkinSettings, *skins);
     WriteSkinSettings(ini, FSkinSettings);
     ini.WriteInteger(s, QStringLiteral("MagnifierBorderStyle"), FMagnifierBorderStyle);
     ini.WriteInteger(s, QStringLiteral("MagnifierScaling"), FMagnifierScaling);

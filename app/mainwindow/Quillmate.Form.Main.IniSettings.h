@@ -10,6 +10,8 @@
 class TIniFile;
 struct TExecuteFileLine;
 
+class TsSkinManager;
+
 namespace mainsettings {
 
 // The separator between the fields of a stored tool and between a highlighter and its keywords.
@@ -67,6 +69,9 @@ struct TSkinSettings
 
 void ReadSkinSettings(TIniFile &AIniFile, TSkinSettings &ASkin, int AWindowPixelsPerInch);
 void WriteSkinSettings(TIniFile &AIniFile, const TSkinSettings &ASkin);
+// The skin keys into the window's skin manager (in one update), and the manager's state back.
+void SkinSettingsToManager(const TSkinSettings &ASkin, TsSkinManager &AManager);
+void SkinSettingsFromManager(TSkinSettings &ASkin, const TsSkinManager &AManager);
 
 // A size at APixelsPerInch converted to 96 pixels per inch, and back.
 int SizeTo96(int ASize, int APixelsPerInch);

@@ -9,6 +9,7 @@
 #include "app/framework/Vimbrel.Utils.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
 #include "platform/Graphics.h"
+#include "platform/Skins.h"
 #include "tools/services/Quillmate.Form.AIChat.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
@@ -161,7 +162,14 @@ void TMainForm::SetSkinOptions()
 
     // The skin sections are style-sheet rules on the widgets' "skinSection" property; the highlight
     // colours are the style's own or the chosen ones.
-    const bool skin = options->EnableSkinEngine() && AppParams.SkinActive;
+    // The skin engine on or off by the setting (never under "-noskin"); skin-section rules only while
+    // it draws.
+    TsSkinManager *skins = SkinManager();
+    if (skins) {
+        skins->SetSuppressed(!AppParams.SkinActive);
+        skins->SetActive(options->EnableSkinEngine());
+    }
+    const bool skin = SkinEngineActive();
     QString sheet;
     if (skin) {
         const QPalette palette = QApplication::palette();
@@ -177,6 +185,13 @@ void TMainForm::SetSkinOptions()
                                "[skinSection=\"PANEL_LOW\"] { background: palette(midlight); }\n"
                                "QSplitter[skinSection=\"HLSPLITTER\"]::handle { background: %1; }\n")
                     .arg(background, foreground);
+        TSkinInfo info;
+        info.Active = true;
+        info.Name = skins->SkinName();
+        info.HighlightColor = QColorToColor(skins->GlobalColor());
+        info.HighlightFontColor = QColorToColor(skins->CurrentPalette().color(QPalette::HighlightedText));
+        skins->SetCommonSections(GetExtraSkinSections(info, own, options->HighlightActiveTabBackgroundColor(),
+                                                      options->HighlightActiveTabForegroundColor()));
     }
     // Scroll bars: no arrow buttons, the style's own or a size of their own; the same for the width.
     if (!options->ArrowButtonsVisible())
@@ -427,8 +442,8 @@ void TMainForm::SetTitleBarOptions()
         }
     }
     if (gap)
-        gap->setVisible(sidebar || (FSkinSettings.ExtendedBorders && menu && menu->isHidden()));
-    if (!(options->EnableSkinEngine() && AppParams.SkinActive))
+        gap->setVisible(sidebar || (SkinManager() && SkinManager()->ExtendedBorders() && menu && menu->isHidden()));
+    if (!SkinEngineActive())
         SetCaptionColorWhite(this);
 }
 
@@ -493,7 +508,7 @@ void TMainForm::SetStatusBarOptions()
         grip->setVisible(!options->StatusBarShowUnderEditor());
     if (QLayout *layout = PanelStatusBar->layout()) {
         QMargins margins = layout->contentsMargins();
-        margins.setRight(options->EnableSkinEngine() && AppParams.SkinActive && options->StatusBarShowSizeGrip()
+        margins.setRight(SkinEngineActive() && options->StatusBarShowSizeGrip()
                              ? TOptionsContainer::ScaleInt(16, this)
                              : 0);
         layout->setContentsMargins(margins);

@@ -17,6 +17,8 @@
 #include "app/framework/Quillmate.Dialog.Popup.HighlighterColor.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
+#include "platform/Skins.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +38,7 @@ namespace {
 // The styled look is on unless "-noskin" was given or the settings switch it off.
 bool SkinActive()
 {
-    return AppParams.SkinActive && OptionsContainer()->EnableSkinEngine();
+    return SkinEngineActive();
 }
 
 QToolButton *TitleBarItem(QFrame *AStrip, const char *AName)

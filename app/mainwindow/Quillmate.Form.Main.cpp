@@ -15,6 +15,10 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "app/options/Quillmate.Frame.Options.Builder.h"
+#include "app/options/Quillmate.Frame.Options.Skin.h"
+#include "app/mainwindow/Quillmate.Dialog.About.h"
+#include "platform/AlphaHints.h"
+#include "platform/Skins.h"
 #include "platform/MessageDialog.h"
 #include "platform/OptionalLibraries.h"
 #include "tools/services/Quillmate.Form.AIChat.h"
@@ -158,6 +162,37 @@ QString AddFontParameterFileName(const QString &AParameter)
     return AParameter.mid(at + 2, AParameter.size() - 1 - (at + 2));
 }
 
+namespace {
+
+// The window's skin manager and hint component, made before the settings that they take. The "Skins"
+// folder beside the program replaces the built-in skins when it holds any; files in it that are no
+// skin are reported in one message and passed over. Hints follow the hint settings at each hint.
+void CreateSkinLayer(QWidget *AWindow)
+{
+    auto *skins = new TsSkinManager(AWindow);
+    skins->SetSuppressed(!AppParams.SkinActive);
+    OptionsContainer()->SetSkinManager(skins);
+    const QString folder = GetApplicationPath() + QStringLiteral("Skins");
+    if (QDir(folder).exists() && !QDir(folder).isEmpty()) {
+        const QStringList broken = skins->SetSkinDirectory(folder);
+        if (!broken.isEmpty())
+            ShowError(QStringLiteral("These skin files cannot be read and are not offered:\n") +
+                      broken.join(QLatin1Char('\n')));
+    }
+    auto *hints = new TsAlphaHints(AWindow);
+    hints->OnShowHint = [hints](QString &, bool &, QWidget *) {
+        const TOptionsContainer *options = OptionsContainer();
+        hints->SetAnimated(options->HintAnimated());
+        const QString name = options->HintTemplate();
+        hints->SetTemplateName(name == QLatin1String("None") ? QString() : name);
+        hints->SetHidePause(options->HintHideInterval());
+        hints->SetHintPause(options->HintShowInterval());
+    };
+    OptionsSkinsDownloadAddress() = QuillmateSite() + QStringLiteral("downloads/Skins.zip");
+}
+
+} // namespace
+
 TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow(AParent), FParams(AParams)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -188,6 +223,7 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
 
     CreateColumnControls();
 
+    CreateSkinLayer(this);
     // The settings: read from the settings file, or the defaults alone under "-noini".
     ReadIniSettings();
     SetScalingOptions();

@@ -68,6 +68,14 @@
 #include "app/options/Quillmate.Frame.Options.SQL.Formatter.Indentation.h"
 #include "app/options/Quillmate.Frame.Options.SQL.Formatter.h"
 #include "app/options/Quillmate.Frame.Options.SidebarMenu.h"
+#include "app/options/Quillmate.Frame.Options.Skin.h"
+#include "app/options/Quillmate.Frame.Options.Skin.Buttons.h"
+#include "app/options/Quillmate.Frame.Options.Skin.Effects.h"
+#include "app/options/Quillmate.Frame.Options.Skin.Font.h"
+#include "app/options/Quillmate.Frame.Options.Skin.Hints.h"
+#include "app/options/Quillmate.Frame.Options.Skin.PageControls.h"
+#include "app/options/Quillmate.Frame.Options.Skin.ScrollBars.h"
+#include "app/options/Quillmate.Frame.Options.Skin.Styles.h"
 #include "app/options/Quillmate.Frame.Options.StatusBar.h"
 #include "app/options/Quillmate.Frame.Options.TitleBar.h"
 #include "app/options/Quillmate.Frame.Options.Toolbar.Options.h"
@@ -322,6 +330,15 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[80] = OptionsTitleBarFrame;
         table[44] = OptionsMainMenuFrame;
         table[57] = OptionsSidebarMenuFrame;
+        // The skin branch.
+        table[58] = OptionsSkinFrame;
+        table[59] = OptionsSkinButtonsFrame;
+        table[60] = OptionsSkinEffectsFrame;
+        table[61] = OptionsSkinFontFrame;
+        table[62] = OptionsSkinHintsFrame;
+        table[63] = OptionsSkinPageControlsFrame;
+        table[64] = OptionsSkinScrollBarsFrame;
+        table[65] = OptionsSkinStylesFrame;
         return table;
     }();
     return getters;

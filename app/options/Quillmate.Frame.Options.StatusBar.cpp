@@ -5,6 +5,8 @@
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/options/Quillmate.Frame.Options.Builder.h"
 
+#include "platform/Skins.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -94,7 +96,8 @@ void TOptionsStatusBarFrame::UpdateControls()
           CheckBoxCaretPositionVisible})
         check->setEnabled(visible);
     // The size grip needs the skin engine as it runs at this moment.
-    const bool skinEngine = AppParams.SkinActive && OptionsContainer()->EnableSkinEngine();
+    const bool skinEngine =
+        SkinManager() ? SkinEngineActive() : AppParams.SkinActive && OptionsContainer()->EnableSkinEngine();
     CheckBoxShowSizeGrip->setEnabled(visible && skinEngine);
     const bool caret = visible && CheckBoxCaretPositionVisible->isChecked();
     CheckBoxCaretPositionOpenGoToLineOnClick->setEnabled(caret);

@@ -22,7 +22,8 @@ protected:
         for (const QString &entry : AEnvironment)
             qputenv(entry.section(QLatin1Char('='), 0, 0).toLocal8Bit(),
                     entry.section(QLatin1Char('='), 1).toLocal8Bit());
-        Start({QStringLiteral("-inipath=") + settings, AFile});
+        // The toolbar is found by its light background: the plain look, without a skin.
+        Start({QStringLiteral("-noskin"), QStringLiteral("-inipath=") + settings, AFile});
         const QString window = WaitForWindow();
         if (!window.isEmpty()) {
             XDoTool({QStringLiteral("windowsize"), window, QStringLiteral("1000"), QStringLiteral("700")});
