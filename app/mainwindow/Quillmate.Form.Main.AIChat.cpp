@@ -36,6 +36,7 @@ void TMainForm::ShowAIChatInTab()
     if (TsTabSheet *tab = AIChatTabSheet(chat); tab && tab->PageControl() == pageControl) {
         editor->SetActivePage(tab);
         editor->HighlightActiveTabSheet();
+        chat->ShowSelectedChat();
         return;
     }
     QAction *action = Action(QStringLiteral("ActionToolsAIChat"));
@@ -66,6 +67,8 @@ void TMainForm::ShowAIChatInTab()
     chat->show();
     setUpdatesEnabled(true);
     ActivePageChanged();
+    // The question memo of the shown conversation takes the focus.
+    chat->ShowSelectedChat();
 }
 
 void TMainForm::SetAIChatPlacement()
