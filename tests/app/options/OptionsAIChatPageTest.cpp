@@ -468,6 +468,23 @@ TEST_F(OptionsAIChatPageTest, TrackBarLabelsUseAFullStopInEveryLocale)
 
 TEST_F(OptionsAIChatPageTest, OkStoresExactlyWhatWasChanged)
 {
+    // Keys reach the file as a reference of their own, so that a changed key shows.
+    struct THooks
+    {
+        decltype(TOptionsContainer::ProtectSecret) Protect = TOptionsContainer::ProtectSecret;
+        decltype(TOptionsContainer::UnprotectSecret) Unprotect = TOptionsContainer::UnprotectSecret;
+        ~THooks()
+        {
+            TOptionsContainer::ProtectSecret = Protect;
+            TOptionsContainer::UnprotectSecret = Unprotect;
+        }
+    } hooks;
+    TOptionsContainer::ProtectSecret = [](const QString &, const QString &APlain) {
+        return APlain.isEmpty() ? QString() : QStringLiteral("ref:") + APlain;
+    };
+    TOptionsContainer::UnprotectSecret = [](const QString &, const QString &AStored) {
+        return AStored.mid(4);
+    };
     OptionsContainer()->SetAIChatAPIKeyOpenAI(Stored("sk-open"));
     const QByteArray start = SettingsBytes();
     Run([&](TOptionsForm *AForm) {
@@ -506,6 +523,13 @@ TEST_F(OptionsAIChatPageTest, OkStoresExactlyWhatWasChanged)
          "AIChatResponseTimeout=400"},
         {[](TOptionsAIChatFrame *P) { P->findChild<QLineEdit *>("EditSendTimeout")->setText("500"); },
          "AIChatSendTimeout=500"},
+        {[](TOptionsAIChatFrame *P) {
+             P->ComboBoxAPI->setCurrentIndex(0);
+             Q_EMIT P->ComboBoxAPI->activated(0);
+         },
+         "AIChatAPI=DeepSeek"},
+        {[](TOptionsAIChatFrame *P) { P->EditAPIKey->setText("sk-typed"); },
+         "AIChatAPIKeyOpenAI=ref:" + Stored("sk-typed")},
     };
     for (const Case &c : cases) {
         FreeOptionsContainer();
