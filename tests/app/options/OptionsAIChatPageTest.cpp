@@ -5,7 +5,9 @@
 #include "tests/app/options/OptionsTestSupport.h"
 
 #include "app/framework/Vimbrel.Crypt.h"
+#include "app/framework/Vimbrel.IniFile.h"
 #include "app/options/Quillmate.Frame.Options.AIChat.h"
+#include "platform/SecretStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -442,6 +444,61 @@ TEST_F(OptionsAIChatPageTest, AKeyThatCannotBeReadIsNeitherShownNorSentNorReplac
             << text;
         EXPECT_EQ(plain, key ? QLatin1String(key) : QLatin1String("")) << text;
     }
+}
+
+// Through the real secret store: a key typed on the page goes into the store and comes back at the
+// next start; a reference the store cannot resolve shows an empty edit with the notice and stays in
+// the settings file after OK.
+TEST_F(OptionsAIChatPageTest, TheKeyGoesThroughTheSecretStore)
+{
+    const auto savedProtect = TOptionsContainer::ProtectSecret;
+    const auto savedUnprotect = TOptionsContainer::UnprotectSecret;
+    auto store = std::make_unique<TSecretStore>(FDir.path());
+    store->SetBackend(TSecretStore::TBackend::File);
+    SetSecretStore(std::move(store));
+    ResetSettingSecrets();
+    AssignSettingSecretHooks();
+    Run([&](TOptionsForm *AForm) {
+        Page(AForm)->EditAPIKey->setText(QStringLiteral("sk-stored-1"));
+        AForm->accept();
+    });
+    OptionsContainer()->WriteIniFile();
+    const QByteArray file = ReadBytes(SettingsFile());
+    EXPECT_FALSE(file.contains("sk-stored-1"));
+    EXPECT_FALSE(file.contains(Stored("sk-stored-1").toLatin1()));
+    ResetSettingSecrets();
+    OptionsContainer()->ReadIniFile();
+    Run([&](TOptionsForm *AForm) {
+        TOptionsAIChatFrame *page = Page(AForm);
+        EXPECT_EQ(page->EditAPIKey->text(), QStringLiteral("sk-stored-1"));
+        EXPECT_TRUE(page->LabelAPIKeyNotice->isHidden());
+    });
+
+    // The store's entry is gone: nothing to show, and the reference stays.
+    const QString reference =
+        TIniFile(SettingsFile())
+            .ReadString(QStringLiteral("Options"), QStringLiteral("AIChatAPIKeyOpenAI"), QString());
+    ASSERT_TRUE(TSecretStore::IsReference(reference));
+    QFile::remove(SecretStore().DataFileName());
+    ResetSettingSecrets();
+    OptionsContainer()->ReadIniFile();
+    Errors.clear();
+    Run([&](TOptionsForm *AForm) {
+        TOptionsAIChatFrame *page = Page(AForm);
+        EXPECT_EQ(page->EditAPIKey->text(), QString());
+        EXPECT_FALSE(page->LabelAPIKeyNotice->isHidden());
+        page->ButtonUpdateModels->click();
+        AForm->accept();
+    });
+    OptionsContainer()->WriteIniFile();
+    EXPECT_EQ(TIniFile(SettingsFile())
+                  .ReadString(QStringLiteral("Options"), QStringLiteral("AIChatAPIKeyOpenAI"), QString()),
+              reference);
+    EXPECT_EQ(Requests(), 0u);
+    TOptionsContainer::ProtectSecret = savedProtect;
+    TOptionsContainer::UnprotectSecret = savedUnprotect;
+    ResetSettingSecrets();
+    SetSecretStore(nullptr);
 }
 
 TEST_F(OptionsAIChatPageTest, TrackBarLabelsUseAFullStopInEveryLocale)
