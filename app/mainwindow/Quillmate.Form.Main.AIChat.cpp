@@ -32,13 +32,16 @@ void TMainForm::ShowAIChatInTab()
         return;
     TMyPageControl *pageControl = editor->PageControl();
     TAIChatForm *chat = AIChatFormIfExists();
-    // A tab of its own already: it is only brought to the front.
-    if (TsTabSheet *tab = AIChatTabSheet(chat); tab && tab->PageControl() == pageControl) {
-        editor->SetActivePage(tab);
-        editor->HighlightActiveTabSheet();
-        chat->ShowSelectedChat();
-        return;
-    }
+    // A tab of its own already (also one the user dragged to another column): it is only brought
+    // to the front.
+    if (TsTabSheet *tab = AIChatTabSheet(chat))
+        for (TEditor *column : Editors())
+            if (tab->PageControl() == column->PageControl()) {
+                column->SetActivePage(tab);
+                column->HighlightActiveTabSheet();
+                chat->ShowSelectedChat();
+                return;
+            }
     QAction *action = Action(QStringLiteral("ActionToolsAIChat"));
     const QString caption = action ? action->text() : QStringLiteral("AI Chat");
 
@@ -83,9 +86,12 @@ void TMainForm::SetAIChatPlacement()
     }
     if (showInTab || !chat->InTab())
         return;
-    // Out of its tab into a window of its own; the first column's page left of the tab becomes active.
+    // Out of its tab into a window of its own; the column's page left of the tab becomes active.
     TsTabSheet *tab = AIChatTabSheet(chat);
-    TEditor *editor = FEditor1.get();
+    TEditor *editor = nullptr;
+    for (TEditor *column : Editors())
+        if (tab && tab->PageControl() == column->PageControl())
+            editor = column;
     chat->SetInTab(nullptr);
     if (tab && editor) {
         TMyPageControl *pageControl = editor->PageControl();
