@@ -396,6 +396,17 @@ TEST_F(OptionsAIChatPageTest, EachServiceShowsItsOwnKeyAndModel)
         EXPECT_EQ(page->EditAPIKey->text(), QStringLiteral("sk-deep"));
         EXPECT_EQ(page->ComboBoxModel->currentText(), QStringLiteral("deepseek-reasoner"));
         EXPECT_TRUE(page->HTMLLabelGetAPIKey->text().contains(QStringLiteral("deepseek")));
+        // The link opens the key page of the chosen service.
+        EXPECT_EQ(page->HTMLLabelGetAPIKey->toolTip(), OptionsContainer()->AIChatAPIKeyUrl());
+        QString opened;
+        TOptionsAIChatFrame::OnOpenUrl = [&opened](const QString &AURL) {
+            opened = AURL;
+            return true;
+        };
+        Q_EMIT page->HTMLLabelGetAPIKey->linkActivated(
+            QStringLiteral("https://platform.deepseek.com/api_keys"));
+        TOptionsAIChatFrame::OnOpenUrl = nullptr;
+        EXPECT_EQ(opened, QStringLiteral("https://platform.deepseek.com/api_keys"));
         EXPECT_EQ(Items(page->ComboBoxModel), (QStringList{"deepseek-chat", "deepseek-reasoner"}));
         page->ComboBoxAPI->setCurrentIndex(page->ComboBoxAPI->findText(QStringLiteral("OpenAI")));
         Q_EMIT page->ComboBoxAPI->activated(page->ComboBoxAPI->currentIndex());
