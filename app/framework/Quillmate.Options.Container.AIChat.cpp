@@ -3,8 +3,11 @@
 
 #include "app/framework/Quillmate.Options.Container.h"
 
+#include "app/framework/Vimbrel.Crypt.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -421,6 +424,56 @@ QString TOptionsContainer::AIChatAPIKeyUrl() const
         break;
     }
     return QStringLiteral("https://aimlapi.com/app/keys");
+}
+
+QString TOptionsContainer::AIChatAPIKeyName() const
+{
+    switch (GetAIChatAPI()) {
+    case TAIChatAPI::caOpenAI:
+        return QStringLiteral("AIChatAPIKeyOpenAI");
+    case TAIChatAPI::caDeepSeek:
+        return QStringLiteral("AIChatAPIKeyDeepSeek");
+    case TAIChatAPI::caAIML:
+        break;
+    }
+    return QStringLiteral("AIChatAPIKeyAIML");
+}
+
+bool TOptionsContainer::AIChatAPIKeyIsValid(const QString &AKey)
+{
+    for (const QChar c : AKey)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+bool TOptionsContainer::AIChatAPIKeyOfStored(const QString &AStored, QString &AKey)
+{
+    AKey.clear();
+    if (AStored.isEmpty())
+        return true;
+    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"));
+    if (AStored.size() % 4 != 0 || !base64.match(AStored).hasMatch()) {
+        // Written in by hand: a key as it stands, when it can be one.
+        if (!AIChatAPIKeyIsValid(AStored))
+            return false;
+        AKey = AStored;
+        return true;
+    }
+    try {
+        const QString plain = MIMEDecodeString(AStored);
+        if (!AIChatAPIKeyIsValid(plain))
+            return false;
+        AKey = plain;
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+QString TOptionsContainer::AIChatStoredAPIKey(const QString &AKey)
+{
+    return AKey.isEmpty() ? QString() : MIMEEncodeString(AKey);
 }
 
 QString TOptionsContainer::AIChatModelsSection(TAIChatAPI AApi)

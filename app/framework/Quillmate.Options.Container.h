@@ -153,6 +153,18 @@ public:
     // The chosen service's API address (ending in "/v1") and the page where a key is obtained.
     QString AIChatBaseUrl() const;
     QString AIChatAPIKeyUrl() const;
+    // The settings-file key that holds the chosen service's key ("AIChatAPIKeyOpenAI" ...).
+    QString AIChatAPIKeyName() const;
+    // A service's key is kept as Base64 of the key (the secret store keeps that text). The key a
+    // kept text stands for: true with the key ("" for an empty text); a text outside the Base64
+    // alphabet is a key written in by hand and stands as it is; false when the text cannot be a key
+    // (it decodes to something other than printable ASCII).
+    static bool AIChatAPIKeyOfStored(const QString &AStored, QString &AKey);
+    // The kept text of a key ("" for ""); the key must be valid.
+    static QString AIChatStoredAPIKey(const QString &AKey);
+    // Printable ASCII only, blanks included: no line break or other control character can reach a
+    // request header.
+    static bool AIChatAPIKeyIsValid(const QString &AKey);
     // The model names offered for the chosen service: its cache, else the settings file's section
     // AIChatModelsSection, else the built-in list; then the model setting when none of them is it.
     void GetAIChatModelStrings(QStringList &AItems);

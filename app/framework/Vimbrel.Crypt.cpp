@@ -218,6 +218,12 @@ QString ProtectSettingSecret(const QString &AKey, const QString &APlain)
     return reference;
 }
 
+bool SettingSecretUnreadable(const QString &AKey)
+{
+    const auto it = Rows().find(AKey);
+    return it != Rows().end() && TSecretStore::IsReference(it->second.Stored) && it->second.Plain.isEmpty();
+}
+
 void AssignSettingSecretHooks()
 {
     TOptionsContainer::ProtectSecret = ProtectSettingSecret;

@@ -52,6 +52,9 @@ void SetSecretStore(std::unique_ptr<TSecretStore> AStore);
 // what it held (never the text in clear), and the user is told once per run.
 QString ProtectSettingSecret(const QString &AKey, const QString &APlain);
 QString UnprotectSettingSecret(const QString &AKey, const QString &AStored);
+// True when the row of AKey holds a reference that the store could not resolve when it was read:
+// the row then shows "" and keeps its reference until it is given a new text.
+bool SettingSecretUnreadable(const QString &AKey);
 // Assigns the two above as the settings object's secret hooks (done by the program at start).
 void AssignSettingSecretHooks();
 // Forgets what the rows were read as and whether the user was told (tests).

@@ -573,6 +573,10 @@ void TMainForm::CreateActionLists()
     const QHash<QString, std::function<void()>> direct{
         {QStringLiteral("ActionToolsAIChat"),
          [this] {
+             if (OptionsContainer()->AIChatShowInTab()) {
+                 ShowAIChatInTab();
+                 return;
+             }
              QAction *action = Action(QStringLiteral("ActionToolsAIChat"));
              TAIChatForm *form = AIChatForm(action ? action->text() : QStringLiteral("AI Chat"));
              form->show();

@@ -392,13 +392,6 @@ void TMainForm::SetDirectoryOptions()
     }
 }
 
-void TMainForm::SetAIChatPlacement()
-{
-    // Nothing to place until an AI chat window exists.
-    if (!AIChatFormIfExists())
-        return;
-}
-
 void TMainForm::SetOutputOptions()
 {
     // The pane is made at its first use, which applies its settings itself.

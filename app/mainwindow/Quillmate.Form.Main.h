@@ -476,6 +476,9 @@ public:
     void SetMenuFont();
     void SetDirectoryOptions();
     void SetAIChatPlacement();
+    // The AI chat as a tab of the first column, before the new-tab sheet (AIChatShowInTab only): an
+    // existing one is activated, an open window moves into a new tab with its conversations.
+    void ShowAIChatInTab();
     // The 23 drop-down menus of the bars take images of that size; the bars' buttons likewise.
     void SetPopupMenuImages(int AImageSize);
     void SetBarImages(const QList<QWidget *> &ABars, bool ASmall);

@@ -8,6 +8,7 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Utils.h"
 #include "app/options/Quillmate.Form.Options.Search.h"
+#include "app/options/Quillmate.Frame.Options.AIChat.h"
 #include "app/options/Quillmate.Frame.Options.Application.ClipboardHistory.h"
 #include "app/options/Quillmate.Frame.Options.Application.ModifiedFiles.h"
 #include "app/options/Quillmate.Frame.Options.Application.Scaling.h"
@@ -289,6 +290,7 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[2] = OptionsApplicationModifiedFilesFrame;
         table[3] = OptionsApplicationScalingFrame;
         table[4] = OptionsApplicationUpdatesFrame;
+        table[5] = OptionsAIChatFrame;
         table[6] = OptionsDirectoryFrame;
         table[7] = OptionsDirectoryTabsFrame;
         table[39] = OptionsFileTypesFrame;

@@ -91,22 +91,6 @@ QString AIChatNewGUIDText()
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
-QString AIChatPlainKey(const QString &AStored)
-{
-    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"));
-    if (AStored.isEmpty() || AStored.size() % 4 != 0 || !base64.match(AStored).hasMatch())
-        return AStored;
-    try {
-        const QString plain = MIMEDecodeString(AStored);
-        for (const QChar c : plain)
-            if (c.unicode() < 0x21 || c.unicode() > 0x7E)
-                return AStored;
-        return plain;
-    } catch (const Exception &) {
-        return AStored;
-    }
-}
-
 QString AIChatShortText(const QString &AText)
 {
     return AText.size() > 50 ? AText.left(50) + QLatin1String("...") : AText;
@@ -277,6 +261,29 @@ TAIChatForm::~TAIChatForm()
         AIChatFormGlobal = nullptr;
 }
 
+void TAIChatForm::SetInTab(QWidget *AParent)
+{
+    const bool inTab = AParent != nullptr;
+    if (inTab) {
+        setParent(AParent, Qt::Widget);
+        if (AParent->layout())
+            AParent->layout()->addWidget(this);
+    } else if (!isWindow()) {
+        if (parentWidget() && parentWidget()->layout())
+            parentWidget()->layout()->removeWidget(this);
+        setParent(nullptr, Qt::Window);
+        resize(qMax(width(), minimumWidth()), qMax(height(), minimumHeight()));
+        PositionForm(this, 0, 0);
+    }
+    FActionClose->setVisible(!inTab);
+    FBitBtnClose->setVisible(!inTab);
+    if (QLayout *left = FPanelLeftMenu->layout()) {
+        QMargins margins = left->contentsMargins();
+        margins.setBottom(inTab ? 0 : 4);
+        left->setContentsMargins(margins);
+    }
+}
+
 void TAIChatForm::CreateAIChatComponents()
 {
     // The pickers drop down below their title-bar items; a click that closed one does not reopen it.
@@ -311,7 +318,11 @@ void TAIChatForm::ConfigureOpenAI()
     const TOptionsContainer *options = OptionsContainer();
     // The key as the secret store resolved it when the settings were read: the settings keep it
     // Base64-encoded; a key kept as typed (it has characters Base64 does not use) is taken as it is.
-    FOpenAI.Token = AIChatPlainKey(options->AIChatAPIKey().trimmed());
+    // A kept text that is no key is not sent at all.
+    QString key;
+    if (!TOptionsContainer::AIChatAPIKeyOfStored(options->AIChatAPIKey().trimmed(), key))
+        key.clear();
+    FOpenAI.Token = key.trimmed();
     FOpenAI.BaseUrl = options->AIChatBaseUrl();
     FOpenAI.ConnectionTimeout = options->AIChatConnectionTimeout();
     FOpenAI.ResponseTimeout = options->AIChatResponseTimeout();
@@ -571,7 +582,9 @@ void TAIChatForm::closeEvent(QCloseEvent *AEvent)
 
 void TAIChatForm::ReadIniFile()
 {
-    if (AppParams.UseIni) {
+    // Inside a tab the tab decides the geometry.
+    if (!isWindow()) {
+    } else if (AppParams.UseIni) {
         TIniFile ini(GetSettingsFileName(2));
         const int width = ini.ReadInteger(QStringLiteral("AIChatSize"), QStringLiteral("Width"), this->width());
         const int height = ini.ReadInteger(QStringLiteral("AIChatSize"), QStringLiteral("Height"), this->height());

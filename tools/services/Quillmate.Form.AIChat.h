@@ -71,6 +71,12 @@ public:
     // The archive's entry text of the list, as it is written.
     QString ConversationsText() const;
 
+    // Moves the window into AParent (a tab's content: borderless, filling it, its Close action
+    // hidden) or, with AParent null, out to a window of its own; the conversations go with it. The
+    // window is hidden afterwards: the caller shows it.
+    void SetInTab(QWidget *AParent);
+    bool InTab() const { return !isWindow(); }
+
     TOpenAIComponent &OpenAI() { return FOpenAI; }
     QTreeView *VirtualDrawTreeChats() const { return FVirtualDrawTreeChats; }
     QStandardItemModel *ChatsModel() const { return FModel; }

@@ -355,6 +355,23 @@ TEST_F(AIChatFormTest, TheChosenServiceAndModelTakeTheNextRequest)
     OptionsContainer()->SetAIChatAIMLBaseUrl(QStringLiteral("https://api.aimlapi.com/v1"));
 }
 
+// The kept text of a key is Base64 of the key; one that cannot be a key goes nowhere.
+TEST_F(AIChatFormTest, AKeptTextThatIsNoKeyIsNotSent)
+{
+    const std::pair<QString, QString> keys[] = {
+        {QString::fromLatin1(QByteArray("sk-b64").toBase64()), QStringLiteral("sk-b64")},
+        {QStringLiteral("sk-open"), QStringLiteral("sk-open")},
+        {QString::fromLatin1(QByteArray("\x01\xfe\xff secret").toBase64()), QString()},
+        {QString::fromLatin1(QByteArray("sk\r\nX: 1").toBase64()), QString()},
+    };
+    for (const auto &[kept, token] : keys) {
+        OptionsContainer()->SetAIChatAPIKeyOpenAI(kept);
+        auto form = Open();
+        EXPECT_EQ(form->OpenAI().Token, token) << kept.toStdString();
+    }
+    OptionsContainer()->SetAIChatAPIKeyOpenAI(QStringLiteral("sk-open"));
+}
+
 TEST_F(AIChatFormTest, TheWindowKeepsItsPlace)
 {
     {
