@@ -182,7 +182,6 @@ void TEditor::CreateBookmarkList(TsTabSheet *ATabSheet, bool ARedraw)
     auto *filterPanel = new QWidget(panel);
     filterPanel->setObjectName(QStringLiteral("BookmarkListFilterPanel"));
     filterPanel->setContentsMargins(0, BookmarkListScaled(3, panel), 0, 0);
-    filterPanel->setFixedHeight(BookmarkListScaled(21, panel) + BookmarkListScaled(3, panel));
     filterPanel->setVisible(false);
     auto *bar = new QHBoxLayout(filterPanel);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -204,6 +203,9 @@ void TEditor::CreateBookmarkList(TsTabSheet *ATabSheet, bool ARedraw)
     if (filter->lineEdit())
         filter->lineEdit()->installEventFilter(new TBookmarkListFilterEnter(filter));
     filterSplitter->addWidget(filter);
+    // 21 pixels high, or what the filter box needs, under a gap of 3.
+    filterPanel->setFixedHeight(qMax(BookmarkListScaled(21, panel), filter->sizeHint().height()) +
+                                BookmarkListScaled(3, panel));
 
     auto *buttons = new QWidget(filterSplitter);
     buttons->setObjectName(QStringLiteral("BookmarkListFilterButtons"));
@@ -226,9 +228,12 @@ void TEditor::CreateBookmarkList(TsTabSheet *ATabSheet, bool ARedraw)
             EndRedraw(ATabSheet);
         return;
     }
-    if (QSplitterHandle *handle = splitter->handle(1))
-        handle->installEventFilter(
-            new TBookmarkListHandleRelease(handle, [this] { BookmarkListSplitterMouseUp(); }));
+    // Handles go with their widgets when the list changes sides: both get the watcher (the first
+    // one never shows).
+    for (int i = 0; i < splitter->count(); ++i)
+        if (QSplitterHandle *handle = splitter->handle(i))
+            handle->installEventFilter(
+                new TBookmarkListHandleRelease(handle, [this] { BookmarkListSplitterMouseUp(); }));
 
     ATabSheet->FBookmarkListPanel = panel;
     ATabSheet->FBookmarkListBox = list;
