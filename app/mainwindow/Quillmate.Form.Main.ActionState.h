@@ -11,19 +11,19 @@
 struct TActionContext
 {
     // The active column
-    bool Tabs = false;         // at least one document besides the new-tab page
-    bool HasText = false;      // a text editor is focused in the active tab
-    bool Shown = false;        // ... and it is visible
-    bool Writable = false;     // ... and not read-only
-    bool TabCanClose = false;  // Shown and the tab may be closed
-    bool Modified = false;     // the text or hex view is modified
-    bool Bookmarked = false;   // the text or hex view holds bookmarks
-    bool Hex = false;          // a hex view is focused
-    bool HexSelection = false; // ... with at least one byte selected
-    bool PDF = false;          // the active tab shows a PDF
-    bool Image = false;        // the active tab shows an image
+    bool Tabs = false;           // at least one document besides the new-tab page
+    bool HasText = false;        // a text editor is focused in the active tab
+    bool Shown = false;          // ... and it is visible
+    bool Writable = false;       // ... and not read-only
+    bool TabCanClose = false;    // Shown and the tab may be closed
+    bool Modified = false;       // the text or hex view is modified
+    bool Bookmarked = false;     // the text or hex view holds bookmarks
+    bool Hex = false;            // a hex view is focused
+    bool HexSelection = false;   // ... with at least one byte selected
+    bool PDF = false;            // the active tab shows a PDF
+    bool Image = false;          // the active tab shows an image
     bool SplitShown = false;
-    bool XMLTreeShown = false;      // the active tab's XML tree is shown
+    bool XMLTreeShown = false; // the active tab's XML tree is shown
     bool BookmarkListShown = false; // the active tab's bookmark list is shown
     bool RulerOn = false;
     bool SearchHits = false;
@@ -98,7 +98,7 @@ struct TActionContext
     bool Speaking = false;
     bool SpeakingPaused = false;
     bool AIKey = false;
-    bool ReopenItems = false; // the reopen menu holds more than its separator and properties
+    bool ReopenItems = false;      // the reopen menu holds more than its separator and properties
     bool FavouriteItems = false;
     bool MacroReopenItems = false;
 

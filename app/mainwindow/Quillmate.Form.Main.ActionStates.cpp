@@ -1,8 +1,8 @@
 // The action-state refresh of the window and the application-wide event hook that runs it.
 
+#include "app/mainwindow/Quillmate.Form.Main.h"
 #include "app/documents/Vosspane.h"
 #include "app/files/Quillmate.Directory.h"
-#include "app/mainwindow/Quillmate.Form.Main.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -13,18 +13,18 @@
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Types.h"
 
 #include <QAction>
+#include <QMenu>
+#include <cmath>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 #include <QToolButton>
-#include <cmath>
 
 namespace {
 
