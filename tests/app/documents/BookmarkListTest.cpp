@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -283,6 +284,31 @@ TEST_F(BookmarkList, ClickMovesTheCaretOfTheEditorUsedLast)
     ClickRow(tab, 0);
     EXPECT_EQ(editor->TextPosition().Line, 1);
     EXPECT_EQ(editor->TextPosition().Char, 3);
+
+    // The split editor, when that one was used last.
+    Editor->ToggleSplit(1);
+    TWrenpad *split = tab->FSplitEditor;
+    ASSERT_NE(split, nullptr);
+    split->SetTextPosition({1, 0});
+    split->setFocus();
+    ListBox(tab)->setFocus();
+    ASSERT_EQ(tab->FFocusedEditor, split);
+    ClickRow(tab, 1);
+    EXPECT_EQ(split->TextPosition().Line, 3);
+    EXPECT_EQ(editor->TextPosition().Line, 1);
+}
+
+TEST_F(BookmarkList, ListShowsTheBookmarkListMenu)
+{
+    TsTabSheet *tab = Tab(QStringLiteral("p.txt"), "x\n");
+    QMenu menu;
+    menu.addAction(QStringLiteral("Show filters"));
+    Editor->SetPopupMenuBookmarkList(&menu);
+    ASSERT_TRUE(Editor->ToggleBookmarkList());
+    Q_EMIT ListBox(tab)->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
+    Editor->SetPopupMenuBookmarkList(nullptr);
 }
 
 TEST_F(BookmarkList, SplitterReleaseKeepsTheWidthWhenAsked)
