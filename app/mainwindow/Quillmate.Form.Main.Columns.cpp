@@ -231,7 +231,8 @@ void TMainForm::BookmarkListUpdateForAllBookmarkLists()
                 const QList<int> sizes = splitter->sizes();
                 const int total = sizes.value(0) + sizes.value(1);
                 const int other = qMax(0, total - width);
-                splitter->setSizes(splitter->indexOf(panel) == 0 ? QList<int>{width, other} : QList<int>{other, width});
+                splitter->setSizes(splitter->indexOf(panel) == 0 ? QList<int>{width, other}
+                                                                 : QList<int>{other, width});
             }
 }
 
