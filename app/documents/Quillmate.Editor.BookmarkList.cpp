@@ -1,33 +1,48 @@
-// The bookmark list of a text tab: a panel beside the editor with a filter row and one row per
-// bookmark (number, line, the line's text); a double click moves the caret to the bookmark.
+// The bookmark list of a text tab: a panel beside the editor with one owner-drawn row per bookmark
+// (its image, its line number and the line's text) and a filter bar under it that narrows the rows
+// by bookmark kind and by a text. A click on a row moves the caret of the editor used last there.
 
 #include "app/documents/Quillmate.Editor.h"
 
+#include "app/documents/Quillmate.BookmarkListBox.h"
+#include "app/documents/Quillmate.Editor.Helpers.h"
+#include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrix.ComboBox.h"
+#include "app/framework/Vimbrix.Panel.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Marks.h"
+#include "platform/Graphics.h"
 
-#include <QComboBox>
+#include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
-constexpr int BookmarkListLineRole = Qt::UserRole + 1;
-constexpr int BookmarkListCharRole = Qt::UserRole + 2;
+// The five bookmark kinds: their images in the bookmark image lists.
+constexpr int BookmarkListFirstKind = 9;
+constexpr int BookmarkListKindCount = 5;
+const char *const BookmarkListKindProperty = "bookmarkKind";
+
+int BookmarkListScaled(int AValue, const QWidget *AControl)
+{
+    return TOptionsContainer::ScaleInt(AValue, AControl);
+}
 
 // Enter in the filter box keeps its text among the box's items; the key goes on as usual.
-class TBookmarkFilterEnter : public QObject
+class TBookmarkListFilterEnter : public QObject
 {
 public:
     using QObject::QObject;
@@ -51,74 +66,180 @@ protected:
     }
 };
 
+// Runs AOnRelease when the mouse button goes up over a splitter's handle (the end of a drag).
+class TBookmarkListHandleRelease : public QObject
+{
+public:
+    TBookmarkListHandleRelease(QObject *AParent, std::function<void()> AOnRelease)
+        : QObject(AParent), FOnRelease(std::move(AOnRelease))
+    {}
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::MouseButtonRelease && FOnRelease)
+            FOnRelease();
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    std::function<void()> FOnRelease;
+};
+
+// Image AIndex of AList, or a null image when the list lacks it.
+QImage BookmarkListImage(const TCustomImageList *AList, int AIndex)
+{
+    return AList && AIndex >= 0 && AIndex < AList->Count() ? AList->Image(AIndex) : QImage();
+}
+
+// The rows' images: the list the editors use, the unscaled one until that is filled.
+const TCustomImageList *BookmarkListSmallImages()
+{
+    if (!DataModuleImages)
+        return nullptr;
+    return DataModuleImages->ImageListBookmarks->Count() > 0 ? DataModuleImages->ImageListBookmarks
+                                                             : DataModuleImages->ImageListBookmarks100;
+}
+
+// The filter buttons' images.
+const TCustomImageList *BookmarkListLargeImages()
+{
+    return DataModuleImages ? DataModuleImages->ImageListBookmarks150 : nullptr;
+}
+
+// The text without the blanks and control characters at either end.
+QString BookmarkListTrim(const QString &AText)
+{
+    qsizetype first = 0, last = AText.size();
+    while (first < last && AText.at(first).unicode() <= u' ')
+        ++first;
+    while (last > first && AText.at(last - 1).unicode() <= u' ')
+        --last;
+    return first == 0 && last == AText.size() ? AText : AText.mid(first, last - first);
+}
+
+// The kind buttons of the filter bar: one toggle per bookmark kind, each on an action of its own
+// (owned by the bar) that checks itself when it runs; any number of them may be up or down.
+void BookmarkListCreateKindButtons(QWidget *AFilterBar, QBoxLayout *ARow,
+                                   const std::function<void(QAction *)> &AExecute)
+{
+    const TCustomImageList *images = BookmarkListLargeImages();
+    for (int i = 0; i < BookmarkListKindCount; ++i) {
+        const int kind = BookmarkListFirstKind + i;
+        auto *action = new QAction(AFilterBar);
+        action->setObjectName(QStringLiteral("ActionBookmarkListFilter%1").arg(i + 1));
+        action->setCheckable(true);
+        action->setProperty(BookmarkListKindProperty, kind);
+        if (const QImage image = BookmarkListImage(images, kind); !image.isNull())
+            action->setIcon(QIcon(QPixmap::fromImage(image)));
+        QObject::connect(action, &QAction::triggered, AFilterBar, [action, AExecute] { AExecute(action); });
+        auto *button = new QToolButton(AFilterBar);
+        button->setObjectName(QStringLiteral("SpeedButtonBookmarkListFilter%1").arg(i + 1));
+        button->setProperty("skinSection", QStringLiteral("ACCESS_BUTTON"));
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        button->setFixedWidth(BookmarkListScaled(23, AFilterBar));
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        ARow->addWidget(button);
+    }
+    ARow->addStretch(1);
+}
+
 } // namespace
 
-void TEditor::CreateBookmarkList(TsTabSheet *ATabSheet)
+void TEditor::CreateBookmarkList(TsTabSheet *ATabSheet, bool ARedraw)
 {
     if (!ATabSheet || !ATabSheet->FEditor || ATabSheet->FBookmarkListPanel)
         return;
+    if (ARedraw)
+        BeginRedraw(ATabSheet);
     const TOptionsContainer &settings = *OptionsContainer();
-    TWrenpad *editor = ATabSheet->FEditor;
-    // The editor and the list share a splitter in the editor's place.
-    auto *splitter = new QSplitter(Qt::Horizontal, ATabSheet->FPanelContent);
-    splitter->setObjectName(QStringLiteral("SplitterBookmarkListBox"));
-    splitter->setChildrenCollapsible(false);
-    PutInPlaceOf(editor, splitter);
-    ATabSheet->FSplitterBookmarkListBox = splitter;
+    ATabSheet->FBookmarkListBoxFilter.clear();
 
-    auto *panel = new QWidget;
+    auto *panel = new TMyPanel(ATabSheet->FPanelContent);
     panel->setObjectName(QStringLiteral("BookmarkListPanel"));
+    panel->setMinimumSize(30, 30);
+    panel->setVisible(false);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    column->setSpacing(0);
+
+    auto *list = new TBookmarkListBox(panel);
+    list->setObjectName(QStringLiteral("BookmarkListBox"));
+    list->SetItemHeightMinimum(BookmarkListSmallImages() ? BookmarkListSmallImages()->Height() : 0);
+    list->OnDrawItem = [this, ATabSheet](TBookmarkListBox *ASender, int AIndex, const QRect &ARect,
+                                         bool ASelected, QPainter &ACanvas) {
+        BookmarkListDrawItem(ATabSheet, ASender, AIndex, ARect, ASelected, ACanvas);
+    };
+    list->OnClick = [this](TBookmarkListBox *) { BookmarkListClick(); };
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list, &QWidget::customContextMenuRequested, list, [this, list](const QPoint &APos) {
+        if (QMenu *menu = FPopupMenuBookmarkList)
+            menu->popup(list->viewport()->mapToGlobal(APos));
+    });
+    column->addWidget(list, 1);
+
     auto *filterPanel = new QWidget(panel);
     filterPanel->setObjectName(QStringLiteral("BookmarkListFilterPanel"));
-    auto *row = new QHBoxLayout(filterPanel);
-    row->setContentsMargins(2, 2, 2, 0);
-    auto *filter = new QComboBox(filterPanel);
+    filterPanel->setContentsMargins(0, BookmarkListScaled(3, panel), 0, 0);
+    filterPanel->setVisible(false);
+    auto *bar = new QHBoxLayout(filterPanel);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    // The filter box and the kind buttons share a splitter, so the box can be widened.
+    auto *filterSplitter = new QSplitter(Qt::Horizontal, filterPanel);
+    filterSplitter->setObjectName(QStringLiteral("SplitterBookmarkListFilter"));
+    filterSplitter->setProperty("skinSection", QStringLiteral("HLSPLITTER"));
+    filterSplitter->setChildrenCollapsible(false);
+    filterSplitter->setHandleWidth(qMax(1, settings.SplitterSize()));
+    bar->addWidget(filterSplitter);
+
+    auto *filter = new TMyComboBox(filterSplitter);
     filter->setObjectName(QStringLiteral("ComboBoxBookmarkListFilter"));
     filter->setEditable(true);
     filter->setInsertPolicy(QComboBox::NoInsert);
-    if (filter->lineEdit()) {
-        filter->lineEdit()->setPlaceholderText(QStringLiteral("Filter"));
-        filter->lineEdit()->installEventFilter(new TBookmarkFilterEnter(filter));
-    }
-    row->addWidget(filter);
-    filterPanel->setVisible(settings.BookmarkListShowFilters());
+    filter->SetUseMouseWheel(false);
+    filter->setMinimumWidth(BookmarkListScaled(100, panel));
+    if (filter->lineEdit())
+        filter->lineEdit()->installEventFilter(new TBookmarkListFilterEnter(filter));
+    filterSplitter->addWidget(filter);
+    // 21 pixels high, or what the filter box needs, under a gap of 3.
+    filterPanel->setFixedHeight(qMax(BookmarkListScaled(21, panel), filter->sizeHint().height()) +
+                                BookmarkListScaled(3, panel));
+
+    auto *buttons = new QWidget(filterSplitter);
+    buttons->setObjectName(QStringLiteral("BookmarkListFilterButtons"));
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    BookmarkListCreateKindButtons(filterPanel, row,
+                                  [this](QAction *AAction) { BookmarkListFilterButtonExecute(AAction); });
+    filterSplitter->addWidget(buttons);
+    filterSplitter->setStretchFactor(0, 0);
+    filterSplitter->setStretchFactor(1, 1);
+    filterSplitter->setSizes({BookmarkListScaled(150, panel), BookmarkListScaled(5 * 23, panel)});
     column->addWidget(filterPanel);
 
-    auto *list = new QTreeWidget(panel);
-    list->setObjectName(QStringLiteral("BookmarkListBox"));
-    list->setRootIsDecorated(false);
-    list->setColumnCount(3);
-    list->setHeaderLabels({QStringLiteral("Bookmark"), QStringLiteral("Line"), QStringLiteral("Text")});
-    list->setColumnHidden(1, !settings.BookmarkListShowLineNumbers());
-    list->header()->setStretchLastSection(true);
-    if (QMenu *menu = FPopupMenuBookmarkList) {
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(list, &QWidget::customContextMenuRequested, list, [list, menu](const QPoint &APos) {
-            menu->popup(list->viewport()->mapToGlobal(APos));
-        });
+    QSplitter *splitter = documents_detail::SidePaneWrap(ATabSheet, panel, settings.BookmarkListAlign() == 0,
+                                                         QStringLiteral("SplitterBookmarkListBox"));
+    if (!splitter) {
+        delete panel;
+        if (ARedraw)
+            EndRedraw(ATabSheet);
+        return;
     }
-    column->addWidget(list, 1);
-
-    const bool left = settings.BookmarkListAlign() == 0;
-    if (left) {
-        splitter->addWidget(panel);
-        splitter->addWidget(editor);
-    } else {
-        splitter->addWidget(editor);
-        splitter->addWidget(panel);
-    }
-    splitter->setStretchFactor(left ? 1 : 0, 1);
-    const int width = qMax(settings.BookmarkListWidth(), 50);
-    const int total = qMax(splitter->width(), width * 3);
-    splitter->setSizes(left ? QList<int>{width, total - width} : QList<int>{total - width, width});
+    // Handles go with their widgets when the list changes sides: both get the watcher (the first
+    // one never shows).
+    for (int i = 0; i < splitter->count(); ++i)
+        if (QSplitterHandle *handle = splitter->handle(i))
+            handle->installEventFilter(
+                new TBookmarkListHandleRelease(handle, [this] { BookmarkListSplitterMouseUp(); }));
 
     ATabSheet->FBookmarkListPanel = panel;
+    ATabSheet->FBookmarkListBox = list;
     ATabSheet->FBookmarkListFilterPanel = filterPanel;
     ATabSheet->FComboBoxBookmarkListFilter = filter;
-    ATabSheet->FBookmarkListBox = list;
+    ATabSheet->FSplitterBookmarkListBox = splitter;
 
     ConnectSearchTimers();
     QTimer *timer = FFilterOnTypingTimer.get();
@@ -126,90 +247,190 @@ void TEditor::CreateBookmarkList(TsTabSheet *ATabSheet)
         timer->stop();
         timer->start(300);
     });
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, list, [editor](QTreeWidgetItem *AItem) {
-        if (!AItem)
-            return;
-        editor->SetTextPosition(TWrenpadTextPosition{AItem->data(0, BookmarkListCharRole).toInt(),
-                                                     AItem->data(0, BookmarkListLineRole).toInt()});
-        editor->setFocus();
-    });
+
+    // The side, the width, the skins and the filter bar. The margins beside the document belong to
+    // the content panel and the panes, not to the editor, so the editor has none to give up.
+    StyleBookmarkList(ATabSheet);
+    documents_detail::SidePanePlace(panel, settings.BookmarkListAlign() == 0);
+    SizePreviewPane(ATabSheet, panel, splitter, false, 1,
+                    BookmarkListScaled(settings.BookmarkListWidth(), panel));
+    panel->show();
     UpdateBookmarkList(ATabSheet);
+    if (ARedraw)
+        EndRedraw(ATabSheet);
 }
 
-void TEditor::RemoveBookmarkList(TsTabSheet *ATabSheet)
+void TEditor::FreeBookmarkList(TsTabSheet *ATabSheet)
 {
     if (!ATabSheet || !ATabSheet->FBookmarkListPanel)
         return;
-    auto *splitter = qobject_cast<QSplitter *>(ATabSheet->FSplitterBookmarkListBox);
-    if (splitter && ATabSheet->FEditor) {
-        // The editor goes back to the place the splitter held.
-        PutInPlaceOf(splitter, ATabSheet->FEditor);
-        ATabSheet->FEditor->show();
-    }
-    if (FFilterOnTypingTimer)
-        FFilterOnTypingTimer->stop();
+    BeginRedraw(ATabSheet);
+    QWidget *panel = ATabSheet->FBookmarkListPanel;
     ATabSheet->FBookmarkListPanel = nullptr;
+    ATabSheet->FBookmarkListBox = nullptr;
     ATabSheet->FBookmarkListFilterPanel = nullptr;
     ATabSheet->FComboBoxBookmarkListFilter = nullptr;
-    ATabSheet->FBookmarkListBox = nullptr;
     ATabSheet->FSplitterBookmarkListBox = nullptr;
-    delete splitter;
+    ATabSheet->FBookmarkListBoxFilter.clear();
+    documents_detail::SidePaneUnwrap(panel);
+    if (TWrenpad *editor = ATabSheet->FEditor)
+        editor->show();
+    EndRedraw(ATabSheet);
 }
 
 bool TEditor::ToggleBookmarkList()
 {
     TsTabSheet *tab = GetActivePage();
-    if (!tab || !tab->FEditor)
+    if (!tab)
         return false;
-    if (tab->FBookmarkListPanel) {
-        RemoveBookmarkList(tab);
-        return false;
-    }
-    CreateBookmarkList(tab);
-    return tab->FBookmarkListPanel && !tab->FBookmarkListPanel->isHidden();
+    if (tab->FBookmarkListPanel)
+        FreeBookmarkList(tab);
+    else
+        CreateBookmarkList(tab);
+    return tab->FBookmarkListPanel != nullptr;
 }
 
 void TEditor::UpdateBookmarkList(TsTabSheet *ATabSheet)
 {
     if (!ATabSheet || !ATabSheet->FEditor)
         return;
-    auto *list = qobject_cast<QTreeWidget *>(ATabSheet->FBookmarkListBox);
+    auto *list = dynamic_cast<TBookmarkListBox *>(ATabSheet->FBookmarkListBox);
     if (!list)
         return;
-    const TOptionsContainer &settings = *OptionsContainer();
     TWrenpad *editor = ATabSheet->FEditor;
-    const auto *filterBox = qobject_cast<QComboBox *>(ATabSheet->FComboBoxBookmarkListFilter);
-    const QString filter =
-        filterBox && ATabSheet->FBookmarkListFilterPanel && !ATabSheet->FBookmarkListFilterPanel->isHidden()
-            ? filterBox->currentText()
-            : QString();
-    std::vector<const TWrenpadMark *> marks;
-    const TWrenpadMarkList &bookmarks = editor->Bookmarks();
-    for (int i = 0; i < bookmarks.Count(); ++i)
-        if (const TWrenpadMark *mark = bookmarks.Items(i))
-            marks.push_back(mark);
-    // By line (the default), else by bookmark number.
-    std::stable_sort(marks.begin(), marks.end(), [&settings](const TWrenpadMark *A, const TWrenpadMark *B) {
-        return settings.BookmarkListSortBy() == 0 ? A->Index() < B->Index() : A->Line() < B->Line();
-    });
     list->setUpdatesEnabled(false);
-    list->clear();
-    ATabSheet->FBookmarkListMaxLineNumber = 0;
+    list->Clear();
+    if (!ATabSheet->FBookmarkListItems)
+        ATabSheet->FBookmarkListItems = std::make_unique<QList<TBookmarkListItem>>();
+    QList<TBookmarkListItem> &rows = *ATabSheet->FBookmarkListItems;
+    rows.clear();
+
+    // The filter holds whether or not its bar is shown.
+    const auto *filterBox = qobject_cast<const QComboBox *>(ATabSheet->FComboBoxBookmarkListFilter);
+    const QString filter = filterBox ? filterBox->currentText().toUpper() : QString();
+    const QList<int> &kinds = ATabSheet->FBookmarkListBoxFilter;
+    const TWrenpadMarkList &bookmarks = editor->Bookmarks();
     TWrenpadLines *lines = editor->Lines();
-    for (const TWrenpadMark *mark : marks) {
-        QString text =
-            mark->Line() >= 0 && mark->Line() < lines->Count() ? lines->GetStrings(mark->Line()) : QString();
-        if (settings.BookmarkListTrimText())
-            text = text.trimmed();
-        if (!filter.isEmpty() && !text.contains(filter, Qt::CaseInsensitive))
+    const int lineCount = lines->Count();
+    rows.reserve(bookmarks.Count());
+    int maxLine = 0;
+    for (int i = 0; i < bookmarks.Count(); ++i) {
+        const TWrenpadMark *mark = bookmarks.Items(i);
+        if (!mark || (!kinds.isEmpty() && !kinds.contains(mark->ImageIndex())))
             continue;
-        auto *item = new QTreeWidgetItem(list);
-        item->setText(0, QString::number(mark->Index() + 1));
-        item->setText(1, QString::number(mark->Line() + 1));
-        item->setText(2, text);
-        item->setData(0, BookmarkListLineRole, mark->Line());
-        item->setData(0, BookmarkListCharRole, qMax(mark->Char(), 1));
-        ATabSheet->FBookmarkListMaxLineNumber = qMax(ATabSheet->FBookmarkListMaxLineNumber, mark->Line() + 1);
+        const QString text =
+            mark->Line() >= 0 && mark->Line() < lineCount ? lines->GetStrings(mark->Line()) : QString();
+        if (!filter.isEmpty() && !text.toUpper().contains(filter))
+            continue;
+        rows.append(TBookmarkListItem{mark->Line(), mark->Char(), mark->ImageIndex(), text});
+        maxLine = std::max(maxLine, mark->Line());
     }
+    ATabSheet->FBookmarkListMaxLineNumber = maxLine;
+
+    switch (OptionsContainer()->BookmarkListSortBy()) {
+    case 0:
+        std::stable_sort(
+            rows.begin(), rows.end(), [](const TBookmarkListItem &A, const TBookmarkListItem &B) {
+                return A.ImageIndex != B.ImageIndex ? A.ImageIndex < B.ImageIndex : A.Line < B.Line;
+            });
+        break;
+    case 1:
+        std::stable_sort(
+            rows.begin(), rows.end(),
+            [](const TBookmarkListItem &A, const TBookmarkListItem &B) { return A.Line < B.Line; });
+        break;
+    default:
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const TBookmarkListItem &A, const TBookmarkListItem &B) {
+                             return QString::compare(A.Text, B.Text, Qt::CaseSensitive) < 0;
+                         });
+        break;
+    }
+    list->SetCount(int(rows.size()));
     list->setUpdatesEnabled(true);
+}
+
+void TEditor::BookmarkListDrawItem(TsTabSheet *ATabSheet, TBookmarkListBox *AListBox, int AIndex,
+                                   const QRect &ARect, bool ASelected, QPainter &ACanvas)
+{
+    if (!ATabSheet || !AListBox || !ATabSheet->FBookmarkListItems || AIndex < 0 ||
+        AIndex >= ATabSheet->FBookmarkListItems->size() || ARect.isEmpty())
+        return;
+    const TBookmarkListItem &row = ATabSheet->FBookmarkListItems->at(AIndex);
+    const TOptionsContainer &settings = *OptionsContainer();
+    const QPalette palette = AListBox->palette();
+
+    // The row is drawn off screen first, then copied in one piece.
+    const qreal ratio = AListBox->devicePixelRatioF();
+    QPixmap bitmap(ARect.size() * ratio);
+    bitmap.setDevicePixelRatio(ratio);
+    bitmap.fill(palette.color(ASelected ? QPalette::Highlight : QPalette::Base));
+    {
+        QPainter canvas(&bitmap);
+        canvas.setFont(AListBox->font());
+        const QFontMetrics metrics(AListBox->font());
+        const int height = ARect.height();
+        int x = 0;
+        const QImage image = BookmarkListImage(BookmarkListSmallImages(), row.ImageIndex);
+        if (!image.isNull()) {
+            canvas.drawImage(QPoint(1, 0), image);
+            x += image.width() + 5;
+        } else if (const TCustomImageList *images = BookmarkListSmallImages())
+            x += images->Width() + 5;
+        if (settings.BookmarkListShowLineNumbers()) {
+            const int width =
+                metrics.horizontalAdvance(QString::number(ATabSheet->FBookmarkListMaxLineNumber + 1));
+            QColor color;
+            if (ATabSheet->FEditor)
+                color = ColorToQColor(ColorToRGB(ATabSheet->FEditor->Colors().LeftMarginLineNumbers()));
+            canvas.setPen(color.isValid() ? color : palette.color(QPalette::Text));
+            canvas.drawText(QRect(x, 0, width, height), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
+                            QString::number(row.Line + 1));
+            x += width + 5;
+        }
+        const QString text = settings.BookmarkListTrimText() ? BookmarkListTrim(row.Text) : row.Text;
+        canvas.setPen(palette.color(ASelected ? QPalette::HighlightedText : QPalette::Text));
+        canvas.drawText(QRect(x, 0, qMax(0, ARect.width() - x), height),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs |
+                            Qt::TextDontClip,
+                        text);
+    }
+    ACanvas.drawPixmap(ARect.topLeft(), bitmap);
+}
+
+void TEditor::BookmarkListClick()
+{
+    TsTabSheet *tab = GetActivePage();
+    auto *list = tab ? dynamic_cast<TBookmarkListBox *>(tab->FBookmarkListBox) : nullptr;
+    if (!list || !tab->FFocusedEditor || !tab->FBookmarkListItems)
+        return;
+    const int index = list->ItemIndex();
+    if (index < 0 || index >= tab->FBookmarkListItems->size())
+        return;
+    const TBookmarkListItem &row = tab->FBookmarkListItems->at(index);
+    TWrenpad *editor = tab->FFocusedEditor;
+    editor->GoToLineAndSetPosition(row.Line, row.Char, TWrenpadResultPosition::rpMiddle);
+    editor->setFocus();
+}
+
+void TEditor::BookmarkListFilterButtonExecute(QAction *ASender)
+{
+    TsTabSheet *tab = GetActivePage();
+    if (!ASender || !tab)
+        return;
+    const int kind = ASender->property(BookmarkListKindProperty).toInt();
+    if (!tab->FBookmarkListBoxFilter.removeOne(kind))
+        tab->FBookmarkListBoxFilter.append(kind);
+    UpdateBookmarkList(tab);
+}
+
+void TEditor::BookmarkListSplitterMouseUp()
+{
+    TOptionsContainer &settings = *OptionsContainer();
+    if (!settings.BookmarkListUpdateWidthWhenResized())
+        return;
+    if (TsTabSheet *tab = GetActivePage(); tab && tab->FBookmarkListPanel)
+        settings.SetBookmarkListWidth(tab->FBookmarkListPanel->width());
+    if (settings.BookmarkListUpdateForAllBookmarkLists() && BookmarkListUpdateForAllBookmarkLists)
+        BookmarkListUpdateForAllBookmarkLists();
 }

@@ -6,7 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+class QSplitter;
+class QWidget;
+class TsTabSheet;
+
 namespace documents_detail {
+
+// A pane beside a tab's editor: a splitter takes the place of what holds the editor and holds it
+// with APane at the left or the right (null when the tab has no editor). Unwrap puts the other side
+// back and frees the splitter with APane; Place moves APane to the left or right end.
+QSplitter *SidePaneWrap(TsTabSheet *ATabSheet, QWidget *APane, bool ALeft, const QString &AName);
+void SidePaneUnwrap(QWidget *APane);
+void SidePanePlace(QWidget *APane, bool ALeft);
 
 // Clears a busy flag on every way out.
 class TFlagGuard

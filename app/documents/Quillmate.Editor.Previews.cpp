@@ -4,6 +4,7 @@
 
 #include "app/documents/Quillmate.Editor.h"
 
+#include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/documents/Quillmate.XMLTree.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -869,3 +870,23 @@ void TEditor::UpdateXMLTreeVisibility(TsTabSheet *ATabSheet, bool ARedraw)
     } else
         FreeXMLTree(ATabSheet, ARedraw);
 }
+
+namespace documents_detail {
+
+// The side-pane host the previews use, shared with the other panes beside the editor.
+QSplitter *SidePaneWrap(TsTabSheet *ATabSheet, QWidget *APane, bool ALeft, const QString &AName)
+{
+    return PreviewsWrapInSplitter(ATabSheet, APane, ALeft, AName);
+}
+
+void SidePaneUnwrap(QWidget *APane)
+{
+    PreviewsUnwrap(APane);
+}
+
+void SidePanePlace(QWidget *APane, bool ALeft)
+{
+    PreviewsPlacePane(APane, ALeft);
+}
+
+} // namespace documents_detail

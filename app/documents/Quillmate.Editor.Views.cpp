@@ -8,6 +8,7 @@
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrix.Panel.h"
 #include "platform/ImageView.h"
 
 #include <QAbstractItemView>

@@ -3,6 +3,7 @@
 // which is the new-tab sheet), the open request that builds them, the wiring of every editor's
 // events, and the open, save, hot-exit and close roads.
 
+#include "app/documents/Quillmate.BookmarkListBox.h"
 #include "app/framework/Quillmate.Types.h"
 #include "app/framework/Vimbrix.PageControl.h"
 #include "editor/control/Wrenpad.h"
@@ -113,6 +114,8 @@ public:
     QWidget *FBookmarkListBox = nullptr;
     QList<int> FBookmarkListBoxFilter;
     QWidget *FBookmarkListFilterPanel = nullptr;
+    // The bookmark list's rows in display order: made on the first fill, kept for the tab's life.
+    std::unique_ptr<QList<TBookmarkListItem>> FBookmarkListItems;
     int FBookmarkListMaxLineNumber = 0;
     QWidget *FBookmarkListPanel = nullptr;
     bool FCanClose = true;
@@ -868,8 +871,14 @@ private:
     void CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
     void CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &AParams);
     void CreateSearchPanel(TsTabSheet *ATabSheet);
-    void CreateBookmarkList(TsTabSheet *ATabSheet);
-    void RemoveBookmarkList(TsTabSheet *ATabSheet);
+    void CreateBookmarkList(TsTabSheet *ATabSheet, bool ARedraw = true);
+    void FreeBookmarkList(TsTabSheet *ATabSheet);
+    void RemoveBookmarkList(TsTabSheet *ATabSheet) { FreeBookmarkList(ATabSheet); }
+    void BookmarkListDrawItem(TsTabSheet *ATabSheet, TBookmarkListBox *AListBox, int AIndex, const QRect &ARect,
+                              bool ASelected, QPainter &ACanvas);
+    void BookmarkListClick();
+    void BookmarkListFilterButtonExecute(QAction *ASender);
+    void BookmarkListSplitterMouseUp();
     void InsertDocumentTab(TsTabSheet *ATabSheet);
     TsTabSheet *TabSheetOf(TCustomWrenpad *AEditor) const;
     bool CancelledLoadCloses() const;

@@ -24,6 +24,7 @@ struct TActionContext
     bool Image = false;          // the active tab shows an image
     bool SplitShown = false;
     bool XMLTreeShown = false; // the active tab's XML tree is shown
+    bool BookmarkListShown = false; // the active tab's bookmark list is shown
     bool RulerOn = false;
     bool SearchHits = false;
     bool SpellErrors = false;

@@ -67,6 +67,7 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Enabled("ActionViewWordWrap", C.Shown && !C.SimpleMode);
     s.Checked("ActionViewWordWrap", C.HasText && C.WordWrapOn);
     s.Enabled("ActionViewBookmarkList", C.Shown);
+    s.Checked("ActionViewBookmarkList", C.Shown && C.BookmarkListShown);
     if (C.RollOutMenuShown)
     {
         s.Enabled("ActionViewXMLTree", C.Shown && xmlLike);

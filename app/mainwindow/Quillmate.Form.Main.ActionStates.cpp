@@ -166,6 +166,7 @@ TActionContext TMainForm::ActionContext() const
     if (tab && tab->FSplitEditor)
         c.SplitShown = !tab->FSplitEditor->isHidden();
     c.XMLTreeShown = FEditor && FEditor->XMLTreeVisible();
+    c.BookmarkListShown = FEditor && FEditor->BookmarkListVisible();
     if (c.Shown) {
         c.Kind = text->Tag();
         c.ColumnMode = text->Selection().Mode() == TWrenpadSelectionMode::smColumn;

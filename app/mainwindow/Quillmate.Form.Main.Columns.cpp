@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolTip>
@@ -219,8 +220,20 @@ void TMainForm::BookmarkListUpdateForAllBookmarkLists()
     const int width = OptionsContainer()->BookmarkListWidth();
     for (TEditor *editor : Editors())
         for (int i = 0; i < editor->DocumentTabCount(); ++i)
-            if (QWidget *panel = editor->DocumentTab(i)->FBookmarkListPanel)
-                panel->setFixedWidth(width);
+            if (QWidget *panel = editor->DocumentTab(i)->FBookmarkListPanel) {
+                // The list shares a splitter with the document: its part of the splitter changes, and
+                // the user can still drag it afterwards.
+                auto *splitter = qobject_cast<QSplitter *>(panel->parentWidget());
+                if (!splitter || splitter->count() != 2) {
+                    panel->resize(width, panel->height());
+                    continue;
+                }
+                const QList<int> sizes = splitter->sizes();
+                const int total = sizes.value(0) + sizes.value(1);
+                const int other = qMax(0, total - width);
+                splitter->setSizes(splitter->indexOf(panel) == 0 ? QList<int>{width, other}
+                                                                 : QList<int>{other, width});
+            }
 }
 
 void TMainForm::PageControlEditorMouseEnter(TMyPageControl *APageControl, int ATabIndex)

@@ -338,4 +338,12 @@ void TMainForm::CreateOperationActions(QHash<QString, std::function<void()>> &AD
                    [this] { OpenTitleBarPicker(FTitleBarItemEditorTheme, nullptr); });
     ADirect.insert(QStringLiteral("ActionOpenFileList"),
                    [this] { OpenTitleBarPicker(FTitleBarItemFilename, nullptr); });
+    ADirect.insert(QStringLiteral("ActionBookmarkListShowFilters"),
+                   [this] { ToggleBookmarkListShowFilters(); });
+}
+
+void TMainForm::ToggleBookmarkListShowFilters()
+{
+    if (FEditor)
+        FEditor->ToggleBookmarkListShowFilters();
 }

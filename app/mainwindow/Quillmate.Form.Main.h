@@ -822,6 +822,7 @@ public:
     void PopupMenuMarkdownHeadingPopup();
     void PopupMenuOutputPopup();
     void PopupMenuBookmarkListPopup();
+    void ToggleBookmarkListShowFilters();
     void PopupMenuDirectoryPopup();
     // The number of '#' at the very start of a line.
     static int CountLeadingHashes(const QString &ALine);

@@ -1,0 +1,158 @@
+// The bookmark list in the running program: two bookmarks set by keys, the list shown from the View
+// menu, a click on its second row takes the caret to that bookmark, where a typed character is saved.
+
+#include "tests/e2e/ProgramFixture.h"
+
+#include <QHash>
+#include <QImage>
+
+namespace {
+
+using e2e::WaitMs;
+
+class BookmarkListTest : public e2e::ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        e2e::ProgramFixture::SetUp();
+        // Ctrl+Shift with a digit, on a keyboard whose digits need no Shift of their own.
+        QProcess layout;
+        layout.setProcessEnvironment(Environment());
+        layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
+        layout.waitForFinished(WaitMs);
+    }
+
+    // The window as it shows now.
+    QImage Shot(const QString &AWindow)
+    {
+        const QString file = FHome.filePath(QStringLiteral("shot.png"));
+        QProcess import;
+        import.setProcessEnvironment(Environment());
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, file});
+        import.waitForFinished(WaitMs);
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The window's position on the screen.
+    QPoint WindowOrigin(const QString &AWindow)
+    {
+        const QString geometry =
+            XDoTool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), AWindow});
+        QPoint origin;
+        for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("X=")))
+                origin.setX(line.mid(2).toInt());
+            else if (line.startsWith(QLatin1String("Y=")))
+                origin.setY(line.mid(2).toInt());
+        }
+        return origin;
+    }
+
+    // The rows of the list at the window's right edge, from the top: the middle y of each band of
+    // lines with ink on the list's background (its commonest colour there), 6 to 40 pixels high.
+    static QList<int> ListRows(const QImage &AShot, int AListWidth)
+    {
+        const int left = qMax(0, AShot.width() - AListWidth + 10), right = AShot.width() - 10;
+        QHash<QRgb, int> counts;
+        for (int y = 60; y < AShot.height() - 60; y += 3)
+            for (int x = left; x < right; x += 3)
+                ++counts[AShot.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        const auto ink = [background](QRgb APixel) {
+            return qAbs(qRed(APixel) - qRed(background)) + qAbs(qGreen(APixel) - qGreen(background)) +
+                       qAbs(qBlue(APixel) - qBlue(background)) >
+                   90;
+        };
+        QList<int> rows;
+        int bandTop = -1;
+        for (int y = 60; y < AShot.height() - 60; ++y) {
+            bool inked = false;
+            for (int x = left; x < right && !inked; ++x)
+                inked = ink(AShot.pixel(x, y));
+            if (inked && bandTop < 0)
+                bandTop = y;
+            if (!inked && bandTop >= 0) {
+                if (y - bandTop >= 6 && y - bandTop <= 40)
+                    rows << (bandTop + y) / 2;
+                bandTop = -1;
+            }
+        }
+        return rows;
+    }
+
+    static QByteArray ReadFile(const QString &AFilename)
+    {
+        QFile file(AFilename);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(BookmarkListTest, ClickOnTheSecondRowMovesTheCaretThere)
+{
+    const QString settings = FHome.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    WriteFile(settings + QStringLiteral("/quillmate.ini"),
+              QByteArrayLiteral("[Options]\r\nMainMenuVisible=True\r\nMenuBarVisible=False\r\n"));
+    const QString file = FilesDir() + QStringLiteral("/twenty lines.txt");
+    QByteArray text;
+    for (int i = 1; i <= 20; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    WriteFile(file, text);
+
+    Start({QStringLiteral("-inipath=") + settings, file});
+    const QString window = WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    // No window manager gives the focus: a click into the text does; the caret then goes home.
+    XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("300"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    // Bookmark 1 on line 3, bookmark 2 on line 8.
+    Keys(window, {QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("ctrl+shift+1"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("ctrl+shift+2"), QStringLiteral("ctrl+Home")});
+
+    // View > Bookmark list: Alt enters the menu bar at File, three Rights reach View, Down opens it
+    // at Directory; ten more pass SFTP, Word wrap, Line numbers, Special characters, Selection mode,
+    // Minimap, Ruler, Split and Hex editor (Files is disabled without a directory pane).
+    QStringList keys{QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
+                     QStringLiteral("Right"), QStringLiteral("Down")};
+    for (int i = 0; i < 10; ++i)
+        keys << QStringLiteral("Down");
+    Keys(window, keys);
+    Keys(window, {QStringLiteral("Return")});
+    QThread::msleep(800);
+
+    QImage shot = Shot(window);
+    ASSERT_FALSE(shot.isNull()) << "no screenshot of the window";
+    QList<int> rows = ListRows(shot, 300);
+    QElapsedTimer timer;
+    timer.start();
+    while (rows.size() < 2 && timer.elapsed() < WaitMs) {
+        QThread::msleep(300);
+        shot = Shot(window);
+        rows = ListRows(shot, 300);
+    }
+    ASSERT_GE(rows.size(), 2) << "the bookmark list shows no two rows";
+
+    // A click on the second row.
+    const QPoint origin = WindowOrigin(window);
+    XDoTool({QStringLiteral("mousemove"), QString::number(origin.x() + shot.width() - 150),
+             QString::number(origin.y() + rows.at(1)), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+    Type(window, QStringLiteral("X"));
+    Keys(window, {QStringLiteral("ctrl+s")});
+    QList<QByteArray> lines;
+    timer.restart();
+    while (timer.elapsed() < WaitMs && lines.value(7) != "Xline 8\r")
+        lines = ReadFile(file).split('\n'), QThread::msleep(100);
+    EXPECT_EQ(lines.value(7), QByteArray("Xline 8\r"));
+    EXPECT_EQ(lines.value(2), QByteArray("line 3\r"));
+    EXPECT_EQ(lines.value(0), QByteArray("line 1\r"));
+}
+
+} // namespace
