@@ -1502,15 +1502,22 @@ void TQuorrel::WatchMenu(QMenu *AMenu)
     connect(AMenu, &QObject::destroyed, this, [this](QObject *AObject) { MenuRemoved(AObject); });
 }
 
-void TQuorrel::MenuRemoved(QObject *)
+void TQuorrel::MenuRemoved(QObject *AMenu)
 {
-    // The items' and buttons' references to the menu are empty by now; what showed it is redone.
+    // A widget reports its end before its guards are cleared: the references are compared with it.
     FWatchedMenus.removeAll(QPointer<QMenu>());
     for (int i = 0; i < FItems.Count(); ++i) {
         TQuorrelCollectionItem *item = FItems[i];
-        if (!item->DropdownMenu() &&
-            (item->DropdownButton ||
-             (item->Button && item->Button->ButtonStyle() == TToolButtonStyle::tbsDropDown)))
+        QObject *menu = item->FDropdownMenu.data();
+        if (menu && menu != AMenu)
+            continue;
+        const bool shown = item->DropdownButton || (item->Button && item->Button->DropdownMenu());
+        item->FDropdownMenu = nullptr;
+        if (item->Button && item->Button->DropdownMenu() == AMenu)
+            item->Button->SetDropdownMenu(nullptr);
+        if (item->DropdownButton)
+            item->DropdownButton->SetDropdownMenu(nullptr);
+        if (shown)
             item->RefreshButton();
     }
 }
