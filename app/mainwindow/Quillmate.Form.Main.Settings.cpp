@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QFrame>
@@ -30,8 +32,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSlider>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -181,14 +181,12 @@ void TMainForm::SetSkinOptions()
     if (!options->ArrowButtonsVisible())
         sheet += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n");
     else if (!options->ArrowButtonsDefaultSize())
-        sheet += QStringLiteral(
-                     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: %1px; }\n"
-                     "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: %1px; }\n")
+        sheet += QStringLiteral("QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: %1px; }\n"
+                                "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: %1px; }\n")
                      .arg(std::max(0, options->ArrowButtonsSize()));
     if (!options->ScrollBarDefaultSize())
-        sheet +=
-            QStringLiteral("QScrollBar:vertical { width: %1px; }\nQScrollBar:horizontal { height: %1px; }\n")
-                .arg(std::max(1, options->ScrollBarSize()));
+        sheet += QStringLiteral("QScrollBar:vertical { width: %1px; }\nQScrollBar:horizontal { height: %1px; }\n")
+                     .arg(std::max(1, options->ScrollBarSize()));
     // Restyling every child is costly and visible: only when the rules changed.
     if (sheet != FSkinStyleSheet) {
         FSkinStyleSheet = sheet;
@@ -217,8 +215,8 @@ void TMainForm::SetMenuBarOptions()
     SetPopupMenuImages(small ? 16 : 32);
     QList<QWidget *> bars;
     QList<TQuorrel *> buttonBars;
-    for (const char *name : {"ButtonBarFile", "ButtonBarEdit", "ButtonBarSearch", "ButtonBarView",
-                             "ButtonBarTools", "ButtonBarHelp"})
+    for (const char *name : {"ButtonBarFile", "ButtonBarEdit", "ButtonBarSearch", "ButtonBarView", "ButtonBarTools",
+                             "ButtonBarHelp"})
         if (TQuorrel *bar = PageControlMenuBar->findChild<TQuorrel *>(QString::fromLatin1(name))) {
             bars << bar;
             buttonBars << bar;
@@ -228,8 +226,7 @@ void TMainForm::SetMenuBarOptions()
         strip->setVisible(options->HighlightActiveTabMenuBar());
 
     const int reduce = small ? 8 : 0;
-    PanelMenuBar->setFixedHeight(
-        TOptionsContainer::ScaleInt((options->MenuBarReflected() ? 97 : 85) - reduce, this));
+    PanelMenuBar->setFixedHeight(TOptionsContainer::ScaleInt((options->MenuBarReflected() ? 97 : 85) - reduce, this));
     PageControlMenuBar->setFixedHeight(
         TOptionsContainer::ScaleInt((options->MenuBarReflected() ? 94 : 82) - reduce, this));
 
@@ -245,23 +242,20 @@ void TMainForm::SetMenuBarOptions()
     PageControlMenuBar->setProperty("EnlargeActiveTab", options->MenuBarEnlargeActiveTab() && !simple &&
                                                             !options->HighlightActiveTabMenuBar());
     const QString sheet =
-        QStringLiteral(
-            "QTabBar::tab { min-height: %1px; margin-left: %2px; padding-left: %3px; padding-right: %3px; "
-            "margin-right: %4px; }%5%6")
+        QStringLiteral("QTabBar::tab { min-height: %1px; margin-left: %2px; padding-left: %3px; padding-right: %3px; "
+                       "margin-right: %4px; }%5%6")
             .arg(TOptionsContainer::ScaleInt(options->MenubarTabHeight(), this))
             .arg(TOptionsContainer::ScaleInt(options->MenubarTabMargin(), this))
             .arg(TOptionsContainer::ScaleInt(options->MenubarTabPadding(), this))
             .arg(TOptionsContainer::ScaleInt(options->MenubarTabSpacing(), this))
-            .arg(options->MenuBarTabsBoldActiveTab()
-                     ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }")
-                     : QString())
+            .arg(options->MenuBarTabsBoldActiveTab() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }")
+                                                     : QString())
             .arg(skin ? QStringLiteral(" QTabWidget::pane { margin: -4px; }") : QString());
     if (PageControlMenuBar->styleSheet() != sheet)
         PageControlMenuBar->setStyleSheet(sheet);
 
     QFont font = PageControlMenuBar->tabBar()->font();
-    font.setFamily(options->MenuBarTabsUseSystemFont() ? this->font().family()
-                                                       : options->MenuBarTabsFontName());
+    font.setFamily(options->MenuBarTabsUseSystemFont() ? this->font().family() : options->MenuBarTabsFontName());
     const int size =
         options->MenuBarTabsUseSystemFontSize() ? this->font().pointSize() : options->MenuBarTabsFontSize();
     if (size > 0)
@@ -327,29 +321,15 @@ void TMainForm::SetToolbarOptions()
 void TMainForm::SetPopupMenuImages(int AImageSize)
 {
     // The menus show their images at the list's size.
-    static const char *const menus[] = {"PopupMenuEditConvert",
-                                        "PopupMenuEditCopy",
-                                        "PopupMenuEditDecode",
-                                        "PopupMenuEditDecrypt",
-                                        "PopupMenuEditDelete",
-                                        "PopupMenuEditEncode",
-                                        "PopupMenuEditEncrypt",
-                                        "PopupMenuEditInsert",
-                                        "PopupMenuEditMove",
-                                        "PopupMenuEditSort",
-                                        "PopupMenuEditorMacro",
-                                        "PopupMenuFileClose",
-                                        "PopupMenuMagnifier",
-                                        "PopupMenuReplace",
-                                        "PopupMenuSearchGoToBookmarks",
-                                        "PopupMenuSearchToggleBookmarks",
-                                        "PopupMenuSpeech",
-                                        "PopupMenuToggleCase",
-                                        "PopupMenuToolsExecute",
-                                        "PopupMenuViewDirectory",
-                                        "PopupMenuViewFolding",
-                                        "PopupMenuViewSFTP",
-                                        "PopupMenuViewSplit"};
+    static const char *const menus[] = {
+        "PopupMenuEditConvert", "PopupMenuEditCopy",        "PopupMenuEditDecode",
+        "PopupMenuEditDecrypt", "PopupMenuEditDelete",      "PopupMenuEditEncode",
+        "PopupMenuEditEncrypt", "PopupMenuEditInsert",      "PopupMenuEditMove",
+        "PopupMenuEditSort",    "PopupMenuEditorMacro",     "PopupMenuFileClose",
+        "PopupMenuMagnifier",   "PopupMenuReplace",         "PopupMenuSearchGoToBookmarks",
+        "PopupMenuSearchToggleBookmarks", "PopupMenuSpeech", "PopupMenuToggleCase",
+        "PopupMenuToolsExecute", "PopupMenuViewDirectory",  "PopupMenuViewFolding",
+        "PopupMenuViewSFTP",    "PopupMenuViewSplit"};
     for (const char *name : menus)
         if (QMenu *menu = findChild<QMenu *>(QString::fromLatin1(name)))
             menu->setProperty("ImageSize", AImageSize);
@@ -372,8 +352,7 @@ void TMainForm::SetMenuFont()
     const TOptionsContainer *options = OptionsContainer();
     QFont font = QApplication::font("QMenu");
     font.setFamily(options->MainMenuUseSystemFont() ? FDefaultMenuFontName : options->MainMenuFontName());
-    const int size =
-        options->MainMenuUseSystemFontSize() ? FDefaultMenuFontSize : options->MainMenuFontSize();
+    const int size = options->MainMenuUseSystemFontSize() ? FDefaultMenuFontSize : options->MainMenuFontSize();
     if (size > 0)
         font.setPointSize(size);
     if (QApplication::font("QMenu") != font)
@@ -437,8 +416,7 @@ void TMainForm::SetTitleBarOptions()
     // The menu item of the header strip, and its spacers, once the strip has them.
     QWidget *menu = TitleBar ? TitleBar->findChild<QWidget *>(QStringLiteral("TitleBarItemMenu")) : nullptr;
     QWidget *spacer = TitleBar ? TitleBar->findChild<QWidget *>(QStringLiteral("TacTitleBarItem")) : nullptr;
-    QWidget *gap =
-        TitleBar ? TitleBar->findChild<QWidget *>(QStringLiteral("TitleBarItemSpacing0")) : nullptr;
+    QWidget *gap = TitleBar ? TitleBar->findChild<QWidget *>(QStringLiteral("TitleBarItemSpacing0")) : nullptr;
     const bool sidebar = options->SidebarMenuVisible();
     if (menu) {
         menu->setVisible(!options->MenuBarVisible() || options->TitleBarShowMenu());
@@ -481,10 +459,9 @@ void TMainForm::SetSplitterSizes()
     const int size = std::max(1, OptionsContainer()->SplitterSize());
     if (SplitterHorizontal)
         SplitterHorizontal->setFixedHeight(size);
-    for (QWidget *splitter :
-         {static_cast<QWidget *>(findChild<QWidget *>(QStringLiteral("SplitterVerticalLeft"))),
-          static_cast<QWidget *>(FSplitterDirectory), static_cast<QWidget *>(FSplitterEditor1),
-          static_cast<QWidget *>(FSplitterEditor2)})
+    for (QWidget *splitter : {static_cast<QWidget *>(findChild<QWidget *>(QStringLiteral("SplitterVerticalLeft"))),
+                              static_cast<QWidget *>(FSplitterDirectory), static_cast<QWidget *>(FSplitterEditor1),
+                              static_cast<QWidget *>(FSplitterEditor2)})
         if (splitter)
             splitter->setFixedWidth(size);
 }
@@ -525,8 +502,7 @@ void TMainForm::SetStatusBarOptions()
         grip->setVisible(!options->StatusBarShowUnderEditor());
     if (QLayout *layout = PanelStatusBar->layout()) {
         QMargins margins = layout->contentsMargins();
-        margins.setRight(options->EnableSkinEngine() && AppParams.SkinActive &&
-                                 options->StatusBarShowSizeGrip()
+        margins.setRight(options->EnableSkinEngine() && AppParams.SkinActive && options->StatusBarShowSizeGrip()
                              ? TOptionsContainer::ScaleInt(16, this)
                              : 0);
         layout->setContentsMargins(margins);

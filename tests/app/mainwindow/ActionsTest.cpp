@@ -1004,13 +1004,12 @@ TEST_F(ActionsTest, DirectoryPaneCommandsRunFromTheirActions)
         ADialog.SetExcludeOtherBranches(true);
         return true;
     };
-    const QStringList commands{
-        QStringLiteral("ActionViewDirectoryEdit"),         QStringLiteral("ActionViewDirectoryClose"),
-        QStringLiteral("ActionDirectoryRefresh"),          QStringLiteral("ActionDirectoryRename"),
-        QStringLiteral("ActionDirectoryDelete"),           QStringLiteral("ActionDirectoryProperties"),
-        QStringLiteral("ActionDirectoryNewFolder"),        QStringLiteral("ActionDirectoryContextMenu"),
-        QStringLiteral("ActionDirectoryOpenFileExplorer"), QStringLiteral("ActionDirectoryGenerateTree"),
-        QStringLiteral("ActionDirectoryOpenAllFiles"),     QStringLiteral("ActionViewDirectoryVisibility")};
+    const QStringList commands{QStringLiteral("ActionViewDirectoryEdit"),        QStringLiteral("ActionViewDirectoryClose"),
+                               QStringLiteral("ActionDirectoryRefresh"),         QStringLiteral("ActionDirectoryRename"),
+                               QStringLiteral("ActionDirectoryDelete"),          QStringLiteral("ActionDirectoryProperties"),
+                               QStringLiteral("ActionDirectoryNewFolder"),       QStringLiteral("ActionDirectoryContextMenu"),
+                               QStringLiteral("ActionDirectoryOpenFileExplorer"), QStringLiteral("ActionDirectoryGenerateTree"),
+                               QStringLiteral("ActionDirectoryOpenAllFiles"),    QStringLiteral("ActionViewDirectoryVisibility")};
     A("ActionViewDirectoryOpen")->trigger();
     ASSERT_TRUE(directory->IsAnyDirectory());
     Form->UpdateActionStates();
@@ -1024,9 +1023,8 @@ TEST_F(ActionsTest, DirectoryPaneCommandsRunFromTheirActions)
     A("ActionDirectoryGenerateTree")->trigger();
     const QString path = directory->SelectedPath();
     EXPECT_TRUE(path.startsWith(root)) << path.toStdString();
-    EXPECT_EQ(
-        QGuiApplication::clipboard()->text(),
-        (path + QStringLiteral("\r\n") + TDirectory::GenerateTree(path, QString(), false, false)).trimmed());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              (path + QStringLiteral("\r\n") + TDirectory::GenerateTree(path, QString(), false, false)).trimmed());
 
     // Every file of the folder, not of its subfolders, opens in the active column; neither the
     // progress bar nor the wait cursor stays.

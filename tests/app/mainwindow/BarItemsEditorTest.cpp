@@ -43,8 +43,7 @@ protected:
         AppParams.UseIni = true;
         QFile file(GetSettingsFileName(2));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Options]\nToolbarVisible=True\nMenuBarVisible=True\nRollOutMenuVisible="
-                   "True\nOptionsSelectedIndex=81\n");
+        file.write("[Options]\nToolbarVisible=True\nMenuBarVisible=True\nRollOutMenuVisible=True\nOptionsSelectedIndex=81\n");
         file.close();
         Form = std::make_unique<TMainForm>(QStringList{});
         Form->show();
