@@ -382,13 +382,6 @@ void TQuorrelControl::mousePressEvent(QMouseEvent *AEvent)
     }
     QMenu *menu = DropdownMenu();
     if (isEnabled() && AEvent->button() == Qt::LeftButton && menu && (DropdownButtonVisible || !OnClick)) {
-        if (FSkipDropdown) {
-            // The press that closed the menu over this button.
-            FSkipDropdown = false;
-            AEvent->accept();
-            return;
-        }
-        FSkipDropdown = true;
         menu->setProperty("PopupComponent", QVariant::fromValue<QObject *>(this));
         TQuorrelControl *base = MainControl ? MainControl.data() : this;
         const int x = Orientation == TPageScrollerOrientation::soVertical && logicalDpiX() != 96
@@ -399,15 +392,15 @@ void TQuorrelControl::mousePressEvent(QMouseEvent *AEvent)
             OnBeforeMenuDropdown(this);
         QPointer<TQuorrelControl> self(this);
         AEvent->accept();
+        // The press that closes the menu over this button ends with the menu: it is not handed on
+        // to the button, so it never opens the menu again.
+        menu->setAttribute(Qt::WA_NoMouseReplay, false);
+        menu->setNoReplayFor(this);
         menu->exec(at);
         if (!self)
             return;
-        setAttribute(Qt::WA_UnderMouse, false);
+        setAttribute(Qt::WA_UnderMouse, rect().contains(mapFromGlobal(QCursor::pos())));
         update();
-        // The click that closes the menu on this button comes after the menu; it must not open it
-        // again.
-        if (!rect().contains(mapFromGlobal(QCursor::pos())))
-            FSkipDropdown = false;
         return;
     }
     QToolButton::mousePressEvent(AEvent);

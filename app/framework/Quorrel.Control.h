@@ -246,8 +246,6 @@ public:
     TPageScrollerOrientation Orientation = TPageScrollerOrientation::soHorizontal;
     TQuorrelControlStyle Style() const { return FStyle; }
     void SetStyle(TQuorrelControlStyle AValue);
-    // The press that closed the menu on this button is not to open it again.
-    bool SkipDropdown() const { return FSkipDropdown; }
 
 protected:
     void mousePressEvent(QMouseEvent *AEvent) override;
@@ -256,7 +254,6 @@ protected:
 private:
     TColor FArrowColor = clWindowText;
     TQuorrelControlStyle FStyle = TQuorrelControlStyle::csButton;
-    bool FSkipDropdown = false;
 };
 
 // The link of an item to its action: the action's changes reach the item.

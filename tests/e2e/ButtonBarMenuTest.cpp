@@ -1,4 +1,4 @@
-// The menu bar's drop-down buttons: a click on the File page's Reopen button opens its menu just below
+// The menu bar's drop-down buttons: a click on the File page's Insert button opens its menu just below
 // the button; a second click on the button closes the menu and does not open it again; a third opens
 // it once more.
 
@@ -61,9 +61,9 @@ TEST_F(ButtonBarMenuTest, ADropDownButtonOpensItsMenuBelowItselfAndASecondClickO
 {
     const QString settings = FHome.filePath(QStringLiteral("config/quillmate"));
     ASSERT_TRUE(QDir().mkpath(settings));
-    // The File page starts with Reopen, so that its button lies at a known place.
+    // The File page starts with Insert, a menu of its own, so that its button lies at a known place.
     WriteFile(settings + QStringLiteral("/quillmate.ini"),
-              "[Options]\r\nMenuBarVisible=True\r\n\r\n[MenuBarItems]\r\n0=TabSheetFile:ActionFileReopen\r\n"
+              "[Options]\r\nMenuBarVisible=True\r\n\r\n[MenuBarItems]\r\n0=TabSheetFile:ActionEditInsert\r\n"
               "1=TabSheetFile:ActionFileNew\r\n");
     QProcess *program = Start({});
     FPid = program->processId();
@@ -75,13 +75,14 @@ TEST_F(ButtonBarMenuTest, ADropDownButtonOpensItsMenuBelowItselfAndASecondClickO
     ClickAt(window, ButtonX, ButtonY);
     const QStringList open = Popups(window);
     ASSERT_EQ(open.size(), 1) << "the first click opened no menu";
-    // Below the button: its top edge under the clicked point, near the bar's foot, at the bar's left.
+    // Below the button: its top edge under the clicked point, near the bar's foot, at the bar's left
+    // (the window's own position may differ from its client area's by a few pixels).
     const QPoint main = Position(window);
     const QPoint menu = Position(open.first());
     EXPECT_GT(menu.y() - main.y(), ButtonY);
     EXPECT_LT(menu.y() - main.y(), ButtonY + 40);
     EXPECT_LE(menu.x() - main.x(), ButtonX);
-    EXPECT_GE(menu.x() - main.x(), 0);
+    EXPECT_GE(menu.x() - main.x(), -8);
 
     ClickAt(window, ButtonX, ButtonY);
     QThread::msleep(500);

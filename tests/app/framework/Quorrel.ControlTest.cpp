@@ -190,43 +190,32 @@ TEST_F(QuorrelTest, AMenuButtonWithoutClickOpensBelowItselfAndASecondPressOnlyCl
     ASSERT_TRUE(button->DropdownButtonVisible);
     EXPECT_EQ(item->DropdownButton, nullptr);
 
+    // While the menu is open, the next press on the button reaches the menu, which closes.
     QPoint shownAt;
-    const QPoint centre = button->mapToGlobal(button->rect().center());
-    // The menu closes while the pointer is still over the button, as the closing click leaves it.
-    const auto closeSoon = [&] {
+    const auto pressOnButtonSoon = [&] {
         QTimer::singleShot(50, &menu, [&] {
             shownAt = menu.pos();
-            QCursor::setPos(centre);
-            menu.close();
+            const QPoint global = button->mapToGlobal(button->rect().center());
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(menu.mapFromGlobal(global)), QPointF(global),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&menu, &press);
         });
     };
-    closeSoon();
+    pressOnButtonSoon();
     Press(button);
     EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(shownAt, button->mapToGlobal(QPoint(0, button->height())));
-    EXPECT_TRUE(button->SkipDropdown());
-
-    // The press that closed the menu does not open it again; the next one does.
-    Press(button);
+    // The closing press is not handed on to the button.
+    EXPECT_TRUE(menu.testAttribute(Qt::WA_NoMouseReplay));
+    QApplication::processEvents();
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(button->SkipDropdown());
-    closeSoon();
-    Press(button);
-    EXPECT_EQ(opened, 2);
 
-    // Closed with the pointer elsewhere, the next press opens it at once.
+    // The next press opens it again.
+    pressOnButtonSoon();
     Press(button);
     EXPECT_EQ(opened, 2);
-    QTimer::singleShot(50, &menu, [&] {
-        QCursor::setPos(Window->mapToGlobal(QPoint(590, 190)));
-        menu.close();
-    });
-    Press(button);
-    EXPECT_EQ(opened, 3);
-    EXPECT_FALSE(button->SkipDropdown());
-    closeSoon();
-    Press(button);
-    EXPECT_EQ(opened, 4);
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST_F(QuorrelTest, AnActionWithAHandlerGetsASplitArrowAndOneWithoutThePlaceholder)
@@ -298,8 +287,11 @@ TEST_F(QuorrelTest, ADeletedMenuIsClearedFromEveryItem)
     }
     // Without its menu the split arrow goes; pressing the plain button opens nothing.
     EXPECT_EQ(split->DropdownButton, nullptr);
+    int opened = 0;
+    Bar->OnBeforeMenuDropdown = [&opened](QObject *) { ++opened; };
+    Bar->Rebuild();
     Press(plain->Button);
-    EXPECT_FALSE(plain->Button->SkipDropdown());
+    EXPECT_EQ(opened, 0);
 }
 
 TEST_F(QuorrelTest, VerticalBarsStackTheirButtonsAndScrollWhenTheyDoNotFit)
