@@ -310,6 +310,9 @@ void TQuorrelSpeedButton::PaintButton(QPainter &APainter, int AArrowWidth, QColo
 void TQuorrelSpeedButton::enterEvent(QEnterEvent *AEvent)
 {
     QToolButton::enterEvent(AEvent);
+    // The action's hint reaches whoever shows hints, as it does from a menu item.
+    if (FAction)
+        FAction->hover();
     if (OnMouseEnter)
         OnMouseEnter(this);
 }
@@ -1268,7 +1271,8 @@ void TQuorrel::UpdateButton(TQuorrelCollectionItem *AItem)
     // 10. Button items.
     button->SetImageIndex(AItem->ImageIndex());
     button->SetLayout(AItem->Layout());
-    button->setFont(font());
+    if (button->font() != font())
+        button->setFont(font());
     button->SetDropdownMenu(AItem->DropdownMenu());
     button->MainControl = nullptr;
     button->SetStyle(TQuorrelControlStyle::csButton);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -137,6 +138,12 @@ TEST_F(QuorrelTest, ButtonsTakeTheirActionAndFollowIt)
     EXPECT_EQ(button->Hint(), QStringLiteral("Save the file under a new name"));
     Click(button);
     EXPECT_EQ(triggered, 1);
+    // Pointing at the button hovers its action, whose hint the window shows in its status bar.
+    int hovered = 0;
+    QObject::connect(&action, &QAction::hovered, [&hovered] { ++hovered; });
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(button->mapToGlobal(QPoint(1, 1))));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(hovered, 1);
 
     // The action's changes show at once.
     action.setEnabled(false);
