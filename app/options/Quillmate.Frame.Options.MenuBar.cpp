@@ -1,10 +1,10 @@
-#include "app/framework/Quillmate.Utils.h"
-#include "app/framework/Quorrel.Control.h"
 #include "app/options/Quillmate.Frame.Options.MenuBar.h"
 
 #include "app/framework/Quillmate.BarItems.Defaults.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Types.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Quorrel.Control.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Utils.h"
