@@ -333,6 +333,37 @@ TEST_F(QuorrelTest, VerticalBarsStackTheirButtonsAndScrollWhenTheyDoNotFit)
     EXPECT_FALSE(Bar->Scrolling());
 }
 
+TEST_F(QuorrelTest, HiddenNamesInsertedItemsAndClearing)
+{
+    QAction open(QStringLiteral("Open"), Window.get());
+    open.setObjectName(QStringLiteral("ActionOpen"));
+    QObject::connect(&open, &QAction::triggered, [] {});
+    Bar->Items().BeginUpdate();
+    Bar->Items().Add()->SetAction(&open);
+    AddButton("Close");
+    Bar->Items().Insert(0)->SetName(QStringLiteral("First"));
+    Bar->Items().EndUpdate();
+    EXPECT_EQ(Bar->Items()[0]->Name(), QStringLiteral("First"));
+    EXPECT_EQ(Bar->GetControlByName(QStringLiteral("Open")), Bar->Items()[1]->Button);
+
+    // Hidden by name without regard to case: the item lets go of its action.
+    Bar->HideButtons({QStringLiteral("open")});
+    TQuorrelCollectionItem *item = Bar->GetItemByName(QStringLiteral("Open"));
+    EXPECT_EQ(item->Action(), nullptr);
+    EXPECT_TRUE(item->Button->isHidden());
+    open.setVisible(false);
+    open.setVisible(true);
+    EXPECT_TRUE(item->Button->isHidden());
+    EXPECT_EQ(Bar->Items()[2]->Button->x(), Bar->Items()[0]->Button->width());
+
+    // Clearing frees every button and the panel they lay on.
+    QPointer<TQuorrelControl> button = Bar->Items()[0]->Button.data();
+    Bar->Clear();
+    EXPECT_EQ(Bar->Items().Count(), 0);
+    EXPECT_TRUE(button.isNull());
+    EXPECT_EQ(Bar->InnerPanel(), nullptr);
+}
+
 TEST_F(QuorrelTest, CountersReachTheirItemsOwner)
 {
     TQuorrelCollectionItem *item = AddButton("Mail");
