@@ -346,7 +346,6 @@ void TQuorrelSpeedButton::Click()
                         sibling->SetDown(false);
         }
     }
-    QPointer<TQuorrelSpeedButton> self(this);
     if (OnClick)
         OnClick(this);
     else if (FAction)
@@ -385,7 +384,6 @@ void TQuorrelControl::mousePressEvent(QMouseEvent *AEvent)
     }
     QMenu *menu = DropdownMenu();
     if (isEnabled() && AEvent->button() == Qt::LeftButton && menu && (DropdownButtonVisible || !OnClick)) {
-        menu->setProperty("PopupComponent", QVariant::fromValue<QObject *>(this));
         TQuorrelControl *base = MainControl ? MainControl.data() : this;
         const int x = Orientation == TPageScrollerOrientation::soVertical && logicalDpiX() != 96
                           ? base->Margins.left()
