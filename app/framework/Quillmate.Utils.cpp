@@ -2,6 +2,7 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quorrel.Control.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.StringUtils.h"
@@ -10,6 +11,7 @@
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
@@ -17,6 +19,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -204,6 +207,104 @@ void SetHighlighterColors(TCustomWrenpad *AEditor, const QString &AName, bool AF
 }
 
 // Buttons, captions, paths and number texts
+
+namespace {
+
+struct TBarLook
+{
+    bool UseSystemFont;
+    QString FontName;
+    bool UseSystemSize;
+    int FontSize;
+    bool Grayed;
+    bool Blended;
+    bool SetReflection;
+    bool Reflected;
+    int Blend;
+};
+
+void ApplyBarLook(TQuorrel *ABar, const TBarLook &ALook)
+{
+    if (!ABar)
+        return;
+    ABar->Items().BeginUpdate();
+    // The bar is rebuilt once, when the bracket closes, also after a failure.
+    const TCleanup endUpdate([ABar] { ABar->Items().EndUpdate(); });
+    QFont font = ABar->font();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    if (ALook.UseSystemFont) {
+        const QWidget *parent = ABar->parentWidget();
+        font.setFamily(parent ? parent->font().family() : QApplication::font().family());
+    } else
+        font.setFamily(ALook.FontName);
+    int size = ALook.UseSystemSize ? 8 : ALook.FontSize;
+    // Custom pixels per inch enlarge the text as they do the rest of the window.
+    const TOptionsContainer *options = OptionsContainer();
+    if (options->Scaling() != 0 && options->PixelsPerInch() > 0)
+        size = static_cast<int>(std::lround(size * options->PixelsPerInch() / 96.0));
+    if (size > 0)
+        font.setPointSize(size);
+    ABar->setFont(font);
+    TDisabledGlyphKind kind;
+    if (ALook.Grayed)
+        kind.Include(TDisabledGlyph::dgGrayed);
+    if (ALook.Blended)
+        kind.Include(TDisabledGlyph::dgBlended);
+    for (int i = 0; i < ABar->Items().Count(); ++i) {
+        TQuorrelCollectionItem *item = ABar->Items()[i];
+        QString caption = item->Caption();
+        caption.remove(QLatin1Char('&'));
+        caption.remove(QLatin1Char('.'));
+        item->SetCaption(caption);
+        item->SetDisabledGlyphKind(kind);
+        if (ALook.SetReflection) {
+            item->SetReflected(ALook.Reflected);
+            item->SetBlend(ALook.Blend);
+        }
+    }
+}
+
+} // namespace
+
+void ApplyMenuBarSettings(std::initializer_list<TQuorrel *> ABars)
+{
+    ApplyMenuBarSettings(QList<TQuorrel *>(ABars));
+}
+
+void ApplyMenuBarSettings(const QList<TQuorrel *> &ABars)
+{
+    const TOptionsContainer *o = OptionsContainer();
+    const TBarLook look{o->MenuBarButtonsUseSystemFont(),
+                        o->MenuBarFontName(),
+                        o->MenuBarButtonsUseSystemSize(),
+                        o->MenuBarFontSize(),
+                        o->MenuBarGrayed(),
+                        o->MenuBarBlended(),
+                        true,
+                        o->MenuBarReflected(),
+                        o->MenuBarBlend()};
+    for (TQuorrel *bar : ABars)
+        ApplyBarLook(bar, look);
+}
+
+void ApplyRollOutMenuSettings(const QList<TQuorrel *> &ABars)
+{
+    const TOptionsContainer *o = OptionsContainer();
+    const TBarLook look{o->RollOutMenuButtonsUseSystemFont(),
+                        o->RollOutMenuFontName(),
+                        o->RollOutMenuButtonsUseSystemSize(),
+                        o->RollOutMenuFontSize(),
+                        o->RollOutMenuGrayed(),
+                        o->RollOutMenuBlended(),
+                        false,
+                        false,
+                        0};
+    for (TQuorrel *bar : ABars)
+        ApplyBarLook(bar, look);
+}
 
 void SetButtonWidths(std::initializer_list<QAbstractButton *> AButtons, int AMinimum)
 {

@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QFont;
 class TCustomWrenpad;
+class TQuorrel;
 
 // The document kinds an editor's Tag carries.
 namespace documentKind {
@@ -47,6 +48,13 @@ void DetectObjectiveCOrMATLAB(TCustomWrenpad *AEditor);
 void SetHighlighterColors(TCustomWrenpad *AEditor, const QString &AName, bool AForce);
 
 // Buttons, captions, paths and number texts.
+
+// The look of the menu bar's buttons on each bar: font, size, captions without "&" and ".", the
+// disabled pictures, reflection and blending; one rebuild of each bar.
+void ApplyMenuBarSettings(std::initializer_list<TQuorrel *> ABars);
+void ApplyMenuBarSettings(const QList<TQuorrel *> &ABars);
+// The same with the roll-out menu's settings; reflection and blending stay as they are.
+void ApplyRollOutMenuSettings(const QList<TQuorrel *> &ABars);
 
 // Each button becomes as wide as its caption in its font plus 12 pixels, and never narrower than
 // AMinimum; its font style becomes plain.

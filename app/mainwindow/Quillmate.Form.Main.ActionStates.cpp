@@ -6,6 +6,7 @@
 #include "app/files/Quillmate.Directory.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Lines.h"
@@ -366,9 +367,9 @@ void TMainForm::SetTitleBarFilename(const QString &AText)
     const int left = FTitleBarItemFilename && FTitleBarItemFilename->isVisibleTo(this)
                          ? FTitleBarItemFilename->mapTo(this, QPoint(0, 0)).x()
                          : 0;
-    const int limit = std::max(10, right - left);
     const QFont itemFont = FTitleBarItemFilename ? FTitleBarItemFilename->font() : font();
-    FTitleBarFilename = QFontMetrics(itemFont).elidedText(AText, Qt::ElideMiddle, limit);
+    // The end of the path, the file's own name, stays whole.
+    FTitleBarFilename = GetPathEllipsis(AText, itemFont, left, right);
     if (FTitleBarItemFilename) {
         FTitleBarItemFilename->setText(FTitleBarFilename);
         FTitleBarItemFilename->setToolTip(FTitleBarFilename == AText ? QString() : AText);

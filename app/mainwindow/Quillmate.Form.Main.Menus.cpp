@@ -6,6 +6,7 @@
 
 #include "app/framework/Quillmate.BarItems.Defaults.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quorrel.Control.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 
@@ -303,51 +304,70 @@ const QHash<QString, QStringList> &MenuItems()
     return items;
 }
 
-QWidget *MakeBar(QWidget *AParent, const QString &AName, bool AVertical)
+TQuorrel *MakeBar(QWidget *AParent, const QString &AName, bool AVertical)
 {
-    auto *bar = new QWidget(AParent);
+    auto *bar = new TQuorrel(AParent);
     bar->setObjectName(AName);
     bar->setProperty("ButtonBar", true);
-    // A row of buttons is cut at the window's edge rather than widening the window.
-    if (!AVertical)
-        bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QBoxLayout *layout = AVertical ? static_cast<QBoxLayout *>(new QVBoxLayout(bar))
-                                   : static_cast<QBoxLayout *>(new QHBoxLayout(bar));
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(1);
-    layout->addStretch(1);
+    bar->SetOptions({TQuorrelOption::opShowCaptions, TQuorrelOption::opShowHints});
+    if (AVertical) {
+        // A column of buttons with their pictures left of the captions, as high as a menu's rows.
+        bar->SetOrientation(TPageScrollerOrientation::soVertical);
+        bar->Defaults().SetButtonSize(24);
+        bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
     return bar;
 }
 
-void ClearBar(QWidget *ABar)
+// Adds a button, or a divider for "-"; the item takes its place when the bar's update ends. A
+// button whose action has a menu of the same name drops that menu down.
+TQuorrelCollectionItem *AddBarItem(TQuorrel *ABar, QAction *AAction, bool ADivider, bool AGlyphLeft,
+                                   QObject *AMenus)
 {
-    for (QWidget *child : ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    TQuorrelCollectionItem *item = ABar->Items().Add();
+    if (ADivider) {
+        item->SetStyle(TQuorrelItemStyle::stDivider);
+        return item;
+    }
+    if (AAction) {
+        item->SetAction(AAction);
+        item->SetAllowAllUp(AAction->property("AutoCheck").toBool());
+        item->SetDown(AAction->isChecked());
+    }
+    if (AGlyphLeft)
+        item->SetLayout(TButtonLayout::blGlyphLeft);
+    QMenu *menu = AMenus && !item->Name().isEmpty()
+                      ? AMenus->findChild<QMenu *>(QStringLiteral("Menu") + item->Name())
+                      : nullptr;
+    item->SetDropdownMenu(menu);
+    item->Dropdown().SetVisible(menu != nullptr);
+    return item;
+}
+
+void ClearToolbar(QWidget *APanel)
+{
+    for (QWidget *child : APanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
 }
 
-// Adds a button (or a divider for "-") before the bar's closing stretch.
-QToolButton *AddBarItem(QWidget *ABar, QAction *AAction, bool ADivider, Qt::ToolButtonStyle AStyle,
-                        QObject *AMenus = nullptr)
+// Adds a toolbar button (or a divider for "-") before the panel's closing stretch.
+QToolButton *AddToolbarButton(QWidget *APanel, QAction *AAction, bool ADivider)
 {
-    auto *layout = static_cast<QBoxLayout *>(ABar->layout());
+    auto *layout = static_cast<QBoxLayout *>(APanel->layout());
     const int at = std::max(0, layout->count() - 1);
     if (ADivider) {
-        auto *divider = new QFrame(ABar);
+        auto *divider = new QFrame(APanel);
         divider->setObjectName(QStringLiteral("Divider"));
-        const bool vertical = layout->direction() == QBoxLayout::TopToBottom;
-        divider->setFrameShape(vertical ? QFrame::HLine : QFrame::VLine);
+        divider->setFrameShape(QFrame::VLine);
         divider->setFrameShadow(QFrame::Sunken);
-        if (vertical)
-            divider->setFixedHeight(7);
-        else
-            divider->setFixedWidth(7);
+        divider->setFixedWidth(7);
         divider->setContentsMargins(0, 2, 0, 2);
         layout->insertWidget(at, divider);
         return nullptr;
     }
-    auto *button = new QToolButton(ABar);
+    auto *button = new QToolButton(APanel);
     button->setAutoRaise(true);
-    button->setToolButtonStyle(AStyle);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (AAction) {
         button->setDefaultAction(AAction);
         button->setObjectName(AAction->objectName().mid(6)); // the action's name without "Action"
@@ -355,16 +375,6 @@ QToolButton *AddBarItem(QWidget *ABar, QAction *AAction, bool ADivider, Qt::Tool
         button->setVisible(AAction->isVisible());
         QObject::connect(AAction, &QAction::changed, button,
                          [button, AAction] { button->setVisible(AAction->isVisible()); });
-        // A sub-menu's button drops its menu down.
-        if (AMenus)
-            if (QMenu *menu =
-                    AMenus->findChild<QMenu *>(QStringLiteral("Menu") + AAction->objectName().mid(6))) {
-                button->setMenu(menu);
-                button->setPopupMode(AAction->property("Tag").toInt() == 999 &&
-                                             AAction->property("DummyHandler").toBool()
-                                         ? QToolButton::InstantPopup
-                                         : QToolButton::MenuButtonPopup);
-            }
     }
     layout->insertWidget(at, button);
     return button;
@@ -546,18 +556,18 @@ void TMainForm::BuildArrangements()
     UpdateMainMenu(false);
 }
 
-QWidget *TMainForm::ButtonBar(const QString &AContainer) const
+TQuorrel *TMainForm::ButtonBar(const QString &AContainer) const
 {
     if (AContainer.startsWith(QLatin1String("TabSheet")) && PageControlMenuBar) {
         // The first page holds the menu button, never a bar.
         for (int i = 1; i < PageControlMenuBar->count(); ++i)
             if (PageControlMenuBar->widget(i)->objectName() == AContainer)
-                return PageControlMenuBar->widget(i)->findChild<QWidget *>(QStringLiteral("ButtonBar") +
-                                                                           AContainer.mid(8));
+                return PageControlMenuBar->widget(i)->findChild<TQuorrel *>(QStringLiteral("ButtonBar") +
+                                                                            AContainer.mid(8));
         return nullptr;
     }
     if (QWidget *panel = RollOutPanel(AContainer))
-        return panel->findChild<QWidget *>(QStringLiteral("RollOutBar") + AContainer.mid(12));
+        return panel->findChild<TQuorrel *>(QStringLiteral("RollOutBar") + AContainer.mid(12));
     return nullptr;
 }
 
@@ -618,26 +628,41 @@ void TMainForm::CreateMenuBarItems(bool AForce)
     // Without a settings file, or with an empty list, the built-in list serves.
     if (entries.isEmpty())
         entries = MenuBarDefaultItems();
+    QList<TQuorrel *> bars;
     for (int i = 1; PageControlMenuBar && i < PageControlMenuBar->count(); ++i)
-        if (QWidget *bar = ButtonBar(PageControlMenuBar->widget(i)->objectName()))
-            ClearBar(bar);
+        if (TQuorrel *bar = ButtonBar(PageControlMenuBar->widget(i)->objectName())) {
+            // One rebuild of each bar, when its items are all in.
+            bar->Items().BeginUpdate();
+            bar->Clear();
+            bar->SetOptions(bar->Options() + TQuorrelOptions{TQuorrelOption::opFormatCaptions});
+            bars << bar;
+        }
     SearchButton = nullptr;
-    for (const QString &entry : entries) {
-        const qsizetype colon = entry.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            continue;
-        QWidget *bar = ButtonBar(entry.left(colon));
-        if (!bar)
-            continue;
-        const QString name = entry.mid(colon + 1);
-        QAction *action = Action(name);
-        if (!action && name != QLatin1String("-"))
-            continue;
-        QToolButton *button =
-            AddBarItem(bar, action, name == QLatin1String("-"), Qt::ToolButtonTextUnderIcon, FMainMenuBar);
-        if (button && name == QLatin1String("ActionSearchSearchButton"))
-            SearchButton = button;
+    TQuorrelCollectionItem *searchItem = nullptr;
+    {
+        const TCleanup endUpdates([&bars] {
+            for (TQuorrel *bar : bars)
+                bar->Items().EndUpdate();
+        });
+        for (const QString &entry : entries) {
+            const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            TQuorrel *bar = ButtonBar(entry.left(colon));
+            if (!bar)
+                continue;
+            const QString name = entry.mid(colon + 1);
+            QAction *action = Action(name);
+            if (!action && name != QLatin1String("-"))
+                continue;
+            TQuorrelCollectionItem *item =
+                AddBarItem(bar, action, name == QLatin1String("-"), false, FMainMenuBar);
+            if (name == QLatin1String("ActionSearchSearchButton"))
+                searchItem = item;
+        }
     }
+    if (searchItem)
+        SearchButton = searchItem->Button;
 }
 
 void TMainForm::CreateRollOutMenuItems(bool AForce)
@@ -650,24 +675,37 @@ void TMainForm::CreateRollOutMenuItems(bool AForce)
         entries = RollOutMenuDefaultItems();
     const bool shown = !PanelRollOutMenu->isHidden();
     PanelRollOutMenu->hide();
+    QList<TQuorrel *> bars;
     for (QWidget *panel : FRollOutPanels)
-        ClearBar(ButtonBar(panel->objectName()));
-    for (const QString &entry : entries) {
-        const qsizetype colon = entry.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            continue;
-        const QString container = entry.left(colon);
-        if (!container.startsWith(QLatin1String("RollOutPanel")))
-            continue;
-        QWidget *bar = ButtonBar(container);
-        if (!bar)
-            continue;
-        const QString name = entry.mid(colon + 1);
-        QAction *action = Action(name);
-        // An action hidden at this moment has no place in the roll-out menu.
-        if ((!action && name != QLatin1String("-")) || (action && !action->isVisible()))
-            continue;
-        AddBarItem(bar, action, name == QLatin1String("-"), Qt::ToolButtonTextBesideIcon, FMainMenuBar);
+        if (TQuorrel *bar = ButtonBar(panel->objectName())) {
+            bar->Items().BeginUpdate();
+            bar->Clear();
+            bar->SetOptions(bar->Options() + TQuorrelOptions{TQuorrelOption::opFormatCaptions});
+            bar->Defaults().SetTextOffset(TOptionsContainer::ScaleInt(3, bar));
+            bars << bar;
+        }
+    {
+        const TCleanup endUpdates([&bars] {
+            for (TQuorrel *bar : bars)
+                bar->Items().EndUpdate();
+        });
+        for (const QString &entry : entries) {
+            const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            const QString container = entry.left(colon);
+            if (!container.startsWith(QLatin1String("RollOutPanel")))
+                continue;
+            TQuorrel *bar = ButtonBar(container);
+            if (!bar)
+                continue;
+            const QString name = entry.mid(colon + 1);
+            QAction *action = Action(name);
+            // An action hidden at this moment has no place in the roll-out menu.
+            if ((!action && name != QLatin1String("-")) || (action && !action->isVisible()))
+                continue;
+            AddBarItem(bar, action, name == QLatin1String("-"), true, FMainMenuBar);
+        }
     }
     ExpandRollOutPanel(RollOutPanel(QStringLiteral("RollOutPanelFile")));
     PanelRollOutMenu->setVisible(shown || OptionsContainer()->RollOutMenuVisible());
@@ -685,15 +723,14 @@ void TMainForm::CreateToolbarItems(bool AForce)
         entries = ToolbarDefaultItems();
     const bool small = OptionsContainer()->ToolbarIconSizeSmall();
     PanelToolbar->setFixedHeight(small ? 28 : 36);
-    ClearBar(PanelToolbar);
+    ClearToolbar(PanelToolbar);
     for (QString name : entries) {
         if (name == QLatin1String("ActionToolsCompareFiles"))
             name = QStringLiteral("ActionToolsSelectForTextCompare");
         QAction *action = Action(name);
         if (!action && name != QLatin1String("-"))
             continue;
-        if (QToolButton *button =
-                AddBarItem(PanelToolbar, action, name == QLatin1String("-"), Qt::ToolButtonIconOnly)) {
+        if (QToolButton *button = AddToolbarButton(PanelToolbar, action, name == QLatin1String("-"))) {
             button->setFixedWidth(small ? 26 : 36);
             // A button without picture shows its caption, so that it can still be told apart.
             if (action && action->icon().isNull())
@@ -715,6 +752,7 @@ void TMainForm::ToggleMenuBar()
         options->SetMainMenuVisible(false);
         UpdateMainMenu(true);
         CreateMenuBarItems(true);
+        SetMenuBarOptions();
         AssignDummyActionHandlers();
     }
 }
@@ -732,6 +770,7 @@ void TMainForm::ToggleRollOutMenu()
         options->SetMainMenuVisible(false);
         UpdateMainMenu(true);
         CreateRollOutMenuItems(true);
+        SetRollOutMenuOptions();
         AssignDummyActionHandlers();
     }
 }
@@ -748,6 +787,7 @@ void TMainForm::ToggleToolbar()
         options->SetRollOutMenuVisible(false);
         PanelRollOutMenu->hide();
         CreateToolbarItems(true);
+        SetToolbarOptions();
         AssignDummyActionHandlers();
     }
 }

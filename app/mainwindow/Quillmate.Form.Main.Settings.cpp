@@ -5,6 +5,8 @@
 
 #include "app/files/Quillmate.Directory.h"
 #include "app/files/Quillmate.Output.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Quorrel.Control.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Utils.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
@@ -230,10 +232,13 @@ void TMainForm::SetMenuBarOptions()
     const bool small = options->MenuBarIconSizeSmall();
     SetPopupMenuImages(small ? 16 : 32);
     QList<QWidget *> bars;
+    QList<TQuorrel *> buttonBars;
     for (const char *name : {"ButtonBarFile", "ButtonBarEdit", "ButtonBarSearch", "ButtonBarView", "ButtonBarTools",
                              "ButtonBarHelp"})
-        if (QWidget *bar = PageControlMenuBar->findChild<QWidget *>(QString::fromLatin1(name)))
+        if (TQuorrel *bar = PageControlMenuBar->findChild<TQuorrel *>(QString::fromLatin1(name))) {
             bars << bar;
+            buttonBars << bar;
+        }
     SetBarImages(bars, small);
     for (QWidget *strip : PageControlMenuBar->findChildren<QWidget *>(QStringLiteral("HighlightStrip")))
         strip->setVisible(options->HighlightActiveTabMenuBar());
@@ -274,6 +279,7 @@ void TMainForm::SetMenuBarOptions()
     if (size > 0)
         font.setPointSize(size);
     PageControlMenuBar->tabBar()->setFont(font);
+    ApplyMenuBarSettings(buttonBars);
     HighlightActiveMenuBarTab();
 }
 
@@ -290,10 +296,13 @@ void TMainForm::SetRollOutMenuOptions()
         return;
     SetPopupMenuImages(16);
     QList<QWidget *> bars;
-    for (QWidget *bar : PanelRollOutMenu->findChildren<QWidget *>())
-        if (bar->property("ButtonBar").toBool())
-            bars << bar;
+    QList<TQuorrel *> buttonBars;
+    for (TQuorrel *bar : PanelRollOutMenu->findChildren<TQuorrel *>()) {
+        bars << bar;
+        buttonBars << bar;
+    }
     SetBarImages(bars, true);
+    ApplyRollOutMenuSettings(buttonBars);
     // The panel stands at the window's left edge or at its right one, beside the content.
     QWidget *parent = PanelRollOutMenu->parentWidget();
     if (!parent)
@@ -349,8 +358,11 @@ void TMainForm::SetBarImages(const QList<QWidget *> &ABars, bool ASmall)
     const int size = ASmall ? 16 : 32;
     setProperty("ActionImageSize", size);
     for (QWidget *bar : ABars)
-        for (QToolButton *button : bar->findChildren<QToolButton *>())
-            button->setIconSize(QSize(size, size));
+        if (auto *buttonBar = qobject_cast<TQuorrel *>(bar))
+            buttonBar->SetImageSize(size);
+        else
+            for (QToolButton *button : bar->findChildren<QToolButton *>())
+                button->setIconSize(QSize(size, size));
 }
 
 void TMainForm::SetMenuFont()

@@ -23,6 +23,7 @@
 class QActionGroup;
 class QColorDialog;
 class TCustomImageList;
+class TQuorrel;
 class QSessionManager;
 class QSocketNotifier;
 class QSplitter;
@@ -321,7 +322,7 @@ public:
     QTabWidget *PageControlMenuBar = nullptr;
     QToolButton *SearchButton = nullptr;
     // The button bar of a menu-bar page or roll-out panel by its container name; nullptr when none.
-    QWidget *ButtonBar(const QString &AContainer) const;
+    TQuorrel *ButtonBar(const QString &AContainer) const;
     QWidget *RollOutPanel(const QString &AName) const;
     // Expands one roll-out panel and collapses the others.
     void ExpandRollOutPanel(QWidget *APanel);

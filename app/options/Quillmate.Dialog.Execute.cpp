@@ -2,6 +2,9 @@
 
 #include "app/options/Quillmate.Dialog.Execute.Edit.h"
 
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Quorrel.Control.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +27,12 @@ TExecuteDialog::TExecuteDialog(QWidget *AOwner) : TBaseDialog(AOwner)
         setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
     resize(420, 320);
     auto *layout = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(0, 0, 0, 0);
+    // The list's own button bar, with the look of the window's menu bar.
+    auto *bar = new TQuorrel(this);
+    bar->setObjectName(QStringLiteral("ButtonBar"));
+    bar->setFixedHeight(bar->height());
+    bar->Items().BeginUpdate();
+    bar->SetOptions({TQuorrelOption::opShowCaptions, TQuorrelOption::opShowHints});
     const auto makeAction = [this, bar](QAction *&AAction, const char *AName, const QString &ACaption,
                                         const QString &AHint, void (TExecuteDialog::*AHandler)()) {
         AAction = new QAction(ACaption, this);
@@ -33,18 +40,12 @@ TExecuteDialog::TExecuteDialog(QWidget *AOwner) : TBaseDialog(AOwner)
         AAction->setToolTip(AHint.isEmpty() ? ACaption : AHint);
         connect(AAction, &QAction::triggered, this, [this, AHandler] { (this->*AHandler)(); });
         addAction(AAction);
-        auto *button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("Button") + QString::fromLatin1(AName).mid(6));
-        button->setDefaultAction(AAction);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(button);
+        bar->Items().Add()->SetAction(AAction);
     };
     makeAction(ActionInsert, "ActionInsert", QStringLiteral("Insert"), QString(), &TExecuteDialog::ActionInsertExecute);
     makeAction(ActionDelete, "ActionDelete", QStringLiteral("Delete"), QString(), &TExecuteDialog::ActionDeleteExecute);
     makeAction(ActionEdit, "ActionEdit", QStringLiteral("Edit"), QString(), &TExecuteDialog::ActionEditExecute);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    bar->addWidget(divider);
+    bar->Items().Add()->SetStyle(TQuorrelItemStyle::stDivider);
     makeAction(ActionMoveUp, "ActionMoveUp", QStringLiteral("Move up"), QStringLiteral("Move selected item up"),
                &TExecuteDialog::ActionMoveUpExecute);
     makeAction(ActionMoveDown, "ActionMoveDown", QStringLiteral("Move down"),
@@ -54,8 +55,9 @@ TExecuteDialog::TExecuteDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     ActionInsert->setShortcut(QKeySequence(Qt::Key_Insert));
     ActionDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     ActionEdit->setShortcut(QKeySequence(Qt::Key_F2));
-    bar->addStretch(1);
-    layout->addLayout(bar);
+    bar->Items().EndUpdate();
+    ApplyMenuBarSettings({bar});
+    layout->addWidget(bar);
     ListBox = new QListWidget(this);
     ListBox->setObjectName(QStringLiteral("ListBox"));
     connect(ListBox, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });

@@ -2,6 +2,8 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Quorrel.Control.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 
 #include <QAction>
@@ -188,17 +190,16 @@ QWidget *AddOptionsButtonBar(QWidget *APage, const QList<QAction *> &AActions)
         layout = new QVBoxLayout(APage);
         layout->setContentsMargins(5, 5, 5, 5);
     }
-    auto *bar = new QWidget(APage);
+    // The page's own button bar, with the look of the window's menu bar.
+    auto *bar = new TQuorrel(APage);
     bar->setObjectName(QStringLiteral("ButtonBar"));
-    auto *buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    for (QAction *action : AActions) {
-        auto *button = new QToolButton(bar);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
+    bar->setFixedHeight(bar->height());
+    bar->Items().BeginUpdate();
+    bar->SetOptions({TQuorrelOption::opShowCaptions, TQuorrelOption::opShowHints});
+    for (QAction *action : AActions)
+        bar->Items().Add()->SetAction(action);
+    bar->Items().EndUpdate();
+    ApplyMenuBarSettings({bar});
     layout->addWidget(bar);
     return bar;
 }

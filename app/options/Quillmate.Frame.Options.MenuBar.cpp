@@ -3,6 +3,8 @@
 #include "app/framework/Quillmate.BarItems.Defaults.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Types.h"
+#include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Quorrel.Control.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Utils.h"
@@ -13,7 +15,6 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QPixmap>
-#include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -250,9 +251,9 @@ TOptionsMenuBarFrame::TOptionsMenuBarFrame(QWidget *AOwner, const TBarItemsNames
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ButtonBar = new QToolBar(this);
+    ButtonBar = new TQuorrel(this);
     ButtonBar->setObjectName(QStringLiteral("ButtonBar"));
-    ButtonBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ButtonBar->setFixedHeight(ButtonBar->height());
     const auto make = [this](const char *AName, const char *ACaption, const char *AHint) {
         auto *action = new QAction(QString::fromLatin1(ACaption), this);
         action->setObjectName(QString::fromLatin1(AName));
@@ -265,14 +266,18 @@ TOptionsMenuBarFrame::TOptionsMenuBarFrame(QWidget *AOwner, const TBarItemsNames
     ActionReset = make("ActionReset", "Reset", "Reset menu items");
     ActionMoveUp = make("ActionMoveUp", "Move up", "Move selected item up");
     ActionMoveDown = make("ActionMoveDown", "Move down", "Move selected item down");
-    ButtonBar->addAction(ActionAddButton);
-    ButtonBar->addAction(ActionAddDivider);
-    ButtonBar->addAction(ActionDelete);
-    ButtonBar->addSeparator();
-    ButtonBar->addAction(ActionReset);
-    ButtonBar->addSeparator();
-    ButtonBar->addAction(ActionMoveUp);
-    ButtonBar->addAction(ActionMoveDown);
+    ButtonBar->Items().BeginUpdate();
+    ButtonBar->SetOptions({TQuorrelOption::opShowCaptions, TQuorrelOption::opShowHints});
+    for (QAction *action :
+         {ActionAddButton, ActionAddDivider, ActionDelete, static_cast<QAction *>(nullptr), ActionReset,
+          static_cast<QAction *>(nullptr), ActionMoveUp, ActionMoveDown}) {
+        TQuorrelCollectionItem *item = ButtonBar->Items().Add();
+        if (action)
+            item->SetAction(action);
+        else
+            item->SetStyle(TQuorrelItemStyle::stDivider);
+    }
+    ButtonBar->Items().EndUpdate();
     layout->addWidget(ButtonBar);
 
     Model = new TOptionsBarItemsModel(this, nullptr, FNames.GroupImage);
@@ -315,7 +320,8 @@ TOptionsMenuBarFrame::TOptionsMenuBarFrame(QWidget *AOwner, const TBarItemsNames
 void TOptionsMenuBarFrame::Init()
 {
     // The page's own bar takes the look of the window's menu bar buttons.
-    ButtonBar->setIconSize(OptionsContainer()->MenuBarIconSizeSmall() ? QSize(16, 16) : QSize(32, 32));
+    ButtonBar->SetImageSize(OptionsContainer()->MenuBarIconSizeSmall() ? 16 : 32);
+    ApplyMenuBarSettings({ButtonBar});
 }
 
 void TOptionsMenuBarFrame::SetActionList(const QList<QAction *> &AActionList, QObject *AImageList16)

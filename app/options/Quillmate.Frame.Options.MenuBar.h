@@ -12,7 +12,7 @@
 #include <QStringList>
 
 class QAction;
-class QToolBar;
+class TQuorrel;
 class QTreeView;
 class TOptionsMenuBarItemsDialog;
 
@@ -109,7 +109,7 @@ public:
     // when after, not at all at the same position.
     void DropRow(const QModelIndex &ASource, const QModelIndex &ATarget);
 
-    QToolBar *ButtonBar;
+    TQuorrel *ButtonBar;
     QTreeView *VirtualDrawTree;
     TOptionsBarItemsModel *Model;
     QAction *ActionAddButton;

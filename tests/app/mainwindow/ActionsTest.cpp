@@ -5,6 +5,7 @@
 #include "app/files/Quillmate.Directory.h"
 #include "app/files/Vimbrix.FileControl.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quorrel.Control.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
@@ -90,23 +91,26 @@ protected:
     QStringList BarItems(const QString &AContainer) const
     {
         QStringList items;
-        QWidget *bar = Form->ButtonBar(AContainer);
+        TQuorrel *bar = Form->ButtonBar(AContainer);
         if (!bar)
             return items;
-        for (QWidget *child : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            if (auto *button = qobject_cast<QToolButton *>(child))
-                items << (button->defaultAction() ? button->defaultAction()->objectName()
-                                                  : QStringLiteral("?"));
-            else
+        for (int i = 0; i < bar->Items().Count(); ++i) {
+            TQuorrelCollectionItem *item = bar->Items()[i];
+            if (item->Style() != TQuorrelItemStyle::stButton)
                 items << QStringLiteral("-");
+            else
+                items << (item->Action() ? item->Action()->objectName() : QStringLiteral("?"));
+        }
         return items;
     }
 
-    int ItemCount(QWidget *ABar) const
+    int ItemCount(TQuorrel *ABar) const { return ABar ? ABar->Items().Count() : 0; }
+
+    int ItemCount(QWidget *APanel) const
     {
-        return ABar ? static_cast<int>(
-                          ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size())
-                    : 0;
+        return APanel ? static_cast<int>(
+                            APanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size())
+                      : 0;
     }
 
     TWrenpad *Text() const { return Form->ActiveEditor()->GetActiveEditor(); }
@@ -810,7 +814,7 @@ TEST_F(ActionsTest, BuiltInListsServeWithoutSettingsFile)
     int rollOut = 0;
     for (const char *panel : {"RollOutPanelFile", "RollOutPanelEdit", "RollOutPanelSearch",
                               "RollOutPanelView", "RollOutPanelTools", "RollOutPanelHelp"}) {
-        QWidget *bar = Form->ButtonBar(QString::fromLatin1(panel));
+        TQuorrel *bar = Form->ButtonBar(QString::fromLatin1(panel));
         rollOut += ItemCount(bar);
         EXPECT_EQ(!bar->isHidden(), QString::fromLatin1(panel) == QLatin1String("RollOutPanelFile")) << panel;
     }

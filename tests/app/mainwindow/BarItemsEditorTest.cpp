@@ -2,6 +2,7 @@
 // dialog, OK, and the window's menu bar, roll-out menu and toolbar hold exactly the editors' rows.
 
 #include "app/framework/Quillmate.BarItems.Defaults.h"
+#include "app/framework/Quorrel.Control.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -57,12 +58,27 @@ protected:
     }
 
     // The items of a bar as the window built it: action names, "-" for a divider.
-    static QStringList Items(QWidget *ABar)
+    static QStringList Items(TQuorrel *ABar)
     {
         QStringList items;
         if (!ABar)
             return items;
-        for (QWidget *child : ABar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        for (int i = 0; i < ABar->Items().Count(); ++i) {
+            TQuorrelCollectionItem *item = ABar->Items()[i];
+            if (item->Style() != TQuorrelItemStyle::stButton)
+                items << QStringLiteral("-");
+            else
+                items << (item->Action() ? item->Action()->objectName() : QStringLiteral("?"));
+        }
+        return items;
+    }
+    // The toolbar's buttons and dividers, in order.
+    static QStringList Items(QWidget *APanel)
+    {
+        QStringList items;
+        if (!APanel)
+            return items;
+        for (QWidget *child : APanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             if (auto *button = qobject_cast<QToolButton *>(child))
                 items << (button->defaultAction() ? button->defaultAction()->objectName()
                                                   : QStringLiteral("?"));
