@@ -394,9 +394,7 @@ void TEditor::EditorAdditionalKeywords(TCustomWrenpad *, const QString &AHighlig
         return;
     if (auto it = FAdditionalKeywords.find(AHighlighterName); it != FAdditionalKeywords.end())
         AKeywords += it->second;
-    if (auto it =
-            FAdditionalKeywords.find(LanguageDataModule->GetConstant(QStringLiteral("AllHighlighters")));
-        it != FAdditionalKeywords.end())
+    if (auto it = FAdditionalKeywords.find(AllHighlightersName()); it != FAdditionalKeywords.end())
         AKeywords += it->second;
 }
 
