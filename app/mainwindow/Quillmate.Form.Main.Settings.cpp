@@ -20,8 +20,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QFrame>
@@ -29,7 +27,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSizeGrip>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -488,13 +489,7 @@ void TMainForm::SetStatusBarOptions()
     // The size grip belongs to the window's own status bar only; it takes room at the right end.
     if (QAction *grip = Action(QStringLiteral("ActionStatusBarShowSizeGrip")))
         grip->setVisible(!options->StatusBarShowUnderEditor());
-    if (QLayout *layout = PanelStatusBar->layout()) {
-        QMargins margins = layout->contentsMargins();
-        margins.setRight(options->EnableSkinEngine() && AppParams.SkinActive && options->StatusBarShowSizeGrip()
-                             ? TOptionsContainer::ScaleInt(16, this)
-                             : 0);
-        layout->setContentsMargins(margins);
-    }
+    UpdateStatusBarSizeGrip();
     if (SpeedButtonStatusBarCaretPosition && !options->StatusBarOpenGoToLineOnClick())
         SpeedButtonStatusBarCaretPosition->setToolTip(QString());
     PanelStatusBar->setVisible(options->StatusBarVisible());
@@ -502,6 +497,26 @@ void TMainForm::SetStatusBarOptions()
     if (FEditor)
         if (TWrenpad *editor = FEditor->GetActiveEditor())
             UpdateStatusBar(editor);
+}
+
+void TMainForm::UpdateStatusBarSizeGrip()
+{
+    auto *layout = PanelStatusBar ? qobject_cast<QBoxLayout *>(PanelStatusBar->layout()) : nullptr;
+    if (!layout)
+        return;
+    if (!FStatusBarSizeGrip) {
+        FStatusBarSizeGrip = new QSizeGrip(PanelStatusBar);
+        FStatusBarSizeGrip->setObjectName(QStringLiteral("StatusBarSizeGrip"));
+    }
+    // Always the last item of the bar, whatever fields were added after it.
+    layout->removeWidget(FStatusBarSizeGrip);
+    layout->addWidget(FStatusBarSizeGrip, 0, Qt::AlignRight | Qt::AlignBottom);
+    const int size = TOptionsContainer::ScaleInt(16, this);
+    FStatusBarSizeGrip->setFixedSize(size, size);
+    const TOptionsContainer *options = OptionsContainer();
+    FStatusBarSizeGrip->setVisible(!options->StatusBarShowUnderEditor() && options->StatusBarShowSizeGrip() &&
+                                   options->EnableSkinEngine() && AppParams.SkinActive &&
+                                   !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
 }
 
 void TMainForm::ClipboardDataChanged()

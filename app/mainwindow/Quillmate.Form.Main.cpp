@@ -742,6 +742,8 @@ void TMainForm::CloseModalWindows()
 void TMainForm::changeEvent(QEvent *AEvent)
 {
     QMainWindow::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::WindowStateChange)
+        UpdateStatusBarSizeGrip();
     if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && FProgramStarted)
         MinimizeToTray();
 }

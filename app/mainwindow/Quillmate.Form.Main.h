@@ -29,6 +29,7 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
 class QFrame;
+class QSizeGrip;
 class QLabel;
 class QMenuBar;
 class TMyProgressBar;
@@ -594,6 +595,10 @@ private:
     QString FSelectionInfoText;
     // Find in files and the output pane (Quillmate.Form.Main.FindInFiles.cpp).
 public:
+    // The size grip at the status bar's right end: shown only on the window's own status bar, with
+    // the setting on, the skin active and the window not maximized.
+    void UpdateStatusBarSizeGrip();
+    QSizeGrip *FStatusBarSizeGrip = nullptr;
     // ecFindInFiles: the dialog, then a run over the chosen files.
     void FindInFiles() { StartFindInFiles(QString()); }
     // ecDirectoryFindInFiles passes the directory pane's selected folder.

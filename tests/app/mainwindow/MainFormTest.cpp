@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,10 +23,10 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QSizeGrip>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
-#include <QComboBox>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest/QTest>
 
@@ -805,6 +807,45 @@ TEST_F(MainFormTest, StatusBarFollowsTheSearchBar)
         rows << QString::number(position.Row);
     }
     EXPECT_TRUE(rows.contains(QStringLiteral("5"))) << rows.join(' ').toStdString();
+}
+
+TEST_F(MainFormTest, SizeGripOnlyOnTheWindowsOwnStatusBarWithTheSkinAndNotMaximized)
+{
+    TOptionsContainer *options = OptionsContainer();
+    options->SetEnableSkinEngine(true);
+    AppParams.SkinActive = true;
+    MakeForm();
+    ASSERT_NE(Form->FStatusBarSizeGrip, nullptr);
+    const auto shown = [this] { return Form->FStatusBarSizeGrip->isVisibleTo(Form.get()); };
+    // Off by default; the status bar popup's item turns it on.
+    EXPECT_FALSE(shown());
+    Form->Action(QStringLiteral("ActionStatusBarShowSizeGrip"))->trigger();
+    ASSERT_TRUE(options->StatusBarShowSizeGrip());
+    EXPECT_TRUE(shown());
+    // The last item of the bar, at its right end.
+    auto *layout = qobject_cast<QBoxLayout *>(Form->PanelStatusBar->layout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->itemAt(layout->count() - 1)->widget(), Form->FStatusBarSizeGrip);
+
+    // Under the editor the bar is no longer the window's own: no grip.
+    Form->Action(QStringLiteral("ActionStatusBarShowUnderEditor"))->trigger();
+    EXPECT_FALSE(shown());
+    Form->Action(QStringLiteral("ActionStatusBarShowUnderEditor"))->trigger();
+    EXPECT_TRUE(shown());
+    // Without the skin, none either.
+    AppParams.SkinActive = false;
+    Form->UpdateStatusBarSizeGrip();
+    EXPECT_FALSE(shown());
+    AppParams.SkinActive = true;
+    Form->UpdateStatusBarSizeGrip();
+    EXPECT_TRUE(shown());
+    // Maximized and back: the window's state change alone hides and shows it.
+    Form->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown());
+    Form->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown());
 }
 
 } // namespace
