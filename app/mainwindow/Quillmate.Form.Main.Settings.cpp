@@ -384,10 +384,11 @@ void TMainForm::SetAIChatPlacement()
 
 void TMainForm::SetOutputOptions()
 {
+    TOptionsContainer *options = OptionsContainer();
+    DockOutputPane(options->OutputAlign() != 0);
     // The pane is made at its first use, which applies its settings itself.
     if (!PanelOutput || !PanelOutput->findChild<TMyPageControl *>())
         return;
-    TOptionsContainer *options = OptionsContainer();
     TOutput *output = Output();
     if (TMyPageControl *pageControl = output->PageControl())
         pageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; "
@@ -396,6 +397,56 @@ void TMainForm::SetOutputOptions()
                                        .arg(TOptionsContainer::ScaleInt(options->OutputTabMargin(), this))
                                        .arg(TOptionsContainer::ScaleInt(options->OutputTabSpacing(), this)));
     output->SetOptions();
+}
+
+void TMainForm::DockOutputPane(bool ARight)
+{
+    auto *column = PanelContentInner ? qobject_cast<QBoxLayout *>(PanelContentInner->layout()) : nullptr;
+    auto *row = PanelContentInner
+                    ? PanelContentInner->findChild<QBoxLayout *>(QStringLiteral("LayoutMiddleRow"))
+                    : nullptr;
+    if (!column || !row || !PanelOutput || !SplitterHorizontal)
+        return;
+    const bool isRight = row->indexOf(PanelOutput) >= 0;
+    const int splitter = std::max(1, OptionsContainer()->SplitterSize());
+    if (ARight != isRight) {
+        column->removeWidget(SplitterHorizontal);
+        column->removeWidget(PanelOutput);
+        row->removeWidget(SplitterHorizontal);
+        row->removeWidget(PanelOutput);
+        if (ARight) {
+            // Right of the columns, below a gap of 4 at the top: as wide as a third of the room.
+            const int width = PanelOutput->minimumWidth() == PanelOutput->maximumWidth()
+                                  ? PanelOutput->minimumWidth()
+                                  : std::max(1, PanelContentInner->width() / 3);
+            PanelOutput->setMinimumHeight(0);
+            PanelOutput->setMaximumHeight(QWIDGETSIZE_MAX);
+            PanelOutput->setFixedWidth(width);
+            row->addWidget(SplitterHorizontal);
+            row->addWidget(PanelOutput);
+        } else {
+            const int height = PanelOutput->minimumHeight() == PanelOutput->maximumHeight()
+                                   ? PanelOutput->minimumHeight()
+                                   : TOptionsContainer::ScaleInt(121, this);
+            PanelOutput->setMinimumWidth(0);
+            PanelOutput->setMaximumWidth(QWIDGETSIZE_MAX);
+            PanelOutput->setFixedHeight(height);
+            // Below the columns and before the status bar when that lies under the editors.
+            const int at = column->indexOf(PanelStatusBar);
+            column->insertWidget(at < 0 ? column->count() : at, SplitterHorizontal);
+            column->insertWidget(at < 0 ? column->count() : at + 1, PanelOutput);
+        }
+    }
+    PanelOutput->setContentsMargins(0, ARight ? TOptionsContainer::ScaleInt(4, this) : 0, 0, 0);
+    if (ARight) {
+        SplitterHorizontal->setMinimumHeight(0);
+        SplitterHorizontal->setMaximumHeight(QWIDGETSIZE_MAX);
+        SplitterHorizontal->setFixedWidth(splitter);
+    } else {
+        SplitterHorizontal->setMinimumWidth(0);
+        SplitterHorizontal->setMaximumWidth(QWIDGETSIZE_MAX);
+        SplitterHorizontal->setFixedHeight(splitter);
+    }
 }
 
 void TMainForm::SetTitleBarOptions()
@@ -446,8 +497,13 @@ void TMainForm::SetScalingOptions()
 void TMainForm::SetSplitterSizes()
 {
     const int size = std::max(1, OptionsContainer()->SplitterSize());
-    if (SplitterHorizontal)
-        SplitterHorizontal->setFixedHeight(size);
+    if (SplitterHorizontal) {
+        // Across the window under the columns, or upright beside them with the output pane on the right.
+        if (OptionsContainer()->OutputAlign() != 0)
+            SplitterHorizontal->setFixedWidth(size);
+        else
+            SplitterHorizontal->setFixedHeight(size);
+    }
     for (QWidget *splitter : {static_cast<QWidget *>(findChild<QWidget *>(QStringLiteral("SplitterVerticalLeft"))),
                               static_cast<QWidget *>(FSplitterDirectory), static_cast<QWidget *>(FSplitterEditor1),
                               static_cast<QWidget *>(FSplitterEditor2)})

@@ -451,6 +451,8 @@ public:
     void SetRollOutMenuOptions();
     void SetToolbarOptions();
     void SetOutputOptions();
+    // The output pane and its splitter under the columns, or right of them (a gap of 4 on top).
+    void DockOutputPane(bool ARight);
     void SetTitleBarOptions();
     void SetSplitterSizes();
     void SetMenuFont();

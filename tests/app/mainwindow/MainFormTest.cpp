@@ -848,4 +848,45 @@ TEST_F(MainFormTest, SizeGripOnlyOnTheWindowsOwnStatusBarWithTheSkinAndNotMaximi
     EXPECT_TRUE(shown());
 }
 
+TEST_F(MainFormTest, OutputPaneDocksRightOfTheColumnsAndBackUnderThem)
+{
+    MakeForm();
+    Form->resize(900, 600);
+    Form->ToggleOutputPane();
+    QApplication::processEvents();
+    ASSERT_TRUE(Form->PanelOutput->isVisible());
+    const auto geometry = [this](QWidget *AWidget) {
+        return QRect(AWidget->mapTo(Form->PanelContentInner, QPoint(0, 0)), AWidget->size());
+    };
+    // Under the columns by default.
+    EXPECT_GE(geometry(Form->PanelOutput).top(), geometry(Form->PanelMiddle).bottom());
+
+    OptionsContainer()->SetOutputAlign(1);
+    OptionsContainer()->SetSplitterSize(5);
+    Form->SetOutputOptions();
+    Form->SetSplitterSizes();
+    QApplication::processEvents();
+    const QRect middle = geometry(Form->PanelMiddle);
+    const QRect splitter = geometry(Form->SplitterHorizontal);
+    const QRect output = geometry(Form->PanelOutput);
+    EXPECT_EQ(splitter.left(), middle.right() + 1);
+    EXPECT_EQ(output.left(), splitter.right() + 1);
+    EXPECT_EQ(splitter.width(), 5);
+    EXPECT_EQ(output.top(), middle.top());
+    EXPECT_EQ(output.height(), middle.height());
+    EXPECT_EQ(Form->PanelOutput->contentsMargins().top(), TOptionsContainer::ScaleInt(4, Form.get()));
+    EXPECT_NEAR(output.width(), Form->PanelContentInner->width() / 3, 2);
+
+    // Back to the foot: full width, its designed height, no gap.
+    OptionsContainer()->SetOutputAlign(0);
+    Form->SetOutputOptions();
+    Form->SetSplitterSizes();
+    QApplication::processEvents();
+    EXPECT_GE(geometry(Form->PanelOutput).top(), geometry(Form->PanelMiddle).bottom());
+    EXPECT_EQ(Form->PanelOutput->width(), Form->PanelContentInner->width());
+    EXPECT_EQ(Form->PanelOutput->height(), TOptionsContainer::ScaleInt(121, Form.get()));
+    EXPECT_EQ(Form->SplitterHorizontal->height(), 5);
+    EXPECT_EQ(Form->PanelOutput->contentsMargins().top(), 0);
+}
+
 } // namespace
