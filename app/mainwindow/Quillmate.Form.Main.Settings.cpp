@@ -546,6 +546,10 @@ void TMainForm::SetStatusBarOptions()
     if (QAction *grip = Action(QStringLiteral("ActionStatusBarShowSizeGrip")))
         grip->setVisible(!options->StatusBarShowUnderEditor());
     UpdateStatusBarSizeGrip();
+    // The ten fields' dividers.
+    for (QFrame *divider : PanelStatusBar->findChildren<QFrame *>())
+        if (divider->property("StatusBarDivider").toBool())
+            divider->setVisible(options->StatusBarShowDividers());
     if (SpeedButtonStatusBarCaretPosition && !options->StatusBarOpenGoToLineOnClick())
         SpeedButtonStatusBarCaretPosition->setToolTip(QString());
     PanelStatusBar->setVisible(options->StatusBarVisible());

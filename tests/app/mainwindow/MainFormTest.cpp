@@ -889,4 +889,36 @@ TEST_F(MainFormTest, OutputPaneDocksRightOfTheColumnsAndBackUnderThem)
     EXPECT_EQ(Form->PanelOutput->contentsMargins().top(), 0);
 }
 
+TEST_F(MainFormTest, StatusBarDividersFollowTheSettingAndTakeTheirRoom)
+{
+    MakeForm();
+    const auto dividers = [this] {
+        QList<QFrame *> found;
+        for (QFrame *frame : Form->PanelStatusBar->findChildren<QFrame *>())
+            if (frame->objectName().endsWith(QLatin1String("Divider")))
+                found << frame;
+        return found;
+    };
+    ASSERT_EQ(dividers().size(), 10);
+    for (QFrame *divider : dividers())
+        EXPECT_FALSE(divider->isVisibleTo(Form.get())) << divider->objectName().toStdString();
+    const int caretWidth = Form->PanelStatusBarCaretPosition->width();
+
+    OptionsContainer()->SetStatusBarShowDividers(true);
+    Form->ApplyWindowSettings();
+    for (QFrame *divider : dividers()) {
+        // Each stands in a field's panel; hidden fields keep theirs out of sight with them.
+        EXPECT_TRUE(divider->parentWidget()->isHidden() || divider->isVisibleTo(Form.get()))
+            << divider->objectName().toStdString();
+        EXPECT_FALSE(divider->isHidden()) << divider->objectName().toStdString();
+    }
+    EXPECT_EQ(Form->PanelStatusBarCaretPosition->width(), caretWidth + 2);
+
+    OptionsContainer()->SetStatusBarShowDividers(false);
+    Form->ApplyWindowSettings();
+    for (QFrame *divider : dividers())
+        EXPECT_TRUE(divider->isHidden()) << divider->objectName().toStdString();
+    EXPECT_EQ(Form->PanelStatusBarCaretPosition->width(), caretWidth);
+}
+
 } // namespace
