@@ -7,12 +7,14 @@
 #include "platform/Rtl.h"
 #include "tests/app/documents/DocumentFixture.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QTabBar>
 
 #include <cmath>
 #include <map>
@@ -198,6 +200,41 @@ TEST_F(EditorOptionsTest, TheOptionsDialogsOKTranslatesTheWindowAndRefreshesTheT
     EXPECT_FALSE(Editor->Options());
     EXPECT_EQ(Pages->windowTitle(), QStringLiteral("Mine"));
     EXPECT_NE(editor->Colors().EditorBackground(), themed);
+}
+
+TEST_F(EditorOptionsTest, MultiLineTabsShareTheRowWithShortenedCaptionsAndStayWithinReach)
+{
+    for (int i = 0; i < 12; ++i)
+        OpenText(Write(QStringLiteral("a rather long file name %1.txt").arg(i), "x\n"));
+    Pages->resize(1200, 300);
+    Pages->show();
+    TOptionsContainer *options = OptionsContainer();
+    QTabBar *bar = Pages->tabBar();
+    const auto widths = [&] {
+        Editor->SetOptions();
+        QApplication::processEvents();
+        int total = 0;
+        for (int i = 0; i < bar->count(); ++i)
+            total += bar->tabRect(i).width();
+        return total;
+    };
+    options->SetDocMultiLine(false);
+    const int single = widths();
+    const Qt::TextElideMode singleMode = Pages->elideMode();
+    options->SetDocMultiLine(true);
+    const int multi = widths();
+    EXPECT_TRUE(Pages->property("MultiLine").toBool());
+    // The captions give way to the room the bar has...
+    EXPECT_LT(multi, single);
+    EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width() + 1);
+    // ...and the arrows stay for a row that is still too narrow.
+    EXPECT_TRUE(Pages->usesScrollButtons());
+
+    // Off: the style's own captions are back.
+    options->SetDocMultiLine(false);
+    EXPECT_EQ(widths(), single);
+    EXPECT_FALSE(Pages->property("MultiLine").toBool());
+    EXPECT_EQ(Pages->elideMode(), singleMode);
 }
 
 TEST_F(EditorOptionsTest, KeywordLinesOfOneHighlighterFormOneList)
