@@ -574,9 +574,14 @@ void TMainForm::UpdateStatusBarSizeGrip()
     const int size = TOptionsContainer::ScaleInt(16, this);
     FStatusBarSizeGrip->setFixedSize(size, size);
     const TOptionsContainer *options = OptionsContainer();
-    FStatusBarSizeGrip->setVisible(!options->StatusBarShowUnderEditor() && options->StatusBarShowSizeGrip() &&
-                                   options->EnableSkinEngine() && AppParams.SkinActive &&
-                                   !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
+    const bool room = options->EnableSkinEngine() && AppParams.SkinActive && options->StatusBarShowSizeGrip();
+    const bool shown = room && !options->StatusBarShowUnderEditor() &&
+                       !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    FStatusBarSizeGrip->setVisible(shown);
+    // The bar keeps the grip's room at its right end also where the grip itself is not shown.
+    QMargins margins = layout->contentsMargins();
+    margins.setRight(room && !shown ? size : 0);
+    layout->setContentsMargins(margins);
 }
 
 void TMainForm::ClipboardDataChanged()

@@ -827,9 +827,11 @@ TEST_F(MainFormTest, SizeGripOnlyOnTheWindowsOwnStatusBarWithTheSkinAndNotMaximi
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->itemAt(layout->count() - 1)->widget(), Form->FStatusBarSizeGrip);
 
-    // Under the editor the bar is no longer the window's own: no grip.
+    EXPECT_EQ(layout->contentsMargins().right(), 0);
+    // Under the editor the bar is no longer the window's own: no grip, its room kept.
     Form->Action(QStringLiteral("ActionStatusBarShowUnderEditor"))->trigger();
     EXPECT_FALSE(shown());
+    EXPECT_EQ(layout->contentsMargins().right(), TOptionsContainer::ScaleInt(16, Form.get()));
     Form->Action(QStringLiteral("ActionStatusBarShowUnderEditor"))->trigger();
     EXPECT_TRUE(shown());
     // Without the skin, none either.
