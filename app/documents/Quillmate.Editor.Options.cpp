@@ -6,11 +6,13 @@
 #include "app/documents/HexEditor.Editor.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Utils.h"
+#include "platform/Encoding.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QSplitter>
@@ -145,7 +148,22 @@ bool TEditor::Options()
         settings.WriteHighlightLine();
         settings.WriteSnippets();
     }
+    // The keywords' change mark is taken here once, so that the main window can reload the other
+    // columns from the same answer.
+    FOptionsChangedKeywords = TakeAdditionalKeywordsChanged();
     SetOptions();
+    if (FOptionsChangedKeywords)
+        ReloadAdditionalKeywords();
+    // The window's controls and then its actions take the language files again: the shipped file,
+    // then the user's override.
+    if (window) {
+        const QString language = AppliedLanguage();
+        TranslateComponent(window, language, QStringLiteral(".lng"));
+        TranslateComponent(window, language, QStringLiteral(".override"));
+        TranslateActions(window, QStringLiteral(".lng"), language, settings.StatusBarShowHints());
+        TranslateActions(window, QStringLiteral(".override"), language, settings.StatusBarShowHints());
+    }
+    UpdateHighlighterColors();
     if (AppParams.UseIni)
         WriteIniFile();
     return true;
@@ -166,8 +184,16 @@ void TEditor::SetOptions()
         pageControl->setProperty("EnlargeActiveTab", settings.DocEnlargeActiveTab() && !simple && !highlight);
         pageControl->setProperty("skinSection", simple ? QStringLiteral("TRANSPARENT") : QString());
         pageControl->SetRightClickSelect(settings.DocRightClickSelect());
-        // Several rows of tabs stand in for the scroll arrows when the tabs are multi-line.
-        pageControl->setUsesScrollButtons(!settings.DocMultiLine());
+        // Multi-line tabs: the tab bar has one row only, so the tabs share the row with their captions
+        // shortened as the room requires; the scroll arrows stay for what still does not fit, so that
+        // no tab goes out of reach.
+        if (!pageControl->property("SingleLineElideMode").isValid())
+            pageControl->setProperty("SingleLineElideMode", int(pageControl->elideMode()));
+        pageControl->setUsesScrollButtons(true);
+        pageControl->setElideMode(
+            settings.DocMultiLine()
+                ? Qt::ElideRight
+                : Qt::TextElideMode(pageControl->property("SingleLineElideMode").toInt()));
         ApplyDocumentTabSizes(pageControl);
 
         // The "+" sheet and its image: 0 and 1 the image two before the new-file image, 2 the one
@@ -490,31 +516,72 @@ void TEditor::StyleXMLTree(TsTabSheet *ATabSheet)
 
 // ---- Extra keywords and bookmark images ----
 
+QString TEditor::AllHighlightersName()
+{
+    return QStringLiteral("All highlighters");
+}
+
+QStringList TEditor::AllHighlightersTexts()
+{
+    QStringList texts{AllHighlightersName()};
+    const auto add = [&texts](const QString &AText) {
+        if (!AText.isEmpty() && !texts.contains(AText))
+            texts.append(AText);
+    };
+    add(LanguageDataModule->GetConstant(QStringLiteral("AllHighlighters")));
+    const QDir folder(GetApplicationPath() + QStringLiteral("Languages"));
+    for (const QString &name : folder.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name)) {
+        TIniFile language(folder.filePath(name), TEncoding::Unicode());
+        add(language.ReadString(QStringLiteral("Constant"), QStringLiteral("AllHighlighters"), QString()));
+    }
+    return texts;
+}
+
+bool TEditor::TakeAdditionalKeywordsChanged()
+{
+    if (!AppParams.UseIni)
+        return false;
+    TIniFile ini(GetSettingsFileName(2));
+    const QString changedSection = QStringLiteral("AdditionalKeywordsChanged");
+    if (!ini.ReadBoolean(changedSection, QStringLiteral("Changed"), false))
+        return false;
+    ini.EraseSection(changedSection);
+    ini.UpdateFile();
+    return true;
+}
+
 void TEditor::AddAdditionalKeywords(bool AStartup)
 {
     if (!AppParams.UseIni)
         return;
-    TIniFile ini(GetSettingsFileName(2));
     if (!AStartup) {
-        const QString changedSection = QStringLiteral("AdditionalKeywordsChanged");
-        if (!ini.ReadBoolean(changedSection, QStringLiteral("Changed"), false))
-            return;
-        ini.EraseSection(changedSection);
+        if (TakeAdditionalKeywordsChanged())
+            ReloadAdditionalKeywords();
+        return;
     }
     QStringList lines;
-    ini.ReadSectionValues(QStringLiteral("AdditionalKeywords"), lines);
+    TIniFile(GetSettingsFileName(2)).ReadSectionValues(QStringLiteral("AdditionalKeywords"), lines);
     FAdditionalKeywords.clear();
+    const QStringList all = AllHighlightersTexts();
     for (const QString &line : lines) {
         const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1);
         const qsizetype at = value.indexOf(EditorOptionsKeywordSeparator);
-        const QString name = at < 0 ? value : value.left(at);
+        QString name = at < 0 ? value : value.left(at);
+        // The rows for every highlighter are kept under one name, whichever language wrote them.
+        if (all.contains(name))
+            name = AllHighlightersName();
         // A name that comes again after another highlighter's lines joins its earlier list.
-        FAdditionalKeywords[name].append(at < 0 ? QString() : value.mid(at + EditorOptionsKeywordSeparator.size()));
+        FAdditionalKeywords[name].append(at < 0 ? QString()
+                                                : value.mid(at + EditorOptionsKeywordSeparator.size()));
     }
-    if (AStartup)
+}
+
+void TEditor::ReloadAdditionalKeywords()
+{
+    if (!AppParams.UseIni)
         return;
-    const QString all = LanguageDataModule->GetConstant(QStringLiteral("AllHighlighters"));
-    const bool every = FAdditionalKeywords.empty() || FAdditionalKeywords.count(all) > 0;
+    AddAdditionalKeywords(true);
+    const bool every = FAdditionalKeywords.empty() || FAdditionalKeywords.count(AllHighlightersName()) > 0;
     for (int i = 0; i < DocumentTabCount(); ++i) {
         TsTabSheet *tab = DocumentTab(i);
         if (!tab || !tab->FEditor)
@@ -522,9 +589,12 @@ void TEditor::AddAdditionalKeywords(bool AStartup)
         const QString name = tab->FEditor->HighlighterDefinition().Name();
         if (name.isEmpty() || (!every && FAdditionalKeywords.count(name) == 0))
             continue;
+        // The load drops the highlight-line rules the settings gave; they are given again.
         for (TWrenpad *editor : {tab->FEditor, tab->FSplitEditor})
-            if (editor)
+            if (editor) {
                 SetHighlighter(editor, name, true);
+                OptionsContainer()->AssignTo(editor);
+            }
     }
 }
 

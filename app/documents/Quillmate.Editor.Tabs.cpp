@@ -13,6 +13,7 @@
 
 #include "app/framework/Vimbrel.Dialog.Progress.h"
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMenu>
@@ -73,6 +74,27 @@ bool IsNarrowEncoding(TEncoding *AEncoding)
 {
     return AEncoding && (AEncoding->CodePage() == 1252 || AEncoding->CodePage() == 20127);
 }
+
+// The Menu key opens the editor's popup at the caret through the window's shortcut, which takes the
+// word there for the spelling suggestions. The window system also sends a context-menu request of
+// its own for that key, placed at the mouse pointer; it is dropped, so that the popup does not open
+// for the word under the pointer instead.
+class TKeyboardContextMenuFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent *>(AEvent)->reason() == QContextMenuEvent::Keyboard) {
+            AEvent->accept();
+            return true;
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+};
 
 } // namespace
 
@@ -218,6 +240,7 @@ void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParam
         QMenu *menu = FPopupMenuEditor;
         QObject::connect(editor, &QWidget::customContextMenuRequested, editor,
                          [editor, menu](const QPoint &APos) { menu->popup(editor->mapToGlobal(APos)); });
+        editor->installEventFilter(new TKeyboardContextMenuFilter(editor));
     }
     editor->SyncEdit().SetActive(true);
     if (editor->Minimap().Visible() || AParams.ShowMinimap)
@@ -394,9 +417,7 @@ void TEditor::EditorAdditionalKeywords(TCustomWrenpad *, const QString &AHighlig
         return;
     if (auto it = FAdditionalKeywords.find(AHighlighterName); it != FAdditionalKeywords.end())
         AKeywords += it->second;
-    if (auto it =
-            FAdditionalKeywords.find(LanguageDataModule->GetConstant(QStringLiteral("AllHighlighters")));
-        it != FAdditionalKeywords.end())
+    if (auto it = FAdditionalKeywords.find(AllHighlightersName()); it != FAdditionalKeywords.end())
         AKeywords += it->second;
 }
 

@@ -348,6 +348,21 @@ public:
     // The [AdditionalKeywords] lines of the settings file by highlighter; at start-up always, later
     // only after the options dialog marked them changed, and then the affected editors reload.
     void AddAdditionalKeywords(bool AStartup);
+    // The change mark the options dialog leaves: read and erased once per OK, so that every column
+    // can then reload the keywords (ReloadAdditionalKeywords) from the one answer.
+    static bool TakeAdditionalKeywordsChanged();
+    // Reads the lines again and reloads the highlighter of every editor they concern.
+    void ReloadAdditionalKeywords();
+    // Whether the last OK of the options dialog run from this column changed the keywords.
+    bool OptionsChangedKeywords() const
+    {
+        return FOptionsChangedKeywords;
+    }
+    // The stored name of the rows for every highlighter ("All highlighters", whatever the language),
+    // and every text that means it: the English one, the current language's and every installed
+    // language file's, as older settings files may hold any of them.
+    static QString AllHighlightersName();
+    static QStringList AllHighlightersTexts();
     // The shared bookmark images for a display density, from the prepared list of the nearest
     // density at or below it; nothing is rebuilt for the height already there.
     void SetBookmarkImageList(int APixelsPerInch);
@@ -468,7 +483,7 @@ public:
     QObject *Voice() const { return FVoice.get(); }
     void SetCaretStatusPanel(QObject *AValue) { FCaretStatusPanel = AValue; }
     TProgressDialog *ProgressDialog() const { return FProgressDialog; }
-    // Extra keywords by highlighter name (the list under the "AllHighlighters" text serves every one).
+    // Extra keywords by highlighter name (the list under AllHighlightersName() serves every one).
     std::map<QString, QStringList> &AdditionalKeywords() { return FAdditionalKeywords; }
 
     // Events
@@ -897,6 +912,7 @@ private:
     TMyTabSheet *FTabSheetNew = nullptr;
     QObject *FSkinProvider = nullptr;
     std::map<QString, QStringList> FAdditionalKeywords;
+    bool FOptionsChangedKeywords = false;
     QObject *FCaretStatusPanel = nullptr;
     QWidget *FChangedFilesDialog = nullptr;
     QObject *FCharImageListMarkdownToolbar = nullptr;

@@ -95,6 +95,15 @@ void TMainForm::ShowOptions()
     });
     if (!FEditor || !FEditor->Options())
         return;
+    // The other columns follow the settings the active one took; the keywords' change mark was read
+    // once by the active column, and every column reloads from that answer.
+    for (TEditor *column : Editors())
+        if (column != FEditor) {
+            column->SetOptions();
+            if (FEditor->OptionsChangedKeywords())
+                column->ReloadAdditionalKeywords();
+            column->UpdateHighlighterColors();
+        }
     TOptionsContainer *options = OptionsContainer();
     WriteExternalIcons();
     WriteExternalHighlighters();

@@ -505,8 +505,15 @@ void TMainForm::PopupMenuEditorPopup()
             items.at(at)->deleteLater();
         }
     if (editor && editor->Options().Contains(TWrenpadOption::eoSpellCheck) && editor->SpellCheck()) {
-        const QString word = FEditorPopupAtCaret ? editor->WordAtTextPosition(editor->TextPosition(), true)
-                                                 : editor->WordAtMouse(true);
+        QString word;
+        if (FEditorPopupAtCaret) {
+            // The caret just after a word, as typing leaves it, stands for that word too.
+            const TWrenpadTextPosition caret = editor->TextPosition();
+            word = editor->WordAtTextPosition(caret, true);
+            if (word.isEmpty() && caret.Char > 1)
+                word = editor->WordAtTextPosition({caret.Char - 1, caret.Line}, true);
+        } else
+            word = editor->WordAtMouse(true);
         if (!word.isEmpty() && !editor->SpellCheck()->IsCorrectlyWritten(word)) {
             const std::vector<QString> suggestions = editor->SpellCheck()->GetSuggestions(word);
             if (!suggestions.empty()) {

@@ -23,8 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QFrame>
@@ -32,7 +30,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSizeGrip>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -406,10 +407,11 @@ void TMainForm::SetDirectoryOptions()
 
 void TMainForm::SetOutputOptions()
 {
+    TOptionsContainer *options = OptionsContainer();
+    DockOutputPane(options->OutputAlign() != 0);
     // The pane is made at its first use, which applies its settings itself.
     if (!PanelOutput || !PanelOutput->findChild<TMyPageControl *>())
         return;
-    TOptionsContainer *options = OptionsContainer();
     TOutput *output = Output();
     if (TMyPageControl *pageControl = output->PageControl())
         pageControl->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; "
@@ -418,6 +420,56 @@ void TMainForm::SetOutputOptions()
                                        .arg(TOptionsContainer::ScaleInt(options->OutputTabMargin(), this))
                                        .arg(TOptionsContainer::ScaleInt(options->OutputTabSpacing(), this)));
     output->SetOptions();
+}
+
+void TMainForm::DockOutputPane(bool ARight)
+{
+    auto *column = PanelContentInner ? qobject_cast<QBoxLayout *>(PanelContentInner->layout()) : nullptr;
+    auto *row = PanelContentInner
+                    ? PanelContentInner->findChild<QBoxLayout *>(QStringLiteral("LayoutMiddleRow"))
+                    : nullptr;
+    if (!column || !row || !PanelOutput || !SplitterHorizontal)
+        return;
+    const bool isRight = row->indexOf(PanelOutput) >= 0;
+    const int splitter = std::max(1, OptionsContainer()->SplitterSize());
+    if (ARight != isRight) {
+        column->removeWidget(SplitterHorizontal);
+        column->removeWidget(PanelOutput);
+        row->removeWidget(SplitterHorizontal);
+        row->removeWidget(PanelOutput);
+        if (ARight) {
+            // Right of the columns, below a gap of 4 at the top: as wide as a third of the room.
+            const int width = PanelOutput->minimumWidth() == PanelOutput->maximumWidth()
+                                  ? PanelOutput->minimumWidth()
+                                  : std::max(1, PanelContentInner->width() / 3);
+            PanelOutput->setMinimumHeight(0);
+            PanelOutput->setMaximumHeight(QWIDGETSIZE_MAX);
+            PanelOutput->setFixedWidth(width);
+            row->addWidget(SplitterHorizontal);
+            row->addWidget(PanelOutput);
+        } else {
+            const int height = PanelOutput->minimumHeight() == PanelOutput->maximumHeight()
+                                   ? PanelOutput->minimumHeight()
+                                   : TOptionsContainer::ScaleInt(121, this);
+            PanelOutput->setMinimumWidth(0);
+            PanelOutput->setMaximumWidth(QWIDGETSIZE_MAX);
+            PanelOutput->setFixedHeight(height);
+            // Below the columns and before the status bar when that lies under the editors.
+            const int at = column->indexOf(PanelStatusBar);
+            column->insertWidget(at < 0 ? column->count() : at, SplitterHorizontal);
+            column->insertWidget(at < 0 ? column->count() : at + 1, PanelOutput);
+        }
+    }
+    PanelOutput->setContentsMargins(0, ARight ? TOptionsContainer::ScaleInt(4, this) : 0, 0, 0);
+    if (ARight) {
+        SplitterHorizontal->setMinimumHeight(0);
+        SplitterHorizontal->setMaximumHeight(QWIDGETSIZE_MAX);
+        SplitterHorizontal->setFixedWidth(splitter);
+    } else {
+        SplitterHorizontal->setMinimumWidth(0);
+        SplitterHorizontal->setMaximumWidth(QWIDGETSIZE_MAX);
+        SplitterHorizontal->setFixedHeight(splitter);
+    }
 }
 
 void TMainForm::SetTitleBarOptions()
@@ -468,8 +520,13 @@ void TMainForm::SetScalingOptions()
 void TMainForm::SetSplitterSizes()
 {
     const int size = std::max(1, OptionsContainer()->SplitterSize());
-    if (SplitterHorizontal)
-        SplitterHorizontal->setFixedHeight(size);
+    if (SplitterHorizontal) {
+        // Across the window under the columns, or upright beside them with the output pane on the right.
+        if (OptionsContainer()->OutputAlign() != 0)
+            SplitterHorizontal->setFixedWidth(size);
+        else
+            SplitterHorizontal->setFixedHeight(size);
+    }
     for (QWidget *splitter : {static_cast<QWidget *>(findChild<QWidget *>(QStringLiteral("SplitterVerticalLeft"))),
                               static_cast<QWidget *>(FSplitterDirectory), static_cast<QWidget *>(FSplitterEditor1),
                               static_cast<QWidget *>(FSplitterEditor2)})
@@ -511,13 +568,11 @@ void TMainForm::SetStatusBarOptions()
     // The size grip belongs to the window's own status bar only; it takes room at the right end.
     if (QAction *grip = Action(QStringLiteral("ActionStatusBarShowSizeGrip")))
         grip->setVisible(!options->StatusBarShowUnderEditor());
-    if (QLayout *layout = PanelStatusBar->layout()) {
-        QMargins margins = layout->contentsMargins();
-        margins.setRight(SkinEngineActive() && options->StatusBarShowSizeGrip()
-                             ? TOptionsContainer::ScaleInt(16, this)
-                             : 0);
-        layout->setContentsMargins(margins);
-    }
+    UpdateStatusBarSizeGrip();
+    // The ten fields' dividers.
+    for (QFrame *divider : PanelStatusBar->findChildren<QFrame *>())
+        if (divider->property("StatusBarDivider").toBool())
+            divider->setVisible(options->StatusBarShowDividers());
     if (SpeedButtonStatusBarCaretPosition && !options->StatusBarOpenGoToLineOnClick())
         SpeedButtonStatusBarCaretPosition->setToolTip(QString());
     PanelStatusBar->setVisible(options->StatusBarVisible());
@@ -525,4 +580,43 @@ void TMainForm::SetStatusBarOptions()
     if (FEditor)
         if (TWrenpad *editor = FEditor->GetActiveEditor())
             UpdateStatusBar(editor);
+}
+
+void TMainForm::UpdateStatusBarSizeGrip()
+{
+    auto *layout = PanelStatusBar ? qobject_cast<QBoxLayout *>(PanelStatusBar->layout()) : nullptr;
+    if (!layout)
+        return;
+    if (!FStatusBarSizeGrip) {
+        FStatusBarSizeGrip = new QSizeGrip(PanelStatusBar);
+        FStatusBarSizeGrip->setObjectName(QStringLiteral("StatusBarSizeGrip"));
+    }
+    // Always the last item of the bar, whatever fields were added after it.
+    layout->removeWidget(FStatusBarSizeGrip);
+    layout->addWidget(FStatusBarSizeGrip, 0, Qt::AlignRight | Qt::AlignBottom);
+    const int size = TOptionsContainer::ScaleInt(16, this);
+    FStatusBarSizeGrip->setFixedSize(size, size);
+    const TOptionsContainer *options = OptionsContainer();
+    const bool room = SkinEngineActive() && options->StatusBarShowSizeGrip();
+    const bool shown = room && !options->StatusBarShowUnderEditor() &&
+                       !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    FStatusBarSizeGrip->setVisible(shown);
+    // The bar keeps the grip's room at its right end also where the grip itself is not shown.
+    QMargins margins = layout->contentsMargins();
+    margins.setRight(room && !shown ? size : 0);
+    layout->setContentsMargins(margins);
+}
+
+void TMainForm::ClipboardDataChanged()
+{
+    if (!FClipboardMonitorEnabled)
+        return;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText() || data->text().isEmpty())
+        return;
+    const QString text = data->text();
+    FClipboardHistory.removeAll(text);
+    FClipboardHistory.prepend(text);
+    while (FClipboardHistory.size() > std::max(0, OptionsContainer()->ClipboardHistoryItemsCount()))
+        FClipboardHistory.removeLast();
 }

@@ -68,8 +68,34 @@ QLabel *StatusLabel(QFrame *APanel, const char *AName)
     return label;
 }
 
+// The divider of a field's panel: a thin upright line at the side that faces the hint, shown by
+// the StatusBarShowDividers setting.
+const char *const StatusBarDividerProperty = "StatusBarDivider";
+
+void AddDivider(QFrame *APanel, bool AAtStart)
+{
+    auto *divider = new QFrame(APanel);
+    divider->setObjectName(APanel->objectName() + QStringLiteral("Divider"));
+    divider->setProperty(StatusBarDividerProperty, true);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    divider->setFixedWidth(2);
+    divider->hide();
+    auto *layout = static_cast<QHBoxLayout *>(APanel->layout());
+    if (AAtStart)
+        layout->insertWidget(0, divider);
+    else
+        layout->addWidget(divider);
+}
+
 void SetPanelWidth(QFrame *APanel, int AWidth)
 {
+    // A shown divider takes its own room beside the field's text.
+    if (AWidth > 0)
+        if (auto *divider = APanel->findChild<QFrame *>(APanel->objectName() + QStringLiteral("Divider"),
+                                                        Qt::FindDirectChildrenOnly);
+            divider && !divider->isHidden())
+            AWidth += divider->width();
     APanel->setFixedWidth(std::max(0, AWidth));
     APanel->setVisible(AWidth > 0);
 }
@@ -125,6 +151,12 @@ void TMainForm::CreateStatusBarPanels()
     TrackBarEditorZoom->setFixedWidth(120);
     TrackBarEditorZoom->hide();
     layout->addWidget(TrackBarEditorZoom);
+    for (QFrame *panel : {PanelStatusBarCaretPosition, PanelStatusBarKeystate, PanelStatusBarModifiedInfo,
+                          PanelStatusBarMacro, PanelStatusBarCharacterCount, PanelStatusBarLineCount,
+                          PanelStatusBarLineBreak})
+        AddDivider(panel, false);
+    for (QFrame *panel : {PanelStatusBarEncoding, PanelStatusBarHighlighter, PanelStatusBarEditorTheme})
+        AddDivider(panel, true);
 
     PopupMenuKeyState = new QMenu(this);
     PopupMenuKeyState->setObjectName(QStringLiteral("PopupMenuKeyState"));

@@ -458,7 +458,13 @@ void TMainForm::BuildWindowStructure()
     PanelOutput = DesignedPanel(PanelContentInner, "PanelOutput");
     PanelOutput->setFixedHeight(121);
     PanelOutput->hide();
-    inner->addWidget(PanelMiddle, 1);
+    // The columns' row: the output pane and its splitter join it when the pane is docked right.
+    auto *middleRow = new QHBoxLayout;
+    middleRow->setObjectName(QStringLiteral("LayoutMiddleRow"));
+    middleRow->setContentsMargins(0, 0, 0, 0);
+    middleRow->setSpacing(0);
+    middleRow->addWidget(PanelMiddle, 1);
+    inner->addLayout(middleRow, 1);
     inner->addWidget(SplitterHorizontal);
     inner->addWidget(PanelOutput);
 
@@ -784,6 +790,8 @@ void TMainForm::CloseModalWindows()
 void TMainForm::changeEvent(QEvent *AEvent)
 {
     QMainWindow::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::WindowStateChange)
+        UpdateStatusBarSizeGrip();
     if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && FProgramStarted)
         MinimizeToTray();
 }

@@ -30,6 +30,7 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
 class QFrame;
+class QSizeGrip;
 class QLabel;
 class QMenuBar;
 class TMyProgressBar;
@@ -472,6 +473,8 @@ public:
     void SetRollOutMenuOptions();
     void SetToolbarOptions();
     void SetOutputOptions();
+    // The output pane and its splitter under the columns, or right of them (a gap of 4 on top).
+    void DockOutputPane(bool ARight);
     void SetTitleBarOptions();
     void SetSplitterSizes();
     void SetMenuFont();
@@ -624,6 +627,10 @@ private:
     QString FSelectionInfoText;
     // Find in files and the output pane (Quillmate.Form.Main.FindInFiles.cpp).
 public:
+    // The size grip at the status bar's right end: shown only on the window's own status bar, with
+    // the setting on, the skin active and the window not maximized.
+    void UpdateStatusBarSizeGrip();
+    QSizeGrip *FStatusBarSizeGrip = nullptr;
     // ecFindInFiles: the dialog, then a run over the chosen files.
     void FindInFiles() { StartFindInFiles(QString()); }
     // ecDirectoryFindInFiles passes the directory pane's selected folder.

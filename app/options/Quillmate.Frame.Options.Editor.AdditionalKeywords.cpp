@@ -1,5 +1,6 @@
 #include "app/options/Quillmate.Frame.Options.Editor.AdditionalKeywords.h"
 
+#include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -96,6 +97,7 @@ void TOptionsEditorAdditionalKeywordsFrame::GetToolbarItems()
     TIniFile ini(GetSettingsFileName(2));
     QStringList lines;
     ini.ReadSectionValues(QStringLiteral("AdditionalKeywords"), lines);
+    const QStringList allTexts = TEditor::AllHighlightersTexts();
     VirtualDrawTree->setUpdatesEnabled(false);
     VirtualDrawTree->setRowCount(0);
     for (const QString &line : lines) {
@@ -103,9 +105,12 @@ void TOptionsEditorAdditionalKeywordsFrame::GetToolbarItems()
         const qsizetype separator = value.indexOf(AdditionalKeywordsSeparator);
         const int row = VirtualDrawTree->rowCount();
         VirtualDrawTree->insertRow(row);
-        // A value without the separator is a keyword of no highlighter.
-        VirtualDrawTree->setItem(row, 0,
-                                 new QTableWidgetItem(separator < 0 ? QString() : value.left(separator)));
+        // A value without the separator is a keyword of no highlighter; the rows for every
+        // highlighter show the current language's text, whichever language stored them.
+        QString highlighter = separator < 0 ? QString() : value.left(separator);
+        if (allTexts.contains(highlighter))
+            highlighter = AllHighlightersText();
+        VirtualDrawTree->setItem(row, 0, new QTableWidgetItem(highlighter));
         VirtualDrawTree->setItem(
             row, 1,
             new QTableWidgetItem(separator < 0 ? value
@@ -125,12 +130,17 @@ void TOptionsEditorAdditionalKeywordsFrame::PutData()
     ini.WriteString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"),
                     QStringLiteral("True"));
     ini.EraseSection(QStringLiteral("AdditionalKeywords"));
+    // The rows for every highlighter are stored under the English name, so that a change of the
+    // language keeps them.
+    const QStringList allTexts = TEditor::AllHighlightersTexts();
     for (int row = 0; row < VirtualDrawTree->rowCount(); ++row) {
         const QTableWidgetItem *highlighter = VirtualDrawTree->item(row, 0);
         const QTableWidgetItem *keyword = VirtualDrawTree->item(row, 1);
+        QString name = highlighter ? highlighter->text() : QString();
+        if (allTexts.contains(name))
+            name = TEditor::AllHighlightersName();
         ini.WriteString(QStringLiteral("AdditionalKeywords"), QString::number(row),
-                        (highlighter ? highlighter->text() : QString()) + AdditionalKeywordsSeparator +
-                            (keyword ? keyword->text() : QString()));
+                        name + AdditionalKeywordsSeparator + (keyword ? keyword->text() : QString()));
     }
     ini.UpdateFile();
 }

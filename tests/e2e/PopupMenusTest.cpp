@@ -1,5 +1,5 @@
-// The encoding picker of Alt+F9 gives the file a byte-order mark, and Ctrl+D keeps it among the
-// favourites over the exit.
+// The Menu key brings the spelling suggestions for the word at the caret, the encoding picker of
+// Alt+F9 gives the file a byte-order mark, and Ctrl+D keeps it among the favourites over the exit.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -30,10 +30,33 @@ protected:
         XDoTool({QStringLiteral("key"), AKey});
         QThread::msleep(500);
     }
+
+    // The first suggestion of the system's hunspell for AWord, from the dictionary the program uses
+    // by default.
+    static QString FirstSuggestion(const QString &AWord)
+    {
+        QProcess hunspell;
+        hunspell.start(
+            QStringLiteral("hunspell"),
+            {QStringLiteral("-d"), QStringLiteral("/usr/share/hunspell/en_GB"), QStringLiteral("-a")});
+        if (!hunspell.waitForStarted(WaitMs))
+            return QString();
+        hunspell.write(AWord.toUtf8() + '\n');
+        hunspell.closeWriteChannel();
+        hunspell.waitForFinished(WaitMs);
+        // "& word count offset: first, second, ..."
+        for (const QString &line :
+             QString::fromUtf8(hunspell.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("& ")))
+                return line.section(QLatin1String(": "), 1).section(QLatin1String(", "), 0, 0).trimmed();
+        return QString();
+    }
 };
 
-TEST_F(PopupMenusE2ETest, EncodingPickerAndFavourite)
+TEST_F(PopupMenusE2ETest, SuggestionFromTheMenuKeyEncodingPickerAndFavourite)
 {
+    const QString suggestion = FirstSuggestion(QStringLiteral("teh"));
+    ASSERT_FALSE(suggestion.isEmpty()) << "hunspell gave no suggestion for \"teh\"";
     const QString name = FilesDir() + QStringLiteral("/teh.txt");
     WriteFile(name, QByteArray("teh caf\xc3\xa9"));
     QProcess *program = Start({name});
@@ -46,6 +69,12 @@ TEST_F(PopupMenusE2ETest, EncodingPickerAndFavourite)
     XDoTool({QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(500);
     Keys(window, {QStringLiteral("ctrl+Home")});
+    // Spell checking on, the Menu key at the caret: the first suggestion replaces "teh".
+    Key(QStringLiteral("F6"));
+    QThread::msleep(1000);
+    Key(QStringLiteral("Menu"));
+    Key(QStringLiteral("Down"));
+    Key(QStringLiteral("Return"));
     // The encoding picker: the entry above "UTF-8 without BOM" is UTF-8 with its mark.
     Key(QStringLiteral("alt+F9"));
     Key(QStringLiteral("Up"));
@@ -56,7 +85,7 @@ TEST_F(PopupMenusE2ETest, EncodingPickerAndFavourite)
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Confirm(ation)?$")));
     Keys(window, {QStringLiteral("ctrl+s")});
 
-    const QByteArray expected = QByteArray("\xef\xbb\xbfteh caf\xc3\xa9");
+    const QByteArray expected = QByteArray("\xef\xbb\xbf") + suggestion.toUtf8() + QByteArray(" caf\xc3\xa9");
     QByteArray last;
     EXPECT_TRUE(WaitForContent(name, expected, last)) << last.toHex(' ').toStdString();
 

@@ -2,12 +2,19 @@
 // flags, the user's extra keywords and the shared bookmark images.
 
 #include "app/framework/Quillmate.DataModule.Images.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Language.Utils.h"
 #include "platform/Rtl.h"
 #include "tests/app/documents/DocumentFixture.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTabBar>
 
 #include <cmath>
 #include <map>
@@ -150,6 +157,86 @@ TEST_F(EditorOptionsTest, TheOptionsDialogsOKAppliesTheSettingsAndWritesNothingW
     EXPECT_FALSE(Editor->Processing());
 }
 
+TEST_F(EditorOptionsTest, TheOptionsDialogsOKTranslatesTheWindowAndRefreshesTheThemeColours)
+{
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("a.txt"), "alpha\n"));
+    TWrenpad *editor = tab->FEditor;
+    ASSERT_FALSE(editor->HighlighterDefinition().Colors().Name().isEmpty());
+    const TColor themed = editor->Colors().EditorBackground();
+    editor->Colors().SetEditorBackground(themed == clRed ? clBlue : clRed);
+
+    // The shipped file and then the user's override speak to the window's own section.
+    const QString languages = GetApplicationPath() + QStringLiteral("Languages/");
+    const bool hadFolder = QFileInfo(languages).isDir();
+    ASSERT_TRUE(QDir().mkpath(languages));
+    const auto writeLanguage = [&](const QString &AName, const QString &AText) {
+        QFile file(languages + AName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        file.write(encoder.encode(AText));
+    };
+    writeLanguage(QStringLiteral("Testish.lng"), QStringLiteral("[ColumnWindow]\r\nCaption=Shipped\r\n"));
+    writeLanguage(QStringLiteral("Testish.override"),
+                  QStringLiteral("[ColumnWindow]\r\nCaption=Overridden\r\n"));
+    const QString applied = AppliedLanguage();
+    SetAppliedLanguage(QStringLiteral("Testish"));
+    const TCleanup restore([&] {
+        SetAppliedLanguage(applied);
+        QFile::remove(languages + QStringLiteral("Testish.lng"));
+        QFile::remove(languages + QStringLiteral("Testish.override"));
+        if (!hadFolder)
+            QDir().rmdir(languages);
+    });
+    Pages->setObjectName(QStringLiteral("ColumnWindow"));
+    Editor->ExecuteOptions = [](const QList<QAction *> &, QObject *) { return true; };
+    EXPECT_TRUE(Editor->Options());
+    EXPECT_EQ(Pages->windowTitle(), QStringLiteral("Overridden"));
+    EXPECT_EQ(editor->Colors().EditorBackground(), themed);
+
+    // Cancel touches neither.
+    Pages->setWindowTitle(QStringLiteral("Mine"));
+    editor->Colors().SetEditorBackground(themed == clRed ? clBlue : clRed);
+    Editor->ExecuteOptions = [](const QList<QAction *> &, QObject *) { return false; };
+    EXPECT_FALSE(Editor->Options());
+    EXPECT_EQ(Pages->windowTitle(), QStringLiteral("Mine"));
+    EXPECT_NE(editor->Colors().EditorBackground(), themed);
+}
+
+TEST_F(EditorOptionsTest, MultiLineTabsShareTheRowWithShortenedCaptionsAndStayWithinReach)
+{
+    for (int i = 0; i < 12; ++i)
+        OpenText(Write(QStringLiteral("a rather long file name %1.txt").arg(i), "x\n"));
+    Pages->resize(1200, 300);
+    Pages->show();
+    TOptionsContainer *options = OptionsContainer();
+    QTabBar *bar = Pages->tabBar();
+    const auto widths = [&] {
+        Editor->SetOptions();
+        QApplication::processEvents();
+        int total = 0;
+        for (int i = 0; i < bar->count(); ++i)
+            total += bar->tabRect(i).width();
+        return total;
+    };
+    options->SetDocMultiLine(false);
+    const int single = widths();
+    const Qt::TextElideMode singleMode = Pages->elideMode();
+    options->SetDocMultiLine(true);
+    const int multi = widths();
+    EXPECT_TRUE(Pages->property("MultiLine").toBool());
+    // The captions give way to the room the bar has...
+    EXPECT_LT(multi, single);
+    EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width() + 1);
+    // ...and the arrows stay for a row that is still too narrow.
+    EXPECT_TRUE(Pages->usesScrollButtons());
+
+    // Off: the style's own captions are back.
+    options->SetDocMultiLine(false);
+    EXPECT_EQ(widths(), single);
+    EXPECT_FALSE(Pages->property("MultiLine").toBool());
+    EXPECT_EQ(Pages->elideMode(), singleMode);
+}
+
 TEST_F(EditorOptionsTest, KeywordLinesOfOneHighlighterFormOneList)
 {
     UseIni("[AdditionalKeywords]\r\n0=JSON@#/%&foo\r\n1=JSON@#/%&bar\r\n2=XML@#/%&baz\r\n");
@@ -165,6 +252,42 @@ TEST_F(EditorOptionsTest, KeywordLinesOfOneHighlighterFormOneList)
     QStringList extra;
     Editor->EditorAdditionalKeywords(nullptr, QStringLiteral("Python"), extra);
     EXPECT_EQ(extra, QStringList{QStringLiteral("shared")});
+}
+
+TEST_F(EditorOptionsTest, RowsForEveryHighlighterAreKnownInEveryLanguage)
+{
+    // A language file installed beside the program, and a current language of another text.
+    const QString languages = GetApplicationPath() + QStringLiteral("Languages");
+    const bool hadFolder = QFileInfo(languages).isDir();
+    ASSERT_TRUE(QDir().mkpath(languages));
+    const QString installed = languages + QStringLiteral("/Testish.lng");
+    {
+        QFile file(installed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        file.write(encoder.encode(QStringLiteral("[Constant]\r\nAllHighlighters=Tous les surligneurs\r\n")));
+    }
+    TMyMultiStringHolderCollectionItem *constant =
+        LanguageDataModule->MultiStringHolderConstant->GetItemByName(QStringLiteral("AllHighlighters"));
+    ASSERT_NE(constant, nullptr);
+    const QStringList english = constant->Strings();
+    constant->SetStrings({QStringLiteral("Alle Hervorhebungen")});
+    const TCleanup restore([&] {
+        constant->SetStrings(english);
+        QFile::remove(installed);
+        if (!hadFolder)
+            QDir().rmdir(languages);
+    });
+
+    EXPECT_EQ(TEditor::AllHighlightersTexts(),
+              (QStringList{QStringLiteral("All highlighters"), QStringLiteral("Alle Hervorhebungen"),
+                           QStringLiteral("Tous les surligneurs")}));
+    UseIni("[AdditionalKeywords]\r\n0=All highlighters@#/%&a\r\n1=Alle Hervorhebungen@#/%&b\r\n"
+           "2=Tous les surligneurs@#/%&c\r\n3=XML@#/%&d\r\n");
+    Editor->AddAdditionalKeywords(true);
+    QStringList extra;
+    Editor->EditorAdditionalKeywords(nullptr, QStringLiteral("Python"), extra);
+    EXPECT_EQ(extra, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 
 TEST_F(EditorOptionsTest, ChangedKeywordsReloadOnlyTheEditorsTheyConcern)

@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,10 +23,10 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QSizeGrip>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
-#include <QComboBox>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest/QTest>
 
@@ -805,6 +807,120 @@ TEST_F(MainFormTest, StatusBarFollowsTheSearchBar)
         rows << QString::number(position.Row);
     }
     EXPECT_TRUE(rows.contains(QStringLiteral("5"))) << rows.join(' ').toStdString();
+}
+
+TEST_F(MainFormTest, SizeGripOnlyOnTheWindowsOwnStatusBarWithTheSkinAndNotMaximized)
+{
+    TOptionsContainer *options = OptionsContainer();
+    options->SetEnableSkinEngine(true);
+    AppParams.SkinActive = true;
+    MakeForm();
+    ASSERT_NE(Form->FStatusBarSizeGrip, nullptr);
+    const auto shown = [this] { return Form->FStatusBarSizeGrip->isVisibleTo(Form.get()); };
+    // Off by default; the status bar popup's item turns it on.
+    EXPECT_FALSE(shown());
+    Form->Action(QStringLiteral("ActionStatusBarShowSizeGrip"))->trigger();
+    ASSERT_TRUE(options->StatusBarShowSizeGrip());
+    EXPECT_TRUE(shown());
+    // The last item of the bar, at its right end.
+    auto *layout = qobject_cast<QBoxLayout *>(Form->PanelStatusBar->layout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->itemAt(layout->count() - 1)->widget(), Form->FStatusBarSizeGrip);
+
+    EXPECT_EQ(layout->contentsMargins().right(), 0);
+    // Under the editor the bar is no longer the window's own: no grip, its room kept.
+    Form->Action(QStringLiteral("ActionStatusBarShowUnderEditor"))->trigger();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(layout->contentsMargins().right(), TOptionsContainer::ScaleInt(16, Form.get()));
+    Form->Action(QStringLiteral("ActionStatusBarShowUnderEditor"))->trigger();
+    EXPECT_TRUE(shown());
+    // Without the skin, none either.
+    AppParams.SkinActive = false;
+    Form->UpdateStatusBarSizeGrip();
+    EXPECT_FALSE(shown());
+    AppParams.SkinActive = true;
+    Form->UpdateStatusBarSizeGrip();
+    EXPECT_TRUE(shown());
+    // Maximized and back: the window's state change alone hides and shows it.
+    Form->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown());
+    Form->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(MainFormTest, OutputPaneDocksRightOfTheColumnsAndBackUnderThem)
+{
+    MakeForm();
+    Form->resize(900, 600);
+    Form->ToggleOutputPane();
+    QApplication::processEvents();
+    ASSERT_TRUE(Form->PanelOutput->isVisible());
+    const auto geometry = [this](QWidget *AWidget) {
+        return QRect(AWidget->mapTo(Form->PanelContentInner, QPoint(0, 0)), AWidget->size());
+    };
+    // Under the columns by default.
+    EXPECT_GE(geometry(Form->PanelOutput).top(), geometry(Form->PanelMiddle).bottom());
+
+    OptionsContainer()->SetOutputAlign(1);
+    OptionsContainer()->SetSplitterSize(5);
+    Form->SetOutputOptions();
+    Form->SetSplitterSizes();
+    QApplication::processEvents();
+    const QRect middle = geometry(Form->PanelMiddle);
+    const QRect splitter = geometry(Form->SplitterHorizontal);
+    const QRect output = geometry(Form->PanelOutput);
+    EXPECT_EQ(splitter.left(), middle.right() + 1);
+    EXPECT_EQ(output.left(), splitter.right() + 1);
+    EXPECT_EQ(splitter.width(), 5);
+    EXPECT_EQ(output.top(), middle.top());
+    EXPECT_EQ(output.height(), middle.height());
+    EXPECT_EQ(Form->PanelOutput->contentsMargins().top(), TOptionsContainer::ScaleInt(4, Form.get()));
+    EXPECT_NEAR(output.width(), Form->PanelContentInner->width() / 3, 2);
+
+    // Back to the foot: full width, its designed height, no gap.
+    OptionsContainer()->SetOutputAlign(0);
+    Form->SetOutputOptions();
+    Form->SetSplitterSizes();
+    QApplication::processEvents();
+    EXPECT_GE(geometry(Form->PanelOutput).top(), geometry(Form->PanelMiddle).bottom());
+    EXPECT_EQ(Form->PanelOutput->width(), Form->PanelContentInner->width());
+    EXPECT_EQ(Form->PanelOutput->height(), TOptionsContainer::ScaleInt(121, Form.get()));
+    EXPECT_EQ(Form->SplitterHorizontal->height(), 5);
+    EXPECT_EQ(Form->PanelOutput->contentsMargins().top(), 0);
+}
+
+TEST_F(MainFormTest, StatusBarDividersFollowTheSettingAndTakeTheirRoom)
+{
+    MakeForm();
+    const auto dividers = [this] {
+        QList<QFrame *> found;
+        for (QFrame *frame : Form->PanelStatusBar->findChildren<QFrame *>())
+            if (frame->objectName().endsWith(QLatin1String("Divider")))
+                found << frame;
+        return found;
+    };
+    ASSERT_EQ(dividers().size(), 10);
+    for (QFrame *divider : dividers())
+        EXPECT_FALSE(divider->isVisibleTo(Form.get())) << divider->objectName().toStdString();
+    const int caretWidth = Form->PanelStatusBarCaretPosition->width();
+
+    OptionsContainer()->SetStatusBarShowDividers(true);
+    Form->ApplyWindowSettings();
+    for (QFrame *divider : dividers()) {
+        // Each stands in a field's panel; hidden fields keep theirs out of sight with them.
+        EXPECT_TRUE(divider->parentWidget()->isHidden() || divider->isVisibleTo(Form.get()))
+            << divider->objectName().toStdString();
+        EXPECT_FALSE(divider->isHidden()) << divider->objectName().toStdString();
+    }
+    EXPECT_EQ(Form->PanelStatusBarCaretPosition->width(), caretWidth + 2);
+
+    OptionsContainer()->SetStatusBarShowDividers(false);
+    Form->ApplyWindowSettings();
+    for (QFrame *divider : dividers())
+        EXPECT_TRUE(divider->isHidden()) << divider->objectName().toStdString();
+    EXPECT_EQ(Form->PanelStatusBarCaretPosition->width(), caretWidth);
 }
 
 } // namespace

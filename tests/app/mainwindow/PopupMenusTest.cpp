@@ -3,9 +3,11 @@
 
 #include "app/framework/Quillmate.Dialog.Popup.Encoding.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Messages.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/model/Wrenpad.SpellCheck.h"
 #include "platform/MessageDialog.h"
+#include "platform/Rtl.h"
 #include "tests/app/MessageAnswer.h"
 #include "tests/app/PrivateSettings.h"
 
@@ -258,11 +260,31 @@ TEST_F(PopupMenusTest, EncodingPickerAndTheEncodingChoice)
     ASSERT_EQ(Active()->FullFilename(), path);
     Active()->SetText(QStringLiteral("changed é"));
     Form->ActiveEditor()->SetEditorModified(Active(), true);
+    // The reopen and save questions are message boxes: answered from the queue, and recorded.
+    const TMessageBoxHook previousHook =
+        SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+            Asked << AText;
+            const int answer = Answers.empty() ? int(mrCancel) : Answers.front();
+            if (!Answers.empty())
+                Answers.pop_front();
+            return TModalResult(answer);
+        });
+    const TCleanup restoreHook([&] { SetMessageBoxHook(previousHook); });
+    Asked.clear();
     Answers = {int(mrYes), int(mrCancel)};
     Form->SelectedEncodingClick(45); // ISO 8859-1
+    ASSERT_EQ(Asked.size(), 2);
+    EXPECT_TRUE(Asked[0].contains(QLatin1String("Reopen"))) << Asked[0].toStdString();
+    // Both questions were asked: Cancel at the save question keeps the text and the file as they were.
+    EXPECT_TRUE(Answers.empty());
     EXPECT_EQ(Active()->Text(), QStringLiteral("changed é"));
     EXPECT_EQ(Active()->Lines()->Encoding(), EncodingListEntry(45));
     EXPECT_TRUE(Active()->Modified());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("caf\xc3\xa9\n"));
+    }
 
     // Saved on the reopen: the file is written in the new encoding, which iconv reads back.
     Answers = {int(mrYes), int(mrYes)};

@@ -1315,6 +1315,33 @@ TEST_F(OptionsEditorFramesTest, AdditionalKeywordsGoToTheirOwnSectionInGridOrder
     EXPECT_EQ(keywordSections(), before);
 }
 
+TEST_F(OptionsEditorFramesTest, RowsForEveryHighlighterShowTheLanguageAndAreStoredInEnglish)
+{
+    TMyMultiStringHolderCollectionItem *constant =
+        LanguageDataModule->MultiStringHolderConstant->GetItemByName(QStringLiteral("AllHighlighters"));
+    ASSERT_NE(constant, nullptr);
+    const QStringList english = constant->Strings();
+    constant->SetStrings({QStringLiteral("Alle Hervorhebungen")});
+    const TCleanup restore([&] { constant->SetStrings(english); });
+    WriteBytes(SettingsFile(), "[AdditionalKeywords]\n0=All highlighters@#/%&foo\n1=XML@#/%&bar\n");
+    ASSERT_TRUE(OnPage(9, [&](TMyOptionsBaseFrame *APage) {
+        auto *page = static_cast<TOptionsEditorAdditionalKeywordsFrame *>(APage);
+        QTableWidget *grid = page->VirtualDrawTree;
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Alle Hervorhebungen"));
+        grid->clearSelection();
+        page->ActionAddExecute();
+        EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("Alle Hervorhebungen"));
+        grid->item(2, 1)->setText(QStringLiteral("baz"));
+    }));
+    TIniFile ini(SettingsFile());
+    QStringList lines;
+    ini.ReadSectionValues(QStringLiteral("AdditionalKeywords"), lines);
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("0=All highlighters@#/%&foo"), QStringLiteral("1=XML@#/%&bar"),
+                           QStringLiteral("2=All highlighters@#/%&baz")}));
+}
+
 // Fills the highlight-line dialog that the next action opens, then presses its OK (or Cancel).
 void AnswerHighlightLineDialog(const QString &AHighlighter, const QString &APattern, bool AOk)
 {

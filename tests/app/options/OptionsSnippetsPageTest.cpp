@@ -14,8 +14,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -175,6 +179,116 @@ TEST_F(OptionsSnippetsPageTest, CloneAndEditGoThroughTheDialog)
     EXPECT_EQ(list[1].Description, QStringLiteral("second"));
     EXPECT_EQ(list[1].Snippet, QStringList{QStringLiteral("line of one")});
     EXPECT_EQ(list[0].Description, QString());
+}
+
+// Snippets of every kind of text go through the dialog, the page's OK, the settings file and a fresh
+// settings object without a field changed.
+TEST_F(OptionsSnippetsPageTest, RandomSnippetsSurviveTheDialogTheFileAndAFreshReading)
+{
+    std::mt19937 random(20261216);
+    const QStringList pieces{QStringLiteral("a=b"),
+                             QStringLiteral("; not a comment"),
+                             QStringLiteral("[x]"),
+                             QStringLiteral("\U0001F600 smile \U00010348"),
+                             QString(),
+                             QStringLiteral("  indented"),
+                             QStringLiteral("tab\there"),
+                             QStringLiteral("\"quoted\""),
+                             QStringLiteral("{Text}"),
+                             QStringLiteral("caf\u00e9 = ;[]"),
+                             QStringLiteral("#hash")};
+    const auto piece = [&] { return pieces[int(random() % pieces.size())]; };
+    const auto word = [&](const char *APrefix) {
+        return QString::fromLatin1(APrefix) + QString::number(random() % 1000) + piece().trimmed();
+    };
+    QList<TSnippetRecord> snippets;
+    for (int i = 0; i < 24; ++i) {
+        TSnippetRecord record;
+        record.Keyword = word("k") + QString::number(i);
+        record.Description = random() % 3 ? piece() : QString();
+        record.GroupName =
+            random() % 2 ? QString() : QStringLiteral("group ") + QString::number(random() % 3);
+        record.HighlighterName = random() % 2 ? QString() : QStringLiteral("XML");
+        record.ExecuteWith = static_cast<std::int8_t>(int(random() % 3) - 1);
+        record.PositionActive = random() % 2;
+        record.SelectionActive = !record.PositionActive && random() % 2;
+        record.Position = {int(random() % 9) + 1, int(random() % 9) + 1};
+        record.SelectionFrom = {int(random() % 9) + 1, int(random() % 9) + 1};
+        record.SelectionTo = {int(random() % 9) + 1, int(random() % 9) + 1};
+        record.ShortCut = random() % 2 ? TShortCut(0) : TextToShortCut(QStringLiteral("Ctrl+Alt+K"));
+        // None, one, or several lines, empty ones among them.
+        const int lines = i == 0 ? 0 : int(random() % 5);
+        for (int line = 0; line < lines; ++line)
+            record.Snippet << piece();
+        snippets << record;
+    }
+    OptionsContainer()->SnippetList() = snippets;
+
+    ASSERT_TRUE(OnSnippets([&](TOptionsEditorCompletionProposalSnippetsFrame *APage) {
+        // Every snippet through its dialog's OK, unchanged.
+        QList<QTreeWidgetItem *> rows;
+        for (QTreeWidgetItemIterator it(APage->VirtualDrawTree); *it; ++it)
+            if ((*it)->childCount() == 0)
+                rows << *it;
+        ASSERT_EQ(rows.size(), snippets.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            // Each edit rebuilds the view: the row is found again by its keyword.
+            QTreeWidgetItem *row = nullptr;
+            const QString keyword = rows[i]->text(0);
+            for (QTreeWidgetItemIterator it(APage->VirtualDrawTree); *it && !row; ++it)
+                if ((*it)->childCount() == 0 && (*it)->text(0) == keyword)
+                    row = *it;
+            ASSERT_NE(row, nullptr) << keyword.toStdString();
+            APage->VirtualDrawTree->setCurrentItem(row);
+            AnswerSnippetDialog([](TSnippetEditDialog *ADialog) { ADialog->ButtonOK->click(); });
+            APage->ActionEditExecute();
+            rows = {};
+            for (QTreeWidgetItemIterator it(APage->VirtualDrawTree); *it; ++it)
+                if ((*it)->childCount() == 0)
+                    rows << *it;
+        }
+    }));
+    OptionsContainer()->WriteSnippets();
+
+    // The file is UTF-16 as a whole, for any reader.
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"),
+                {QStringLiteral("-f"), QStringLiteral("UTF-16"), QStringLiteral("-t"),
+                 QStringLiteral("UTF-8"), GetSettingsFileName(8)});
+    ASSERT_TRUE(iconv.waitForFinished(10000));
+    EXPECT_EQ(iconv.exitCode(), 0) << iconv.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(iconv.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("\U0001F600 smile \U00010348")));
+
+    TOptionsContainer fresh;
+    fresh.ReadIniFile();
+    const auto key = [](const TSnippetRecord &ARecord) {
+        return ARecord.GroupName + QChar(1) + ARecord.Keyword;
+    };
+    std::sort(snippets.begin(), snippets.end(),
+              [&](const TSnippetRecord &AA, const TSnippetRecord &AB) { return key(AA) < key(AB); });
+    const QList<TSnippetRecord> &read = fresh.SnippetList();
+    ASSERT_EQ(read.size(), snippets.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const TSnippetRecord &a = snippets[i];
+        const TSnippetRecord &b = read[i];
+        SCOPED_TRACE(a.Keyword.toStdString());
+        EXPECT_EQ(b.Keyword, a.Keyword);
+        EXPECT_EQ(b.Description, a.Description);
+        EXPECT_EQ(b.GroupName, a.GroupName);
+        EXPECT_EQ(b.HighlighterName, a.HighlighterName);
+        EXPECT_EQ(b.ExecuteWith, a.ExecuteWith);
+        EXPECT_EQ(b.PositionActive, a.PositionActive);
+        EXPECT_EQ(b.SelectionActive, a.SelectionActive);
+        EXPECT_EQ(b.Position.Column, a.Position.Column);
+        EXPECT_EQ(b.Position.Row, a.Position.Row);
+        EXPECT_EQ(b.SelectionFrom.Column, a.SelectionFrom.Column);
+        EXPECT_EQ(b.SelectionFrom.Row, a.SelectionFrom.Row);
+        EXPECT_EQ(b.SelectionTo.Column, a.SelectionTo.Column);
+        EXPECT_EQ(b.SelectionTo.Row, a.SelectionTo.Row);
+        EXPECT_EQ(b.ShortCut, a.ShortCut);
+        EXPECT_EQ(b.Snippet, a.Snippet);
+    }
 }
 
 } // namespace

@@ -2,48 +2,49 @@
 // English file that brings every one of them back, the override file, the bookmark actions, and the
 // options dialog run from the window with its folders of replaceable definitions and icons.
 
-#include "app/documents/Quillmate.Editor.h"
-#include "app/files/Quillmate.Dialog.FindInFiles.h"
-#include "app/framework/Vimbrel.Dialog.InputQuery.h"
-#include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
-#include "app/framework/Vimbrel.Dialog.ConfirmReplace.h"
-#include "app/framework/Vimbrel.License.h"
-#include "app/files/Quillmate.Dialog.ItemList.h"
-#include "app/files/Quillmate.Dialog.DirectoryTab.h"
-#include "app/files/Quillmate.Dialog.Upload.h"
-#include "app/files/Quillmate.Dialog.NewFolder.h"
-#include "app/files/Quillmate.Dialog.Connect.h"
-#include "app/files/Quillmate.Dialog.Compare.Options.h"
-#include "app/files/Quillmate.Dialog.DirectoryTab.SFTP.h"
-#include "app/documents/Quillmate.Dialog.SaveChanges.h"
-#include "app/documents/Quillmate.Dialog.Replace.h"
-#include "app/documents/Quillmate.Dialog.ChangedFiles.h"
-#include "app/documents/Quillmate.Form.Text.Insert.h"
-#include "app/documents/Quillmate.Dialog.Information.h"
 #include "app/documents/Quillmate.Dialog.AES.h"
+#include "app/documents/Quillmate.Dialog.ChangedFiles.h"
+#include "app/documents/Quillmate.Dialog.Information.h"
+#include "app/documents/Quillmate.Dialog.Replace.h"
+#include "app/documents/Quillmate.Dialog.SaveChanges.h"
 #include "app/documents/Quillmate.Dialog.Select.h"
-#include "app/options/Quillmate.Dialog.HighlightLine.Edit.h"
-#include "tools/services/Quillmate.Form.CharacterMap.h"
-#include "tools/services/Quillmate.Form.Convert.h"
-#include "tools/services/Quillmate.Form.ASCIIArtTool.h"
-#include "tools/services/Quillmate.Form.Shortcuts.h"
-#include "app/options/Quillmate.Form.Options.h"
+#include "app/documents/Quillmate.Editor.h"
+#include "app/documents/Quillmate.Form.Text.Insert.h"
+#include "app/files/Quillmate.Dialog.Compare.Options.h"
+#include "app/files/Quillmate.Dialog.Connect.h"
+#include "app/files/Quillmate.Dialog.DirectoryTab.SFTP.h"
+#include "app/files/Quillmate.Dialog.DirectoryTab.h"
+#include "app/files/Quillmate.Dialog.FindInFiles.h"
+#include "app/files/Quillmate.Dialog.ItemList.h"
+#include "app/files/Quillmate.Dialog.NewFolder.h"
+#include "app/files/Quillmate.Dialog.Upload.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Dialog.Base.h"
+#include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
+#include "app/framework/Vimbrel.Dialog.ConfirmReplace.h"
+#include "app/framework/Vimbrel.Dialog.InputQuery.h"
+#include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.License.h"
 #include "app/framework/Vimbrel.Types.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/framework/Vimbrix.Edit.h"
 #include "app/framework/Vimbrix.PageControl.h"
 #include "app/framework/Vimbrix.Panel.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "app/options/Quillmate.Dialog.HighlightLine.Edit.h"
+#include "app/options/Quillmate.Form.Options.h"
 #include "editor/control/Wrenpad.h"
 #include "platform/Keys.h"
 #include "tests/app/MessageAnswer.h"
 #include "tests/app/PrivateSettings.h"
 #include "tests/support/TestSupport.h"
+#include "tools/services/Quillmate.Form.ASCIIArtTool.h"
+#include "tools/services/Quillmate.Form.CharacterMap.h"
+#include "tools/services/Quillmate.Form.Convert.h"
+#include "tools/services/Quillmate.Form.Shortcuts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -71,6 +72,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -658,6 +660,83 @@ TEST_F(OptionsFromWindowTest, CancelRestoresOnlyHintsAndPolling)
         EXPECT_EQ(FForm->Action(QStringLiteral("ActionFileNew"))->text(), caption);
         OptionsContainer()->SetUseExternalHighlighters(false);
     }
+}
+
+TEST_F(OptionsFromWindowTest, EveryColumnFollowsTheRulesAndOnlyTheConcernedEditorsReloadTheKeywords)
+{
+    AppParams.UseIni = true;
+    MakeForm();
+    FForm->show();
+    FForm->SetLayout(1, true);
+    ASSERT_EQ(FForm->Editors().size(), 2);
+    struct TDocument
+    {
+        TWrenpad *Editor = nullptr;
+        bool Xml = false;
+        int Loads = 0;
+        QStringList Keywords;
+    };
+    std::vector<TDocument> documents;
+    for (TEditor *column : FForm->Editors())
+        for (const char *name : {"a.xml", "b.txt"}) {
+            const QString path = FDir.filePath(QString::number(documents.size()) + QLatin1Char('_') +
+                                               QString::fromLatin1(name));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(name).endsWith(".xml") ? "<a>TODO</a>\n" : "TODO\n");
+            file.close();
+            column->Open(path);
+            TWrenpad *editor = column->GetActiveEditor();
+            ASSERT_NE(editor, nullptr);
+            documents.push_back({editor, QByteArray(name).endsWith(".xml"), 0, {}});
+        }
+    for (TDocument &document : documents) {
+        ASSERT_EQ(document.Editor->HighlighterDefinition().Name() == QLatin1String("XML"), document.Xml);
+        auto handler = document.Editor->OnAdditionalKeywords;
+        document.Editor->OnAdditionalKeywords =
+            [&document, handler](TCustomWrenpad *ASender, const QString &AName, QStringList &AKeywords) {
+                if (handler)
+                    handler(ASender, AName, AKeywords);
+                ++document.Loads;
+                document.Keywords = AKeywords;
+            };
+    }
+
+    // The dialog's OK: a rule for XML and one for all, and a keyword for XML from the keywords page.
+    RunOptions(true, [](TOptionsContainer &AOptions) {
+        AOptions.HighlightLineList() = {
+            THighlightLineRecord{QStringLiteral("clYellow"), QStringLiteral("clBlack"), QStringLiteral("XML"),
+                                 false, QStringLiteral("xmlrule")},
+            THighlightLineRecord{QStringLiteral("clAqua"), QStringLiteral("clBlack"), QString(), false,
+                                 QStringLiteral("allrule")}};
+        TIniFile ini(GetSettingsFileName(2));
+        ini.WriteString(QStringLiteral("AdditionalKeywordsChanged"), QStringLiteral("Changed"),
+                        QStringLiteral("True"));
+        ini.WriteString(QStringLiteral("AdditionalKeywords"), QStringLiteral("0"),
+                        QStringLiteral("XML@#/%&extra"));
+        ini.UpdateFile();
+    });
+    for (const TDocument &document : documents) {
+        SCOPED_TRACE(document.Editor->FullFilename().toStdString());
+        QStringList patterns;
+        const TWrenpadHighlightLineItems &items = document.Editor->HighlightLine().Items();
+        for (int i = 0; i < items.Count(); ++i)
+            if (!items.Items(i).Imported)
+                patterns << items.Items(i).Pattern();
+        const QStringList expected = document.Xml
+                                         ? QStringList{QStringLiteral("xmlrule"), QStringLiteral("allrule")}
+                                         : QStringList{QStringLiteral("allrule")};
+        EXPECT_EQ(patterns, expected);
+        EXPECT_EQ(document.Loads, document.Xml ? 1 : 0);
+        EXPECT_EQ(document.Keywords, document.Xml ? QStringList{QStringLiteral("extra")} : QStringList());
+    }
+    TIniFile ini(GetSettingsFileName(2));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("AdditionalKeywordsChanged")));
+
+    // Without a new mark the next OK reloads nothing.
+    RunOptions(true);
+    for (const TDocument &document : documents)
+        EXPECT_EQ(document.Loads, document.Xml ? 1 : 0);
 }
 
 TEST_F(OptionsFromWindowTest, OkWritesOnlyMissingDefinitionsAsBuiltIn)
