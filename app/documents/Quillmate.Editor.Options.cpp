@@ -146,6 +146,8 @@ bool TEditor::Options()
         settings.WriteSnippets();
     }
     SetOptions();
+    // The colour themes may have been edited: every editor reads its theme again.
+    UpdateHighlighterColors();
     if (AppParams.UseIni)
         WriteIniFile();
     return true;
