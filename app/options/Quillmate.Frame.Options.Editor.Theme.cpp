@@ -293,7 +293,7 @@ bool TOptionsEditorThemeFrame::CheckThemeDirectory()
     QString system = QString::fromLocal8Bit(error.message());
     system.replace(QLatin1Char('%'), QStringLiteral("%%"));
     ShowErrorFormat(system + QStringLiteral("\r\n\r\n") +
-                        LanguageDataModule->GetMessage(QStringLiteral("DirectoryNotExist")),
+                        LanguageDataModule->GetErrorMessage(QStringLiteral("DirectoryNotExist")),
                     {folder});
     return false;
 }
@@ -331,6 +331,20 @@ QString TOptionsEditorThemeFrame::ChooseThemeFile(const QString &AFileName)
     return dialog.selectedFiles().first();
 }
 
+void TOptionsEditorThemeFrame::AddTheme(const QString &AName)
+{
+    if (ComboBoxTheme->findText(AName, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+        ComboBoxTheme->addItem(AName);
+    // The other pages and windows list the new theme too.
+    QStringList &names = OptionsContainer()->HighlighterColorStrings();
+    if (!names.contains(AName, Qt::CaseInsensitive)) {
+        names.append(AName);
+        std::stable_sort(names.begin(), names.end(), [](const QString &A, const QString &B) {
+            return A.compare(B, Qt::CaseInsensitive) < 0;
+        });
+    }
+}
+
 void TOptionsEditorThemeFrame::SelectTheme(const QString &AName)
 {
     ComboBoxTheme->setCurrentIndex(
@@ -348,8 +362,7 @@ void TOptionsEditorThemeFrame::ActionSaveAsExecute()
     const QString name = QFileInfo(file).completeBaseName();
     if (name.isEmpty())
         return;
-    if (ComboBoxTheme->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
-        ComboBoxTheme->addItem(name);
+    AddTheme(name);
     SelectTheme(name);
     SaveTheme();
     // The edits now belong to the new theme's file.
@@ -375,8 +388,7 @@ void TOptionsEditorThemeFrame::ActionNewExecute()
         SelectTheme(OptionsContainer()->DefaultColor());
     }
     LoadTheme(true);
-    if (ComboBoxTheme->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
-        ComboBoxTheme->addItem(name);
+    AddTheme(name);
     SelectTheme(name);
     SaveTheme();
     LoadTheme(true);

@@ -61,6 +61,7 @@ private:
     void WriteFrameSettings();
     QString ChooseThemeFile(const QString &AFileName);
     void SelectTheme(const QString &AName);
+    void AddTheme(const QString &AName);
 
     bool FIniFileRead = false;
 };

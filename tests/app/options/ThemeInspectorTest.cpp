@@ -9,11 +9,33 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
-#include <QTest>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+void SendMouse(QWidget *AWidget, QEvent::Type AType, const QPoint &APoint)
+{
+    QMouseEvent event(AType, QPointF(APoint), AWidget->mapToGlobal(QPointF(APoint)), Qt::LeftButton,
+                      AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(AWidget, &event);
+}
+
+void SendKey(QWidget *AWidget, int AKey, const QString &AText = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, AKey, Qt::NoModifier, AText);
+    QApplication::sendEvent(AWidget, &press);
+    QKeyEvent release(QEvent::KeyRelease, AKey, Qt::NoModifier, AText);
+    QApplication::sendEvent(AWidget, &release);
+}
+
+void SendText(QWidget *AWidget, const QString &AText)
+{
+    for (QChar c : AText)
+        SendKey(AWidget, c.unicode(), QString(c));
+}
 
 class ThemeInspectorTest : public ::testing::Test
 {
@@ -84,7 +106,8 @@ protected:
     }
     void ClickAt(const QPoint &APoint)
     {
-        QTest::mouseClick(FInspector->viewport(), Qt::LeftButton, Qt::NoModifier, APoint);
+        SendMouse(FInspector->viewport(), QEvent::MouseButtonPress, APoint);
+        SendMouse(FInspector->viewport(), QEvent::MouseButtonRelease, APoint);
         QApplication::processEvents();
     }
 
@@ -300,8 +323,8 @@ TEST_F(ThemeInspectorTest, SpinEditEnterAppliesEscCancelsAndANonNumericSizeWrite
     ASSERT_NE(spin, nullptr) << "a click on the size opens the spin edit";
     EXPECT_EQ(spin->text(), QString::number(FEditor->Fonts().Text().Size()));
     spin->selectAll();
-    QTest::keyClicks(spin, QStringLiteral("14"));
-    QTest::keyClick(spin, Qt::Key_Return);
+    SendText(spin, QStringLiteral("14"));
+    SendKey(spin, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(FEditor->Fonts().Text().Size(), 14);
     EXPECT_EQ(Value(size), QStringLiteral("14"));
@@ -311,8 +334,8 @@ TEST_F(ThemeInspectorTest, SpinEditEnterAppliesEscCancelsAndANonNumericSizeWrite
     spin = FInspector->viewport()->findChild<TOptionsSpinEdit *>();
     ASSERT_NE(spin, nullptr);
     spin->selectAll();
-    QTest::keyClicks(spin, QStringLiteral("20"));
-    QTest::keyClick(spin, Qt::Key_Escape);
+    SendText(spin, QStringLiteral("20"));
+    SendKey(spin, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(FEditor->Fonts().Text().Size(), 14);
 
