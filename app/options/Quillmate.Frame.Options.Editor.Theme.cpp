@@ -6,6 +6,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/framework/Vimbrel.Utils.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/options/Vimbrix.ThemeInspector.h"
 #include "editor/control/Wrenpad.h"
@@ -91,6 +92,7 @@ TOptionsEditorThemeFrame::TOptionsEditorThemeFrame(QWidget *AOwner) : TMyOptions
     ThemeInspector->setSelectionBehavior(QAbstractItemView::SelectRows);
     ThemeInspector->setAllColumnsShowFocus(true);
     ThemeInspector->setStyleSheet(QStringLiteral("TThemeInspector { gridline-color: #3B3B3B; }"));
+    SetExplorerTheme(ThemeInspector);
 
     auto *right = new QWidget(Splitter);
     right->setObjectName(QStringLiteral("PanelRight"));

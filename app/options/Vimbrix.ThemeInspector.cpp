@@ -624,7 +624,6 @@ void TThemeInspectorDelegate::paint(QPainter *APainter, const QStyleOptionViewIt
     const QColor background = palette.color(QPalette::Base);
     const bool light = background.red() + background.green() + background.blue() >= 384;
     const bool selected = option.state & QStyle::State_Selected;
-    const bool hot = option.state & QStyle::State_MouseOver;
     const int column = AIndex.column();
 
     QColor textColor;
@@ -638,7 +637,9 @@ void TThemeInspectorDelegate::paint(QPainter *APainter, const QStyleOptionViewIt
         textColor = palette.color(QPalette::WindowText);
     if (skin && light && data.ReadOnly)
         textColor = QColor(0x80, 0x80, 0x80);
-    if (selected || hot)
+    // The selected row is painted in the highlight colour. The row under the mouse keeps its text
+    // colour: the style paints no highlight under it, and highlight text would vanish there.
+    if (selected)
         textColor = palette.color(QPalette::HighlightedText);
 
     QFont font = FInspector->font();

@@ -56,10 +56,10 @@ protected:
     }
     // The middle of the longest run of one colour other than the column's most common one: the
     // selected row of a list.
-    static int SelectedRowY(const QImage &AImage, int AX, int AFromY)
+    static int SelectedRowY(const QImage &AImage, int AX, int AFromY, int AToY)
     {
         QHash<QRgb, int> counts;
-        for (int y = AFromY; y < AImage.height(); ++y)
+        for (int y = AFromY; y < AToY; ++y)
             ++counts[AImage.pixel(AX, y)];
         QRgb base = 0;
         int most = -1;
@@ -68,10 +68,16 @@ protected:
                 most = it.value();
                 base = it.key();
             }
+        // The selection may be drawn as a gradient: a run of pixels far from the background.
+        const auto far = [&](int AY) {
+            const QRgb p = AImage.pixel(AX, AY);
+            return std::abs(qRed(p) - qRed(base)) + std::abs(qGreen(p) - qGreen(base)) +
+                       std::abs(qBlue(p) - qBlue(base)) >
+                   150;
+        };
         int best = -1, bestLength = 0, start = -1;
-        for (int y = AFromY; y <= AImage.height(); ++y) {
-            const bool inRun = y < AImage.height() && AImage.pixel(AX, y) != base &&
-                               (start < 0 || AImage.pixel(AX, y) == AImage.pixel(AX, start));
+        for (int y = AFromY; y <= AToY; ++y) {
+            const bool inRun = y < AToY && far(y);
             if (inRun && start < 0)
                 start = y;
             else if (!inRun && start >= 0) {
@@ -79,7 +85,7 @@ protected:
                     bestLength = y - start;
                     best = (start + y) / 2;
                 }
-                start = y < AImage.height() && AImage.pixel(AX, y) != base ? y : -1;
+                start = -1;
             }
         }
         return bestLength >= 10 ? best : -1;
@@ -112,7 +118,7 @@ TEST_F(OptionsThemeTest, AColourChangedOnTheThemePageIsWrittenAndShownByTheEdito
     // Into the inspector below its rows, then by keys: Colors > Editor > Background (the seventh
     // colour of the group).
     const int inspectorX = 240;
-    Click(options, inspectorX, 400);
+    Click(options, inspectorX, 300);
     QStringList keys{QStringLiteral("Home"), QStringLiteral("Right")};
     for (int i = 0; i < 5; ++i)
         keys << QStringLiteral("Down");
@@ -123,14 +129,16 @@ TEST_F(OptionsThemeTest, AColourChangedOnTheThemePageIsWrittenAndShownByTheEdito
         Keys(options, {key});
         QThread::msleep(120);
     }
-    XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), options, QStringLiteral("5"),
-             QStringLiteral("5")});
+    XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), options, QString::number(inspectorX),
+             QStringLiteral("380")});
     QThread::msleep(400);
-    const int y = SelectedRowY(Screenshot(options), inspectorX + 150, 60);
+    // The inspector lies between the Theme box and the bottom of the page's smallest height.
+    const QImage rows = Screenshot(options);
+    const int y = SelectedRowY(rows, inspectorX + 150, 60, 380);
     ASSERT_GT(y, 0) << "no selected row in the inspector";
     // The value cell: the colour box opens; "r" picks Red, which ends the edit.
     Click(options, inspectorX + 250, y);
-    QThread::msleep(400);
+    QThread::msleep(300);
     Keys(options, {QStringLiteral("r")});
     QThread::msleep(400);
     Keys(options, {QStringLiteral("Return")});

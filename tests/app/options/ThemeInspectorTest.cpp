@@ -344,6 +344,15 @@ TEST_F(ThemeInspectorTest, SpinEditEnterAppliesEscCancelsAndANonNumericSizeWrite
     EXPECT_EQ(FEditor->Fonts().Text().Size(), 0);
 }
 
+TEST_F(ThemeInspectorTest, AClickOnAColourValueOpensTheColourBox)
+{
+    const QModelIndex color = Row({"Colors", "Editor", "Background"});
+    ClickAt(ValueCell(color));
+    auto *colors = FInspector->viewport()->findChild<TMyColorComboBox *>();
+    ASSERT_NE(colors, nullptr);
+    EXPECT_TRUE(colors->isVisible());
+}
+
 TEST_F(ThemeInspectorTest, EditorsByTypeAndTheCanEditRule)
 {
     const QModelIndex color = Row({"Colors", "Editor", "Foreground"});
