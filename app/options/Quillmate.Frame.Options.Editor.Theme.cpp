@@ -239,7 +239,9 @@ void TOptionsEditorThemeFrame::LoadTheme(bool AForce)
     ThemeInspector->SetInspectedObject({});
     const QString name = ComboBoxTheme->currentText();
     try {
-        SetHighlighterColors(Editor, name, AForce);
+        // No theme chosen (no settings file): the preview keeps what it shows.
+        if (!name.isEmpty())
+            SetHighlighterColors(Editor, name, AForce);
     } catch (const Exception &E) {
         // A theme file that cannot be read: one message, and the built-in theme of that name (or the
         // default one) is shown in its place.
@@ -264,7 +266,8 @@ void TOptionsEditorThemeFrame::LoadHighlighter()
 {
     const QString name = ComboBoxHighlighter->currentText();
     try {
-        SetHighlighter(Editor, name, false);
+        if (!name.isEmpty())
+            SetHighlighter(Editor, name, false);
     } catch (const Exception &E) {
         ShowError(E.Message());
     }

@@ -545,6 +545,13 @@ QVariant TThemeInspectorModel::data(const QModelIndex &AIndex, int ARole) const
     return QVariant();
 }
 
+QVariant TThemeInspectorModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (AOrientation == Qt::Horizontal && ARole == Qt::DisplayRole)
+        return ASection == 0 ? QStringLiteral("Property") : QStringLiteral("Value");
+    return QVariant();
+}
+
 Qt::ItemFlags TThemeInspectorModel::flags(const QModelIndex &AIndex) const
 {
     const TThemeInspectorNode *node = NodeOf(AIndex);

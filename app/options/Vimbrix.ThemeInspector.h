@@ -156,6 +156,8 @@ public:
     bool canFetchMore(const QModelIndex &AParent) const override;
     void fetchMore(const QModelIndex &AParent) override;
     QVariant data(const QModelIndex &AIndex, int ARole = Qt::DisplayRole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation,
+                        int ARole = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &AIndex) const override;
 
     TThemeInspectorNode *Root() { return &FRoot; }

@@ -175,6 +175,19 @@ TEST_F(OptionsThemePagesTest, OpeningThePageAndOkWritesNoTheme)
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("OptionsEditorThemeFrame")));
 }
 
+TEST_F(OptionsThemePagesTest, WithoutASettingsFileNoThemeIsChosenAndNothingIsWritten)
+{
+    AppParams.UseIni = false;
+    ASSERT_TRUE(OnThemePage([&](TOptionsEditorThemeFrame *APage) {
+        EXPECT_EQ(APage->ComboBoxTheme->currentIndex(), -1);
+        EXPECT_EQ(APage->ComboBoxHighlighter->currentIndex(), -1);
+        EXPECT_EQ(APage->ThemeInspector->Model()->rowCount(), 3);
+    }));
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(SettingsFile()));
+    EXPECT_FALSE(QFileInfo::exists(GetThemesPath()));
+}
+
 TEST_F(OptionsThemePagesTest, NewMineFromAnyFolderIsADefaultThemeFileAndResetOnAFileOnlyThemeRewritesIt)
 {
     const QString defaultTheme = OptionsContainer()->DefaultColor();
