@@ -447,10 +447,15 @@ QString GetColorDisplayName(const QString &AValueText)
                 return ColorNameSlot(int(i)).Text();
         return name;
     }
-    bool ok = false;
-    const qint64 value = AValueText.trimmed().toLongLong(&ok);
-    const quint32 color = ok ? quint32(value) : quint32(InspectorIntegerOfText(AValueText));
-    return QStringLiteral("$%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+    // A number: the colour-to-text form of the theme files ("$" and eight hexadecimal digits).
+    TColor color = 0;
+    try {
+        color = JSONTextToColor(AValueText);
+    } catch (...) {
+        color = 0;
+    }
+    const QString text = ColorToJSONText(color);
+    return text.startsWith(QLatin1String("cl")) ? GetColorDisplayName(text) : text;
 }
 
 bool IsBooleanText(const QString &AText)

@@ -223,7 +223,7 @@ TEST_F(ThemeInspectorTest, ColourDisplayNamesAndCaptionSplitting)
         {"clDefault", "Default"},
         {"clUnknownThing", "UnknownThing"},
         {"16744448", "$00FF8000"},
-        {"0", "$00000000"},
+        {"0", "Black"},
     };
     for (const auto &[value, shown] : names)
         EXPECT_EQ(GetColorDisplayName(value), shown) << value.toStdString();
