@@ -91,7 +91,7 @@ TOptionsEditorThemeFrame::TOptionsEditorThemeFrame(QWidget *AOwner) : TMyOptions
     ThemeInspector->setContentsMargins(6, 6, 6, 6);
     ThemeInspector->setSelectionBehavior(QAbstractItemView::SelectRows);
     ThemeInspector->setAllColumnsShowFocus(true);
-    ThemeInspector->setStyleSheet(QStringLiteral("TThemeInspector { gridline-color: #3B3B3B; }"));
+    ThemeInspector->SetGridLineColor(QColor(0x3B, 0x3B, 0x3B));
     SetExplorerTheme(ThemeInspector);
 
     auto *right = new QWidget(Splitter);

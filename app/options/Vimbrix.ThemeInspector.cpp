@@ -687,7 +687,11 @@ void TThemeInspectorDelegate::paint(QPainter *APainter, const QStyleOptionViewIt
         APainter->setPen(textColor);
         APainter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     }
-    if (column == 1) {
+    if (column == 0) {
+        // The vertical grid line between the columns.
+        APainter->setPen(FInspector->GridLineColor());
+        APainter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    } else {
         if (data.IsBoolean) {
             QStyleOptionButton check;
             check.rect =
@@ -886,9 +890,16 @@ TThemeInspector::TThemeInspector(QWidget *AParent)
     setPalette(palette);
     TOptionsSpinEdit probe;
     FDefaultNodeHeight = probe.sizeHint().height() + 1;
+    FGridLineColor = palette.color(QPalette::Mid);
 }
 
 TThemeInspector::~TThemeInspector() = default;
+
+void TThemeInspector::SetGridLineColor(const QColor &AValue)
+{
+    FGridLineColor = AValue;
+    viewport()->update();
+}
 
 void TThemeInspector::SetInspectedObject(const TPublishedObject &AValue)
 {

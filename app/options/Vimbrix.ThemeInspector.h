@@ -8,6 +8,7 @@
 // accessors. WrenpadPublishedObject gives that table for an editor control.
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -258,6 +259,9 @@ public:
     QString GetValueDisplayText(const TThemeInspectorNode *ANode) const;
     // Only the Value column of rows that are not read-only, Booleans, set elements or sets.
     bool CanEdit(const TThemeInspectorNode *ANode, int AColumn) const;
+    // The colour of the vertical line between the two columns.
+    const QColor &GridLineColor() const { return FGridLineColor; }
+    void SetGridLineColor(const QColor &AValue);
     // The row height: a spin edit's height and one pixel.
     int DefaultNodeHeight() const { return FDefaultNodeHeight; }
 
@@ -285,4 +289,5 @@ private:
     int FClickColumn = -1;
     bool FPressed = false;
     int FDefaultNodeHeight = 20;
+    QColor FGridLineColor;
 };
