@@ -163,6 +163,7 @@ bool TEditor::Options()
         TranslateActions(window, QStringLiteral(".lng"), language, settings.StatusBarShowHints());
         TranslateActions(window, QStringLiteral(".override"), language, settings.StatusBarShowHints());
     }
+    // The colour themes may have been edited: every editor reads its theme again.
     UpdateHighlighterColors();
     if (AppParams.UseIni)
         WriteIniFile();

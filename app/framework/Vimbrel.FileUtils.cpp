@@ -168,5 +168,11 @@ QString GetApplicationPath()
 
 QString GetThemesPath()
 {
-    return GetApplicationPath() + QStringLiteral("Themes/");
+    // The folder beside the program, unless it cannot be written there (an installed program): then
+    // the user's own folder holds the themes.
+    const QString beside = GetApplicationPath() + QStringLiteral("Themes/");
+    const QFileInfo folder(beside);
+    if (folder.isDir() ? folder.isWritable() : QFileInfo(GetApplicationPath()).isWritable())
+        return beside;
+    return GetLocalAppDataSubfolder(ExecutableBaseName(), false) + QStringLiteral("Themes/");
 }

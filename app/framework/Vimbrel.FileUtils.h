@@ -47,7 +47,8 @@ QString GetLocalAppDataSubfolder(const QString &AName, bool ACreate);
 // The folder of the program's resource folders ("Highlighters", "Themes", "Languages" ...), ending "/":
 // the executable's folder, or share/quillmate beside its bin folder when installed.
 QString GetApplicationPath();
-// GetApplicationPath followed by "Themes/".
+// GetApplicationPath followed by "Themes/"; where that cannot be written, "Themes/" in the user's
+// local application-data folder named after the program.
 QString GetThemesPath();
 
 // Listing files. The entries of a folder come in the order the file system gives them, hidden ones

@@ -44,6 +44,8 @@
 #include "app/options/Quillmate.Frame.Options.Editor.SyncEdit.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Tabs.h"
 #include "app/options/Quillmate.Frame.Options.Editor.Tabulator.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Theme.h"
+#include "app/options/Quillmate.Frame.Options.Editor.Font.h"
 #include "app/options/Quillmate.Frame.Options.Editor.WordWrap.h"
 #include "app/options/Quillmate.Frame.Options.Editor.XMLTree.h"
 #include "app/options/Quillmate.Frame.Options.FileTypes.h"
@@ -251,6 +253,8 @@ std::array<TOptionsFrameGetter, OptionsPageCount> &OptionsFrameGetters()
         table[32] = OptionsEditorSyncEditFrame;
         table[33] = OptionsEditorTabsFrame;
         table[34] = OptionsEditorTabulatorFrame;
+        table[35] = OptionsEditorThemeFrame;
+        table[36] = OptionsEditorFontFrame;
         table[37] = OptionsEditorWordWrapFrame;
         table[38] = OptionsEditorXMLTreeFrame;
         // The Tidy branch.

@@ -25,6 +25,19 @@ void TWrenpadFonts::ChangeScale(int AMultiplier, int ADivider, bool AIsDpiChange
 #undef WRENPAD_FONT_SCALE
 }
 
+namespace {
+#define WRENPAD_FONT_PROPERTY(AName, ASize)                                                                  \
+    TWrenpadFontProperty{#AName, static_cast<TFont &(TWrenpadFonts::*)()>(&TWrenpadFonts::AName),            \
+                         &TWrenpadFonts::Set##AName, ASize},
+const auto FontProperties = std::to_array<TWrenpadFontProperty>({WRENPAD_FONTS(WRENPAD_FONT_PROPERTY)});
+#undef WRENPAD_FONT_PROPERTY
+} // namespace
+
+std::span<const TWrenpadFontProperty> TWrenpadFonts::Properties()
+{
+    return FontProperties;
+}
+
 bool TWrenpadFonts::AssignFrom(const TWrenpadPersistent *ASource)
 {
     const auto *source = dynamic_cast<const TWrenpadFonts *>(ASource);

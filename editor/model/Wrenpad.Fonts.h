@@ -17,6 +17,17 @@
 // The face every font starts with.
 inline const QString WrenpadDefaultFontName = QStringLiteral("Courier New");
 
+class TWrenpadFonts;
+
+// One font property, for those that address the fonts by name (the theme inspector).
+struct TWrenpadFontProperty
+{
+    const char *Name;
+    TFont &(TWrenpadFonts::*Get)();
+    void (TWrenpadFonts::*Set)(const TFont &);
+    int DefaultSize;
+};
+
 class TWrenpadFonts : public TWrenpadPersistent
 {
 public:
@@ -34,6 +45,9 @@ public:
     // AMultiplier pixels per inch; on a resolution change the fonts then take that resolution, so a
     // repeated call does not scale again.
     void ChangeScale(int AMultiplier, int ADivider, bool AIsDpiChange);
+
+    // Every font property in declaration order.
+    static std::span<const TWrenpadFontProperty> Properties();
 
 #define WRENPAD_FONT_ACCESSORS(AName, ASize)                                                                 \
     TFont &AName()                                                                                           \
