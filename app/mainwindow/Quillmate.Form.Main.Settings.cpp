@@ -606,17 +606,3 @@ void TMainForm::UpdateStatusBarSizeGrip()
     margins.setRight(room && !shown ? size : 0);
     layout->setContentsMargins(margins);
 }
-
-void TMainForm::ClipboardDataChanged()
-{
-    if (!FClipboardMonitorEnabled)
-        return;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText() || data->text().isEmpty())
-        return;
-    const QString text = data->text();
-    FClipboardHistory.removeAll(text);
-    FClipboardHistory.prepend(text);
-    while (FClipboardHistory.size() > std::max(0, OptionsContainer()->ClipboardHistoryItemsCount()))
-        FClipboardHistory.removeLast();
-}
