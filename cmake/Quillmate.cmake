@@ -178,9 +178,10 @@ endfunction()
 
 # quillmate_tests(<name> [GUI|XVFB] LIBS <targets>)
 # GUI tests get a QApplication on the offscreen platform, XVFB tests one on an Xvfb display of their
-# own, the others a QCoreApplication.
+# own, the others a QCoreApplication. SERIAL tests share something of their program's folder and run
+# one at a time.
 function(quillmate_tests name)
-  cmake_parse_arguments(ARG "GUI;XVFB;ASAN_TWIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB;ASAN_TWIN;SERIAL" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -215,8 +216,12 @@ function(quillmate_tests name)
   endif()
   _quillmate_tests_pch(${compiled} ${gui})
   _quillmate_test_unity(${compiled})
+  set(lock)
+  if(ARG_SERIAL)
+    set(lock RESOURCE_LOCK ${target})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock})
 endfunction()
 
 # Fuzz builds compile the units of the named source folders again, instrumented, into one program;

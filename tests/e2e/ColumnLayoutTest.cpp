@@ -29,11 +29,6 @@ protected:
         QThread::msleep(300);
     }
 
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 };
 
 TEST_F(ColumnLayoutTest, ThreeColumnsJoinIntoOneAndSaveAllWritesTheChange)

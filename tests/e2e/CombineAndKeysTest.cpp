@@ -14,11 +14,6 @@ using e2e::WaitMs;
 class CombineAndKeysTest : public e2e::ProgramFixture
 {
 protected:
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 };
 
 TEST_F(CombineAndKeysTest, CombineWritesTheFilesInTheFirstFilesEncoding)

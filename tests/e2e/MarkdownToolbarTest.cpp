@@ -131,11 +131,12 @@ TEST_F(MarkdownToolbarTest, StartSpeakingFromTheToolsMenuWritesSpeech)
     ASSERT_FALSE(window.isEmpty());
     Click(window, 400, 300);
     // Tools is the fifth menu; down from its first item past the ones always enabled here (the AI
-    // chat has no key and the clipboard monitor is off) stands Speech, eighth; its first item is
-    // Start speaking.
+    // chat has no key and the clipboard monitor is off; the magnifier is there on X11) stands Speech,
+    // ninth; its first item is Start speaking.
     Keys(window,
          {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
           QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+          QStringLiteral("Down"),
           QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
           QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
     QStringList files;

@@ -54,22 +54,7 @@ protected:
             FThread.join();
     }
 
-    QString SettingsFolder() const { return FHome.filePath(QStringLiteral("config/quillmate")); }
-    QString SettingsFile() const { return SettingsFolder() + QStringLiteral("/quillmate.ini"); }
     QByteArray BaseUrl() const { return "http://127.0.0.1:" + QByteArray::number(FPort) + "/v1"; }
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void Click(const QString &AWindow, int AX, int AY)
-    {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QString::number(AX),
-                 QString::number(AY)});
-        QThread::msleep(150);
-        XDoTool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(300);
-    }
     // Without a session bus the key goes to the secret store's file in the settings folder.
     QProcess *StartProgram()
     {

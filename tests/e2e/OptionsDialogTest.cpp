@@ -12,14 +12,6 @@ class OptionsDialogTest : public e2e::ProgramFixture
 {
 protected:
     // A click at a point of the window, counted from its top-left corner.
-    void Click(const QString &AWindow, int AX, int AY)
-    {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QString::number(AX),
-                 QString::number(AY)});
-        QThread::msleep(150);
-        XDoTool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(300);
-    }
     // The height of a window in pixels; 0 when it cannot be told.
     int WindowHeight(const QString &AWindow)
     {
@@ -28,11 +20,6 @@ protected:
         if (at < 0)
             return 0;
         return geometry.mid(at + 10).section(QLatin1Char('x'), 1, 1).section(QLatin1Char('\n'), 0, 0).toInt();
-    }
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // Tools > Options: Alt+T shows the Tools page of the menu bar, whose first button is "Options...".
     QString OpenOptions(const QString &AWindow)

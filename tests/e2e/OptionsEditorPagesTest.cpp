@@ -11,21 +11,6 @@ using e2e::WaitMs;
 class OptionsEditorPagesTest : public e2e::ProgramFixture
 {
 protected:
-    void Click(const QString &AWindow, int AX, int AY)
-    {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QString::number(AX),
-                 QString::number(AY)});
-        QThread::msleep(150);
-        XDoTool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(300);
-    }
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QString SettingsFolder() const { return FHome.filePath(QStringLiteral("config/quillmate")); }
-    QString SettingsFile() const { return SettingsFolder() + QStringLiteral("/quillmate.ini"); }
     // A settings file that shows the menu bar and opens the options dialog on the page of ATag, with
     // the page tree 200 pixels wide.
     void WriteSettings(int ATag)

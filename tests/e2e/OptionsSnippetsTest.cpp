@@ -29,7 +29,6 @@ protected:
                  QStringLiteral("40"), AText});
         QThread::msleep(300);
     }
-    QString SettingsFolder() const { return FHome.filePath(QStringLiteral("config/quillmate")); }
     QString StartOn(const QString &AFile, QProcess *&AProgram)
     {
         AProgram = Start({QStringLiteral("-noskin"), AFile});

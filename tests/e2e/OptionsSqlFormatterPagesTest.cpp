@@ -46,14 +46,6 @@ protected:
         }
         return window;
     }
-    void Click(const QString &AWindow, int AX, int AY)
-    {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QString::number(AX),
-                 QString::number(AY)});
-        QThread::msleep(150);
-        XDoTool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(300);
-    }
     // Tools > Options: Alt+T shows the Tools page of the button menu bar, whose first button is
     // "Options...".
     QString OpenOptions(const QString &AWindow)

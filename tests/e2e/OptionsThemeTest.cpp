@@ -14,14 +14,6 @@ using e2e::WaitMs;
 class OptionsThemeTest : public e2e::ProgramFixture
 {
 protected:
-    void Click(const QString &AWindow, int AX, int AY)
-    {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QString::number(AX),
-                 QString::number(AY)});
-        QThread::msleep(150);
-        XDoTool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(300);
-    }
     QImage Screenshot(const QString &AWindow)
     {
         QProcess import;

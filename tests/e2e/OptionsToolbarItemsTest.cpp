@@ -11,21 +11,6 @@ using e2e::WaitMs;
 class OptionsToolbarItemsTest : public e2e::ProgramFixture
 {
 protected:
-    void Click(const QString &AWindow, int AX, int AY)
-    {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QString::number(AX),
-                 QString::number(AY)});
-        QThread::msleep(150);
-        XDoTool({QStringLiteral("click"), QStringLiteral("1")});
-        QThread::msleep(300);
-    }
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QString SettingsFolder() const { return FHome.filePath(QStringLiteral("config/quillmate")); }
-    QString SettingsFile() const { return SettingsFolder() + QStringLiteral("/quillmate.ini"); }
     QString StartOn(const QString &AFile, QProcess *&AProgram)
     {
         AProgram = Start({QStringLiteral("-noskin"), AFile});

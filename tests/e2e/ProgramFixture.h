@@ -56,6 +56,23 @@ protected:
     }
 
     QString RuntimeDir() const { return FHome.filePath(QStringLiteral("runtime")); }
+    // The program's settings folder and file under the private home.
+    QString SettingsFolder() const { return FHome.filePath(QStringLiteral("config/quillmate")); }
+    QString SettingsFile() const { return SettingsFolder() + QStringLiteral("/quillmate.ini"); }
+    static QByteArray ReadAll(const QString &AFilename)
+    {
+        QFile file(AFilename);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A left click at (AX, AY) of the window AWindow, as a user moves there and clicks.
+    void Click(const QString &AWindow, int AX, int AY)
+    {
+        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QString::number(AX),
+                 QString::number(AY)});
+        QThread::msleep(150);
+        XDoTool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(300);
+    }
     QString FilesDir() const { return FHome.filePath(QStringLiteral("files")); }
 
     QProcessEnvironment Environment() const

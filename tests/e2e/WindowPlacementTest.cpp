@@ -12,11 +12,6 @@ using e2e::WaitMs;
 class WindowPlacementTest : public e2e::ProgramFixture
 {
 protected:
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // The lines of one section of the settings text.
     static QString Section(const QString &AText, const QString &AName)

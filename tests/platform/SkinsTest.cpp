@@ -208,6 +208,8 @@ TEST(SkinsTest, HintsApplyTheTemplateAndTheHandlerAtEachHint)
     EXPECT_TRUE(TsAlphaHints::TemplateStyleSheet(QStringLiteral("None")).isEmpty());
 
     TsSkinManager manager;
+    // The skin's style (which answers the hint pause) is the application's once the skin applies.
+    manager.Apply();
     TsAlphaHints hints;
     QPushButton button(QStringLiteral("B"));
     button.setToolTip(QStringLiteral("Tip"));

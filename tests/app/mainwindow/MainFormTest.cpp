@@ -30,6 +30,8 @@
 #include <QThread>
 #include <QtTest/QTest>
 
+#include "platform/Skins.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -835,10 +837,11 @@ TEST_F(MainFormTest, SizeGripOnlyOnTheWindowsOwnStatusBarWithTheSkinAndNotMaximi
     Form->Action(QStringLiteral("ActionStatusBarShowUnderEditor"))->trigger();
     EXPECT_TRUE(shown());
     // Without the skin, none either.
-    AppParams.SkinActive = false;
+    ASSERT_NE(SkinManager(), nullptr);
+    SkinManager()->SetSuppressed(true);
     Form->UpdateStatusBarSizeGrip();
     EXPECT_FALSE(shown());
-    AppParams.SkinActive = true;
+    SkinManager()->SetSuppressed(false);
     Form->UpdateStatusBarSizeGrip();
     EXPECT_TRUE(shown());
     // Maximized and back: the window's state change alone hides and shows it.
