@@ -141,7 +141,7 @@ int main(int argc, char **argv)
     OptionsContainer()->NoIni();
     return benchsupport::RunOffscreenBenchmarks(argc, argv, {}, [](const benchsupport::TResults &AResults) {
         AResults.CountersEqual("files listed against find", "OurSearchForFiles", "files", "PeerFind", "files");
-        AResults.RatioAtMost("listing 100,000 files up to the count, over find | wc -l", "OurSearchForFiles",
+        AResults.RatioAtMost("listing 100,000 files up to the count, over find piped to wc -l", "OurSearchForFiles",
                              "PeerFind", 3.0, 1e-4);
         AResults.RatioAtMost("filter keystroke per node, 100,000 nodes over 1,000", "FilterKeystroke/100000",
                              "FilterKeystroke/1000", 1.5, 1e-12);

@@ -36,6 +36,27 @@ TOptionsContainer &Options()
     return *OptionsContainer();
 }
 
+// A tool's output editor keeps its own select-all and copy keys while it has the focus: the
+// window's actions on the same keys work on the document, not on this tab.
+class TOutputEditorKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::ShortcutOverride) {
+            auto *key = static_cast<QKeyEvent *>(AEvent);
+            if (key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy)) {
+                AEvent->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+};
+
 // A row is one line: a tab in the hit's text shows as a blank, so that the words it parts stay apart.
 QString TabsAsBlanks(QString AText)
 {
@@ -587,6 +608,7 @@ void TOutput::AddOutput(const QString &ACaption, TWrenpad *&AEditor)
     tab->FTextOutput = true;
     auto *editor = new TWrenpad(tab);
     editor->SetReadOnly(true);
+    editor->installEventFilter(new TOutputEditorKeys(editor));
     editor->Lines()->Clear();
     SetHighlighterColors(editor, Options().DefaultColor(), false);
     SetHighlighter(editor, QStringLiteral("Text"), false);

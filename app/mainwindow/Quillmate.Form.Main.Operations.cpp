@@ -233,12 +233,8 @@ void TMainForm::ToggleSkinSelector()
 
 void TMainForm::SortAllFileTabs()
 {
-    // The columns sort their tabs once their managers can.
     for (TEditor *editor : Editors())
-        [](auto *AEditor) {
-            if constexpr (requires { AEditor->SortFileTabs(); })
-                AEditor->SortFileTabs();
-        }(editor);
+        editor->SortFileTabs();
 }
 
 void TMainForm::SortFilesBy(int AValue)

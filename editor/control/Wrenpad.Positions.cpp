@@ -911,12 +911,14 @@ QString TCustomWrenpad::WordAtTextPosition(const TWrenpadTextPosition &ATextPosi
         return {};
     const QString &text = FLines->GetTextLines(ATextPosition.Line);
     const int length = int(text.size());
-    if (length == 0 || ATextPosition.Char < 1 || ATextPosition.Char > length ||
-        IsWordBreakChar(text[ATextPosition.Char - 1]))
-        return {};
     const auto isWordChar = [&](QChar AChar) {
         return !IsWordBreakChar(AChar) || (AChar.unicode() < 256 && AAllowedBreakChars.test(AChar.unicode()));
     };
+    // An allowed break character counts as a word character at the position too, so that a position
+    // on the "#" of "#1a2B3c" finds the same word as one inside it.
+    if (length == 0 || ATextPosition.Char < 1 || ATextPosition.Char > length ||
+        !isWordChar(text[ATextPosition.Char - 1]))
+        return {};
     int end = ATextPosition.Char;
     while (end <= length && isWordChar(text[end - 1]))
         ++end;

@@ -16,11 +16,12 @@ protected:
     {
         QProcess xclip;
         xclip.setProcessEnvironment(Environment());
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                              QStringLiteral("clipboard")});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         if (!xclip.waitForFinished(5000))
             return QString();
-        return QString::fromUtf8(xclip.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return QString::fromUtf8(xclip.readAllStandardOutput())
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
 
     void ClickAt(const QString &AWindow, int AX, int AY)
@@ -58,10 +59,12 @@ TEST_F(ExternalToolsTest, AToolRunsOnTheDocumentAndConfigureAddsAnother)
     const QString settings = FHome.filePath(QStringLiteral("config/quillmate"));
     ASSERT_TRUE(QDir().mkpath(settings));
     const QString ini = settings + QStringLiteral("/quillmate.ini");
-    const QByteArray tool = "0=/usr/bin/printf@#/%&@#/%&\"[%s]\\n\" {ActiveFilename} {SelectedText}@#/%&Ctrl+Alt+E"
-                            "@#/%&Print@#/%&-1@#/%&0";
+    const QByteArray tool =
+        "0=/usr/bin/printf@#/%&@#/%&\"[%s]\\n\" {ActiveFilename} {SelectedText}@#/%&Ctrl+Alt+E"
+        "@#/%&Print@#/%&-1@#/%&0";
     // The Tools page of the menu bar starts with Configure...
-    WriteFile(ini, "[ExecuteFileItems]\r\n" + tool + "\r\n\r\n[MenuBarItems]\r\n0=TabSheetTools:ActionToolsExecuteConfigure\r\n");
+    WriteFile(ini, "[ExecuteFileItems]\r\n" + tool +
+                       "\r\n\r\n[MenuBarItems]\r\n0=TabSheetTools:ActionToolsExecuteConfigure\r\n");
     const QString file = FilesDir() + QStringLiteral("/a b.txt");
     WriteFile(file, "hello world\n");
 
@@ -78,12 +81,12 @@ TEST_F(ExternalToolsTest, AToolRunsOnTheDocumentAndConfigureAddsAnother)
 
     const QString expected = QStringLiteral("\"/usr/bin/printf\" \"[%s]\\n\" ") + file +
                              QStringLiteral(" hello\n\n[") + file + QStringLiteral("]\n[hello]");
-    // The output tab lies above the status bar at the window's foot; the window's Ctrl+A and Ctrl+C
-    // act on the document, so the tab's own keys select and copy its text.
+    // The output tab lies above the status bar at the window's foot: a click gives it the focus, and
+    // then Ctrl+A and Ctrl+C select and copy its text, not the document's.
     QString copied;
     for (int y : {530, 510, 550}) {
         ClickAt(window, 400, y);
-        Keys(window, {QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+shift+End"), QStringLiteral("ctrl+Insert")});
+        Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
         copied = Clipboard();
         if (copied.startsWith(QStringLiteral("\"/usr/bin/printf\"")))
             break;

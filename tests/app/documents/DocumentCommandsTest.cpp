@@ -23,7 +23,8 @@ using namespace documents;
 namespace {
 
 // A program run over a text on its standard input; its standard output, or "<failed>".
-QByteArray CommandsRunTool(const QString &AProgram, const QStringList &AArguments, const QByteArray &AInput = {})
+QByteArray CommandsRunTool(const QString &AProgram, const QStringList &AArguments,
+                           const QByteArray &AInput = {})
 {
     QProcess process;
     process.start(AProgram, AArguments);
@@ -122,8 +123,10 @@ TEST_F(DocumentCommands, HexColorPresetsFromTheWordAndReplacesIt)
     const TCase cases[] = {
         {"x #1a2B3c y", 5, RGB(0x1A, 0x2B, 0x3C), true, "x #0ABCDE y"},  // inside the word
         {"x #1a2B3c y", 10, RGB(0x1A, 0x2B, 0x3C), true, "x #0ABCDE y"}, // right after it
-        {"x #abcd y", 5, clNone, true, "x #0ABCDE y"},                    // not 7 characters
-        {"x  y", 3, clNone, true, "x #0ABCDE y"},                         // no word: at the caret
+        {"x #1a2B3c y", 3, RGB(0x1A, 0x2B, 0x3C), true, "x #0ABCDE y"},  // right before its "#"
+        {"#1a2B3c", 1, RGB(0x1A, 0x2B, 0x3C), true, "#0ABCDE"},          // before it at the line start
+        {"x #abcd y", 5, clNone, true, "x #0ABCDE y"},                   // not 7 characters
+        {"x  y", 3, clNone, true, "x #0ABCDE y"},                        // no word: at the caret
         {"x #1a2B3c y", 5, RGB(0x1A, 0x2B, 0x3C), false, "x #1a2B3c y"}, // cancelled
     };
     for (const TCase &c : cases) {
@@ -175,7 +178,8 @@ TEST_F(DocumentCommands, ControlCharacterGuidAndDateTime)
 
     const QLocale german(QLocale::German, QLocale::Germany);
     const QDate day(2026, 12, 16);
-    EXPECT_EQ(TEditor::DateTimeText(QDateTime(day, QTime(14, 3, 12)), german), QStringLiteral("16.12.26 14:03:12"));
+    EXPECT_EQ(TEditor::DateTimeText(QDateTime(day, QTime(14, 3, 12)), german),
+              QStringLiteral("16.12.26 14:03:12"));
     EXPECT_EQ(TEditor::DateTimeText(QDateTime(day, QTime(0, 0)), german), QStringLiteral("16.12.26"));
     EXPECT_EQ(TEditor::DateTimeText(QDateTime(day, QTime(0, 0, 0, 1)), german).size(), 17);
 
@@ -203,13 +207,16 @@ TEST_F(DocumentCommands, JsonFormatsKeepTheValueAndMatchJq)
         SCOPED_TRACE(sample);
         const QByteArray value = Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, input);
         ASSERT_FALSE(value.startsWith('<')) << value.constData();
-        for (TFormatType type : {TFormatType::ftJSON, TFormatType::ftJSON2, TFormatType::ftJSON3, TFormatType::ftJSON4})
-            EXPECT_EQ(Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, Formatted(input, type)),
-                      value)
+        for (TFormatType type :
+             {TFormatType::ftJSON, TFormatType::ftJSON2, TFormatType::ftJSON3, TFormatType::ftJSON4})
+            EXPECT_EQ(
+                Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, Formatted(input, type)),
+                value)
                 << int(type);
         // Byte for byte on the text as jq writes it (jq rewrites escapes and numbers; the formatter
         // never touches what it does not indent).
-        const QString compact = QString::fromUtf8(Jq({QStringLiteral("-c"), QStringLiteral(".")}, input)).trimmed();
+        const QString compact =
+            QString::fromUtf8(Jq({QStringLiteral("-c"), QStringLiteral(".")}, input)).trimmed();
         EXPECT_EQ(Formatted(compact, TFormatType::ftJSON), compact);
         EXPECT_EQ(Formatted(compact, TFormatType::ftJSON2).toUtf8() + '\n',
                   Jq({QStringLiteral("--indent"), QStringLiteral("2"), QStringLiteral(".")}, input));
@@ -221,10 +228,10 @@ TEST_F(DocumentCommands, JsonFormatsKeepTheValueAndMatchJq)
 // A random JSON value: nested containers, numbers and strings with the characters that matter.
 QString CommandsRandomJSON(QRandomGenerator &ARandom, int ADepth)
 {
-    static const QStringList pieces{QStringLiteral("a"), QStringLiteral(","), QStringLiteral("{"),
-                                    QStringLiteral("}"), QStringLiteral("["), QStringLiteral(":"),
+    static const QStringList pieces{QStringLiteral("a"),    QStringLiteral(","),    QStringLiteral("{"),
+                                    QStringLiteral("}"),    QStringLiteral("["),    QStringLiteral(":"),
                                     QStringLiteral("\\\""), QStringLiteral("\\\\"), QStringLiteral(" "),
-                                    QStringLiteral("\\n"), QStringLiteral("é"), QStringLiteral("😀")};
+                                    QStringLiteral("\\n"),  QStringLiteral("é"),    QStringLiteral("😀")};
     const auto string = [&] {
         QString s = QStringLiteral("\"");
         for (int i = int(ARandom.bounded(6)); i > 0; --i)
@@ -264,9 +271,11 @@ TEST_F(DocumentCommands, RandomJsonKeepsItsValueThroughEveryFormat)
         SCOPED_TRACE(input.toStdString());
         const QByteArray value = Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, input);
         ASSERT_FALSE(value.startsWith('<')) << value.constData();
-        for (TFormatType type : {TFormatType::ftJSON, TFormatType::ftJSON2, TFormatType::ftJSON3, TFormatType::ftJSON4})
-            EXPECT_EQ(Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, Formatted(input, type)),
-                      value);
+        for (TFormatType type :
+             {TFormatType::ftJSON, TFormatType::ftJSON2, TFormatType::ftJSON3, TFormatType::ftJSON4})
+            EXPECT_EQ(
+                Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, Formatted(input, type)),
+                value);
         EXPECT_EQ(Formatted(Formatted(input, TFormatType::ftJSON4), TFormatType::ftJSON),
                   Formatted(input, TFormatType::ftJSON));
     }
@@ -274,8 +283,10 @@ TEST_F(DocumentCommands, RandomJsonKeepsItsValueThroughEveryFormat)
 
 TEST_F(DocumentCommands, XmlFormatMatchesXmllintAndABadTextStays)
 {
-    const QString xml = QStringLiteral("<?xml version=\"1.0\"?><a x=\"1\"><b>text</b><c><d/><e>more</e></c></a>");
-    const QByteArray expected = CommandsRunTool(QStringLiteral("xmllint"), {QStringLiteral("--format"), QStringLiteral("-")}, xml.toUtf8());
+    const QString xml =
+        QStringLiteral("<?xml version=\"1.0\"?><a x=\"1\"><b>text</b><c><d/><e>more</e></c></a>");
+    const QByteArray expected = CommandsRunTool(
+        QStringLiteral("xmllint"), {QStringLiteral("--format"), QStringLiteral("-")}, xml.toUtf8());
     ASSERT_FALSE(expected.startsWith('<') && expected.startsWith("<failed")) << expected.constData();
     TWrenpad *editor = Document(xml, QStringLiteral("doc.xml"));
     Editor->FormatFile(TFormatType::ftXML);
@@ -294,7 +305,8 @@ TEST_F(DocumentCommands, XmlFormatMatchesXmllintAndABadTextStays)
 
 TEST_F(DocumentCommands, XmlToJsonIsOneUndoStepWithTheJsonHighlighter)
 {
-    TWrenpad *editor = Document(QStringLiteral("<r><a>1</a><a>2</a><b k=\"v\"/></r>"), QStringLiteral("doc.xml"));
+    TWrenpad *editor =
+        Document(QStringLiteral("<r><a>1</a><a>2</a><b k=\"v\"/></r>"), QStringLiteral("doc.xml"));
     editor->SetTextPosition({4, 0});
     Editor->XMLToJSON();
     EXPECT_EQ(editor->HighlighterDefinition().Name(), QStringLiteral("JSON"));
@@ -357,8 +369,8 @@ TEST_F(DocumentCommands, BookmarksAndMarksKeepTheirLinesAndOneUndoRestores)
     QStringList items;
     for (int i = 0; i < 98; ++i)
         items << QString::number(i);
-    const QString before = QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']') +
-                           QString(130, QLatin1Char('\n'));
+    const QString before =
+        QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']') + QString(130, QLatin1Char('\n'));
     TWrenpad *editor = Document(before, QStringLiteral("marks.json"));
     const QString original = Plain(editor);
     editor->SetBookmark(1, {1, 10});
@@ -409,7 +421,8 @@ TEST_F(DocumentCommands, BsonReadsAsTheExtendedJsonOfPythonBson)
 {
     const QString file = Path(QStringLiteral("doc.bson"));
     const QByteArray oracle =
-        CommandsRunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(CommandsBsonOracle), file});
+        CommandsRunTool(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"), QString::fromLatin1(CommandsBsonOracle), file});
     ASSERT_FALSE(oracle.startsWith('<')) << oracle.constData();
 
     TWrenpad *editor = Document(QStringLiteral("old text"), QStringLiteral("doc.json"));
@@ -418,8 +431,9 @@ TEST_F(DocumentCommands, BsonReadsAsTheExtendedJsonOfPythonBson)
     EXPECT_EQ(editor->HighlighterDefinition().Name(), QStringLiteral("JSON"));
     const QString json = Plain(editor);
     EXPECT_TRUE(json.startsWith(QStringLiteral("{\n  \""))) << json.toStdString();
-    EXPECT_EQ(Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, json),
-              Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, QString::fromUtf8(oracle)));
+    EXPECT_EQ(
+        Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, json),
+        Jq({QStringLiteral("-S"), QStringLiteral("-c"), QStringLiteral(".")}, QString::fromUtf8(oracle)));
     editor->DoUndo();
     EXPECT_EQ(editor->Text(), QStringLiteral("old text"));
 }

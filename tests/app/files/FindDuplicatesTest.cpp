@@ -9,11 +9,13 @@
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "platform/Encoding.h"
 #include "tests/app/MessageAnswer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -33,10 +35,11 @@ protected:
         AppParams.IniPath = FDir.path() + QLatin1Char('/');
         OptionsContainer()->NoIni();
         FOldFactory = SetMessageDialogFactory(AnswerFromQueue(FAsked, FAnswers));
-        FOldHook = SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
-            FAsked << AText;
-            return TModalResult(mrOk);
-        });
+        FOldHook =
+            SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
+                FAsked << AText;
+                return TModalResult(mrOk);
+            });
     }
     void TearDown() override
     {
@@ -98,15 +101,17 @@ TEST_F(FindDuplicatesTest, BlocksByPlacementSizeAndScan)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const QString f1 = Write(QStringLiteral("F1.txt"), Numbered(QStringLiteral("one"), c.Line1 - 1) + Block);
-        const QString f2 = Write(QStringLiteral("F2.txt"), Numbered(QStringLiteral("two"), c.Line2 - 1) + Block);
+        const QString f1 =
+            Write(QStringLiteral("F1.txt"), Numbered(QStringLiteral("one"), c.Line1 - 1) + Block);
+        const QString f2 =
+            Write(QStringLiteral("F2.txt"), Numbered(QStringLiteral("two"), c.Line2 - 1) + Block);
         TFindDuplicatesOptions options;
         options.MinimumBlockSize = c.MinimumBlockSize;
         options.ScanHorizontally = c.Horizontally;
         options.ScanVertically = c.Vertically;
         TFindDuplicates finder(QStringList{f1, f2}, options);
-        const QString expected = c.Found ? Header(f1, c.Line1) + Header(f2, c.Line2) + Block.join(QLatin1Char('\n')) +
-                                               QStringLiteral("\n\n\n")
+        const QString expected = c.Found ? Header(f1, c.Line1) + Header(f2, c.Line2) +
+                                               Block.join(QLatin1Char('\n')) + QStringLiteral("\n\n\n")
                                          : QString();
         EXPECT_EQ(finder.Execute(nullptr), expected);
     }
@@ -168,8 +173,8 @@ TEST_F(FindDuplicatesTest, PairsInOrderWithOneStepEach)
     EXPECT_TRUE(gauge.isHidden());
     EXPECT_EQ(FAsked.size(), 1) << FAsked.join(QLatin1Char('|')).toStdString();
     const QString body = Block.join(QLatin1Char('\n')) + QStringLiteral("\n\n\n");
-    EXPECT_EQ(report, Header(f1, 1) + Header(f2, 1) + body + Header(f1, 1) + Header(f3, 1) + body + Header(f2, 1) +
-                          Header(f3, 1) + body);
+    EXPECT_EQ(report, Header(f1, 1) + Header(f2, 1) + body + Header(f1, 1) + Header(f3, 1) + body +
+                          Header(f2, 1) + Header(f3, 1) + body);
 }
 
 TEST_F(FindDuplicatesTest, FoldersListTheirFilesInTurn)
@@ -180,13 +185,15 @@ TEST_F(FindDuplicatesTest, FoldersListTheirFilesInTurn)
     Write(QStringLiteral("x/.hidden.txt"), Block);
     Write(QStringLiteral("x/d.cpp"), Block);
     TFindDuplicatesOptions options;
-    TFindDuplicates both(FDir.filePath(QStringLiteral("y")) + QLatin1Char(';') + FDir.filePath(QStringLiteral("x")),
+    TFindDuplicates both(FDir.filePath(QStringLiteral("y")) + QLatin1Char(';') +
+                             FDir.filePath(QStringLiteral("x")),
                          QStringLiteral("*.txt"), options);
     ASSERT_EQ(both.Filenames().size(), 3);
     EXPECT_EQ(both.Filenames().first(), b);
     EXPECT_EQ(QSet<QString>(both.Filenames().begin() + 1, both.Filenames().end()), (QSet<QString>{a, c}));
     options.IncludeSubdirectories = false;
-    TFindDuplicates flat(FDir.filePath(QStringLiteral("x")) + QStringLiteral(";;"), QStringLiteral("*.txt"), options);
+    TFindDuplicates flat(FDir.filePath(QStringLiteral("x")) + QStringLiteral(";;"), QStringLiteral("*.txt"),
+                         options);
     EXPECT_EQ(flat.Filenames(), QStringList{c});
 }
 
@@ -225,8 +232,8 @@ TEST_F(FindDuplicatesTest, LinesWithOneHashAreNotEqual)
 TEST_F(FindDuplicatesTest, ReportsEqualAFullGridWalk)
 {
     std::mt19937 random(20261216);
-    const QStringList words = {QStringLiteral("alpha"), QStringLiteral("Alpha"), QStringLiteral("al pha"),
-                               QStringLiteral("beta"),  QStringLiteral("gamma"), QStringLiteral("ab"),
+    const QStringList words = {QStringLiteral("alpha"),   QStringLiteral("Alpha"), QStringLiteral("al pha"),
+                               QStringLiteral("beta"),    QStringLiteral("gamma"), QStringLiteral("ab"),
                                QStringLiteral("\talpha ")};
     const auto file = [&](int AIndex) {
         QStringList lines;
@@ -298,25 +305,166 @@ TEST_F(FindDuplicatesTest, ReportsEqualAFullGridWalk)
     }
 }
 
+// The lines of a report's blocks (the first file's lines under each pair of headers).
+QStringList ReportedLines(const QString &AReport)
+{
+    QStringList lines;
+    const QStringList all = AReport.split(QLatin1Char('\n'));
+    for (int i = 0; i + 1 < all.size(); ++i) {
+        if (!all[i].endsWith(QLatin1Char(')')) || !all[i].contains(QLatin1String(" (Line ")))
+            continue;
+        for (i += 2; i < all.size() && !all[i].isEmpty(); ++i)
+            lines << all[i];
+    }
+    return lines;
+}
+
+// Every line a report shows is, after the same normalisation, a line both files have: checked with
+// tr, sort -u and comm -12 on random files, with the two line rules on and off.
+TEST_F(FindDuplicatesTest, ReportedLinesAreCommonLinesOfBothFiles)
+{
+    std::mt19937 random(1612);
+    const QStringList words = {QStringLiteral("alpha"),  QStringLiteral("ALPHA"),  QStringLiteral("al pha"),
+                               QStringLiteral("beta  "), QStringLiteral("\tbeta"), QStringLiteral("gamma"),
+                               QStringLiteral("delta"),  QStringLiteral("Gam Ma")};
+    int reported = 0;
+    for (int round = 0; round < 16; ++round) {
+        TFindDuplicatesOptions options;
+        options.IgnoreCase = round & 1;
+        options.IgnoreBlanks = round & 2;
+        options.ScanVertically = round & 4;
+        options.MinimumBlockSize = 1 + int(random() % 2);
+        options.MinimumCharacters = 1;
+        QStringList files;
+        for (int f = 0; f < 2; ++f) {
+            QStringList lines;
+            for (int i = 0, count = 5 + int(random() % 30); i < count; ++i)
+                lines << words[int(random() % words.size())];
+            files << Write(QStringLiteral("c%1-%2.txt").arg(round).arg(f), lines);
+        }
+        TFindDuplicates finder(files, options);
+        const QStringList lines = ReportedLines(finder.Execute(nullptr));
+        reported += int(lines.size());
+        const QString report = Write(QStringLiteral("c%1-report.txt").arg(round), lines);
+        QString normalise = QStringLiteral("cat");
+        if (options.IgnoreBlanks)
+            normalise += QStringLiteral(" | tr -d ' \\t'");
+        if (options.IgnoreCase)
+            normalise += QStringLiteral(" | tr A-Z a-z");
+        // Prints the reported lines that are not common lines, then "end".
+        const QString script = QStringLiteral("export LC_ALL=C; n() { cat \"$1\" | %1 | sort -u; };"
+                                              " n \"$1\" > \"$3.a\"; n \"$2\" > \"$3.b\";"
+                                              " comm -12 \"$3.a\" \"$3.b\" > \"$3.c\";"
+                                              " n \"$3\" | comm -23 - \"$3.c\"; echo end")
+                                   .arg(normalise);
+        QByteArray output;
+        ASSERT_TRUE(testsupport::RunPeer(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), script, QStringLiteral("sh"), files[0], files[1], report}, {}, "coreutils",
+            output));
+        EXPECT_EQ(output, "end\n") << "round " << round;
+    }
+    EXPECT_GT(reported, 0);
+}
+
+// Whole-file copies in a tree: a pair of files has a block from line 1 in both exactly when fdupes
+// puts them in one group. The files share no lines otherwise, but some share a block further down.
+TEST_F(FindDuplicatesTest, WholeFileCopiesAreTheGroupsFdupesLists)
+{
+    std::mt19937 random(2026);
+    const QString root = FDir.filePath(QStringLiteral("tree"));
+    QStringList originals;
+    for (int f = 0; f < 6; ++f) {
+        QStringList lines;
+        for (int i = 0, count = 4 + int(random() % 8); i < count; ++i)
+            lines << QStringLiteral("file %1 line %2 value %3").arg(f).arg(i).arg(random());
+        if (f % 2)
+            for (int k = 0; k < Block.size(); ++k)
+                lines.insert(2 + k, Block[k]);
+        originals << Write(QStringLiteral("tree/o%1.txt").arg(f), lines);
+    }
+    int copies = 0;
+    for (const int f : {0, 0, 1, 3, 3, 3}) {
+        const QString copy = root + QStringLiteral("/d%1/sub/copy%2.txt").arg(copies % 3).arg(copies);
+        QDir().mkpath(QFileInfo(copy).path());
+        ASSERT_TRUE(QFile::copy(originals[f], copy));
+        ++copies;
+    }
+    QByteArray output;
+    ASSERT_TRUE(
+        testsupport::RunPeer(QStringLiteral("fdupes"), {QStringLiteral("-r"), root}, {}, "fdupes", output));
+    QSet<QPair<QString, QString>> expected;
+    {
+        QStringList members;
+        const auto close = [&] {
+            for (const QString &a : members)
+                for (const QString &b : members)
+                    if (a != b)
+                        expected.insert({a, b});
+            members.clear();
+        };
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.isEmpty())
+                close();
+            else
+                members << QDir::cleanPath(QString::fromUtf8(line));
+        }
+        close();
+    }
+    ASSERT_EQ(expected.size(), 2 + 6 + 12); // ordered pairs of groups of 2, 3 and 4 files
+
+    TFindDuplicatesOptions options;
+    options.MinimumBlockSize = 3;
+    TFindDuplicates finder(root, QStringLiteral("*.txt"), options);
+    ASSERT_EQ(finder.Filenames().size(), 12);
+    const QStringList report = finder.Execute(nullptr).split(QLatin1Char('\n'));
+    QSet<QPair<QString, QString>> found;
+    bool blockFurtherDown = false;
+    for (int i = 0; i + 1 < report.size(); ++i) {
+        static const QRegularExpression header(QStringLiteral("^(.*) \\(Line (\\d+)\\)$"));
+        const auto first = header.match(report[i]), second = header.match(report[i + 1]);
+        if (!first.hasMatch() || !second.hasMatch())
+            continue;
+        if (first.captured(2) == QLatin1String("1") && second.captured(2) == QLatin1String("1")) {
+            const QString a = QDir::cleanPath(first.captured(1)), b = QDir::cleanPath(second.captured(1));
+            found.insert({a, b});
+            found.insert({b, a});
+        } else {
+            blockFurtherDown = true;
+        }
+        ++i;
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(blockFurtherDown);
+}
+
 TEST_F(FindDuplicatesTest, DialogSettingsRoundTrip)
 {
     {
         TIniFile ini(GetSettingsFileName(4), TEncoding::Unicode());
-        for (const char *section : {"DuplicateCheckerOptions", "DuplicateCheckerFileMasks", "DuplicateCheckerDirectories"})
+        for (const char *section :
+             {"DuplicateCheckerOptions", "DuplicateCheckerFileMasks", "DuplicateCheckerDirectories"})
             ini.WriteString(QString::fromLatin1(section), QStringLiteral("0"), QStringLiteral("old"));
-        ini.WriteString(QStringLiteral("FindDuplicatesFileMasks"), QStringLiteral("0"), QStringLiteral("*.pas"));
-        ini.WriteString(QStringLiteral("FindDuplicatesFileMasks"), QStringLiteral("1"), QStringLiteral("*.txt"));
-        ini.WriteString(QStringLiteral("FindDuplicatesFileMasks"), QStringLiteral("2"), QStringLiteral("*.pas"));
-        ini.WriteString(QStringLiteral("FindDuplicatesOptions"), QStringLiteral("SearchMode"), QStringLiteral("1"));
-        ini.WriteString(QStringLiteral("FindDuplicatesOptions"), QStringLiteral("FileMask"), QStringLiteral("*.txt"));
-        ini.WriteString(QStringLiteral("FindDuplicatesOptions"), QStringLiteral("MinimumBlockSize"), QStringLiteral("7"));
+        ini.WriteString(QStringLiteral("FindDuplicatesFileMasks"), QStringLiteral("0"),
+                        QStringLiteral("*.pas"));
+        ini.WriteString(QStringLiteral("FindDuplicatesFileMasks"), QStringLiteral("1"),
+                        QStringLiteral("*.txt"));
+        ini.WriteString(QStringLiteral("FindDuplicatesFileMasks"), QStringLiteral("2"),
+                        QStringLiteral("*.pas"));
+        ini.WriteString(QStringLiteral("FindDuplicatesOptions"), QStringLiteral("SearchMode"),
+                        QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("FindDuplicatesOptions"), QStringLiteral("FileMask"),
+                        QStringLiteral("*.txt"));
+        ini.WriteString(QStringLiteral("FindDuplicatesOptions"), QStringLiteral("MinimumBlockSize"),
+                        QStringLiteral("7"));
         ini.UpdateFile();
     }
     TFindDuplicatesDialog dialog;
     dialog.ReadIniFile();
     {
         TIniFile ini(GetSettingsFileName(4), TEncoding::Unicode());
-        for (const char *section : {"DuplicateCheckerOptions", "DuplicateCheckerFileMasks", "DuplicateCheckerDirectories"})
+        for (const char *section :
+             {"DuplicateCheckerOptions", "DuplicateCheckerFileMasks", "DuplicateCheckerDirectories"})
             EXPECT_FALSE(ini.SectionExists(QString::fromLatin1(section))) << section;
     }
     EXPECT_TRUE(dialog.RadioButtonSearchInDirectories->isChecked());
@@ -344,8 +492,9 @@ TEST_F(FindDuplicatesTest, DialogSettingsRoundTrip)
     QStringList keys;
     ini.ReadSection(QStringLiteral("FindDuplicatesOptions"), keys);
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
-              (QSet<QString>{"SearchMode", "IgnoreCase", "IgnoreBlanks", "IncludeSubDirectories", "ScanHorizontally",
-                             "ScanVertically", "MinimumBlockSize", "MinimumCharacters", "FileMask", "Directory"}));
+              (QSet<QString>{"SearchMode", "IgnoreCase", "IgnoreBlanks", "IncludeSubDirectories",
+                             "ScanHorizontally", "ScanVertically", "MinimumBlockSize", "MinimumCharacters",
+                             "FileMask", "Directory"}));
     const auto value = [&ini](const char *ASection, const char *AKey) {
         return ini.ReadString(QString::fromLatin1(ASection), QString::fromLatin1(AKey), QStringLiteral("?"));
     };

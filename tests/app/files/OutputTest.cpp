@@ -6,6 +6,7 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,40 @@ TEST_F(OutputTest, CopiesGroupedHitsWithLineNumbersAndTextOutputWhole)
     EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("two")));
     EXPECT_EQ(editor->SelectionStartPosition(), start);
     EXPECT_EQ(editor->SelectionEndPosition(), end);
+}
+
+// The window's Ctrl+A and Ctrl+C work on the document; in a tool's output tab the tab's own editor
+// takes them, so they select and copy its text and the window's actions stay untouched.
+TEST_F(OutputTest, OutputEditorKeepsSelectAllAndCopyKeys)
+{
+    TWrenpad *editor = nullptr;
+    FOutput->AddOutput(QStringLiteral("Tool"), editor);
+    editor->Lines()->SetText(QStringLiteral("first line\r\nsecond line"));
+    int windowActions = 0;
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_C)}) {
+        auto *action = new QAction(FPageControl.get());
+        action->setShortcut(keys);
+        QObject::connect(action, &QAction::triggered, [&windowActions] { ++windowActions; });
+        FPageControl->addAction(action);
+    }
+    FPageControl->resize(400, 300);
+    FPageControl->show();
+    FPageControl->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FPageControl.get()));
+    editor->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(windowActions, 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("first line\r\nsecond line"));
+    // Other window shortcuts still reach the window.
+    auto *other = new QAction(FPageControl.get());
+    other->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QObject::connect(other, &QAction::triggered, [&windowActions] { ++windowActions; });
+    FPageControl->addAction(other);
+    QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(windowActions, 1);
 }
 
 TEST_F(OutputTest, ResultsFileRoundTrip)

@@ -3,6 +3,7 @@
 // to the hex view, renaming a tab, the loading time and the feedback mail.
 
 #include "app/documents/HexEditor.Editor.h"
+#include "app/files/Quillmate.Dialog.FindDuplicates.h"
 #include "app/files/Quillmate.Dialog.ItemList.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Dialog.InputQuery.h"
@@ -21,10 +22,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -480,9 +485,9 @@ TEST_F(ItemMenusTest, MarkdownHeadingMenuOffersTheLevels)
     for (QAction *action : Form->PopupMenuMarkdownHeading->actions())
         names << action->objectName().mid(QStringLiteral("ActionMarkdownToolbarHeading").size());
     // "None" first, a separator, then the six levels.
-    EXPECT_EQ(names, (QStringList{QStringLiteral("None"), QString(), QStringLiteral("H1"), QStringLiteral("H2"),
-                                  QStringLiteral("H3"), QStringLiteral("H4"), QStringLiteral("H5"),
-                                  QStringLiteral("H6")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("None"), QString(), QStringLiteral("H1"),
+                                  QStringLiteral("H2"), QStringLiteral("H3"), QStringLiteral("H4"),
+                                  QStringLiteral("H5"), QStringLiteral("H6")}));
     Form->PopupMenuMarkdownHeading->close();
 }
 
@@ -527,6 +532,92 @@ TEST_F(ItemMenusTest, WindowActionsOfTheListsHaveHandlers)
     EXPECT_EQ(OptionsContainer()->SplitStyle(), 2);
     Form->Action(QStringLiteral("ActionViewSplitHorizontal"))->trigger();
     EXPECT_EQ(OptionsContainer()->SplitStyle(), 1);
+}
+
+// The file names of a column's named tabs, in tab order.
+QStringList TabFiles(TEditor *AEditor)
+{
+    QStringList files;
+    for (int i = 0; i < AEditor->DocumentTabCount(); ++i)
+        if (TsTabSheet *tab = AEditor->DocumentTab(i);
+            tab && tab->FEditor && !tab->FEditor->FullFilename().isEmpty())
+            files << QFileInfo(tab->FEditor->FullFilename()).fileName();
+    return files;
+}
+
+TEST_F(ItemMenusTest, SortByNameSortsEveryColumn)
+{
+    MakeForm();
+    Form->SetLayout(2, true);
+    const QList<TEditor *> columns = Form->Editors();
+    ASSERT_EQ(columns.size(), 3);
+    for (int c = 0; c < 3; ++c) {
+        // Opened against the name order, each column its own names.
+        for (const char *name : {"c", "a", "b"})
+            columns[c]->Open(Write(QStringLiteral("%1%2.txt").arg(QLatin1String(name)).arg(c)), true);
+    }
+    Form->SetActiveEditorColumn(2);
+    Form->Action(QStringLiteral("ActionFileSortFilesByName"))->trigger();
+    EXPECT_EQ(OptionsContainer()->SortFilesBy(), 2);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const QString n = QString::number(c);
+        EXPECT_EQ(TabFiles(columns[c]), (QStringList{QStringLiteral("a") + n + QStringLiteral(".txt"),
+                                                     QStringLiteral("b") + n + QStringLiteral(".txt"),
+                                                     QStringLiteral("c") + n + QStringLiteral(".txt")}));
+    }
+}
+
+TEST_F(ItemMenusTest, PlainSplitNeedsAMenuThatShowsIt)
+{
+    const QString a = Write(QStringLiteral("a.txt"));
+    MakeForm();
+    Form->ActiveEditor()->Open(a, true);
+    TsTabSheet *tab = Form->ActiveEditor()->GetActivePage();
+    ASSERT_NE(tab, nullptr);
+    const auto split = [tab] { return tab->FSplitEditor && !tab->FSplitEditor->isHidden(); };
+    TOptionsContainer *options = OptionsContainer();
+    options->SetMenuBarVisible(false);
+    options->SetRollOutMenuVisible(false);
+    options->SetToolbarVisible(true);
+    Form->Action(QStringLiteral("ActionViewSplit"))->trigger();
+    EXPECT_FALSE(split()) << "only the toolbar shown";
+    options->SetMenuBarVisible(true);
+    Form->Action(QStringLiteral("ActionViewSplit"))->trigger();
+    EXPECT_TRUE(split()) << "with the menu bar";
+}
+
+TEST_F(ItemMenusTest, FindDuplicatesFromColumnTwoReportsInColumnOne)
+{
+    const QByteArray block = "first shared line\nsecond shared line\nthird shared line\n";
+    const QString a = Write(QStringLiteral("a.txt"), block + "only in a\n");
+    const QString b = Write(QStringLiteral("b.txt"), "only in b\n" + block);
+    MakeForm();
+    Form->SetLayout(1, true);
+    Form->SetActiveEditorColumn(2);
+    ASSERT_EQ(Form->ActiveEditor(), Form->FEditor2.get());
+    Form->FEditor2->Open(a, true);
+    Form->FEditor2->Open(b, true);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TFindDuplicatesDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->RadioButtonSearchAllOpenFiles->setChecked(true);
+        dialog->SpinEditMinimumBlockSize->setValue(3);
+        dialog->SpinEditMinimumCharacters->setValue(5);
+        dialog->ButtonOK->click();
+    });
+    Form->Action(QStringLiteral("ActionSearchFindDuplicates"))->trigger();
+    EXPECT_EQ(Asked, QStringList());
+    // The report is column 1's active tab, modified ("~"); column 2 keeps its two files alone.
+    EXPECT_EQ(TabFiles(Form->FEditor2.get()),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_EQ(Form->FEditor2->DocumentTabCount(), 2);
+    TsTabSheet *results = Form->FEditor1->GetActivePage();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Caption(), QStringLiteral("Results~"));
+    const QString report = results->FEditor->Text();
+    EXPECT_TRUE(report.startsWith(a + QStringLiteral(" (Line 1)"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(b + QStringLiteral(" (Line 2)"))) << report.toStdString();
 }
 
 } // namespace
