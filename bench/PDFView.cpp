@@ -114,7 +114,7 @@ int main(int argc, char **argv)
     const QString small = dir.filePath(QStringLiteral("small.pdf"));
     WritePdf(big, 500);
     WritePdf(small, 5);
-    const QString searchGoal = "search a common word in 500 pages against pdftotext | grep -c -i";
+    const QString searchGoal = "search a common word in 500 pages against pdftotext piped to grep -c -i";
     const QString renderGoal = "one page at 200 % against pdftoppm -r 192 -f N -l N";
     const QString thumbsGoal = "thumbnail paint for 500 pages against 5 pages";
 
