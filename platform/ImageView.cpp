@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,7 +70,9 @@ double ImageViewKernelWeight(TImageKernel AKernel, double AX)
         const double b = 1.0 / 3.0, c = 1.0 / 3.0;
         if (x < 1.0)
             return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x + (6 - 2 * b)) / 6.0;
-        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x + (8 * b + 24 * c)) / 6.0;
+        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x +
+                (8 * b + 24 * c)) /
+               6.0;
     }
     case TImageKernel::Spline:
         if (x < 1.0)
@@ -105,8 +108,8 @@ struct TImageViewTaps
     int MaxSource = 0;
 };
 
-TImageViewTaps ImageViewBuildTaps(int AStart, int ALength, double AScale, int ASourceLength, TImageResampler AResampler,
-                                  TImageKernel AKernel)
+TImageViewTaps ImageViewBuildTaps(int AStart, int ALength, double AScale, int ASourceLength,
+                                  TImageResampler AResampler, TImageKernel AKernel)
 {
     TImageViewTaps taps;
     taps.First.resize(std::size_t(ALength));
@@ -184,8 +187,9 @@ TImageResampler ImageResamplerOfName(const QString &AName)
 
 TImageKernel ImageKernelOfName(const QString &AName)
 {
-    static const char *const names[] = {"albrecht", "blackman", "box",     "cosine",  "cubic",    "gaussian", "hamming",
-                                        "hann",     "hermite",  "lanczos", "linear",  "mitchell", "sinsh",    "spline"};
+    static const char *const names[] = {"albrecht", "blackman", "box",   "cosine",  "cubic",
+                                        "gaussian", "hamming",  "hann",  "hermite", "lanczos",
+                                        "linear",   "mitchell", "sinsh", "spline"};
     const QString name = AName.trimmed().toLower();
     for (int i = 0; i < int(std::size(names)); ++i)
         if (name == QLatin1String(names[i]))
@@ -193,8 +197,27 @@ TImageKernel ImageKernelOfName(const QString &AName)
     return TImageKernel::Lanczos;
 }
 
-QImage ResampleImage(const QImage &ASource, double AScale, const QRect &ADeviceRect, TImageResampler AResampler,
-                     TImageKernel AKernel)
+// Runs AWork over [0, ACount) in parts on the machine's cores (one part for small counts); each part
+// gets a range [begin, end) of its own.
+template <typename TWork> static void ImageViewInParallel(int ACount, const TWork &AWork)
+{
+    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    const int parts = std::clamp(ACount / 64, 1, cores);
+    if (parts == 1) {
+        AWork(0, ACount);
+        return;
+    }
+    std::vector<std::thread> threads;
+    const int size = (ACount + parts - 1) / parts;
+    for (int begin = size; begin < ACount; begin += size)
+        threads.emplace_back([&AWork, begin, end = std::min(ACount, begin + size)] { AWork(begin, end); });
+    AWork(0, std::min(ACount, size));
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+QImage ResampleImage(const QImage &ASource, double AScale, const QRect &ADeviceRect,
+                     TImageResampler AResampler, TImageKernel AKernel)
 {
     if (ASource.isNull() || ADeviceRect.isEmpty() || AScale <= 0)
         return QImage();
@@ -204,52 +227,60 @@ QImage ResampleImage(const QImage &ASource, double AScale, const QRect &ADeviceR
     const int outWidth = ADeviceRect.width(), outHeight = ADeviceRect.height();
     const TImageViewTaps columns =
         ImageViewBuildTaps(ADeviceRect.left(), outWidth, AScale, source.width(), AResampler, AKernel);
-    const TImageViewTaps rows = ImageViewBuildTaps(ADeviceRect.top(), outHeight, AScale, source.height(), AResampler, AKernel);
+    const TImageViewTaps rows =
+        ImageViewBuildTaps(ADeviceRect.top(), outHeight, AScale, source.height(), AResampler, AKernel);
     // Horizontal pass over the source rows the vertical pass needs.
     const int rowFirst = rows.MinSource, rowCount = rows.MaxSource - rows.MinSource + 1;
-    std::vector<float> middle(std::size_t(rowCount) * std::size_t(outWidth) * 4);
-    for (int r = 0; r < rowCount; ++r) {
-        const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(rowFirst + r));
-        float *out = middle.data() + std::size_t(r) * std::size_t(outWidth) * 4;
-        for (int x = 0; x < outWidth; ++x) {
-            float a = 0, red = 0, green = 0, blue = 0;
-            const int first = columns.First[std::size_t(x)], count = columns.Count[std::size_t(x)];
-            for (int k = 0; k < count; ++k) {
-                const QRgb pixel = line[columns.Index[std::size_t(first + k)]];
-                const float w = columns.Weight[std::size_t(first + k)];
-                a += w * float(qAlpha(pixel));
-                red += w * float(qRed(pixel));
-                green += w * float(qGreen(pixel));
-                blue += w * float(qBlue(pixel));
+    const std::size_t stride = std::size_t(outWidth) * 4;
+    std::vector<float> middle(std::size_t(rowCount) * stride);
+    ImageViewInParallel(rowCount, [&](int ABegin, int AEnd) {
+        for (int r = ABegin; r < AEnd; ++r) {
+            const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(rowFirst + r));
+            float *out = middle.data() + std::size_t(r) * stride;
+            for (int x = 0; x < outWidth; ++x) {
+                float a = 0, red = 0, green = 0, blue = 0;
+                const int first = columns.First[std::size_t(x)], count = columns.Count[std::size_t(x)];
+                for (int k = 0; k < count; ++k) {
+                    const QRgb pixel = line[columns.Index[std::size_t(first + k)]];
+                    const float w = columns.Weight[std::size_t(first + k)];
+                    a += w * float(qAlpha(pixel));
+                    red += w * float(qRed(pixel));
+                    green += w * float(qGreen(pixel));
+                    blue += w * float(qBlue(pixel));
+                }
+                out[4 * x] = a;
+                out[4 * x + 1] = red;
+                out[4 * x + 2] = green;
+                out[4 * x + 3] = blue;
             }
-            out[4 * x] = a;
-            out[4 * x + 1] = red;
-            out[4 * x + 2] = green;
-            out[4 * x + 3] = blue;
         }
-    }
+    });
+    // Vertical pass: each output row sums whole rows of the middle, which are read in order.
     QImage result(outWidth, outHeight, QImage::Format_ARGB32_Premultiplied);
     auto clampByte = [](float AValue) { return int(std::clamp(AValue + 0.5f, 0.0f, 255.0f)); };
-    for (int y = 0; y < outHeight; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
-        const int first = rows.First[std::size_t(y)], count = rows.Count[std::size_t(y)];
-        for (int x = 0; x < outWidth; ++x) {
-            float a = 0, red = 0, green = 0, blue = 0;
+    uchar *const bits = result.bits(); // detached once, before the threads write their rows
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    ImageViewInParallel(outHeight, [&](int ABegin, int AEnd) {
+        std::vector<float> sum(stride);
+        for (int y = ABegin; y < AEnd; ++y) {
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            const int first = rows.First[std::size_t(y)], count = rows.Count[std::size_t(y)];
             for (int k = 0; k < count; ++k) {
-                const float *in = middle.data() +
-                                  (std::size_t(rows.Index[std::size_t(first + k)] - rowFirst) * std::size_t(outWidth) +
-                                   std::size_t(x)) * 4;
+                const float *in =
+                    middle.data() + std::size_t(rows.Index[std::size_t(first + k)] - rowFirst) * stride;
                 const float w = rows.Weight[std::size_t(first + k)];
-                a += w * in[0];
-                red += w * in[1];
-                green += w * in[2];
-                blue += w * in[3];
+                for (std::size_t i = 0; i < stride; ++i)
+                    sum[i] += w * in[i];
             }
-            const int alpha = clampByte(a);
-            line[x] = qRgba(std::min(clampByte(red), alpha), std::min(clampByte(green), alpha),
-                            std::min(clampByte(blue), alpha), alpha);
+            auto *line = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
+            for (int x = 0; x < outWidth; ++x) {
+                const float *v = sum.data() + 4 * std::size_t(x);
+                const int alpha = clampByte(v[0]);
+                line[x] = qRgba(std::min(clampByte(v[1]), alpha), std::min(clampByte(v[2]), alpha),
+                                std::min(clampByte(v[3]), alpha), alpha);
+            }
         }
-    }
+    });
     return result;
 }
 
@@ -267,7 +298,8 @@ void TImage32::LoadFromFile(const QString &AFilename)
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())
-        throw Exception(QStringLiteral("Cannot load the image \"%1\": %2").arg(AFilename, reader.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot load the image \"%1\": %2").arg(AFilename, reader.errorString()));
     SetBitmap(image);
 }
 
@@ -340,14 +372,16 @@ void TImage32::paintEvent(QPaintEvent *)
     if (FBitmap.isNull())
         return;
     // The scaled bitmap's rectangle in its own device coordinates, cut to the window.
-    const QSize scaled(int(std::lround(FBitmap.width() * FScale)), int(std::lround(FBitmap.height() * FScale)));
+    const QSize scaled(int(std::lround(FBitmap.width() * FScale)),
+                       int(std::lround(FBitmap.height() * FScale)));
     const QRect placed(FOffset, scaled);
     const QRect shown = placed.intersected(rect());
     if (shown.isEmpty())
         return;
     const QRect part = shown.translated(-FOffset);
     if (FCache.isNull() || FCacheRect != part || FCacheScale != FScale) {
-        FCache = FScale == 1.0 ? FBitmap.copy(part) : ResampleImage(FBitmap, FScale, part, FResampler, FKernel);
+        FCache =
+            FScale == 1.0 ? FBitmap.copy(part) : ResampleImage(FBitmap, FScale, part, FResampler, FKernel);
         FCacheRect = part;
         FCacheScale = FScale;
     }

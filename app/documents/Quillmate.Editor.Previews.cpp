@@ -29,7 +29,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSplitter>
@@ -200,19 +202,34 @@ void TEditor::CreateMarkdownToolbar(TsTabSheet *ATabSheet)
         toolbar->setFixedHeight(size);
     else
         toolbar->setFixedWidth(size);
-    QAction *const items[] = {ActionMarkdownToolbarBold,         ActionMarkdownToolbarItalic,
-                              ActionMarkdownToolbarStrikethrough, nullptr,
-                              ActionMarkdownToolbarHeading,       ActionMarkdownToolbarHorizontalRule,
-                              ActionMarkdownToolbarBlockquote,    nullptr,
-                              ActionMarkdownToolbarBulletList,    ActionMarkdownToolbarNumberList,
-                              ActionMarkdownToolbarTaskList,      nullptr,
-                              ActionMarkdownToolbarIndentIncrease, ActionMarkdownToolbarIndentDecrease,
-                              nullptr,                            ActionMarkdownToolbarCodeBlock,
-                              ActionMarkdownToolbarInlineCode,    nullptr,
-                              ActionMarkdownToolbarLink,          ActionMarkdownToolbarImage,
-                              nullptr,                            ActionMarkdownToolbarTable,
-                              nullptr,                            ActionMarkdownToolbarExport};
+    QAction *const items[] = {ActionMarkdownToolbarBold,
+                              ActionMarkdownToolbarItalic,
+                              ActionMarkdownToolbarStrikethrough,
+                              nullptr,
+                              ActionMarkdownToolbarHeading,
+                              ActionMarkdownToolbarHorizontalRule,
+                              ActionMarkdownToolbarBlockquote,
+                              nullptr,
+                              ActionMarkdownToolbarBulletList,
+                              ActionMarkdownToolbarNumberList,
+                              ActionMarkdownToolbarTaskList,
+                              nullptr,
+                              ActionMarkdownToolbarIndentIncrease,
+                              ActionMarkdownToolbarIndentDecrease,
+                              nullptr,
+                              ActionMarkdownToolbarCodeBlock,
+                              ActionMarkdownToolbarInlineCode,
+                              nullptr,
+                              ActionMarkdownToolbarLink,
+                              ActionMarkdownToolbarImage,
+                              nullptr,
+                              ActionMarkdownToolbarTable,
+                              nullptr,
+                              ActionMarkdownToolbarExport};
     const int buttonSize = qMax(6, size - 6);
+    // The buttons' glyphs, in the order of the buttons (dividers take none).
+    const auto *glyphs = dynamic_cast<const TCustomImageList *>(FCharImageListMarkdownToolbar);
+    int glyph = 0;
     for (QAction *action : items) {
         if (!action) {
             auto *divider = new QFrame(toolbar);
@@ -222,6 +239,9 @@ void TEditor::CreateMarkdownToolbar(TsTabSheet *ATabSheet)
             row->addWidget(divider);
             continue;
         }
+        if (glyphs && glyph < glyphs->Count() && action->icon().isNull())
+            action->setIcon(QIcon(QPixmap::fromImage(glyphs->Image(glyph))));
+        ++glyph;
         auto *button = new QToolButton(toolbar);
         button->setAutoRaise(true);
         button->setDefaultAction(action);
@@ -283,8 +303,9 @@ void TEditor::CreateMarkdownPreview(TsTabSheet *ATabSheet)
     };
     view->OnLinkClick = [this](const QUrl &AURL) { MarkdownPreviewLinkClick(AURL); };
     TMyPanel *panel = PreviewsCreatePanel(ATabSheet, view, QStringLiteral("MarkdownPreviewPanel"));
-    QSplitter *splitter = PreviewsWrapInSplitter(ATabSheet, panel, OptionsContainer()->MarkdownPreviewAlign() == 0,
-                                                 QStringLiteral("SplitterMarkdownPreview"));
+    QSplitter *splitter =
+        PreviewsWrapInSplitter(ATabSheet, panel, OptionsContainer()->MarkdownPreviewAlign() == 0,
+                               QStringLiteral("SplitterMarkdownPreview"));
     if (!splitter) {
         delete panel;
         return;
@@ -314,7 +335,8 @@ QString TEditor::GetMarkdownPreviewCSS(TsTabSheet *ATabSheet) const
         table = line = colors.LeftMarginLineNumberLine();
     } else {
         code = PreviewsSettingColor(settings.MarkdownPreviewCodeForegroundColor(), clBlack);
-        background = PreviewsSettingColor(settings.MarkdownPreviewCodeBackgroundColor(), ColorValue(0x00FAF8F6));
+        background =
+            PreviewsSettingColor(settings.MarkdownPreviewCodeBackgroundColor(), ColorValue(0x00FAF8F6));
         heading = PreviewsSettingColor(settings.MarkdownPreviewHeading(), clBlack);
         line = PreviewsSettingColor(settings.MarkdownPreviewLine(), clSilver);
         table = PreviewsSettingColor(settings.MarkdownPreviewTableBorder(), clSilver);
@@ -325,18 +347,20 @@ QString TEditor::GetMarkdownPreviewCSS(TsTabSheet *ATabSheet) const
            QStringLiteral(";background-color: ") + B + QStringLiteral("}") +
            QStringLiteral("pre{background-color: ") + B +
            QStringLiteral(";overflow: auto;padding: 1em 1.5em;display: block;}") +
-           QStringLiteral("Blockquote{border-left: 3px solid #0d6efd;padding-left: 0.5em;margin-left:1em;font-style: "
-                          "italic;}") +
-           QStringLiteral("Blockquote p{margin-top: 8px;margin-right: 2px;margin-bottom: 8px;margin-left: 2px;}") +
+           QStringLiteral(
+               "Blockquote{border-left: 3px solid #0d6efd;padding-left: 0.5em;margin-left:1em;font-style: "
+               "italic;}") +
+           QStringLiteral(
+               "Blockquote p{margin-top: 8px;margin-right: 2px;margin-bottom: 8px;margin-left: 2px;}") +
            QStringLiteral("table{border:1px solid ") + T + QStringLiteral(";border-collapse:collapse;}") +
            QStringLiteral("th{padding:5px;border:1px solid ") + T + QStringLiteral(";}") +
            QStringLiteral("td{padding:5px;border:1px solid ") + T + QStringLiteral(";}") +
            QStringLiteral("h1,h2,h3,h4,h5,h6 {font-weight: bold; line-height: 1.25; color: ") + H +
            QStringLiteral(";}") + QStringLiteral("h1 {font-size: 2em; border-bottom: 1px solid ") + L +
            QStringLiteral(";}") + QStringLiteral("h2 {font-size: 1.5em; border-bottom: 1px solid ") + L +
-           QStringLiteral(";}") + QStringLiteral("h3 {font-size: 1.25em;}") + QStringLiteral("h4 {font-size: 1em;}") +
-           QStringLiteral("h5 {font-size: .875em;}") + QStringLiteral("h6 {font-size: .85em;}") +
-           QStringLiteral("</style>") + QStringLiteral("\r\n");
+           QStringLiteral(";}") + QStringLiteral("h3 {font-size: 1.25em;}") +
+           QStringLiteral("h4 {font-size: 1em;}") + QStringLiteral("h5 {font-size: .875em;}") +
+           QStringLiteral("h6 {font-size: .85em;}") + QStringLiteral("</style>") + QStringLiteral("\r\n");
 }
 
 void TEditor::UpdateMarkdownPreview(TsTabSheet *ATabSheet)
@@ -349,8 +373,8 @@ void TEditor::UpdateMarkdownPreview(TsTabSheet *ATabSheet)
     const TOptionsContainer &settings = *OptionsContainer();
     TWrenpad *editor = ATabSheet->FEditor;
     if (settings.MarkdownPreviewAutoSize())
-        SizePreviewPane(ATabSheet, ATabSheet->FMarkdownPreviewPanel, ATabSheet->FSplitterMarkdownPreview, true, 2,
-                        settings.MarkdownPreviewWidth());
+        SizePreviewPane(ATabSheet, ATabSheet->FMarkdownPreviewPanel, ATabSheet->FSplitterMarkdownPreview,
+                        true, 2, settings.MarkdownPreviewWidth());
     // The view's defaults: colours, fonts and link colours.
     QColor background, foreground, link, visited;
     QFont font;
@@ -386,7 +410,8 @@ void TEditor::UpdateMarkdownPreview(TsTabSheet *ATabSheet)
     view->setPalette(palette);
     view->setFont(font);
     view->document()->setDefaultFont(font);
-    view->document()->setDefaultStyleSheet(QStringLiteral("pre, code { font-family: \"%1\"; }").arg(codeFont));
+    view->document()->setDefaultStyleSheet(
+        QStringLiteral("pre, code { font-family: \"%1\"; }").arg(codeFont));
 
     QString html;
     try {
@@ -442,8 +467,9 @@ bool TEditor::MarkdownPreviewStreamRequest(const QString &AName, QByteArray &ADa
     const QString lower = AName.toLower();
     if (!lower.startsWith(QLatin1String("http")))
         return false;
-    static const QStringList Extensions = {QStringLiteral("ico"), QStringLiteral("bmp"), QStringLiteral("jpg"),
-                                           QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png")};
+    static const QStringList Extensions = {QStringLiteral("ico"), QStringLiteral("bmp"),
+                                           QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                           QStringLiteral("gif"), QStringLiteral("png")};
     if (!Extensions.contains(QFileInfo(lower).suffix()))
         return false;
     if (auto it = FMarkdownURLList.find(AName); it != FMarkdownURLList.end()) {
@@ -460,14 +486,15 @@ bool TEditor::MarkdownPreviewStreamRequest(const QString &AName, QByteArray &ADa
         bool ok = false;
         try {
             bool tooLarge = false;
-            const THttpResult result = CreateHTTPClient()->Get(AName, [&](const char *AData, std::size_t ASize) {
-                if (bytes.size() + qint64(ASize) > PreviewsMaxWebImageSize) {
-                    tooLarge = true;
-                    return false;
-                }
-                bytes.append(AData, qsizetype(ASize));
-                return true;
-            });
+            const THttpResult result =
+                CreateHTTPClient()->Get(AName, [&](const char *AData, std::size_t ASize) {
+                    if (bytes.size() + qint64(ASize) > PreviewsMaxWebImageSize) {
+                        tooLarge = true;
+                        return false;
+                    }
+                    bytes.append(AData, qsizetype(ASize));
+                    return true;
+                });
             ok = result.Completed && result.StatusCode == 200 && !tooLarge;
         } catch (...) {
             ok = false;
@@ -512,7 +539,8 @@ void TEditor::RenderMarkdownPreviews()
 void TEditor::MarkdownPreviewLinkClick(const QUrl &AURL)
 {
     const QString scheme = AURL.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto")) {
         QDesktopServices::openUrl(AURL);
         return;
     }
@@ -862,7 +890,8 @@ void TEditor::RefreshXMLTree()
 
 void TEditor::UpdateXMLTreeVisibility(TsTabSheet *ATabSheet, bool ARedraw)
 {
-    if (!ATabSheet || !ATabSheet->FEditor || (ATabSheet->FEditor->Tag() != 2 && ATabSheet->FEditor->Tag() != 7))
+    if (!ATabSheet || !ATabSheet->FEditor ||
+        (ATabSheet->FEditor->Tag() != 2 && ATabSheet->FEditor->Tag() != 7))
         return;
     if (OptionsContainer()->XMLTreeVisible()) {
         CreateXMLTree(ATabSheet, ARedraw);

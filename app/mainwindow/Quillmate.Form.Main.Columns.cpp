@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
@@ -27,6 +28,45 @@
 #include <QToolTip>
 
 namespace {
+
+// The Markdown toolbar's glyphs, one a button in the toolbar's order: characters drawn in the
+// window's text colour on a transparent square.
+TCustomImageList *MarkdownToolbarGlyphs(QWidget *AOwner)
+{
+    struct TGlyph
+    {
+        const char16_t *Text;
+        bool Bold, Italic, Strike;
+    };
+    static const TGlyph glyphs[] = {
+        {u"B", true, false, false},       {u"I", false, true, false},       {u"S", false, false, true},
+        {u"H", true, false, false},       {u"\u2014", true, false, false},  {u"\u275D", false, false, false},
+        {u"\u2022", true, false, false},  {u"1.", false, false, false},     {u"\u2611", false, false, false},
+        {u"\u21E5", false, false, false}, {u"\u21E4", false, false, false}, {u"{}", false, false, false},
+        {u"`", true, false, false},       {u"\u2197", false, false, false}, {u"\u25A3", false, false, false},
+        {u"\u229E", false, false, false}, {u"\u21E9", false, false, false}};
+    constexpr int size = 32;
+    auto *list = new TCustomImageList(size, size, AOwner);
+    list->setObjectName(QStringLiteral("CharImageListMarkdownToolbar"));
+    const QColor colour = AOwner->palette().color(QPalette::WindowText);
+    for (const TGlyph &g : glyphs) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = AOwner->font();
+        font.setPixelSize(size * 5 / 8);
+        font.setBold(g.Bold);
+        font.setItalic(g.Italic);
+        font.setStrikeOut(g.Strike);
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromUtf16(g.Text));
+        painter.end();
+        list->Add(image);
+    }
+    return list;
+}
 
 // A size of the settings, given at 96 pixels per inch, at the screen's density.
 int ColumnTabScaled(int AValue, const QWidget *AWidget)
@@ -150,6 +190,10 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     manager->SetProgressBar(FProgressBar);
     if (DataModuleImages)
         manager->SetImageList16(DataModuleImages->ImageList16);
+    QObject *glyphs =
+        findChild<QObject *>(QStringLiteral("CharImageListMarkdownToolbar"), Qt::FindDirectChildrenOnly);
+    manager->SetCharImageListMarkdownToolbar(glyphs ? glyphs
+                                                    : static_cast<QObject *>(MarkdownToolbarGlyphs(this)));
     manager->SetINIPostFix(AINIPostFix);
     manager->SetPDFiumDLLFound(FPDFiumDLLFound);
     manager->SetTidyDLLFound(FTidyDLLFound);

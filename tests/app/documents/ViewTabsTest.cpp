@@ -40,7 +40,10 @@ protected:
         return Editor->GetActivePage();
     }
     static TImage32 *Image(TsTabSheet *ATab) { return qobject_cast<TImage32 *>(ATab->FImage32); }
-    static QComboBox *ZoomBox(TsTabSheet *ATab) { return qobject_cast<QComboBox *>(ATab->FImageViewComboBoxZoom); }
+    static QComboBox *ZoomBox(TsTabSheet *ATab)
+    {
+        return qobject_cast<QComboBox *>(ATab->FImageViewComboBoxZoom);
+    }
     static QSlider *Track(TsTabSheet *ATab) { return qobject_cast<QSlider *>(ATab->FImageViewTrackBarZoom); }
 
     TsTabSheet *OpenPdf(int APages = 3)
@@ -65,7 +68,9 @@ TEST_F(ViewTabs, ImagesAreFittedOnceWhenLargerThanTheTab)
     {
         int Width, Height;
         QString Zoom;
-    } cases[] = {{4000, 3000, QStringLiteral("25%")}, {200, 100, QStringLiteral("100%")}, {40, 10000, QStringLiteral("10%")}};
+    } cases[] = {{4000, 3000, QStringLiteral("25%")},
+                 {200, 100, QStringLiteral("100%")},
+                 {40, 10000, QStringLiteral("10%")}};
     for (const auto &c : cases) {
         TsTabSheet *tab = OpenImage(c.Width, c.Height);
         ASSERT_NE(Image(tab), nullptr);
@@ -114,7 +119,8 @@ TEST_F(ViewTabs, ImageZoomBoxTrackBarAndSteps)
         int From;
         bool In;
         int To;
-    } steps[] = {{100, true, 110}, {195, true, 210}, {200, true, 225}, {205, false, 175}, {12, false, 10}, {800, true, 800}};
+    } steps[] = {{100, true, 110},  {195, true, 210}, {200, true, 225},
+                 {205, false, 175}, {12, false, 10},  {800, true, 800}};
     for (const auto &s : steps) {
         Track(tab)->setValue(s.From);
         if (s.In)
@@ -144,12 +150,13 @@ TEST_F(ViewTabs, ImageInformationAndSizeTexts)
     {
         qint64 Size;
         const char *Text;
-    } sizes[] = {{0, "0 bytes"},       {1023, "1023 bytes"},   {1024, "1 KB"},         {1536, "1.5 KB"},
-                 {1048575, "1023.99 KB"}, {1048576, "1 MB"}, {1073741824, "1 GB"}};
+    } sizes[] = {{0, "0 bytes"},          {1023, "1023 bytes"}, {1024, "1 KB"},      {1536, "1.5 KB"},
+                 {1048575, "1023.99 KB"}, {1048576, "1 MB"},    {1073741824, "1 GB"}};
     for (const auto &s : sizes)
         EXPECT_EQ(TEditor::ImageFileSizeText(s.Size), QString::fromLatin1(s.Text)) << s.Size;
     TsTabSheet *tab = OpenImage(30, 20);
-    auto *info = tab->FImageViewControlPanel->findChild<QLabel *>(QStringLiteral("ImageViewLabelInformation"));
+    auto *info =
+        tab->FImageViewControlPanel->findChild<QLabel *>(QStringLiteral("ImageViewLabelInformation"));
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->text().startsWith(QStringLiteral("30 x 20  "))) << info->text().toStdString();
 }
@@ -159,7 +166,8 @@ TEST_F(ViewTabs, ResampledImageShowsBothHalves)
     QImage source(4000, 3000, QImage::Format_RGB32);
     source.fill(Qt::green);
     QPainter(&source).fillRect(0, 0, 2000, 3000, Qt::blue);
-    for (const QString &kernel : {QStringLiteral("Lanczos"), QStringLiteral("Mitchell"), QStringLiteral("unknown")}) {
+    for (const QString &kernel :
+         {QStringLiteral("Lanczos"), QStringLiteral("Mitchell"), QStringLiteral("unknown")}) {
         const QImage shown = ResampleImage(source, 0.25, QRect(0, 0, 1000, 750), TImageResampler::Kernel,
                                            ImageKernelOfName(kernel));
         ASSERT_EQ(shown.size(), QSize(1000, 750));
@@ -169,10 +177,34 @@ TEST_F(ViewTabs, ResampledImageShowsBothHalves)
     EXPECT_EQ(ImageKernelOfName(QStringLiteral("unknown")), TImageKernel::Lanczos);
     EXPECT_EQ(ImageResamplerOfName(QStringLiteral("Nearest")), TImageResampler::Nearest);
     // Enlarged, only the asked part is made.
-    const QImage part = ResampleImage(source, 8.0, QRect(15990, 100, 20, 10), TImageResampler::Kernel, TImageKernel::Lanczos);
+    const QImage part =
+        ResampleImage(source, 8.0, QRect(15990, 100, 20, 10), TImageResampler::Kernel, TImageKernel::Lanczos);
     EXPECT_EQ(part.size(), QSize(20, 10));
     EXPECT_EQ(part.pixelColor(0, 5).rgb(), QColor(Qt::blue).rgb());
     EXPECT_EQ(part.pixelColor(19, 5).rgb(), QColor(Qt::green).rgb());
+}
+
+TEST_F(ViewTabs, ResamplingInPartsGivesTheWholePicturesPixels)
+{
+    // A large picture is resampled in bands at once; each row must equal that row made alone.
+    QImage source(600, 500, QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int alpha = int(seed >> 24);
+            source.setPixel(x, y,
+                            qPremultiply(qRgba(int(seed >> 8) & 255, int(seed >> 16) & 255, x % 256, alpha)));
+        }
+    const QRect whole(0, 0, 540, 450);
+    const QImage all = ResampleImage(source, 0.9, whole, TImageResampler::Kernel, TImageKernel::Lanczos);
+    ASSERT_EQ(all.size(), whole.size());
+    for (int y = 0; y < whole.height(); ++y) {
+        const QImage row = ResampleImage(source, 0.9, QRect(0, y, whole.width(), 1), TImageResampler::Kernel,
+                                         TImageKernel::Lanczos);
+        ASSERT_EQ(std::memcmp(row.constScanLine(0), all.constScanLine(y), std::size_t(whole.width()) * 4), 0)
+            << "row " << y;
+    }
 }
 
 TEST_F(ViewTabs, BadImageAndPdfFilesKeepTheirTabs)
@@ -193,7 +225,8 @@ TEST_F(ViewTabs, BadImageAndPdfFilesKeepTheirTabs)
     tab = Editor->GetActivePage();
     ASSERT_NE(Pdf(tab), nullptr);
     EXPECT_EQ(Pdf(tab)->PageCount(), 0);
-    for (auto command : {&TEditor::PDFNextPage, &TEditor::PDFZoomIn, &TEditor::PDFFindNext, &TEditor::PDFRotatePageClockwise})
+    for (auto command : {&TEditor::PDFNextPage, &TEditor::PDFZoomIn, &TEditor::PDFFindNext,
+                         &TEditor::PDFRotatePageClockwise})
         (Editor.get()->*command)();
     EXPECT_EQ(Pdf(tab)->PageIndex(), 0);
 }
@@ -205,7 +238,9 @@ TEST_F(ViewTabs, PdfZoomSettingPageBoxAndZoomSteps)
         int Setting;
         TPDFZoomMode Mode;
         int Item;
-    } settings[] = {{7, TPDFZoomMode::zmPercent, 7}, {2, TPDFZoomMode::zmFitWidth, 2}, {0, TPDFZoomMode::zmActualSize, 0}};
+    } settings[] = {{7, TPDFZoomMode::zmPercent, 7},
+                    {2, TPDFZoomMode::zmFitWidth, 2},
+                    {0, TPDFZoomMode::zmActualSize, 0}};
     for (const auto &s : settings) {
         OptionsContainer()->SetPDFViewZoom(s.Setting);
         TsTabSheet *tab = OpenPdf();
