@@ -230,8 +230,9 @@ TEST(Diff, CostLimitKeepsAValidScript)
         const int shortest = int(a.size() + b.size()) - 2 * LcsLength(a, b);
         const int edits = EditCount(rows);
         ASSERT_GE(edits, shortest) << what;
-        if (!diff.CostLimitReached())
+        if (!diff.CostLimitReached()) {
             ASSERT_EQ(edits, shortest) << what;
+        }
         reached += diff.CostLimitReached();
         longer += edits > shortest;
         if (HasFailure())
