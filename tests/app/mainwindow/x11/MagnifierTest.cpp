@@ -47,6 +47,9 @@ protected:
     bool Shown() const { return FForm->Magnifier() && FForm->Magnifier()->isVisible(); }
     void PressEsc()
     {
+        // Shortcuts reach an active window only: on a loaded display the activation may lag.
+        FForm->activateWindow();
+        QTest::qWaitForWindowActive(FForm.get());
         QTest::keyClick(Text(), Qt::Key_Escape);
         QApplication::processEvents();
     }
