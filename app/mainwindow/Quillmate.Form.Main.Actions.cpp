@@ -607,7 +607,10 @@ void TMainForm::CreateActionLists()
                  throw;
              }
              QApplication::restoreOverrideCursor();
+             // A file already open is brought forward without a tab click: the header strip and
+             // the status bar's encoding, highlighter and theme follow it here.
              ActivePageChanged();
+             SetTitleBarMenuCaptions();
              SetStatusBarOptions();
              UpdateFavouriteItemHint();
          }},

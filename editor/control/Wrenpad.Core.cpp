@@ -1207,6 +1207,10 @@ void TCustomWrenpad::focusOutEvent(QFocusEvent *AEvent)
     QAbstractScrollArea::focusOutEvent(AEvent);
     FreeCompletionProposalPopupWindow();
     FKeysDown.clear();
+    // The Alt that began a column mode went elsewhere (Alt alone enters the menu bar, which takes
+    // the keyboard and its key-up): the mode ends, so that a command chosen there does not treat the
+    // text as a column block.
+    EndAltColumnMode();
     FMultiEdit.Position.Row = -1;
     if (!hasFocus() && !FCaretHelper.ShowAlways)
         HideCaret();

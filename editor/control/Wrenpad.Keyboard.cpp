@@ -230,11 +230,8 @@ void TCustomWrenpad::KeyDown(std::uint16_t &AKey, TShiftState AShift)
         return;
     }
     if (altColumns && !AShift.Contains(TShiftStateItem::ssAlt) && !AShift.Contains(TShiftStateItem::ssCtrl) &&
-        FState.AltDown) {
-        FSelection->SetMode(FSaveSelectionMode);
-        FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, FSaveScrollOption);
-        FState.AltDown = false;
-    }
+        FState.AltDown)
+        EndAltColumnMode();
     if (!GetReadOnly() && FCompletionProposal->Active() && !FCompletionProposalPopupWindow) {
         std::uint16_t shortCutKey = 0;
         TShiftState shortCutShift;
@@ -276,6 +273,15 @@ void TCustomWrenpad::KeyUp(std::uint16_t &AKey, TShiftState AShift)
         Repaint();
     }
     RestartFoldDelayTimer();
+}
+
+void TCustomWrenpad::EndAltColumnMode()
+{
+    if (!FState.AltDown)
+        return;
+    FSelection->SetMode(FSaveSelectionMode);
+    FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, FSaveScrollOption);
+    FState.AltDown = false;
 }
 
 void TCustomWrenpad::RestartFoldDelayTimer()

@@ -317,11 +317,8 @@ void TCustomWrenpad::MouseDown(TMouseButton AButton, TShiftState AShift, int X, 
                     } else {
                         // A press without Alt and Ctrl leaves the column mode that holding Alt began.
                         if (!alt && !ctrl && FState.AltDown &&
-                            FSelection->Options().Contains(TWrenpadSelectionOption::soALTSetsColumnMode)) {
-                            FSelection->SetMode(FSaveSelectionMode);
-                            FScroll->SetOption(TWrenpadScrollOption::soPastEndOfLine, FSaveScrollOption);
-                            FState.AltDown = false;
-                        }
+                            FSelection->Options().Contains(TWrenpadSelectionOption::soALTSetsColumnMode))
+                            EndAltColumnMode();
                         if (!alt && !ctrl && FSelection->ActiveMode() == TWrenpadSelectionMode::smColumn &&
                             FSelection->Mode() != TWrenpadSelectionMode::smColumn)
                             FSelection->SetActiveMode(FSelection->Mode());

@@ -1739,6 +1739,9 @@ private:
     // Keyboard and input method: private state and steps (Wrenpad.Keyboard.cpp)
     TWrenpadSelectionMode FSaveSelectionMode = TWrenpadSelectionMode::smNormal;
     bool FSaveScrollOption = false;
+    // Leaves the column mode that holding Alt began: the selection mode and past-end scrolling
+    // return to what they were before.
+    void EndAltColumnMode();
     // The input method's composition, drawn at the caret and never part of the text.
     QString FPreeditText;
     void PaintPreedit(QPainter &APainter);

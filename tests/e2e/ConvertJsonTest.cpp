@@ -59,13 +59,13 @@ TEST_F(ConvertJsonTest, JsonToXmlFromTheMenuThenSave)
     // Split, Join, Line wrap, Line breaks, Tabs to spaces, Spaces to tabs, XML to JSON, JSON to XML.
     EditConvert(window, 7);
     Keys(window, {QStringLiteral("ctrl+s")});
-    // The editor's save with the default settings (trailing blanks trimmed) leaves out the break after
-    // the last line; the lines themselves are the XML's, byte for byte.
+    // The XML's bytes, the break after its last line too: Alt entered the menu from the editor, and
+    // the column mode holding Alt begins there must not make the XML go in as a column block.
     QByteArray last;
     EXPECT_TRUE(
         WaitForContent(a,
                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>\r\n  <b>1</b>\r\n  <b>2</b>\r\n"
-                       "  <c id=\"x\">t</c>\r\n  <d></d>\r\n</root>",
+                       "  <c id=\"x\">t</c>\r\n  <d></d>\r\n</root>\r\n",
                        last))
         << last.toHex(' ').constData();
 }

@@ -57,6 +57,20 @@ TEST_F(EditorConversions, JsonToXmlOfALoadedFileSavesTheXmlBytes)
         << Lines(tab->FEditor).join(QLatin1Char('|')).toStdString();
 }
 
+// The converter ends every line with a break, the last one too, whether the JSON file ended with one
+// or not; the save keeps the lines as the editor shows them.
+TEST_F(EditorConversions, JsonToXmlOfAFileWithoutFinalBreakSavesTheXmlBytes)
+{
+    const QString name = Write(QStringLiteral("bare.json"), QByteArrayLiteral("{\"a\":[1,2]}"));
+    TsTabSheet *tab = OpenText(name);
+    Editor->SetActivePage(tab);
+    Editor->JSONToXML();
+    Editor->Save();
+    EXPECT_EQ(Read(name), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>\r\n  <a>1</a>\r\n"
+                                     "  <a>2</a>\r\n</root>\r\n"))
+        << Lines(tab->FEditor).join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(EditorConversions, JsonToXmlConvertsOnlyTheSelection)
 {
     TWrenpad *editor = Document(QStringLiteral("before\n[1,2]\nafter"));

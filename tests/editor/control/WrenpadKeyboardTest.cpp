@@ -122,6 +122,26 @@ TEST_F(KeyboardTest, AltSwitchesToColumnSelectionUntilAPlainKey)
     EXPECT_FALSE(Editor.Scroll().Options().Contains(TWrenpadScrollOption::soPastEndOfLine));
 }
 
+// Alt alone enters the menu bar, which takes the keyboard with the key-up: the column mode ends with
+// the focus, and a command chosen in the menu replaces the text as lines, not as a column block.
+TEST_F(KeyboardTest, AltColumnModeEndsWhenTheFocusLeaves)
+{
+    Editor.Selection().SetOption(TWrenpadSelectionOption::soALTSetsColumnMode, true);
+    Editor.SetText(QStringLiteral("{\"a\":1}"));
+    std::uint16_t key = VK_MENU;
+    Editor.KeyDown(key, ssAltOnly);
+    ASSERT_EQ(Editor.Selection().ActiveMode(), TWrenpadSelectionMode::smColumn);
+    QFocusEvent out(QEvent::FocusOut, Qt::MenuBarFocusReason);
+    QApplication::sendEvent(&Editor, &out);
+    EXPECT_EQ(Editor.Selection().Mode(), TWrenpadSelectionMode::smNormal);
+    EXPECT_EQ(Editor.Selection().ActiveMode(), TWrenpadSelectionMode::smNormal);
+    EXPECT_FALSE(Editor.Scroll().Options().Contains(TWrenpadScrollOption::soPastEndOfLine));
+    Editor.SelectAll();
+    Editor.SetSelectedText(QStringLiteral("<a>\r\n1\r\n</a>\r\n"));
+    EXPECT_EQ(Editor.Lines()->Count(), 4);
+    EXPECT_EQ(Text(), QStringLiteral("<a>\r\n1\r\n</a>\r\n"));
+}
+
 TEST_F(KeyboardTest, KeyDownSteps)
 {
     // Past the length limit letters are eaten, Backspace still works.
