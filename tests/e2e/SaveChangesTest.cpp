@@ -10,12 +10,6 @@ using e2e::WaitMs;
 
 using SaveChangesTest = e2e::ProgramFixture;
 
-QByteArray ReadAll(const QString &AFilename)
-{
-    QFile file(AFilename);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 TEST_F(SaveChangesTest, UntickedDocumentIsNotSavedAndACancelledNameKeepsTheWindow)
 {
     const QString a = FilesDir() + QStringLiteral("/a.txt");

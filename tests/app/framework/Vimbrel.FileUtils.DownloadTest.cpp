@@ -1,6 +1,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "platform/HttpClient.h"
+#include "tests/support/TlsServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,41 +191,12 @@ TEST_F(DownloadTest, EachFailureShowsOneBoxWithItsReason)
 // (which shows the refusal is the certificate's and not the connection's).
 TEST(DownloadTls, AnUntrustedCertificateIsRefused)
 {
-    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (openssl.isEmpty())
-        GTEST_FAIL()
-            << "openssl is not installed: install the Debian package \"openssl\" (scripts/install-deps)";
+    testsupport::TSelfSignedTlsServer server;
+    ASSERT_TRUE(server.Start());
+    const QString cert = server.Certificate();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString key = dir.filePath(QStringLiteral("key.pem"));
-    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
-    QProcess req;
-    req.setStandardOutputFile(QProcess::nullDevice());
-    req.setStandardErrorFile(QProcess::nullDevice());
-    req.start(openssl,
-              {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-               "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
-    ASSERT_TRUE(req.waitForFinished(30000));
-    ASSERT_EQ(req.exitCode(), 0);
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(openssl, {"s_server", "-quiet", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert",
-                           cert, "-key", key, "-www"});
-    ASSERT_TRUE(server.waitForStarted());
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        up = socket.waitForConnected(100);
-        if (!up)
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(up);
-    const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+    const QString url = server.Url();
 
     const QString target = dir.filePath(QStringLiteral("out/page.html"));
     {
@@ -245,8 +217,6 @@ TEST(DownloadTls, AnUntrustedCertificateIsRefused)
     EXPECT_TRUE(result.Completed) << result.Error.toStdString();
     EXPECT_EQ(result.StatusCode, 200);
     EXPECT_FALSE(body.isEmpty());
-    server.kill();
-    server.waitForFinished();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/options/Quillmate.Frame.Options.AIChat.h"
 #include "platform/SecretStore.h"
+#include "tests/support/TlsServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -315,40 +316,10 @@ TEST_F(OptionsAIChatPageTest, BadKeysAndPlainAddressesSendNothing)
 // (its page is then read and found to be no model list).
 TEST_F(OptionsAIChatPageTest, AnUntrustedCertificateIsRefused)
 {
-    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (openssl.isEmpty())
-        GTEST_FAIL()
-            << "openssl is not installed: install the Debian package \"openssl\" (scripts/install-deps)";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString key = dir.filePath(QStringLiteral("key.pem"));
-    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
-    QProcess req;
-    req.setStandardOutputFile(QProcess::nullDevice());
-    req.setStandardErrorFile(QProcess::nullDevice());
-    req.start(openssl,
-              {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-               "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
-    ASSERT_TRUE(req.waitForFinished(30000));
-    ASSERT_EQ(req.exitCode(), 0);
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(openssl, {"s_server", "-quiet", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert",
-                           cert, "-key", key, "-www"});
-    ASSERT_TRUE(server.waitForStarted());
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        up = socket.waitForConnected(100);
-        if (!up)
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(up);
+    testsupport::TSelfSignedTlsServer server;
+    ASSERT_TRUE(server.Start());
+    const QString cert = server.Certificate();
+    const quint16 port = server.Port();
     OptionsContainer()->SetAIChatOpenAIBaseUrl(QStringLiteral("https://127.0.0.1:%1/v1").arg(port));
     for (const bool trusted : {false, true}) {
         TOptionsAIChatFrame::ModelsRequestOptions.CaFile = trusted ? cert : QString();
@@ -365,8 +336,6 @@ TEST_F(OptionsAIChatPageTest, AnUntrustedCertificateIsRefused)
             EXPECT_TRUE(Errors[0].contains(QStringLiteral("no JSON"))) << Errors[0].toStdString();
         }
     }
-    server.kill();
-    server.waitForFinished();
 }
 
 TEST_F(OptionsAIChatPageTest, EachServiceShowsItsOwnKeyAndModel)

@@ -12,6 +12,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "platform/DesktopEntry.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TlsServer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -296,36 +297,15 @@ TEST_F(UpdateCheckTest, ASilentOrUntrustedSiteOffersNothing)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // https with a certificate nobody vouches for: the answer is never read.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const int port = probe.serverPort();
-    probe.close();
-    const QString key = FDir.filePath(QStringLiteral("tls.key")),
-                  certificate = FDir.filePath(QStringLiteral("tls.crt"));
-    ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
-                        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate,
-                         "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}));
-    QProcess server;
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("openssl"), {"s_server", "-quiet", "-accept", QString::number(port), "-cert",
-                                             certificate, "-key", key, "-www"});
-    ASSERT_TRUE(server.waitForStarted());
-    QTcpSocket socket;
-    for (int i = 0; i < 100; ++i) {
-        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        if (socket.waitForConnected(100))
-            break;
-        std::this_thread::sleep_for(50ms);
-    }
-    socket.abort();
-    const QString site = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+    testsupport::TSelfSignedTlsServer server;
+    ASSERT_TRUE(server.Start());
+    const QString site = server.Url();
     EXPECT_EQ(TMainForm::ReadURLText(site + QStringLiteral("newversioncheck.php"), 3000), QString());
     qputenv("QUILLMATE_SITE", site.toUtf8());
     FBoxes.clear();
     Form->CheckForNewVersion(QStringLiteral("Quillmate"), QStringLiteral("0.0.1"), false);
     EXPECT_TRUE(FBoxes.isEmpty()) << FBoxes.join(QLatin1Char('|')).toStdString();
-    server.kill();
-    server.waitForFinished();
+    server.Stop();
     // Plain http goes to the loopback address only.
     EXPECT_EQ(TMainForm::ReadURLText(QStringLiteral("http://192.0.2.1/newversioncheck.php"), 300), QString());
 }

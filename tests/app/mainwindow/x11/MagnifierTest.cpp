@@ -49,7 +49,7 @@ protected:
     {
         // Shortcuts reach an active window only: on a loaded display the activation may lag.
         FForm->activateWindow();
-        QTest::qWaitForWindowActive(FForm.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
         QTest::keyClick(Text(), Qt::Key_Escape);
         QApplication::processEvents();
     }
