@@ -510,8 +510,10 @@ TEST_F(ExternalToolsWindowTest, TerminalEntriesStartInTheDocumentsFolderWithTheI
     QFile::remove(Log);
     Form->RunShellItem(QStringLiteral("cmd.exe"), QStringLiteral("1 apt update (admin)"));
     const QString elevated = QStringLiteral("[/bin/sh]\n[-c]\n[apt update ]\n");
+    // The elevating stub and the program it starts log in turn: wait for both lines.
+    LogHolding(QStringLiteral("pkexec cwd="));
     const QString log = LogHolding(elevated);
-    EXPECT_TRUE(log.contains(QStringLiteral("pkexec cwd=")));
+    EXPECT_TRUE(log.contains(QStringLiteral("pkexec cwd="))) << log.toStdString();
     EXPECT_TRUE(log.contains(elevated)) << log.toStdString();
 }
 
@@ -535,8 +537,10 @@ TEST_F(ExternalToolsWindowTest, EveryTerminalActionHasItsHandlerAndPowerShellIte
     Form->RunShellItem(QStringLiteral("powershell.exe"), QStringLiteral("0 Get-Process (admin)"));
     const QString elevated =
         QLatin1Char('[') + Bin + QStringLiteral("/pwsh]\n[-NoExit]\n[-Command]\n[Get-Process ]\n");
+    // The elevating stub and the program it starts log in turn: wait for both lines.
+    LogHolding(QStringLiteral("pkexec cwd="));
     const QString log = LogHolding(elevated);
-    EXPECT_TRUE(log.contains(QStringLiteral("pkexec cwd=")));
+    EXPECT_TRUE(log.contains(QStringLiteral("pkexec cwd="))) << log.toStdString();
     EXPECT_TRUE(log.contains(elevated)) << log.toStdString();
 }
 
