@@ -17,21 +17,7 @@ protected:
     {
         e2e::ProgramFixture::SetUp();
         // Ctrl+Shift with a digit, on a keyboard whose digits need no Shift of their own.
-        QProcess layout;
-        layout.setProcessEnvironment(Environment());
-        layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
-        layout.waitForFinished(WaitMs);
-    }
-
-    // The window as it shows now.
-    QImage Shot(const QString &AWindow)
-    {
-        const QString file = FHome.filePath(QStringLiteral("shot.png"));
-        QProcess import;
-        import.setProcessEnvironment(Environment());
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, file});
-        import.waitForFinished(WaitMs);
-        return QImage(file).convertToFormat(QImage::Format_RGB32);
+        SetKeyboardLayout(QStringLiteral("us"));
     }
 
     // The window's position on the screen.
@@ -127,14 +113,14 @@ TEST_F(BookmarkListTest, ClickOnTheSecondRowMovesTheCaretThere)
     Keys(window, {QStringLiteral("Return")});
     QThread::msleep(800);
 
-    QImage shot = Shot(window);
+    QImage shot = Screenshot(window);
     ASSERT_FALSE(shot.isNull()) << "no screenshot of the window";
     QList<int> rows = ListRows(shot, 300);
     QElapsedTimer timer;
     timer.start();
     while (rows.size() < 2 && timer.elapsed() < WaitMs) {
         QThread::msleep(300);
-        shot = Shot(window);
+        shot = Screenshot(window);
         rows = ListRows(shot, 300);
     }
     ASSERT_GE(rows.size(), 2) << "the bookmark list shows no two rows";

@@ -17,10 +17,7 @@ protected:
         e2e::ProgramFixture::SetUp();
         // Ctrl+Shift with a digit, on a keyboard whose digits need no Shift of their own (bookmarks 3
         // and 5 are numbers 2 and 4 in the store).
-        QProcess layout;
-        layout.setProcessEnvironment(Environment());
-        layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
-        layout.waitForFinished(WaitMs);
+        SetKeyboardLayout(QStringLiteral("us"));
     }
 
     QString Settings() const { return FHome.filePath(QStringLiteral("settings")); }

@@ -29,15 +29,6 @@ protected:
         return window;
     }
 
-    QImage Screenshot(const QString &AWindow)
-    {
-        QProcess import;
-        import.setProcessEnvironment(Environment());
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, QStringLiteral("png:-")});
-        if (!import.waitForFinished(WaitMs))
-            return QImage();
-        return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-    }
 
     // The rows of AImage between the columns that hold a pixel of AColour.
     static int RowsWith(const QImage &AImage, QRgb AColour, int AFromX, int AToX)

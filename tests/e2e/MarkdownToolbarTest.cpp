@@ -32,15 +32,6 @@ protected:
         return window;
     }
 
-    QImage Screenshot(const QString &AWindow)
-    {
-        QProcess import;
-        import.setProcessEnvironment(Environment());
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, QStringLiteral("png:-")});
-        if (!import.waitForFinished(WaitMs))
-            return QImage();
-        return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-    }
 
     void Click(const QString &AWindow, int X, int Y)
     {

@@ -15,13 +15,8 @@ protected:
     // The header strip along the top of the window.
     QImage Strip(const QString &AWindow)
     {
-        QProcess import;
-        import.setProcessEnvironment(Environment());
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, QStringLiteral("png:-")});
-        if (!import.waitForFinished(WaitMs))
-            return QImage();
-        const QImage shot = QImage::fromData(import.readAllStandardOutput(), "PNG");
-        return shot.copy(0, 0, shot.width(), 20).convertToFormat(QImage::Format_RGB32);
+        const QImage shot = Screenshot(AWindow);
+        return shot.copy(0, 0, shot.width(), 20);
     }
 
     ::testing::AssertionResult OpenByName(const QString &AWindow, const QString &AFilename)

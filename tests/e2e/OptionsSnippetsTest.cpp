@@ -46,15 +46,6 @@ protected:
         Click(AWindow, 35, 77);
         return WaitForNamedWindow(QStringLiteral("^Options  >  "));
     }
-    QImage Screenshot(const QString &AWindow)
-    {
-        QProcess import;
-        import.setProcessEnvironment(Environment());
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, QStringLiteral("png:-")});
-        if (!import.waitForFinished(WaitMs))
-            return QImage();
-        return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-    }
     // The rows of the text area that hold a pixel of AColour, as runs [first, last].
     static QList<std::pair<int, int>> Bands(const QImage &AImage, QRgb AColour)
     {

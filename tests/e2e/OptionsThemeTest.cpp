@@ -14,15 +14,6 @@ using e2e::WaitMs;
 class OptionsThemeTest : public e2e::ProgramFixture
 {
 protected:
-    QImage Screenshot(const QString &AWindow)
-    {
-        QProcess import;
-        import.setProcessEnvironment(Environment());
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, QStringLiteral("png:-")});
-        if (!import.waitForFinished(WaitMs))
-            return QImage();
-        return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-    }
     QImage WaitForScreen(const QString &AWindow, const std::function<bool(const QImage &)> &ATest)
     {
         QElapsedTimer timer;

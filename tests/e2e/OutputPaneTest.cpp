@@ -20,15 +20,6 @@ protected:
         XDoTool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(500);
     }
-    QImage Screenshot(const QString &AWindow)
-    {
-        QProcess import;
-        import.setProcessEnvironment(Environment());
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, QStringLiteral("png:-")});
-        if (!import.waitForFinished(WaitMs))
-            return QImage();
-        return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-    }
     // Pixels of AColour in the rectangle.
     static int Count(const QImage &AImage, QRgb AColour, const QRect &ARect)
     {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -36,10 +37,27 @@ protected:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // A layout with "é" on a key of its own: a character xdotool must map to a spare key first
         // can reach the program after the mapping is gone again.
+        SetKeyboardLayout(QStringLiteral("fr"));
+    }
+
+    // The X keyboard layout of the test's display.
+    void SetKeyboardLayout(const QString &ALayout)
+    {
         QProcess layout;
         layout.setProcessEnvironment(Environment());
-        layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("fr")});
+        layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), ALayout});
         layout.waitForFinished(WaitMs);
+    }
+
+    // The window as it shows now, or a null image when the screenshot fails.
+    QImage Screenshot(const QString &AWindow)
+    {
+        QProcess import;
+        import.setProcessEnvironment(Environment());
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), AWindow, QStringLiteral("png:-")});
+        if (!import.waitForFinished(WaitMs))
+            return QImage();
+        return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     }
 
     void TearDown() override

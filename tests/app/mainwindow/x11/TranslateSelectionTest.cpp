@@ -11,6 +11,7 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.PageControl.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
+#include "tests/app/PrivateSettings.h"
 #include "editor/control/Wrenpad.h"
 #include "tools/services/Quillmate.Form.Translate.h"
 
@@ -41,10 +42,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        OptionsContainer()->NoIni();
-        AppParams = TAppParams();
-        AppParams.UseIni = false;
-        AppParams.IniPath = FDir.path() + QLatin1Char('/');
+        UsePrivateSettings(FDir);
         FPrevious =
             SetMessageBoxHook([this](const QString &, const QString &AText, TMsgDlgType, TMsgDlgButtons) {
                 FMessages << AText;
