@@ -454,6 +454,10 @@ void TCommonMarkEngine::ParseBlocks(TCommonMarkDocument *ADocument)
             if (line->IsEmpty() || line->IsWhitespace()) {
                 if (open)
                     open->SetClosed(true);
+                else if (TCMBlock *last = container->Last(); last && last->Kind() == TCMBlockKind::List)
+                    // A blank line after an item that ended before it still parts that item from the
+                    // next one.
+                    static_cast<TCMListBlock *>(last)->FHasSeenEmptyLine = true;
                 continue;
             }
             if (!open)
@@ -622,6 +626,17 @@ bool TCommonMarkEngine::ParseBlockQuote(TCMContainerBlock *ABlocks, TCMLine &ALi
     return true;
 }
 
+namespace {
+// A further item of AList, its content at column AContent. A blank line since the list began separates
+// this item from the one before, which makes the list loose even when the new item stays empty.
+void JoinList(TCMListBlock *AList, int AContent)
+{
+    AList->FLastIndent = AContent;
+    if (AList->FHasSeenEmptyLine)
+        AList->FLoose = true;
+}
+} // namespace
+
 bool TCommonMarkEngine::ParseBulletListItem(TCMContainerBlock *ABlocks, TCMLine &ALine)
 {
     if (ALine.IsEmpty())
@@ -651,7 +666,7 @@ bool TCommonMarkEngine::ParseBulletListItem(TCMContainerBlock *ABlocks, TCMLine 
     const int content = ind + w + 1;
     TCMListBlock *list = FindOpenList(ABlocks, false, marker, content, 1);
     if (list)
-        list->FLastIndent = content;
+        JoinList(list, content);
     else {
         list = ABlocks->Add<TCMListBlock>(FCurrentLine);
         list->FOrdered = false;
@@ -707,7 +722,7 @@ bool TCommonMarkEngine::ParseOrderedListItem(TCMContainerBlock *ABlocks, TCMLine
     const int content = ind + w;
     TCMListBlock *list = FindOpenList(ABlocks, true, delim, content, 2);
     if (list)
-        list->FLastIndent = content;
+        JoinList(list, content);
     else {
         list = ABlocks->Add<TCMListBlock>(FCurrentLine);
         list->FOrdered = true;

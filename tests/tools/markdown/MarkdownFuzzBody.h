@@ -6,10 +6,13 @@
 #include "tools/markdown/Markdown.CommonMark.h"
 #include "tools/markdown/Markdown.DaringFireball.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 
 namespace mdtest {
 // Empty when every element AHtml opens is closed, in order (names without regard to case; void
@@ -76,36 +79,171 @@ inline QString UnbalancedHtml(const QString &AHtml)
     return QString();
 }
 
-// Empty when the text of AInput is all in AHtml: each of the marker letters (capitals that no markup
-// of the engines writes) stands in the output, in text or attribute values, at least as often as in
-// the input, once numeric character references are read (the classic engine writes addresses as
-// references). Otherwise which letter went missing.
-inline QString LostText(const QString &AInput, const QString &AHtml)
+// The text content of HTML: the tags left out but the values of their attributes kept (addresses,
+// titles, alternative texts, code languages), character references read (named ones of the markup
+// characters, numeric ones: the classic engine writes addresses as references) and "%XX" escapes of
+// attribute values read as UTF-8.
+inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
 {
-    static const QString markers = QStringLiteral("ZQXJK");
-    QString decoded;
-    decoded.reserve(AHtml.size());
-    for (qsizetype i = 0; i < AHtml.size(); ++i) {
-        if (AHtml[i] == u'&' && i + 2 < AHtml.size() && AHtml[i + 1] == u'#') {
-            const bool hex = AHtml[i + 2] == u'x' || AHtml[i + 2] == u'X';
+    const auto decodeReferences = [](QStringView AText) {
+        static const std::pair<QLatin1String, QChar> named[] = {
+            {QLatin1String("&amp;"), u'&'},
+            {QLatin1String("&lt;"), u'<'},
+            {QLatin1String("&gt;"), u'>'},
+            {QLatin1String("&quot;"), u'"'},
+        };
+        QString out;
+        out.reserve(AText.size());
+        for (qsizetype i = 0; i < AText.size(); ++i) {
+            if (AText[i] != u'&') {
+                out += AText[i];
+                continue;
+            }
+            bool done = false;
+            for (const auto &[name, c] : named)
+                if (AText.mid(i).startsWith(name)) {
+                    out += c;
+                    i += name.size() - 1;
+                    done = true;
+                    break;
+                }
+            if (done || i + 2 >= AText.size() || AText[i + 1] != u'#') {
+                if (!done)
+                    out += AText[i];
+                continue;
+            }
+            const bool hex = AText[i + 2] == u'x' || AText[i + 2] == u'X';
             const qsizetype digits = i + (hex ? 3 : 2);
-            const qsizetype end = AHtml.indexOf(u';', digits);
+            const qsizetype end = AText.indexOf(u';', digits);
             bool ok = false;
-            const uint code = end > digits ? AHtml.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10) : 0;
-            if (ok && code > 0 && code < 0x10000) {
-                decoded += QChar(char16_t(code));
+            const uint code = end > digits ? AText.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10) : 0;
+            if (ok && code > 0 && code < 0x110000) {
+                const char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+                i = end;
+            } else
+                out += AText[i];
+        }
+        return out;
+    };
+    const auto decodePercents = [](const QString &AText) {
+        if (!AText.contains(u'%'))
+            return AText;
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(AText.toUtf8()));
+    };
+    QString out;
+    out.reserve(AHtml.size());
+    qsizetype i = 0;
+    while (i < AHtml.size()) {
+        const qsizetype tag = AHtml.indexOf(u'<', i);
+        const qsizetype textEnd = tag < 0 ? AHtml.size() : tag;
+        out += decodeReferences(QStringView(AHtml).mid(i, textEnd - i));
+        if (tag < 0)
+            break;
+        const bool isTag = tag + 1 < AHtml.size() && (AHtml[tag + 1] == u'/' || AHtml[tag + 1] == u'!' ||
+                                                       (AHtml[tag + 1].isLetter() && AHtml[tag + 1].unicode() < 128));
+        if (!isTag) {
+            out += u'<';
+            i = tag + 1;
+            continue;
+        }
+        // The attribute values of the tag, each in its quotes. A "<" whose tag does not end before the
+        // next "<" is text. Without AQuotedTags the tag ends at its first ">" even within quotes (tags
+        // the input wrote itself, with quotes that need not pair).
+        const qsizetype end = AHtml.indexOf(u'>', tag + 1), next = AHtml.indexOf(u'<', tag + 1);
+        if (end < 0 || (next >= 0 && next < end)) {
+            out += u'<';
+            i = tag + 1;
+            continue;
+        }
+        qsizetype j = tag + 1;
+        while (j < AHtml.size() && AHtml[j] != u'>') {
+            if (AHtml[j] == u'"' || AHtml[j] == u'\'') {
+                const qsizetype close = AHtml.indexOf(AHtml[j], j + 1);
+                if (close < 0 || (!AQuotedTags && close > end)) {
+                    j = end;
+                    break;
+                }
+                out += decodePercents(decodeReferences(QStringView(AHtml).mid(j + 1, close - j - 1)));
+                out += u' ';
+                j = close;
+            }
+            ++j;
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+// Empty when the text of AInput is all in AHtml: every letter, digit and non-ASCII character of the
+// input stands in the text content of the output (TextContent) at least as often as in the input.
+// Markup consumes only ASCII punctuation and blanks, with these exceptions: the name of a character
+// reference ("&amp;", "&#65;"), the number of an ordered list item ("1." and "1)"), and the info string
+// of a code fence; with ARawHtml (an engine that passes the input's own tags through) also what stands
+// inside a tag of the input ("<" and a letter, "/" or "!" up to the next ">"). Otherwise which
+// character went missing.
+inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHtml = false)
+{
+    const auto isText = [](QChar c) { return c.isLetterOrNumber() || (c.unicode() >= 0x80 && !c.isSpace()); };
+    std::unordered_map<char16_t, qsizetype> owed;
+    const qsizetype n = AInput.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = AInput[i];
+        if (c == u'&') {
+            qsizetype j = i + 1;
+            while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#'))
+                ++j;
+            if (j < n && AInput[j] == u';' && j > i + 1) {
+                i = j;
+                continue;
+            }
+        }
+        if (ARawHtml && c == u'<' && i + 1 < n &&
+            (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
+             (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
+            if (const qsizetype end = AInput.indexOf(u'>', i + 1); end >= 0) {
                 i = end;
                 continue;
             }
         }
-        decoded += AHtml[i];
+        if (c.isDigit()) {
+            qsizetype j = i;
+            while (j < n && AInput[j].isDigit())
+                ++j;
+            if (j < n && (AInput[j] == u'.' || AInput[j] == u')')) {
+                i = j;
+                continue;
+            }
+        }
+        if (c == u'`' || c == u'~') {
+            // A run of three or more may open a fence, whose info string is written in part or not at all.
+            qsizetype j = i;
+            while (j < n && AInput[j] == c)
+                ++j;
+            if (j - i >= 3) {
+                while (j < n && AInput[j] != u'\n' && AInput[j] != u'\r')
+                    ++j;
+                i = j - 1;
+                continue;
+            }
+            i = j - 1;
+            continue;
+        }
+        if (isText(c))
+            ++owed[c.unicode()];
     }
-    for (const QChar marker : markers) {
-        const qsizetype in = AInput.count(marker);
-        const qsizetype out = decoded.count(marker);
-        if (out < in)
-            return QStringLiteral("%1 of the %2 letters %3 lost").arg(in - out).arg(in).arg(marker);
-    }
+    if (owed.empty())
+        return QString();
+    const QString text = TextContent(AHtml, !ARawHtml);
+    for (const QChar c : text)
+        if (auto it = owed.find(c.unicode()); it != owed.end())
+            --it->second;
+    for (const auto &[c, missing] : owed)
+        if (missing > 0)
+            return QStringLiteral("%1 of the characters %2 (U+%3) lost")
+                .arg(missing)
+                .arg(QChar(c))
+                .arg(uint(c), 4, 16, QLatin1Char('0'));
     return QString();
 }
 
@@ -156,6 +294,6 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     if (!rawTag)
         if (QString unbalanced = UnbalancedHtml(html); !unbalanced.isEmpty())
             return unbalanced;
-    return text.contains(QLatin1String("]:")) ? QString() : LostText(text, html);
+    return text.contains(QLatin1String("]:")) ? QString() : LostText(text, html, true);
 }
 } // namespace mdtest
