@@ -93,6 +93,28 @@ bool FocusBlankFrom(const TCMLine &ALine, int AFrom)
     return true;
 }
 
+// The block a lazy continuation line would go on: the last block of ABlocks, or below an open list or
+// quote there the last block inside it (the last item's, for a list), null when that container is empty.
+const TCMBlock *LazyTarget(const TCMContainerBlock *ABlocks)
+{
+    const TCMBlock *last = ABlocks->Last();
+    while (last && !last->Closed() &&
+           (last->Kind() == TCMBlockKind::List || last->Kind() == TCMBlockKind::Quote)) {
+        const TCMBlock *inner = static_cast<const TCMContainerBlock *>(last)->Last();
+        if (inner && last->Kind() == TCMBlockKind::List)
+            inner = static_cast<const TCMContainerBlock *>(inner)->Last();
+        last = inner;
+    }
+    return last;
+}
+
+// Whether a lazy continuation line may go on ABlock: an open paragraph that is not a heading.
+bool TakesLazyLine(const TCMBlock *ABlock)
+{
+    return ABlock && ABlock->Kind() == TCMBlockKind::Paragraph && !ABlock->Closed() &&
+           static_cast<const TCMParagraphBlock *>(ABlock)->Header() == 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -298,11 +320,16 @@ bool TCMQuoteProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int, bool, bo
             ALine.Advance(1);
         return false;
     }
-    if (!ACheckEnd)
-        return false;
+    TCommonMarkEngine *engine = GetParser();
+    if (!ACheckEnd) {
+        // A container inside the quote decides on the line; without its ">" the line can only be a lazy
+        // continuation of a paragraph down there.
+        if (ALine.IsWhitespace() || !TakesLazyLine(LazyTarget(quote)))
+            return true;
+        return engine->StartsNewBlock(quote, quote, ALine, 3);
+    }
     if (ALine.IsWhitespace())
         return true;
-    TCommonMarkEngine *engine = GetParser();
     if (engine->StartsNewBlock(quote, quote, ALine, 3))
         return true;
     if (TCommonMarkEngine::HasOpenParagraph(quote, false)) {
@@ -312,13 +339,25 @@ bool TCMQuoteProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int, bool, bo
     return true;
 }
 
-TCMListProcessor::~TCMListProcessor()
+TCMListProcessor::~TCMListProcessor() = default;
+
+namespace {
+// Whether the content of AItem ends with a blank line inside a list nested in it (at any depth): a
+// blank line after a nested list parts the outer item from what follows it, a blank line between the
+// items of the nested list does not.
+bool EndsWithBlankInNestedList(const TCMContainerBlock *AItem)
 {
-    // A blank line after a nested list can make the outer list loose.
-    if (FList->FHasSeenEmptyLine && !FList->FLoose)
-        if (auto *outer = dynamic_cast<TCMListProcessor *>(Parent()))
-            outer->FList->FHasSeenEmptyLine = true;
+    const TCMBlock *last = AItem ? AItem->Last() : nullptr;
+    while (last && last->Kind() == TCMBlockKind::List) {
+        const auto *list = static_cast<const TCMListBlock *>(last);
+        if (list->FEndsWithBlank)
+            return true;
+        const TCMBlock *item = list->Last();
+        last = item ? static_cast<const TCMContainerBlock *>(item)->Last() : nullptr;
+    }
+    return false;
 }
+} // namespace
 
 bool TCMListProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, bool AGFM, bool &ALazy)
 {
@@ -328,11 +367,12 @@ bool TCMListProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, boo
         ALine.Advance(FList->FLastIndent);
     else if (ws >= FList->FLastIndent)
         ALine.Advance(ws <= FList->FLastIndent + 1 ? ws : FList->FBaseIndent);
+    else if (ALine.IsWhitespace())
+        ALine.Advance(ws); // a blank line belongs to the item whatever its blanks
     else {
         if (AGFM && ws > 3 && ALine.FocusAt(FirstNonTrim(ALine)) == u'-')
             return false;
-        if (!ALine.IsWhitespace() &&
-            GetParser()->StartsNewBlock(FList, FItem, ALine, FList->FLastIndent + (FList->FOrdered ? 2 : 1)))
+        if (GetParser()->StartsNewBlock(FList, FItem, ALine, FList->FLastIndent + (FList->FOrdered ? 2 : 1)))
             return true;
     }
     if (ACheckEnd) {
@@ -340,6 +380,7 @@ bool TCMListProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, boo
             FHasContent = true;
             if (FList->FHasSeenEmptyLine)
                 FList->FLoose = true;
+            FList->FEndsWithBlank = false;
         } else {
             if (!FHasContent) {
                 // An item may begin with at most one blank line.
@@ -350,7 +391,7 @@ bool TCMListProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, boo
             }
             ALazy = true;
             if (AMode == 0 && index != FItem->Line())
-                FList->FHasSeenEmptyLine = true;
+                FList->FHasSeenEmptyLine = FList->FEndsWithBlank = true;
         }
     }
     return false;
@@ -442,27 +483,40 @@ void TCommonMarkEngine::ParseBlocks(TCommonMarkDocument *ADocument)
             }
             TCMContainerBlock *container = FFrames.back().Container;
             TCMBlockProcessor *processor = FFrames.back().Processor.get();
-            if (ParseSetextUnderline(container, *line, lazy, processor) ||
-                ParseThematicBreak(container, *line) || ParseAtxHeading(container, *line) ||
-                ParseBlockQuote(container, *line) || ParseBulletListItem(container, *line) ||
-                ParseOrderedListItem(container, *line) || ParseIndentedCode(container, *line) ||
-                ParseFencedCode(container, *line) || (FGFMExtensions && ParseTable(container, *line)))
-                continue;
-            TCMParagraphBlock *open = HasOpenParagraph(container, true)
-                                          ? static_cast<TCMParagraphBlock *>(container->Last())
-                                          : nullptr;
-            if (line->IsEmpty() || line->IsWhitespace()) {
-                if (open)
-                    open->SetClosed(true);
-                else if (TCMBlock *last = container->Last(); last && last->Kind() == TCMBlockKind::List)
-                    // A blank line after an item that ended before it still parts that item from the
-                    // next one.
-                    static_cast<TCMListBlock *>(last)->FHasSeenEmptyLine = true;
-                continue;
-            }
-            if (!open)
-                open = container->Add<TCMParagraphBlock>(FCurrentLine);
-            AddTextLine(open, *line);
+            // A block that follows a blank line after a list nested in an item makes the item's list
+            // loose (a further item of the nested list does not: it adds no block to the item).
+            const TCMBlock *lastBefore = container->Last();
+            const bool blankAfterNested = container->Kind() == TCMBlockKind::ListItem && lastBefore &&
+                                          lastBefore->Kind() == TCMBlockKind::List &&
+                                          EndsWithBlankInNestedList(container);
+            // The line goes to a block start, or else to a paragraph of the container.
+            [&] {
+                if (ParseSetextUnderline(container, *line, lazy, processor) ||
+                    ParseThematicBreak(container, *line) || ParseAtxHeading(container, *line) ||
+                    ParseBlockQuote(container, *line) || ParseBulletListItem(container, *line) ||
+                    ParseOrderedListItem(container, *line) || ParseIndentedCode(container, *line) ||
+                    ParseFencedCode(container, *line) || (FGFMExtensions && ParseTable(container, *line)))
+                    return;
+                TCMParagraphBlock *open = HasOpenParagraph(container, true)
+                                              ? static_cast<TCMParagraphBlock *>(container->Last())
+                                              : nullptr;
+                if (line->IsEmpty() || line->IsWhitespace()) {
+                    if (open)
+                        open->SetClosed(true);
+                    else if (TCMBlock *last = container->Last(); last && last->Kind() == TCMBlockKind::List) {
+                        // A blank line after an item that ended before it still parts that item from the
+                        // next one.
+                        auto *list = static_cast<TCMListBlock *>(last);
+                        list->FHasSeenEmptyLine = list->FEndsWithBlank = true;
+                    }
+                    return;
+                }
+                if (!open)
+                    open = container->Add<TCMParagraphBlock>(FCurrentLine);
+                AddTextLine(open, *line);
+            }();
+            if (blankAfterNested && container->Last() != lastBefore)
+                static_cast<TCMListProcessor *>(processor)->List()->FLoose = true;
         }
     } catch (...) {
         while (!FFrames.empty())
@@ -525,10 +579,13 @@ bool TCommonMarkEngine::StartsNewBlock(const TCMContainerBlock *AContainer, cons
         return true;
     if (c == u'_' && ALine.FocusAt(p + 1) == u'_' && ALine.FocusAt(p + 2) == u'_')
         return true;
-    if (LeadingWidth(ALine) >= 4 && !HasOpenParagraph(ABlocks, false))
+    // Whether the line may continue a paragraph: the last block, or the last one inside a list or quote
+    // that is still open (a line of text after "- - a" continues the paragraph of the inner item).
+    const bool open = TakesLazyLine(LazyTarget(ABlocks));
+    if (LeadingWidth(ALine) >= 4 && !open)
         return true;
     const TCMBlock *last = ABlocks->Last();
-    const bool open = IsParagraphKind(last) && !last->Closed();
+    const bool ownOpen = IsParagraphKind(last) && !last->Closed();
     int i = 0;
     while (ALine.FocusAt(i) == u' ' || ALine.FocusAt(i) == u'\t')
         ++i;
@@ -541,7 +598,7 @@ bool TCommonMarkEngine::StartsNewBlock(const TCMContainerBlock *AContainer, cons
     const bool isOne = digits == 1 && ALine.FocusAt(digitsFrom) == u'1';
     const bool orderedList =
         AContainer->Kind() == TCMBlockKind::List && static_cast<const TCMListBlock *>(AContainer)->FOrdered;
-    if (open && !isOne && !orderedList)
+    if (ownOpen && !isOne && !orderedList)
         return false;
     const QChar d = ALine.FocusAt(i);
     if ((d == u'.' || d == u')') && (i + 1 == ALine.FocusLength() || ALine.FocusAt(i + 1) == u' '))
@@ -632,7 +689,8 @@ namespace {
 void JoinList(TCMListBlock *AList, int AContent)
 {
     AList->FLastIndent = AContent;
-    if (AList->FHasSeenEmptyLine)
+    if (AList->FHasSeenEmptyLine ||
+        EndsWithBlankInNestedList(static_cast<const TCMContainerBlock *>(AList->Last())))
         AList->FLoose = true;
 }
 } // namespace

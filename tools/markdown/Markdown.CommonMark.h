@@ -384,6 +384,7 @@ public:
     int FLastIndent = 0;
     int FBaseIndent = 0;
     bool FHasSeenEmptyLine = false;
+    bool FEndsWithBlank = false; // the last line the list's items took was blank
 
     bool Ordered() const { return FOrdered; }
     const QString &Start() const { return FStart; }

@@ -28,6 +28,37 @@ TEST(CommonMarkBlocksTest, LinesAndHeadings)
     });
 }
 
+TEST(CommonMarkBlocksTest, LinesOutsideNestedContainers)
+{
+    CheckCases({
+        {"lazy line after a list on the first line", "- - a\nb",
+         "<ul>\n<li>\n<ul>\n<li>a\nb</li>\n</ul>\n</li>\n</ul>\n"},
+        {"lazy line after a nested list", "- a\n  - b\nc",
+         "<ul>\n<li>a\n<ul>\n<li>b\nc</li>\n</ul>\n</li>\n</ul>\n"},
+        {"lazy indented line after a nested list", "2)   - [\n    ;",
+         "<ol start=\"2\">\n<li>\n<ul>\n<li>[\n;</li>\n</ul>\n</li>\n</ol>\n"},
+        {"no lazy line after a heading", "- \"\n  -\nb",
+         "<ul>\n<li>\n<h2>&quot;</h2>\n</li>\n</ul>\n<p>b</p>\n"},
+        {"no lazy line into an empty quote", "- >\nb",
+         "<ul>\n<li>\n<Blockquote>\n</Blockquote>\n</li>\n</ul>\n<p>b</p>\n"},
+        {"lazy line through two quotes", "> > a\nb",
+         "<Blockquote>\n<Blockquote>\n<p>a\nb</p>\n</Blockquote>\n</Blockquote>\n"},
+        {"blank line without marker ends a quote around a list", "> - a\n\n  b",
+         "<Blockquote>\n<ul>\n<li>a</li>\n</ul>\n</Blockquote>\n<p>b</p>\n"},
+        {"item start without marker ends a quote around a list", "> - a\n  - b",
+         "<Blockquote>\n<ul>\n<li>a</li>\n</ul>\n</Blockquote>\n<ul>\n<li>b</li>\n</ul>\n"},
+        {"line without marker ends a quote around an empty item", ">*\n  -",
+         "<Blockquote>\n<ul>\n<li></li>\n</ul>\n</Blockquote>\n<ul>\n<li></li>\n</ul>\n"},
+        {"short blank line inside fenced code of an item", "- ```\n \n  x\n  ```",
+         "<ul>\n<li>\n<pre><code>\nx\n</code></pre>\n</li>\n</ul>\n"},
+        {"loose nested list keeps the outer tight", "+ x\n  - a\n\n  - b\n+ b",
+         "<ul>\n<li>x\n<ul>\n<li>\n<p>a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n</li>\n<li>b</li>\n</"
+         "ul>\n"},
+        {"blank after a nested list before a paragraph", "- a\n  - b\n\n  c",
+         "<ul>\n<li>\n<p>a</p>\n<ul>\n<li>b</li>\n</ul>\n<p>c</p>\n</li>\n</ul>\n"},
+    });
+}
+
 TEST(CommonMarkBlocksTest, Lists)
 {
     CheckCases({
@@ -36,7 +67,8 @@ TEST(CommonMarkBlocksTest, Lists)
         {"trailing blank stays tight", "- a\n- b\n\n", "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n"},
         {"blank before an empty last item makes loose", "- .\n\n-",
          "<ul>\n<li>\n<p>.</p>\n</li>\n<li></li>\n</ul>\n"},
-        {"blank after an empty item makes loose", "-\n\n- a", "<ul>\n<li></li>\n<li>\n<p>a</p>\n</li>\n</ul>\n"},
+        {"blank after an empty item makes loose", "-\n\n- a",
+         "<ul>\n<li></li>\n<li>\n<p>a</p>\n</li>\n</ul>\n"},
         {"blank between later items makes loose", "- a\n-\n\n- b",
          "<ul>\n<li>\n<p>a</p>\n</li>\n<li></li>\n<li>\n<p>b</p>\n</li>\n</ul>\n"},
         {"blank before an empty ordered item makes loose", "1. a\n\n2.",

@@ -203,7 +203,8 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
         i = j > i ? j : i + 1;
     }
     for (std::size_t r = 0; r + 1 < runs.size(); ++r)
-        if (runs[r] >= 2 && std::find(runs.begin() + std::ptrdiff_t(r) + 1, runs.end(), runs[r]) == runs.end())
+        if (runs[r] >= 2 &&
+            std::find(runs.begin() + std::ptrdiff_t(r) + 1, runs.end(), runs[r]) == runs.end())
             return true;
     std::vector<std::string> lines;
     for (std::size_t from = 0;;) {
@@ -234,7 +235,8 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
                 const bool right = !isSpace(before) && (!isPunct(before) || isSpace(after) || isPunct(after));
                 longRun = longRun || j - i >= 2;
                 lengths |= 1u << ((j - i) % 3);
-                bothFlanking = bothFlanking || (left && right && (mark == '*' || (isPunct(before) && isPunct(after))));
+                bothFlanking =
+                    bothFlanking || (left && right && (mark == '*' || (isPunct(before) && isPunct(after))));
                 i = j;
             }
         if (bothFlanking && (mark == '*' ? longRun : (lengths & (lengths - 1)) != 0))

@@ -140,8 +140,9 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
         out += decodeReferences(QStringView(AHtml).mid(i, textEnd - i));
         if (tag < 0)
             break;
-        const bool isTag = tag + 1 < AHtml.size() && (AHtml[tag + 1] == u'/' || AHtml[tag + 1] == u'!' ||
-                                                       (AHtml[tag + 1].isLetter() && AHtml[tag + 1].unicode() < 128));
+        const bool isTag =
+            tag + 1 < AHtml.size() && (AHtml[tag + 1] == u'/' || AHtml[tag + 1] == u'!' ||
+                                       (AHtml[tag + 1].isLetter() && AHtml[tag + 1].unicode() < 128));
         if (!isTag) {
             out += u'<';
             i = tag + 1;
