@@ -819,8 +819,14 @@ bool TCommonMarkEngine::ParseIndentedCode(TCMContainerBlock *ABlocks, TCMLine &A
         code->Add<TCMTextBlock>(line->Index(), line->Focus());
     }
     auto &blocks = code->Blocks();
+    const std::size_t lines = blocks.size();
     while (!blocks.empty() && IsBlank(static_cast<TCMTextBlock *>(blocks.back().get())->Text()))
         blocks.pop_back();
+    // Blank lines after the code are not part of it: in a list item they part it from what follows.
+    if (blocks.size() < lines && FFrames.back().Container->Kind() == TCMBlockKind::ListItem) {
+        TCMListBlock *list = static_cast<TCMListProcessor *>(FFrames.back().Processor.get())->List();
+        list->FHasSeenEmptyLine = list->FEndsWithBlank = true;
+    }
     return true;
 }
 

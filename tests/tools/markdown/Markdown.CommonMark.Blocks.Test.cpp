@@ -54,6 +54,12 @@ TEST(CommonMarkBlocksTest, LinesOutsideNestedContainers)
         {"loose nested list keeps the outer tight", "+ x\n  - a\n\n  - b\n+ b",
          "<ul>\n<li>x\n<ul>\n<li>\n<p>a</p>\n</li>\n<li>\n<p>b</p>\n</li>\n</ul>\n</li>\n<li>b</li>\n</"
          "ul>\n"},
+        {"blank after indented code before a paragraph", "*     b\n\n  b",
+         "<ul>\n<li>\n<pre><code>b\n</code></pre>\n<p>b</p>\n</li>\n</ul>\n"},
+        {"blank after indented code before an item", "-     *\n\n- `",
+         "<ul>\n<li>\n<pre><code>*\n</code></pre>\n</li>\n<li>\n<p>`</p>\n</li>\n</ul>\n"},
+        {"blank inside indented code keeps the list tight", "-     a\n\n      b\n- c",
+         "<ul>\n<li>\n<pre><code>a\n\nb\n</code></pre>\n</li>\n<li>c</li>\n</ul>\n"},
         {"blank after a nested list before a paragraph", "- a\n  - b\n\n  c",
          "<ul>\n<li>\n<p>a</p>\n<ul>\n<li>b</li>\n</ul>\n<p>c</p>\n</li>\n</ul>\n"},
     });

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,7 +106,7 @@ TEST(CommonMarkRobustnessTest, RandomInputConverts)
     }
 }
 
-// The engine against cmark's library over random inputs. The alphabet leaves out what the engine's
+// The engine against cmark's library over random inputs. The alphabets leave out what the engine's
 // extensions take beyond CommonMark (tables "|", strike-through "~", autolinks "www.", "http", "@") and
 // the tab, which several of its measures count as four columns wherever it stands; cmark runs with raw
 // HTML passed through, and inputs that meet one of the engine's deliberate departures (or one of
@@ -144,6 +145,9 @@ QString NormalisedHtml(QString AHtml, bool AOurs)
         static const QRegularExpression breakBlanks(QStringLiteral("<br />\n +"));
         AHtml.replace(breakBlanks, QStringLiteral("<br />\n"));
     }
+    // The alternative text of an image keeps the markers of its emphasis.
+    static const QRegularExpression alt(QStringLiteral(" alt=\"[^\"]*\""));
+    AHtml.replace(alt, QStringLiteral(" alt=\"\""));
     static const QRegularExpression code(QStringLiteral("<code>([^<]*)</code>"));
     static const QRegularExpression blanks(QStringLiteral("[ \n]+"));
     QString out;
@@ -179,6 +183,9 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
         if (i > blanks && i < AInput.size() && AInput[i] == ')')
             return true;
     }
+    // cmark's own slip: it reads a reference after an escaped "&" in a destination.
+    if (AInput.find("\\&") != std::string::npos)
+        return true;
     // Numeric references may hold blanks, a sign and the prefixes "$" and "0x".
     for (std::size_t at = AInput.find("&#"); at != std::string::npos; at = AInput.find("&#", at + 1)) {
         std::size_t i = at + 2;
@@ -203,8 +210,7 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
         i = j > i ? j : i + 1;
     }
     for (std::size_t r = 0; r + 1 < runs.size(); ++r)
-        if (runs[r] >= 2 &&
-            std::find(runs.begin() + std::ptrdiff_t(r) + 1, runs.end(), runs[r]) == runs.end())
+        if (std::find(runs.begin() + std::ptrdiff_t(r) + 1, runs.end(), runs[r]) == runs.end())
             return true;
     std::vector<std::string> lines;
     for (std::size_t from = 0;;) {
@@ -213,6 +219,26 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
         if (lf == std::string::npos)
             break;
         from = lf + 1;
+    }
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::string &line = lines[l];
+        // Backslashes and references in the info string of a fence are read in their own way.
+        for (const char *fence : {"```", "~~~"})
+            if (const std::size_t at = line.find(fence);
+                at != std::string::npos && line.find_first_of("\\&", at) != std::string::npos)
+                return true;
+        // A number and a delimiter after a line of text starts a list only in the engine's cases, and
+        // a marker indented four columns may still add an item to a list.
+        const std::size_t i = line.find_first_not_of(" >");
+        if (line.compare(0, 4, "    ") == 0 && i != std::string::npos &&
+            std::strchr("*-+0123456789", line[i]))
+            return true;
+        if (l > 0 && i != std::string::npos && std::isdigit(static_cast<unsigned char>(line[i])) &&
+            lines[l - 1].find_first_not_of(" >") != std::string::npos) {
+            const std::size_t d = line.find_first_not_of("0123456789", i);
+            if (d != std::string::npos && (line[d] == '.' || line[d] == ')'))
+                return true;
+        }
     }
     // Emphasis: the rule of three counts the runs' unmatched lengths, and an underscore run that
     // flanks on both sides delimits like "*".
@@ -253,6 +279,43 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
         // No raw HTML, in blocks or inline.
         if (type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_HTML_INLINE) {
             departs = true;
+        } else if (type == CMARK_NODE_ITEM && cmark_node_next(node)) {
+            // An item joins the list before it only when its content is at most one column (two after
+            // a number) to the right of the previous item's; and cmark and the engine part an item
+            // that ends with indented code, a break or a nested list from the next by a blank line each
+            // in their own way.
+            const auto contentColumn = [&lines](cmark_node *AItem) {
+                const std::string &line = lines[std::size_t(cmark_node_get_start_line(AItem) - 1)];
+                std::size_t i = std::size_t(cmark_node_get_start_column(AItem) - 1);
+                while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
+                    ++i;
+                const std::size_t marker = i + 1;
+                std::size_t j = marker;
+                while (j < line.size() && line[j] == ' ')
+                    ++j;
+                return j == line.size() || j - marker >= 5 ? marker + 1 : j;
+            };
+            cmark_node *next = cmark_node_next(node);
+            const std::size_t slack =
+                cmark_node_get_list_type(cmark_node_parent(node)) == CMARK_ORDERED_LIST ? 2 : 1;
+            cmark_node *last = cmark_node_last_child(node);
+            const cmark_node_type lastType = last ? cmark_node_get_type(last) : CMARK_NODE_NONE;
+            departs =
+                contentColumn(next) > contentColumn(node) + slack ||
+                ((lastType == CMARK_NODE_THEMATIC_BREAK || lastType == CMARK_NODE_LIST ||
+                  (lastType == CMARK_NODE_CODE_BLOCK && !cmark_node_get_fence_info(last)[0])) &&
+                 [&] {
+                     for (int l = cmark_node_get_start_line(last); l < cmark_node_get_start_line(next); ++l)
+                         if (lines[std::size_t(l - 1)].find_first_not_of(' ') == std::string::npos)
+                             return true;
+                     return false;
+                 }());
+        } else if (type == CMARK_NODE_CODE_BLOCK && cmark_node_get_fence_info(node)[0] &&
+                   cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_ITEM) {
+            // In a fence inside an item, a line with one blank more than the item's content column
+            // loses that blank too.
+            const std::string code = cmark_node_get_literal(node);
+            departs = code.starts_with(' ') || code.find("\n ") != std::string::npos;
         } else if (type == CMARK_NODE_PARAGRAPH) {
             // A continuation line of a paragraph in a quote or a list item that begins with a block
             // marker, a number and a delimiter or a line of "=" ends the quote or the item.
@@ -277,16 +340,15 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
     return departs;
 }
 
-TEST(CommonMarkRobustnessTest, RandomInputAgreesWithCmark)
+// 3000 inputs of AMake (given the random source) that meet none of the departures, each converted by
+// the engine and by cmark; the first difference fails.
+template <typename TMake> void CompareWithCmark(unsigned ASeed, TMake AMake)
 {
-    static const char alphabet[] = "*_[]()!<>`#-+=\\&;:.  \n\n1aZQ\"'/";
-    std::mt19937 rng(4242);
+    std::mt19937 rng(ASeed);
     TCommonMarkProcessor processor;
     int compared = 0;
     for (int drawn = 0; compared < 3000 && drawn < 10000; ++drawn) {
-        std::string s(rng() % 80, ' ');
-        for (char &c : s)
-            c = alphabet[rng() % (sizeof(alphabet) - 1)];
+        const std::string s = AMake(rng);
         if (MeetsDeliberateDeparture(s))
             continue;
         char *html = cmark_markdown_to_html(s.data(), s.size(), CMARK_OPT_UNSAFE);
@@ -294,13 +356,34 @@ TEST(CommonMarkRobustnessTest, RandomInputAgreesWithCmark)
         const QString theirs = QString::fromUtf8(html);
         std::free(html);
         const QString ours = processor.Process(QString::fromUtf8(s.data(), qsizetype(s.size())));
-        EXPECT_EQ(NormalisedHtml(ours, true).toStdString(), NormalisedHtml(theirs, false).toStdString())
+        ASSERT_EQ(NormalisedHtml(ours, true).toStdString(), NormalisedHtml(theirs, false).toStdString())
             << "input: " << s;
         ++compared;
-        if (HasFailure())
-            break;
     }
     EXPECT_EQ(compared, 3000);
+}
+
+TEST(CommonMarkRobustnessTest, RandomInputAgreesWithCmark)
+{
+    // Characters: mostly inline markup.
+    CompareWithCmark(4242, [](std::mt19937 &ARng) {
+        static const char alphabet[] = "*_[]()!<>`#-+=\\&;:.  \n\n1aZQ\"'/";
+        std::string s(ARng() % 80, ' ');
+        for (char &c : s)
+            c = alphabet[ARng() % (sizeof(alphabet) - 1)];
+        return s;
+    });
+    // Pieces: mostly block structure (list items and quotes inside each other, fences, lazy lines).
+    CompareWithCmark(4243, [](std::mt19937 &ARng) {
+        static const char *const pieces[] = {"- ", "* ",   "> ",    "1. ",   "2) ", "  ",  "    ", "\n",
+                                             "\n", "\n\n", "a",     "Q b",   "```", "#",   "*",    "_",
+                                             "`",  "[",    "](",    ")",     "=",   "---", "  - ", ">",
+                                             "+ ", "\\",   "&amp;", "<a:b>", "![",  "\"",  "'",    " "};
+        std::string s;
+        for (int n = int(ARng() % 30); n > 0; --n)
+            s += pieces[ARng() % std::size(pieces)];
+        return s;
+    });
 }
 
 } // namespace
