@@ -102,7 +102,15 @@ TEST(CommonMarkRobustnessTest, RandomInputConverts)
         EXPECT_TRUE(lost.isEmpty()) << lost.toStdString() << "\ninput: " << s
                                     << "\noutput: " << html.toStdString();
         if (HasFailure())
-            break;
+            return;
+    }
+    // Pieces of Markdown with extensions and non-ASCII text: the whole text content is checked.
+    std::mt19937 pieces(2024);
+    for (int round = 0; round < 2000; ++round) {
+        const std::string s = mdtest::RandomMarkdownPieces(pieces);
+        const QString broken =
+            mdtest::CommonMarkInvariants(reinterpret_cast<const std::uint8_t *>(s.data()), s.size());
+        ASSERT_TRUE(broken.isEmpty()) << broken.toStdString() << "\ninput: " << s;
     }
 }
 

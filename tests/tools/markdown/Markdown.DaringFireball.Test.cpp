@@ -285,6 +285,14 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
                 return;
         }
     }
+    // Pieces of Markdown with non-ASCII text and U+0000; the first byte chooses the profile.
+    std::mt19937 pieces(2024);
+    for (int round = 0; round < 2000; ++round) {
+        const std::string s = char(round % 2) + mdtest::RandomMarkdownPieces(pieces);
+        const QString broken =
+            mdtest::ClassicInvariants(reinterpret_cast<const std::uint8_t *>(s.data()), s.size());
+        ASSERT_TRUE(broken.isEmpty()) << broken.toStdString() << "\ninput: " << s;
+    }
 }
 
 TEST(MarkdownDialectTest, FactoryChoosesTheEngine)

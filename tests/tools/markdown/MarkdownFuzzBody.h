@@ -9,10 +9,14 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace mdtest {
 // Empty when every element AHtml opens is closed, in order (names without regard to case; void
@@ -149,9 +153,26 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
             continue;
         }
         // The attribute values of the tag, each in its quotes. A "<" whose tag does not end before the
-        // next "<" is text. Without AQuotedTags the tag ends at its first ">" even within quotes (tags
-        // the input wrote itself, with quotes that need not pair).
-        const qsizetype end = AHtml.indexOf(u'>', tag + 1), next = AHtml.indexOf(u'<', tag + 1);
+        // next "<" outside quotes is text. Without AQuotedTags the tag ends at its first ">" even within
+        // quotes (tags the input wrote itself, with quotes that need not pair).
+        qsizetype end = -1, next = -1;
+        if (AQuotedTags) {
+            QChar quote;
+            for (qsizetype k = tag + 1; k < AHtml.size() && end < 0 && next < 0; ++k) {
+                const QChar c = AHtml[k];
+                if (!quote.isNull())
+                    quote = c == quote ? QChar() : quote;
+                else if (c == u'"' || c == u'\'')
+                    quote = c;
+                else if (c == u'>')
+                    end = k;
+                else if (c == u'<')
+                    next = k;
+            }
+        } else {
+            end = AHtml.indexOf(u'>', tag + 1);
+            next = AHtml.indexOf(u'<', tag + 1);
+        }
         if (end < 0 || (next >= 0 && next < end)) {
             out += u'<';
             i = tag + 1;
@@ -180,16 +201,60 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
 // input stands in the text content of the output (TextContent) at least as often as in the input.
 // Markup consumes only ASCII punctuation and blanks, with these exceptions: the name of a character
 // reference ("&amp;", "&#65;"), the number of an ordered list item ("1." and "1)"), and the info string
-// of a code fence; with ARawHtml (an engine that passes the input's own tags through) also what stands
-// inside a tag of the input ("<" and a letter, "/" or "!" up to the next ">"). Otherwise which
-// character went missing.
+// of a code fence, and the cells of a table row beyond the header's count; with ARawHtml (an engine that
+// passes the input's own tags through) also what stands inside a tag of the input ("<" and a letter, "/" or
+// "!" up to the next ">"). Otherwise which character went missing.
 inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHtml = false)
 {
     const auto isText = [](QChar c) { return c.isLetterOrNumber() || (c.unicode() >= 0x80 && !c.isSpace()); };
     std::unordered_map<char16_t, qsizetype> owed;
     const qsizetype n = AInput.size();
+    // A table row drops its cells beyond the header's count: what stands there is not owed.
+    std::vector<bool> dropped(std::size_t(n), false);
+    {
+        const QStringList lines = AInput.split(u'\n');
+        const auto cells = [](QStringView ALine) {
+            // The starts of the cells of a row and the end of the last.
+            std::vector<qsizetype> bounds;
+            qsizetype i = 0;
+            while (i < ALine.size() && ALine[i].isSpace())
+                ++i;
+            bounds.push_back(i < ALine.size() && ALine[i] == u'|' ? i + 1 : i);
+            for (i = bounds[0]; i < ALine.size(); ++i)
+                if (ALine[i] == u'\\')
+                    ++i;
+                else if (ALine[i] == u'|')
+                    bounds.push_back(i + 1);
+            return bounds;
+        };
+        qsizetype lineStart = 0, header = 0;
+        for (qsizetype l = 0; l < lines.size(); lineStart += lines[l].size() + 1, ++l) {
+            const QString &line = lines[l];
+            if (line.trimmed().isEmpty()) {
+                header = 0;
+                continue;
+            }
+            if (header == 0 && l + 1 < lines.size() && line.contains(u'|')) {
+                const QString next = lines[l + 1].trimmed();
+                if (!next.isEmpty() && next.contains(u'|') &&
+                    std::all_of(next.begin(), next.end(),
+                                [](QChar c) { return c == u' ' || c == u'-' || c == u':' || c == u'|'; }))
+                    header = qsizetype(cells(line).size());
+                continue;
+            }
+            if (header == 0)
+                continue;
+            const std::vector<qsizetype> bounds = cells(line);
+            if (qsizetype(bounds.size()) > header)
+                for (qsizetype k = bounds[std::size_t(header)]; k < line.size(); ++k)
+                    dropped[std::size_t(lineStart + k)] = true;
+        }
+    }
+    qsizetype rawUntil = -1; // the end of a raw tag or of an info string: nothing up to it is owed
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = AInput[i];
+        if (dropped[std::size_t(i)])
+            continue;
         if (c == u'&') {
             qsizetype j = i + 1;
             while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#'))
@@ -202,10 +267,8 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
         if (ARawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
-            if (const qsizetype end = AInput.indexOf(u'>', i + 1); end >= 0) {
-                i = end;
-                continue;
-            }
+            if (const qsizetype end = AInput.indexOf(u'>', i + 1); end >= 0)
+                rawUntil = std::max(rawUntil, end); // what stands inside is still read for the others
         }
         if (c.isDigit()) {
             qsizetype j = i;
@@ -222,15 +285,15 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
             while (j < n && AInput[j] == c)
                 ++j;
             if (j - i >= 3) {
-                while (j < n && AInput[j] != u'\n' && AInput[j] != u'\r')
-                    ++j;
-                i = j - 1;
-                continue;
+                qsizetype end = j;
+                while (end < n && AInput[end] != u'\n' && AInput[end] != u'\r')
+                    ++end;
+                rawUntil = std::max(rawUntil, end - 1);
             }
             i = j - 1;
             continue;
         }
-        if (isText(c))
+        if (isText(c) && i > rawUntil)
             ++owed[c.unicode()];
     }
     if (owed.empty())
@@ -246,6 +309,26 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
                 .arg(QChar(c))
                 .arg(uint(c), 4, 16, QLatin1Char('0'));
     return QString();
+}
+
+// A random document of up to 40 pieces of Markdown: block markers, inline markup, extensions (tables,
+// strike-through, autolinks), references, non-ASCII text (two- to four-byte UTF-8), tabs, a byte that
+// is no UTF-8 and U+0000.
+template <typename TRandom> std::string RandomMarkdownPieces(TRandom &ARandom)
+{
+    static const char *const pieces[] = {
+        "- ",    "* ",      "> ",    "1. ",         "  ",  "    ", "\n",      "\n\n",  "a",   "Q",
+        "é",     "€",       "𝄞",     "\t",          "|",   "~~",   "www.a.b", "x@y.z", "```", "~~~",
+        "#",     "*",       "_",     "`",           "[",   "](",   ")",       "=",     "---", "&amp;",
+        "&#65;", "&bogus;", "<a:b>", "http://q.r/", "<x>", "![",   "\"",      "'",     " ",   "\\",
+        "\xff",  "|-|",     "<",     "&",           "Z9",  "",
+    };
+    std::string s;
+    for (int n = int(ARandom() % 40); n > 0; --n) {
+        const char *piece = pieces[ARandom() % std::size(pieces)];
+        s += *piece ? std::string(piece) : std::string(1, '\0');
+    }
+    return s;
 }
 
 inline QString RunMarkdownFuzzInput(const std::uint8_t *AData, std::size_t ASize)
@@ -295,6 +378,8 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     if (!rawTag)
         if (QString unbalanced = UnbalancedHtml(html); !unbalanced.isEmpty())
             return unbalanced;
-    return text.contains(QLatin1String("]:")) ? QString() : LostText(text, html, true);
+    // The character U+0000 ends the classic engine's input: nothing after it is read.
+    const QString read = text.left(text.indexOf(QChar(0)));
+    return read.contains(QLatin1String("]:")) ? QString() : LostText(read, html, true);
 }
 } // namespace mdtest
