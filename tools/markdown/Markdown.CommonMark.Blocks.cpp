@@ -294,16 +294,20 @@ QChar TCMLine::FocusAt(int AIndex) const
 
 TCMContainerBlock::~TCMContainerBlock()
 {
-    // Free the subtree without recursing once per nesting level.
-    std::vector<std::unique_ptr<TCMBlock>> work = std::move(FBlocks);
-    while (!work.empty()) {
-        std::unique_ptr<TCMBlock> b = std::move(work.back());
-        work.pop_back();
-        if (b->IsContainer()) {
-            auto *c = static_cast<TCMContainerBlock *>(b.get());
-            for (auto &child : c->FBlocks)
-                work.push_back(std::move(child));
-            c->FBlocks.clear();
+    // Free the subtree without recursing once per nesting level: child by child, in the order they were
+    // made, so that the list of blocks still to free stays as small as one child's subtree.
+    std::vector<std::unique_ptr<TCMBlock>> work;
+    for (std::unique_ptr<TCMBlock> &child : FBlocks) {
+        work.push_back(std::move(child));
+        while (!work.empty()) {
+            std::unique_ptr<TCMBlock> b = std::move(work.back());
+            work.pop_back();
+            if (b->IsContainer()) {
+                auto *c = static_cast<TCMContainerBlock *>(b.get());
+                for (auto it = c->FBlocks.rbegin(); it != c->FBlocks.rend(); ++it)
+                    work.push_back(std::move(*it));
+                c->FBlocks.clear();
+            }
         }
     }
 }

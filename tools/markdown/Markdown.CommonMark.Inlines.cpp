@@ -1052,6 +1052,16 @@ int TCommonMarkEngine::IsEmailAutolink(TCMTextLexer &ALexer)
     if (!IsEmailRunChar(s[pos]))
         return 0;
     TCMTextLexer::TEmailRun &r = ALexer.EmailRun();
+    if (r.NextAt == -2 || (r.NextAt >= 0 && r.NextAt < pos))
+        r.NextAt = int(s.indexOf(u'@', pos));
+    if (r.NextAt < 0 && !(r.From >= 0 && pos >= r.From && pos < r.End)) {
+        // No "@" from here on: no address either, up to the end of the text.
+        r.From = pos;
+        r.End = int(s.size());
+        r.LastAt = r.PrevAt = r.DropEnd = -1;
+        r.TailOk = false;
+        return 0;
+    }
     if (!(r.From >= 0 && pos >= r.From && pos < r.End)) {
         r.From = pos;
         r.LastAt = r.PrevAt = -1;

@@ -693,6 +693,7 @@ public:
     {
         int From = -1, End = -1, LastAt = -1, PrevAt = -1, DropEnd = -1;
         bool TailOk = false;
+        int NextAt = -2; // the first "@" at or after the last position asked for, -1 when none; -2 at first
     };
     TEmailRun &EmailRun() { return FEmailRun; }
 
