@@ -23,7 +23,8 @@ bool IsScriptUrl(const QString &ADestination, bool AImage)
     for (QChar c : ADestination) {
         if (c.unicode() <= 0x20)
             continue;
-        scheme[length++] = c.toLower().unicode();
+        const char16_t u = c.unicode();
+        scheme[length++] = u < 128 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toLower().unicode();
         if (length == 11)
             break;
     }
