@@ -289,9 +289,8 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
             departs = true;
         } else if (type == CMARK_NODE_ITEM && cmark_node_next(node)) {
             // An item joins the list before it only when its content is at most one column (two after
-            // a number) to the right of the previous item's; and cmark and the engine part an item
-            // that ends with indented code, a break or a nested list from the next by a blank line each
-            // in their own way.
+            // a number) to the right of the previous item's; and cmark's own slip: an item that ends
+            // with a break is not parted from the next by a blank line.
             const auto contentColumn = [&lines](cmark_node *AItem) {
                 const std::string &line = lines[std::size_t(cmark_node_get_start_line(AItem) - 1)];
                 std::size_t i = std::size_t(cmark_node_get_start_column(AItem) - 1);
@@ -310,19 +309,18 @@ bool MeetsDeliberateDeparture(const std::string &AInput)
             const cmark_node_type lastType = last ? cmark_node_get_type(last) : CMARK_NODE_NONE;
             departs =
                 contentColumn(next) > contentColumn(node) + slack ||
-                ((lastType == CMARK_NODE_THEMATIC_BREAK || lastType == CMARK_NODE_LIST ||
-                  (lastType == CMARK_NODE_CODE_BLOCK && !cmark_node_get_fence_info(last)[0])) &&
-                 [&] {
-                     for (int l = cmark_node_get_start_line(last); l < cmark_node_get_start_line(next); ++l)
-                         if (lines[std::size_t(l - 1)].find_first_not_of(' ') == std::string::npos)
-                             return true;
-                     return false;
-                 }());
+                (lastType == CMARK_NODE_THEMATIC_BREAK && [&] {
+                    for (int l = cmark_node_get_start_line(last); l < cmark_node_get_start_line(next); ++l)
+                        if (lines[std::size_t(l - 1)].find_first_not_of(' ') == std::string::npos)
+                            return true;
+                    return false;
+                }());
         } else if (type == CMARK_NODE_CODE_BLOCK && cmark_node_get_fence_info(node)[0] &&
                    cmark_node_get_type(cmark_node_parent(node)) == CMARK_NODE_ITEM) {
             // In a fence inside an item, a line with one blank more than the item's content column
             // loses that blank too.
-            const std::string code = cmark_node_get_literal(node);
+            const char *literal = cmark_node_get_literal(node);
+            const std::string code = literal ? literal : "";
             departs = code.starts_with(' ') || code.find("\n ") != std::string::npos;
         } else if (type == CMARK_NODE_PARAGRAPH) {
             // A continuation line of a paragraph in a quote or a list item that begins with a block
