@@ -190,26 +190,29 @@ const int LongBlankRun = 32;
 void TCMLine::BuildIndex() const
 {
     const int n = int(FLine.size());
-    FColAt.resize(n + 1);
-    FNextNonWs.resize(n + 1);
-    FNextNonSpace.resize(n + 1);
+    FBlankIndex = std::make_unique<TIndex>();
+    std::vector<int> &colAt = FBlankIndex->ColAt, &nextNonWs = FBlankIndex->NextNonWs,
+                     &nextNonSpace = FBlankIndex->NextNonSpace;
+    colAt.resize(n + 1);
+    nextNonWs.resize(n + 1);
+    nextNonSpace.resize(n + 1);
     int col = 1;
     for (int i = 0; i < n; ++i) {
-        FColAt[i] = col;
+        colAt[i] = col;
         col += FLine[i] == u'\t' ? 4 - ((col - 1) % 4) : 1;
     }
-    FColAt[n] = col;
-    FNextNonWs[n] = FNextNonSpace[n] = n;
+    colAt[n] = col;
+    nextNonWs[n] = nextNonSpace[n] = n;
     for (int i = n - 1; i >= 0; --i) {
-        FNextNonWs[i] = FLine[i] == u' ' || FLine[i] == u'\t' ? FNextNonWs[i + 1] : i;
-        FNextNonSpace[i] = FLine[i] == u' ' ? FNextNonSpace[i + 1] : i;
+        nextNonWs[i] = FLine[i] == u' ' || FLine[i] == u'\t' ? nextNonWs[i + 1] : i;
+        nextNonSpace[i] = FLine[i] == u' ' ? nextNonSpace[i + 1] : i;
     }
 }
 
 int TCMLine::CountWS() const
 {
-    if (!FColAt.empty())
-        return FColAt[FNextNonWs[FPos]] - FCol;
+    if (FBlankIndex)
+        return FBlankIndex->ColAt[FBlankIndex->NextNonWs[FPos]] - FCol;
     int w = FPending;
     int col = FCol + FPending;
     for (int p = FPos; p < FLine.size(); ++p) {
@@ -253,8 +256,8 @@ int TCMLine::BlankColumnsAt(int AIndex) const
 
 int TCMLine::LeadingSpaces() const
 {
-    if (!FColAt.empty())
-        return FPending + FNextNonSpace[FPos] - FPos;
+    if (FBlankIndex)
+        return FPending + FBlankIndex->NextNonSpace[FPos] - FPos;
     int p = FPos;
     while (p < FLine.size() && FLine[p] == u' ') {
         if (p - FPos > LongBlankRun) {

@@ -84,7 +84,11 @@ private:
     // Built for lines with long runs of blanks, so that containers nested many levels deep do not rescan the
     // same indentation once per level: the column before each character and the next non-blank index.
     void BuildIndex() const;
-    mutable std::vector<int> FColAt, FNextNonWs, FNextNonSpace;
+    struct TIndex
+    {
+        std::vector<int> ColAt, NextNonWs, NextNonSpace;
+    };
+    mutable std::unique_ptr<TIndex> FBlankIndex; // null until built: most lines never need it
 };
 
 // ---------------------------------------------------------------------------------------------------------
