@@ -127,6 +127,21 @@ bool FindInFilesPrintableAscii(const QString &AText)
                                            [](QChar C) { return C.unicode() >= 0x20 && C.unicode() < 0x7F; });
 }
 
+// Text of printable characters, at least one outside ASCII: no control character, no surrogate (a
+// character outside the BMP), none of the noncharacters the line store takes as stand-ins.
+bool FindInFilesPrintableForeign(const QString &AText)
+{
+    bool foreign = false;
+    for (const QChar c : AText) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || c.isSurrogate() || (u >= 0xFDD0 && u <= 0xFDEF) ||
+            u >= 0xFFFE)
+            return false;
+        foreign = foreign || u >= 0x80;
+    }
+    return foreign;
+}
+
 char FindInFilesAsciiLower(char C)
 {
     return C >= 'A' && C <= 'Z' ? char(C + ('a' - 'A')) : C;
@@ -349,6 +364,8 @@ void TFindInFilesThread::Start()
     // case-sensitive expression begins with.
     FQuickCheck.clear();
     FQuickCheckIgnoreCase = false;
+    FQuickCheckAnsi.clear();
+    FQuickCheckEncoded = false;
     // The extended engine reads the text as written unless it holds a backslash.
     const bool literal =
         FEngine == TWrenpadSearchEngine::seNormal ||
@@ -365,6 +382,14 @@ void TFindInFilesThread::Start()
             if (foreign)
                 FQuickCheck.clear();
         }
+    } else if (literal && FCaseSensitive && FindInFilesPrintableForeign(FSearchText)) {
+        // A file read without a UTF-16 mark is read as UTF-8 or else in the ANSI code page, where
+        // each character has one byte: the text is looked for in the bytes of both.
+        FQuickCheck = FSearchText.toUtf8();
+        FQuickCheckEncoded = true;
+        const QByteArray ansi = TEncoding::ANSI()->GetBytes(FSearchText);
+        if (TEncoding::ANSI()->GetString(ansi) == FSearchText)
+            FQuickCheckAnsi = ansi;
     } else if (FEngine == TWrenpadSearchEngine::seRegularExpression && FCaseSensitive) {
         const QString leading = FindInFilesLeadingLiteral(FSearchText);
         if (FindInFilesPrintableAscii(leading))
@@ -527,13 +552,20 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
     TFileResult result;
     result.Filename = AFilename;
     try {
+        // A file whose bytes lack the quick check's text is passed over before a line store is made.
+        TFindInFilesBytes read;
+        if (!OnLoadFile) {
+            read = FindInFilesRead(AFilename, AState.Buffer);
+            if (FQuickCheckEncoded ? !FindInFilesMayHold(read.Bytes, FQuickCheck, false) &&
+                                         (FQuickCheckAnsi.isEmpty() ||
+                                          !FindInFilesMayHold(read.Bytes, FQuickCheckAnsi, false))
+                                   : !FindInFilesMayHold(read.Bytes, FQuickCheck, FQuickCheckIgnoreCase))
+                return result;
+        }
         TWrenpadLines lines;
         if (OnLoadFile)
             OnLoadFile(lines, AFilename);
         else {
-            TFindInFilesBytes read = FindInFilesRead(AFilename, AState.Buffer);
-            if (!FindInFilesMayHold(read.Bytes, FQuickCheck, FQuickCheckIgnoreCase))
-                return result;
             QBuffer buffer(&read.Bytes);
             buffer.open(QIODevice::ReadOnly);
             try {

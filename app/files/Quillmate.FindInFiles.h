@@ -125,6 +125,10 @@ private:
     // is ASCII) lack it has no hits and needs no decoding. Empty when the search cannot tell.
     QByteArray FQuickCheck;
     bool FQuickCheckIgnoreCase = false;
+    // For a text outside ASCII, FQuickCheck holds its UTF-8 bytes and this its bytes in the ANSI
+    // code page (empty when it has none there): a file read in either holds one of them.
+    QByteArray FQuickCheckAnsi;
+    bool FQuickCheckEncoded = false;
 
     mutable std::mutex FCriticalSection; // guards FCount
     int FCount = 0;
