@@ -442,10 +442,15 @@ void TFindInFilesThread::Drive()
             batch.clear();
             FWake.notify_all();
         };
+        // The first batches are small, so that the search starts at once on a slow file system;
+        // later ones larger, so that the threads meet at the lock less often.
+        qsizetype batchSize = 64;
         const std::function<void(QString &&)> add = [&](QString &&AFilename) {
             batch.append(std::move(AFilename));
-            if (batch.size() >= 64)
+            if (batch.size() >= batchSize) {
                 flush();
+                batchSize = std::min<qsizetype>(batchSize * 2, 1024);
+            }
         };
         // An empty piece of the folder list names no folder: it is searched for nothing.
         for (const QString &folder : FDirectories.split(QLatin1Char(';'))) {
@@ -597,21 +602,36 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
             FCount += int(items.size());
         }
         result.Hits.reserve(items.size());
+        // A hit's text is a copy of its line of its own: a line of the store shares the text block of
+        // the whole file, which the results would keep alive for as long as the pane shows them.
+        // The hits of one line share the copy.
+        int copiedLine = -1;
+        QString copied;
         for (const TWrenpadSearchItem &item : items) {
             const int line = item.BeginTextPosition.Line;
             int character = item.BeginTextPosition.Char;
             const int length = item.EndTextPosition.Char - item.BeginTextPosition.Char;
-            QString text = line >= 0 && line < lines.Count() ? lines.GetTextLines(line) : QString();
+            if (line != copiedLine) {
+                copiedLine = line;
+                copied = QString();
+                if (line >= 0 && line < lines.Count()) {
+                    const QString &text = lines.GetTextLines(line);
+                    // The pane shows the file's characters, not the line store's stand-ins for NUL
+                    // and 26 (one character each, so the hit's place and length hold).
+                    copied = std::any_of(text.cbegin(), text.cend(),
+                                         [](QChar c) {
+                                             return c.unicode() == WrenpadMemoryNul ||
+                                                    c.unicode() == WrenpadMemorySubstitute;
+                                         })
+                                 ? WrenpadLineTextToText(text)
+                                 : QString(text.constData(), text.size());
+                }
+            }
+            QString text = copied;
             if (FShowOnlyResult) {
                 text = text.mid(character - 1, std::max(length, 0));
                 character = 1;
             }
-            // The pane shows the file's characters, not the line store's stand-ins for NUL and 26
-            // (one character each, so the hit's place and length hold).
-            if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-                    return c.unicode() == WrenpadMemoryNul || c.unicode() == WrenpadMemorySubstitute;
-                }))
-                text = WrenpadLineTextToText(text);
             result.Hits.push_back({line, character, std::move(text), length});
         }
     } catch (...) {

@@ -540,6 +540,44 @@ TEST(FindInFilesTest, PassingOverFilesOnTheirBytesKeepsTheHitsOfDecodingEveryFil
     }
 }
 
+// A hit's text is its line alone: the results the pane keeps do not keep the text of the file,
+// and the hits of one line, with or without only the result shown, keep their own places.
+TEST(FindInFilesTest, HitTextsDoNotKeepTheTextOfTheirFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + QStringLiteral("/a.txt");
+    WriteFile(name, QByteArray("one foo and foo\n").repeated(3) + QByteArray("x").repeated(100000));
+    const QStringList files{name};
+    for (const bool onlyResult : {false, true}) {
+        const int held = TWrenpadLines::TextBlocksHeld();
+        QStringList texts;
+        QStringList places;
+        {
+            const auto owned =
+                std::make_unique<TFindInFilesThread>(QString(), QString(), false, onlyResult, &files, false);
+            owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+            owned->OnAddTreeViewLine = [&](QObject *, const QString &, int ALine, int ACharacter,
+                                           const QString &AText, const QString &, int) {
+                texts.append(AText);
+                places.append(QStringLiteral("%1:%2").arg(ALine + 1).arg(ACharacter));
+            };
+            owned->Start();
+            const QDeadlineTimer deadline(60000);
+            while (!owned->Finished() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            ASSERT_TRUE(owned->Finished());
+        }
+        EXPECT_EQ(TWrenpadLines::TextBlocksHeld(), held) << onlyResult;
+        if (onlyResult) {
+            EXPECT_EQ(places, QStringList({"1:1", "1:1", "2:1", "2:1", "3:1", "3:1"}));
+            EXPECT_EQ(texts, QStringList(6, QStringLiteral("foo")));
+        } else {
+            EXPECT_EQ(places, QStringList({"1:5", "1:13", "2:5", "2:13", "3:5", "3:13"}));
+            EXPECT_EQ(texts, QStringList(6, QStringLiteral("one foo and foo")));
+        }
+    }
+}
+
 // The text of a file is passed over block by block; a match anywhere, across a block's end or in
 // the short rest at the end of the file, must be kept, and a near miss must not be taken for one.
 TEST(FindInFilesTest, FilesPassedOverOnTheirBytesKeepEveryPlaceOfAHit)
