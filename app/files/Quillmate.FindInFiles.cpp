@@ -6,8 +6,10 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/highlighting/Wrenpad.Services.h"
+#include "editor/model/Wrenpad.Encoding.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.h"
+#include "editor/model/Wrenpad.Utils.h"
 #include "platform/Encoding.h"
 #include "platform/Format.h"
 
@@ -147,17 +149,22 @@ char FindInFilesAsciiLower(char C)
     return C >= 'A' && C <= 'Z' ? char(C + ('a' - 'A')) : C;
 }
 
-// Whether the ASize bytes at AText hold ANeedle, with ASCII letters of the text in either case when
-// AIgnoreCase (the needle is then lower case).
-bool FindInFilesScalarContains(const char *AText, std::size_t ASize, const QByteArray &ANeedle,
-                               bool AIgnoreCase)
+constexpr std::size_t FindInFilesNone = std::size_t(-1);
+
+// Where the ASize bytes at AText first hold ANeedle, with ASCII letters of the text in either case
+// when AIgnoreCase (the needle is then lower case); FindInFilesNone when nowhere.
+std::size_t FindInFilesScalarFind(const char *AText, std::size_t ASize, const QByteArray &ANeedle,
+                                  bool AIgnoreCase)
 {
-    if (!AIgnoreCase)
-        return memmem(AText, ASize, ANeedle.data(), std::size_t(ANeedle.size())) != nullptr;
+    if (!AIgnoreCase) {
+        const void *found = memmem(AText, ASize, ANeedle.data(), std::size_t(ANeedle.size()));
+        return found ? std::size_t(static_cast<const char *>(found) - AText) : FindInFilesNone;
+    }
     const std::boyer_moore_horspool_searcher searcher(
         ANeedle.begin(), ANeedle.end(), [](char C) { return std::hash<char>()(FindInFilesAsciiLower(C)); },
         [](char A, char B) { return FindInFilesAsciiLower(A) == FindInFilesAsciiLower(B); });
-    return std::search(AText, AText + ASize, searcher) != AText + ASize;
+    const char *found = std::search(AText, AText + ASize, searcher);
+    return found != AText + ASize ? std::size_t(found - AText) : FindInFilesNone;
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -166,12 +173,12 @@ bool FindInFilesScalarContains(const char *AText, std::size_t ASize, const QByte
 // The same with AVX2: 32 places at a time are checked for the needle's first and last byte together
 // (a letter's byte with its case bit set when case is ignored), and only the places with both are
 // compared whole. What is left at the end, shorter than a block, goes to the scalar search.
-__attribute__((target("avx2"))) bool FindInFilesAvx2Contains(const char *AText, std::size_t ASize,
-                                                             const QByteArray &ANeedle, bool AIgnoreCase)
+__attribute__((target("avx2"))) std::size_t FindInFilesAvx2Find(const char *AText, std::size_t ASize,
+                                                                const QByteArray &ANeedle, bool AIgnoreCase)
 {
     const std::size_t length = std::size_t(ANeedle.size());
     if (length > ASize)
-        return false;
+        return FindInFilesNone;
     const auto caseBit = [&](char C) { return char(AIgnoreCase && C >= 'a' && C <= 'z' ? 0x20 : 0); };
     const char first = ANeedle[0], last = ANeedle[qsizetype(length - 1)];
     const __m256i firstByte = _mm256_set1_epi8(first), lastByte = _mm256_set1_epi8(last);
@@ -192,28 +199,134 @@ __attribute__((target("avx2"))) bool FindInFilesAvx2Contains(const char *AText, 
                                               _mm256_cmpeq_epi8(_mm256_or_si256(tails, lastBit), lastByte));
         for (unsigned bits = unsigned(_mm256_movemask_epi8(both)); bits != 0; bits &= bits - 1)
             if (sameRest(AText + at + unsigned(__builtin_ctz(bits))))
-                return true;
+                return at + unsigned(__builtin_ctz(bits));
     }
-    return FindInFilesScalarContains(AText + at, ASize - at, ANeedle, AIgnoreCase);
+    const std::size_t rest = FindInFilesScalarFind(AText + at, ASize - at, ANeedle, AIgnoreCase);
+    return rest == FindInFilesNone ? rest : at + rest;
+}
+
+bool FindInFilesHaveAvx2()
+{
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
 }
 #endif
+
+std::size_t FindInFilesFind(const char *AText, std::size_t ASize, const QByteArray &ANeedle, bool AIgnoreCase)
+{
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+    if (FindInFilesHaveAvx2())
+        return FindInFilesAvx2Find(AText, ASize, ANeedle, AIgnoreCase);
+#endif
+    return FindInFilesScalarFind(AText, ASize, ANeedle, AIgnoreCase);
+}
+
+// Whether ABytes are read in UTF-16, from their mark.
+bool FindInFilesWide(QByteArrayView ABytes)
+{
+    return ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
+}
 
 // Whether ABytes can hold a hit: false only when they are in an encoding where every ASCII
 // character is its own byte (anything but UTF-16, which a load takes from its mark) and lack the
 // needle. The needle is lower case when case is ignored.
 bool FindInFilesMayHold(QByteArrayView ABytes, const QByteArray &ANeedle, bool AIgnoreCase)
 {
-    if (ANeedle.isEmpty() || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF"))
+    if (ANeedle.isEmpty() || FindInFilesWide(ABytes))
         return true;
-#ifdef QUILLMATE_FIND_IN_FILES_AVX2
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (avx2)
-        return FindInFilesAvx2Contains(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase);
-#endif
-    return FindInFilesScalarContains(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase);
+    return FindInFilesFind(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase) !=
+           FindInFilesNone;
+}
+
+// Whether the ASize bytes at AText are UTF-8 throughout, as the load's strict decoding takes it:
+// no byte that cannot start a sequence, no overlong form, no surrogate, nothing above U+10FFFF, no
+// sequence cut by the end.
+bool FindInFilesValidUtf8(const unsigned char *AText, std::size_t ASize)
+{
+    std::size_t i = 0;
+    while (i < ASize) {
+        // ASCII eight bytes at a time.
+        while (i + 8 <= ASize) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, AText + i, 8);
+            if (chunk & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= ASize)
+            break;
+        const unsigned char b0 = AText[i];
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        int need;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF)
+            need = 1;
+        else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            need = 2;
+            low = b0 == 0xE0 ? 0xA0 : 0x80;
+            high = b0 == 0xED ? 0x9F : 0xBF;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            need = 3;
+            low = b0 == 0xF0 ? 0x90 : 0x80;
+            high = b0 == 0xF4 ? 0x8F : 0xBF;
+        } else
+            return false;
+        if (ASize - i <= std::size_t(need))
+            return false;
+        for (int k = 1; k <= need; ++k) {
+            const unsigned char b = AText[i + std::size_t(k)];
+            if (b < low || b > high)
+                return false;
+            low = 0x80;
+            high = 0xBF;
+        }
+        i += std::size_t(need) + 1;
+    }
+    return true;
+}
+
+// The encoding a detecting load reads the bytes in, for bytes without a UTF-16 mark: UTF-8 (with
+// AMarkLength 3 after its mark) when the mark or the first sequence outside ASCII says so and the
+// whole text decodes without a fault and without the character the line store takes as the stand-in
+// for 26; ANSI otherwise.
+TEncoding *FindInFilesEncodingOf(QByteArrayView ABytes, int &AMarkLength)
+{
+    AMarkLength = 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(ABytes.data());
+    const std::size_t size = std::size_t(ABytes.size());
+    const bool marked = ABytes.startsWith("\xEF\xBB\xBF");
+    bool withMark = false;
+    // The load tells UTF-8 from its first block.
+    static const qsizetype block = TWrenpadLines().BufferSize();
+    if (!marked && !IsUTF8(ABytes.data(), std::min(ABytes.size(), block), withMark))
+        return TEncoding::ANSI();
+    const std::size_t from = marked ? 3 : 0;
+    if (!FindInFilesValidUtf8(bytes + from, size - from) ||
+        memmem(bytes + from, size - from, "\xEF\xB7\x90", 3) != nullptr)
+        return TEncoding::ANSI();
+    AMarkLength = int(from);
+    return UTF8WithoutBOMEncoding();
+}
+
+// The line breaks (LF, CR, or CR and LF together) that start in [AFrom, ATo) of the ASize bytes at
+// AText.
+std::int64_t FindInFilesBreaks(const char *AText, std::size_t ASize, std::size_t AFrom, std::size_t ATo)
+{
+    std::int64_t breaks = 0;
+    for (std::size_t i = AFrom; i < ATo; ++i) {
+        const char c = AText[i];
+        if (c == '\n')
+            ++breaks;
+        else if (c == '\r' && (i + 1 >= ASize || AText[i + 1] != '\n'))
+            ++breaks;
+    }
+    return breaks;
 }
 
 // The literal text that begins every match of an expression, read conservatively: after leading
@@ -366,12 +479,14 @@ void TFindInFilesThread::Start()
     FQuickCheckIgnoreCase = false;
     FQuickCheckAnsi.clear();
     FQuickCheckEncoded = false;
+    FQuickCheckWhole = false;
     // The extended engine reads the text as written unless it holds a backslash.
     const bool literal =
         FEngine == TWrenpadSearchEngine::seNormal ||
         (FEngine == TWrenpadSearchEngine::seExtended && !FSearchText.contains(QLatin1Char('\\')));
     if (literal && FindInFilesPrintableAscii(FSearchText)) {
         FQuickCheck = FSearchText.toLatin1();
+        FQuickCheckWhole = true;
         if (!FCaseSensitive) {
             FQuickCheckIgnoreCase = true;
             bool foreign = false;
@@ -379,14 +494,17 @@ void TFindInFilesThread::Start()
                 c = FindInFilesAsciiLower(c);
                 foreign = foreign || FindInFilesForeignCaseLetters()[std::size_t(c)];
             }
-            if (foreign)
+            if (foreign) {
                 FQuickCheck.clear();
+                FQuickCheckWhole = false;
+            }
         }
     } else if (literal && FCaseSensitive && FindInFilesPrintableForeign(FSearchText)) {
         // A file read without a UTF-16 mark is read as UTF-8 or else in the ANSI code page, where
         // each character has one byte: the text is looked for in the bytes of both.
         FQuickCheck = FSearchText.toUtf8();
         FQuickCheckEncoded = true;
+        FQuickCheckWhole = true;
         const QByteArray ansi = TEncoding::ANSI()->GetBytes(FSearchText);
         if (TEncoding::ANSI()->GetString(ansi) == FSearchText)
             FQuickCheckAnsi = ansi;
@@ -568,9 +686,54 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
                 return result;
         }
         TWrenpadLines lines;
+        // The lines of the store by their numbers in the file, when it holds only some of them.
+        std::vector<int> lineNumbers;
         if (OnLoadFile)
             OnLoadFile(lines, AFilename);
-        else {
+        else if (FQuickCheckWhole && !FLoadHighlighter && !read.Mapped && !FindInFilesWide(read.Bytes)) {
+            // Every hit holds the quick check's text in the bytes of the file's encoding, and a line
+            // break is a break in its bytes: only the lines whose bytes hold that text are decoded,
+            // each as the load would decode it, and searched as a store of their own.
+            int markLength = 0;
+            TEncoding *encoding = FindInFilesEncodingOf(read.Bytes, markLength);
+            const QByteArray &needle =
+                FQuickCheckEncoded && encoding == TEncoding::ANSI() ? FQuickCheckAnsi : FQuickCheck;
+            if (needle.isEmpty())
+                return result;
+            const char *bytes = read.Bytes.constData();
+            const std::size_t size = std::size_t(read.Bytes.size());
+            // A first empty line, so that a line that starts with the bytes of a mark is no mark.
+            QByteArray chosen("\n");
+            std::size_t counted = std::size_t(markLength); // the breaks before it are in lineNumber
+            std::int64_t lineNumber = 0;
+            for (std::size_t at = std::size_t(markLength); at < size;) {
+                const std::size_t found =
+                    FindInFilesFind(bytes + at, size - at, needle, FQuickCheckIgnoreCase);
+                if (found == FindInFilesNone)
+                    break;
+                const std::size_t hit = at + found;
+                std::size_t start = hit;
+                while (start > std::size_t(markLength) && bytes[start - 1] != '\n' &&
+                       bytes[start - 1] != '\r')
+                    --start;
+                std::size_t end = hit + std::size_t(needle.size());
+                while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+                    ++end;
+                lineNumber += FindInFilesBreaks(bytes, size, counted, start);
+                counted = start;
+                if (lineNumber >= std::numeric_limits<int>::max())
+                    break;
+                lineNumbers.push_back(int(lineNumber));
+                chosen.append(bytes + start, qsizetype(end - start));
+                chosen.append('\n');
+                at = end;
+            }
+            if (lineNumbers.empty())
+                return result;
+            QBuffer buffer(&chosen);
+            buffer.open(QIODevice::ReadOnly);
+            lines.LoadFromStream(&buffer, encoding);
+        } else {
             QBuffer buffer(&read.Bytes);
             buffer.open(QIODevice::ReadOnly);
             try {
@@ -608,14 +771,19 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
         int copiedLine = -1;
         QString copied;
         for (const TWrenpadSearchItem &item : items) {
-            const int line = item.BeginTextPosition.Line;
+            // The line in the store, and in the file.
+            const int storeLine = item.BeginTextPosition.Line;
+            const int line = lineNumbers.empty() ? storeLine
+                             : storeLine >= 1 && storeLine <= int(lineNumbers.size())
+                                 ? lineNumbers[std::size_t(storeLine - 1)]
+                                 : -1;
             int character = item.BeginTextPosition.Char;
             const int length = item.EndTextPosition.Char - item.BeginTextPosition.Char;
-            if (line != copiedLine) {
-                copiedLine = line;
+            if (storeLine != copiedLine) {
+                copiedLine = storeLine;
                 copied = QString();
-                if (line >= 0 && line < lines.Count()) {
-                    const QString &text = lines.GetTextLines(line);
+                if (storeLine >= 0 && storeLine < lines.Count()) {
+                    const QString &text = lines.GetTextLines(storeLine);
                     // The pane shows the file's characters, not the line store's stand-ins for NUL
                     // and 26 (one character each, so the hit's place and length hold).
                     copied = std::any_of(text.cbegin(), text.cend(),

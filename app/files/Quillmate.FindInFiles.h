@@ -129,6 +129,9 @@ private:
     // code page (empty when it has none there): a file read in either holds one of them.
     QByteArray FQuickCheckAnsi;
     bool FQuickCheckEncoded = false;
+    // The quick check's text is the whole of what is looked for (a literal, not the start of an
+    // expression): the lines without it need no decoding either.
+    bool FQuickCheckWhole = false;
 
     mutable std::mutex FCriticalSection; // guards FCount
     int FCount = 0;
