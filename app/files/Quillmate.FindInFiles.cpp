@@ -241,13 +241,34 @@ bool FindInFilesMayHold(QByteArrayView ABytes, const QByteArray &ANeedle, bool A
            FindInFilesNone;
 }
 
-// Whether the ASize bytes at AText are UTF-8 throughout, as the load's strict decoding takes it:
-// no byte that cannot start a sequence, no overlong form, no surrogate, nothing above U+10FFFF, no
-// sequence cut by the end.
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+// Where the first byte outside ASCII stands from AFrom on, or ASize.
+__attribute__((target("avx2"))) std::size_t FindInFilesAvx2SkipAscii(const unsigned char *AText,
+                                                                     std::size_t ASize, std::size_t AFrom)
+{
+    std::size_t i = AFrom;
+    for (; i + 32 <= ASize; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AText + i));
+        if (const unsigned high = unsigned(_mm256_movemask_epi8(block)); high != 0)
+            return i + unsigned(__builtin_ctz(high));
+    }
+    while (i < ASize && AText[i] < 0x80)
+        ++i;
+    return i;
+}
+#endif
+
+// Whether the ASize bytes at AText are UTF-8 throughout, as the load's strict decoding takes it (no
+// byte that cannot start a sequence, no overlong form, no surrogate, nothing above U+10FFFF, no
+// sequence cut by the end), without the character the line store takes as the stand-in for 26.
 bool FindInFilesValidUtf8(const unsigned char *AText, std::size_t ASize)
 {
     std::size_t i = 0;
     while (i < ASize) {
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+        if (FindInFilesHaveAvx2())
+            i = FindInFilesAvx2SkipAscii(AText, ASize, i);
+#endif
         // ASCII eight bytes at a time.
         while (i + 8 <= ASize) {
             std::uint64_t chunk;
@@ -286,6 +307,9 @@ bool FindInFilesValidUtf8(const unsigned char *AText, std::size_t ASize)
             low = 0x80;
             high = 0xBF;
         }
+        // U+FDD0
+        if (b0 == 0xEF && AText[i + 1] == 0xB7 && AText[i + 2] == 0x90)
+            return false;
         i += std::size_t(need) + 1;
     }
     return true;
@@ -293,8 +317,7 @@ bool FindInFilesValidUtf8(const unsigned char *AText, std::size_t ASize)
 
 // The encoding a detecting load reads the bytes in, for bytes without a UTF-16 mark: UTF-8 (with
 // AMarkLength 3 after its mark) when the mark or the first sequence outside ASCII says so and the
-// whole text decodes without a fault and without the character the line store takes as the stand-in
-// for 26; ANSI otherwise.
+// whole text decodes without a fault and without the line store's stand-in for 26; ANSI otherwise.
 TEncoding *FindInFilesEncodingOf(QByteArrayView ABytes, int &AMarkLength)
 {
     AMarkLength = 0;
@@ -307,17 +330,42 @@ TEncoding *FindInFilesEncodingOf(QByteArrayView ABytes, int &AMarkLength)
     if (!marked && !IsUTF8(ABytes.data(), std::min(ABytes.size(), block), withMark))
         return TEncoding::ANSI();
     const std::size_t from = marked ? 3 : 0;
-    if (!FindInFilesValidUtf8(bytes + from, size - from) ||
-        memmem(bytes + from, size - from, "\xEF\xB7\x90", 3) != nullptr)
+    if (!FindInFilesValidUtf8(bytes + from, size - from))
         return TEncoding::ANSI();
     AMarkLength = int(from);
     return UTF8WithoutBOMEncoding();
 }
 
 // The line breaks (LF, CR, or CR and LF together) that start in [AFrom, ATo) of the ASize bytes at
-// AText.
+// AText: the LFs and the CRs that no LF follows.
+std::int64_t FindInFilesBreaks(const char *AText, std::size_t ASize, std::size_t AFrom, std::size_t ATo);
+
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+__attribute__((target("avx2,popcnt"))) std::int64_t
+FindInFilesAvx2Breaks(const char *AText, std::size_t ASize, std::size_t AFrom, std::size_t ATo)
+{
+    std::int64_t breaks = 0;
+    std::size_t i = AFrom;
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+    // The byte after the block is read with it: for the CR at its end.
+    for (; i + 32 <= ATo && i + 33 <= ASize; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AText + i));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AText + i + 1));
+        const unsigned lfs = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lf)));
+        const unsigned crs = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, cr)));
+        const unsigned beforeLf = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(next, lf)));
+        breaks += __builtin_popcount(lfs) + __builtin_popcount(crs & ~beforeLf);
+    }
+    return breaks + FindInFilesBreaks(AText, ASize, i, ATo);
+}
+#endif
+
 std::int64_t FindInFilesBreaks(const char *AText, std::size_t ASize, std::size_t AFrom, std::size_t ATo)
 {
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+    if (ATo - AFrom >= 64 && FindInFilesHaveAvx2())
+        return FindInFilesAvx2Breaks(AText, ASize, AFrom, ATo);
+#endif
     std::int64_t breaks = 0;
     for (std::size_t i = AFrom; i < ATo; ++i) {
         const char c = AText[i];
@@ -362,7 +410,7 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
 // Files up to this size are read whole; larger ones are mapped.
 constexpr qint64 FindInFilesMapFrom = 64 << 20;
 // Files up to this size are read into a buffer that the thread keeps from file to file.
-constexpr qint64 FindInFilesBufferUpTo = 1 << 20;
+constexpr qint64 FindInFilesBufferUpTo = 4 << 20;
 
 // The bytes of a file being searched, and the file that keeps them mapped when it is large.
 struct TFindInFilesBytes

@@ -478,7 +478,8 @@ TEST(FindInFilesTest, PassingOverFilesOnTheirBytesKeepsTheHitsOfDecodingEveryFil
     QStringList files;
     for (int i = 0; i < 120; ++i) {
         QString text;
-        const int lines = 1 + int(random.bounded(6));
+        // Some files long enough for the line breaks to be counted a block at a time.
+        const int lines = 1 + int(random.bounded(i % 4 == 0 ? 80 : 6));
         for (int l = 0; l < lines; ++l) {
             const int count = int(random.bounded(6));
             for (int w = 0; w < count; ++w)
