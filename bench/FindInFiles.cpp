@@ -456,6 +456,7 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
     const std::size_t caseCount = ACases.size();
     std::vector<double> ours(caseCount, 1e9), peers(caseCount, 1e9);
     std::vector<int> counts(caseCount, 0);
+    std::vector<double> stalls(caseCount, 0);
     std::vector<bool> peerFailed(caseCount, false);
     {
         const auto listing = Clock::now();
@@ -474,6 +475,7 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
             ours[c] = std::min(ours[c], run.Seconds);
             counts[c] = run.Count;
             AStall = std::max(AStall, run.LongestStallMs);
+            stalls[c] = std::max(stalls[c], run.LongestStallMs);
             if (!AHavePeer)
                 continue;
             const double peer = RunPeer(PeerArguments(ATree, ACases[c]));
@@ -493,9 +495,9 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
             continue;
         }
         const int peerCount = PeerCount(ATree, ACases[c]);
-        std::printf("%-24s ours %8.3f s (%d hits)   rg %s %8.3f s (%d hits)\n", ACases[c].Name, ours[c],
-                    counts[c], qPrintable(PeerArguments(ATree, ACases[c]).join(QLatin1Char(' '))), peers[c],
-                    peerCount);
+        std::printf("%-24s ours %8.3f s (%d hits, longest stall %.1f ms)   rg %s %8.3f s (%d hits)\n",
+                    ACases[c].Name, ours[c], counts[c], stalls[c],
+                    qPrintable(PeerArguments(ATree, ACases[c]).join(QLatin1Char(' '))), peers[c], peerCount);
         if (peerFailed[c] || peerCount < 0) {
             benchsupport::PrintMissed(what, target, "ripgrep failed");
             met = false;
