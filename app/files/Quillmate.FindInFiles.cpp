@@ -470,8 +470,8 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer)
     for (;;) {
         if (filled == ABuffer.size())
             ABuffer.resize(ABuffer.size() * 2);
-        const ssize_t read =
-            ::read(descriptor, ABuffer.data() + filled, std::size_t(ABuffer.size() - filled));
+        const std::size_t asked = std::size_t(ABuffer.size() - filled);
+        const ssize_t read = ::read(descriptor, ABuffer.data() + filled, asked);
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
@@ -479,6 +479,10 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer)
         if (read == 0)
             break;
         filled += read;
+        // A regular file that gave the size it has, and less than was asked for, is at its end: no
+        // further read needs to tell.
+        if (S_ISREG(status.st_mode) && filled == qsizetype(status.st_size) && std::size_t(read) < asked)
+            break;
     }
     result.Bytes = QByteArray::fromRawData(ABuffer.constData(), filled);
     return result;
