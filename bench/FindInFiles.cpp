@@ -196,7 +196,10 @@ QByteArray Catalogue(benchsupport::TLineGenerator &AEnglish, benchsupport::TLine
     std::vector<std::pair<quint32, quint32>> originalAt, translationAt;
     for (int i = 0; i < AStrings; ++i) {
         const QByteArray original = QByteArray::fromStdString(AEnglish.Next()).trimmed();
-        const QByteArray translation = QByteArray::fromStdString(AGerman.Next()).trimmed();
+        // Now and then "f\xC3\xBCr", which neither program finds here: we read the catalogue as
+        // ANSI, ripgrep gives it up at its first NUL.
+        const QByteArray translation = i % 10 == 5 ? QByteArray("Einstellungen f\xC3\xBCr die Datei")
+                                                   : QByteArray::fromStdString(AGerman.Next()).trimmed();
         originalAt.emplace_back(quint32(original.size()), quint32(originals.size()));
         originals += original + '\0';
         translationAt.emplace_back(quint32(translation.size()), quint32(translations.size()));
@@ -231,9 +234,10 @@ QByteArray Catalogue(benchsupport::TLineGenerator &AEnglish, benchsupport::TLine
 // 6 ASCII documents (LF), 3 UTF-8 German documents, 2 Windows-1252 German documents ("f\xFCr" with
 // 0xFC), 1 ASCII document with lone CR line ends, 2 UTF-8 sources with CRLF line ends, 2 gzip'd
 // documents, 2 binary files (NULs), 2 .mo catalogues. Mostly 2 to 30 KB, one in 1,000 of 2 MB;
-// hits of "foo" in one text file in 25, of "f\xC3\xBCr" in one German one in 5. Compressed and binary
-// files hold no hit; the catalogues hold "f\xC3\xBCr" in UTF-8 but start with bytes that are no
-// UTF-8, so that they are read as ANSI, and with a NUL, after which ripgrep gives a file up.
+// hits of "foo" in one text file in 25, of "f\xC3\xBCr" (and "foo") in one German one in 5.
+// Compressed and binary files hold no hit; the catalogues hold "f\xC3\xBCr" in UTF-8 but start with
+// bytes that are no UTF-8, so that they are read as ANSI, and with a NUL, after which ripgrep gives a
+// file up: a hit for neither.
 void GenerateMixedTree(const QString &ARoot, int AFiles)
 {
     benchsupport::TLineGenerator english({"the", "manual", "page",   "describes", "options", "of",  "file",
