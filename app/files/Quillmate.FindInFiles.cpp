@@ -37,9 +37,11 @@
 namespace {
 
 // How far the workers may run ahead of the delivery: in files, enough to keep every thread busy
-// behind one large file and between two turns of the delivery; in hits waiting for it, little enough
-// that the waiting results stay small when the tree fills more slowly than the files are searched.
-constexpr int LeadFiles = 4096;
+// behind one large file and between two turns of the delivery (files without hits are passed over
+// at tens of thousands a second; a result without hits is a little more than its name); in hits
+// waiting for it, little enough that the waiting results stay small when the tree fills more slowly
+// than the files are searched.
+constexpr int LeadFiles = 32768;
 constexpr qsizetype LeadHits = 100000;
 // The most files a thread takes at once.
 constexpr int FindInFilesTakeAtMost = 16;
