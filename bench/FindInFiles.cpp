@@ -529,7 +529,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     int files = 20000;
     int mixedFiles = 30000;
-    int rounds = 3;
+    // Five rounds: the best of each side is steadier on a machine that does other work.
+    int rounds = 5;
     std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         // 0 files leave a tree out.
