@@ -162,11 +162,20 @@ std::size_t FindInFilesScalarFind(const char *AText, std::size_t ASize, const QB
         const void *found = memmem(AText, ASize, ANeedle.data(), std::size_t(ANeedle.size()));
         return found ? std::size_t(static_cast<const char *>(found) - AText) : FindInFilesNone;
     }
-    const std::boyer_moore_horspool_searcher searcher(
-        ANeedle.begin(), ANeedle.end(), [](char C) { return std::hash<char>()(FindInFilesAsciiLower(C)); },
-        [](char A, char B) { return FindInFilesAsciiLower(A) == FindInFilesAsciiLower(B); });
-    const char *found = std::search(AText, AText + ASize, searcher);
-    return found != AText + ASize ? std::size_t(found - AText) : FindInFilesNone;
+    // Place by place: this searches the short rest after the blocks of the vector search (a
+    // searcher with tables of its own would cost more to set up than it saves there).
+    const std::size_t length = std::size_t(ANeedle.size());
+    const char first = ANeedle[0];
+    for (std::size_t at = 0; at + length <= ASize; ++at) {
+        if (FindInFilesAsciiLower(AText[at]) != first)
+            continue;
+        std::size_t k = 1;
+        while (k < length && FindInFilesAsciiLower(AText[at + k]) == ANeedle[qsizetype(k)])
+            ++k;
+        if (k == length)
+            return at;
+    }
+    return FindInFilesNone;
 }
 
 #if defined(__x86_64__) || defined(__i386__)
