@@ -1,18 +1,30 @@
-// Find in files over a generated tree of 20,000 files in 2,000 folders (about 450 MB: mostly 10 to 50
-// KB, ten of 5 MB; ASCII and UTF-8 text, hits in 2 % of the files), from the start of a run (counting
-// the files, as the main window does) to its end report, with every hit going into a grouped result
-// tree. Three searches, each beside ripgrep on the same tree with its output thrown away:
+// Find in files over two generated trees, from the start of a run (counting the files, as the main
+// window does) to its end report, with every hit going into a grouped result tree; each search
+// beside ripgrep on the same tree with its output thrown away.
+// The first tree: 20,000 files in 2,000 folders (about 450 MB: mostly 10 to 50 KB, ten of 5 MB;
+// ASCII and UTF-8 text, hits in 2 % of the files), three searches, goal within 2x ripgrep:
 //   the normal engine for "foo"                        rg -nF -g '*.txt' foo
 //   normal, whole words and match case                 rg -nFw -g '*.txt' foo
 //   the regular expression \bfoo\w+                    rg -nP -g '*.txt' '\bfoo\w+'
+// The second: a system's shared-data folder of 30,000 files (documents in ASCII, UTF-8 and
+// Windows-1252, lone CR and CRLF line ends, gzip'd documents, binary files, .mo catalogues), every
+// file searched; five searches, goal within 1.5x ripgrep:
+//   normal, match case, "foo"                          rg -n --no-heading -uu -F foo
+//   normal, ignore case, "foo"                         ... -Fi foo
+//   normal, whole words and match case, "foo"          ... -Fw foo
+//   normal, match case, "f\xC3\xBCr"                    ... 'f(?:\xC3\xBC|(?-u:\xFC))r'
+//   the regular expression \bfoo\w+, match case        ... '\bfoo\w+'
 // Both use every core; the page cache is warm (one unmeasured pass first); ours and the peer's runs
 // are interleaved over the rounds and the best of each is kept. Our hit counts must equal ripgrep's
-// --count-matches. Goals: within 2x ripgrep; the longest stall of the event loop during a run under
-// 50 ms; in one file of 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2
-// times the time 100,000 hits add (the fixed cost of a run left out of both).
-//   bench_FindInFiles [--files N] [--rounds N]   (a smaller tree for a quick look)
+// --count-matches (where the two read files differently is told beside the mixed tree's cases).
+// Goals besides: the longest stall of the event loop during a run under 50 ms; in one file of
+// 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2 times the time 100,000
+// hits add (the fixed cost of a run left out of both).
+//   bench_FindInFiles [--files N] [--mixed-files N] [--rounds N] [--case TEXT]
+//   (smaller trees for a quick look; 0 files leave a tree out; --case runs only the cases whose
+//   names hold TEXT and leaves out the cost per hit)
 
-// goals: 5 (bench/run reports the ones a run does not print as missed)
+// goals: 10 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Quillmate.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
@@ -30,9 +42,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +111,229 @@ void GenerateTree(const QString &ARoot, int AFiles)
     }
 }
 
+// The CRC-32 of gzip (reflected polynomial 0xEDB88320).
+quint32 Crc32(const QByteArray &ABytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : ABytes)
+        crc = table[(crc ^ quint8(c)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// ABytes as a gzip member: the deflate stream of qCompress between gzip's header and trailer.
+QByteArray Gzip(const QByteArray &ABytes)
+{
+    const QByteArray zlib = qCompress(ABytes, 6);
+    // qCompress: 4 bytes of length, the 2-byte zlib header, the deflate stream, 4 bytes of Adler-32.
+    QByteArray gzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    gzip += zlib.mid(6, zlib.size() - 10);
+    const quint32 crc = Crc32(ABytes), size = quint32(ABytes.size());
+    for (int i = 0; i < 4; ++i)
+        gzip += char((crc >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        gzip += char((size >> (8 * i)) & 0xFF);
+    return gzip;
+}
+
+// Whether bytes that are no text (compressed or binary) hold something a search of the mixed tree
+// could find: "foo" in any case, or "f" before the start of "ü" in UTF-8 or Windows-1252.
+bool HoldsMixedHit(const QByteArray &ABytes)
+{
+    const QByteArray lower = ABytes.toLower();
+    return lower.contains("foo") || lower.contains("f\xFC") || lower.contains("f\xDC") ||
+           lower.contains("f\xC3");
+}
+
+// Whole lines of generated text, about ABytes, each ended by ABreak.
+QByteArray GenerateLines(benchsupport::TLineGenerator &ALines, std::int64_t ABytes, const QByteArray &ABreak)
+{
+    QByteArray text;
+    text.reserve(qsizetype(ABytes + 256));
+    while (text.size() < ABytes) {
+        text += QByteArray::fromStdString(ALines.Next());
+        text += ABreak;
+    }
+    return text;
+}
+
+// The hits of the mixed tree's files that hold some; every hit stands between blanks or ASCII
+// punctuation so that the word rules of both programs agree, and no hit of "foo" is followed by a
+// letter outside ASCII.
+const QByteArray MixedHitLines[] = {"    call foo(x); fooBar = Foo + foo_value;", "FOO and foofoo", "foo"};
+const QByteArray MixedGermanHitLines[] = {"Hinweis f\xC3\xBCr foo (x) \xC3\xBC"
+                                          "ber fooBar",
+                                          "F\xC3\xBCR f\xC3\xBCr; foo"};
+
+// Inserts the hit lines at line starts of AText (ABreak ends each), at places from ARandom.
+void InsertHitLines(QByteArray &AText, std::span<const QByteArray> AHits, const QByteArray &ABreak,
+                    std::mt19937 &ARandom)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const char end = ABreak.back();
+    for (const QByteArray &hit : AHits) {
+        const qsizetype at = AText.indexOf(end, qsizetype(unit(ARandom) * double(AText.size()))) + 1;
+        AText.insert(at, hit + ABreak);
+    }
+}
+
+// A .mo catalogue: its little-endian header (magic, revision, count, the two tables' offsets, no
+// hash table), the tables of lengths and offsets, then the strings, each ended by NUL; English
+// originals, German translations in UTF-8.
+QByteArray Catalogue(benchsupport::TLineGenerator &AEnglish, benchsupport::TLineGenerator &AGerman,
+                     int AStrings)
+{
+    QByteArray originals, translations;
+    std::vector<std::pair<quint32, quint32>> originalAt, translationAt;
+    for (int i = 0; i < AStrings; ++i) {
+        const QByteArray original = QByteArray::fromStdString(AEnglish.Next()).trimmed();
+        // Now and then "f\xC3\xBCr", which neither program finds here: we read the catalogue as
+        // ANSI, ripgrep gives it up at its first NUL.
+        const QByteArray translation = i % 10 == 5 ? QByteArray("Einstellungen f\xC3\xBCr die Datei")
+                                                   : QByteArray::fromStdString(AGerman.Next()).trimmed();
+        originalAt.emplace_back(quint32(original.size()), quint32(originals.size()));
+        originals += original + '\0';
+        translationAt.emplace_back(quint32(translation.size()), quint32(translations.size()));
+        translations += translation + '\0';
+    }
+    QByteArray catalogue;
+    const auto word = [&](quint32 AValue) {
+        for (int i = 0; i < 4; ++i)
+            catalogue += char((AValue >> (8 * i)) & 0xFF);
+    };
+    const quint32 count = quint32(AStrings);
+    const quint32 tables = 28, strings = tables + 16 * count;
+    word(0x950412DEu);
+    word(0);
+    word(count);
+    word(tables);
+    word(tables + 8 * count);
+    word(0);
+    word(strings);
+    for (const auto &[length, offset] : originalAt) {
+        word(length);
+        word(strings + offset);
+    }
+    for (const auto &[length, offset] : translationAt) {
+        word(length);
+        word(strings + quint32(originals.size()) + offset);
+    }
+    return catalogue + originals + translations;
+}
+
+// AFiles files of a system's shared-data folder, spread over AFiles / 20 folders: of every 20,
+// 6 ASCII documents (LF), 3 UTF-8 German documents, 2 Windows-1252 German documents ("f\xFCr" with
+// 0xFC), 1 ASCII document with lone CR line ends, 2 UTF-8 sources with CRLF line ends, 2 gzip'd
+// documents, 2 binary files (NULs), 2 .mo catalogues. Mostly 2 to 30 KB, one in 1,000 of 2 MB;
+// hits of "foo" in one text file in 25, of "f\xC3\xBCr" (and "foo") in one German one in 5.
+// Compressed and binary files hold no hit; the catalogues hold "f\xC3\xBCr" in UTF-8 but start with
+// bytes that are no UTF-8, so that they are read as ANSI, and with a NUL, after which ripgrep gives a
+// file up: a hit for neither.
+void GenerateMixedTree(const QString &ARoot, int AFiles)
+{
+    benchsupport::TLineGenerator english({"the", "manual", "page",   "describes", "options", "of",  "file",
+                                          "and", "value",  "result", "return",    "config",  "f00", "fo",
+                                          "(x)", "--help", "=",      "usr/share", "version", "2.1"});
+    benchsupport::TLineGenerator german({"der", "die", "das", "Datei", "Fu\xC3\x9F",
+                                         "\xC3\xBC"
+                                         "ber",
+                                         "Gr\xC3\xB6\xC3\x9F"
+                                         "e",
+                                         "caf\xC3\xA9", "na\xC3\xAFve", "und", "mit", "Einstellung",
+                                         "\xC3\xA4ndern", "Wert", "(x)", "=", "fo", "f00"});
+    std::mt19937 &random = english.Random();
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int folders = std::max(1, AFiles / 20);
+    for (int i = 0; i < AFiles; ++i) {
+        const int folder = i % folders;
+        const QString path = ARoot + QStringLiteral("/p%1/q%2").arg(folder / 50).arg(folder % 50);
+        if (i < folders)
+            QDir().mkpath(path);
+        const double u = unit(random);
+        const std::int64_t bytes = i % 1000 == 999 ? 2 << 20 : std::int64_t((2 + 28 * u * u * u) * 1024);
+        const bool hits = (i / 20) % 25 == 3;
+        QByteArray content;
+        QString name;
+        switch (i % 20) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            content = GenerateLines(english, bytes, "\n");
+            if (hits)
+                InsertHitLines(content, MixedHitLines, "\n", random);
+            name = QStringLiteral("doc%1.txt").arg(i);
+            break;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10: {
+            content = GenerateLines(german, bytes, "\n");
+            if (hits || (i / 20) % 5 == 1)
+                InsertHitLines(content, MixedGermanHitLines, "\n", random);
+            if (i % 20 >= 9) {
+                content = QString::fromUtf8(content).toLatin1();
+                name = QStringLiteral("alt%1.txt").arg(i);
+            } else
+                name = QStringLiteral("de%1.html").arg(i);
+            break;
+        }
+        case 11:
+            content = GenerateLines(english, bytes, "\r");
+            if (hits)
+                InsertHitLines(content, MixedHitLines, "\r", random);
+            name = QStringLiteral("old%1.txt").arg(i);
+            break;
+        case 12:
+        case 13:
+            content = GenerateLines(english, bytes, "\r\n");
+            if (hits)
+                InsertHitLines(content, MixedHitLines, "\r\n", random);
+            name = QStringLiteral("src%1.c").arg(i);
+            break;
+        case 14:
+        case 15:
+            for (int salt = 0;; ++salt) {
+                content =
+                    Gzip(GenerateLines(i % 2 ? english : german, bytes * 3, "\n") + QByteArray::number(salt));
+                if (!HoldsMixedHit(content))
+                    break;
+            }
+            name = QStringLiteral("doc%1.gz").arg(i);
+            break;
+        case 16:
+        case 17: {
+            content.resize(qsizetype(bytes));
+            std::uniform_int_distribution<int> byte(0, 255);
+            for (char &c : content) {
+                const int b = byte(random);
+                // Many NULs, as in images and programs; no "f" that could begin a hit.
+                c = char(b < 64 || b == 'f' || b == 'F' ? 0 : b);
+            }
+            name = QStringLiteral("data%1.bin").arg(i);
+            break;
+        }
+        default:
+            content = Catalogue(english, german, int(bytes / 80));
+            name = QStringLiteral("lang%1.mo").arg(i);
+            break;
+        }
+        WriteBenchFile(path + QLatin1Char('/') + name, content);
+    }
+}
+
 struct TSearchCase
 {
     const char *Name;
@@ -101,6 +341,17 @@ struct TSearchCase
     TWrenpadSearchEngine Engine;
     bool CaseSensitive;
     bool WholeWords;
+    // ripgrep's options beside the ones of the tree, and its pattern when it is not ours.
+    QStringList PeerOptions;
+    QString PeerPattern = QString();
+    const QString &PeersPattern() const { return PeerPattern.isEmpty() ? Pattern : PeerPattern; }
+};
+
+// A tree that is searched: its folder, our file mask and ripgrep's options that match it.
+struct TTree
+{
+    QString Root;
+    QString Mask;
     QStringList PeerOptions;
 };
 
@@ -113,20 +364,21 @@ struct TOurRun
 
 // One run as the main window makes it: count the files, fill a grouped tree inside one update, end
 // the update at the end report.
-TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringList *AFiles)
+TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringList *AFiles,
+                const QString &AMask = QStringLiteral("*.txt"))
 {
     TMyPageControl pages;
     TOutput output(&pages, nullptr);
     TOurRun run;
     const auto start = Clock::now();
     if (!AFiles)
-        (void)CountFiles(AFolder, QStringLiteral("*.txt"));
+        (void)CountFiles(AFolder, AMask);
     TVirtualDrawTree *tree =
-        output.AddTreeView(ACase.Pattern, QStringLiteral("*.txt"), AFolder, false, ACase.CaseSensitive,
-                           ACase.WholeWords, true, false, SearchEngineToString(ACase.Engine), AFiles, false);
+        output.AddTreeView(ACase.Pattern, AMask, AFolder, false, ACase.CaseSensitive, ACase.WholeWords, true,
+                           false, SearchEngineToString(ACase.Engine), AFiles, false);
     output.SetProcessingTabSheet(true);
     tree->BeginUpdate();
-    TFindInFilesThread worker(QStringLiteral("*.txt"), AFolder, true, false, AFiles, false);
+    TFindInFilesThread worker(AMask, AFolder, true, false, AFiles, false);
     worker.SetSearch(ACase.Pattern, ACase.Engine, ACase.CaseSensitive, ACase.WholeWords);
     worker.OnAddTreeViewLine = [&](QObject *, const QString &AFilename, int ALine, int ACharacter,
                                    const QString &AText, const QString &ASearchString, int ALength) {
@@ -173,13 +425,13 @@ double RunPeer(const QStringList &AArguments)
 }
 
 // The number of matches ripgrep finds (the sum of its --count-matches lines); -1 when it failed.
-int PeerCount(const QStringList &AOptions, const QString &APattern, const QString &AFolder)
+int PeerCount(const TTree &ATree, const TSearchCase &ACase)
 {
     QProcess peer;
     peer.start(QStringLiteral("rg"),
-               QStringList{QStringLiteral("--count-matches"), QStringLiteral("--no-filename"),
-                           QStringLiteral("-g"), QStringLiteral("*.txt")} +
-                   AOptions + QStringList{APattern, AFolder});
+               QStringList{QStringLiteral("--count-matches"), QStringLiteral("--no-filename")} +
+                   ATree.PeerOptions + ACase.PeerOptions +
+                   QStringList{QStringLiteral("-e"), ACase.PeersPattern(), ATree.Root});
     if (!peer.waitForFinished(-1) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() > 1)
         return -1;
     int count = 0;
@@ -193,6 +445,81 @@ std::string Ratio(double AValue)
     return benchsupport::Format("%.2fx", AValue);
 }
 
+// The peer's arguments for a timed run of ACase over ATree.
+QStringList PeerArguments(const TTree &ATree, const TSearchCase &ACase)
+{
+    return QStringList{QStringLiteral("-n")} + ATree.PeerOptions + ACase.PeerOptions +
+           QStringList{QStringLiteral("-e"), ACase.PeersPattern(), ATree.Root};
+}
+
+// The cases over one tree, ours and the peer's interleaved, the best of ARounds kept; prints a goal
+// for each (within AGoal of ripgrep, same hit count) and takes the longest stall into AStall.
+bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARounds, bool AHavePeer,
+              double AGoal, const std::string &ATreeName, double &AStall)
+{
+    const std::size_t caseCount = ACases.size();
+    std::vector<double> ours(caseCount, 1e9), peers(caseCount, 1e9);
+    std::vector<int> counts(caseCount, 0);
+    std::vector<double> stalls(caseCount, 0);
+    std::vector<bool> peerFailed(caseCount, false);
+    {
+        const auto listing = Clock::now();
+        const int listed = CountFiles(ATree.Root, ATree.Mask);
+        std::printf("%s: listing the %d files takes %.3f s\n", ATreeName.empty() ? "tree" : ATreeName.c_str(),
+                    listed, benchsupport::Seconds(listing));
+    }
+    // Warm the page cache.
+    (void)CountFiles(ATree.Root, ATree.Mask);
+    if (AHavePeer)
+        (void)RunPeer(QStringList{QStringLiteral("-c")} + ATree.PeerOptions +
+                      QStringList{QStringLiteral("zzzz"), ATree.Root});
+    for (int round = 0; round < ARounds; ++round)
+        for (std::size_t c = 0; c < caseCount; ++c) {
+            const TOurRun run = RunOurs(ACases[c], ATree.Root, nullptr, ATree.Mask);
+            ours[c] = std::min(ours[c], run.Seconds);
+            counts[c] = run.Count;
+            AStall = std::max(AStall, run.LongestStallMs);
+            stalls[c] = std::max(stalls[c], run.LongestStallMs);
+            if (!AHavePeer)
+                continue;
+            const double peer = RunPeer(PeerArguments(ATree, ACases[c]));
+            if (peer < 0)
+                peerFailed[c] = true;
+            else
+                peers[c] = std::min(peers[c], peer);
+        }
+    bool met = true;
+    const std::string target = benchsupport::Format("<= %.2fx", AGoal);
+    for (std::size_t c = 0; c < caseCount; ++c) {
+        const std::string what = "find in files, " + (ATreeName.empty() ? std::string() : ATreeName + ", ") +
+                                 ACases[c].Name + " against ripgrep, same hits";
+        if (!AHavePeer) {
+            benchsupport::PrintMissed(what, target, "ripgrep is not installed");
+            met = false;
+            continue;
+        }
+        const int peerCount = PeerCount(ATree, ACases[c]);
+        std::printf("%-24s ours %8.3f s (%d hits, longest stall %.1f ms)   rg %s %8.3f s (%d hits)\n",
+                    ACases[c].Name, ours[c], counts[c], stalls[c],
+                    qPrintable(PeerArguments(ATree, ACases[c]).join(QLatin1Char(' '))), peers[c], peerCount);
+        if (peerFailed[c] || peerCount < 0) {
+            benchsupport::PrintMissed(what, target, "ripgrep failed");
+            met = false;
+            continue;
+        }
+        const double ratio = ours[c] / peers[c];
+        const bool ok = ratio <= AGoal && counts[c] == peerCount && peerCount > 0;
+        met = met && ok;
+        benchsupport::PrintGoal(what, target,
+                                Ratio(ratio) + (counts[c] == peerCount
+                                                    ? std::string()
+                                                    : " (" + std::to_string(counts[c]) + " hits vs " +
+                                                          std::to_string(peerCount) + ")"),
+                                ok);
+    }
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,10 +528,18 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     int files = 20000;
-    int rounds = 3;
+    int mixedFiles = 30000;
+    // Five rounds: the best of each side is steadier on a machine that does other work.
+    int rounds = 5;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
+        // 0 files leave a tree out.
         if (std::strcmp(argv[i], "--files") == 0)
-            files = std::max(10, std::atoi(argv[i + 1]));
+            files = std::atoi(argv[i + 1]) <= 0 ? 0 : std::max(10, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--mixed-files") == 0)
+            mixedFiles = std::atoi(argv[i + 1]) <= 0 ? 0 : std::max(20, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--case") == 0)
+            only = argv[i + 1];
         else if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
     }
@@ -218,12 +553,6 @@ int main(int argc, char **argv)
     OptionsContainer()->NoIni();
     OptionsContainer()->SetOutputGroupResultsByFile(true);
     const QString root = dir.filePath(QStringLiteral("tree"));
-    std::printf("generating %d files...\n", files);
-    std::fflush(stdout);
-    auto generated = Clock::now();
-    GenerateTree(root, files);
-    std::printf("generated in %.1f s; %d threads\n", benchsupport::Seconds(generated),
-                QThread::idealThreadCount());
 
     const TSearchCase cases[] = {
         {"normal",
@@ -245,114 +574,133 @@ int main(int argc, char **argv)
          false,
          {QStringLiteral("-P")}},
     };
-    constexpr int caseCount = int(std::size(cases));
-    double ours[caseCount], peers[caseCount], stall = 0;
-    int counts[caseCount];
-    std::fill(std::begin(ours), std::end(ours), 1e9);
-    std::fill(std::begin(peers), std::end(peers), 1e9);
-    {
-        const auto listing = Clock::now();
-        const int listed = CountFiles(root, QStringLiteral("*.txt"));
-        std::printf("listing the %d files takes %.3f s\n", listed, benchsupport::Seconds(listing));
-    }
-    // Warm the page cache.
-    (void)CountFiles(root, QStringLiteral("*.txt"));
-    if (havePeer)
-        (void)RunPeer({QStringLiteral("-c"), QStringLiteral("-g"), QStringLiteral("*.txt"),
-                       QStringLiteral("zzzz"), root});
-    bool peerFailed[caseCount] = {};
-    for (int round = 0; round < rounds; ++round)
-        for (int c = 0; c < caseCount; ++c) {
-            const TOurRun run = RunOurs(cases[c], root, nullptr);
-            ours[c] = std::min(ours[c], run.Seconds);
-            counts[c] = run.Count;
-            stall = std::max(stall, run.LongestStallMs);
-            if (!havePeer)
-                continue;
-            const double peer =
-                RunPeer(QStringList{QStringLiteral("-n")} + cases[c].PeerOptions +
-                        QStringList{QStringLiteral("-g"), QStringLiteral("*.txt"), cases[c].Pattern, root});
-            if (peer < 0)
-                peerFailed[c] = true;
-            else
-                peers[c] = std::min(peers[c], peer);
-        }
-
-    // The cost per hit as the hits grow, without the fixed cost of a run: three files of the same
-    // 200,000 lines, with a hit on every line, on every other line and on none; the time each run adds
-    // over the run without hits, per hit, at 200,000 hits against 100,000.
-    const QString many = dir.filePath(QStringLiteral("many.txt"));
-    const QString half = dir.filePath(QStringLiteral("half.txt"));
-    const QString none = dir.filePath(QStringLiteral("none.txt"));
-    {
-        const QByteArray hit("    call foo(x) and the rest of a line of text\n");
-        const QByteArray miss("    call bar(x) and the rest of a line of text\n");
-        WriteBenchFile(many, hit.repeated(200000));
-        WriteBenchFile(half, (hit + miss).repeated(100000));
-        WriteBenchFile(none, miss.repeated(200000));
-    }
-    double manySeconds = 1e9, halfSeconds = 1e9, noneSeconds = 1e9;
-    int manyHits = 0, halfHits = 0, noneHits = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const QStringList manyList{many}, halfList{half}, noneList{none};
-        TOurRun run = RunOurs(cases[0], QString(), &manyList);
-        manySeconds = std::min(manySeconds, run.Seconds);
-        manyHits = run.Count;
-        run = RunOurs(cases[0], QString(), &halfList);
-        halfSeconds = std::min(halfSeconds, run.Seconds);
-        halfHits = run.Count;
-        run = RunOurs(cases[0], QString(), &noneList);
-        noneSeconds = std::min(noneSeconds, run.Seconds);
-        noneHits = run.Count;
-    }
-    const double manyPerHit = (manySeconds - noneSeconds) / 200000;
-    const double halfPerHit = (halfSeconds - noneSeconds) / 100000;
-    const double perHit = manyPerHit / halfPerHit;
-
+    double stall = 0;
     bool met = true;
-    for (int c = 0; c < caseCount; ++c) {
-        const std::string what =
-            std::string("find in files, ") + cases[c].Name + " against ripgrep, same hits";
-        if (!havePeer) {
-            benchsupport::PrintMissed(what, "<= 2.00x", "ripgrep is not installed");
-            met = false;
-            continue;
-        }
-        const int peerCount = PeerCount(cases[c].PeerOptions, cases[c].Pattern, root);
-        std::printf("%-24s ours %8.3f s (%d hits)   rg -n %s %8.3f s (%d hits)\n", cases[c].Name, ours[c],
-                    counts[c], qPrintable(cases[c].PeerOptions.join(QLatin1Char(' '))), peers[c], peerCount);
-        if (peerFailed[c] || peerCount < 0) {
-            benchsupport::PrintMissed(what, "<= 2.00x", "ripgrep failed");
-            met = false;
-            continue;
-        }
-        const double ratio = ours[c] / peers[c];
-        const bool ok = ratio <= 2.0 && counts[c] == peerCount && peerCount > 0;
-        met = met && ok;
-        benchsupport::PrintGoal(what, "<= 2.00x",
-                                Ratio(ratio) + (counts[c] == peerCount
-                                                    ? std::string()
-                                                    : " (" + std::to_string(counts[c]) + " hits vs " +
-                                                          std::to_string(peerCount) + ")"),
-                                ok);
+    if (!only.empty())
+        std::printf("only the cases whose names hold \"%s\"\n", only.c_str());
+    const auto chosen = [&](std::span<const TSearchCase> ACases) {
+        std::vector<TSearchCase> kept;
+        for (const TSearchCase &c : ACases)
+            if (only.empty() || std::strstr(c.Name, only.c_str()))
+                kept.push_back(c);
+        return kept;
+    };
+    if (files > 0) {
+        std::printf("generating %d files...\n", files);
+        std::fflush(stdout);
+        auto generated = Clock::now();
+        GenerateTree(root, files);
+        std::printf("generated in %.1f s; %d threads\n", benchsupport::Seconds(generated),
+                    QThread::idealThreadCount());
+        const std::vector<TSearchCase> kept = chosen(cases);
+        met = RunCases({root, QStringLiteral("*.txt"), {QStringLiteral("-g"), QStringLiteral("*.txt")}}, kept,
+                       rounds, havePeer, 2.0, std::string(), stall) &&
+              met;
     }
-    std::printf("one file of 200,000 lines: 200,000 hits %8.3f s, 100,000 hits %8.3f s, none %8.3f s\n",
-                manySeconds, halfSeconds, noneSeconds);
-    std::printf("added per hit: %.3f us at 200,000 hits, %.3f us at 100,000\n", manyPerHit * 1e6,
-                halfPerHit * 1e6);
+
+    // The mixed tree, searched whole (every file, hidden or ignored ones too: -uu). ripgrep reads
+    // bytes as UTF-8 and gives a file up at its first NUL, we read a file as UTF-8 when it is that
+    // and else as ANSI (Windows-1252), and search every file: the tree keeps the hits where both
+    // read the same text (no hit in a file with NULs; "f\xC3\xBCr" in UTF-8 and "f\xFCr" in
+    // Windows-1252 text, which ripgrep's pattern names both ways). Lone CR ends a line for us, not
+    // for ripgrep: the counts are of matches, not lines.
+    const TSearchCase mixedCases[] = {
+        {"literal",
+         QStringLiteral("foo"),
+         TWrenpadSearchEngine::seNormal,
+         true,
+         false,
+         {QStringLiteral("-F")}},
+        {"ignore case",
+         QStringLiteral("foo"),
+         TWrenpadSearchEngine::seNormal,
+         false,
+         false,
+         {QStringLiteral("-Fi")}},
+        {"whole word",
+         QStringLiteral("foo"),
+         TWrenpadSearchEngine::seNormal,
+         true,
+         true,
+         {QStringLiteral("-Fw")}},
+        {"non-ASCII word f\xC3\xBCr",
+         QStringLiteral("f\u00FCr"),
+         TWrenpadSearchEngine::seNormal,
+         true,
+         false,
+         {},
+         QStringLiteral("f(?:\u00FC|(?-u:\\xFC))r")},
+        {"regex \\bfoo\\w+",
+         QStringLiteral("\\bfoo\\w+"),
+         TWrenpadSearchEngine::seRegularExpression,
+         true,
+         false,
+         {}},
+    };
+    if (mixedFiles > 0) {
+        const QString mixed = dir.filePath(QStringLiteral("share"));
+        std::printf("generating %d files of a mixed tree...\n", mixedFiles);
+        std::fflush(stdout);
+        auto generated = Clock::now();
+        GenerateMixedTree(mixed, mixedFiles);
+        std::printf("generated in %.1f s\n", benchsupport::Seconds(generated));
+        const std::vector<TSearchCase> kept = chosen(mixedCases);
+        met = RunCases({mixed, QStringLiteral("*"), {QStringLiteral("--no-heading"), QStringLiteral("-uu")}},
+                       kept, rounds, havePeer, 1.5, "mixed tree", stall) &&
+              met;
+    }
+
     benchsupport::PrintGoal("find in files: longest stall of the event loop during a run", "<= 50 ms",
                             benchsupport::Format("%.1f ms", stall), stall <= 50);
-    const std::string perHitWhat =
-        "find in files: added cost per hit, 200,000 hits in one file against 100,000";
-    const bool hitsRight = manyHits == 200000 && halfHits == 100000 && noneHits == 0;
-    if (!hitsRight)
-        benchsupport::PrintMissed(perHitWhat, "<= 1.20x",
-                                  "hits " + std::to_string(manyHits) + ", " + std::to_string(halfHits) +
-                                      ", " + std::to_string(noneHits) + " instead of 200000, 100000, 0");
-    else if (halfPerHit <= 0)
-        benchsupport::PrintMissed(perHitWhat, "<= 1.20x", "too small to measure");
-    else
-        benchsupport::PrintGoal(perHitWhat, "<= 1.20x", Ratio(perHit), perHit <= 1.2);
-    met = met && stall <= 50 && hitsRight && halfPerHit > 0 && perHit <= 1.2;
+    met = met && stall <= 50;
+    if (only.empty()) {
+        // The cost per hit as the hits grow, without the fixed cost of a run: three files of the same
+        // 200,000 lines, with a hit on every line, on every other line and on none; the time each run adds
+        // over the run without hits, per hit, at 200,000 hits against 100,000.
+        const QString many = dir.filePath(QStringLiteral("many.txt"));
+        const QString half = dir.filePath(QStringLiteral("half.txt"));
+        const QString none = dir.filePath(QStringLiteral("none.txt"));
+        {
+            const QByteArray hit("    call foo(x) and the rest of a line of text\n");
+            const QByteArray miss("    call bar(x) and the rest of a line of text\n");
+            WriteBenchFile(many, hit.repeated(200000));
+            WriteBenchFile(half, (hit + miss).repeated(100000));
+            WriteBenchFile(none, miss.repeated(200000));
+        }
+        double manySeconds = 1e9, halfSeconds = 1e9, noneSeconds = 1e9;
+        int manyHits = 0, halfHits = 0, noneHits = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const QStringList manyList{many}, halfList{half}, noneList{none};
+            TOurRun run = RunOurs(cases[0], QString(), &manyList);
+            manySeconds = std::min(manySeconds, run.Seconds);
+            manyHits = run.Count;
+            run = RunOurs(cases[0], QString(), &halfList);
+            halfSeconds = std::min(halfSeconds, run.Seconds);
+            halfHits = run.Count;
+            run = RunOurs(cases[0], QString(), &noneList);
+            noneSeconds = std::min(noneSeconds, run.Seconds);
+            noneHits = run.Count;
+        }
+        const double manyPerHit = (manySeconds - noneSeconds) / 200000;
+        const double halfPerHit = (halfSeconds - noneSeconds) / 100000;
+        const double perHit = manyPerHit / halfPerHit;
+
+        std::printf("one file of 200,000 lines: 200,000 hits %8.3f s, 100,000 hits %8.3f s, none %8.3f s\n",
+                    manySeconds, halfSeconds, noneSeconds);
+        std::printf("added per hit: %.3f us at 200,000 hits, %.3f us at 100,000\n", manyPerHit * 1e6,
+                    halfPerHit * 1e6);
+        const std::string perHitWhat =
+            "find in files: added cost per hit, 200,000 hits in one file against 100,000";
+        const bool hitsRight = manyHits == 200000 && halfHits == 100000 && noneHits == 0;
+        if (!hitsRight)
+            benchsupport::PrintMissed(perHitWhat, "<= 1.20x",
+                                      "hits " + std::to_string(manyHits) + ", " + std::to_string(halfHits) +
+                                          ", " + std::to_string(noneHits) + " instead of 200000, 100000, 0");
+        else if (halfPerHit <= 0)
+            benchsupport::PrintMissed(perHitWhat, "<= 1.20x", "too small to measure");
+        else
+            benchsupport::PrintGoal(perHitWhat, "<= 1.20x", Ratio(perHit), perHit <= 1.2);
+        met = met && hitsRight && halfPerHit > 0 && perHit <= 1.2;
+    }
     return met ? 0 : 1;
 }

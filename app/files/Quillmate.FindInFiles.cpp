@@ -6,8 +6,10 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/highlighting/Wrenpad.Services.h"
+#include "editor/model/Wrenpad.Encoding.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.Search.h"
+#include "editor/model/Wrenpad.Utils.h"
 #include "platform/Encoding.h"
 #include "platform/Format.h"
 
@@ -35,9 +37,11 @@
 namespace {
 
 // How far the workers may run ahead of the delivery: in files, enough to keep every thread busy
-// behind one large file and between two turns of the delivery; in hits waiting for it, little enough
-// that the waiting results stay small when the tree fills more slowly than the files are searched.
-constexpr int LeadFiles = 4096;
+// behind one large file and between two turns of the delivery (files without hits are passed over
+// at tens of thousands a second; a result without hits is a little more than its name); in hits
+// waiting for it, little enough that the waiting results stay small when the tree fills more slowly
+// than the files are searched.
+constexpr int LeadFiles = 32768;
 constexpr qsizetype LeadHits = 100000;
 // The most files a thread takes at once.
 constexpr int FindInFilesTakeAtMost = 16;
@@ -127,22 +131,51 @@ bool FindInFilesPrintableAscii(const QString &AText)
                                            [](QChar C) { return C.unicode() >= 0x20 && C.unicode() < 0x7F; });
 }
 
+// Text of printable characters, at least one outside ASCII: no control character, no surrogate (a
+// character outside the BMP), none of the noncharacters the line store takes as stand-ins.
+bool FindInFilesPrintableForeign(const QString &AText)
+{
+    bool foreign = false;
+    for (const QChar c : AText) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || c.isSurrogate() || (u >= 0xFDD0 && u <= 0xFDEF) ||
+            u >= 0xFFFE)
+            return false;
+        foreign = foreign || u >= 0x80;
+    }
+    return foreign;
+}
+
 char FindInFilesAsciiLower(char C)
 {
     return C >= 'A' && C <= 'Z' ? char(C + ('a' - 'A')) : C;
 }
 
-// Whether the ASize bytes at AText hold ANeedle, with ASCII letters of the text in either case when
-// AIgnoreCase (the needle is then lower case).
-bool FindInFilesScalarContains(const char *AText, std::size_t ASize, const QByteArray &ANeedle,
-                               bool AIgnoreCase)
+constexpr std::size_t FindInFilesNone = std::size_t(-1);
+
+// Where the ASize bytes at AText first hold ANeedle, with ASCII letters of the text in either case
+// when AIgnoreCase (the needle is then lower case); FindInFilesNone when nowhere.
+std::size_t FindInFilesScalarFind(const char *AText, std::size_t ASize, const QByteArray &ANeedle,
+                                  bool AIgnoreCase)
 {
-    if (!AIgnoreCase)
-        return memmem(AText, ASize, ANeedle.data(), std::size_t(ANeedle.size())) != nullptr;
-    const std::boyer_moore_horspool_searcher searcher(
-        ANeedle.begin(), ANeedle.end(), [](char C) { return std::hash<char>()(FindInFilesAsciiLower(C)); },
-        [](char A, char B) { return FindInFilesAsciiLower(A) == FindInFilesAsciiLower(B); });
-    return std::search(AText, AText + ASize, searcher) != AText + ASize;
+    if (!AIgnoreCase) {
+        const void *found = memmem(AText, ASize, ANeedle.data(), std::size_t(ANeedle.size()));
+        return found ? std::size_t(static_cast<const char *>(found) - AText) : FindInFilesNone;
+    }
+    // Place by place: this searches the short rest after the blocks of the vector search (a
+    // searcher with tables of its own would cost more to set up than it saves there).
+    const std::size_t length = std::size_t(ANeedle.size());
+    const char first = ANeedle[0];
+    for (std::size_t at = 0; at + length <= ASize; ++at) {
+        if (FindInFilesAsciiLower(AText[at]) != first)
+            continue;
+        std::size_t k = 1;
+        while (k < length && FindInFilesAsciiLower(AText[at + k]) == ANeedle[qsizetype(k)])
+            ++k;
+        if (k == length)
+            return at;
+    }
+    return FindInFilesNone;
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -151,12 +184,12 @@ bool FindInFilesScalarContains(const char *AText, std::size_t ASize, const QByte
 // The same with AVX2: 32 places at a time are checked for the needle's first and last byte together
 // (a letter's byte with its case bit set when case is ignored), and only the places with both are
 // compared whole. What is left at the end, shorter than a block, goes to the scalar search.
-__attribute__((target("avx2"))) bool FindInFilesAvx2Contains(const char *AText, std::size_t ASize,
-                                                             const QByteArray &ANeedle, bool AIgnoreCase)
+__attribute__((target("avx2"))) std::size_t FindInFilesAvx2Find(const char *AText, std::size_t ASize,
+                                                                const QByteArray &ANeedle, bool AIgnoreCase)
 {
     const std::size_t length = std::size_t(ANeedle.size());
     if (length > ASize)
-        return false;
+        return FindInFilesNone;
     const auto caseBit = [&](char C) { return char(AIgnoreCase && C >= 'a' && C <= 'z' ? 0x20 : 0); };
     const char first = ANeedle[0], last = ANeedle[qsizetype(length - 1)];
     const __m256i firstByte = _mm256_set1_epi8(first), lastByte = _mm256_set1_epi8(last);
@@ -177,28 +210,182 @@ __attribute__((target("avx2"))) bool FindInFilesAvx2Contains(const char *AText, 
                                               _mm256_cmpeq_epi8(_mm256_or_si256(tails, lastBit), lastByte));
         for (unsigned bits = unsigned(_mm256_movemask_epi8(both)); bits != 0; bits &= bits - 1)
             if (sameRest(AText + at + unsigned(__builtin_ctz(bits))))
-                return true;
+                return at + unsigned(__builtin_ctz(bits));
     }
-    return FindInFilesScalarContains(AText + at, ASize - at, ANeedle, AIgnoreCase);
+    const std::size_t rest = FindInFilesScalarFind(AText + at, ASize - at, ANeedle, AIgnoreCase);
+    return rest == FindInFilesNone ? rest : at + rest;
+}
+
+bool FindInFilesHaveAvx2()
+{
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
 }
 #endif
+
+std::size_t FindInFilesFind(const char *AText, std::size_t ASize, const QByteArray &ANeedle, bool AIgnoreCase)
+{
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+    if (FindInFilesHaveAvx2())
+        return FindInFilesAvx2Find(AText, ASize, ANeedle, AIgnoreCase);
+#endif
+    return FindInFilesScalarFind(AText, ASize, ANeedle, AIgnoreCase);
+}
+
+// Whether ABytes are read in UTF-16, from their mark.
+bool FindInFilesWide(QByteArrayView ABytes)
+{
+    return ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
+}
 
 // Whether ABytes can hold a hit: false only when they are in an encoding where every ASCII
 // character is its own byte (anything but UTF-16, which a load takes from its mark) and lack the
 // needle. The needle is lower case when case is ignored.
 bool FindInFilesMayHold(QByteArrayView ABytes, const QByteArray &ANeedle, bool AIgnoreCase)
 {
-    if (ANeedle.isEmpty() || ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF"))
+    if (ANeedle.isEmpty() || FindInFilesWide(ABytes))
         return true;
+    return FindInFilesFind(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase) !=
+           FindInFilesNone;
+}
+
 #ifdef QUILLMATE_FIND_IN_FILES_AVX2
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (avx2)
-        return FindInFilesAvx2Contains(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase);
+// Where the first byte outside ASCII stands from AFrom on, or ASize.
+__attribute__((target("avx2"))) std::size_t FindInFilesAvx2SkipAscii(const unsigned char *AText,
+                                                                     std::size_t ASize, std::size_t AFrom)
+{
+    std::size_t i = AFrom;
+    for (; i + 32 <= ASize; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AText + i));
+        if (const unsigned high = unsigned(_mm256_movemask_epi8(block)); high != 0)
+            return i + unsigned(__builtin_ctz(high));
+    }
+    while (i < ASize && AText[i] < 0x80)
+        ++i;
+    return i;
+}
 #endif
-    return FindInFilesScalarContains(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase);
+
+// Whether the ASize bytes at AText are UTF-8 throughout, as the load's strict decoding takes it (no
+// byte that cannot start a sequence, no overlong form, no surrogate, nothing above U+10FFFF, no
+// sequence cut by the end), without the character the line store takes as the stand-in for 26.
+bool FindInFilesValidUtf8(const unsigned char *AText, std::size_t ASize)
+{
+    std::size_t i = 0;
+    while (i < ASize) {
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+        if (FindInFilesHaveAvx2())
+            i = FindInFilesAvx2SkipAscii(AText, ASize, i);
+#endif
+        // ASCII eight bytes at a time.
+        while (i + 8 <= ASize) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, AText + i, 8);
+            if (chunk & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= ASize)
+            break;
+        const unsigned char b0 = AText[i];
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        int need;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF)
+            need = 1;
+        else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            need = 2;
+            low = b0 == 0xE0 ? 0xA0 : 0x80;
+            high = b0 == 0xED ? 0x9F : 0xBF;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            need = 3;
+            low = b0 == 0xF0 ? 0x90 : 0x80;
+            high = b0 == 0xF4 ? 0x8F : 0xBF;
+        } else
+            return false;
+        if (ASize - i <= std::size_t(need))
+            return false;
+        for (int k = 1; k <= need; ++k) {
+            const unsigned char b = AText[i + std::size_t(k)];
+            if (b < low || b > high)
+                return false;
+            low = 0x80;
+            high = 0xBF;
+        }
+        // U+FDD0
+        if (b0 == 0xEF && AText[i + 1] == 0xB7 && AText[i + 2] == 0x90)
+            return false;
+        i += std::size_t(need) + 1;
+    }
+    return true;
+}
+
+// The encoding a detecting load reads the bytes in, for bytes without a UTF-16 mark: UTF-8 (with
+// AMarkLength 3 after its mark) when the mark or the first sequence outside ASCII says so and the
+// whole text decodes without a fault and without the line store's stand-in for 26; ANSI otherwise.
+TEncoding *FindInFilesEncodingOf(QByteArrayView ABytes, int &AMarkLength)
+{
+    AMarkLength = 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(ABytes.data());
+    const std::size_t size = std::size_t(ABytes.size());
+    const bool marked = ABytes.startsWith("\xEF\xBB\xBF");
+    bool withMark = false;
+    // The load tells UTF-8 from its first block.
+    static const qsizetype block = TWrenpadLines().BufferSize();
+    if (!marked && !IsUTF8(ABytes.data(), std::min(ABytes.size(), block), withMark))
+        return TEncoding::ANSI();
+    const std::size_t from = marked ? 3 : 0;
+    if (!FindInFilesValidUtf8(bytes + from, size - from))
+        return TEncoding::ANSI();
+    AMarkLength = int(from);
+    return UTF8WithoutBOMEncoding();
+}
+
+// The line breaks (LF, CR, or CR and LF together) that start in [AFrom, ATo) of the ASize bytes at
+// AText: the LFs and the CRs that no LF follows.
+std::int64_t FindInFilesBreaks(const char *AText, std::size_t ASize, std::size_t AFrom, std::size_t ATo);
+
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+__attribute__((target("avx2,popcnt"))) std::int64_t
+FindInFilesAvx2Breaks(const char *AText, std::size_t ASize, std::size_t AFrom, std::size_t ATo)
+{
+    std::int64_t breaks = 0;
+    std::size_t i = AFrom;
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
+    // The byte after the block is read with it: for the CR at its end.
+    for (; i + 32 <= ATo && i + 33 <= ASize; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AText + i));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(AText + i + 1));
+        const unsigned lfs = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lf)));
+        const unsigned crs = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, cr)));
+        const unsigned beforeLf = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(next, lf)));
+        breaks += __builtin_popcount(lfs) + __builtin_popcount(crs & ~beforeLf);
+    }
+    return breaks + FindInFilesBreaks(AText, ASize, i, ATo);
+}
+#endif
+
+std::int64_t FindInFilesBreaks(const char *AText, std::size_t ASize, std::size_t AFrom, std::size_t ATo)
+{
+#ifdef QUILLMATE_FIND_IN_FILES_AVX2
+    if (ATo - AFrom >= 64 && FindInFilesHaveAvx2())
+        return FindInFilesAvx2Breaks(AText, ASize, AFrom, ATo);
+#endif
+    std::int64_t breaks = 0;
+    for (std::size_t i = AFrom; i < ATo; ++i) {
+        const char c = AText[i];
+        if (c == '\n')
+            ++breaks;
+        else if (c == '\r' && (i + 1 >= ASize || AText[i + 1] != '\n'))
+            ++breaks;
+    }
+    return breaks;
 }
 
 // The literal text that begins every match of an expression, read conservatively: after leading
@@ -234,7 +421,7 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
 // Files up to this size are read whole; larger ones are mapped.
 constexpr qint64 FindInFilesMapFrom = 64 << 20;
 // Files up to this size are read into a buffer that the thread keeps from file to file.
-constexpr qint64 FindInFilesBufferUpTo = 1 << 20;
+constexpr qint64 FindInFilesBufferUpTo = 4 << 20;
 
 // The bytes of a file being searched, and the file that keeps them mapped when it is large.
 struct TFindInFilesBytes
@@ -294,8 +481,8 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer)
     for (;;) {
         if (filled == ABuffer.size())
             ABuffer.resize(ABuffer.size() * 2);
-        const ssize_t read =
-            ::read(descriptor, ABuffer.data() + filled, std::size_t(ABuffer.size() - filled));
+        const std::size_t asked = std::size_t(ABuffer.size() - filled);
+        const ssize_t read = ::read(descriptor, ABuffer.data() + filled, asked);
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
@@ -303,6 +490,10 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer)
         if (read == 0)
             break;
         filled += read;
+        // A regular file that gave the size it has, and less than was asked for, is at its end: no
+        // further read needs to tell.
+        if (S_ISREG(status.st_mode) && filled == qsizetype(status.st_size) && std::size_t(read) < asked)
+            break;
     }
     result.Bytes = QByteArray::fromRawData(ABuffer.constData(), filled);
     return result;
@@ -349,12 +540,16 @@ void TFindInFilesThread::Start()
     // case-sensitive expression begins with.
     FQuickCheck.clear();
     FQuickCheckIgnoreCase = false;
+    FQuickCheckAnsi.clear();
+    FQuickCheckEncoded = false;
+    FQuickCheckWhole = false;
     // The extended engine reads the text as written unless it holds a backslash.
     const bool literal =
         FEngine == TWrenpadSearchEngine::seNormal ||
         (FEngine == TWrenpadSearchEngine::seExtended && !FSearchText.contains(QLatin1Char('\\')));
     if (literal && FindInFilesPrintableAscii(FSearchText)) {
         FQuickCheck = FSearchText.toLatin1();
+        FQuickCheckWhole = true;
         if (!FCaseSensitive) {
             FQuickCheckIgnoreCase = true;
             bool foreign = false;
@@ -362,9 +557,20 @@ void TFindInFilesThread::Start()
                 c = FindInFilesAsciiLower(c);
                 foreign = foreign || FindInFilesForeignCaseLetters()[std::size_t(c)];
             }
-            if (foreign)
+            if (foreign) {
                 FQuickCheck.clear();
+                FQuickCheckWhole = false;
+            }
         }
+    } else if (literal && FCaseSensitive && FindInFilesPrintableForeign(FSearchText)) {
+        // A file read without a UTF-16 mark is read as UTF-8 or else in the ANSI code page, where
+        // each character has one byte: the text is looked for in the bytes of both.
+        FQuickCheck = FSearchText.toUtf8();
+        FQuickCheckEncoded = true;
+        FQuickCheckWhole = true;
+        const QByteArray ansi = TEncoding::ANSI()->GetBytes(FSearchText);
+        if (TEncoding::ANSI()->GetString(ansi) == FSearchText)
+            FQuickCheckAnsi = ansi;
     } else if (FEngine == TWrenpadSearchEngine::seRegularExpression && FCaseSensitive) {
         const QString leading = FindInFilesLeadingLiteral(FSearchText);
         if (FindInFilesPrintableAscii(leading))
@@ -417,10 +623,15 @@ void TFindInFilesThread::Drive()
             batch.clear();
             FWake.notify_all();
         };
+        // The first batches are small, so that the search starts at once on a slow file system;
+        // later ones larger, so that the threads meet at the lock less often.
+        qsizetype batchSize = 64;
         const std::function<void(QString &&)> add = [&](QString &&AFilename) {
             batch.append(std::move(AFilename));
-            if (batch.size() >= 64)
+            if (batch.size() >= batchSize) {
                 flush();
+                batchSize = std::min<qsizetype>(batchSize * 2, 1024);
+            }
         };
         // An empty piece of the folder list names no folder: it is searched for nothing.
         for (const QString &folder : FDirectories.split(QLatin1Char(';'))) {
@@ -527,13 +738,65 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
     TFileResult result;
     result.Filename = AFilename;
     try {
+        // A file whose bytes lack the quick check's text is passed over before a line store is made.
+        TFindInFilesBytes read;
+        if (!OnLoadFile) {
+            read = FindInFilesRead(AFilename, AState.Buffer);
+            if (FQuickCheckEncoded ? !FindInFilesMayHold(read.Bytes, FQuickCheck, false) &&
+                                         (FQuickCheckAnsi.isEmpty() ||
+                                          !FindInFilesMayHold(read.Bytes, FQuickCheckAnsi, false))
+                                   : !FindInFilesMayHold(read.Bytes, FQuickCheck, FQuickCheckIgnoreCase))
+                return result;
+        }
         TWrenpadLines lines;
+        // The lines of the store by their numbers in the file, when it holds only some of them.
+        std::vector<int> lineNumbers;
         if (OnLoadFile)
             OnLoadFile(lines, AFilename);
-        else {
-            TFindInFilesBytes read = FindInFilesRead(AFilename, AState.Buffer);
-            if (!FindInFilesMayHold(read.Bytes, FQuickCheck, FQuickCheckIgnoreCase))
+        else if (FQuickCheckWhole && !FLoadHighlighter && !read.Mapped && !FindInFilesWide(read.Bytes)) {
+            // Every hit holds the quick check's text in the bytes of the file's encoding, and a line
+            // break is a break in its bytes: only the lines whose bytes hold that text are decoded,
+            // each as the load would decode it, and searched as a store of their own.
+            int markLength = 0;
+            TEncoding *encoding = FindInFilesEncodingOf(read.Bytes, markLength);
+            const QByteArray &needle =
+                FQuickCheckEncoded && encoding == TEncoding::ANSI() ? FQuickCheckAnsi : FQuickCheck;
+            if (needle.isEmpty())
                 return result;
+            const char *bytes = read.Bytes.constData();
+            const std::size_t size = std::size_t(read.Bytes.size());
+            // A first empty line, so that a line that starts with the bytes of a mark is no mark.
+            QByteArray chosen("\n");
+            std::size_t counted = std::size_t(markLength); // the breaks before it are in lineNumber
+            std::int64_t lineNumber = 0;
+            for (std::size_t at = std::size_t(markLength); at < size;) {
+                const std::size_t found =
+                    FindInFilesFind(bytes + at, size - at, needle, FQuickCheckIgnoreCase);
+                if (found == FindInFilesNone)
+                    break;
+                const std::size_t hit = at + found;
+                std::size_t start = hit;
+                while (start > std::size_t(markLength) && bytes[start - 1] != '\n' &&
+                       bytes[start - 1] != '\r')
+                    --start;
+                std::size_t end = hit + std::size_t(needle.size());
+                while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+                    ++end;
+                lineNumber += FindInFilesBreaks(bytes, size, counted, start);
+                counted = start;
+                if (lineNumber >= std::numeric_limits<int>::max())
+                    break;
+                lineNumbers.push_back(int(lineNumber));
+                chosen.append(bytes + start, qsizetype(end - start));
+                chosen.append('\n');
+                at = end;
+            }
+            if (lineNumbers.empty())
+                return result;
+            QBuffer buffer(&chosen);
+            buffer.open(QIODevice::ReadOnly);
+            lines.LoadFromStream(&buffer, encoding);
+        } else {
             QBuffer buffer(&read.Bytes);
             buffer.open(QIODevice::ReadOnly);
             try {
@@ -565,21 +828,41 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
             FCount += int(items.size());
         }
         result.Hits.reserve(items.size());
+        // A hit's text is a copy of its line of its own: a line of the store shares the text block of
+        // the whole file, which the results would keep alive for as long as the pane shows them.
+        // The hits of one line share the copy.
+        int copiedLine = -1;
+        QString copied;
         for (const TWrenpadSearchItem &item : items) {
-            const int line = item.BeginTextPosition.Line;
+            // The line in the store, and in the file.
+            const int storeLine = item.BeginTextPosition.Line;
+            const int line = lineNumbers.empty() ? storeLine
+                             : storeLine >= 1 && storeLine <= int(lineNumbers.size())
+                                 ? lineNumbers[std::size_t(storeLine - 1)]
+                                 : -1;
             int character = item.BeginTextPosition.Char;
             const int length = item.EndTextPosition.Char - item.BeginTextPosition.Char;
-            QString text = line >= 0 && line < lines.Count() ? lines.GetTextLines(line) : QString();
+            if (storeLine != copiedLine) {
+                copiedLine = storeLine;
+                copied = QString();
+                if (storeLine >= 0 && storeLine < lines.Count()) {
+                    const QString &text = lines.GetTextLines(storeLine);
+                    // The pane shows the file's characters, not the line store's stand-ins for NUL
+                    // and 26 (one character each, so the hit's place and length hold).
+                    copied = std::any_of(text.cbegin(), text.cend(),
+                                         [](QChar c) {
+                                             return c.unicode() == WrenpadMemoryNul ||
+                                                    c.unicode() == WrenpadMemorySubstitute;
+                                         })
+                                 ? WrenpadLineTextToText(text)
+                                 : QString(text.constData(), text.size());
+                }
+            }
+            QString text = copied;
             if (FShowOnlyResult) {
                 text = text.mid(character - 1, std::max(length, 0));
                 character = 1;
             }
-            // The pane shows the file's characters, not the line store's stand-ins for NUL and 26
-            // (one character each, so the hit's place and length hold).
-            if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-                    return c.unicode() == WrenpadMemoryNul || c.unicode() == WrenpadMemorySubstitute;
-                }))
-                text = WrenpadLineTextToText(text);
             result.Hits.push_back({line, character, std::move(text), length});
         }
     } catch (...) {

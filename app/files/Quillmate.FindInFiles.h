@@ -125,6 +125,13 @@ private:
     // is ASCII) lack it has no hits and needs no decoding. Empty when the search cannot tell.
     QByteArray FQuickCheck;
     bool FQuickCheckIgnoreCase = false;
+    // For a text outside ASCII, FQuickCheck holds its UTF-8 bytes and this its bytes in the ANSI
+    // code page (empty when it has none there): a file read in either holds one of them.
+    QByteArray FQuickCheckAnsi;
+    bool FQuickCheckEncoded = false;
+    // The quick check's text is the whole of what is looked for (a literal, not the start of an
+    // expression): the lines without it need no decoding either.
+    bool FQuickCheckWhole = false;
 
     mutable std::mutex FCriticalSection; // guards FCount
     int FCount = 0;

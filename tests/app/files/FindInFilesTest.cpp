@@ -402,6 +402,37 @@ TEST(FindInFilesTest, FilesPassedOverOnTheirBytesHoldNoHits)
         {"a FOO", QStringLiteral("(?i)foo"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
         {"a foo", QStringLiteral("(?x)f o o"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
         {"a foo", QStringLiteral("\\x66oo"), TWrenpadSearchEngine::seRegularExpression, true, {"1:3"}},
+        // Text outside ASCII is looked for in UTF-8 and in the ANSI code page: a file that starts
+        // as UTF-8 and is read as ANSI shows the second.
+        {"f\xC3\xBCr", QStringLiteral("f\u00FCr"), TWrenpadSearchEngine::seNormal, true, {"1:1"}},
+        {"a f\xFCr", QStringLiteral("f\u00FCr"), TWrenpadSearchEngine::seNormal, true, {"1:3"}},
+        {"f\xC3\xBCr f\xFCr", QStringLiteral("f\u00FCr"), TWrenpadSearchEngine::seNormal, true, {"1:6"}},
+        {"F\xDCR f\xFC", QStringLiteral("f\u00FCr"), TWrenpadSearchEngine::seNormal, true, {}},
+        {"\xEF\xBB\xBF\xCE\xA9 x",
+         QStringLiteral("\u03A9 x"),
+         TWrenpadSearchEngine::seExtended,
+         true,
+         {"1:1"}},
+        {"\xCE\xA9 \xFF", QStringLiteral("\u03A9"), TWrenpadSearchEngine::seNormal, true, {}},
+        // UTF-8 up to the line store's stand-in for 26, or to a sequence cut by the end: ANSI, where
+        // the hit stands one character further on.
+        {"\xC3\xA9 foo \xEF\xB7\x90", QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, {"1:4"}},
+        {"\xC3\xA9 foo\r\r\nfoo \xC3",
+         QStringLiteral("foo"),
+         TWrenpadSearchEngine::seNormal,
+         true,
+         {"1:4", "3:1"}},
+        {"\xEF\xBB\xBF\xC3\xA9 foo", QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, {"1:3"}},
+        {"\xEF\xBB\xBF\xC3\xA9 foo\xFF",
+         QStringLiteral("foo"),
+         TWrenpadSearchEngine::seNormal,
+         true,
+         {"1:7"}},
+        {utf16(QStringLiteral("f\u00FCr"), false),
+         QStringLiteral("f\u00FCr"),
+         TWrenpadSearchEngine::seNormal,
+         true,
+         {"1:1"}},
     };
     int index = 0;
     for (const Case &c : cases) {
@@ -425,6 +456,140 @@ TEST(FindInFilesTest, FilesPassedOverOnTheirBytesHoldNoHits)
         const QStringList full = run(true);
         EXPECT_EQ(run(false), full) << c.Pattern.toStdString() << " in " << c.Bytes.toHex().data();
         EXPECT_EQ(full, expected) << c.Pattern.toStdString() << " in " << c.Bytes.toHex().data();
+    }
+}
+
+// Random small files in every encoding a load tells (UTF-8 with and without a mark, ANSI, UTF-16
+// with a mark, bytes that look like UTF-8 at first only, NUL and character 26) and every kind of line
+// end: the hits of a run that passes over files on their bytes are those of one that decodes every
+// file.
+TEST(FindInFilesTest, PassingOverFilesOnTheirBytesKeepsTheHitsOfDecodingEveryFile)
+{
+    QTemporaryDir dir;
+    QRandomGenerator random(7);
+    const QString words[] = {
+        QStringLiteral("foo"),       QStringLiteral("Foo"),      QStringLiteral("FOO"),
+        QStringLiteral("xfoo"),      QStringLiteral("foo_"),     QStringLiteral("(foo)"),
+        QStringLiteral("f\u00FCr"),  QStringLiteral("F\u00FCr"), QStringLiteral("F\u00DCR"),
+        QStringLiteral("f\u00FCrs"), QStringLiteral("\u00FCr"),  QStringLiteral("f\u00FC"),
+        QStringLiteral("caf\u00E9"), QStringLiteral("\u212A"),   QStringLiteral("\u0130"),
+        QStringLiteral("\u017F"),    QStringLiteral("bar"),      QStringLiteral("\u03A9")};
+    const char *const breaks[] = {"\n", "\r\n", "\r"};
+    QStringList files;
+    for (int i = 0; i < 120; ++i) {
+        QString text;
+        // Some files long enough for the line breaks to be counted a block at a time.
+        const int lines = 1 + int(random.bounded(i % 4 == 0 ? 80 : 6));
+        for (int l = 0; l < lines; ++l) {
+            const int count = int(random.bounded(6));
+            for (int w = 0; w < count; ++w)
+                text +=
+                    words[random.bounded(int(std::size(words)))] + QLatin1Char(random.bounded(4) ? ' ' : '-');
+            text += QLatin1String(breaks[i % 5 == 0 ? random.bounded(3) : i % 3]);
+        }
+        QByteArray bytes;
+        switch (i % 6) {
+        case 0:
+            bytes = text.toUtf8();
+            break;
+        case 1:
+            bytes = testsupport::Hex("EF BB BF") + text.toUtf8();
+            break;
+        case 2:
+            bytes = TEncoding::ANSI()->GetBytes(text);
+            break;
+        case 3: // UTF-8 up to a byte that UTF-8 cannot hold: read as ANSI
+            bytes = text.toUtf8() + TEncoding::ANSI()->GetBytes(text);
+            break;
+        case 4:
+            bytes = testsupport::Hex("FF FE");
+            for (const QChar c : text) {
+                bytes.append(char(c.unicode() & 0xFF));
+                bytes.append(char(c.unicode() >> 8));
+            }
+            break;
+        default:
+            bytes = text.toUtf8();
+            bytes.insert(qsizetype(random.bounded(int(bytes.size()) + 1)), random.bounded(2) ? '\0' : '\x1A');
+            break;
+        }
+        const QString name = dir.path() + QStringLiteral("/f%1.txt").arg(i);
+        WriteFile(name, bytes);
+        files.append(name);
+    }
+    struct Case
+    {
+        QString Pattern;
+        TWrenpadSearchEngine Engine;
+        bool CaseSensitive;
+        bool WholeWords;
+    };
+    const Case cases[] = {
+        {QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false},
+        {QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, false, false},
+        {QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, true},
+        {QStringLiteral("FOO"), TWrenpadSearchEngine::seNormal, false, true},
+        {QStringLiteral("f\u00FCr"), TWrenpadSearchEngine::seNormal, true, false},
+        {QStringLiteral("f\u00FCr"), TWrenpadSearchEngine::seNormal, false, false},
+        {QStringLiteral("f\u00FCr"), TWrenpadSearchEngine::seNormal, true, true},
+        {QStringLiteral("\u00FCr"), TWrenpadSearchEngine::seExtended, true, false},
+        {QStringLiteral("\u03A9"), TWrenpadSearchEngine::seNormal, true, false},
+        {QStringLiteral("\u212A"), TWrenpadSearchEngine::seNormal, false, false},
+    };
+    for (const Case &c : cases) {
+        const auto run = [&](bool ADecodeAll) {
+            const auto owned =
+                std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+            owned->SetSearch(c.Pattern, c.Engine, c.CaseSensitive, c.WholeWords);
+            if (ADecodeAll)
+                owned->OnLoadFile = [](TWrenpadLines &ALines, const QString &AFilename) {
+                    ALines.LoadFromFile(AFilename);
+                };
+            const TRun result = RunToEnd(*owned);
+            return std::make_pair(result.Hits, result.Texts);
+        };
+        const auto full = run(true);
+        EXPECT_FALSE(full.first.isEmpty()) << c.Pattern.toStdString();
+        EXPECT_EQ(run(false), full) << c.Pattern.toStdString() << (c.CaseSensitive ? " case" : "")
+                                    << (c.WholeWords ? " words" : "");
+    }
+}
+
+// A hit's text is its line alone: the results the pane keeps do not keep the text of the file,
+// and the hits of one line, with or without only the result shown, keep their own places.
+TEST(FindInFilesTest, HitTextsDoNotKeepTheTextOfTheirFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + QStringLiteral("/a.txt");
+    WriteFile(name, QByteArray("one foo and foo\n").repeated(3) + QByteArray("x").repeated(100000));
+    const QStringList files{name};
+    for (const bool onlyResult : {false, true}) {
+        const int held = TWrenpadLines::TextBlocksHeld();
+        QStringList texts;
+        QStringList places;
+        {
+            const auto owned =
+                std::make_unique<TFindInFilesThread>(QString(), QString(), false, onlyResult, &files, false);
+            owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+            owned->OnAddTreeViewLine = [&](QObject *, const QString &, int ALine, int ACharacter,
+                                           const QString &AText, const QString &, int) {
+                texts.append(AText);
+                places.append(QStringLiteral("%1:%2").arg(ALine + 1).arg(ACharacter));
+            };
+            owned->Start();
+            const QDeadlineTimer deadline(60000);
+            while (!owned->Finished() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            ASSERT_TRUE(owned->Finished());
+        }
+        EXPECT_EQ(TWrenpadLines::TextBlocksHeld(), held) << onlyResult;
+        if (onlyResult) {
+            EXPECT_EQ(places, QStringList({"1:1", "1:1", "2:1", "2:1", "3:1", "3:1"}));
+            EXPECT_EQ(texts, QStringList(6, QStringLiteral("foo")));
+        } else {
+            EXPECT_EQ(places, QStringList({"1:5", "1:13", "2:5", "2:13", "3:5", "3:13"}));
+            EXPECT_EQ(texts, QStringList(6, QStringLiteral("one foo and foo")));
+        }
     }
 }
 
