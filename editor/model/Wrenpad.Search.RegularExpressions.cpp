@@ -339,10 +339,11 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
                     if (reinterpret_cast<const char16_t *>(text.constData()) != expected ||
                         expected + text.size() - base > maxRun)
                         break;
-                    // The units between the texts: the breaks' NUL units (one, but for empty lines).
-                    if (*end != 0 || (expected - end > 1 && std::any_of(end + 1, expected, [](char16_t AUnit) {
-                                          return AUnit != 0;
-                                      })))
+                    // The units between the texts must be the breaks' NUL units. A single one is the
+                    // terminator every string keeps after its text; more, with empty lines between,
+                    // could be the rest of a line gone since.
+                    if (expected - end > 1 &&
+                        std::any_of(end, expected, [](char16_t AUnit) { return AUnit != 0; }))
                         break;
                     end = expected + text.size();
                     expected = end;

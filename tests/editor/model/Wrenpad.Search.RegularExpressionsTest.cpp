@@ -269,6 +269,16 @@ TEST(TWrenpadRegexSearchTest, LoadedLinesGiveTheHitsOfTheJoinedTextWhereverTheyL
         lines.Insert(1000, QStringLiteral("Inserted1"));
         lines.Delete(2000);
         lines.SetStrings(3000, lines.Strings(3000) + QStringLiteral("Ab7"));
+        // A line emptied, with as many empty lines after it as its text and break took: the next
+        // line's text stands where the breaks would, the old text still between them.
+        for (int line = 2500;; ++line)
+            if (lines.Strings(line).size() > 10 && !lines.Strings(line - 1).isEmpty()) {
+                const qsizetype emptied = lines.Strings(line).size();
+                lines.SetStrings(line, QString());
+                for (qsizetype k = 0; k < emptied; ++k)
+                    lines.Insert(line + 1, QString());
+                break;
+            }
         const QString joined = lines.GetText();
         for (const QString &pattern : patterns) {
             for (const bool caseSensitive : {true, false}) {
