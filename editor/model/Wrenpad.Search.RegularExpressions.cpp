@@ -333,6 +333,9 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
                     ++expected;
                     if (++j >= count)
                         break;
+                    // The gaps read below lie in the texts a few lines on.
+                    if (j + 16 < count)
+                        WrenpadPrefetchLine(records[std::size_t(j + 16)].TextLine);
                     const QString &text = records[std::size_t(j)].TextLine;
                     if (text.isEmpty())
                         continue;
