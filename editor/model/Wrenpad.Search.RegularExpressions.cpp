@@ -306,6 +306,16 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
             matchCopy();
     };
 
+    // The gaps of more than one unit in the run being walked: where they lie, the line before each
+    // and the units of the run's texts up to it.
+    struct TGap
+    {
+        const char16_t *Start;
+        const char16_t *End;
+        int LineBefore;
+        qsizetype TextUnitsBefore;
+    };
+    std::vector<TGap> gaps;
     qsizetype lineStart = 0; // the joined offset of the line at hand
     for (const TWrenpadConstLineSpan &span : lines.Blocks(0, lineCount)) {
         const auto records = span.Records;
@@ -329,13 +339,11 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
             int last = k;
             if (stored) {
                 const char16_t *expected = end; // where the next text must start
+                gaps.clear();
                 for (int j = k; breaks(span.First + j, records[std::size_t(j)].Flags) == 1;) {
                     ++expected;
                     if (++j >= count)
                         break;
-                    // The gaps read below lie in the texts a few lines on.
-                    if (j + 16 < count)
-                        WrenpadPrefetchLine(records[std::size_t(j + 16)].TextLine);
                     const QString &text = records[std::size_t(j)].TextLine;
                     if (text.isEmpty())
                         continue;
@@ -344,15 +352,25 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
                         break;
                     // The units between the texts must be the breaks' NUL units. A single one is the
                     // terminator every string keeps after its text; more, with empty lines between,
-                    // could be the rest of a line gone since.
-                    if (expected - end > 1 &&
-                        std::any_of(end, expected, [](char16_t AUnit) { return AUnit != 0; }))
-                        break;
+                    // could be the rest of a line gone since: read once the walk is done, so that
+                    // waiting for them does not hold it up.
+                    if (expected - end > 1) {
+                        __builtin_prefetch(end);
+                        gaps.push_back({end, expected, last, textUnits});
+                    }
                     end = expected + text.size();
                     expected = end;
                     textUnits += text.size();
                     last = j;
                 }
+                // The run ends before the first gap that holds anything else.
+                for (const TGap &gap : gaps)
+                    if (std::any_of(gap.Start, gap.End, [](char16_t AUnit) { return AUnit != 0; })) {
+                        end = gap.Start;
+                        last = gap.LineBefore;
+                        textUnits = gap.TextUnitsBefore;
+                        break;
+                    }
             }
             const qsizetype runLength = end - base; // in the joined text as well
             const int lastBreak = breaks(span.First + last, records[std::size_t(last)].Flags);
