@@ -273,7 +273,8 @@ TRegEx::TRegEx(const QString &APattern, TRegExOptions AOptions) : FImpl(std::mak
     pcre2_compile_context *compileContext = pcre2_compile_context_create(nullptr);
     if (!compileContext)
         throw EOutOfMemory();
-    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
+    pcre2_set_newline(compileContext, AOptions.Contains(TRegExOption::roNulLineEnds) ? PCRE2_NEWLINE_NUL
+                                                                                     : PCRE2_NEWLINE_ANYCRLF);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     FImpl->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern.utf16()), PCRE2_SIZE(APattern.size()),
@@ -351,8 +352,14 @@ void TRegEx::SetMatchLimit(std::uint32_t AValue)
 
 int TRegEx::Exec(QStringView AInput, qsizetype AOffset, std::uint32_t AMatchOptions) const
 {
-    const int rc = pcre2_match(FImpl->Code, Subject(AInput), PCRE2_SIZE(AInput.size()), PCRE2_SIZE(AOffset),
-                               FImpl->MatchOptions | AMatchOptions, FImpl->MatchData, FImpl->MatchContext);
+    const std::uint32_t options = FImpl->MatchOptions | AMatchOptions;
+    // The compiled matcher straight away where it serves (it takes no anchoring at match time):
+    // pcre2_match's checks cost more than a short match does.
+    const int rc = FImpl->JitStack && (options & PCRE2_ANCHORED) == 0 && AOffset <= AInput.size()
+                       ? pcre2_jit_match(FImpl->Code, Subject(AInput), PCRE2_SIZE(AInput.size()),
+                                         PCRE2_SIZE(AOffset), options, FImpl->MatchData, FImpl->MatchContext)
+                       : pcre2_match(FImpl->Code, Subject(AInput), PCRE2_SIZE(AInput.size()), PCRE2_SIZE(AOffset),
+                                     options, FImpl->MatchData, FImpl->MatchContext);
     if (rc >= 0)
         return 1;
     if (rc == PCRE2_ERROR_NOMATCH)

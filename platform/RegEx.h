@@ -28,7 +28,8 @@ enum class TRegExOption {
     roCompiled,           // kept for settings that store it; every expression is compiled
     roSingleLine,         // . also matches line breaks
     roIgnorePatternSpace, // white space and # comments in the pattern are ignored
-    roNotEmpty            // an empty match is no match
+    roNotEmpty,           // an empty match is no match
+    roNulLineEnds         // a NUL unit ends a line, CR and LF do not (text kept with NUL between its lines)
 };
 using TRegExOptions = TSet<TRegExOption>;
 

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -30,6 +31,74 @@ bool HasMemoryForms(const char16_t *AText, qsizetype ALength)
         if (AText[k] == WrenpadMemoryNul || AText[k] == WrenpadMemorySubstitute)
             return true;
     return false;
+}
+
+// Whether the units [AText, AText + ALength) hold exactly AZeros NUL units and no unit that the
+// store keeps in another form than the document.
+bool HoldsStoreText(const char16_t *AText, qsizetype ALength, qsizetype AZeros)
+{
+    qsizetype zeros = 0;
+    qsizetype k = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i nul = _mm_set1_epi16(short(WrenpadMemoryNul));
+    const __m128i substitute = _mm_set1_epi16(short(WrenpadMemorySubstitute));
+    // NUL units counted per lane (a compare gives -1 for each), summed before a lane could overflow.
+    const auto sum = [](__m128i ACounts) {
+        const __m128i pairs = _mm_madd_epi16(ACounts, _mm_set1_epi16(1));
+        const __m128i halves = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
+        return qsizetype(_mm_cvtsi128_si32(_mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)))));
+    };
+    while (k + 8 <= ALength) {
+        __m128i counts = zero;
+        const qsizetype stop = std::min(ALength - 7, k + 8 * 0x7FFF);
+        for (; k < stop; k += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + k));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, nul), _mm_cmpeq_epi16(v, substitute))) != 0)
+                return false;
+            counts = _mm_sub_epi16(counts, _mm_cmpeq_epi16(v, zero));
+        }
+        zeros += sum(counts);
+    }
+#endif
+    for (; k < ALength; ++k) {
+        if (AText[k] == WrenpadMemoryNul || AText[k] == WrenpadMemorySubstitute)
+            return false;
+        zeros += AText[k] == 0;
+    }
+    return zeros == AZeros;
+}
+
+// Whether an expression that stays in its lines matches text with NUL for its line breaks as it
+// matches the text with the breaks: none of its parts may match a NUL where it would not match a
+// break. \S and \V match a NUL but no break, and so does a NUL of the pattern itself; every other
+// part allowed in such an expression treats both alike (conservative: an escaped backslash before
+// an S or V counts too).
+bool SeesNulAsBreak(const QString &APattern)
+{
+    for (qsizetype i = 0; i < APattern.size(); ++i) {
+        const char16_t c = APattern[i].unicode();
+        if (c == 0)
+            return false;
+        if (c == u'\\' && i + 1 < APattern.size() && (APattern[i + 1] == u'S' || APattern[i + 1] == u'V'))
+            return false;
+    }
+    return true;
+}
+
+// Whether the expression matches a unit the store keeps in another form (26 for NUL, the substitute
+// for 26) as it matches the document's unit: it holds none of these units, and no unit from which
+// a class range could reach the substitute (a surrogate or one from the substitute on); its other
+// parts treat the document's and the store's units alike (neither is a letter, a digit, a space or
+// a case of another; '.' takes each).
+bool SeesStoreFormsAsDocument(const QString &APattern)
+{
+    for (const QChar c : APattern) {
+        const char16_t u = c.unicode();
+        if (u == 0 || u == 26 || u >= WrenpadMemorySubstitute || QChar::isSurrogate(u))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -79,50 +148,19 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
     FStatus.clear();
     bool byLines = false;
     try {
-        if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
+        if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions) {
+            FStoreRegEx.reset();
+            FStoreRegExTried = false;
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
+        }
         const auto items = ALines.Items();
         const int count = int(items.size());
-        if (FRegEx->CanMatchLineByLine() && FRegEx->RequiredPrefix().isEmpty()) {
-            // An expression that stays in its lines and must look at every one: whole lines at a time,
-            // joined with their breaks, each piece matched on its own as the joined text would be
-            // (no match, look-behind or look-ahead of such an expression reaches over a line break),
-            // with no call of the matcher per line and no partial matches at the pieces' ends.
-            // With line matches asked for, each match is placed in its line by the piece's line
-            // starts, walked on as the matches come in order.
-            QString piece;
-            qsizetype pieceStart = 0; // offset of piece[0] in the joined text
-            int pieceFirst = 0;       // the piece's first line
-            std::vector<qsizetype> lineStarts;
-            std::size_t lineInPiece = 0;
-            bool full = false;
-            const std::function<bool(int, int)> add = [&](int AIndex, int ALength) {
-                const qsizetype offset = pieceStart + AIndex;
-                if (offset > std::numeric_limits<int>::max()) {
-                    full = true;
-                    return false;
-                }
-                FResults.push_back(int(offset));
-                FLengths.push_back(ALength);
-                if (ALineMatches) {
-                    const qsizetype at = AIndex - 1;
-                    while (lineInPiece + 1 < lineStarts.size() && lineStarts[lineInPiece + 1] <= at)
-                        ++lineInPiece;
-                    ALineMatches->push_back(
-                        {pieceFirst + int(lineInPiece), int(at - lineStarts[lineInPiece]) + 1, ALength});
-                }
-                return true;
-            };
-            for (int line = 0; line < count && !full;) {
-                piece.truncate(0);
-                lineStarts.clear();
-                lineInPiece = 0;
-                pieceFirst = line;
-                line = WrenpadAppendSearchPiece(ALines, line, SearchPieceLength, piece,
-                                                ALineMatches ? &lineStarts : nullptr);
-                FRegEx->ForEachMatch(piece, add, 1);
-                pieceStart += piece.size();
-            }
+        // An expression that stays in its lines and must look at every one, or one whose literal
+        // prefix a scan of the scalar level would find more slowly than the expression's own
+        // search does.
+        if (FRegEx->CanMatchLineByLine() &&
+            (FRegEx->RequiredPrefix().isEmpty() || WrenpadVectorLevel() == TWrenpadVectorLevel::vlScalar)) {
+            SearchInStore(ALines, ALineMatches);
             return ALineMatches != nullptr;
         }
         // Line by line where a literal prefix picks the few lines worth matching.
@@ -176,6 +214,194 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
         FStatus = E.Message();
     }
     return byLines;
+}
+
+const TRegEx *TWrenpadRegexSearch::StoreFormRegEx()
+{
+    if (!FStoreRegExTried) {
+        FStoreRegExTried = true;
+        TRegExOptions options = FOptions;
+        options.Include(TRegExOption::roNulLineEnds);
+        if (SeesNulAsBreak(FPattern))
+            FStoreRegEx = std::make_unique<TRegEx>(FPattern, options);
+        FStoreFormsAsDocument = SeesStoreFormsAsDocument(FPattern);
+    }
+    return FStoreRegEx.get();
+}
+
+void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches)
+{
+    // A loaded text keeps its lines one after the other in large pieces of memory, each line's text
+    // followed by a NUL unit where its break stood (an empty line is that NUL alone). A run of lines
+    // kept so, each with a break of one unit, is the joined text with NUL for its breaks: the
+    // expression for that form matches it where it lies, and its matches are the joined text's,
+    // at the same offsets. A run holds only texts that follow each other with just NUL units for
+    // their breaks between them, so that lines changed since or moved apart take the other way:
+    // whole lines copied into a piece of the joined text, matched by the expression for the
+    // document's breaks. So does a run with a unit the store keeps in another form, unless the
+    // expression cannot tell the forms apart (that check reads the whole run once more). Short runs
+    // are copied too: a call of the matcher costs more than copying a few hundred units. Neither way
+    // does a match reach over a line break, nor into an empty line.
+    constexpr qsizetype minRun = 256;          // units of a run matched where it lies
+    constexpr qsizetype maxRun = 1 << 16;      // and at most, so that the check leaves it in cache
+    constexpr qsizetype pieceUnits = 1 << 15;  // units copied before the piece is matched
+    const TRegEx *stored = StoreFormRegEx();
+    const TWrenpadLines &lines = ALines;
+    const TWrenpadBreakLengths breaks(lines);
+    const int lineCount = lines.Count();
+
+    // What the matches at hand come from: its offset in the joined text, its first line, and with
+    // line matches asked for, the starts of its lines in it.
+    qsizetype subjectStart = 0;
+    int subjectFirst = 0;
+    std::vector<qsizetype> lineStarts;
+    std::size_t lineInSubject = 0;
+    bool full = false;
+    const std::function<bool(int, int)> add = [&](int AIndex, int ALength) {
+        const qsizetype offset = subjectStart + AIndex;
+        if (offset > std::numeric_limits<int>::max()) {
+            full = true;
+            return false;
+        }
+        FResults.push_back(int(offset));
+        FLengths.push_back(ALength);
+        if (ALineMatches) {
+            const qsizetype at = AIndex - 1;
+            while (lineInSubject + 1 < lineStarts.size() && lineStarts[lineInSubject + 1] <= at)
+                ++lineInSubject;
+            ALineMatches->push_back(
+                {subjectFirst + int(lineInSubject), int(at - lineStarts[lineInSubject]) + 1, ALength});
+        }
+        return true;
+    };
+
+    // The lines waiting to be copied: from copyFirst on, copyUnits units of the joined text from
+    // copyStart on.
+    QString piece;
+    int copyFirst = -1;
+    qsizetype copyStart = 0;
+    qsizetype copyUnits = 0;
+    auto matchCopy = [&] {
+        if (copyFirst < 0)
+            return;
+        piece.truncate(0);
+        lineStarts.clear();
+        lineInSubject = 0;
+        WrenpadAppendSearchPiece(ALines, copyFirst, copyUnits, piece, ALineMatches ? &lineStarts : nullptr);
+        subjectStart = copyStart;
+        subjectFirst = copyFirst;
+        FRegEx->ForEachMatch(piece, add, 1);
+        copyFirst = -1;
+        copyUnits = 0;
+    };
+    // Lines AFirst .. ALast (store indexes) from the joined offset AStart on, ALength units with
+    // their breaks, go to the piece.
+    auto copyLines = [&](int AFirst, qsizetype AStart, qsizetype ALength) {
+        if (copyFirst < 0) {
+            copyFirst = AFirst;
+            copyStart = AStart;
+        }
+        copyUnits += ALength;
+        if (copyUnits >= pieceUnits)
+            matchCopy();
+    };
+
+    // The gaps of more than one unit in the run being walked: where they lie, the line before each
+    // and the units of the run's texts up to it.
+    struct TGap
+    {
+        const char16_t *Start;
+        const char16_t *End;
+        int LineBefore;
+        qsizetype TextUnitsBefore;
+    };
+    std::vector<TGap> gaps;
+    qsizetype lineStart = 0; // the joined offset of the line at hand
+    for (const TWrenpadConstLineSpan &span : lines.Blocks(0, lineCount)) {
+        const auto records = span.Records;
+        const int count = int(records.size());
+        for (int k = 0; k < count && !full;) {
+            const TWrenpadStringRecord &record = records[std::size_t(k)];
+            const qsizetype length = record.TextLine.size();
+            const int breakLength = breaks(span.First + k, record.Flags);
+            if (length == 0) {
+                // Nothing to match here; a piece being copied takes the line's break along.
+                if (copyFirst >= 0)
+                    copyLines(span.First + k, lineStart, breakLength);
+                lineStart += breakLength;
+                ++k;
+                continue;
+            }
+            // The run from line k: its last line with text and the end of that text.
+            const char16_t *const base = reinterpret_cast<const char16_t *>(record.TextLine.constData());
+            const char16_t *end = base + length;
+            qsizetype textUnits = length;
+            int last = k;
+            if (stored) {
+                const char16_t *expected = end; // where the next text must start
+                gaps.clear();
+                for (int j = k; breaks(span.First + j, records[std::size_t(j)].Flags) == 1;) {
+                    ++expected;
+                    if (++j >= count)
+                        break;
+                    const QString &text = records[std::size_t(j)].TextLine;
+                    if (text.isEmpty())
+                        continue;
+                    if (reinterpret_cast<const char16_t *>(text.constData()) != expected ||
+                        expected + text.size() - base > maxRun)
+                        break;
+                    // The units between the texts must be the breaks' NUL units. A single one is the
+                    // terminator every string keeps after its text; more, with empty lines between,
+                    // could be the rest of a line gone since: read once the walk is done, so that
+                    // waiting for them does not hold it up.
+                    if (expected - end > 1) {
+                        __builtin_prefetch(end);
+                        gaps.push_back({end, expected, last, textUnits});
+                    }
+                    end = expected + text.size();
+                    expected = end;
+                    textUnits += text.size();
+                    last = j;
+                }
+                // The run ends before the first gap that holds anything else.
+                for (const TGap &gap : gaps)
+                    if (std::any_of(gap.Start, gap.End, [](char16_t AUnit) { return AUnit != 0; })) {
+                        end = gap.Start;
+                        last = gap.LineBefore;
+                        textUnits = gap.TextUnitsBefore;
+                        break;
+                    }
+            }
+            const qsizetype runLength = end - base; // in the joined text as well
+            const int lastBreak = breaks(span.First + last, records[std::size_t(last)].Flags);
+            if (stored && runLength >= minRun &&
+                (FStoreFormsAsDocument || HoldsStoreText(base, runLength, runLength - textUnits))) {
+                matchCopy();
+                if (full)
+                    break;
+                lineStarts.clear();
+                lineInSubject = 0;
+                if (ALineMatches) {
+                    qsizetype at = 0;
+                    for (int j = k; j <= last; ++j) {
+                        lineStarts.push_back(at);
+                        at += records[std::size_t(j)].TextLine.size() + 1;
+                    }
+                }
+                subjectStart = lineStart;
+                subjectFirst = span.First + k;
+                stored->ForEachMatch(QStringView(base, runLength), add, 1);
+            } else {
+                copyLines(span.First + k, lineStart, runLength + lastBreak);
+            }
+            lineStart += runLength + lastBreak;
+            k = last + 1;
+        }
+        if (full)
+            break;
+    }
+    if (!full)
+        matchCopy();
 }
 
 void TWrenpadRegexSearch::SearchLineByLine(const TWrenpadLines &ALines, int AFirst, int ACount,
@@ -256,8 +482,11 @@ void TWrenpadRegexSearch::SearchLineByLine(const TWrenpadLines &ALines, int AFir
 bool TWrenpadRegexSearch::MatchesStayInLines()
 {
     try {
-        if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions)
+        if (!FRegEx || FRegEx->Pattern() != FPattern || FRegEx->Options() != FOptions) {
+            FStoreRegEx.reset();
+            FStoreRegExTried = false;
             FRegEx = std::make_unique<TRegEx>(FPattern, FOptions);
+        }
         return FRegEx->CanMatchLineByLine();
     } catch (const Exception &) {
         // An invalid expression: SearchAll tells why.

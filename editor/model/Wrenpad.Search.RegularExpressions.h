@@ -51,6 +51,18 @@ private:
     void SearchLineByLine(const TWrenpadLines &ALines, int AFirst, int ACount,
                           const TWrenpadBreakLengths &ABreakLength, const TLineMatchSink &AAdd);
 
+    // Search-all of an expression that stays in its lines: loaded lines are matched where the store
+    // keeps them, the others copied into pieces of the joined text.
+    void SearchInStore(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches);
+    // The expression for text as the store keeps it, with NUL units between its lines; null when the
+    // pattern could tell such a NUL from a line break.
+    const TRegEx *StoreFormRegEx();
+
     // The compiled expression of the last search, kept while pattern and options stay.
     std::unique_ptr<TRegEx> FRegEx;
+    std::unique_ptr<TRegEx> FStoreRegEx;
+    bool FStoreRegExTried = false;
+    // Whether the expression matches the store's forms of NUL and 26 as the document's units, so
+    // that lines holding them need no copy.
+    bool FStoreFormsAsDocument = false;
 };

@@ -2,6 +2,9 @@
 #include "editor/model/Wrenpad.Search.RegularExpressions.h"
 #include "editor/model/Wrenpad.Search.Scan.h"
 #include "editor/model/Wrenpad.Search.Wildcard.h"
+#include "platform/Encoding.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,97 @@ TEST(TWrenpadRegexSearchTest, LineByLineSearchGivesTheHitsOfTheJoinedText)
                 WrenpadSetVectorLevel(WrenpadBestVectorLevel());
                 ASSERT_EQ(found, expected) << "vector level " << level << ": " << joined.toStdString();
                 ASSERT_TRUE(engine.Status().isEmpty());
+            }
+        }
+    }
+}
+
+TEST(TWrenpadRegexSearchTest, LoadedLinesGiveTheHitsOfTheJoinedTextWhereverTheyLie)
+{
+    // Documents read from a stream keep their lines one after the other in memory: long runs of
+    // lines with one break kind, a few other breaks, empty lines, NUL and character 26 (kept in
+    // other forms), surrogate pairs, and lines changed, inserted and deleted after the load.
+    const QString nul(QChar(0));
+    const QString sub(QChar(26));
+    const QString parts[] = {QStringLiteral("needle"), QStringLiteral("Ab7"), QStringLiteral("e"),
+                             QStringLiteral("d "),     QStringLiteral(" "),   QStringLiteral("\u00e9"),
+                             QStringLiteral("\U0001F600"), QStringLiteral("x"), QStringLiteral("Needle12")};
+    const QString patterns[] = {
+        QStringLiteral("[A-Z][a-z]*[0-9]"), QStringLiteral("needle[0-9]*"),  QStringLiteral("e$"),
+        QStringLiteral("^[nx]"),            QStringLiteral("(?<=e)d"),       QStringLiteral("d\\b"),
+        QStringLiteral("e\\S"),           QStringLiteral("x\\V"),        QStringLiteral("e") + nul,
+        QStringLiteral(".") + sub,          QStringLiteral("[\u00e0-\uffff]+"), QStringLiteral("x|N"),
+        QStringLiteral("\\bd\\w*"),     QStringLiteral("7(?!\\w)"),
+    };
+    std::mt19937 random(67);
+    auto pick = [&](int AHigh) { return std::uniform_int_distribution<int>(0, AHigh - 1)(random); };
+    for (const QString &mainBreak : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\r\n")}) {
+        QString text;
+        for (int line = 0; line < 4000; ++line) {
+            QString l;
+            const int length = pick(8) == 0 ? 0 : pick(90);
+            while (l.size() < length)
+                l += parts[pick(int(std::size(parts)))];
+            if (pick(300) == 0)
+                l += nul;
+            if (pick(300) == 0)
+                l += sub;
+            text += l + (pick(200) == 0 ? QStringLiteral("\r\n") : mainBreak);
+        }
+        TWrenpadLines lines;
+        QBuffer stream;
+        stream.setData(text.toUtf8());
+        stream.open(QIODevice::ReadOnly);
+        lines.LoadFromStream(&stream, TEncoding::UTF8());
+        lines.SetStrings(5, QStringLiteral("Changed9 needle"));
+        lines.Insert(1000, QStringLiteral("Inserted1"));
+        lines.Delete(2000);
+        lines.SetStrings(3000, lines.Strings(3000) + QStringLiteral("Ab7"));
+        // A line emptied, with as many empty lines after it as its text and break took: the next
+        // line's text stands where the breaks would, the old text still between them.
+        for (int line = 2500;; ++line)
+            if (lines.Strings(line).size() > 10 && !lines.Strings(line - 1).isEmpty()) {
+                const qsizetype emptied = lines.Strings(line).size();
+                lines.SetStrings(line, QString());
+                for (qsizetype k = 0; k < emptied; ++k)
+                    lines.Insert(line + 1, QString());
+                break;
+            }
+        const QString joined = lines.GetText();
+        for (const QString &pattern : patterns) {
+            for (const bool caseSensitive : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "pattern " << pattern.toStdString() << " case " << caseSensitive
+                                                << " break " << mainBreak.toUtf8().toHex().toStdString());
+                TWrenpadRegexSearch engine;
+                engine.SetCaseSensitive(caseSensitive);
+                engine.SetPattern(pattern);
+                const TRegEx regex(pattern, engine.Options());
+                ASSERT_TRUE(regex.CanMatchLineByLine());
+                TSpans expected;
+                regex.ForEachMatch(joined, [&](int AIndex, int ALength) {
+                    expected.emplace_back(AIndex, ALength);
+                    return true;
+                });
+                ASSERT_FALSE(expected.empty());
+                for (int level = 0; level <= int(WrenpadBestVectorLevel()); ++level) {
+                    WrenpadSetVectorLevel(TWrenpadVectorLevel(level));
+                    engine.SearchAll(lines);
+                    TSpans found;
+                    for (int i = 0; i < engine.ResultCount(); ++i)
+                        found.emplace_back(engine.GetResult(i), engine.GetLength(i));
+                    // The same matches placed by line.
+                    std::vector<TWrenpadLineMatch> matches;
+                    const bool byLines = engine.SearchAllInLines(lines, matches);
+                    WrenpadSetVectorLevel(WrenpadBestVectorLevel());
+                    ASSERT_EQ(found, expected) << "vector level " << level;
+                    ASSERT_TRUE(byLines);
+                    ASSERT_EQ(matches.size(), expected.size());
+                    for (std::size_t k = 0; k < matches.size(); ++k)
+                        ASSERT_EQ(WrenpadLineTextToText(lines.Strings(matches[k].Line))
+                                      .mid(matches[k].Char - 1, matches[k].Length),
+                                  joined.mid(expected[k].first - 1, expected[k].second))
+                            << "vector level " << level << " match " << k;
+                }
             }
         }
     }
