@@ -25,8 +25,14 @@ build: configure
 	@TIMEFORMAT='build wall time: %0R s, CPU time: %0U s user + %0S s system'; \
 	time cmake --build $(BUILD) -j $(JOBS)
 
+# Twice as many tests as jobs: JOBS tests on a display, which mostly wait, and JOBS computing tests
+# at a lower priority beside them (the pools of cmake/Quillmate.cmake).
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	@printf '{"version":{"major":1,"minor":0},"local":[{"displays":[{"id":"0","slots":%d}],"cpus":[{"id":"0","slots":%d}]}]}\n' \
+		$(JOBS) $(JOBS) > $(BUILD)/ctest-resources.json
+	@TIMEFORMAT='test wall time: %0R s, CPU time: %0U s user + %0S s system'; \
+	cd $(BUILD) && time QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $$((2 * $(JOBS))) \
+		--resource-spec-file ctest-resources.json --timeout 600
 
 run: build
 	@$(BUILD)/main/quillmate $(ARGS)

@@ -176,6 +176,49 @@ function(quillmate_library target)
   endif()
 endfunction()
 
+# The test run keeps the processor busy while the display tests wait. Those tests (the programs on
+# an Xvfb of their own, the end-to-end tests above all) spend most of their time waiting for the
+# program to take a click or a key, and count on it doing so within a fixed time; the other tests
+# only compute. `make test` runs twice as many tests as jobs, from two pools of slots that the
+# resource file the Makefile writes into the build folder gives: "displays", as many display
+# tests as jobs, as before; and "cpus", as many computing tests as jobs, whose test main lowers
+# their priority when ctest gives them a slot of that pool (tests/support/TestSupport.h), so that
+# a display test is never kept waiting by them. The display tests start first (COST), so that the
+# computing tests fill the time they wait. Without the resource file (a plain `ctest -j N`) the
+# pools are ignored and N tests of either kind run at the usual priority.
+set(QUILLMATE_DISPLAY_TEST RESOURCE_GROUPS "displays:1" COST 1000)
+set(QUILLMATE_CPU_TEST RESOURCE_GROUPS "cpus:1")
+
+# The tests a folder adds by add_test (the thread- and address-checked twins of some folders) join
+# the pool of their kind, at the end of the folder: those on a display of their own the displays',
+# the others the computing tests'.
+function(_quillmate_pool_folder_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(t IN LISTS tests)
+    get_test_property(${t} RESOURCE_GROUPS groups)
+    if(groups)
+      continue()
+    endif()
+    set(libs)
+    if(TARGET ${t})
+      get_target_property(libs ${t} LINK_LIBRARIES)
+    endif()
+    if("test_main_xvfb" IN_LIST libs)
+      set_tests_properties(${t} PROPERTIES ${QUILLMATE_DISPLAY_TEST})
+    else()
+      set_tests_properties(${t} PROPERTIES ${QUILLMATE_CPU_TEST})
+    endif()
+  endforeach()
+endfunction()
+
+function(_quillmate_pool_at_folder_end)
+  get_property(deferred DIRECTORY PROPERTY quillmate_pool_deferred)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY quillmate_pool_deferred ON)
+    cmake_language(DEFER CALL _quillmate_pool_folder_tests)
+  endif()
+endfunction()
+
 # quillmate_tests(<name> [GUI|XVFB] LIBS <targets>)
 # GUI tests get a QApplication on the offscreen platform, XVFB tests one on an Xvfb display of their
 # own, the others a QCoreApplication. SERIAL tests share something of their program's folder and run
@@ -187,6 +230,7 @@ function(quillmate_tests name)
     return()
   endif()
   set(target test_${name})
+  _quillmate_pool_at_folder_end()
   # A folder with a sanitizer twin compiles its tests once, into objects both programs link.
   set(compiled ${target})
   if(ARG_ASAN_TWIN)
@@ -220,8 +264,13 @@ function(quillmate_tests name)
   if(ARG_SERIAL)
     set(lock RESOURCE_LOCK ${target})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock})
+  if(ARG_XVFB)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock} ${QUILLMATE_DISPLAY_TEST})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock} ${QUILLMATE_CPU_TEST})
+  endif()
 endfunction()
 
 # Fuzz builds compile the units of the named source folders again, instrumented, into one program;
@@ -304,8 +353,9 @@ function(quillmate_asan_tests name)
     _quillmate_tests_pch(${target} ASAN ${gui})
     _quillmate_test_unity(${target})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  gtest_discover_tests(
+    ${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
+    PROPERTIES ${QUILLMATE_CPU_TEST} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 
 # quillmate_fuzz(<name> SOURCE <entry.cpp> FOLDERS <source folders> LIBS <targets>)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <variant>
 
 namespace {
 
@@ -109,6 +110,55 @@ std::unique_ptr<TOptionsContainer> &GlobalContainer()
     return container;
 }
 
+using TDeclarations = TIniDeclarations<TOptionsContainer>;
+
+QString LiteralText(QStringView AText)
+{
+    return QString::fromRawData(AText.data(), AText.size());
+}
+
+// A plain setting is read and written as its field, as its inline getter and setter would, so that
+// the table needs no function of its own per setting.
+template <typename T>
+void DeclareSetting(TDeclarations &ATable, QStringView AKey, QStringView ADefault,
+                    T TOptionsContainer::*AField)
+{
+    ATable.Accessors<T>(
+        OptionsSection, LiteralText(AKey), LiteralText(ADefault),
+        [AField](const TOptionsContainer &AObj) { return AObj.*AField; },
+        [AField](TOptionsContainer &AObj, const T &AValue) { AObj.*AField = AValue; });
+}
+
+// A setting whose getter or setter normalises the value goes through them.
+template <typename T> struct TAccessedSetting
+{
+    T (TOptionsContainer::*Get)() const;
+    void (TOptionsContainer::*Set)(T);
+};
+
+template <typename T>
+void DeclareSetting(TDeclarations &ATable, QStringView AKey, QStringView ADefault,
+                    TAccessedSetting<T> AAccessors)
+{
+    ATable.Property(OptionsSection, LiteralText(AKey), LiteralText(ADefault), AAccessors.Get, AAccessors.Set);
+}
+
+// A secret declares itself.
+void DeclareSetting(TDeclarations &ATable, QStringView, QStringView, void (*ADeclare)(TDeclarations &))
+{
+    ADeclare(ATable);
+}
+
+struct TSetting
+{
+    QStringView Key;
+    QStringView Default;
+    std::variant<bool TOptionsContainer::*, int TOptionsContainer::*, quint32 TOptionsContainer::*,
+                 QString TOptionsContainer::*, QChar TOptionsContainer::*, QByteArray TOptionsContainer::*,
+                 TAccessedSetting<QString>, void (*)(TDeclarations &)>
+        Target;
+};
+
 } // namespace
 
 std::function<QString(const QString &, const QString &)> TOptionsContainer::ProtectSecret;
@@ -194,23 +244,33 @@ void TOptionsContainer::SetDefaultColor(QString AValue)
     FDefaultColor = AValue.remove(QStringLiteral(" [TM]"));
 }
 
+// The settings are a constant table in catalogue order, walked by one loop: written as one function
+// of some seven hundred calls, the table's construction took the optimiser longer than the rest of
+// the folder together.
 const TIniDeclarations<TOptionsContainer> &TOptionsContainer::IniDeclarations()
 {
-    static const TIniDeclarations<TOptionsContainer> table = [] {
-        TIniDeclarations<TOptionsContainer> t;
-#define QM_SETTING(T, M, K, D)                                                                                   \
-    t.Property(OptionsSection, QStringLiteral(K), QStringLiteral(D), &TOptionsContainer::M,                      \
-               &TOptionsContainer::Set##M);
-#define QM_SETTING_SECRET(T, M, K, D)                                                                            \
-    t.Accessors<QString>(                                                                                        \
-        OptionsSection, QStringLiteral(K), QStringLiteral(D),                                                    \
-        [](const TOptionsContainer &AObj) {                                                                      \
-            return ProtectSecret ? ProtectSecret(QStringLiteral(K), AObj.M()) : QString();                       \
-        },                                                                                                       \
-        [](TOptionsContainer &AObj, const QString &AStored) {                                                    \
-            AObj.Set##M(UnprotectSecret ? UnprotectSecret(QStringLiteral(K), AStored) : AStored);                \
-        });
+    static const TDeclarations table = [] {
+        static constexpr TSetting Settings[] = {
+#define QM_SETTING(T, M, K, D) {u"" K, u"" D, &TOptionsContainer::F##M},
+#define QM_SETTING_ACCESSED(T, M, K, D)                                                                      \
+    {u"" K, u"" D, TAccessedSetting<T>{&TOptionsContainer::M, &TOptionsContainer::Set##M}},
+#define QM_SETTING_SECRET(T, M, K, D)                                                                        \
+    {u"" K, u"" D, [](TDeclarations &t) {                                                                    \
+         t.Accessors<QString>(                                                                               \
+             OptionsSection, QStringLiteral(K), QStringLiteral(D),                                           \
+             [](const TOptionsContainer &AObj) {                                                             \
+                 return ProtectSecret ? ProtectSecret(QStringLiteral(K), AObj.M()) : QString();              \
+             },                                                                                              \
+             [](TOptionsContainer &AObj, const QString &AStored) {                                           \
+                 AObj.Set##M(UnprotectSecret ? UnprotectSecret(QStringLiteral(K), AStored) : AStored);       \
+             });                                                                                             \
+     }},
 #include "app/framework/Quillmate.Options.Catalogue.inc"
+        };
+        TDeclarations t;
+        for (const TSetting &setting : Settings)
+            std::visit([&](auto ATarget) { DeclareSetting(t, setting.Key, setting.Default, ATarget); },
+                       setting.Target);
         return t;
     }();
     return table;

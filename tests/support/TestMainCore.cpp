@@ -1,8 +1,11 @@
+#include "tests/support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
+    testsupport::LowerPriorityWhenAsked();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -21,6 +22,13 @@ QByteArray Hex(const char *AHex)
     QByteArray digits(AHex);
     digits.replace(' ', "");
     return QByteArray::fromHex(digits);
+}
+
+void LowerPriorityWhenAsked()
+{
+    // ctest names the pool of the test's first resource group in CTEST_RESOURCE_GROUP_0.
+    if (qgetenv("CTEST_RESOURCE_GROUP_0") == "cpus")
+        setpriority(PRIO_PROCESS, 0, 19);
 }
 
 QString TempDir()

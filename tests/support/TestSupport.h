@@ -43,4 +43,9 @@ QString TempDir();
 ::testing::AssertionResult RunX11Tool(const QString &AProgram, const QStringList &AArguments,
                                       int ASettleMs = 300);
 
+// A test program that only computes gives way to those that drive a display against the clock:
+// run by ctest in a slot of the "cpus" pool (cmake/Quillmate.cmake), beside the display tests, the
+// process lowers its priority to the least. Its own checks are unchanged.
+void LowerPriorityWhenAsked();
+
 } // namespace testsupport
