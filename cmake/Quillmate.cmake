@@ -355,7 +355,7 @@ function(quillmate_asan_tests name)
   endif()
   gtest_discover_tests(
     ${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
-    PROPERTIES ${QUILLMATE_CPU_TEST} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+    PROPERTIES ${QUILLMATE_CPU_TEST} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # quillmate_fuzz(<name> SOURCE <entry.cpp> FOLDERS <source folders> LIBS <targets>)
