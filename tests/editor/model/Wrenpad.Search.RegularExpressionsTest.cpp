@@ -16,15 +16,33 @@ namespace {
 
 using TSpans = std::vector<std::pair<int, int>>;
 
+TSpans Results(const TWrenpadRegexSearch &AEngine)
+{
+    TSpans spans;
+    for (int i = 0; i < AEngine.ResultCount(); ++i)
+        spans.emplace_back(AEngine.GetResult(i), AEngine.GetLength(i));
+    return spans;
+}
+
 TSpans Search(TWrenpadRegexSearch &AEngine, const QString &APattern, const QString &AText)
 {
     TWrenpadLines lines;
     lines.SetText(AText);
     AEngine.SetPattern(APattern);
     AEngine.SearchAll(lines);
+    return Results(AEngine);
+}
+
+// The matches of the engine's expression over the whole joined text, one match after another.
+TSpans MatchesOfJoinedText(const TWrenpadRegexSearch &AEngine, const QString &APattern, const QString &AJoined)
+{
+    const TRegEx regex(APattern, AEngine.Options());
+    EXPECT_TRUE(regex.CanMatchLineByLine());
     TSpans spans;
-    for (int i = 0; i < AEngine.ResultCount(); ++i)
-        spans.emplace_back(AEngine.GetResult(i), AEngine.GetLength(i));
+    regex.ForEachMatch(AJoined, [&](int AIndex, int ALength) {
+        spans.emplace_back(AIndex, ALength);
+        return true;
+    });
     return spans;
 }
 
@@ -206,20 +224,12 @@ TEST(TWrenpadRegexSearchTest, LineByLineSearchGivesTheHitsOfTheJoinedText)
             TWrenpadRegexSearch engine;
             engine.SetCaseSensitive(caseSensitive);
             engine.SetPattern(pattern);
-            const TRegEx regex(pattern, engine.Options());
-            ASSERT_TRUE(regex.CanMatchLineByLine());
-            TSpans expected;
-            regex.ForEachMatch(joined, [&](int AIndex, int ALength) {
-                expected.emplace_back(AIndex, ALength);
-                return true;
-            });
+            const TSpans expected = MatchesOfJoinedText(engine, pattern, joined);
             // With every vector width this processor has.
             for (int level = 0; level <= int(WrenpadBestVectorLevel()); ++level) {
                 WrenpadSetVectorLevel(TWrenpadVectorLevel(level));
                 engine.SearchAll(lines);
-                TSpans found;
-                for (int i = 0; i < engine.ResultCount(); ++i)
-                    found.emplace_back(engine.GetResult(i), engine.GetLength(i));
+                const TSpans found = Results(engine);
                 WrenpadSetVectorLevel(WrenpadBestVectorLevel());
                 ASSERT_EQ(found, expected) << "vector level " << level << ": " << joined.toStdString();
                 ASSERT_TRUE(engine.Status().isEmpty());
@@ -287,20 +297,12 @@ TEST(TWrenpadRegexSearchTest, LoadedLinesGiveTheHitsOfTheJoinedTextWhereverTheyL
                 TWrenpadRegexSearch engine;
                 engine.SetCaseSensitive(caseSensitive);
                 engine.SetPattern(pattern);
-                const TRegEx regex(pattern, engine.Options());
-                ASSERT_TRUE(regex.CanMatchLineByLine());
-                TSpans expected;
-                regex.ForEachMatch(joined, [&](int AIndex, int ALength) {
-                    expected.emplace_back(AIndex, ALength);
-                    return true;
-                });
+                const TSpans expected = MatchesOfJoinedText(engine, pattern, joined);
                 ASSERT_FALSE(expected.empty());
                 for (int level = 0; level <= int(WrenpadBestVectorLevel()); ++level) {
                     WrenpadSetVectorLevel(TWrenpadVectorLevel(level));
                     engine.SearchAll(lines);
-                    TSpans found;
-                    for (int i = 0; i < engine.ResultCount(); ++i)
-                        found.emplace_back(engine.GetResult(i), engine.GetLength(i));
+                    const TSpans found = Results(engine);
                     // The same matches placed by line.
                     std::vector<TWrenpadLineMatch> matches;
                     const bool byLines = engine.SearchAllInLines(lines, matches);
