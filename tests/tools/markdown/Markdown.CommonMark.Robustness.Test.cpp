@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -114,6 +115,22 @@ TEST(CommonMarkRobustnessTest, RandomInputConverts)
     }
 }
 
+// AText with every match of AExpression replaced by what AReplace makes of it.
+QString EachMatchReplaced(const QString &AText, const QRegularExpression &AExpression,
+                          const std::function<QString(const QRegularExpressionMatch &)> &AReplace)
+{
+    QString out;
+    qsizetype last = 0;
+    for (auto it = AExpression.globalMatch(AText); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(AText).mid(last, m.capturedStart() - last);
+        out += AReplace(m);
+        last = m.capturedEnd();
+    }
+    out += QStringView(AText).mid(last);
+    return out;
+}
+
 // The engine against cmark's library over random inputs. The alphabets leave out what the engine's
 // extensions take beyond CommonMark (tables "|", strike-through "~", autolinks "www.", "http", "@") and
 // the tab, which several of its measures count as four columns wherever it stands; cmark runs with raw
@@ -137,19 +154,12 @@ QString NormalisedHtml(QString AHtml, bool AOurs)
         // "&#x27;"); cmark keeps the blanks that start a lazy line after a hard break, which the
         // engine drops like those of every paragraph line.
         static const QRegularExpression address(QStringLiteral("(href|src)=\"[^\"]*\""));
-        QString out;
-        qsizetype last = 0;
-        for (auto it = address.globalMatch(AHtml); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            out += QStringView(AHtml).mid(last, m.capturedStart() - last);
-            out += m.captured(0)
-                       .replace(QStringLiteral("%3C"), QStringLiteral("<"))
-                       .replace(QStringLiteral("%3E"), QStringLiteral(">"))
-                       .replace(QStringLiteral("&#x27;"), QStringLiteral("'"));
-            last = m.capturedEnd();
-        }
-        out += QStringView(AHtml).mid(last);
-        AHtml = out;
+        AHtml = EachMatchReplaced(AHtml, address, [](const QRegularExpressionMatch &AMatch) {
+            return AMatch.captured(0)
+                .replace(QStringLiteral("%3C"), QStringLiteral("<"))
+                .replace(QStringLiteral("%3E"), QStringLiteral(">"))
+                .replace(QStringLiteral("&#x27;"), QStringLiteral("'"));
+        });
         static const QRegularExpression breakBlanks(QStringLiteral("<br />\n +"));
         AHtml.replace(breakBlanks, QStringLiteral("<br />\n"));
     }
@@ -158,16 +168,10 @@ QString NormalisedHtml(QString AHtml, bool AOurs)
     AHtml.replace(alt, QStringLiteral(" alt=\"\""));
     static const QRegularExpression code(QStringLiteral("<code>([^<]*)</code>"));
     static const QRegularExpression blanks(QStringLiteral("[ \n]+"));
-    QString out;
-    qsizetype last = 0;
-    for (auto it = code.globalMatch(AHtml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(AHtml).mid(last, m.capturedStart() - last);
-        out += QStringLiteral("<code>") + m.captured(1).replace(blanks, QStringLiteral(" ")).trimmed() +
+    const QString out = EachMatchReplaced(AHtml, code, [](const QRegularExpressionMatch &AMatch) {
+        return QStringLiteral("<code>") + AMatch.captured(1).replace(blanks, QStringLiteral(" ")).trimmed() +
                QStringLiteral("</code>");
-        last = m.capturedEnd();
-    }
-    out += QStringView(AHtml).mid(last);
+    });
     return out.trimmed();
 }
 
