@@ -33,6 +33,9 @@ TWrenpad &Editor(bool ALong, bool AWrap)
         while (line.size() < length)
             line += QStringLiteral("word ");
         line.truncate(length);
+        // No blank at the end: End stops after the last non-blank first.
+        if (line.endsWith(u' '))
+            line.back() = u'd';
         editor = std::make_unique<TWrenpad>();
         editor->resize(1200, 800);
         editor->show();

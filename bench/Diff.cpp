@@ -1,7 +1,8 @@
 // The diff engine against GNU diff on the same two generated files: 200,000 lines each, with 1 %
 // and with 30 % of the lines changed, and with blocks of lines inserted, deleted and moved (argument
 // 0). Prints each side's time, memory and edit count in one run.
-// Goals: no slower than GNU diff --minimal, with the same edit count.
+// Goals: no slower than GNU diff --minimal, with the same edit count. Like diff --minimal, the engine
+// runs without a cost limit here (the compare window's limit is measured by bench/Compare).
 // goals: 9 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Vimbrel.Diff.h"
@@ -147,6 +148,7 @@ void OurDiff(benchmark::State &AState)
 {
     const TPair &p = Pair(int(AState.range(0)));
     TDiff diff;
+    diff.CostLimit = -1;
     for (auto _ : AState) {
         Compare(diff, p.First, p.Second);
         benchmark::DoNotOptimize(diff.Count());
@@ -242,6 +244,7 @@ void OurDiffFromFiles(benchmark::State &AState)
 {
     const TPair &p = Pair(int(AState.range(0)));
     TDiff diff;
+    diff.CostLimit = -1;
     for (auto _ : AState) {
         Compare(diff, ReadLines(p.Path1), ReadLines(p.Path2));
         benchmark::DoNotOptimize(diff.Count());

@@ -148,6 +148,8 @@ int main(int argc, char **argv)
     QFile::remove(large);
 
     // A save with numbered backups (notes.N.bak) beside 1,000 copies and beside none.
+    // Saved as written: the generated text has blank-only lines, which the default trim would change.
+    OptionsContainer()->SetTrimTrailingSpaces(false);
     OptionsContainer()->SetBackupActive(true);
     OptionsContainer()->SetBackupPostfix(1);
     OptionsContainer()->SetBackupExtensionStyle(3);

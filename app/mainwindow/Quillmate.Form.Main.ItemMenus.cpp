@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 // The labels of the first 35 entries of a menu ("w" is not among them).
@@ -112,12 +114,31 @@ QString TMainForm::ItemMenuEntryCaption(const QAction *AItem)
 
 QList<QMenu *> TMainForm::ItemMenus(TItemList AList) const
 {
+    std::optional<QList<QPointer<QMenu>>> &cached = FItemMenuCache[static_cast<int>(AList)];
+    if (cached && std::all_of(cached->cbegin(), cached->cend(), [](const QPointer<QMenu> &AMenu) {
+            return !AMenu.isNull();
+        })) {
+        QList<QMenu *> menus;
+        menus.reserve(cached->size());
+        for (const QPointer<QMenu> &menu : *cached)
+            menus << menu.data();
+        return menus;
+    }
     QList<QMenu *> menus;
     for (const char *name : ItemMenuListOf(AList).Menus)
         if (name)
             if (auto *menu = findChild<QMenu *>(QString::fromLatin1(name)))
                 menus << menu;
+    cached.emplace();
+    for (QMenu *menu : menus)
+        cached->append(menu);
     return menus;
+}
+
+void TMainForm::ForgetItemMenus()
+{
+    for (std::optional<QList<QPointer<QMenu>>> &cached : FItemMenuCache)
+        cached.reset();
 }
 
 void TMainForm::CreateFileReopenList()

@@ -422,6 +422,7 @@ void TMainForm::CreateMenuBar()
         AddMenu(nullptr, name, MenuItems().value(QString::fromLatin1(name)));
     BuildArrangements();
     CreateToolbarPopupMenu();
+    ForgetItemMenus();
 }
 
 void TMainForm::BuildArrangements()

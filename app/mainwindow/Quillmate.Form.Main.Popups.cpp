@@ -231,6 +231,7 @@ void TMainForm::CreatePopupMenus()
         connect(shortcut, &QShortcut::activated, this, &TMainForm::PopupEditorMenuAtCaret);
     }
     CreatePickers();
+    ForgetItemMenus();
 }
 
 void TMainForm::CreatePickers()

@@ -780,6 +780,11 @@ private:
     void EditItems(TItemList AList);
     // Small shell icons per file, looked up once for each entry until its list is replaced.
     QHash<QString, QIcon> FItemMenuIcons[3];
+    // The menus of each list once looked up: a search of the window's whole tree, which grows with
+    // every tab, is too slow for each refresh. The menus are built with the window; looking them up
+    // again is needed only when the menus are built or one of them is gone.
+    mutable std::optional<QList<QPointer<QMenu>>> FItemMenuCache[5];
+    void ForgetItemMenus();
 
     // The window's own command operations (Quillmate.Form.Main.Operations.cpp).
 public:
