@@ -3,6 +3,8 @@
 
 #include "platform/DesktopEntry.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +20,7 @@ using namespace desktopentry;
 
 const QString NamePart = QStringLiteral(" Quillmate");
 
-QByteArray ReadAll(const QString &AFileName)
-{
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::ReadAll;
 
 // The value of a key of the entry, as the file holds it.
 QString RawValue(const QString &AFileName, const QString &AKey)

@@ -51,11 +51,7 @@ TRun RunProgram(const QString &AProgram, const QStringList &AArguments,
     return run;
 }
 
-QByteArray ReadAll(const QString &AName)
-{
-    QFile file(AName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::ReadAll;
 
 void WriteAll(const QString &AName, const QByteArray &ABytes)
 {

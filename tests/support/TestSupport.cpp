@@ -31,6 +31,12 @@ void LowerPriorityWhenAsked()
         setpriority(PRIO_PROCESS, 0, 19);
 }
 
+QByteArray ReadAll(const QString &AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString TempDir()
 {
     static QTemporaryDir dir;

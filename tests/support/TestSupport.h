@@ -20,6 +20,9 @@ void MakeWritable(const QString &AName);
 // A temporary folder that lives as long as the test program.
 QString TempDir();
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray ReadAll(const QString &AFileName);
+
 // Runs the peer program AProgram with AArguments, writing AInput to its standard input, and puts
 // what it writes to its standard output into AOutput. Succeeds only when the program is installed,
 // started, ended with AExitCode within ATimeoutMs and wrote something: a comparison with a peer

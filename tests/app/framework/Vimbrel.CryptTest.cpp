@@ -21,11 +21,7 @@
 
 namespace crypttest {
 
-QByteArray ReadAll(const QString &AName)
-{
-    QFile file(AName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::ReadAll;
 
 void WriteAll(const QString &AName, const QByteArray &ABytes)
 {

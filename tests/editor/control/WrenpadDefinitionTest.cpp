@@ -9,7 +9,7 @@
 namespace {
 
 // Reserved words and block comments; its single word list comes from an included definition.
-const char *const Language = R"json({
+const char *const DefinitionLanguage = R"json({
   "Highlighter": {
     "Editor": {"URIOpener": "true"},
     "MainRules": {
@@ -63,7 +63,7 @@ protected:
 TEST_F(WrenpadDefinitionTest, DefinitionLoadsIntoTheControlAndTokenizes)
 {
     ASSERT_NE(dynamic_cast<IWrenpadDefinitionEditor *>(Editor.HighlighterDefinition().Editor()), nullptr);
-    Load(Language);
+    Load(DefinitionLanguage);
     EXPECT_TRUE(Editor.Highlighter().Loaded());
     EXPECT_FALSE(Editor.Highlighter().PlainText());
     const QStringList tokens = Tokens(QStringLiteral("begin {x} foo"));
@@ -77,7 +77,7 @@ TEST_F(WrenpadDefinitionTest, DefinitionLoadsIntoTheControlAndTokenizes)
 
 TEST_F(WrenpadDefinitionTest, FailedLoadKeepsThePreviousDefinition)
 {
-    Load(Language);
+    Load(DefinitionLanguage);
     EXPECT_ANY_THROW(Load(R"json({"Highlighter": {"Editor": {"URIOpener": "false"}, "MainRules": )json"));
     // The rules and the editor switches of the previous definition stay.
     TWrenpadHighlighter &definition = Editor.HighlighterDefinition();
@@ -122,7 +122,7 @@ TEST_F(WrenpadDefinitionTest, LoadDropsTheFoldRangesAndTheirLookups)
     ranges.Add(1, 3);
     Editor.UpdateFoldRangeLookup();
     ASSERT_NE(Editor.GetCollapsableFoldRange(1), nullptr);
-    Load(Language);
+    Load(DefinitionLanguage);
     EXPECT_EQ(Editor.AllCodeFoldingRanges().AllCount(), 0);
     EXPECT_EQ(Editor.GetCollapsableFoldRange(1), nullptr);
 }

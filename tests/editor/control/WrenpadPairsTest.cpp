@@ -14,7 +14,7 @@ namespace {
 using R = TWrenpadMatchingTokenResult;
 
 // Brackets and quotes are symbols, begin/case/try/end reserved words closed by one end.
-const char *const Language = R"json({
+const char *const PairsLanguage = R"json({
   "Highlighter": {"MainRules": {"SubRules": {
     "KeyList": [{"Type": "ReservedWord", "Words": ["begin", "case", "try", "end"],
                  "Attributes": {"Element": "ReservedWord"}},
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(WrenpadPairsTest, BracketsQuotesAndKeywordPairs)
 {
-    Load(Language);
+    Load(PairsLanguage);
     Editor.SetText(QStringLiteral("f(a(b)c)\nx \"s\" \"t\"\nbegin\n case\n end\n try (\n)end\nend"));
     struct TCase
     {
@@ -101,7 +101,7 @@ TEST_F(WrenpadPairsTest, BracketsQuotesAndKeywordPairs)
 
 TEST_F(WrenpadPairsTest, QuotesNeverMatchAcrossLinesAndUnclosedStaysOneSided)
 {
-    Load(Language);
+    Load(PairsLanguage);
     Editor.SetText(QStringLiteral("x \"\n\" y\n(("));
     EXPECT_EQ(At(3, 0).first, R::trOpenTokenFound);
     // The first quote of its line opens, even though one stands on the line above.
@@ -111,7 +111,7 @@ TEST_F(WrenpadPairsTest, QuotesNeverMatchAcrossLinesAndUnclosedStaysOneSided)
 
 TEST_F(WrenpadPairsTest, HighlightAfterTokenLooksLeftOfTheCaret)
 {
-    Load(Language);
+    Load(PairsLanguage);
     Editor.SetText(QStringLiteral("(a) "));
     EXPECT_EQ(At(4, 0).first, R::trNotFound);
     Editor.MatchingPairs().SetOption(TWrenpadMatchingPairOption::mpoHighlightAfterToken, true);
@@ -420,7 +420,7 @@ TEST_F(WrenpadPairsTest, TagPairsFollowTheLinesAChainedViewShows)
 
 TEST_F(WrenpadPairsTest, CaretCommandsRescanThePair)
 {
-    Load(Language);
+    Load(PairsLanguage);
     Editor.SetText(QStringLiteral("(a)"));
     Editor.SetTextPosition({1, 0});
     Editor.CommandProcessor(TKeyCommands::Right, QChar(), nullptr);

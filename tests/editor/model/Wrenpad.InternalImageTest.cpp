@@ -10,12 +10,12 @@ namespace {
 
 const QString BookmarkImages = QStringLiteral("WRENPADBOOKMARKIMAGES");
 const QRgb Fuchsia = qRgb(255, 0, 255);
-const QRgb White = qRgb(255, 255, 255);
+const QRgb WhiteRgb = qRgb(255, 255, 255);
 
 QImage Canvas(int AWidth, int AHeight)
 {
     QImage canvas(AWidth, AHeight, QImage::Format_RGB32);
-    canvas.fill(White);
+    canvas.fill(WhiteRgb);
     return canvas;
 }
 
@@ -33,7 +33,7 @@ QImage Drawn(const TWrenpadInternalImage &AImage, int ANumber, int ALineHeight,
 QRgb Expected(const TWrenpadInternalImage &AImage, int ANumber, int X, int Y)
 {
     const QRgb pixel = AImage.Images()->pixel(ANumber * AImage.Width() + X, Y) | 0xFF000000u;
-    return pixel == Fuchsia ? White : pixel;
+    return pixel == Fuchsia ? WhiteRgb : pixel;
 }
 
 int ColourCount(const QImage &AImage, QRgb AColor)
@@ -64,7 +64,7 @@ TEST(WrenpadInternalImageTest, BookmarkStripHoldsFourteenImagesOfFourteenPixels)
     const TWrenpadInternalImage unknown(QStringLiteral("NO_SUCH_IMAGES"), 14, 96);
     EXPECT_EQ(unknown.Images(), nullptr);
     const QImage canvas = Drawn(unknown, 0, 14);
-    EXPECT_EQ(ColourCount(canvas, White), canvas.width() * canvas.height());
+    EXPECT_EQ(ColourCount(canvas, WhiteRgb), canvas.width() * canvas.height());
 }
 
 TEST(WrenpadInternalImageTest, DrawsCentredInHigherRowsAndTheMiddleBandInLowerOnes)
@@ -91,7 +91,7 @@ TEST(WrenpadInternalImageTest, DrawsCentredInHigherRowsAndTheMiddleBandInLowerOn
                 const int column = x - 2;
                 const bool inside = row >= 0 && row < c.Rows && column >= 0 && column < 14;
                 const QRgb expected =
-                    inside ? Expected(images, number, column, c.FirstSourceRow + row) : White;
+                    inside ? Expected(images, number, column, c.FirstSourceRow + row) : WhiteRgb;
                 ASSERT_EQ(canvas.pixel(x, y) | 0xFF000000u, expected)
                     << "line height " << c.LineHeight << " at " << x << "," << y;
             }
@@ -102,7 +102,7 @@ TEST(WrenpadInternalImageTest, IndexesOutsideTheStripDrawNothing)
 {
     const TWrenpadInternalImage images(BookmarkImages, 14, 96);
     for (int number : {-1, 14, 100})
-        EXPECT_EQ(ColourCount(Drawn(images, number, 14), White), 18 * 18) << number;
+        EXPECT_EQ(ColourCount(Drawn(images, number, 14), WhiteRgb), 18 * 18) << number;
 }
 
 TEST(WrenpadInternalImageTest, TransparentColourNoneCopiesTheSurround)
@@ -161,7 +161,7 @@ TEST(WrenpadInternalImageTest, ScaledStripKeepsItsTransparentColourExact)
         }
     const QImage canvas = Drawn(large, 9, 21);
     EXPECT_EQ(ColourCount(canvas, Fuchsia), 0);
-    EXPECT_EQ(canvas.pixel(0, 0) | 0xFF000000u, White);
+    EXPECT_EQ(canvas.pixel(0, 0) | 0xFF000000u, WhiteRgb);
     // The yellow box fills the middle of the image.
     const QColor middle = QColor::fromRgb(canvas.pixel(2 + 10, 2 + 10));
     EXPECT_GT(middle.red(), 200);
@@ -197,7 +197,7 @@ TEST(WrenpadInternalImageTest, StripFromAnImageList)
     EXPECT_EQ(images.Width(), 16);
     EXPECT_EQ(images.Height(), 16);
     const QImage first = Drawn(images, 0, 16);
-    EXPECT_EQ(first.pixel(2 + 1, 2 + 1) | 0xFF000000u, White); // transparent surround
+    EXPECT_EQ(first.pixel(2 + 1, 2 + 1) | 0xFF000000u, WhiteRgb); // transparent surround
     EXPECT_EQ(first.pixel(2 + 8, 2 + 8) | 0xFF000000u, qRgb(255, 0, 0));
     EXPECT_EQ(Drawn(images, 1, 16).pixel(2 + 1, 2 + 1) | 0xFF000000u, qRgb(0, 0, 255));
 
