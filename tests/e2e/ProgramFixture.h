@@ -77,11 +77,7 @@ protected:
     // The program's settings folder and file under the private home.
     QString SettingsFolder() const { return FHome.filePath(QStringLiteral("config/quillmate")); }
     QString SettingsFile() const { return SettingsFolder() + QStringLiteral("/quillmate.ini"); }
-    static QByteArray ReadAll(const QString &AFilename)
-    {
-        QFile file(AFilename);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray ReadAll(const QString &AFilename) { return testsupport::ReadAll(AFilename); }
     // A left click at (AX, AY) of the window AWindow, as a user moves there and clicks.
     void Click(const QString &AWindow, int AX, int AY)
     {
