@@ -335,6 +335,45 @@ function(_quillmate_pool_at_folder_end)
   endif()
 endfunction()
 
+# quillmate_discover_suites(<target> [TEST_PREFIX <prefix>] [DISCOVERY_TIMEOUT <s>] PROPERTIES <name value...>)
+# One ctest entry per test suite of the program, found when ctest starts (cmake/QuillmateSuites.cmake),
+# each running its suite in one process; an entry whose every test skips reports itself skipped.
+# The prefix names the program, as two programs may have suites of one name.
+set(QUILLMATE_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QuillmateSuites.cmake)
+function(quillmate_discover_suites target)
+  cmake_parse_arguments(ARG "" "TEST_PREFIX;DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
+  if(NOT ARG_DISCOVERY_TIMEOUT)
+    set(ARG_DISCOVERY_TIMEOUT 60)
+  endif()
+  # The properties as set_tests_properties' text: each name and value quoted as it stands.
+  set(props)
+  set(i 0)
+  list(LENGTH ARG_PROPERTIES n)
+  while(i LESS n)
+    list(GET ARG_PROPERTIES ${i} pname)
+    math(EXPR i "${i} + 1")
+    list(GET ARG_PROPERTIES ${i} pvalue)
+    math(EXPR i "${i} + 1")
+    string(APPEND props " [=[${pname}]=] [=[${pvalue}]=]")
+  endwhile()
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
+    "  if(NOT EXISTS \"${base}_suites.cmake\" OR\n"
+    "     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
+    "     NOT \"${base}_suites.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include(\"${QUILLMATE_SUITES_SCRIPT}\")\n"
+    "    quillmate_write_suites([==[$<TARGET_FILE:${target}>]==] [==[${base}_suites.cmake]==]\n"
+    "                           [==[${ARG_TEST_PREFIX}]==] ${ARG_DISCOVERY_TIMEOUT} [==[${props}]==])\n"
+    "  endif()\n"
+    "  include(\"${base}_suites.cmake\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${base}_suites_include.cmake CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_suites_include.cmake)
+endfunction()
+
 # quillmate_tests(<name> [GUI|XVFB] LIBS <targets>)
 # GUI tests get a QApplication on the offscreen platform, XVFB tests one on an Xvfb display of their
 # own, the others a QCoreApplication. SERIAL tests share something of their program's folder and run
@@ -382,11 +421,11 @@ function(quillmate_tests name)
     set(lock RESOURCE_LOCK ${target})
   endif()
   if(ARG_XVFB)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock} ${QUILLMATE_DISPLAY_TEST})
+    quillmate_discover_suites(${target} TEST_PREFIX "${name}." PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
+                              ${QUILLMATE_DISPLAY_TEST})
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock} ${QUILLMATE_CPU_TEST})
+    quillmate_discover_suites(${target} TEST_PREFIX "${name}." PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
+                              ${QUILLMATE_CPU_TEST})
   endif()
 endfunction()
 
@@ -473,9 +512,8 @@ function(quillmate_asan_tests name)
     _quillmate_tests_pch(${target} ASAN ${gui})
     _quillmate_test_unity(${target})
   endif()
-  gtest_discover_tests(
-    ${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "asan."
-    PROPERTIES ${QUILLMATE_CPU_TEST} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  quillmate_discover_suites(${target} DISCOVERY_TIMEOUT 120 TEST_PREFIX "${name}_asan."
+                            PROPERTIES ${QUILLMATE_CPU_TEST} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # quillmate_fuzz(<name> SOURCE <entry.cpp> FOLDERS <source folders> LIBS <targets>)

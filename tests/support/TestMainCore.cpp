@@ -8,5 +8,5 @@ int main(int argc, char **argv)
     testsupport::LowerPriorityWhenAsked();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::RunAllTests();
 }

@@ -1,6 +1,7 @@
 // The main of test programs that run on an X display of their own: Xvfb starts before the
 // application, which then runs on it through xcb. Without Xvfb the program runs offscreen and its
 // tests skip with the reason.
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
+        result = testsupport::RunAllTests();
     }
     xvfb.Stop();
     return result;

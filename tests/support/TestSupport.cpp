@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -29,6 +30,15 @@ void LowerPriorityWhenAsked()
     // ctest names the pool of the test's first resource group in CTEST_RESOURCE_GROUP_0.
     if (qgetenv("CTEST_RESOURCE_GROUP_0") == "cpus")
         setpriority(PRIO_PROCESS, 0, 19);
+}
+
+int RunAllTests()
+{
+    const int result = RUN_ALL_TESTS();
+    const ::testing::UnitTest &tests = *::testing::UnitTest::GetInstance();
+    if (result == 0 && tests.test_to_run_count() > 0 && tests.skipped_test_count() == tests.test_to_run_count())
+        std::printf("[  ALL SKIPPED ] %d tests\n", tests.skipped_test_count());
+    return result;
 }
 
 QByteArray ReadAll(const QString &AFileName)

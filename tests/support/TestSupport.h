@@ -51,4 +51,8 @@ QByteArray ReadAll(const QString &AFileName);
 // process lowers its priority to the least. Its own checks are unchanged.
 void LowerPriorityWhenAsked();
 
+// Runs the selected tests. ctest runs a suite per process; when every test it ran was skipped, the
+// program says so on a line of its own ("[  ALL SKIPPED ]"), which ctest reports as a skip.
+int RunAllTests();
+
 } // namespace testsupport
