@@ -2429,8 +2429,8 @@ void TWrenpadLines::SaveToStream(QIODevice *AStream, TEncoding *AEncoding)
 void TWrenpadLines::WriteText(QIODevice *AStream, TEncoding *AEncoding)
 {
     const std::unique_ptr<TEncodingEncoder> encoder = AEncoding->CreateEncoder();
+    // The buffer grows with what is written, up to about a piece: a small document takes no more.
     QString buffer;
-    buffer.reserve(WriteChunkChars + 64);
     auto write = [&](const QByteArray &ABytes) {
         if (!ABytes.isEmpty() && AStream->write(ABytes) != ABytes.size())
             throw EWrenpadLinesException(

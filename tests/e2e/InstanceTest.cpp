@@ -242,7 +242,7 @@ TEST_F(InstanceTest, RandomParametersArriveWholeAndInOrder)
         QElapsedTimer timer;
         timer.start();
         while (second->state() != QProcess::NotRunning && timer.elapsed() < WaitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::TurnEventLoop(20);
             second->waitForFinished(10);
         }
         ASSERT_EQ(second->state(), QProcess::NotRunning);

@@ -1,3 +1,4 @@
+#include "tests/support/TestSupport.h"
 #include "platform/SingleInstance.h"
 
 #include "platform/Rtl.h"
@@ -123,7 +124,7 @@ TEST(SingleInstance, LockAndForwarding)
     timer.start();
     while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
            timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
     ASSERT_TRUE(sent.get());
     EXPECT_EQ(received, QStringList({"1", "2/a b/\"c\".txt", "2:FileSave"}));
 
@@ -165,7 +166,7 @@ TEST(SingleInstance, ServerClosesAConnectionWithABadFrame)
         QElapsedTimer timer;
         timer.start();
         while (socket.state() == QLocalSocket::ConnectedState && timer.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::TurnEventLoop(20);
             socket.waitForDisconnected(10);
         }
         EXPECT_NE(socket.state(), QLocalSocket::ConnectedState) << frame.toHex().toStdString();
@@ -196,7 +197,7 @@ TEST(SingleInstance, SecondStartWaitsForAFirstInstanceStillStarting)
     timer.start();
     while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
            timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
     ASSERT_TRUE(sent.get());
     EXPECT_EQ(received, QStringList({"/w/a.txt", ":FileSave"}));
 }

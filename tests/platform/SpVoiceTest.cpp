@@ -28,7 +28,7 @@ bool TurnEventsUntil(const std::function<bool()> &ADone, int AMilliseconds)
     while (!ADone()) {
         if (timer.elapsed() > AMilliseconds)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
         QThread::msleep(5);
     }
     return true;

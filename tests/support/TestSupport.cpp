@@ -8,6 +8,9 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -39,6 +42,15 @@ int RunAllTests()
     if (result == 0 && tests.test_to_run_count() > 0 && tests.skipped_test_count() == tests.test_to_run_count())
         std::printf("[  ALL SKIPPED ] %d tests\n", tests.skipped_test_count());
     return result;
+}
+
+void TurnEventLoop(int AMs)
+{
+    // The timer wakes the wait when nothing else does.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(AMs, 0));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 QByteArray ReadAll(const QString &AFileName)
@@ -164,7 +176,7 @@ void MakeWritable(const QString &AName)
     QElapsedTimer timer;
     timer.start();
     while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        TurnEventLoop(10);
         process.waitForFinished(10);
     }
     if (process.state() != QProcess::NotRunning) {
@@ -177,7 +189,7 @@ void MakeWritable(const QString &AName)
                << AProgram.toStdString() << ": " << process.readAllStandardError().toStdString();
     timer.restart();
     while (timer.elapsed() < ASettleMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        TurnEventLoop(10);
     return ::testing::AssertionSuccess();
 }
 

@@ -39,6 +39,11 @@ QByteArray ReadAll(const QString &AFileName);
 // there. Call it only as root (geteuid() == 0), then return; the child, not root, runs the test.
 ::testing::AssertionResult RunCurrentTestUnprivileged();
 
+// Handles the events that arrive within AMs: returns once one or more have been handled, or after
+// AMs when none came. A test waiting for something in a loop of these sleeps between events rather
+// than polling, and leaves the processor to the tests beside it.
+void TurnEventLoop(int AMs);
+
 // Runs a tool of the X display (xdotool, setxkbmap) to its end while the event loop turns, so that
 // what it makes the window do (a drag, a menu) can run meanwhile; then turns the loop for
 // ASettleMs more, so that the events the server sent arrive. Fails when the tool does not start,

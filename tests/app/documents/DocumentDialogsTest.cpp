@@ -1,3 +1,4 @@
+#include "tests/support/TestSupport.h"
 #include "DocumentFixture.h"
 
 #include "app/documents/Quillmate.Dialog.ChangedFiles.h"
@@ -106,7 +107,7 @@ TEST_F(DocumentDialogs, ReloadListFollowsTheFilesWhileOpen)
         QElapsedTimer clock;
         clock.start();
         while (Rows(ADialog.VirtualDrawTree).size() < 2 && clock.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::TurnEventLoop(50);
             QThread::msleep(20);
         }
         seen << Rows(ADialog.VirtualDrawTree);

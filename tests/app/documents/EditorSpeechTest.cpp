@@ -1,6 +1,7 @@
 // The document manager's speech: its two flags through start, pause, resume, the end of the text and
 // stop, and a voice that outlives the tab it reads.
 
+#include "tests/support/TestSupport.h"
 #include "tests/app/documents/DocumentFixture.h"
 
 #include "platform/SpVoice.h"
@@ -39,7 +40,7 @@ protected:
         while (!ADone()) {
             if (timer.elapsed() > AMilliseconds)
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::TurnEventLoop(20);
             QThread::msleep(5);
         }
         return true;

@@ -1,3 +1,4 @@
+#include "tests/support/TestSupport.h"
 #include "tests/app/documents/DocumentFixture.h"
 
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -21,7 +22,7 @@ void Wait(int AMilliseconds)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < AMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        testsupport::TurnEventLoop(5);
 }
 
 // A key pressed on the box as the keyboard sends it.

@@ -1,6 +1,7 @@
 // The active tab's own toggles, the split editor, the fold commands, dropped files and the order
 // of the file tabs.
 
+#include "tests/support/TestSupport.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "tests/app/documents/DocumentFixture.h"
 #include "tests/app/documents/PdfFixtures.h"
@@ -499,8 +500,8 @@ TEST_F(ViewCommandsTest, FilePropertiesAsksTheFileManagerForTheDocumentsFile)
     Editor->FileProperties();
     const QDeadlineTimer deadline(5000);
     while (recorder.Calls.isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        testsupport::TurnEventLoop(50);
+    testsupport::TurnEventLoop(200);
     ASSERT_EQ(recorder.Calls.size(), 1);
     EXPECT_EQ(recorder.Calls.first().member(), QStringLiteral("ShowItemProperties"));
     const QString uri = recorder.Calls.first().arguments().value(0).toStringList().value(0);

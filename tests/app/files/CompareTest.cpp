@@ -511,7 +511,7 @@ TEST_F(CompareTest, EditsRecompareAfterTheTimer)
     QElapsedTimer clock;
     clock.start();
     while (FForm->TimerCompare->isActive() && clock.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
         QThread::msleep(10);
     }
     EXPECT_EQ(Rows(Left()), (QStringList{"a", "*x"}));

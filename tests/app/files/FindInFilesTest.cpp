@@ -49,7 +49,7 @@ TRun RunToEnd(TFindInFilesThread &AWorker, const std::function<bool(const TRun &
     // A guard against a run that never ends, not a measure of speed.
     const QDeadlineTimer deadline(120000);
     while (!AWorker.Finished() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        testsupport::TurnEventLoop(50);
     run.Count = AWorker.Count();
     return run;
 }
@@ -579,7 +579,7 @@ TEST(FindInFilesTest, HitTextsDoNotKeepTheTextOfTheirFile)
             owned->Start();
             const QDeadlineTimer deadline(60000);
             while (!owned->Finished() && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                testsupport::TurnEventLoop(50);
             ASSERT_TRUE(owned->Finished());
         }
         EXPECT_EQ(TWrenpadLines::TextBlocksHeld(), held) << onlyResult;

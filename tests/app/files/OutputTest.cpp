@@ -178,7 +178,7 @@ TEST_F(OutputTest, FindInFilesHitTextsHoldTheFilesNulAndCharacter26)
         // A guard against a run that never ends, not a measure of speed.
         const QDeadlineTimer deadline(60000);
         while (!worker->Finished() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::TurnEventLoop(50);
         ASSERT_TRUE(worker->Finished()) << c.Pattern.toStdString();
         QStringList texts;
         for (const auto &node : tree->Model()->Root()->Children)

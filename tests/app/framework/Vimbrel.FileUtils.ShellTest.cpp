@@ -1,3 +1,4 @@
+#include "tests/support/TestSupport.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ TEST(FileManager, ShowItemsSendsOneUriThatKeepsTheName)
 
     const QDeadlineTimer deadline(5000);
     while (recorder.Calls.isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        testsupport::TurnEventLoop(50);
     ASSERT_EQ(recorder.Calls.size(), 1);
     const QDBusMessage call = recorder.Calls.first();
     EXPECT_EQ(call.member(), "ShowItems");
@@ -71,7 +72,7 @@ TEST(FileManager, ShowItemsSendsOneUriThatKeepsTheName)
     ShowFileProperties(name);
     const QDeadlineTimer second(5000);
     while (recorder.Calls.size() < 2 && !second.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        testsupport::TurnEventLoop(50);
     ASSERT_EQ(recorder.Calls.size(), 2);
     EXPECT_EQ(recorder.Calls.last().member(), "ShowItemProperties");
     EXPECT_EQ(QUrl(recorder.Calls.last().arguments().value(0).toStringList().value(0)).toLocalFile(), name);

@@ -2,6 +2,7 @@
 // shell), the output of a run reaches its tab whole and in order, the terminal entries start with the
 // item as one argument, and the window's Execute menu and terminal actions.
 
+#include "tests/support/TestSupport.h"
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/mainwindow/Quillmate.Form.Main.Tools.h"
@@ -117,7 +118,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (run->Running() && timer.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::TurnEventLoop(50);
         ASSERT_FALSE(run->Running());
         QApplication::processEvents();
     }
@@ -210,7 +211,7 @@ TEST_F(ToolOutputTest, AnEndlessToolLeavesTheWindowWorkingAndEndsWithItsTab)
     QElapsedTimer timer;
     timer.start();
     while (!posted && timer.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        testsupport::TurnEventLoop(50);
     EXPECT_TRUE(posted);
     EXPECT_TRUE(run->Running());
     EXPECT_GT(Editor->Lines()->Count(), 2);
@@ -378,7 +379,7 @@ protected:
                 text = QString::fromUtf8(file.readAll());
             if (!text.isEmpty())
                 break;
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::TurnEventLoop(50);
         } while (timer.elapsed() < AWaitMs);
         return text;
     }
@@ -390,7 +391,7 @@ protected:
         timer.start();
         QString text = LogText(100);
         while (!text.contains(AText) && timer.elapsed() < 5000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::TurnEventLoop(50);
             text = LogText(100);
         }
         return text;
@@ -497,7 +498,7 @@ TEST_F(ExternalToolsWindowTest, TerminalEntriesStartInTheDocumentsFolderWithTheI
     timer.start();
     QByteArray ran;
     while (ran.isEmpty() && timer.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        testsupport::TurnEventLoop(50);
         QFile file(marker);
         if (file.open(QIODevice::ReadOnly))
             ran = file.readAll();

@@ -1,5 +1,6 @@
 // A find-in-files run from the main window: a result tab's re-run searches the folder on the worker
 // pool, the end report reaches the status bar, and a double click opens the file at the hit.
+#include "tests/support/TestSupport.h"
 #include "app/files/Quillmate.Dialog.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -53,7 +54,7 @@ TEST(FindInFilesGlueTest, RunReportsAndOpensTheHit)
     output->Refresh();
     const QDeadlineTimer deadline(60000);
     while (form->FindInFilesRunning() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        testsupport::TurnEventLoop(50);
     ASSERT_FALSE(form->FindInFilesRunning());
     EXPECT_FALSE(output->ProcessingTabSheet());
     EXPECT_TRUE(
@@ -120,7 +121,7 @@ protected:
     {
         const QDeadlineTimer deadline(60000);
         while (FForm->FindInFilesRunning() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::TurnEventLoop(50);
         ASSERT_FALSE(FForm->FindInFilesRunning());
     }
     static QStringList Messages(TVirtualDrawTree *ATree)

@@ -90,7 +90,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (frame->IsTyping() && timer.elapsed() < 15000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::TurnEventLoop(20);
         QCoreApplication::processEvents();
         return !frame->IsTyping();
     }

@@ -72,7 +72,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (AFrame.IsTyping() && timer.elapsed() < ATimeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            testsupport::TurnEventLoop(20);
         // The end step comes last: everything queued before it has run.
         QCoreApplication::processEvents();
         return !AFrame.IsTyping();
@@ -300,7 +300,7 @@ TEST_F(AIChatFrameTest, AFrameFreedDuringItsRequestStopsTheTransfer)
     QElapsedTimer timer;
     timer.start();
     while (FService.Requests().empty() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
     ASSERT_EQ(FService.Requests().size(), 1u);
     frame.reset();
     // What the request would still deliver has nobody to go to.

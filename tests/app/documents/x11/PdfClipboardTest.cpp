@@ -1,6 +1,7 @@
 // The PDF view's copied selection as other programs on the X display see it, read by xclip while the
 // view's event loop answers the selection requests.
 
+#include "tests/support/TestSupport.h"
 #include "app/documents/Vosspane.h"
 #include "tests/app/documents/PdfFixtures.h"
 #include "tests/support/Xvfb.h"
@@ -30,7 +31,7 @@ QByteArray PdfClipboardRead()
     QElapsedTimer timer;
     timer.start();
     while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
         process.waitForFinished(20);
     }
     EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip did not finish";

@@ -1,6 +1,7 @@
 // The clipboard monitor on a real X display, with xclip and xsel as the other programs that change
 // the clipboard.
 
+#include "tests/support/TestSupport.h"
 #include "app/framework/Vimbrant.ClipboardMonitor.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "tests/support/Xvfb.h"
@@ -32,7 +33,7 @@ void RunProgram(const QString &AProgram, const QStringList &AArguments,
     QElapsedTimer timer;
     timer.start();
     while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
         process.waitForFinished(20);
     }
     EXPECT_EQ(process.state(), QProcess::NotRunning) << AProgram.toStdString() << " did not finish";
@@ -51,10 +52,10 @@ void Settle(const QString &AText, const int &ACount, int AWanted)
     QElapsedTimer timer;
     timer.start();
     while ((ACount < AWanted || QGuiApplication::clipboard()->text() != AText) && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
     timer.restart();
     while (timer.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
 }
 
 class ClipboardMonitorTest : public ::testing::Test

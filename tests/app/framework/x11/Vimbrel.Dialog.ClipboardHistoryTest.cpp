@@ -1,5 +1,6 @@
 // The clipboard history's copy on a real X display: another program (xclip) reads what it copied.
 
+#include "tests/support/TestSupport.h"
 #include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 
@@ -24,7 +25,7 @@ QByteArray ReadClipboardWithXclip()
     QElapsedTimer timer;
     timer.start();
     while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
         xclip.waitForFinished(20);
     }
     return xclip.readAllStandardOutput();

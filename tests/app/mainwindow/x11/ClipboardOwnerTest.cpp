@@ -1,6 +1,7 @@
 // Paste follows what another program on the X display offers: xclip owns the clipboard with a text,
 // then with only an image. The clipboard history records this program's own copies only.
 
+#include "tests/support/TestSupport.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -58,7 +59,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 5000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            testsupport::TurnEventLoop(50);
             const QMimeData *data = QGuiApplication::clipboard()->mimeData();
             if (data && data->formats().contains(AType))
                 return;
@@ -111,7 +112,7 @@ void Settle()
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
 }
 
 TEST_F(ClipboardOwnerTest, TheHistoryKeepsOnlyThisProgramsCopiesWhileItIsEnabled)

@@ -2,6 +2,7 @@
 // is hidden applies at its next showing, and what lies under the pointer fills the middle of its
 // picture, enlarged.
 
+#include "tests/support/TestSupport.h"
 #include "platform/Magnifier.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -143,7 +144,7 @@ TEST_F(MagnifierTest, TheAreaUnderThePointerFillsTheMiddleEnlarged)
     QElapsedTimer timer;
     timer.start();
     while (QCursor::pos() != QPoint(150, 150) && timer.elapsed() < 3000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
     QTest::qWait(200);
     magnifier->Refresh();
 

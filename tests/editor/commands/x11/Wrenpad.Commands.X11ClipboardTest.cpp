@@ -1,6 +1,7 @@
 // The editor's clipboard as other programs on the X display see it, read and written by xclip while
 // the control's event loop answers the selection requests.
 
+#include "tests/support/TestSupport.h"
 #include "editor/model/Wrenpad.Utils.h"
 #include "tests/editor/commands/EditingCase.h"
 #include "tests/support/Xvfb.h"
@@ -31,7 +32,7 @@ QByteArray Xclip(const QStringList &AArguments, const QByteArray &AInput = QByte
     QElapsedTimer timer;
     timer.start();
     while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
         process.waitForFinished(20);
     }
     EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip did not finish";
@@ -101,7 +102,7 @@ TEST_F(X11ClipboardTest, TextFromAnotherProgramPastesAsOneStep)
     QElapsedTimer waited;
     waited.start();
     while (QGuiApplication::clipboard()->text() != QStringLiteral("one\ntwo") && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::TurnEventLoop(20);
     Editor.PasteFromClipboard();
     EXPECT_TRUE(HasMarkedText(Editor, "aone\ntwo|b"));
     Editor.DoUndo();

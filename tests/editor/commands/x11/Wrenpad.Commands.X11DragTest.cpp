@@ -19,7 +19,7 @@ void Spin(int AMilliseconds)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < AMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::TurnEventLoop(10);
 }
 
 class X11DragTest : public ::testing::Test
@@ -40,7 +40,7 @@ protected:
         while ((!A.windowHandle() || !A.windowHandle()->isExposed() || !B.windowHandle() ||
                 !B.windowHandle()->isExposed()) &&
                timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            testsupport::TurnEventLoop(10);
         Spin(100);
     }
     // The screen point of the gap before character AChar of the first row of AEditor.

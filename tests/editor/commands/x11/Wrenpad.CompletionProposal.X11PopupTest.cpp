@@ -23,7 +23,7 @@ void SpinUntil(const std::function<bool()> &ADone, int AMilliseconds = 5000)
     QElapsedTimer timer;
     timer.start();
     while (!ADone() && timer.elapsed() < AMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::TurnEventLoop(10);
 }
 
 void Click(QPoint AAt)

@@ -23,7 +23,7 @@ void SpinEvents(int AMilliseconds)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < AMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::TurnEventLoop(10);
 }
 
 TEST(X11Keyboard, AltGrTypesTheThirdLevelAndRunsNoCtrlAltBinding)
@@ -38,7 +38,7 @@ TEST(X11Keyboard, AltGrTypesTheThirdLevelAndRunsNoCtrlAltBinding)
     QElapsedTimer timer;
     timer.start();
     while ((!editor.windowHandle() || !editor.windowHandle()->isExposed()) && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        testsupport::TurnEventLoop(10);
     editor.activateWindow();
     editor.setFocus();
     SpinEvents(200);
