@@ -241,10 +241,8 @@ TEST_F(InstanceTest, RandomParametersArriveWholeAndInOrder)
         QProcess *second = Start(arguments);
         QElapsedTimer timer;
         timer.start();
-        while (second->state() != QProcess::NotRunning && timer.elapsed() < WaitMs) {
+        while (second->state() != QProcess::NotRunning && timer.elapsed() < WaitMs)
             testsupport::TurnEventLoop(20);
-            second->waitForFinished(10);
-        }
         ASSERT_EQ(second->state(), QProcess::NotRunning);
         EXPECT_TRUE(EndsNormally(second, 0));
         EXPECT_EQ(ran, expected) << arguments.join(QStringLiteral(" | ")).toStdString();

@@ -1,5 +1,5 @@
-#include "tests/support/TestSupport.h"
 #include "platform/SingleInstance.h"
+#include "tests/support/TestSupport.h"
 
 #include "platform/Rtl.h"
 
@@ -165,10 +165,8 @@ TEST(SingleInstance, ServerClosesAConnectionWithABadFrame)
         socket.flush();
         QElapsedTimer timer;
         timer.start();
-        while (socket.state() == QLocalSocket::ConnectedState && timer.elapsed() < 5000) {
+        while (socket.state() == QLocalSocket::ConnectedState && timer.elapsed() < 5000)
             testsupport::TurnEventLoop(20);
-            socket.waitForDisconnected(10);
-        }
         EXPECT_NE(socket.state(), QLocalSocket::ConnectedState) << frame.toHex().toStdString();
         // The frame before the bad one was whole and ran, with its acknowledgement; nothing after it.
         EXPECT_EQ(received, QStringList{"ok"}) << frame.toHex().toStdString();

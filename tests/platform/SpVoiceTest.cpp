@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,18 +20,7 @@ namespace {
 const QString SpeechSentence =
     QStringLiteral("The quick brown fox jumps over the lazy dog, twice, and then it rests.");
 
-bool TurnEventsUntil(const std::function<bool()> &ADone, int AMilliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ADone()) {
-        if (timer.elapsed() > AMilliseconds)
-            return false;
-        testsupport::TurnEventLoop(20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using testsupport::TurnEventLoopUntil;
 
 // A sound file's facts by sox: its duration in seconds, sample rate and RMS amplitude.
 struct TSoundFacts
@@ -125,7 +113,7 @@ TEST_F(SpVoiceTest, OneStreamIsOneWavFileOfTheSpokenLength)
     timer.start();
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
     EXPECT_LT(timer.elapsed(), 500) << "the call returns at once";
-    ASSERT_TRUE(TurnEventsUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
     EXPECT_GE(timer.elapsed(), Reference * 1000 * 0.9) << "written at a device's pace";
     ASSERT_EQ(Files().size(), 1);
     ExpectFullLength(Files().constFirst());
@@ -140,13 +128,13 @@ TEST_F(SpVoiceTest, PauseHoldsTheStreamBackAndResumeGoesOn)
     QElapsedTimer timer;
     timer.start();
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    TurnEventsUntil([] { return false; }, 1000);
+    TurnEventLoopUntil([] { return false; }, 1000);
     voice.Pause();
     EXPECT_TRUE(voice.Paused());
-    TurnEventsUntil([] { return false; }, int(Reference * 1000));
+    TurnEventLoopUntil([] { return false; }, int(Reference * 1000));
     EXPECT_EQ(ends, 0) << "a paused stream does not end";
     voice.Resume();
-    ASSERT_TRUE(TurnEventsUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
     EXPECT_GE(timer.elapsed(), Reference * 1000 * 1.9) << "the pause came on top of the speech";
     ASSERT_EQ(Files().size(), 1);
     ExpectFullLength(Files().constFirst());
@@ -158,13 +146,13 @@ TEST_F(SpVoiceTest, PurgeEndsTheStreamSilentlyAndTheNextOneIsWhole)
     int ends = 0;
     voice.OnEndStream = [&](TSpVoice *) { ++ends; };
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    TurnEventsUntil([] { return false; }, 700);
+    TurnEventLoopUntil([] { return false; }, 700);
     voice.Pause();
     voice.Speak(QString(), TSpVoice::SVSFPurgeBeforeSpeak);
     EXPECT_FALSE(voice.Paused());
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    ASSERT_TRUE(TurnEventsUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
-    TurnEventsUntil([] { return false; }, 200);
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
+    TurnEventLoopUntil([] { return false; }, 200);
     EXPECT_EQ(ends, 1) << "the purged stream's end is not reported";
     ASSERT_EQ(Files().size(), 2);
     TSoundFacts first;
@@ -180,10 +168,10 @@ TEST_F(SpVoiceTest, ANewVoiceEndsAnotherVoicesStream)
     first.OnEndStream = [&](TSpVoice *) { ++firstEnds; };
     second.OnEndStream = [&](TSpVoice *) { ++secondEnds; };
     first.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    TurnEventsUntil([] { return false; }, 500);
+    TurnEventLoopUntil([] { return false; }, 500);
     second.Speak(QStringLiteral("Hello."), TSpVoice::SVSFlagsAsync);
-    ASSERT_TRUE(TurnEventsUntil([&] { return firstEnds > 0; }, 2000)) << "the first stream ends at once";
-    ASSERT_TRUE(TurnEventsUntil([&] { return secondEnds > 0; }, 10000));
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return firstEnds > 0; }, 2000)) << "the first stream ends at once";
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return secondEnds > 0; }, 10000));
     EXPECT_EQ(Files().size(), 2);
 }
 
@@ -195,16 +183,16 @@ TEST_F(SpVoiceTest, WithoutASoundDeviceTheStreamEndsAtOnce)
     int ends = 0;
     voice.OnEndStream = [&](TSpVoice *) { ++ends; };
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    EXPECT_TRUE(TurnEventsUntil([&] { return ends > 0; }, 1000));
+    EXPECT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, 1000));
     // Destroying a voice in the middle of a stream stops it without a report.
     qputenv("QUILLMATE_SPEECH_WAV", Dir.path().toLocal8Bit());
     {
         TSpVoice speaking;
         speaking.OnEndStream = [&](TSpVoice *) { ++ends; };
         speaking.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-        TurnEventsUntil([] { return false; }, 300);
+        TurnEventLoopUntil([] { return false; }, 300);
     }
-    TurnEventsUntil([] { return false; }, 200);
+    TurnEventLoopUntil([] { return false; }, 200);
     EXPECT_EQ(ends, 1);
 }
 

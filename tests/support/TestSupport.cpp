@@ -39,7 +39,8 @@ int RunAllTests()
 {
     const int result = RUN_ALL_TESTS();
     const ::testing::UnitTest &tests = *::testing::UnitTest::GetInstance();
-    if (result == 0 && tests.test_to_run_count() > 0 && tests.skipped_test_count() == tests.test_to_run_count())
+    if (result == 0 && tests.test_to_run_count() > 0 &&
+        tests.skipped_test_count() == tests.test_to_run_count())
         std::printf("[  ALL SKIPPED ] %d tests\n", tests.skipped_test_count());
     return result;
 }
@@ -51,6 +52,18 @@ void TurnEventLoop(int AMs)
     wake.setSingleShot(true);
     wake.start(std::max(AMs, 0));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+bool TurnEventLoopUntil(const std::function<bool()> &ADone, int AMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!ADone()) {
+        if (timer.elapsed() > AMs)
+            return false;
+        TurnEventLoop(20);
+    }
+    return true;
 }
 
 QByteArray ReadAll(const QString &AFileName)
@@ -175,10 +188,8 @@ void MakeWritable(const QString &AName)
         return ::testing::AssertionFailure() << AProgram.toStdString() << " does not start";
     QElapsedTimer timer;
     timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000) {
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000)
         TurnEventLoop(10);
-        process.waitForFinished(10);
-    }
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace testsupport {
 
 // Bytes from a string of hex pairs ("61 62 0D 0A"); blanks are ignored.
@@ -43,6 +45,9 @@ QByteArray ReadAll(const QString &AFileName);
 // AMs when none came. A test waiting for something in a loop of these sleeps between events rather
 // than polling, and leaves the processor to the tests beside it.
 void TurnEventLoop(int AMs);
+
+// Turns the event loop until ADone() holds, at most for AMs; true when it came to hold.
+bool TurnEventLoopUntil(const std::function<bool()> &ADone, int AMs);
 
 // Runs a tool of the X display (xdotool, setxkbmap) to its end while the event loop turns, so that
 // what it makes the window do (a drag, a menu) can run meanwhile; then turns the loop for

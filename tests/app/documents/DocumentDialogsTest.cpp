@@ -1,5 +1,5 @@
-#include "tests/support/TestSupport.h"
 #include "DocumentFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include "app/documents/Quillmate.Dialog.ChangedFiles.h"
 #include "app/documents/Quillmate.Dialog.Information.h"
@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -106,10 +105,8 @@ TEST_F(DocumentDialogs, ReloadListFollowsTheFilesWhileOpen)
         // The dialog's own timer picks the change up within about a second.
         QElapsedTimer clock;
         clock.start();
-        while (Rows(ADialog.VirtualDrawTree).size() < 2 && clock.elapsed() < 5000) {
+        while (Rows(ADialog.VirtualDrawTree).size() < 2 && clock.elapsed() < 5000)
             testsupport::TurnEventLoop(50);
-            QThread::msleep(20);
-        }
         seen << Rows(ADialog.VirtualDrawTree);
         ADialog.ButtonCancel->click();
     };

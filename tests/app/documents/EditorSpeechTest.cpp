@@ -1,14 +1,12 @@
 // The document manager's speech: its two flags through start, pause, resume, the end of the text and
 // stop, and a voice that outlives the tab it reads.
 
-#include "tests/support/TestSupport.h"
 #include "tests/app/documents/DocumentFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include "platform/SpVoice.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 using namespace documents;
 
@@ -35,15 +33,7 @@ protected:
     bool Turn(
         int AMilliseconds, const std::function<bool()> &ADone = [] { return false; })
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!ADone()) {
-            if (timer.elapsed() > AMilliseconds)
-                return false;
-            testsupport::TurnEventLoop(20);
-            QThread::msleep(5);
-        }
-        return true;
+        return testsupport::TurnEventLoopUntil(ADone, AMilliseconds);
     }
     int SoundFiles() const
     {

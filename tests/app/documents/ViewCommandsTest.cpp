@@ -1,10 +1,10 @@
 // The active tab's own toggles, the split editor, the fold commands, dropped files and the order
 // of the file tabs.
 
-#include "tests/support/TestSupport.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
 #include "tests/app/documents/DocumentFixture.h"
 #include "tests/app/documents/PdfFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

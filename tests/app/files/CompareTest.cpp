@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -510,10 +509,8 @@ TEST_F(CompareTest, EditsRecompareAfterTheTimer)
     EXPECT_TRUE(FForm->TimerCompare->isSingleShot());
     QElapsedTimer clock;
     clock.start();
-    while (FForm->TimerCompare->isActive() && clock.elapsed() < 5000) {
+    while (FForm->TimerCompare->isActive() && clock.elapsed() < 5000)
         testsupport::TurnEventLoop(20);
-        QThread::msleep(10);
-    }
     EXPECT_EQ(Rows(Left()), (QStringList{"a", "*x"}));
 }
 

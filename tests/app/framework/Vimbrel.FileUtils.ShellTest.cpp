@@ -1,5 +1,5 @@
-#include "tests/support/TestSupport.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

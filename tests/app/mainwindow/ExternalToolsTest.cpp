@@ -2,7 +2,6 @@
 // shell), the output of a run reaches its tab whole and in order, the terminal entries start with the
 // item as one argument, and the window's Execute menu and terminal actions.
 
-#include "tests/support/TestSupport.h"
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/mainwindow/Quillmate.Form.Main.Tools.h"
@@ -10,6 +9,7 @@
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,5 @@
 // A find-in-files run from the main window: a result tab's re-run searches the folder on the worker
 // pool, the end report reaches the status bar, and a double click opens the file at the hit.
-#include "tests/support/TestSupport.h"
 #include "app/files/Quillmate.Dialog.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -8,6 +7,7 @@
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,13 +3,13 @@
 
 #include "tests/tools/services/AIChatServiceFixture.h"
 
+#include "app/framework/Quillmate.Dialog.Popup.AIChatAPI.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "tests/support/TestSupport.h"
 #include "tools/services/Quillmate.Form.AIChat.h"
-#include "app/framework/Quillmate.Dialog.Popup.AIChatAPI.h"
 #include "tools/services/Quillmate.Frame.AIChat.Chat.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The PDF view's copied selection as other programs on the X display see it, read by xclip while the
 // view's event loop answers the selection requests.
 
-#include "tests/support/TestSupport.h"
 #include "app/documents/Vosspane.h"
 #include "tests/app/documents/PdfFixtures.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <QApplication>
@@ -30,10 +30,8 @@ QByteArray PdfClipboardRead()
     process.closeWriteChannel();
     QElapsedTimer timer;
     timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
         testsupport::TurnEventLoop(20);
-        process.waitForFinished(20);
-    }
     EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip did not finish";
     return process.readAllStandardOutput();
 }

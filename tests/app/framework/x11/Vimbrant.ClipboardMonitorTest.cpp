@@ -1,9 +1,9 @@
 // The clipboard monitor on a real X display, with xclip and xsel as the other programs that change
 // the clipboard.
 
-#include "tests/support/TestSupport.h"
 #include "app/framework/Vimbrant.ClipboardMonitor.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <QClipboard>
@@ -32,10 +32,8 @@ void RunProgram(const QString &AProgram, const QStringList &AArguments,
     process.closeWriteChannel();
     QElapsedTimer timer;
     timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
         testsupport::TurnEventLoop(20);
-        process.waitForFinished(20);
-    }
     EXPECT_EQ(process.state(), QProcess::NotRunning) << AProgram.toStdString() << " did not finish";
 }
 

@@ -1,8 +1,8 @@
 // The clipboard history's copy on a real X display: another program (xclip) reads what it copied.
 
-#include "tests/support/TestSupport.h"
 #include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,10 +24,8 @@ QByteArray ReadClipboardWithXclip()
         return QByteArrayLiteral("<xclip did not start>");
     QElapsedTimer timer;
     timer.start();
-    while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+    while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 10000)
         testsupport::TurnEventLoop(20);
-        xclip.waitForFinished(20);
-    }
     return xclip.readAllStandardOutput();
 }
 

@@ -1,13 +1,13 @@
 // Paste follows what another program on the X display offers: xclip owns the clipboard with a text,
 // then with only an image. The clipboard history records this program's own copies only.
 
-#include "tests/support/TestSupport.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <QAction>

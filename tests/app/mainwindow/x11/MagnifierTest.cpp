@@ -2,12 +2,12 @@
 // is hidden applies at its next showing, and what lies under the pointer fills the middle of its
 // picture, enlarged.
 
-#include "tests/support/TestSupport.h"
 #include "platform/Magnifier.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The editor's clipboard as other programs on the X display see it, read and written by xclip while
 // the control's event loop answers the selection requests.
 
-#include "tests/support/TestSupport.h"
 #include "editor/model/Wrenpad.Utils.h"
 #include "tests/editor/commands/EditingCase.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 #include <QGuiApplication>
@@ -31,10 +31,8 @@ QByteArray Xclip(const QStringList &AArguments, const QByteArray &AInput = QByte
     process.closeWriteChannel();
     QElapsedTimer timer;
     timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
         testsupport::TurnEventLoop(20);
-        process.waitForFinished(20);
-    }
     EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip did not finish";
     return process.readAllStandardOutput();
 }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QWindow>
@@ -20,10 +19,7 @@ namespace {
 
 void SpinUntil(const std::function<bool()> &ADone, int AMilliseconds = 5000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ADone() && timer.elapsed() < AMilliseconds)
-        testsupport::TurnEventLoop(10);
+    testsupport::TurnEventLoopUntil(ADone, AMilliseconds);
 }
 
 void Click(QPoint AAt)
