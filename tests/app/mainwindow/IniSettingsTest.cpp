@@ -51,8 +51,10 @@ protected:
     {
         Form = std::make_unique<TMainForm>(QStringList());
         Form->ConfirmSaveChanges = [] { return 7; };
+        // A copy: the window asks again when it writes its placement at its end, after the test's
+        // own list may be gone.
         if (AMonitors)
-            Form->OnGetMonitors = [AMonitors] { return *AMonitors; };
+            Form->OnGetMonitors = [monitors = *AMonitors] { return monitors; };
     }
 
     static QByteArray SettingsText()
@@ -233,8 +235,6 @@ TEST_F(IniSettingsTest, EachMonitorSetKeepsItsOwnPlacement)
     MakeForm(&monitors);
     Form->show();
     EXPECT_EQ(Form->geometry(), QRect(10, 20, 300, 250));
-    // The window writes its placement at its end, while the monitors it asks for still exist.
-    Form.reset();
 }
 
 TEST_F(IniSettingsTest, BadPlacementsGiveAVisibleWindow)
