@@ -239,10 +239,7 @@ TEST_F(InstanceTest, RandomParametersArriveWholeAndInOrder)
         }
         ran.clear();
         QProcess *second = Start(arguments);
-        QElapsedTimer timer;
-        timer.start();
-        while (second->state() != QProcess::NotRunning && timer.elapsed() < WaitMs)
-            testsupport::TurnEventLoop(20);
+        testsupport::TurnEventLoopUntil([second] { return second->state() == QProcess::NotRunning; }, WaitMs);
         ASSERT_EQ(second->state(), QProcess::NotRunning);
         EXPECT_TRUE(EndsNormally(second, 0));
         EXPECT_EQ(ran, expected) << arguments.join(QStringLiteral(" | ")).toStdString();

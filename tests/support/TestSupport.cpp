@@ -186,11 +186,7 @@ void MakeWritable(const QString &AName)
     process.start(AProgram, AArguments);
     if (!process.waitForStarted(5000))
         return ::testing::AssertionFailure() << AProgram.toStdString() << " does not start";
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000)
-        TurnEventLoop(10);
-    if (process.state() != QProcess::NotRunning) {
+    if (!TurnEventLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 15000)) {
         process.kill();
         process.waitForFinished();
         return ::testing::AssertionFailure() << AProgram.toStdString() << " did not finish";
@@ -198,7 +194,8 @@ void MakeWritable(const QString &AName)
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return ::testing::AssertionFailure()
                << AProgram.toStdString() << ": " << process.readAllStandardError().toStdString();
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     while (timer.elapsed() < ASettleMs)
         TurnEventLoop(10);
     return ::testing::AssertionSuccess();

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,10 +27,7 @@ QByteArray PdfClipboardRead()
                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
     EXPECT_TRUE(process.waitForStarted(5000)) << "xclip does not start";
     process.closeWriteChannel();
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
-        testsupport::TurnEventLoop(20);
+    testsupport::TurnEventLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
     EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip did not finish";
     return process.readAllStandardOutput();
 }

@@ -30,10 +30,7 @@ void RunProgram(const QString &AProgram, const QStringList &AArguments,
     if (!AInput.isEmpty())
         process.write(AInput);
     process.closeWriteChannel();
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
-        testsupport::TurnEventLoop(20);
+    testsupport::TurnEventLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
     EXPECT_EQ(process.state(), QProcess::NotRunning) << AProgram.toStdString() << " did not finish";
 }
 

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTreeView>
 
@@ -22,10 +21,7 @@ QByteArray ReadClipboardWithXclip()
                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
     if (!xclip.waitForStarted(5000))
         return QByteArrayLiteral("<xclip did not start>");
-    QElapsedTimer timer;
-    timer.start();
-    while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 10000)
-        testsupport::TurnEventLoop(20);
+    testsupport::TurnEventLoopUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10000);
     return xclip.readAllStandardOutput();
 }
 

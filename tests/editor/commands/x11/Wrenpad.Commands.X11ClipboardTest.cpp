@@ -29,10 +29,7 @@ QByteArray Xclip(const QStringList &AArguments, const QByteArray &AInput = QByte
     if (!AInput.isEmpty())
         process.write(AInput);
     process.closeWriteChannel();
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000)
-        testsupport::TurnEventLoop(20);
+    testsupport::TurnEventLoopUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
     EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip did not finish";
     return process.readAllStandardOutput();
 }
