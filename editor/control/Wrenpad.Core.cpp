@@ -1053,10 +1053,11 @@ QRect TCustomWrenpad::TextAreaRect()
     return rect;
 }
 
-void TCustomWrenpad::UpdateCaret()
+void TCustomWrenpad::UpdateCaret(bool AAfterPaint)
 {
     if (FMultiEdit.Draw) {
-        HideCaret();
+        if (!AAfterPaint || FCaretShown)
+            HideCaret();
         return;
     }
     if (FPaintLock > 0 || (!HasFocus() && !FCaretHelper.ShowAlways)) {
@@ -1085,12 +1086,18 @@ void TCustomWrenpad::UpdateCaret()
         ++x;
     const int y = pixels.y() + FCaretHelper.Offset.y();
     const QRect before = FCaretRect;
+    const bool wasShown = FCaretShown;
     FCaretRect = QRect(QPoint(x, y), FCaretSize);
-    if (TextAreaRect().contains(QPoint(x, y)))
-        ShowCaret();
-    else
-        HideCaret();
-    viewport()->update(before.united(FCaretRect));
+    const bool inView = TextAreaRect().contains(QPoint(x, y));
+    // A paint pass places the caret again when it ends: where nothing moved, it asks for no paint
+    // and keeps the blink going, or every pass would ask for the next one.
+    if (!AAfterPaint || FCaretRect != before || inView != wasShown) {
+        if (inView)
+            ShowCaret();
+        else
+            HideCaret();
+        viewport()->update(before.united(FCaretRect));
+    }
     // The input method's composition window follows the caret.
     if (HasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);

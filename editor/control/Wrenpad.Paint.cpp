@@ -46,7 +46,7 @@ void TCustomWrenpad::Paint()
     const int unclampedLastRow = FLineNumbers.TopLine + FLineNumbers.VisibleCount;
     const int lastRow = qBound(1, unclampedLastRow, qMax(FLineNumbers.Count, 1));
 
-    if (FCaret->NonBlinking().Active())
+    if (FCaret->NonBlinking().Active() && FCaretShown)
         HideCaret();
 
     FRunTextOutCount = 0;
@@ -60,7 +60,7 @@ void TCustomWrenpad::Paint()
             Editor->FLast.TopLine = Editor->FLineNumbers.TopLine;
             Editor->FLast.LineNumberCount = Editor->FLineNumbers.Count;
             if (!Editor->FCaret->NonBlinking().Active() && Editor->FMultiEdit.Carets.empty())
-                Editor->UpdateCaret();
+                Editor->UpdateCaret(true);
             Editor->FPaintHelper->EndDrawing();
         }
     } endOfPass{this};

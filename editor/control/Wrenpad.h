@@ -681,7 +681,9 @@ public:
 
     // Caret
     void ResetCaret();
-    void UpdateCaret();
+    // AAfterPaint: called as a paint pass ends, which asks for a paint only where the caret moved,
+    // showed or hid.
+    void UpdateCaret(bool AAfterPaint = false);
     void ShowCaret();
     void HideCaret();
     bool CaretInView();

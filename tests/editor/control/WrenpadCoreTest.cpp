@@ -1,7 +1,9 @@
 #include "editor/control/Wrenpad.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,41 @@ TEST_F(WrenpadCoreTest, CaretSizeFollowsTheStyleAndBlinks)
     }
     Editor.SetAlwaysShowCaret(false);
     EXPECT_FALSE(Editor.CaretShown());
+}
+
+// A shown caret that stays where it is costs a paint per blink at most, with a blinking caret and
+// with one drawn into the text: a paint pass that asked for the next would keep a processor busy.
+TEST_F(WrenpadCoreTest, AnIdleCaretPaintsOnlyAsItBlinks)
+{
+    struct TPaintCounter : QObject
+    {
+        int Paints = 0;
+        bool eventFilter(QObject *, QEvent *AEvent) override
+        {
+            if (AEvent->type() == QEvent::Paint)
+                ++Paints;
+            return false;
+        }
+    };
+    for (const bool nonBlinking : {false, true}) {
+        SCOPED_TRACE(nonBlinking ? "non-blinking" : "blinking");
+        TWrenpad editor;
+        editor.Caret().NonBlinking().SetActive(nonBlinking);
+        editor.SetAlwaysShowCaret(true);
+        editor.Lines()->SetText(QStringLiteral("abc\r\ndef"));
+        editor.SetTextPosition({2, 1});
+        editor.show();
+        testsupport::TurnEventLoop(100);
+        TPaintCounter counter;
+        editor.viewport()->installEventFilter(&counter);
+        const int flash = QApplication::cursorFlashTime();
+        const int span = flash > 0 ? flash * 3 / 2 : 600;
+        testsupport::TurnEventLoopUntil([] { return false; }, span);
+        EXPECT_LE(counter.Paints, nonBlinking || flash <= 0 ? 1 : span / (flash / 2) + 1);
+        if (!nonBlinking && flash > 0) {
+            EXPECT_GE(counter.Paints, 1) << "the caret never blinked";
+        }
+    }
 }
 
 TEST_F(WrenpadCoreTest, CaretFollowsTheTextPosition)
