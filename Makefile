@@ -26,13 +26,13 @@ build: configure
 	time cmake --build $(BUILD) -j $(JOBS)
 
 # ctest runs a test suite per entry; scripts/count-tests adds up the single tests they ran.
-# Twice as many tests as jobs: JOBS tests on a display, which mostly wait, and JOBS computing tests
-# at a lower priority beside them (the pools of cmake/Quillmate.cmake).
+# Three times as many tests as jobs: 2 x JOBS tests on a display, which mostly wait, and JOBS
+# computing tests at a lower priority beside them (the pools of cmake/Quillmate.cmake).
 test: build
 	@printf '{"version":{"major":1,"minor":0},"local":[{"displays":[{"id":"0","slots":%d}],"cpus":[{"id":"0","slots":%d}]}]}\n' \
-		$(JOBS) $(JOBS) > $(BUILD)/ctest-resources.json
+		$$((2 * $(JOBS))) $(JOBS) > $(BUILD)/ctest-resources.json
 	@TIMEFORMAT='test wall time: %0R s, CPU time: %0U s user + %0S s system'; \
-	cd $(BUILD) && { time QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $$((2 * $(JOBS))) \
+	cd $(BUILD) && { time QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $$((3 * $(JOBS))) \
 		--resource-spec-file ctest-resources.json --timeout 600; } ; status=$$?; \
 	$(CURDIR)/scripts/count-tests Testing/Temporary/LastTest.log; exit $$status
 

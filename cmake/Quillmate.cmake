@@ -295,13 +295,14 @@ endfunction()
 # The test run keeps the processor busy while the display tests wait. Those tests (the programs on
 # an Xvfb of their own, the end-to-end tests above all) spend most of their time waiting for the
 # program to take a click or a key, and count on it doing so within a fixed time; the other tests
-# only compute. `make test` runs twice as many tests as jobs, from two pools of slots that the
-# resource file the Makefile writes into the build folder gives: "displays", as many display
-# tests as jobs, as before; and "cpus", as many computing tests as jobs, whose test main lowers
-# their priority when ctest gives them a slot of that pool (tests/support/TestSupport.h), so that
-# a display test is never kept waiting by them. The display tests start first (COST), so that the
-# computing tests fill the time they wait. Without the resource file (a plain `ctest -j N`) the
-# pools are ignored and N tests of either kind run at the usual priority.
+# only compute. `make test` runs three times as many tests as jobs, from two pools of slots that
+# the resource file the Makefile writes into the build folder gives: "displays", twice as many
+# display tests as jobs (each mostly waits, so two share a core); and "cpus", as many computing
+# tests as jobs, whose test main lowers their priority when ctest gives them a slot of that pool
+# (tests/support/TestSupport.h), so that a display test is never kept waiting by them. The display
+# tests start first (COST), so that the computing tests fill the time they wait. Without the
+# resource file (a plain `ctest -j N`) the pools are ignored and N tests of either kind run at the
+# usual priority.
 set(QUILLMATE_DISPLAY_TEST RESOURCE_GROUPS "displays:1" COST 1000)
 set(QUILLMATE_CPU_TEST RESOURCE_GROUPS "cpus:1")
 
