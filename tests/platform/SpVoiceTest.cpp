@@ -20,6 +20,7 @@ namespace {
 const QString SpeechSentence =
     QStringLiteral("The quick brown fox jumps over the lazy dog, twice, and then it rests.");
 
+using testsupport::TurnEventLoopFor;
 using testsupport::TurnEventLoopUntil;
 
 // A sound file's facts by sox: its duration in seconds, sample rate and RMS amplitude.
@@ -128,10 +129,10 @@ TEST_F(SpVoiceTest, PauseHoldsTheStreamBackAndResumeGoesOn)
     QElapsedTimer timer;
     timer.start();
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    TurnEventLoopUntil([] { return false; }, 1000);
+    TurnEventLoopFor(1000);
     voice.Pause();
     EXPECT_TRUE(voice.Paused());
-    TurnEventLoopUntil([] { return false; }, int(Reference * 1000));
+    TurnEventLoopFor(int(Reference * 1000));
     EXPECT_EQ(ends, 0) << "a paused stream does not end";
     voice.Resume();
     ASSERT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
@@ -146,13 +147,13 @@ TEST_F(SpVoiceTest, PurgeEndsTheStreamSilentlyAndTheNextOneIsWhole)
     int ends = 0;
     voice.OnEndStream = [&](TSpVoice *) { ++ends; };
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    TurnEventLoopUntil([] { return false; }, 700);
+    TurnEventLoopFor(700);
     voice.Pause();
     voice.Speak(QString(), TSpVoice::SVSFPurgeBeforeSpeak);
     EXPECT_FALSE(voice.Paused());
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
     ASSERT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
-    TurnEventLoopUntil([] { return false; }, 200);
+    TurnEventLoopFor(200);
     EXPECT_EQ(ends, 1) << "the purged stream's end is not reported";
     ASSERT_EQ(Files().size(), 2);
     TSoundFacts first;
@@ -168,7 +169,7 @@ TEST_F(SpVoiceTest, ANewVoiceEndsAnotherVoicesStream)
     first.OnEndStream = [&](TSpVoice *) { ++firstEnds; };
     second.OnEndStream = [&](TSpVoice *) { ++secondEnds; };
     first.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    TurnEventLoopUntil([] { return false; }, 500);
+    TurnEventLoopFor(500);
     second.Speak(QStringLiteral("Hello."), TSpVoice::SVSFlagsAsync);
     ASSERT_TRUE(TurnEventLoopUntil([&] { return firstEnds > 0; }, 2000)) << "the first stream ends at once";
     ASSERT_TRUE(TurnEventLoopUntil([&] { return secondEnds > 0; }, 10000));
@@ -190,9 +191,9 @@ TEST_F(SpVoiceTest, WithoutASoundDeviceTheStreamEndsAtOnce)
         TSpVoice speaking;
         speaking.OnEndStream = [&](TSpVoice *) { ++ends; };
         speaking.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-        TurnEventLoopUntil([] { return false; }, 300);
+        TurnEventLoopFor(300);
     }
-    TurnEventLoopUntil([] { return false; }, 200);
+    TurnEventLoopFor(200);
     EXPECT_EQ(ends, 1);
 }
 

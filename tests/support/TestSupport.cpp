@@ -66,6 +66,14 @@ bool TurnEventLoopUntil(const std::function<bool()> &ADone, int AMs)
     return true;
 }
 
+void TurnEventLoopFor(int AMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 left = AMs; left > 0; left = AMs - timer.elapsed())
+        TurnEventLoop(int(left));
+}
+
 QByteArray ReadAll(const QString &AFileName)
 {
     QFile file(AFileName);
@@ -194,10 +202,7 @@ void MakeWritable(const QString &AName)
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return ::testing::AssertionFailure()
                << AProgram.toStdString() << ": " << process.readAllStandardError().toStdString();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ASettleMs)
-        TurnEventLoop(10);
+    TurnEventLoopFor(ASettleMs);
     return ::testing::AssertionSuccess();
 }
 

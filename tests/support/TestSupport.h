@@ -49,6 +49,9 @@ void TurnEventLoop(int AMs);
 // Turns the event loop until ADone() holds, at most for AMs; true when it came to hold.
 bool TurnEventLoopUntil(const std::function<bool()> &ADone, int AMs);
 
+// Handles the events that arrive for AMs (timers fire meanwhile), and returns after AMs.
+void TurnEventLoopFor(int AMs);
+
 // Runs a tool of the X display (xdotool, setxkbmap) to its end while the event loop turns, so that
 // what it makes the window do (a drag, a menu) can run meanwhile; then turns the loop for
 // ASettleMs more, so that the events the server sent arrive. Fails when the tool does not start,

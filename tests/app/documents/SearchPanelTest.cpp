@@ -16,15 +16,6 @@ using namespace documents;
 
 namespace {
 
-// Runs the event loop for AMilliseconds (timers fire meanwhile).
-void Wait(int AMilliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < AMilliseconds)
-        testsupport::TurnEventLoop(5);
-}
-
 // A key pressed on the box as the keyboard sends it.
 void Press(QWidget *AWidget, int AKey)
 {
@@ -146,15 +137,15 @@ TEST_F(SearchPanel, TypingBurstRunsOneSearchAfterTheDelay)
     for (const char *text : {"a", "ab", "abc", "abcd", "abcde"}) {
         Box(tab)->setEditText(QString::fromLatin1(text));
         sinceLast.start();
-        Wait(50);
+        testsupport::TurnEventLoopFor(50);
         // Each change restarts the wait: nothing is searched within the burst.
         EXPECT_TRUE(tab->FEditor->Search().SearchText().isEmpty()) << text;
     }
     while (tab->FEditor->Search().SearchText().isEmpty() && sinceLast.elapsed() < 5000)
-        Wait(5);
+        testsupport::TurnEventLoopFor(5);
     EXPECT_GE(sinceLast.elapsed(), 140);
     EXPECT_EQ(tab->FEditor->Search().SearchText(), QStringLiteral("abcde"));
-    Wait(400);
+    testsupport::TurnEventLoopFor(400);
     EXPECT_EQ(Updates, 1);
     EXPECT_EQ(Label(tab), QStringLiteral("1 match found"));
 }
@@ -165,7 +156,7 @@ TEST_F(SearchPanel, WithoutSearchOnTypingOnlyEnterSearchesAndKeepsTheHistory)
     AppParams.UseIni = true;
     TsTabSheet *tab = TextTab(QStringLiteral("needle hay needle"));
     Box(tab)->setEditText(QStringLiteral("needle"));
-    Wait(400);
+    testsupport::TurnEventLoopFor(400);
     EXPECT_TRUE(tab->FEditor->Search().SearchText().isEmpty());
     Press(Box(tab), Qt::Key_Return);
     EXPECT_EQ(tab->FEditor->Search().SearchText(), QStringLiteral("needle"));

@@ -302,7 +302,7 @@ TEST_F(WrenpadCoreTest, AnIdleCaretPaintsOnlyAsItBlinks)
         editor.viewport()->installEventFilter(&counter);
         const int flash = QApplication::cursorFlashTime();
         const int span = flash > 0 ? flash * 3 / 2 : 600;
-        testsupport::TurnEventLoopUntil([] { return false; }, span);
+        testsupport::TurnEventLoopFor(span);
         EXPECT_LE(counter.Paints, nonBlinking || flash <= 0 ? 1 : span / (flash / 2) + 1);
         if (!nonBlinking && flash > 0) {
             EXPECT_GE(counter.Paints, 1) << "the caret never blinked";

@@ -48,9 +48,7 @@ void Settle(const QString &AText, const int &ACount, int AWanted)
     timer.start();
     while ((ACount < AWanted || QGuiApplication::clipboard()->text() != AText) && timer.elapsed() < 5000)
         testsupport::TurnEventLoop(20);
-    timer.restart();
-    while (timer.elapsed() < 300)
-        testsupport::TurnEventLoop(20);
+    testsupport::TurnEventLoopFor(300);
 }
 
 class ClipboardMonitorTest : public ::testing::Test

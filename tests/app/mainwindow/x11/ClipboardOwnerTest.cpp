@@ -109,10 +109,7 @@ TEST_F(ClipboardOwnerTest, PasteFollowsTheOwnersFormats)
 // A little longer than the window system takes to tell the program of a change.
 void Settle()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300)
-        testsupport::TurnEventLoop(20);
+    testsupport::TurnEventLoopFor(300);
 }
 
 TEST_F(ClipboardOwnerTest, TheHistoryKeepsOnlyThisProgramsCopiesWhileItIsEnabled)

@@ -14,14 +14,6 @@
 
 namespace {
 
-void Spin(int AMilliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < AMilliseconds)
-        testsupport::TurnEventLoop(10);
-}
-
 class X11DragTest : public ::testing::Test
 {
 protected:
@@ -41,7 +33,7 @@ protected:
                 !B.windowHandle()->isExposed()) &&
                timer.elapsed() < 5000)
             testsupport::TurnEventLoop(10);
-        Spin(100);
+        testsupport::TurnEventLoopFor(100);
     }
     // The screen point of the gap before character AChar of the first row of AEditor.
     static QPoint At(TWrenpad &AEditor, int AChar, int ARow = 1)

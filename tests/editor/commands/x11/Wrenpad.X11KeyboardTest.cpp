@@ -18,14 +18,6 @@ namespace {
 
 namespace K = TKeyCommands;
 
-void SpinEvents(int AMilliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < AMilliseconds)
-        testsupport::TurnEventLoop(10);
-}
-
 TEST(X11Keyboard, AltGrTypesTheThirdLevelAndRunsNoCtrlAltBinding)
 {
     QUILLMATE_REQUIRE_XVFB();
@@ -41,7 +33,7 @@ TEST(X11Keyboard, AltGrTypesTheThirdLevelAndRunsNoCtrlAltBinding)
         testsupport::TurnEventLoop(10);
     editor.activateWindow();
     editor.setFocus();
-    SpinEvents(200);
+    testsupport::TurnEventLoopFor(200);
 
     std::vector<TWrenpadCommand> commands;
     editor.OnCommandProcessed = [&commands](TCustomWrenpad *, TWrenpadCommand &ACommand, QChar, void *) {
