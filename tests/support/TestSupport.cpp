@@ -86,6 +86,14 @@ QString TempDir()
     return dir.path();
 }
 
+QString PeerPath(const QString &AProgram)
+{
+    static const QStringList SystemFolders = {QStringLiteral("/usr/bin"), QStringLiteral("/bin"),
+                                              QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
+    const QString system = QStandardPaths::findExecutable(AProgram, SystemFolders);
+    return system.isEmpty() ? QStandardPaths::findExecutable(AProgram) : system;
+}
+
 ::testing::AssertionResult RunPeer(const QString &AProgram, const QStringList &AArguments,
                                    const QByteArray &AInput, const char *APackage, QByteArray &AOutput,
                                    int AExitCode, int ATimeoutMs, QByteArray *AErrorOutput)
@@ -93,7 +101,7 @@ QString TempDir()
     AOutput.clear();
     if (AErrorOutput)
         AErrorOutput->clear();
-    const QString path = QStandardPaths::findExecutable(AProgram);
+    const QString path = PeerPath(AProgram);
     if (path.isEmpty())
         return ::testing::AssertionFailure()
                << AProgram.toStdString() << " is not installed: install the "

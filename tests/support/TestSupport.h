@@ -25,6 +25,12 @@ QString TempDir();
 // The whole content of a file; empty when it cannot be read.
 QByteArray ReadAll(const QString &AFileName);
 
+// The peer program AProgram as the system's packages install it: the system's own folders first, then
+// PATH. A version manager's shim of the same name found first on PATH may start slowly and lack the
+// modules the system's packages add (python3's bson, pygments), so a peer is never taken from there
+// when the system has one. Empty when neither has it.
+QString PeerPath(const QString &AProgram);
+
 // Runs the peer program AProgram with AArguments, writing AInput to its standard input, and puts
 // what it writes to its standard output into AOutput. Succeeds only when the program is installed,
 // started, ended with AExitCode within ATimeoutMs and wrote something: a comparison with a peer

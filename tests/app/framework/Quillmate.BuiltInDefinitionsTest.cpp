@@ -9,6 +9,7 @@
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
 #include "tests/editor/highlighting/TestEditor.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,7 @@ void ExpectWordsKnown(const QString &ALanguage, const QStringList &AWords, bool 
 QStringList PeerWords(const QString &AProgram, const QStringList &AArguments)
 {
     QProcess process;
-    process.start(AProgram, AArguments);
+    process.start(testsupport::PeerPath(AProgram), AArguments);
     if (!process.waitForFinished(20000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput())

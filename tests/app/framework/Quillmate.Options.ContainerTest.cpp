@@ -120,7 +120,7 @@ TEST_F(OptionsContainerTest, AnIniReaderOfAnotherMakeReadsTheSamePairs)
         "c.read(sys.argv[1],encoding='utf-8-sig')\n"
         "sys.stdout.write('\\n'.join(k+'='+v for k,v in c['Options'].items()))\n");
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, FSettings});
+    python.start(testsupport::PeerPath(QStringLiteral("python3")), {QStringLiteral("-c"), script, FSettings});
     ASSERT_TRUE(python.waitForFinished(20000));
     if (python.error() == QProcess::FailedToStart)
         GTEST_FAIL()

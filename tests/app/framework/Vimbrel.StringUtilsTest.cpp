@@ -85,7 +85,7 @@ TEST(StringUtils, FormatJsonLayout)
 // For non-empty containers of strings and integers the layout is the one of Python's json.tool.
 TEST(StringUtils, FormatJsonMatchesJsonTool)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString python = testsupport::PeerPath(QStringLiteral("python3"));
     if (python.isEmpty())
         GTEST_FAIL()
             << "python3 is not installed: install the Debian package \"python3\" (scripts/install-deps)";

@@ -6,6 +6,7 @@
 #include "tests/editor/highlighting/BuiltInDefinitionFolder.h"
 
 #include "tests/editor/highlighting/TestEditor.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ sys.stdout.write(out)
 QStringList PeerMarks(const QString &ALexer, const QString &AFile)
 {
     QProcess process;
-    process.start(QStringLiteral("python3"),
+    process.start(testsupport::PeerPath(QStringLiteral("python3")),
                   {QStringLiteral("-c"), QString::fromUtf8(LexerScript), ALexer, AFile});
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {};
