@@ -8,7 +8,7 @@
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "bench/BenchSupport.h"
-#include "tools/services/Quillmate.Frame.AIChat.Chat.h"
+#include "app/services/Quillmate.Frame.AIChat.Chat.h"
 
 #include <QTextBrowser>
 

@@ -6,7 +6,7 @@
 
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "bench/BenchSupport.h"
-#include "tools/services/Quillmate.Form.LanguageEditor.h"
+#include "app/services/Quillmate.Form.LanguageEditor.h"
 
 #include <QAbstractItemModel>
 #include <QFile>

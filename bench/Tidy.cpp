@@ -9,7 +9,7 @@
 // goals: 1 (bench/run reports the ones a run does not print as missed)
 
 #include "bench/BenchSupport.h"
-#include "tools/services/Sprucel.h"
+#include "app/services/Sprucel.h"
 
 #include <QFile>
 #include <QProcess>

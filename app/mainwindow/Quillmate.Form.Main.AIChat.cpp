@@ -6,7 +6,7 @@
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.Options.Container.h"
-#include "tools/services/Quillmate.Form.AIChat.h"
+#include "app/services/Quillmate.Form.AIChat.h"
 
 #include <QAction>
 #include <QLayout>

@@ -11,7 +11,7 @@
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.Lines.h"
-#include "tools/services/Quillmate.Form.AIChat.h"
+#include "app/services/Quillmate.Form.AIChat.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -12,7 +12,7 @@
 #include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
 #include "platform/Graphics.h"
 #include "platform/Skins.h"
-#include "tools/services/Quillmate.Form.AIChat.h"
+#include "app/services/Quillmate.Form.AIChat.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"

@@ -9,7 +9,7 @@
 #include "editor/model/Wrenpad.Lines.h"
 #include "platform/Encoding.h"
 #include "platform/Rtl.h"
-#include "tools/services/Sprucel.h"
+#include "app/services/Sprucel.h"
 
 #include <QApplication>
 

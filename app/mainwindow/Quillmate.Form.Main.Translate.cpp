@@ -5,8 +5,8 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "editor/control/Wrenpad.h"
-#include "tools/services/Quillmate.Form.Translate.h"
-#include "tools/services/Vimbrel.Google.Translate.h"
+#include "app/services/Quillmate.Form.Translate.h"
+#include "app/services/Vimbrel.Google.Translate.h"
 
 #include <QApplication>
 

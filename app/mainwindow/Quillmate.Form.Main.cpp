@@ -21,7 +21,7 @@
 #include "platform/Skins.h"
 #include "platform/MessageDialog.h"
 #include "platform/OptionalLibraries.h"
-#include "tools/services/Quillmate.Form.AIChat.h"
+#include "app/services/Quillmate.Form.AIChat.h"
 
 #include <QFileDialog>
 #include <QLabel>

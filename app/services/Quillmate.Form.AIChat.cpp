@@ -1,4 +1,4 @@
-#include "tools/services/Quillmate.Form.AIChat.h"
+#include "app/services/Quillmate.Form.AIChat.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"
@@ -12,7 +12,7 @@
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Utils.h"
-#include "tools/services/Quillmate.Frame.AIChat.Chat.h"
+#include "app/services/Quillmate.Frame.AIChat.Chat.h"
 
 #include <QAction>
 #include <QApplication>

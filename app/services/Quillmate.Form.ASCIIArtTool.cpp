@@ -1,4 +1,4 @@
-#include "tools/services/Quillmate.Form.ASCIIArtTool.h"
+#include "app/services/Quillmate.Form.ASCIIArtTool.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>

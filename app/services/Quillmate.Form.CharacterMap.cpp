@@ -1,4 +1,4 @@
-#include "tools/services/Quillmate.Form.CharacterMap.h"
+#include "app/services/Quillmate.Form.CharacterMap.h"
 
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"

@@ -1,4 +1,4 @@
-#include "tools/services/Quillmate.Form.LanguageEditor.h"
+#include "app/services/Quillmate.Form.LanguageEditor.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"

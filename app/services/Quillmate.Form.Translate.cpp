@@ -1,4 +1,4 @@
-#include "tools/services/Quillmate.Form.Translate.h"
+#include "app/services/Quillmate.Form.Translate.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"
@@ -9,7 +9,7 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Utils.h"
 #include "editor/control/Wrenpad.h"
-#include "tools/services/Vimbrel.Google.Translate.h"
+#include "app/services/Vimbrel.Google.Translate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "tools/services/Quillmate.Frame.AIChat.Chat.h"
+#include "app/services/Quillmate.Frame.AIChat.Chat.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"

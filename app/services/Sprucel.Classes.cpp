@@ -1,4 +1,4 @@
-#include "tools/services/Sprucel.Classes.h"
+#include "app/services/Sprucel.Classes.h"
 
 void TSprucelPersistent::Assign(const TSprucelPersistent *ASource)
 {

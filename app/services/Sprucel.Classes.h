@@ -4,7 +4,7 @@
 // The text fields hold text; the component hands them to the library as UTF-8.
 
 #include "platform/Rtl.h"
-#include "tools/services/Sprucel.Types.h"
+#include "app/services/Sprucel.Types.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "tools/services/Sprucel.Consts.h"
+#include "app/services/Sprucel.Consts.h"
 
 TResourceString SSprucelLoadLibraryError(u"Failed to load Tidy DLL.");
 TResourceString SSprucelSetOptionsError(u"Failed to set Tidy options.");

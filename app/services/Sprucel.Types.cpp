@@ -1,4 +1,4 @@
-#include "tools/services/Sprucel.Types.h"
+#include "app/services/Sprucel.Types.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
-#include "tools/services/Sprucel.h"
+#include "app/services/Sprucel.h"
 
 #include "platform/Encoding.h"
 #include "platform/OptionalLibraries.h"
-#include "tools/services/Sprucel.Consts.h"
-#include "tools/services/Sprucel.Procs.h"
+#include "app/services/Sprucel.Consts.h"
+#include "app/services/Sprucel.Procs.h"
 
 #include <initializer_list>
 

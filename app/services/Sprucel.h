@@ -4,7 +4,7 @@
 // run; one run creates the library's document, parses, cleans and repairs, diagnoses, writes, and
 // releases everything again, on every way out.
 
-#include "tools/services/Sprucel.Classes.h"
+#include "app/services/Sprucel.Classes.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "tools/services/Vimbrel.Google.Translate.h"
+#include "app/services/Vimbrel.Google.Translate.h"
 
 #include "platform/HttpClient.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "tests/e2e/ProgramFixture.h"
-#include "tools/services/Vimbrel.Google.Translate.h"
+#include "app/services/Vimbrel.Google.Translate.h"
 
 #include <httplib.h>
 

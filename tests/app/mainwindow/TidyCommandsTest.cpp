@@ -9,7 +9,7 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
-#include "tools/services/Sprucel.Procs.h"
+#include "app/services/Sprucel.Procs.h"
 
 #include <QAction>
 #include <QApplication>

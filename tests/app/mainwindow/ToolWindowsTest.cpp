@@ -6,9 +6,9 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
-#include "tools/services/Quillmate.Form.CharacterMap.h"
-#include "tools/services/Quillmate.Form.Convert.h"
-#include "tools/services/Quillmate.Form.Shortcuts.h"
+#include "app/services/Quillmate.Form.CharacterMap.h"
+#include "app/services/Quillmate.Form.Convert.h"
+#include "app/services/Quillmate.Form.Shortcuts.h"
 
 #include "app/framework/Vimbrix.CharacterMap.h"
 

@@ -1,7 +1,7 @@
 // The character map window: its status text, inserting into an editor, the enlarged glyph and its
 // settings.
 
-#include "tools/services/Quillmate.Form.CharacterMap.h"
+#include "app/services/Quillmate.Form.CharacterMap.h"
 
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"

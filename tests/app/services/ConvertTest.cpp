@@ -1,7 +1,7 @@
 // The unit converter: its conversions against the expected figures and against GNU units, the
 // round trip of every family, and the window's handling of kinds, settings and bad input.
 
-#include "tools/services/Quillmate.Form.Convert.h"
+#include "app/services/Quillmate.Form.Convert.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"

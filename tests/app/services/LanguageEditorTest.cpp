@@ -2,7 +2,7 @@
 // editing in place, saving (checked byte by byte and by an independent ini parser), New, and the
 // modified mark kept apart from the file name.
 
-#include "tools/services/Quillmate.Form.LanguageEditor.h"
+#include "app/services/Quillmate.Form.LanguageEditor.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"

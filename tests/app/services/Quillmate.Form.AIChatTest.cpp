@@ -1,7 +1,7 @@
 // The AI chat window: its conversation list, the service and model it talks to, and the ".aichat"
 // archive of the conversations, read and written as bytes.
 
-#include "tests/tools/services/AIChatServiceFixture.h"
+#include "tests/app/services/AIChatServiceFixture.h"
 
 #include "app/framework/Quillmate.Dialog.Popup.AIChatAPI.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -9,8 +9,8 @@
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "tests/support/TestSupport.h"
-#include "tools/services/Quillmate.Form.AIChat.h"
-#include "tools/services/Quillmate.Frame.AIChat.Chat.h"
+#include "app/services/Quillmate.Form.AIChat.h"
+#include "app/services/Quillmate.Frame.AIChat.Chat.h"
 
 #include <QAction>
 #include <QApplication>

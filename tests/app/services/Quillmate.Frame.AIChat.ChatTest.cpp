@@ -1,11 +1,11 @@
 // One AI conversation against a chat service on loopback: what goes over the wire, how answers and
 // errors come back, the page the messages make, and the frame's life while a request runs.
 
-#include "tests/tools/services/AIChatServiceFixture.h"
+#include "tests/app/services/AIChatServiceFixture.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "tests/support/TestSupport.h"
-#include "tools/services/Quillmate.Frame.AIChat.Chat.h"
+#include "app/services/Quillmate.Frame.AIChat.Chat.h"
 
 #include <QAction>
 #include <QApplication>

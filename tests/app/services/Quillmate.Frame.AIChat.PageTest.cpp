@@ -1,7 +1,7 @@
 // The page of one conversation: the rows the messages make, the welcome page, finding a message's
 // marker, copying without markers, and how the rows look.
 
-#include "tools/services/Quillmate.Frame.AIChat.Chat.h"
+#include "app/services/Quillmate.Frame.AIChat.Chat.h"
 
 #include <QApplication>
 #include <QClipboard>

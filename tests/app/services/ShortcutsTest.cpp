@@ -1,7 +1,7 @@
 // The shortcut list and the ASCII art window.
 
-#include "tools/services/Quillmate.Form.ASCIIArtTool.h"
-#include "tools/services/Quillmate.Form.Shortcuts.h"
+#include "app/services/Quillmate.Form.ASCIIArtTool.h"
+#include "app/services/Quillmate.Form.Shortcuts.h"
 
 #include "app/framework/Vimbrel.FileUtils.h"
 

@@ -3,8 +3,8 @@
 // output and diagnostics against the library driven by a configuration file as the command-line
 // program drives it (the program itself when it is installed).
 
-#include "tools/services/Sprucel.h"
-#include "tools/services/Sprucel.Procs.h"
+#include "app/services/Sprucel.h"
+#include "app/services/Sprucel.Procs.h"
 
 #include "platform/Rtl.h"
 

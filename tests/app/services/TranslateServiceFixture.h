@@ -3,7 +3,7 @@
 // and answers with what the test asks for; by default the target code, ":" and the text as the one
 // sentence. The client is pointed at it through its address variable while the service lives.
 
-#include "tools/services/Vimbrel.Google.Translate.h"
+#include "app/services/Vimbrel.Google.Translate.h"
 
 #include <QString>
 #include <QThread>

@@ -1,6 +1,6 @@
 // The web translation client against a service on loopback, and the translate window over it.
 
-#include "tests/tools/services/TranslateServiceFixture.h"
+#include "tests/app/services/TranslateServiceFixture.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -8,7 +8,7 @@
 #include "app/framework/Vimbrel.Messages.h"
 #include "editor/control/Wrenpad.h"
 #include "tests/app/PrivateSettings.h"
-#include "tools/services/Quillmate.Form.Translate.h"
+#include "app/services/Quillmate.Form.Translate.h"
 
 #include <QAction>
 #include <QComboBox>

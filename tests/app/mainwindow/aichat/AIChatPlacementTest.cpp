@@ -7,7 +7,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
-#include "tools/services/Quillmate.Form.AIChat.h"
+#include "app/services/Quillmate.Form.AIChat.h"
 
 #include <QAction>
 #include <QApplication>

@@ -41,10 +41,10 @@
 #include "tests/app/MessageAnswer.h"
 #include "tests/app/PrivateSettings.h"
 #include "tests/support/TestSupport.h"
-#include "tools/services/Quillmate.Form.ASCIIArtTool.h"
-#include "tools/services/Quillmate.Form.CharacterMap.h"
-#include "tools/services/Quillmate.Form.Convert.h"
-#include "tools/services/Quillmate.Form.Shortcuts.h"
+#include "app/services/Quillmate.Form.ASCIIArtTool.h"
+#include "app/services/Quillmate.Form.CharacterMap.h"
+#include "app/services/Quillmate.Form.Convert.h"
+#include "app/services/Quillmate.Form.Shortcuts.h"
 
 #include <QAction>
 #include <QCheckBox>

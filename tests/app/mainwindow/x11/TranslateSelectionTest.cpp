@@ -1,7 +1,7 @@
 // Translating the focused editor's text in place, the translate window as the main window opens it,
 // and the clipboard history's insertion into the active document.
 
-#include "tests/tools/services/TranslateServiceFixture.h"
+#include "tests/app/services/TranslateServiceFixture.h"
 
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
@@ -13,7 +13,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "tests/app/PrivateSettings.h"
 #include "editor/control/Wrenpad.h"
-#include "tools/services/Quillmate.Form.Translate.h"
+#include "app/services/Quillmate.Form.Translate.h"
 
 #include <QAction>
 #include <QApplication>
