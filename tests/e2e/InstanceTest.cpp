@@ -129,6 +129,7 @@ TEST_F(InstanceTest, FirstInstanceKilledLeavesTheNextOneFirst)
 {
     QProcess *first = Start({QStringLiteral("-noini")});
     ASSERT_FALSE(WaitForWindow().isEmpty());
+    ExpectEnd(first, -1);
     ::kill(pid_t(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(WaitMs));
     ASSERT_EQ(WaitForWindowCount(0), 0);

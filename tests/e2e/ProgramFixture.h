@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace e2e {
@@ -46,7 +47,9 @@ protected:
         QProcess layout;
         layout.setProcessEnvironment(Environment());
         layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), ALayout});
-        layout.waitForFinished(WaitMs);
+        EXPECT_TRUE(layout.waitForFinished(WaitMs)) << "setxkbmap did not end";
+        EXPECT_TRUE(layout.exitStatus() == QProcess::NormalExit && layout.exitCode() == 0)
+            << "setxkbmap -layout " << ALayout.toStdString() << ": " << layout.readAllStandardError().toStdString();
     }
 
     // The window as it shows now, or a null image when the screenshot fails.
@@ -60,18 +63,34 @@ protected:
         return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     }
 
+    // Every program the test started must end normally with exit code 0: those the test closed, and
+    // those still running, which a terminate request ends as a hot exit. A crash at the end, or a
+    // program that ignores the request, is a fault like any other. A test that makes a program end
+    // otherwise on purpose says so with ExpectEnd.
     void TearDown() override
     {
         for (auto &process : FProcesses) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(3000)) {
-                process->kill();
-                process->waitForFinished(3000);
+            const auto expected = FExpectedEnds.find(process.get());
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(WaitMs)) {
+                    ADD_FAILURE() << "a program still ran " << WaitMs << " ms after the terminate request";
+                    process->kill();
+                    process->waitForFinished(3000);
+                    continue;
+                }
             }
+            if (expected != FExpectedEnds.end()) {
+                if (expected->second >= 0)
+                    EXPECT_EQ(process->exitCode(), expected->second) << "a program ended with another code";
+                continue;
+            }
+            EXPECT_TRUE(EndsNormally(process.get(), 0)) << "at the test's end";
         }
     }
+
+    // AProcess is meant to end with AExitCode, or in any way at all with -1 (killed on purpose).
+    void ExpectEnd(QProcess *AProcess, int AExitCode) { FExpectedEnds[AProcess] = AExitCode; }
 
     QString RuntimeDir() const { return FHome.filePath(QStringLiteral("runtime")); }
     // The program's settings folder and file under the private home.
@@ -127,10 +146,22 @@ protected:
         tool.setProcessEnvironment(Environment());
         tool.start(QStringLiteral("xdotool"), AArguments);
         if (!tool.waitForFinished(ATimeoutMs)) {
+            ADD_FAILURE() << "xdotool " << AArguments.join(u' ').toStdString() << " did not end: "
+                          << tool.errorString().toStdString();
             tool.kill();
             tool.waitForFinished();
             return QString();
         }
+        // A search that finds nothing, or a question about a window that has gone, answers with an
+        // error on purpose; what the user does (keys, typing, the mouse) must reach the display.
+        static const QStringList Actions = {QStringLiteral("key"),       QStringLiteral("keydown"),
+                                            QStringLiteral("keyup"),     QStringLiteral("type"),
+                                            QStringLiteral("click"),     QStringLiteral("mousedown"),
+                                            QStringLiteral("mouseup"),   QStringLiteral("mousemove")};
+        if (!AArguments.isEmpty() && Actions.contains(AArguments.first()) &&
+            (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0))
+            ADD_FAILURE() << "xdotool " << AArguments.join(u' ').toStdString() << ": "
+                          << tool.readAllStandardError().toStdString();
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
@@ -305,6 +336,7 @@ protected:
 
     QTemporaryDir FHome;
     std::vector<std::unique_ptr<QProcess>> FProcesses;
+    std::map<const QProcess *, int> FExpectedEnds;
 };
 
 } // namespace e2e

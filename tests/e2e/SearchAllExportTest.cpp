@@ -75,7 +75,7 @@ TEST_F(SearchAllExportTest, FindAllReachesEveryHitAndTheExportedPageHoldsTheText
     QThread::msleep(500);
     const QString page = dir + QStringLiteral("/page.html");
     Type(dialog, page);
-    XDoTool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")});
+    Keys(dialog, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Save [Aa]s$")));
     QElapsedTimer timer;
     timer.start();

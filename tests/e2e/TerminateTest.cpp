@@ -84,6 +84,9 @@ TEST_F(TerminateTest, EndsWithinSecondsDuringALoadOrADialogKeepingTheCopies)
     for (int delay : {400, 700, 1000}) {
         SCOPED_TRACE(delay);
         QProcess *program = Start({big});
+        // A request before the program has set up its handling ends it by the signal itself, with
+        // nothing yet to keep.
+        ExpectEnd(program, -1);
         QThread::msleep(delay);
         const qint64 took = Terminate(program, 6000);
         EXPECT_GE(took, 0) << "still running 6 s after the request";
