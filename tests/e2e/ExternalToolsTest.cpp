@@ -12,18 +12,6 @@ namespace {
 class ExternalToolsTest : public e2e::ProgramFixture
 {
 protected:
-    QString Clipboard()
-    {
-        QProcess xclip;
-        xclip.setProcessEnvironment(Environment());
-        xclip.start(QStringLiteral("xclip"),
-                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        if (!xclip.waitForFinished(5000))
-            return QString();
-        return QString::fromUtf8(xclip.readAllStandardOutput())
-            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    }
-
     void ClickAt(const QString &AWindow, int AX, int AY)
     {
         XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QString::number(AX),

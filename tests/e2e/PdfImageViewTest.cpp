@@ -89,8 +89,11 @@ TEST_F(PdfImageViewTest, WithoutThePdfLibraryThePdfOpensAsText)
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
     // The window's title names the file as a text document once it is loaded.
-    WaitForTitle(window, QStringLiteral("three.pdf"));
-    QThread::msleep(1500);
+    ASSERT_TRUE(WaitForTitle(window, QStringLiteral("three.pdf")).contains(QStringLiteral("three.pdf")));
+    // The editor holds the file's own text: what it copies is the PDF's source.
+    Click(window, 400, 300);
+    Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(Clipboard().startsWith(QStringLiteral("%PDF-"))) << Clipboard().left(40).toStdString();
     const QImage shown = Grab(window);
     ASSERT_FALSE(shown.isNull());
     EXPECT_LT(CountColour(shown, Qt::red), 500);

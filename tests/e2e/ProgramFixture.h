@@ -165,6 +165,23 @@ protected:
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
+    // The text of the display's clipboard (in the given MIME type), read by xclip as another program
+    // pastes it; empty when it holds none.
+    QByteArray ClipboardBytes(const QString &AType = QStringLiteral("UTF8_STRING"))
+    {
+        QProcess xclip;
+        xclip.setProcessEnvironment(Environment());
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), QStringLiteral("-t"), AType});
+        if (!xclip.waitForFinished(5000))
+            return QByteArray();
+        return xclip.readAllStandardOutput();
+    }
+    QString Clipboard()
+    {
+        return QString::fromUtf8(ClipboardBytes()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+
     // Waits for a program to end; succeeds only when it ended by itself with exit code 0.
     static ::testing::AssertionResult EndsNormally(QProcess *AProcess, int ATimeoutMs = WaitMs)
     {

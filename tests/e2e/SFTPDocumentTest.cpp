@@ -85,14 +85,20 @@ TEST_F(SFTPDocumentTest, ARemoteFileIsEditedAndUploadedBack)
     EXPECT_TRUE(WaitForContent(remote + QStringLiteral("/r.txt"), "Y" + bytes, last)) << last.toStdString();
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Upload$")));
 
-    // Unmodified: closing the tab asks nothing.
+    // Unmodified: closing the tab asks nothing, so the program shows no window more than before.
+    const auto shownWindows = [&] {
+        return XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(program->processId())},
+                       3000)
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QStringList before = shownWindows();
+    ASSERT_FALSE(before.isEmpty());
     Keys(window, {QStringLiteral("ctrl+F4")});
     QThread::msleep(2000);
-    EXPECT_TRUE(XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         QStringLiteral("^Save changed files$")},
-                        3000)
-                    .isEmpty())
-        << "the uploaded tab still counts as modified";
+    const QStringList after = shownWindows();
+    EXPECT_EQ(after.join(u' ').toStdString(), before.join(u' ').toStdString())
+        << "closing the uploaded tab asked a question";
     Keys(window, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(EndsNormally(program));
 }

@@ -105,11 +105,11 @@ TEST_F(TranslateTest, CtrlAltTTranslatesTheSelectionAndAFailureKeepsTheText)
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(300);
+    // A mark typed after the text and saved shows what the editor holds after the failure.
+    Keys(window, {QStringLiteral("ctrl+End")});
+    Type(window, QStringLiteral("!"));
     Keys(window, {QStringLiteral("ctrl+s")});
-    QThread::msleep(500);
-    QFile saved(file);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArrayLiteral("Hallo"));
+    EXPECT_TRUE(WaitForContent(file, QByteArrayLiteral("Hallo!"), last)) << last.toStdString();
 }
 
 } // namespace
