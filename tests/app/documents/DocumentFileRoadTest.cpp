@@ -62,6 +62,11 @@ TEST_F(DocumentOpen, SameFileByAnotherNameActivatesItsTab)
 
 TEST_F(DocumentOpen, KindsAndErrors)
 {
+    // A file that cannot be read needs a user the permissions bind: as root, the test runs again as nobody.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
+        return;
+    }
     const QString pdf = Write(QStringLiteral("doc.pdf"), "%PDF-1.4");
     const QString image = Path(QStringLiteral("pic.png"));
     WriteTwoColourPng(image, 4, 2, Qt::blue, Qt::green);

@@ -459,6 +459,11 @@ TEST_F(DirectoryTest, RandomStatesRoundTrip)
 
 TEST_F(DirectoryTest, NewFolderNumbersItsNameAndStartsRenaming)
 {
+    // A folder that cannot be made needs a user the permissions bind: as root, the test runs again as nobody.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
+        return;
+    }
     const QString root = Dir + QStringLiteral("/a");
     QDir().mkpath(root + QStringLiteral("/New folder"));
     QDir().mkpath(root + QStringLiteral("/New folder (2)"));
@@ -474,14 +479,14 @@ TEST_F(DirectoryTest, NewFolderNumbersItsNameAndStartsRenaming)
     EXPECT_TRUE(tree->IsEditing());
     pane.Directory->CancelEdit();
 
-    // A folder that cannot be made: the system's text.
-    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // A folder that cannot be made (in the selected new folder, closed for writing): the system's text.
+    const QString closed = root + QStringLiteral("/New folder (3)");
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     Messages.clear();
-    if (::geteuid() != 0) {
-        pane.Directory->NewFolder();
-        EXPECT_EQ(Messages, QStringList{QStringLiteral("Permission denied")});
-    }
-    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    pane.Directory->NewFolder();
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Permission denied")});
+    EXPECT_EQ(QDir(closed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(DirectoryTest, CloseAsksAndActivatesTheTabBefore)

@@ -192,6 +192,11 @@ TEST_F(FindInFilesTreeTest, HitsComeInFileOrderWhateverTheThreads)
 
 TEST(FindInFilesTest, AFileThatCannotBeReadGivesOneMessageAndTheRunGoesOn)
 {
+    // A file closed by its permissions needs a user the permissions bind: as root, the test runs again as nobody.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
+        return;
+    }
     QTemporaryDir dir;
     const QString a = dir.path() + QStringLiteral("/a.txt");
     const QString b = dir.path() + QStringLiteral("/b.txt");
@@ -288,6 +293,11 @@ TEST(FindInFilesTest, IgnoreCommentsDropsHitsInsideTheFileTypesComments)
 // is searched or reported with one message, and the run ends.
 TEST(FindInFilesTest, BadInputIsSearchedOrReportedAndTheRunEnds)
 {
+    // A folder closed by its permissions needs a user the permissions bind: as root, the test runs again as nobody.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
+        return;
+    }
     QTemporaryDir dir;
     const QString root = dir.path();
     WriteFile(root + QStringLiteral("/a/binary.txt"), QByteArray("\x00\x01\x02"

@@ -310,8 +310,11 @@ TEST_F(AIChatFormTest, WithoutSavingTheArchiveIsLeftAlone)
 
 TEST_F(AIChatFormTest, AnUnwritableFolderIsReportedAndTheOldArchiveStays)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
+    // Root writes into any folder: as root, the test runs again as nobody.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
+        return;
+    }
     WriteArchive("[@#/%&New chat]\r\nold\r\n");
     const QByteArray before = ReadFile(GetSettingsFileName(0));
     auto form = Open();
