@@ -113,7 +113,7 @@ TEST_F(SpVoiceTest, OneStreamIsOneWavFileOfTheSpokenLength)
     QElapsedTimer timer;
     timer.start();
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    EXPECT_LT(timer.elapsed(), 500) << "the call returns at once";
+    EXPECT_EQ(ends, 0) << "the call returns before the stream ends";
     ASSERT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, int(Reference * 1000) + 10000));
     EXPECT_GE(timer.elapsed(), Reference * 1000 * 0.9) << "written at a device's pace";
     ASSERT_EQ(Files().size(), 1);

@@ -129,7 +129,8 @@ TEST_F(SearchPanel, OtherTabsOnAnotherTextLoseTheirSearch)
 TEST_F(SearchPanel, TypingBurstRunsOneSearchAfterTheDelay)
 {
     OptionsContainer()->SetSearchSearchOnTyping(true);
-    OptionsContainer()->SetSearchSearchOnTypingDelayInterval(150);
+    // A delay far longer than the pauses within the burst, so that a busy machine keeps them apart.
+    OptionsContainer()->SetSearchSearchOnTypingDelayInterval(1000);
     TsTabSheet *tab = TextTab(QStringLiteral("abcde abcd abc"));
     QCoreApplication::processEvents();
     Updates = 0;
@@ -143,9 +144,9 @@ TEST_F(SearchPanel, TypingBurstRunsOneSearchAfterTheDelay)
     }
     while (tab->FEditor->Search().SearchText().isEmpty() && sinceLast.elapsed() < 5000)
         testsupport::TurnEventLoopFor(5);
-    EXPECT_GE(sinceLast.elapsed(), 140);
+    EXPECT_GE(sinceLast.elapsed(), 950);
     EXPECT_EQ(tab->FEditor->Search().SearchText(), QStringLiteral("abcde"));
-    testsupport::TurnEventLoopFor(400);
+    testsupport::TurnEventLoopFor(1200);
     EXPECT_EQ(Updates, 1);
     EXPECT_EQ(Label(tab), QStringLiteral("1 match found"));
 }

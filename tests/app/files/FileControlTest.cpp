@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -408,16 +407,17 @@ TEST_F(FileControlTest, MaskBoxAppliesOnceAfterTheLastChange)
     masks.SetFileTreeView(Tree.get());
     int reads = 0;
     QObject::connect(Tree->model(), &QAbstractItemModel::modelReset, [&] { ++reads; });
-    QElapsedTimer timer;
-    timer.start();
+    // Each change starts the wait again; the folder is read only when it runs out.
     for (const char *mask : {"*.m", "*.md", "*.t", "*.tx", "*.txt"}) {
         masks.setEditText(QString::fromLatin1(mask));
-        QTest::qWait(50);
+        EXPECT_TRUE(masks.UpdateTimer()->isActive());
+        EXPECT_TRUE(masks.UpdateTimer()->isSingleShot());
     }
-    ASSERT_LT(timer.elapsed(), 500);
     EXPECT_EQ(reads, 0);
-    QTest::qWait(700);
+    ASSERT_TRUE(testsupport::TurnEventLoopUntil([&] { return reads > 0; }, 10000));
+    testsupport::TurnEventLoopFor(masks.UpdateTimer()->interval() + 200);
     EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(masks.UpdateTimer()->isActive());
     EXPECT_EQ(Tree->FileType(), QStringLiteral("*.txt"));
     EXPECT_EQ(Level(), QStringList{QStringLiteral("a.txt")});
 }
