@@ -291,22 +291,27 @@ protected:
         FKeyring->write("test-password");
         FKeyring->waitForBytesWritten(5000);
         FKeyring->closeWriteChannel();
+        // Ready once it answers as the store will ask it: a session opened, an item stored in the
+        // unlocked login keyring and read back. Owning its name on the bus comes before that, and on
+        // a busy machine the first answers may take seconds.
         QElapsedTimer timer;
         timer.start();
-        TRun owner;
-        while (timer.elapsed() < 15000) {
-            owner = RunProgram(QStringLiteral("dbus-send"),
-                               {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
-                                QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                                QStringLiteral("string:org.freedesktop.secrets")},
-                               FEnvironment);
-            if (owner.Output.contains("boolean true"))
-                return;
-            QThread::msleep(100);
+        TRun probe;
+        while (timer.elapsed() < 60000) {
+            const QStringList attributes = {QStringLiteral("quillmate-test"), QStringLiteral("ready")};
+            if (SecretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=ready")} + attributes,
+                           "yes")
+                    .ExitCode == 0) {
+                probe = SecretTool(QStringList{QStringLiteral("lookup")} + attributes);
+                if (probe.ExitCode == 0 && probe.Output == "yes") {
+                    SecretTool(QStringList{QStringLiteral("clear")} + attributes);
+                    return;
+                }
+            }
+            QThread::msleep(200);
         }
-        FProblem = "the keyring daemon did not take the Secret Service's name on the bus: " +
-                   (FKeyring->readAllStandardError() + FKeyring->readAllStandardOutput() + owner.Output)
+        FProblem = "the keyring daemon did not answer as the Secret Service within 60 s: " +
+                   (FKeyring->readAllStandardError() + FKeyring->readAllStandardOutput() + probe.Output)
                        .toStdString();
     }
 
