@@ -236,6 +236,8 @@ TAESDialog::TAESDialog(QWidget *AOwner) : TBaseDialog(AOwner)
     });
     connect(ComboBoxCipherMode, &QComboBox::currentIndexChanged, this, [this] { UpdateIVControls(); });
     Loaded();
+    FSecretKey = EditSecretKey->BoundLabel()->text();
+    FIV = EditIV->BoundLabel()->text();
 }
 
 int TAESDialog::GetKeySizeInBits() const
