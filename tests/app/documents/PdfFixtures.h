@@ -66,7 +66,8 @@ inline void WriteTwoColourPng(const QString &AFilename, int AWidth, int AHeight,
 // The fields of the form fixture, as rectangles in points from the page's top-left corner (the page
 // is 612 x 792 points): a text field "name", a check box "agree", a radio group "colour" of "Red"
 // and "Blue", a drop-down list "size" of Small, Medium and Large (Small chosen), and a read-only text
-// field "fixed" holding "Locked".
+// field "fixed" holding "Locked". Before they are filled in, the text field "name" shows blue and the
+// check box green, so that a picture of the page finds them.
 struct TPdfFormFixture
 {
     static QRectF Name() { return QRectF(72, 76, 228, 24); }
@@ -81,11 +82,14 @@ struct TPdfFormFixture
 // points at each.
 inline void WritePdfFormFixture(const QString &AFilename)
 {
-    // Check boxes and radio buttons: a filled square when on, an empty one when off.
+    // Check boxes and radio buttons: a filled square when on, an empty one when off (the check box's
+    // off state a green square).
     const QByteArray on = "0 0 0 rg 3 3 12 12 re f";
     const QByteArray off = "0 0 0 RG 0.5 0.5 17 17 re S";
-    auto box = [](const QByteArray &AStream) {
-        return "<< /Type /XObject /Subtype /Form /BBox [0 0 18 18] /Length " +
+    const QByteArray green = "0 1 0 rg 0 0 18 18 re f";
+    const QByteArray blue = "0 0 1 rg 0 0 228 24 re f";
+    auto box = [](const QByteArray &AStream, const char *ABox = "[0 0 18 18]") {
+        return "<< /Type /XObject /Subtype /Form /BBox " + QByteArray(ABox) + " /Length " +
                QByteArray::number(AStream.size()) + " >>\nstream\n" + AStream + "\nendstream";
     };
     // Rectangles in the file's own coordinates: from the bottom-left corner.
@@ -104,9 +108,9 @@ inline void WritePdfFormFixture(const QString &AFilename)
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /F 4 /Rect " + rect(TPdfFormFixture::Name()) +
-            " /DA (/Helv 12 Tf 0 g) /V () /P 3 0 R /MK << /BC [0 0 0] >> >>",
+            " /DA (/Helv 12 Tf 0 g) /V () /P 3 0 R /AP << /N 17 0 R >> >>",
         "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /F 4 /Rect " + rect(TPdfFormFixture::Agree()) +
-            " /V /Off /AS /Off /AP << /N << /Yes 13 0 R /Off 14 0 R >> >> /P 3 0 R >>",
+            " /V /Off /AS /Off /AP << /N << /Yes 13 0 R /Off 16 0 R >> >> /P 3 0 R >>",
         "<< /FT /Btn /Ff 49152 /T (colour) /V /Off /Kids [10 0 R 11 0 R] >>",
         "<< /Type /Annot /Subtype /Widget /Parent 9 0 R /F 4 /Rect " + rect(TPdfFormFixture::Red()) +
             " /AS /Off /AP << /N << /Red 13 0 R /Off 14 0 R >> >> /P 3 0 R >>",
@@ -119,6 +123,8 @@ inline void WritePdfFormFixture(const QString &AFilename)
         box(off),
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (fixed) /Ff 1 /F 4 /Rect " +
             rect(TPdfFormFixture::Fixed()) + " /DA (/Helv 12 Tf 0 g) /V (Locked) /P 3 0 R >>",
+        box(green),
+        box(blue, "[0 0 228 24]"),
     };
     QByteArray file = "%PDF-1.7\n";
     std::vector<qsizetype> offsets;
