@@ -1,20 +1,23 @@
 #include "app/documents/Quillmate.Dialog.AES.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Vimbrel.Crypt.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Utils.h"
+#include "app/framework/Vimbrix.ComboBox.h"
+#include "app/framework/Vimbrix.Edit.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Undo.List.h"
 #include "platform/Encoding.h"
 #include "platform/Format.h"
+#include "platform/SecretStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,63 +162,82 @@ TAESDialog *AESDialog()
     return dialog;
 }
 
+namespace {
+
+const QString AESSection = QStringLiteral("AESOptions");
+
+// A row of the dialog: the control's label above it (the space for it kept free), the control and,
+// when given, its Save box beside it.
+void AddAESRow(QVBoxLayout *ALayout, QWidget *AControl, QLabel *ALabel, const QString &ACaption,
+               QWidget *ABeside = nullptr)
+{
+    ALabel->setText(ACaption);
+    ALayout->addSpacing(ALabel->sizeHint().height() + 2);
+    auto *row = new QHBoxLayout;
+    row->addWidget(AControl, 1);
+    if (ABeside)
+        row->addWidget(ABeside);
+    ALayout->addLayout(row);
+}
+
+} // namespace
+
 TAESDialog::TAESDialog(QWidget *AOwner) : TBaseDialog(AOwner)
 {
     setObjectName(QStringLiteral("AESDialog"));
     setWindowTitle(QStringLiteral("AES"));
+    resize(360, 300);
     auto *layout = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    FLabelSecretKey = new QLabel(QStringLiteral("Secret Key"), this);
-    EditSecretKey = new QLineEdit(this);
+    layout->setContentsMargins(12, 6, 12, 12);
+    EditSecretKey = new TMyEdit(this);
+    EditSecretKey->setObjectName(QStringLiteral("EditSecretKey"));
     EditSecretKey->setEchoMode(QLineEdit::Password);
     EditSecretKey->setToolTip(QStringLiteral("Enter secret key"));
-    CheckBoxSecretKeySave = new QCheckBox(QStringLiteral("Save"), this);
-    FLabelIV = new QLabel(QStringLiteral("IV (optional)"), this);
-    EditIV = new QLineEdit(this);
+    CheckBoxSecretKeySave = new QCheckBox(QStringLiteral(" Save"), this);
+    CheckBoxSecretKeySave->setObjectName(QStringLiteral("CheckBoxSecretKeySave"));
+    AddAESRow(layout, EditSecretKey, EditSecretKey->BoundLabel(), QStringLiteral("Secret Key"),
+              CheckBoxSecretKeySave);
+    EditIV = new TMyEdit(this);
+    EditIV->setObjectName(QStringLiteral("EditIV"));
     EditIV->setMaxLength(16);
     EditIV->setToolTip(QStringLiteral("Enter initialization vector"));
-    CheckBoxIVSave = new QCheckBox(QStringLiteral("Save"), this);
-    ComboBoxCipherMode = new QComboBox(this);
+    CheckBoxIVSave = new QCheckBox(QStringLiteral(" Save"), this);
+    CheckBoxIVSave->setObjectName(QStringLiteral("CheckBoxIVSave"));
+    AddAESRow(layout, EditIV, EditIV->BoundLabel(), QStringLiteral("IV (optional)"), CheckBoxIVSave);
+    ComboBoxCipherMode = new TMyComboBox(this);
+    ComboBoxCipherMode->setObjectName(QStringLiteral("ComboBoxCipherMode"));
     ComboBoxCipherMode->addItems({QStringLiteral("ECB (Electronic Codebook)"), QStringLiteral("CBC (Cipher Blocker Chaining)")});
     ComboBoxCipherMode->setCurrentIndex(1);
-    ComboBoxKeySize = new QComboBox(this);
+    AddAESRow(layout, ComboBoxCipherMode, ComboBoxCipherMode->BoundLabel(), QStringLiteral("Cipher mode"));
+    ComboBoxKeySize = new TMyComboBox(this);
+    ComboBoxKeySize->setObjectName(QStringLiteral("ComboBoxKeySize"));
     ComboBoxKeySize->addItems({QStringLiteral("128"), QStringLiteral("192"), QStringLiteral("256")});
     ComboBoxKeySize->setCurrentIndex(-1);
+    AddAESRow(layout, ComboBoxKeySize, ComboBoxKeySize->BoundLabel(), QStringLiteral("Key size in bits"));
     CheckBoxPKCS7Padding = new QCheckBox(QStringLiteral(" PKCS7 padding"), this);
-    grid->addWidget(FLabelSecretKey, 0, 0);
-    grid->addWidget(EditSecretKey, 0, 1);
-    grid->addWidget(CheckBoxSecretKeySave, 0, 2);
-    grid->addWidget(FLabelIV, 1, 0);
-    grid->addWidget(EditIV, 1, 1);
-    grid->addWidget(CheckBoxIVSave, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Cipher mode"), this), 2, 0);
-    grid->addWidget(ComboBoxCipherMode, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Key size in bits"), this), 3, 0);
-    grid->addWidget(ComboBoxKeySize, 3, 1);
-    grid->addWidget(CheckBoxPKCS7Padding, 4, 1);
-    layout->addLayout(grid);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    CheckBoxPKCS7Padding->setObjectName(QStringLiteral("CheckBoxPKCS7Padding"));
+    layout->addSpacing(6);
+    layout->addWidget(CheckBoxPKCS7Padding);
+    layout->addStretch(1);
+    AddOKCancelButtons(layout, ButtonOK, ButtonCancel);
+    connect(ButtonOK, &QPushButton::clicked, this, [this] {
         if (ValidateInput()) {
             WriteIniFile();
             accept();
         }
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(EditSecretKey, &QLineEdit::textChanged, this, [this] { UpdateLabels(); });
-    connect(EditIV, &QLineEdit::textChanged, this, [this] { UpdateLabels(); });
+    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(EditSecretKey, &QLineEdit::textChanged, this, [this] { UpdateSecretKeyLabel(); });
+    connect(EditIV, &QLineEdit::textChanged, this, [this] { UpdateIVLabel(); });
     connect(ComboBoxKeySize, &QComboBox::currentIndexChanged, this, [this] {
-        EditSecretKey->setMaxLength(GetKeyLength());
+        SetKeyMaxLength();
         EditSecretKey->clear();
-        UpdateLabels();
+        UpdateSecretKeyLabel();
     });
-    connect(ComboBoxCipherMode, &QComboBox::currentIndexChanged, this, [this] {
-        const bool cbc = ComboBoxCipherMode->currentIndex() == 1;
-        EditIV->setEnabled(cbc);
-        CheckBoxIVSave->setEnabled(cbc);
-    });
+    connect(ComboBoxCipherMode, &QComboBox::currentIndexChanged, this, [this] { UpdateIVControls(); });
     Loaded();
+    FSecretKey = EditSecretKey->BoundLabel()->text();
+    FIV = EditIV->BoundLabel()->text();
 }
 
 int TAESDialog::GetKeySizeInBits() const
@@ -235,13 +257,32 @@ int TAESDialog::GetKeyLength() const
     return GetKeySizeInBits() / 8;
 }
 
-void TAESDialog::UpdateLabels()
+void TAESDialog::SetKeyMaxLength()
+{
+    EditSecretKey->setMaxLength(GetKeyLength());
+}
+
+void TAESDialog::UpdateSecretKeyLabel()
 {
     const QString key = EditSecretKey->text();
-    FLabelSecretKey->setText(key.isEmpty() ? QStringLiteral("Secret Key")
-                                           : QStringLiteral("Secret Key [%1/%2]").arg(key.size()).arg(GetKeyLength()));
+    EditSecretKey->BoundLabel()->setText(
+        key.isEmpty() ? FSecretKey
+                      : FSecretKey + QStringLiteral(" [%1/%2]").arg(key.size()).arg(GetKeyLength()));
+    EditSecretKey->BoundLabel()->adjustSize();
+}
+
+void TAESDialog::UpdateIVLabel()
+{
     const QString iv = EditIV->text();
-    FLabelIV->setText(iv.isEmpty() ? QStringLiteral("IV (optional)") : QStringLiteral("IV (optional) [%1/16]").arg(iv.size()));
+    EditIV->BoundLabel()->setText(iv.isEmpty() ? FIV : FIV + QStringLiteral(" [%1/16]").arg(iv.size()));
+    EditIV->BoundLabel()->adjustSize();
+}
+
+void TAESDialog::UpdateIVControls()
+{
+    const bool cbc = ComboBoxCipherMode->currentIndex() == 1;
+    EditIV->setEnabled(cbc);
+    CheckBoxIVSave->setEnabled(cbc);
 }
 
 bool TAESDialog::ValidateInput()
@@ -274,13 +315,26 @@ void TAESDialog::ReadIniFile()
     if (!AppParams.UseIni)
         return;
     TIniFile ini(GetSettingsFileName(2));
-    const QString section = QStringLiteral("AESOptions");
-    ComboBoxCipherMode->setCurrentIndex(ini.ReadInteger(section, QStringLiteral("CipherMode"), 1));
-    ComboBoxKeySize->setCurrentIndex(ini.ReadInteger(section, QStringLiteral("KeySize"), 2));
-    CheckBoxIVSave->setChecked(ini.ReadBool(section, QStringLiteral("IVSave"), false));
-    CheckBoxPKCS7Padding->setChecked(ini.ReadBool(section, QStringLiteral("PKCS7Padding"), true));
+    ComboBoxCipherMode->setCurrentIndex(ini.ReadInteger(AESSection, QStringLiteral("CipherMode"), 1));
+    ComboBoxKeySize->setCurrentIndex(ini.ReadInteger(AESSection, QStringLiteral("KeySize"), 2));
+    CheckBoxIVSave->setChecked(ini.ReadBool(AESSection, QStringLiteral("IVSave"), false));
+    CheckBoxSecretKeySave->setChecked(ini.ReadBool(AESSection, QStringLiteral("SecretKeySave"), false));
+    CheckBoxPKCS7Padding->setChecked(ini.ReadBool(AESSection, QStringLiteral("PKCS7Padding"), true));
     if (CheckBoxIVSave->isChecked())
-        EditIV->setText(ini.ReadString(section, QStringLiteral("IV"), QString()));
+        EditIV->setText(ini.ReadString(AESSection, QStringLiteral("IV"), QString()));
+    if (CheckBoxSecretKeySave->isChecked()) {
+        const QString stored = ini.ReadString(AESSection, QStringLiteral("SecretKey"), QString());
+        // A reference is resolved in the secret store; a plain key, as older files hold it, is the key.
+        QString key = stored;
+        if (TSecretStore::IsReference(stored)) {
+            QString error;
+            key.clear();
+            if (!SecretStore().Lookup(stored, key, error))
+                ShowError(QStringLiteral("The saved secret key could not be read from the secret store. %1")
+                              .arg(error));
+        }
+        EditSecretKey->setText(key);
+    }
 }
 
 void TAESDialog::WriteIniFile()
@@ -288,14 +342,26 @@ void TAESDialog::WriteIniFile()
     if (!AppParams.UseIni)
         return;
     TIniFile ini(GetSettingsFileName(2));
-    const QString section = QStringLiteral("AESOptions");
-    ini.WriteInteger(section, QStringLiteral("CipherMode"), ComboBoxCipherMode->currentIndex());
-    ini.WriteInteger(section, QStringLiteral("KeySize"), ComboBoxKeySize->currentIndex());
-    ini.WriteBool(section, QStringLiteral("IVSave"), CheckBoxIVSave->isChecked());
-    ini.WriteBool(section, QStringLiteral("PKCS7Padding"), CheckBoxPKCS7Padding->isChecked());
-    // The secret key is never written in the clear; the IV is no secret.
+    ini.WriteInteger(AESSection, QStringLiteral("CipherMode"), ComboBoxCipherMode->currentIndex());
+    ini.WriteInteger(AESSection, QStringLiteral("KeySize"), ComboBoxKeySize->currentIndex());
+    ini.WriteBool(AESSection, QStringLiteral("IVSave"), CheckBoxIVSave->isChecked());
+    ini.WriteBool(AESSection, QStringLiteral("SecretKeySave"), CheckBoxSecretKeySave->isChecked());
+    ini.WriteBool(AESSection, QStringLiteral("PKCS7Padding"), CheckBoxPKCS7Padding->isChecked());
+    // The IV is no secret: it is stored as typed.
     if (CheckBoxIVSave->isChecked())
-        ini.WriteString(section, QStringLiteral("IV"), EditIV->text());
+        ini.WriteString(AESSection, QStringLiteral("IV"), EditIV->text());
+    // The key goes into the secret store (its earlier entry replaced); the file holds the reference.
+    // When the store refuses, the file keeps what it held: never the key in the clear.
+    if (CheckBoxSecretKeySave->isChecked()) {
+        const QString previous = ini.ReadString(AESSection, QStringLiteral("SecretKey"), QString());
+        QString error;
+        const QString reference = SecretStore().Store(
+            EditSecretKey->text(), TSecretStore::IsReference(previous) ? previous : QString(), error);
+        if (reference.isEmpty())
+            ShowError(QStringLiteral("The secret key could not be kept in the secret store. %1").arg(error));
+        else
+            ini.WriteString(AESSection, QStringLiteral("SecretKey"), reference);
+    }
     ini.UpdateFile();
 }
 
@@ -304,40 +370,50 @@ bool TAESDialog::Execute(TAESExecuteType AType, TCustomWrenpad *AEditor)
     const bool encrypt = AType == TAESExecuteType::etEncrypt;
     const QString what = LanguageDataModule->GetConstant(encrypt ? QStringLiteral("Encryption") : QStringLiteral("Decryption"));
     setWindowTitle(QStringLiteral("AES ") + what);
+    const QString button =
+        LanguageDataModule->GetConstant(encrypt ? QStringLiteral("Encrypt") : QStringLiteral("Decrypt"));
+    ButtonOK->setText(button.isEmpty() ? (encrypt ? QStringLiteral("Encrypt") : QStringLiteral("Decrypt"))
+                                       : button);
+    // The labels as translated; the counts are added to them from here on.
+    FSecretKey = EditSecretKey->BoundLabel()->text();
+    FIV = EditIV->BoundLabel()->text();
     ReadIniFile();
-    UpdateLabels();
+    SetKeyMaxLength();
+    UpdateIVControls();
+    UpdateSecretKeyLabel();
+    UpdateIVLabel();
     const int result = OnExecute ? OnExecute(*this) : ShowModal();
     const bool confirmed = result == QDialog::Accepted || result == mrOk;
     if (!confirmed || !AEditor)
         return confirmed;
-    // The whole run is computed before the text is touched: a failure leaves it as it was.
-    const bool hadSelection = AEditor->SelectionAvailable();
-    const TWrenpadTextPosition selectionStart = AEditor->SelectionStartPosition();
-    const TWrenpadTextPosition selectionEnd = AEditor->SelectionEndPosition();
+    // One undo step that also brings the caret back to where it stood.
+    AEditor->BeginUpdate();
+    AEditor->BeginUndoBlock();
+    const TWrenpadTextPosition caret = AEditor->TextPosition();
+    AEditor->UndoList()->AddChange(TWrenpadChangeReason::crCaret, caret, caret, caret, QString(),
+                                   AEditor->Selection().ActiveMode());
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool failed = false;
     try {
-        const QString input = hadSelection ? AEditor->SelectedText() : AEditor->Text();
-        const bool cbc = ComboBoxCipherMode->currentIndex() == 1;
-        const QString output =
-            encrypt ? aes::Encrypt(input, EditSecretKey->text(), GetKeySizeInBits(), EditIV->text(), cbc,
-                                   CheckBoxPKCS7Padding->isChecked())
-                    : aes::Decrypt(input, EditSecretKey->text(), GetKeySizeInBits(), EditIV->text(), cbc,
-                                   CheckBoxPKCS7Padding->isChecked());
-        AEditor->BeginUndoBlock();
-        if (!hadSelection)
+        if (!AEditor->SelectionAvailable())
             AEditor->SelectAll();
+        const QString input = AEditor->SelectedText();
+        const bool cbc = ComboBoxCipherMode->currentIndex() == 1;
+        const QString output = encrypt ? aes::Encrypt(input, EditSecretKey->text(), GetKeySizeInBits(),
+                                                      EditIV->text(), cbc, CheckBoxPKCS7Padding->isChecked())
+                                       : aes::Decrypt(input, EditSecretKey->text(), GetKeySizeInBits(),
+                                                      EditIV->text(), cbc, CheckBoxPKCS7Padding->isChecked());
         AEditor->SetSelectedText(output);
-        AEditor->EndUndoBlock();
-        AEditor->SetTextPosition(TWrenpadTextPosition{1, 0});
-    } catch (const Exception &) {
-        QApplication::restoreOverrideCursor();
-        if (hadSelection) {
-            AEditor->SetSelectionStartPosition(selectionStart);
-            AEditor->SetSelectionEndPosition(selectionEnd);
-        }
-        ShowError(LanguageDataModule->GetErrorMessage(QStringLiteral("InvalidInput")));
-        return true;
+    } catch (const std::exception &) {
+        // A partial block, wrong padding or any other failure of the cipher: the text stays.
+        failed = true;
     }
+    AEditor->TrimTrailingSpaces();
+    AEditor->MoveCaretToBeginning();
+    AEditor->EndUndoBlock();
+    AEditor->EndUpdate();
     QApplication::restoreOverrideCursor();
+    if (failed)
+        ShowError(LanguageDataModule->GetErrorMessage(QStringLiteral("InvalidInput")));
     return true;
 }

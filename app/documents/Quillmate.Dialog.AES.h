@@ -1,9 +1,13 @@
 #pragma once
 // The AES dialog: a key, an optional initialization vector, the cipher mode, the key size and the
 // padding; on OK the selection (the whole text without one) is encrypted to Base64 or decrypted from
-// it, in one undo step. A failure leaves the text as it was and says "Invalid input.".
+// it, in one undo step. A failure leaves the text as it was and says "Invalid input.". The choices are
+// remembered in the settings file; the key, when its Save box is ticked, in the secret store, the
+// settings file holding only its reference.
 
 #include "app/framework/Vimbrel.Dialog.Base.h"
+#include "app/framework/Vimbrix.ComboBox.h"
+#include "app/framework/Vimbrix.Edit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,9 +15,7 @@
 #include <functional>
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
+class QPushButton;
 class TCustomWrenpad;
 
 enum class TAESExecuteType { etDecrypt, etEncrypt };
@@ -49,20 +51,26 @@ public:
     // Replaces the modal run when set (tests): fills the dialog and returns its modal result.
     static std::function<int(TAESDialog &ADialog)> OnExecute;
 
-    QLineEdit *EditSecretKey = nullptr;
-    QLineEdit *EditIV = nullptr;
+    TMyEdit *EditSecretKey = nullptr;
+    TMyEdit *EditIV = nullptr;
     QCheckBox *CheckBoxSecretKeySave = nullptr;
     QCheckBox *CheckBoxIVSave = nullptr;
-    QComboBox *ComboBoxCipherMode = nullptr;
-    QComboBox *ComboBoxKeySize = nullptr;
+    TMyComboBox *ComboBoxCipherMode = nullptr;
+    TMyComboBox *ComboBoxKeySize = nullptr;
     QCheckBox *CheckBoxPKCS7Padding = nullptr;
+    QPushButton *ButtonOK = nullptr;
+    QPushButton *ButtonCancel = nullptr;
 
 private:
     void ReadIniFile();
     void WriteIniFile();
-    void UpdateLabels();
-    QLabel *FLabelSecretKey = nullptr;
-    QLabel *FLabelIV = nullptr;
+    void SetKeyMaxLength();
+    void UpdateSecretKeyLabel();
+    void UpdateIVLabel();
+    void UpdateIVControls();
+    // The key and IV labels as the dialog was shown (after the language file was applied).
+    QString FSecretKey;
+    QString FIV;
 };
 
 // A fresh dialog for each use.

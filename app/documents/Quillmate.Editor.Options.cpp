@@ -4,6 +4,7 @@
 #include "app/documents/Quillmate.Editor.h"
 
 #include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Vosspane.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"
@@ -331,8 +332,8 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
     if (QWidget *panel = ATabSheet->FPDFControlPanel) {
         panel->setVisible(settings.PDFViewControlPanelVisible());
         StyleControlPanel(panel, settings.PDFViewControlPanelAlign());
-        if (ATabSheet->FVosspane)
-            ATabSheet->FVosspane->setProperty("AllowFormFieldEdit", settings.PDFViewAllowFormFieldEdit());
+        if (auto *view = qobject_cast<TVosspane *>(ATabSheet->FVosspane))
+            view->SetAllowFormFieldEdit(settings.PDFViewAllowFormFieldEdit());
         if (QWidget *thumbnails = ATabSheet->FVosspaneThumbnails) {
             thumbnails->setVisible(settings.PDFViewThumbnailsVisible());
             thumbnails->setFixedWidth(std::max(1, EditorOptionsScaled(settings.PDFViewThumbnailsWidth(), thumbnails)));

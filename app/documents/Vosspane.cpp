@@ -2,22 +2,32 @@
 
 #include "app/framework/Vimbrel.Messages.h"
 #include "platform/MessageDialog.h"
+#include "platform/PdfSecurity.h"
 
+#include <poppler/qt6/poppler-form.h>
 #include <poppler/qt6/poppler-link.h>
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryFile>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -119,6 +129,7 @@ TCustomVosspane::TCustomVosspane(QWidget *AParent) : QAbstractScrollArea(AParent
 
 TCustomVosspane::~TCustomVosspane()
 {
+    ClearFormFields();
     FPages.clear();
     FPDFDocument.reset();
 }
@@ -168,6 +179,7 @@ void TCustomVosspane::LoadDocument(const std::function<std::unique_ptr<Poppler::
         VosspaneLastLibraryError().clear();
         if (document->unlock(password, password) || document->isLocked())
             throw EPdfError(QStringLiteral("The password is missing or wrong."));
+        FPassword = password;
     }
     if (document->numPages() <= 0)
         throw failure(QStringLiteral("The document has no pages."));
@@ -190,6 +202,7 @@ void TCustomVosspane::AfterLoad()
 
 void TCustomVosspane::BuildPageTable()
 {
+    ClearFormFields();
     FPageCount = FPDFDocument ? FPDFDocument->numPages() : 0;
     FPageIndex = 0;
     FWidth = 0;
@@ -220,6 +233,8 @@ void TCustomVosspane::BuildPageTable()
 
 void TCustomVosspane::CloseDocument()
 {
+    ClearFormFields();
+    FPassword.clear();
     FPages.clear();
     FPageTexts.clear();
     FPDFDocument.reset();
@@ -238,25 +253,47 @@ void TCustomVosspane::CloseDocument()
     viewport()->update();
 }
 
-void TCustomVosspane::SaveToFile(const QString &AFilename, int, int)
+void TCustomVosspane::SaveToFile(const QString &AFilename, int AOption, int)
 {
     if (!FPDFDocument)
         throw EPdfError(QStringLiteral("No document is open."));
+    // The library writes the document with its changes, still encrypted; the unprotected copy is made
+    // from that file in a second pass.
+    const bool removeSecurity = AOption == 3 && FPDFDocument->isEncrypted();
+    const QString written = removeSecurity ? AFilename + QStringLiteral(".quillmate-protected") : AFilename;
     std::unique_ptr<Poppler::PDFConverter> converter = FPDFDocument->pdfConverter();
-    converter->setOutputFileName(AFilename);
+    converter->setOutputFileName(written);
     converter->setPDFOptions(Poppler::PDFConverter::WithChanges);
-    if (!converter->convert())
+    if (!converter->convert()) {
+        if (removeSecurity)
+            QFile::remove(written);
         throw EPdfError(QStringLiteral("The document could not be written to \"%1\".").arg(AFilename));
+    }
+    if (!removeSecurity)
+        return;
+    QString error;
+    const bool ok = WritePdfWithoutSecurity(written, AFilename, FPassword, error);
+    QFile::remove(written);
+    if (!ok)
+        throw EPdfError(
+            QStringLiteral("The document could not be written to \"%1\" without its protection. %2")
+                .arg(AFilename, error));
 }
 
-void TCustomVosspane::SaveToStream(QIODevice *AStream, int, int)
+void TCustomVosspane::SaveToStream(QIODevice *AStream, int AOption, int AFileVersion)
 {
     if (!FPDFDocument)
         throw EPdfError(QStringLiteral("No document is open."));
-    std::unique_ptr<Poppler::PDFConverter> converter = FPDFDocument->pdfConverter();
-    converter->setOutputDevice(AStream);
-    converter->setPDFOptions(Poppler::PDFConverter::WithChanges);
-    if (!converter->convert())
+    if (!AStream)
+        throw EPdfError(QStringLiteral("The document could not be written."));
+    // Through a file of our own, so that the stream gets what a file would.
+    QTemporaryFile file;
+    if (!file.open())
+        throw EPdfError(QStringLiteral("The document could not be written."));
+    file.close();
+    SaveToFile(file.fileName(), AOption, AFileVersion);
+    QFile written(file.fileName());
+    if (!written.open(QIODevice::ReadOnly) || AStream->write(written.readAll()) != written.size())
         throw EPdfError(QStringLiteral("The document could not be written."));
 }
 
@@ -535,6 +572,7 @@ void TCustomVosspane::paintEvent(QPaintEvent *)
     if (!FPDFDocument || FPageCount == 0)
         return;
     UpdateLayout();
+    PlaceFormFieldEditor();
     for (int i = 0; i < FPageCount; ++i) {
         const TPageInfo &info = FPageInfo[std::size_t(i)];
         if (!info.Visible)
@@ -1048,7 +1086,13 @@ void TCustomVosspane::ExtendSelection(const QPoint &APoint)
 
 void TCustomVosspane::mousePressEvent(QMouseEvent *AEvent)
 {
-    if (AEvent->button() != Qt::LeftButton || !FAllowTextSelection) {
+    // Form fields see the press first; a press a field took goes no further.
+    if (AEvent->button() == Qt::LeftButton && FAllowFormFieldEdit &&
+        FormFieldMousePress(AEvent->position().toPoint())) {
+        FMousePressed = false;
+        return;
+    }
+    if (AEvent->button() != Qt::LeftButton || !FAllowTextSelection || FFormFieldFocused) {
         QAbstractScrollArea::mousePressEvent(AEvent);
         return;
     }
@@ -1063,7 +1107,14 @@ void TCustomVosspane::mousePressEvent(QMouseEvent *AEvent)
 
 void TCustomVosspane::mouseDoubleClickEvent(QMouseEvent *AEvent)
 {
-    if (AEvent->button() != Qt::LeftButton || !FAllowTextSelection)
+    // The second click of a double click on a field is one more click on it: a check box toggles back.
+    if (AEvent->button() == Qt::LeftButton && FAllowFormFieldEdit &&
+        FormFieldAt(AEvent->position().toPoint())) {
+        FormFieldMousePress(AEvent->position().toPoint());
+        FMousePressed = false;
+        return;
+    }
+    if (AEvent->button() != Qt::LeftButton || !FAllowTextSelection || FFormFieldFocused)
         return;
     FMousePressed = false;
     SelectWord(CharIndexAt(AEvent->position().toPoint()));
@@ -1085,7 +1136,19 @@ void TCustomVosspane::mouseMoveEvent(QMouseEvent *AEvent)
                 break;
             }
     }
-    if (!FAllowTextSelection || !IsPageIndexValid(FPageIndex))
+    if (FAllowFormFieldEdit) {
+        if (Poppler::FormField *field = FormFieldAt(point)) {
+            const bool list = field->type() == Poppler::FormField::FormChoice &&
+                              static_cast<Poppler::FormFieldChoice *>(field)->choiceType() ==
+                                  Poppler::FormFieldChoice::ComboBox;
+            viewport()->setCursor(list                                            ? Qt::PointingHandCursor
+                                  : field->type() == Poppler::FormField::FormText ? Qt::IBeamCursor
+                                                                                  : Qt::ArrowCursor);
+            QToolTip::hideText();
+            return;
+        }
+    }
+    if (!FAllowTextSelection || FFormFieldFocused || !IsPageIndexValid(FPageIndex))
         return;
     Qt::CursorShape cursor = Qt::ArrowCursor;
     int page = -1;
@@ -1201,6 +1264,350 @@ bool TCustomVosspane::WebLinkAt(const QPoint &APoint, QString &AURL) const
                 return true;
             }
     return false;
+}
+
+// Form fields
+
+namespace {
+
+bool VosspaneFieldEditable(const Poppler::FormField *AField)
+{
+    if (!AField || AField->isReadOnly() || !AField->isVisible())
+        return false;
+    switch (AField->type()) {
+    case Poppler::FormField::FormText:
+    case Poppler::FormField::FormChoice:
+        return true;
+    case Poppler::FormField::FormButton:
+        return static_cast<const Poppler::FormFieldButton *>(AField)->buttonType() !=
+               Poppler::FormFieldButton::Push;
+    default:
+        return false;
+    }
+}
+
+// The text editor inside a field's editor: the line, the multi-line box or an editable list's line.
+QLineEdit *VosspaneLineOf(QWidget *AEditor)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(AEditor))
+        return line;
+    if (auto *combo = qobject_cast<QComboBox *>(AEditor))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
+void TCustomVosspane::SetAllowFormFieldEdit(bool AValue)
+{
+    FAllowFormFieldEdit = AValue;
+    if (!AValue)
+        CloseFormFieldEditor();
+}
+
+void TCustomVosspane::ClearFormFields()
+{
+    CloseFormFieldEditor();
+    // The fields refer to the document: they go first.
+    FPageFormFields.clear();
+}
+
+const std::vector<std::unique_ptr<Poppler::FormField>> &TCustomVosspane::PageFormFields(int AIndex) const
+{
+    static const std::vector<std::unique_ptr<Poppler::FormField>> none;
+    Poppler::Page *page = GetPage(AIndex);
+    if (!page)
+        return none;
+    if (FPageFormFields.size() != std::size_t(FPageCount))
+        FPageFormFields.resize(std::size_t(FPageCount));
+    auto &slot = FPageFormFields[std::size_t(AIndex)];
+    if (!slot)
+        slot = std::make_unique<std::vector<std::unique_ptr<Poppler::FormField>>>(page->formFields());
+    return *slot;
+}
+
+QRect TCustomVosspane::FormFieldRect(int AIndex, const Poppler::FormField *AField) const
+{
+    Poppler::Page *page = GetPage(AIndex);
+    if (!page || !AField)
+        return QRect();
+    const QSizeF size = page->pageSizeF();
+    const QRectF area = AField->rect().normalized();
+    const QRectF pageArea(area.left() * size.width(), area.top() * size.height(), area.width() * size.width(),
+                          area.height() * size.height());
+    return PageToDevice(AIndex, FPageInfo[std::size_t(AIndex)].Rect, pageArea).toAlignedRect();
+}
+
+Poppler::FormField *TCustomVosspane::FormFieldAt(const QPoint &APoint, int *APageIndex) const
+{
+    if (!FPDFDocument)
+        return nullptr;
+    const_cast<TCustomVosspane *>(this)->UpdateLayout();
+    for (int i = 0; i < FPageCount; ++i) {
+        const TPageInfo &info = FPageInfo[std::size_t(i)];
+        if (!info.Visible || !info.Rect.contains(APoint))
+            continue;
+        for (const std::unique_ptr<Poppler::FormField> &field : PageFormFields(i))
+            if (VosspaneFieldEditable(field.get()) && FormFieldRect(i, field.get()).contains(APoint)) {
+                if (APageIndex)
+                    *APageIndex = i;
+                return field.get();
+            }
+        break;
+    }
+    return nullptr;
+}
+
+void TCustomVosspane::SetFormFieldFocused(bool AValue)
+{
+    // A field taking the focus ends the text selection.
+    if (AValue)
+        ClearSelection();
+    FFormFieldFocused = AValue;
+}
+
+bool TCustomVosspane::FormFieldMousePress(const QPoint &APoint)
+{
+    int pageIndex = -1;
+    Poppler::FormField *field = FormFieldAt(APoint, &pageIndex);
+    if (!field) {
+        CloseFormFieldEditor();
+        return false;
+    }
+    SetPageIndex(pageIndex);
+    if (field->type() == Poppler::FormField::FormButton) {
+        CloseFormFieldEditor();
+        setFocus();
+        auto *button = static_cast<Poppler::FormFieldButton *>(field);
+        // A check box toggles; a radio button is switched on, and the library turns its siblings off.
+        if (button->buttonType() == Poppler::FormFieldButton::CheckBox)
+            button->setState(!button->state());
+        else if (!button->state())
+            button->setState(true);
+        SetFormFieldFocused(false);
+        viewport()->update();
+        return true;
+    }
+    if (FFormEditorField != field)
+        OpenFormFieldEditor(pageIndex, field);
+    return true;
+}
+
+void TCustomVosspane::OpenFormFieldEditor(int APageIndex, Poppler::FormField *AField)
+{
+    CloseFormFieldEditor();
+    QWidget *editor = nullptr;
+    if (AField->type() == Poppler::FormField::FormText) {
+        auto *text = static_cast<Poppler::FormFieldText *>(AField);
+        if (text->textType() == Poppler::FormFieldText::Multiline) {
+            auto *box = new QPlainTextEdit(viewport());
+            box->setPlainText(text->text());
+            box->setFrameShape(QFrame::NoFrame);
+            connect(box, &QPlainTextEdit::textChanged, this, [this, text, box] {
+                text->setText(box->toPlainText());
+                viewport()->update();
+            });
+            editor = box;
+        } else {
+            auto *line = new QLineEdit(viewport());
+            line->setFrame(false);
+            if (text->maximumLength() > 0)
+                line->setMaxLength(text->maximumLength());
+            line->setText(text->text());
+            if (text->isPassword())
+                line->setEchoMode(QLineEdit::Password);
+            line->setAlignment(text->textAlignment() & Qt::AlignHorizontal_Mask);
+            connect(line, &QLineEdit::textChanged, this, [this, text](const QString &AText) {
+                text->setText(AText);
+                viewport()->update();
+            });
+            // Enter ends the field, as leaving it does.
+            connect(line, &QLineEdit::returnPressed, this, [this] {
+                CloseFormFieldEditor();
+                setFocus();
+            });
+            editor = line;
+        }
+    } else if (AField->type() == Poppler::FormField::FormChoice) {
+        auto *choice = static_cast<Poppler::FormFieldChoice *>(AField);
+        const QList<int> current = choice->currentChoices();
+        if (choice->choiceType() == Poppler::FormFieldChoice::ComboBox) {
+            auto *combo = new QComboBox(viewport());
+            combo->addItems(choice->choices());
+            combo->setEditable(choice->isEditable());
+            combo->setCurrentIndex(current.isEmpty() ? -1 : current.first());
+            if (choice->isEditable() && current.isEmpty())
+                combo->setEditText(choice->editChoice());
+            connect(combo, &QComboBox::activated, this, [this, choice](int AIndex) {
+                choice->setCurrentChoices({AIndex});
+                viewport()->update();
+            });
+            if (combo->lineEdit())
+                connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                        [this, choice](const QString &AText) {
+                            choice->setEditChoice(AText);
+                            viewport()->update();
+                        });
+            editor = combo;
+        } else {
+            auto *list = new QListWidget(viewport());
+            list->addItems(choice->choices());
+            list->setSelectionMode(choice->multiSelect() ? QAbstractItemView::MultiSelection
+                                                         : QAbstractItemView::SingleSelection);
+            for (int index : current)
+                if (QListWidgetItem *item = list->item(index))
+                    item->setSelected(true);
+            connect(list, &QListWidget::itemSelectionChanged, this, [this, choice, list] {
+                QList<int> chosen;
+                for (int row = 0; row < list->count(); ++row)
+                    if (list->item(row)->isSelected())
+                        chosen << row;
+                choice->setCurrentChoices(chosen);
+                viewport()->update();
+            });
+            editor = list;
+        }
+    }
+    if (!editor)
+        return;
+    editor->setObjectName(QStringLiteral("FormFieldEditor"));
+    editor->installEventFilter(this);
+    if (QLineEdit *line = VosspaneLineOf(editor); line && line != editor)
+        line->installEventFilter(this);
+    FFormEditor = editor;
+    FFormEditorField = AField;
+    FFormEditorPage = APageIndex;
+    PlaceFormFieldEditor();
+    editor->show();
+    editor->setFocus(Qt::MouseFocusReason);
+    SetFormFieldFocused(true);
+}
+
+void TCustomVosspane::PlaceFormFieldEditor()
+{
+    if (!FFormEditor)
+        return;
+    // A page scrolled out of the window keeps its last rectangle: its field's editor goes out of sight.
+    const bool shown = IsPageIndexValid(FFormEditorPage) && FPageInfo[std::size_t(FFormEditorPage)].Visible;
+    const QRect rect = FormFieldRect(FFormEditorPage, FFormEditorField);
+    const QRect placed = shown ? rect : rect.translated(0, -(rect.bottom() + 1) - viewport()->height());
+    if (FFormEditor->geometry() != placed)
+        FFormEditor->setGeometry(placed);
+    // The text is as large as the field's own, at the view's zoom; a field that sizes its text to fit
+    // gets two thirds of its height.
+    double points = 0;
+    if (FFormEditorField->type() == Poppler::FormField::FormText)
+        points = static_cast<Poppler::FormFieldText *>(FFormEditorField)->getFontSize();
+    const double pixels = points > 0 ? points * Scale() : rect.height() * 2.0 / 3.0;
+    QFont font = FFormEditor->font();
+    const int size = std::max(1, int(std::lround(pixels)));
+    if (font.pixelSize() != size) {
+        font.setPixelSize(size);
+        FFormEditor->setFont(font);
+    }
+}
+
+void TCustomVosspane::CloseFormFieldEditor()
+{
+    if (!FFormEditor)
+        return;
+    QWidget *editor = FFormEditor;
+    FFormEditor = nullptr;
+    FFormEditorField = nullptr;
+    FFormEditorPage = -1;
+    FFormFieldFocused = false;
+    editor->removeEventFilter(this);
+    if (QLineEdit *line = VosspaneLineOf(editor))
+        line->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    viewport()->update();
+}
+
+bool TCustomVosspane::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (FFormEditor && (AWatched == FFormEditor || AWatched == VosspaneLineOf(FFormEditor))) {
+        if (AEvent->type() == QEvent::FocusIn)
+            SetFormFieldFocused(true);
+        else if (AEvent->type() == QEvent::FocusOut) {
+            // A list dropping down keeps the field; going anywhere else ends it.
+            const auto reason = static_cast<QFocusEvent *>(AEvent)->reason();
+            const QWidget *now = QApplication::focusWidget();
+            const bool inside = now && (now == FFormEditor || FFormEditor->isAncestorOf(now));
+            if (reason != Qt::PopupFocusReason && !inside)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        const QWidget *focus = QApplication::focusWidget();
+                        if (FFormEditor &&
+                            !(focus && (focus == FFormEditor || FFormEditor->isAncestorOf(focus))))
+                            CloseFormFieldEditor();
+                    },
+                    Qt::QueuedConnection);
+        } else if (AEvent->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape) {
+            CloseFormFieldEditor();
+            setFocus();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(AWatched, AEvent);
+}
+
+void TCustomVosspane::SelectAllFormText()
+{
+    if (!FFormFieldFocused || !FFormEditor)
+        return;
+    if (QLineEdit *line = VosspaneLineOf(FFormEditor))
+        line->selectAll();
+    else if (auto *box = qobject_cast<QPlainTextEdit *>(FFormEditor))
+        box->selectAll();
+}
+
+void TCustomVosspane::CopyFormTextToClipboard()
+{
+    if (!FFormFieldFocused || !FFormEditor)
+        return;
+    QString selected;
+    if (QLineEdit *line = VosspaneLineOf(FFormEditor))
+        selected = line->selectedText();
+    else if (auto *box = qobject_cast<QPlainTextEdit *>(FFormEditor))
+        selected = box->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (!selected.isEmpty())
+        QGuiApplication::clipboard()->setText(selected);
+}
+
+void TCustomVosspane::CutFormTextToClipboard()
+{
+    if (!FFormFieldFocused || !FFormEditor)
+        return;
+    CopyFormTextToClipboard();
+    // Replacing the selection by nothing goes the way typing does: into the field.
+    if (QLineEdit *line = VosspaneLineOf(FFormEditor)) {
+        if (line->hasSelectedText()) {
+            line->del();
+            // An editable list's line reports only what the user typed.
+            if (line != FFormEditor)
+                Q_EMIT line->textEdited(line->text());
+        }
+    } else if (auto *box = qobject_cast<QPlainTextEdit *>(FFormEditor))
+        box->textCursor().removeSelectedText();
+}
+
+void TCustomVosspane::PasteFormTextFromClipboard()
+{
+    if (!FFormFieldFocused || !FFormEditor)
+        return;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return;
+    const QString text = data->text();
+    if (QLineEdit *line = VosspaneLineOf(FFormEditor)) {
+        line->insert(text);
+        if (line != FFormEditor)
+            Q_EMIT line->textEdited(line->text());
+    } else if (auto *box = qobject_cast<QPlainTextEdit *>(FFormEditor))
+        box->insertPlainText(text);
 }
 
 // Rotation

@@ -27,6 +27,7 @@ class QPrinter;
 
 namespace Poppler {
 class Document;
+class FormField;
 class Page;
 } // namespace Poppler
 
@@ -90,7 +91,9 @@ public:
     // Loading and saving; failures raise EPdfError with the library's message.
     void LoadFromFile(const QString &AFilename);
     void LoadFromStream(QIODevice *AStream);
-    // AOption and AFileVersion are kept for the callers; the library writes the document as loaded.
+    // The document with the values typed into its form fields. AOption 3 (remove security) writes a
+    // protected document without its encryption; any other option keeps it. AFileVersion is kept for
+    // the callers: the file keeps its version.
     void SaveToFile(const QString &AFilename, int AOption = 3, int AFileVersion = -1);
     void SaveToStream(QIODevice *AStream, int AOption = 3, int AFileVersion = -1);
     void CloseDocument();
@@ -167,11 +170,28 @@ public:
     // The character of the current page nearest to a client point; -1 without one.
     int CharIndexAt(const QPoint &APoint) const;
 
-    // Form fields: the library gives no editing engine; the text calls act on nothing.
-    void SelectAllFormText() {}
-    void CopyFormTextToClipboard() {}
-    void CutFormTextToClipboard() {}
-    void PasteFormTextFromClipboard() {}
+    // Form fields. With AllowFormFieldEdit a click on a text or choice field opens an editor of ours
+    // over the field's rectangle (following zoom and scrolling), a click on a check box or a radio
+    // button sets it; every change goes into the document at once, so that saving writes it. The
+    // text calls act on the field being edited, and on nothing when no field has the focus.
+    void SelectAllFormText();
+    void CopyFormTextToClipboard();
+    void CutFormTextToClipboard();
+    void PasteFormTextFromClipboard();
+    bool FormFieldFocused() const { return FFormFieldFocused; }
+    // The fields of a page, read once per page while the document is open.
+    const std::vector<std::unique_ptr<Poppler::FormField>> &PageFormFields(int AIndex) const;
+    // The field a user may change at a client point, on a shown page (its index in APageIndex);
+    // nullptr over none, and for read-only, hidden, push-button and signature fields.
+    Poppler::FormField *FormFieldAt(const QPoint &APoint, int *APageIndex = nullptr) const;
+    // The client rectangle of a field of page AIndex as last laid out.
+    QRect FormFieldRect(int AIndex, const Poppler::FormField *AField) const;
+    // The editor over the field being edited; nullptr when none is open.
+    QWidget *FormFieldEditor() const { return FFormEditor; }
+    // Ends editing: the editor's value is already in the document; the editor goes.
+    void CloseFormFieldEditor();
+    // The password the document was opened with (empty for none).
+    QByteArray Password() const { return FPassword; }
 
     void RotatePageClockwise();
     void RotatePageCounterClockwise();
@@ -198,7 +218,7 @@ public:
     bool AllowTextSelection() const { return FAllowTextSelection; }
     void SetAllowTextSelection(bool AValue) { FAllowTextSelection = AValue; }
     bool AllowFormFieldEdit() const { return FAllowFormFieldEdit; }
-    void SetAllowFormFieldEdit(bool AValue) { FAllowFormFieldEdit = AValue; }
+    void SetAllowFormFieldEdit(bool AValue);
     QString PrintJobTitle() const { return FPrintJobTitle; }
     void SetPrintJobTitle(const QString &AValue) { FPrintJobTitle = AValue; }
 
@@ -221,8 +241,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
     void leaveEvent(QEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // A press on a form field: true when a field took it.
+    bool FormFieldMousePress(const QPoint &APoint);
+    void OpenFormFieldEditor(int APageIndex, Poppler::FormField *AField);
+    void PlaceFormFieldEditor();
+    void SetFormFieldFocused(bool AValue);
+    void ClearFormFields();
     void LoadDocument(const std::function<std::unique_ptr<Poppler::Document>(const QByteArray &)> &ALoad);
     void AfterLoad();
     void BuildPageTable();
@@ -245,7 +272,14 @@ private:
     bool FAllowTextSelection = true;
     bool FChanged = true;
     QString FFilename;
+    bool FFormFieldFocused = false;
+    // The editor over one field, the field and its page.
+    QWidget *FFormEditor = nullptr;
+    Poppler::FormField *FFormEditorField = nullptr;
+    int FFormEditorPage = -1;
+    mutable std::vector<std::unique_ptr<std::vector<std::unique_ptr<Poppler::FormField>>>> FPageFormFields;
     float FHeight = 0;
+    QByteArray FPassword;
     QPoint FMouseDownPoint;
     bool FMousePressed = false;
     QColor FPageBorderColor = QColor(0xC0, 0xC0, 0xC0);

@@ -1,14 +1,21 @@
 #include "tests/app/documents/DocumentFixture.h"
 
 #include "app/documents/Quillmate.Dialog.AES.h"
+#include "app/framework/Vimbrel.Crypt.h"
+#include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrix.Edit.h"
+#include "platform/SecretStore.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 
 using namespace documents;
 
@@ -281,6 +288,149 @@ TEST_F(AESCommands, InputChecksInOrder)
         EXPECT_FALSE(dialog.ValidateInput()) << c.Message;
         EXPECT_EQ(Log.Messages, QStringList{QString::fromLatin1(c.Message)});
     }
+}
+
+TEST_F(AESCommands, OneUndoStepBringsTextAndCaretBackAndTrailingBlanksGo)
+{
+    // The selection is encrypted; the trailing blanks of every line go with the run.
+    TsTabSheet *tab = TextTab(QStringLiteral("keep  \nsecret\nend "));
+    TWrenpad *editor = tab->FEditor;
+    editor->SetSelectionStartPosition(TWrenpadTextPosition{1, 1});
+    editor->SetSelectionEndPosition(TWrenpadTextPosition{7, 1});
+    Choose(QStringLiteral("0123456789abcdef"), 0, 1, true);
+    Editor->EncryptAES();
+    const QStringList lines = editor->Text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("keep"));
+    EXPECT_EQ(lines[1].size(), 24);
+    EXPECT_EQ(lines[2], QStringLiteral("end"));
+    EXPECT_EQ(editor->TextPosition(), (TWrenpadTextPosition{1, 0}));
+    // A failed run trims too, and is one step like a good one.
+    Log.Messages.clear();
+    editor->SetText(QStringLiteral("not base64 at all  "));
+    editor->SetTextPosition(TWrenpadTextPosition{5, 0});
+    Choose(QStringLiteral("0123456789abcdef"), 0, 1, true);
+    Editor->DecryptAES();
+    EXPECT_EQ(editor->Text(), QStringLiteral("not base64 at all"));
+    EXPECT_EQ(Log.Messages, QStringList{QStringLiteral("Invalid input.")});
+    Editor->Undo();
+    EXPECT_EQ(editor->Text(), QStringLiteral("not base64 at all  "));
+    EXPECT_EQ(editor->TextPosition(), (TWrenpadTextPosition{5, 0}));
+}
+
+TEST_F(AESCommands, TheOKButtonNamesTheDirectionAndTheLabelsCount)
+{
+    const struct
+    {
+        bool Encrypt;
+        const char *Button, *Caption;
+    } cases[] = {{true, "Encrypt", "AES Encryption"}, {false, "Decrypt", "AES Decryption"}};
+    for (const auto &c : cases) {
+        TsTabSheet *tab = TextTab(QStringLiteral("text"));
+        QString button, caption, keyLabel, ivLabel;
+        TAESDialog::OnExecute = [&](TAESDialog &ADialog) {
+            button = ADialog.ButtonOK->text();
+            caption = ADialog.windowTitle();
+            ADialog.ComboBoxKeySize->setCurrentIndex(1);
+            ADialog.EditSecretKey->setText(QStringLiteral("abc"));
+            ADialog.EditIV->setText(QStringLiteral("12345"));
+            keyLabel = ADialog.EditSecretKey->BoundLabel()->text();
+            ivLabel = ADialog.EditIV->BoundLabel()->text();
+            return int(QDialog::Rejected);
+        };
+        std::unique_ptr<TAESDialog>(AESDialog())
+            ->Execute(c.Encrypt ? TAESExecuteType::etEncrypt : TAESExecuteType::etDecrypt, tab->FEditor);
+        EXPECT_EQ(button, QString::fromLatin1(c.Button));
+        EXPECT_EQ(caption, QString::fromLatin1(c.Caption));
+        EXPECT_EQ(keyLabel, QStringLiteral("Secret Key [3/24]"));
+        EXPECT_EQ(ivLabel, QStringLiteral("IV (optional) [5/16]"));
+    }
+}
+
+// With a settings file: the key of a ticked Save box goes into the secret store and comes back in
+// the next run; no file of the settings folder holds it, in the clear or as Base64.
+TEST_F(AESCommands, TheSavedKeyComesBackFromTheSecretStore)
+{
+    AppParams.UseIni = true;
+    const QString folder = QFileInfo(GetSettingsFileName(2)).absolutePath();
+    auto useStore = [&] {
+        auto store = std::make_unique<TSecretStore>(folder);
+        store->SetBackend(TSecretStore::TBackend::File);
+        SetSecretStore(std::move(store));
+    };
+    useStore();
+    const QString key = QStringLiteral("k3y-0f-24-characters!!!!");
+    auto run = [&](const std::function<void(TAESDialog &)> &AFill) {
+        TsTabSheet *tab = TextTab(QStringLiteral("text"));
+        Log.Messages.clear();
+        TAESDialog::OnExecute = [&](TAESDialog &ADialog) {
+            AFill(ADialog);
+            return ADialog.result();
+        };
+        std::unique_ptr<TAESDialog>(AESDialog())->Execute(TAESExecuteType::etEncrypt, tab->FEditor);
+    };
+    run([&](TAESDialog &ADialog) {
+        EXPECT_FALSE(ADialog.CheckBoxSecretKeySave->isChecked());
+        ADialog.ComboBoxKeySize->setCurrentIndex(1);
+        ADialog.EditSecretKey->setText(key);
+        ADialog.CheckBoxSecretKeySave->setChecked(true);
+        ADialog.ButtonOK->click();
+    });
+    EXPECT_TRUE(Log.Messages.isEmpty()) << Log.Messages.join(QLatin1Char('\n')).toStdString();
+    const QString stored =
+        TIniFile(GetSettingsFileName(2))
+            .ReadString(QStringLiteral("AESOptions"), QStringLiteral("SecretKey"), QString());
+    EXPECT_TRUE(TSecretStore::IsReference(stored)) << stored.toStdString();
+    QStringList holding;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        const QByteArray bytes = testsupport::ReadAll(file);
+        for (const QByteArray &form :
+             {key.toUtf8(), key.toUtf8().toBase64(), key.toUtf8().toBase64().chopped(4),
+              QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2)})
+            if (bytes.contains(form))
+                holding << file;
+    }
+    EXPECT_TRUE(holding.isEmpty()) << holding.join(QLatin1Char('\n')).toStdString();
+
+    // The next run, with a store made afresh: the key and the tick are back.
+    useStore();
+    QString shown;
+    bool ticked = false;
+    run([&](TAESDialog &ADialog) {
+        shown = ADialog.EditSecretKey->text();
+        ticked = ADialog.CheckBoxSecretKeySave->isChecked();
+        ADialog.ButtonCancel->click();
+    });
+    EXPECT_EQ(shown, key);
+    EXPECT_TRUE(ticked);
+
+    // A plain key, as older files hold it, is the key itself; saved again it moves into the store.
+    {
+        TIniFile ini(GetSettingsFileName(2));
+        ini.WriteString(QStringLiteral("AESOptions"), QStringLiteral("SecretKey"),
+                        QStringLiteral("plain-key-of-24-chars!!!"));
+        ini.UpdateFile();
+    }
+    run([&](TAESDialog &ADialog) {
+        shown = ADialog.EditSecretKey->text();
+        ADialog.ButtonOK->click();
+    });
+    EXPECT_EQ(shown, QStringLiteral("plain-key-of-24-chars!!!"));
+    EXPECT_FALSE(testsupport::ReadAll(GetSettingsFileName(2)).contains("plain-key-of-24-chars"));
+    // Without the tick the key is neither read nor written.
+    run([&](TAESDialog &ADialog) {
+        ADialog.CheckBoxSecretKeySave->setChecked(false);
+        ADialog.EditSecretKey->setText(QStringLiteral("another-key-of-24-chars!"));
+        ADialog.ButtonOK->click();
+    });
+    run([&](TAESDialog &ADialog) {
+        shown = ADialog.EditSecretKey->text();
+        ADialog.ButtonCancel->click();
+    });
+    EXPECT_TRUE(shown.isEmpty());
+    SetSecretStore(nullptr);
+    AppParams.UseIni = false;
 }
 
 } // namespace

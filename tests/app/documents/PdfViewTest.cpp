@@ -395,17 +395,20 @@ TEST_F(PdfView, SavedCopyOpensWithTheSameText)
         return PdfViewWords(PdfViewRun(QStringLiteral("pdftotext"), {AFile, QStringLiteral("-")}));
     };
     EXPECT_EQ(words(copy), words(file));
-    // An encrypted document is written as it was loaded: the copy still asks for the password.
+    // An encrypted document is written as it was loaded unless the security is removed (option 3):
+    // that copy opens without the password.
     const QString locked = Path(QStringLiteral("locked.pdf"));
     PdfViewRun(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"),
                                          QStringLiteral("256"), QStringLiteral("--"), file, locked});
     View->OnLoadProtected = [](QObject *, QByteArray &APassword) { APassword = "u"; };
     View->LoadFromFile(locked);
-    const QString lockedCopy = Path(QStringLiteral("locked-copy.pdf"));
-    View->SaveToFile(lockedCopy, 3, -1);
-    std::unique_ptr<Poppler::Document> reopened = Poppler::Document::load(lockedCopy);
-    ASSERT_TRUE(reopened);
-    EXPECT_TRUE(reopened->isLocked());
-    EXPECT_FALSE(reopened->unlock("u", "u"));
-    EXPECT_EQ(reopened->numPages(), 3);
+    for (int option : {2, 3}) {
+        const QString lockedCopy = Path(QStringLiteral("locked-copy%1.pdf").arg(option));
+        View->SaveToFile(lockedCopy, option, -1);
+        std::unique_ptr<Poppler::Document> reopened = Poppler::Document::load(lockedCopy);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->isLocked(), option != 3) << option;
+        EXPECT_FALSE(reopened->unlock("u", "u"));
+        EXPECT_EQ(reopened->numPages(), 3);
+    }
 }
