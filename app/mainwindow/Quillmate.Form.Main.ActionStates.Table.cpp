@@ -127,7 +127,8 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Enabled("ActionEditCopy", (C.Shown && C.Selection) || C.HexSelection);
     s.Enabled("ActionEditCopyWithLineNumbers", C.Shown && C.Selection);
     s.Enabled("ActionEditPaste", (C.Writable || C.Hex) && C.ClipboardHasText);
-    s.Enabled("ActionEditSelectAll", C.Shown);
+    // The hex view selects all its bytes.
+    s.Enabled("ActionEditSelectAll", C.Shown || C.Hex);
     s.Enabled({"ActionEditIndentIncrease", "ActionEditIndentDecrease", "ActionEditToggleCase",
                "ActionEditToggleCaseUpper", "ActionEditToggleCaseLower", "ActionEditToggleCaseAlternating",
                "ActionEditToggleCaseSentence", "ActionEditToggleCaseTitle", "ActionEditToggleCaseKeywords",

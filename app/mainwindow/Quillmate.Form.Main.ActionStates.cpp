@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "platform/Magnifier.h"
+#include "app/documents/HexEditor.Editor.h"
 #include "app/documents/Vosspane.h"
 #include "app/files/Quillmate.Directory.h"
 
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 #include <QApplication>
 #include <QClipboard>
@@ -129,6 +131,7 @@ TActionContext TMainForm::ActionContext() const
     c.PageCount = pages ? pages->count() : 1;
     c.Tabs = c.PageCount > 1;
     TWrenpad *text = nullptr;
+    TCustomHexEditor *hex = nullptr;
     if (tab && tab != static_cast<QObject *>(FEditor->TabSheetNew())) {
         text = tab->FFocusedEditor ? tab->FFocusedEditor : tab->FEditor;
         c.PDF = tab->FVosspane != nullptr;
@@ -143,8 +146,18 @@ TActionContext TMainForm::ActionContext() const
             c.PDFWholeWords = view->SearchWholeWords();
         }
         c.Image = tab->FImage32 != nullptr;
-        c.Hex = tab->FHexEditor != nullptr && tab->FHexEditor->hasFocus();
+        hex = dynamic_cast<TCustomHexEditor *>(FEditor->GetFocusedHexEditor());
         c.TabCanClose = tab->FCanClose;
+    }
+    // The hex view stands in for the hidden text editor: its edits, bookmarks, selection and undo
+    // count as the document's.
+    c.Hex = hex != nullptr;
+    if (hex) {
+        c.Modified = hex->Modified();
+        c.Bookmarked = std::any_of(hex->Bookmarks().begin(), hex->Bookmarks().end(),
+                                   [](const THexEditorBookmark &ABookmark) { return ABookmark.Position >= 0; });
+        c.HexSelection = hex->SelectedCount() > 0;
+        c.RulerOn = hex->ShowRuler();
     }
     c.HasText = text != nullptr;
     c.Shown = text && !text->isHidden();
@@ -155,12 +168,13 @@ TActionContext TMainForm::ActionContext() const
     c.SQLFormatterAlwaysVisible = SQLFormatterOptionsContainer().AlwaysVisible();
     c.SharedSearch = !options->FileSpecificSearch() && !options->FileSpecificSearchText().isEmpty();
     if (text) {
-        c.Modified = text->Modified();
-        c.Bookmarked = text->Bookmarks().Count() > 0;
-        c.CanUndo = text->CanUndo();
-        c.CanRedo = text->CanRedo();
+        c.Modified = c.Modified || text->Modified();
+        c.Bookmarked = c.Bookmarked || text->Bookmarks().Count() > 0;
+        // The column's answer: the shown text editor's, else the hex view's.
+        c.CanUndo = FEditor->CanUndo();
+        c.CanRedo = FEditor->CanRedo();
         c.SearchHits = !text->Search().Items().empty();
-        c.RulerOn = c.Shown && text->Ruler().Visible();
+        c.RulerOn = c.RulerOn || (c.Shown && text->Ruler().Visible());
         c.ReadOnly = text->ReadOnly();
         c.Overwrite = text->OvertypeMode() == TWrenpadOvertypeMode::omOverwrite;
     }
@@ -182,7 +196,7 @@ TActionContext TMainForm::ActionContext() const
         c.FoldingShown = text->CodeFolding().Visible();
         c.FoldsExist = text->FoldingExists();
         c.FoldHere = c.FoldsExist;
-        c.HasBookmarks = c.Bookmarked;
+        c.HasBookmarks = text->Bookmarks().Count() > 0;
         c.SearchBarShown = text->Search().Visible();
         c.MultipleLines = text->Lines()->Count() > 1;
         c.WordWrapOn = text->WordWrap().Active();
