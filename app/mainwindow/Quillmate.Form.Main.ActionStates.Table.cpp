@@ -116,6 +116,7 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Enabled({"ActionFileCanClose", "ActionFileReadOnly", "ActionFileReload", "ActionFileReloadAutomatically",
                "ActionFileTrimTrailingSpaces", "ActionFileMoveCaretAtTheEndAfterReload", "ActionFileAddToFavourites"},
               C.HasText);
+    s.Visible("ActionFileReload", !C.ReloadAutomaticallyChecked);
     s.Visible("ActionFileRenameTab", C.HasText && !titled);
     s.Enabled("ActionFileRenameTab", C.HasText && !titled);
     s.Enabled({"ActionFileInfo", "ActionFileHTMLExport", "ActionFileOpenInBrowser"}, C.Shown);

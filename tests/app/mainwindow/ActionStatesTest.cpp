@@ -34,6 +34,206 @@
 
 namespace {
 
+// What the test knows of the situation it made: the facts the rules read.
+struct TFacts
+{
+    bool Tabs = false;     // a document besides the new-tab page
+    bool HasText = false;  // a text editor in the active tab
+    bool Shown = false;    // ... visible
+    bool Writable = false; // ... and not read-only
+    bool CanClose = false; // some tab of the column may be closed
+    bool Titled = false;   // the document has a file name
+    bool Modified = false; // text or hex view modified
+    bool ColumnModified = false;
+    bool CanUndo = false;
+    bool Selection = false;
+    bool Inline = false;    // the selection lies within one line
+    bool MultiLine = false; // the text has more than one line
+    bool SimpleMode = false;
+    bool Folds = false;    // folding shown and fold ranges exist
+    bool FoldHere = false; // a fold range starts on the caret line
+    bool Comments = false; // the highlighter has block and line comments
+    bool TextBookmarks = false;
+    bool Hex = false;
+    bool HexSelection = false;
+    bool HexBookmarks = false;
+    bool RulerOn = false;
+    bool Image = false;
+    int Kind = 0; // 1 JSON, 2 XML, 3 SQL ...
+};
+
+// The expected state of some actions; an empty field is not asked.
+struct TExpected
+{
+    std::optional<bool> Enabled, Checked, Visible;
+};
+
+using TRules = std::map<std::string, TExpected>;
+
+// The rule of each action that follows the document, as the window's refresh must give it.
+TRules ExpectedStates(const TFacts &F)
+{
+    const TOptionsContainer &o = *OptionsContainer();
+    TRules r;
+    const auto enabled = [&r](std::initializer_list<const char *> ANames, bool AValue) {
+        for (const char *name : ANames)
+            r[name].Enabled = AValue;
+    };
+    const bool xmlLike = F.Kind == 2 || F.Kind == 7;
+    const bool writable = F.Writable;
+
+    // View of the document
+    enabled({"ActionViewSpecialChars", "ActionViewLineNumbers", "ActionViewBookmarkList",
+             "ActionViewSelectionMode", "ActionViewSplit", "ActionViewSplitMenu", "ActionViewMinimap"},
+            F.Shown);
+    enabled({"ActionViewWordWrap"}, F.Shown && !F.SimpleMode);
+    enabled({"ActionViewRuler"}, F.HasText);
+    r["ActionViewRuler"].Checked = F.HasText && F.RulerOn;
+    enabled({"ActionViewSyncEdit"}, writable && F.Selection);
+    r["ActionViewSyncEdit"].Checked = false;
+    enabled({"ActionViewHexEditor"}, F.HasText);
+    r["ActionViewHexEditor"].Checked = F.Hex;
+    r["ActionViewSelectionMode"].Checked = false;
+    r["ActionViewSplit"].Checked = false;
+    enabled({"ActionViewFolding", "ActionViewFoldingNext", "ActionViewFoldingPrevious",
+             "ActionViewFoldingCollapseAll", "ActionViewFoldingCollapseAllDownFromActiveLine",
+             "ActionViewFoldingCollapseAllUpFromActiveLine", "ActionViewFoldingExpandAll",
+             "ActionViewFoldingExpandAllDownFromActiveLine", "ActionViewFoldingExpandAllUpFromActiveLine"},
+            F.Folds);
+    enabled({"ActionViewFoldingCollapseLine", "ActionViewFoldingExpandLine"}, F.Folds && F.FoldHere);
+    if (o.RollOutMenuVisible())
+        r["ActionViewXMLTree"].Enabled = F.Shown && xmlLike;
+    else
+        r["ActionViewXMLTree"].Visible = F.Shown && xmlLike;
+
+    // File
+    const bool close = (F.Tabs && F.CanClose) || F.Image;
+    enabled({"ActionFileProperties"}, F.HasText && F.Titled);
+    enabled({"ActionFileClose", "ActionFileCloseAll", "ActionFileCloseAllOther", "ActionFileCloseSelected",
+             "ActionFileCloseUnmodified"},
+            close);
+    enabled({"ActionFileCloseModified"}, close && F.ColumnModified);
+    enabled({"ActionFileCloseActive"}, F.Shown || F.Image);
+    enabled({"ActionFileSaveAs", "ActionFilePrintPreview"}, F.Tabs && F.HasText);
+    enabled({"ActionFileSave"}, F.HasText && (F.Modified || o.SaveUnmodified()));
+    enabled({"ActionFileSaveAll"}, F.ColumnModified);
+    enabled({"ActionFilePrint"}, (F.Tabs && F.HasText) || F.Image);
+    enabled({"ActionFileCanClose", "ActionFileReadOnly", "ActionFileReload", "ActionFileReloadAutomatically",
+             "ActionFileTrimTrailingSpaces", "ActionFileMoveCaretAtTheEndAfterReload",
+             "ActionFileAddToFavourites"},
+            F.HasText);
+    r["ActionFileRenameTab"] = {F.HasText && !F.Titled, std::nullopt, F.HasText && !F.Titled};
+    enabled({"ActionFileInfo", "ActionFileHTMLExport", "ActionFileOpenInBrowser"}, F.Shown);
+
+    // Edit
+    enabled({"ActionEditUndo"}, F.Tabs && F.CanUndo && F.HasText);
+    enabled({"ActionEditRedo"}, false);
+    enabled({"ActionEditCut"}, (writable && F.Selection) || F.HexSelection);
+    enabled({"ActionEditCopy"}, (F.Shown && F.Selection) || F.HexSelection);
+    enabled({"ActionEditCopyWithLineNumbers"}, F.Shown && F.Selection);
+    enabled({"ActionEditPaste"}, writable || F.Hex); // the fixture keeps text on the clipboard
+    enabled({"ActionEditSelectAll"}, F.Shown || F.Hex);
+    enabled({"ActionEditIndentIncrease", "ActionEditIndentDecrease", "ActionEditToggleCase",
+             "ActionEditToggleCaseUpper", "ActionEditToggleCaseLower", "ActionEditToggleCaseAlternating",
+             "ActionEditToggleCaseSentence", "ActionEditToggleCaseTitle", "ActionEditToggleCaseKeywords",
+             "ActionEditToggleCaseKeywordsUpper", "ActionEditToggleCaseKeywordsLower",
+             "ActionEditToggleCaseKeywordsTitle", "ActionMarkdownToolbarCodeBlock"},
+            F.Shown && F.Selection);
+    enabled({"ActionMarkdownToolbarInlineCode"}, F.Shown && F.Inline);
+    enabled({"ActionEditInsertNull"}, writable && o.ShowNullCharacters());
+    enabled({"ActionEditInsertBlockComment", "ActionEditInsertLineComment"}, writable && F.Comments);
+    enabled({"ActionEditMoveLinesDown", "ActionEditMoveLinesUp"}, writable && F.MultiLine);
+    enabled({"ActionEditMoveSelectionDown", "ActionEditMoveSelectionRight", "ActionEditMoveSelectionLeft",
+             "ActionEditMoveSelectionUp"},
+            false);
+    r["ActionEditFormatJSON"].Visible = writable && (o.JSONFormatterAlwaysVisible() || F.Kind == 1);
+    r["ActionEditFormatXML"].Visible = writable && (o.XMLFormatterAlwaysVisible() || xmlLike);
+    r["ActionEditFormatSQL"].Visible =
+        writable && (SQLFormatterOptionsContainer().AlwaysVisible() || F.Kind == 3);
+    r["ActionEditValidateXML"].Visible = writable && xmlLike;
+    enabled({"ActionEditTrim",
+             "ActionEditTrimBoth",
+             "ActionEditTrimLeft",
+             "ActionEditTrimRight",
+             "ActionEditInsert",
+             "ActionEditInsertHexColor",
+             "ActionEditInsertTag",
+             "ActionEditInsertDateTime",
+             "ActionEditInsertGUID",
+             "ActionEditInsertLine",
+             "ActionEditInsertText",
+             "ActionEditInsertControlCharacter",
+             "ActionEditConvert",
+             "ActionEditConvertSplit",
+             "ActionEditConvertJoin",
+             "ActionEditConvertLineBreaks",
+             "ActionEditConvertLineBreaksCRLF",
+             "ActionEditConvertLineBreaksLF",
+             "ActionEditConvertLineBreaksCR",
+             "ActionEditConvertLineWrap",
+             "ActionEditConvertTabsToSpaces",
+             "ActionEditConvertSpacesToTabs",
+             "ActionEditConvertXMLToJSON",
+             "ActionEditConvertJSONToXML",
+             "ActionEditConvertJSONToBSON",
+             "ActionEditConvertBSONToJSON",
+             "ActionEditDelete",
+             "ActionEditDeleteDuplicateLines",
+             "ActionEditDeleteWord",
+             "ActionEditDeleteWordBackward",
+             "ActionEditDeleteWordForward",
+             "ActionEditDeleteLine",
+             "ActionEditDeleteBeginningOfLine",
+             "ActionEditDeleteEndOfLine",
+             "ActionEditDeleteComments",
+             "ActionEditDeleteWhitespace",
+             "ActionEditDeleteWhitespaceBackward",
+             "ActionEditDeleteWhitespaceForward",
+             "ActionEditDeleteEmptyLines",
+             "ActionEditMove",
+             "ActionEditSort",
+             "ActionEditSortAsc",
+             "ActionEditSortDesc",
+             "ActionEditSortRandom",
+             "ActionEditEncode",
+             "ActionEditEncodeBase64WithLineBreaks",
+             "ActionEditEncodeHTML",
+             "ActionEditEncodeURL",
+             "ActionEditDecode",
+             "ActionEditDecodeBase64",
+             "ActionEditDecodeHTML",
+             "ActionEditDecodeURL",
+             "ActionEditEncrypt",
+             "ActionEditEncryptAES",
+             "ActionEditDecrypt",
+             "ActionEditDecryptAES",
+             "ActionSearchReplace",
+             "ActionToolsMacro",
+             "ActionToolsMacroRecord",
+             "ActionToolsMacroPause",
+             "ActionToolsMacroOpen"},
+            writable);
+
+    // Search
+    const bool toggleBookmark = o.LeftMarginShowBookmarks() && F.Shown;
+    enabled({"ActionSearchSearchButton"}, F.Shown || F.Hex);
+    enabled({"ActionSearchGoToLine", "ActionSearchGoToMatchingPair", "ActionSearchInSelection"}, F.Shown);
+    enabled({"ActionSearchFindAll", "ActionSearchFindNext", "ActionSearchFindPrevious"}, false);
+    enabled({"ActionSearchToggleBookmark"}, toggleBookmark);
+    enabled({"ActionSearchToggleBookmarks", "ActionSearchGoToBookmarks"}, toggleBookmark || F.Hex);
+    enabled({"ActionSearchClearBookmarks"}, (toggleBookmark || F.Hex) && (F.TextBookmarks || F.HexBookmarks));
+    enabled({"ActionGoToNextBookmark", "ActionGoToPreviousBookmark"}, F.Shown && F.TextBookmarks);
+    enabled({"ActionSearchSpellCheck"}, HunspellLibraryPresent() && F.Shown);
+
+    // Tools
+    enabled({"ActionToolsSelectForTextCompare"}, F.Shown && !F.Modified);
+    enabled({"ActionToolsMacroStop", "ActionToolsMacroPlayback", "ActionToolsMacroPlaybackUntilEndOfFile",
+             "ActionToolsMacroSaveAs"},
+            false);
+    r["ActionToolsStartSpeaking"].Visible = F.Shown;
+    return r;
+}
+
 struct TObserved
 {
     bool Enabled, Checked, Visible;
@@ -131,6 +331,159 @@ protected:
     TMessageDialogFactory OldFactory;
     QStringList Asked;
 };
+
+TEST_F(ActionStatesTest, EveryActionFollowsItsRuleInEachKindOfDocument)
+{
+    struct TSituation
+    {
+        const char *Name;
+        std::function<void()> Make;
+        TFacts Facts;
+    };
+    TFacts text;
+    text.Tabs = text.HasText = text.Shown = text.Writable = text.CanClose = true;
+    const auto with = [](TFacts AFacts, const std::function<void(TFacts &)> &AChange) {
+        AChange(AFacts);
+        return AFacts;
+    };
+    const QByteArray json = "{\n  \"a\": [\n    1\n  ]\n}\n";
+    const std::vector<TSituation> situations = {
+        {"only the new-tab page", [&] { CloseAll(); }, TFacts{}},
+        {"plain text, one line, no selection", [&] { NewText(QStringLiteral("one line")); }, text},
+        {"plain text typed into: modified, undo possible",
+         [&] {
+             NewText(QStringLiteral("one line"));
+             Text()->setFocus();
+             QTest::keyClicks(Text(), QStringLiteral("x"));
+         },
+         with(text, [](TFacts &f) { f.Modified = f.ColumnModified = f.CanUndo = true; })},
+        {"plain text, a selection within its second line",
+         [&] {
+             NewText(QStringLiteral("first\nsecond"));
+             Text()->SetSelectionStart(7);
+             Text()->SetSelectionLength(3);
+         },
+         with(text, [](TFacts &f) { f.MultiLine = f.Selection = f.Inline = true; })},
+        {"plain text, a selection over two lines",
+         [&] {
+             NewText(QStringLiteral("first\nsecond"));
+             Text()->SetSelectionStart(2);
+             Text()->SetSelectionLength(6);
+         },
+         with(text, [](TFacts &f) { f.MultiLine = f.Selection = true; })},
+        {"read-only text with a selection",
+         [&] {
+             NewText(QStringLiteral("first\nsecond"));
+             Text()->SetSelectionStart(7);
+             Text()->SetSelectionLength(3);
+             Text()->SetReadOnly(true);
+         },
+         with(text, [](TFacts &f) { f.Writable = false, f.MultiLine = f.Selection = f.Inline = true; })},
+        {"plain text in simple mode",
+         [&] {
+             NewText(QStringLiteral("one line"));
+             Column()->ToggleSimpleMode();
+         },
+         with(text, [](TFacts &f) { f.SimpleMode = true; })},
+        {"a JSON file, the caret on the line that opens a fold",
+         [&] {
+             OpenFile(QStringLiteral("a.json"), json);
+             Text()->SetTextPosition({1, 1});
+         },
+         with(text, [](TFacts &f) { f.Titled = f.MultiLine = f.Folds = f.FoldHere = true, f.Kind = 1; })},
+        {"the JSON file, the caret inside the fold",
+         [&] {
+             OpenFile(QStringLiteral("a.json"), json);
+             Text()->SetTextPosition({1, 2});
+         },
+         with(text, [](TFacts &f) { f.Titled = f.MultiLine = f.Folds = true, f.Kind = 1; })},
+        {"an SQL file with a bookmark",
+         [&] {
+             OpenFile(QStringLiteral("a.sql"), "select 1;");
+             Text()->ToggleBookmark(0);
+         },
+         with(text, [](TFacts &f) { f.Titled = f.Comments = f.TextBookmarks = true, f.Kind = 3; })},
+        {"a hex view, a byte typed, bytes selected, a bookmark set",
+         [&] {
+             OpenFile(QStringLiteral("a.bin"), QByteArray("\x00\x01\x02\x03\x04\x05", 6));
+             ShowHex();
+             QTest::keyClicks(Hex(), QStringLiteral("41"));
+             Hex()->SelectRange(1, 4);
+             Hex()->SetBookmark(0, THexEditorBookmark{2, false});
+         },
+         TFacts{.Tabs = true,
+                .HasText = true,
+                .CanClose = true,
+                .Titled = true,
+                .Modified = true,
+                .ColumnModified = true,
+                .CanUndo = true,
+                .Hex = true,
+                .HexSelection = true,
+                .HexBookmarks = true}},
+        {"a hex view unchanged, nothing selected, its ruler shown",
+         [&] {
+             OpenFile(QStringLiteral("b.bin"), QByteArray("\x00\x01\x02\x03", 4));
+             ShowHex();
+             Hex()->ResetSelection(true);
+             Form->Action(QStringLiteral("ActionViewRuler"))->trigger();
+         },
+         TFacts{
+             .Tabs = true, .HasText = true, .CanClose = true, .Titled = true, .Hex = true, .RulerOn = true}},
+        {"an image",
+         [&] {
+             CloseAll();
+             QImage image(8, 8, QImage::Format_RGB32);
+             image.fill(Qt::blue);
+             image.save(Dir.filePath(QStringLiteral("a.png")));
+             Column()->Open(Dir.filePath(QStringLiteral("a.png")));
+         },
+         TFacts{.Tabs = true, .Image = true}},
+    };
+
+    std::map<std::string, TObserved> first;
+    std::map<std::string, std::string> firstSituation;
+    for (const TSituation &situation : situations) {
+        SCOPED_TRACE(situation.Name);
+        CloseAll();
+        situation.Make();
+        QApplication::processEvents();
+        const std::map<std::string, TObserved> observed = Observe();
+        const TRules rules = ExpectedStates(situation.Facts);
+        for (const auto &[name, expected] : rules) {
+            const auto it = observed.find(name);
+            ASSERT_NE(it, observed.end()) << name << " is not in the action list";
+            const TMainForm::TActionInfo *info = Form->ActionInfo(Form->Action(QString::fromStdString(name)));
+            const bool built = !info || info->Built;
+            if (expected.Enabled) {
+                EXPECT_EQ(it->second.Enabled, *expected.Enabled && built) << name << " enabled";
+            }
+            if (expected.Checked) {
+                EXPECT_EQ(it->second.Checked, *expected.Checked) << name << " checked";
+            }
+            if (expected.Visible) {
+                EXPECT_EQ(it->second.Visible, *expected.Visible) << name << " visible";
+            }
+        }
+        // An action without a rule that follows the document keeps its state in every document.
+        for (const auto &[name, state] : observed) {
+            // The go-to actions of the numbered bookmarks follow the bookmark notices, not this refresh.
+            if (rules.count(name) || name.rfind("ActionGoToBookmarks", 0) == 0)
+                continue;
+            const auto [it, isNew] = first.emplace(name, state);
+            if (isNew) {
+                firstSituation[name] = situation.Name;
+                continue;
+            }
+            EXPECT_EQ(state.Enabled, it->second.Enabled)
+                << name << " enabled, unlike in " << firstSituation[name];
+            EXPECT_EQ(state.Checked, it->second.Checked)
+                << name << " checked, unlike in " << firstSituation[name];
+            EXPECT_EQ(state.Visible, it->second.Visible)
+                << name << " visible, unlike in " << firstSituation[name];
+        }
+    }
+}
 
 // A document shown as hex: the window's Undo, Redo, Save, Save as, clipboard, Select all and bookmark
 // commands act on its bytes, and are offered while they can.
