@@ -1,11 +1,12 @@
 // The refresh of the window's action states in real situations of the window (documents of several
-// kinds, a read-only and a simple-mode document, folds, a hex view, an image), checked against the
+// kinds, a read-only and a simple-mode document, folds, a hex view, an image, a PDF), checked against the
 // rule of every action that follows the document; every other action of the list keeps its state
 // whatever the document. And the hex view, standing in for its text editor, answers the window's
 // commands.
 
 #include "app/documents/HexEditor.Editor.h"
 #include "app/documents/Quillmate.Editor.h"
+#include "app/documents/Vosspane.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
@@ -13,6 +14,7 @@
 #include "platform/OptionalLibraries.h"
 #include "tests/app/MessageAnswer.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/app/documents/PdfFixtures.h"
 #include "tools/sqlformatter/Vimbrel.SQL.Formatter.Types.h"
 
 #include <QAction>
@@ -59,7 +61,9 @@ struct TFacts
     bool HexBookmarks = false;
     bool RulerOn = false;
     bool Image = false;
-    int Kind = 0; // 1 JSON, 2 XML, 3 SQL ...
+    bool PDF = false; // a PDF of two pages, on its first page at 100 %, not searched
+    bool PDFHighlightAll = false, PDFMatchCase = false, PDFWholeWords = false; // its search flags
+    int Kind = 0;                                                              // 1 JSON, 2 XML, 3 SQL ...
 };
 
 // The expected state of some actions; an empty field is not asked.
@@ -107,17 +111,18 @@ TRules ExpectedStates(const TFacts &F)
         r["ActionViewXMLTree"].Visible = F.Shown && xmlLike;
 
     // File
-    const bool close = (F.Tabs && F.CanClose) || F.Image;
+    const bool close = (F.Tabs && F.CanClose) || F.PDF || F.Image;
     enabled({"ActionFileProperties"}, F.HasText && F.Titled);
     enabled({"ActionFileClose", "ActionFileCloseAll", "ActionFileCloseAllOther", "ActionFileCloseSelected",
              "ActionFileCloseUnmodified"},
             close);
     enabled({"ActionFileCloseModified"}, close && F.ColumnModified);
-    enabled({"ActionFileCloseActive"}, F.Shown || F.Image);
-    enabled({"ActionFileSaveAs", "ActionFilePrintPreview"}, F.Tabs && F.HasText);
+    enabled({"ActionFileCloseActive"}, F.Shown || F.PDF || F.Image);
+    enabled({"ActionFileSaveAs"}, (F.Tabs && F.HasText) || F.PDF);
+    enabled({"ActionFilePrintPreview"}, F.Tabs && F.HasText);
     enabled({"ActionFileSave"}, F.HasText && (F.Modified || o.SaveUnmodified()));
     enabled({"ActionFileSaveAll"}, F.ColumnModified);
-    enabled({"ActionFilePrint"}, (F.Tabs && F.HasText) || F.Image);
+    enabled({"ActionFilePrint"}, (F.Tabs && F.HasText) || F.PDF || F.Image);
     enabled({"ActionFileCanClose", "ActionFileReadOnly", "ActionFileReload", "ActionFileReloadAutomatically",
              "ActionFileTrimTrailingSpaces", "ActionFileMoveCaretAtTheEndAfterReload",
              "ActionFileAddToFavourites"},
@@ -216,7 +221,7 @@ TRules ExpectedStates(const TFacts &F)
 
     // Search
     const bool toggleBookmark = o.LeftMarginShowBookmarks() && F.Shown;
-    enabled({"ActionSearchSearchButton"}, F.Shown || F.Hex);
+    enabled({"ActionSearchSearchButton"}, F.Shown || F.Hex || F.PDF);
     enabled({"ActionSearchGoToLine", "ActionSearchGoToMatchingPair", "ActionSearchInSelection"}, F.Shown);
     enabled({"ActionSearchFindAll", "ActionSearchFindNext", "ActionSearchFindPrevious"}, false);
     enabled({"ActionSearchToggleBookmark"}, toggleBookmark);
@@ -231,6 +236,15 @@ TRules ExpectedStates(const TFacts &F)
              "ActionToolsMacroSaveAs"},
             false);
     r["ActionToolsStartSpeaking"].Visible = F.Shown;
+
+    // The PDF view's own rows, only where one is shown; they override the search rows.
+    if (F.PDF) {
+        enabled({"ActionPDFNextPage", "ActionPDFZoomIn", "ActionPDFZoomOut"}, true);
+        enabled({"ActionPDFPreviousPage", "ActionPDFFindNext", "ActionPDFFindPrevious"}, false);
+        r["ActionPDFSearchHighlightAll"].Checked = F.PDFHighlightAll;
+        r["ActionPDFSearchMatchCase"].Checked = F.PDFMatchCase;
+        r["ActionPDFSearchWholeWords"].Checked = F.PDFWholeWords;
+    }
     return r;
 }
 
@@ -320,7 +334,7 @@ protected:
     {
         Form->UpdateActionStates();
         std::map<std::string, TObserved> states;
-        for (QAction *action : Form->ActionList())
+        for (QAction *action : Form->ActionList() + Form->ActionListPDFium())
             states[action->objectName().toStdString()] = {action->isEnabled(), action->isChecked(),
                                                           action->isVisible()};
         return states;
@@ -439,6 +453,15 @@ TEST_F(ActionStatesTest, EveryActionFollowsItsRuleInEachKindOfDocument)
              Column()->Open(Dir.filePath(QStringLiteral("a.png")));
          },
          TFacts{.Tabs = true, .Image = true}},
+        // Last: the PDF rows leave the PDF actions as they are where no PDF is shown.
+        {"a PDF of two pages",
+         [&] {
+             const QString pdf = Dir.filePath(QStringLiteral("a.pdf"));
+             documents::WritePdfFixture(
+                 pdf, {{.Lines = {QStringLiteral("one")}}, {.Lines = {QStringLiteral("two")}}});
+             Column()->Open(pdf);
+         },
+         TFacts{.Tabs = true, .PDF = true}},
     };
 
     std::map<std::string, TObserved> first;
@@ -448,8 +471,15 @@ TEST_F(ActionStatesTest, EveryActionFollowsItsRuleInEachKindOfDocument)
         CloseAll();
         situation.Make();
         QApplication::processEvents();
+        TFacts facts = situation.Facts;
+        // The PDF view's search flags are its own settings.
+        if (const auto *view = qobject_cast<const TVosspane *>(Column()->GetVosspane()); view && facts.PDF) {
+            facts.PDFHighlightAll = view->SearchHighlightAll();
+            facts.PDFMatchCase = view->SearchMatchCase();
+            facts.PDFWholeWords = view->SearchWholeWords();
+        }
         const std::map<std::string, TObserved> observed = Observe();
-        const TRules rules = ExpectedStates(situation.Facts);
+        const TRules rules = ExpectedStates(facts);
         for (const auto &[name, expected] : rules) {
             const auto it = observed.find(name);
             ASSERT_NE(it, observed.end()) << name << " is not in the action list";
