@@ -43,7 +43,7 @@ struct TFacts
     bool HasText = false;  // a text editor in the active tab
     bool Shown = false;    // ... visible
     bool Writable = false; // ... and not read-only
-    bool CanClose = false; // some tab of the column may be closed
+    bool CanClose = false; // the tab, the only one of the column, may be closed
     bool Titled = false;   // the document has a file name
     bool Modified = false; // text or hex view modified
     bool ColumnModified = false;
@@ -117,7 +117,7 @@ TRules ExpectedStates(const TFacts &F)
              "ActionFileCloseUnmodified"},
             close);
     enabled({"ActionFileCloseModified"}, close && F.ColumnModified);
-    enabled({"ActionFileCloseActive"}, F.Shown || F.PDF || F.Image);
+    enabled({"ActionFileCloseActive"}, (F.Shown && F.CanClose) || F.PDF || F.Image);
     enabled({"ActionFileSaveAs"}, (F.Tabs && F.HasText) || F.PDF);
     enabled({"ActionFilePrintPreview"}, F.Tabs && F.HasText);
     enabled({"ActionFileSave"}, F.HasText && (F.Modified || o.SaveUnmodified()));
@@ -309,11 +309,13 @@ protected:
         QApplication::processEvents();
     }
 
-    // Closes every document without a question: their changes are dropped first.
+    // Closes every document without a question: their changes are dropped first, and each may close.
     void CloseAll()
     {
         for (int i = 0; i < Column()->DocumentTabCount(); ++i) {
             TsTabSheet *tab = Column()->DocumentTab(i);
+            if (tab)
+                tab->FCanClose = true;
             if (tab && tab->FEditor)
                 tab->FEditor->SetModified(false);
             if (auto *hex = tab ? dynamic_cast<THexEditor *>(tab->FHexEditor) : nullptr)
@@ -393,6 +395,12 @@ TEST_F(ActionStatesTest, EveryActionFollowsItsRuleInEachKindOfDocument)
              Text()->SetReadOnly(true);
          },
          with(text, [](TFacts &f) { f.Writable = false, f.MultiLine = f.Selection = f.Inline = true; })},
+        {"a document that may not be closed",
+         [&] {
+             NewText(QStringLiteral("one line"));
+             Column()->ToggleCanClose();
+         },
+         with(text, [](TFacts &f) { f.CanClose = false; })},
         {"plain text in simple mode",
          [&] {
              NewText(QStringLiteral("one line"));
