@@ -4,16 +4,18 @@
 // within 2x `grep -c -a -F`, the all-"a" data with a 1,000-byte pattern ("a" x 999 and "b", found
 // only at the very end) within 3x that. The peers run as whole processes over the file in the page
 // cache (LC_ALL=C); ours are timed in the process. Each figure is the best of three rounds, ours and
-// the peer's interleaved; both sides' results are checked.
+// the peer's interleaved; both sides' results are checked. A sparse file of the same size (a hole
+// only) is loaded and saved within 1.2x its size at the peak, its bytes read back all zero.
 //   HEXVIEW_BENCH_BYTES   size of the large file (default 1 GiB); the search data are half of it
 
-// goals: 6 (bench/run reports the ones a run does not print as missed)
+// goals: 7 (bench/run reports the ones a run does not print as missed)
 
 #include "app/documents/HexEditor.Editor.h"
 #include "bench/BenchSupport.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -154,6 +156,30 @@ int main(int argc, char **argv)
     }
     QFile::remove(big);
 
+    // A sparse file: a hole of the whole size, loaded and saved.
+    double sparseRatio = 1e9;
+    bool sparseZero = false;
+    {
+        const QString sparse = dir.filePath(QStringLiteral("sparse.bin"));
+        QFile file(sparse);
+        ok = ok && file.open(QIODevice::WriteOnly) && file.resize(size);
+        file.close();
+        if (ok) {
+            THexEditor editor;
+            benchsupport::ResetPeak();
+            const long before = benchsupport::StatusKiB("VmRSS");
+            editor.LoadFromFile(sparse);
+            editor.SaveToFile(saved, true);
+            const long peak = benchsupport::StatusKiB("VmHWM");
+            sparseRatio = double(peak - before) * 1024.0 / double(size);
+            const std::uint8_t *bytes = editor.DataStorage().Memory();
+            sparseZero = editor.DataSize() == size && QFileInfo(saved).size() == size &&
+                         std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+        }
+        QFile::remove(sparse);
+        QFile::remove(saved);
+    }
+
     // The search: 16 letters at the end of random data, and "a" x 999 + "b" at the end of all "a".
     const std::int64_t half = size / 2;
     double find = 1e9, grep = 1e9, findA = 1e9, grepA = 1e9;
@@ -210,6 +236,7 @@ int main(int argc, char **argv)
     const bool loadMet = ok && load <= 3 * cat;
     const bool saveMet = ok && sameBytes && save <= 3 * cp;
     const bool memoryMet = ok && memoryRatio <= 1.2;
+    const bool sparseMet = ok && sparseZero && sparseRatio <= 1.2;
     const bool paintMet = ok && paintBig <= 1.2 * paintSmall;
     const bool findMet = ok && foundRight && find <= 2 * grep;
     const bool findAMet = ok && foundRightA && findA <= 3 * grepA;
@@ -220,6 +247,8 @@ int main(int argc, char **argv)
                             Ratio(save, cp) + (sameBytes ? "" : ", bytes differ"), saveMet);
     benchsupport::PrintGoal("peak memory of loading and saving against the file size", "<= 1.20x",
                             Text("%.2fx", memoryRatio), memoryMet);
+    benchsupport::PrintGoal("peak memory of loading and saving a sparse file against its size", "<= 1.20x",
+                            Text("%.2fx", sparseRatio) + (sparseZero ? "" : ", bytes not all zero"), sparseMet);
     benchsupport::PrintGoal("one page painted at the end against one page of a 1 KiB file", "<= 1.20x",
                             Text("%.2fx (%.2f ms against %.2f ms)", paintSmall > 0 ? paintBig / paintSmall : 1e9,
                                                  paintBig * 1e3, paintSmall * 1e3),
@@ -228,5 +257,5 @@ int main(int argc, char **argv)
                             Ratio(find, grep) + (foundRight ? "" : ", wrong hit"), findMet);
     benchsupport::PrintGoal("find a 1,000-byte pattern in all-\"a\" data against grep -c -a -F", "<= 3.00x",
                             Ratio(findA, grepA) + (foundRightA ? "" : ", wrong hit"), findAMet);
-    return loadMet && saveMet && memoryMet && paintMet && findMet && findAMet ? 0 : 1;
+    return loadMet && saveMet && memoryMet && sparseMet && paintMet && findMet && findAMet ? 0 : 1;
 }

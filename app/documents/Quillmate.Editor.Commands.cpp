@@ -285,6 +285,11 @@ void TEditor::SelectAll()
         filter->lineEdit()->selectAll();
         return;
     }
+    // A hex view stands in for its hidden editor: it selects its bytes.
+    if (auto *hex = dynamic_cast<TCustomHexEditor *>(CommandTargetHexEditor()); hex && !hex->isHidden()) {
+        hex->SelectAll();
+        return;
+    }
     if (TWrenpad *editor = CommandTargetEditor())
         editor->SelectAll();
 }

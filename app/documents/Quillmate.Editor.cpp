@@ -256,7 +256,7 @@ bool TEditor::CanUndo() const
     if (TWrenpad *editor = GetFocusedEditor(); editor && editor->isVisibleTo(GetActivePage()) && editor->CanUndo())
         return true;
     auto *hex = dynamic_cast<TCustomHexEditor *>(GetFocusedHexEditor());
-    return hex && hex->UndoStorage().CanUndo();
+    return hex && hex->CanUndo();
 }
 
 bool TEditor::CanRedo() const
@@ -264,7 +264,7 @@ bool TEditor::CanRedo() const
     if (TWrenpad *editor = GetFocusedEditor(); editor && editor->isVisibleTo(GetActivePage()) && editor->CanRedo())
         return true;
     auto *hex = dynamic_cast<TCustomHexEditor *>(GetFocusedHexEditor());
-    return hex && hex->UndoStorage().CanRedo();
+    return hex && hex->CanRedo();
 }
 
 bool TEditor::BookmarkListVisible() const

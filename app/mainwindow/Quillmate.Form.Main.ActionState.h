@@ -99,6 +99,7 @@ struct TActionContext
     bool Speaking = false;
     bool SpeakingPaused = false;
     bool AIKey = false;
+    bool ReloadAutomaticallyChecked = false; // the action "Reload automatically" is checked
     bool ReopenItems = false;      // the reopen menu holds more than its separator and properties
     bool FavouriteItems = false;
     bool MacroReopenItems = false;

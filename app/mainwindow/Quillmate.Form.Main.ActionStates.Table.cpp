@@ -116,6 +116,7 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Enabled({"ActionFileCanClose", "ActionFileReadOnly", "ActionFileReload", "ActionFileReloadAutomatically",
                "ActionFileTrimTrailingSpaces", "ActionFileMoveCaretAtTheEndAfterReload", "ActionFileAddToFavourites"},
               C.HasText);
+    s.Visible("ActionFileReload", !C.ReloadAutomaticallyChecked);
     s.Visible("ActionFileRenameTab", C.HasText && !titled);
     s.Enabled("ActionFileRenameTab", C.HasText && !titled);
     s.Enabled({"ActionFileInfo", "ActionFileHTMLExport", "ActionFileOpenInBrowser"}, C.Shown);
@@ -127,7 +128,8 @@ QHash<QString, TActionState> ComputeActionStates(const TActionContext &C)
     s.Enabled("ActionEditCopy", (C.Shown && C.Selection) || C.HexSelection);
     s.Enabled("ActionEditCopyWithLineNumbers", C.Shown && C.Selection);
     s.Enabled("ActionEditPaste", (C.Writable || C.Hex) && C.ClipboardHasText);
-    s.Enabled("ActionEditSelectAll", C.Shown);
+    // The hex view selects all its bytes.
+    s.Enabled("ActionEditSelectAll", C.Shown || C.Hex);
     s.Enabled({"ActionEditIndentIncrease", "ActionEditIndentDecrease", "ActionEditToggleCase",
                "ActionEditToggleCaseUpper", "ActionEditToggleCaseLower", "ActionEditToggleCaseAlternating",
                "ActionEditToggleCaseSentence", "ActionEditToggleCaseTitle", "ActionEditToggleCaseKeywords",

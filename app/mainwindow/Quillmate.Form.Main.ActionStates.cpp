@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "platform/Magnifier.h"
+#include "app/documents/HexEditor.Editor.h"
 #include "app/documents/Vosspane.h"
 #include "app/files/Quillmate.Directory.h"
 
@@ -9,6 +10,7 @@
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/control/Wrenpad.h"
+#include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "editor/model/Wrenpad.MacroRecorder.h"
 #include "platform/OptionalLibraries.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 #include <QApplication>
 #include <QClipboard>
@@ -129,6 +132,7 @@ TActionContext TMainForm::ActionContext() const
     c.PageCount = pages ? pages->count() : 1;
     c.Tabs = c.PageCount > 1;
     TWrenpad *text = nullptr;
+    TCustomHexEditor *hex = nullptr;
     if (tab && tab != static_cast<QObject *>(FEditor->TabSheetNew())) {
         text = tab->FFocusedEditor ? tab->FFocusedEditor : tab->FEditor;
         c.PDF = tab->FVosspane != nullptr;
@@ -143,25 +147,35 @@ TActionContext TMainForm::ActionContext() const
             c.PDFWholeWords = view->SearchWholeWords();
         }
         c.Image = tab->FImage32 != nullptr;
-        c.Hex = tab->FHexEditor != nullptr && tab->FHexEditor->hasFocus();
+        hex = dynamic_cast<TCustomHexEditor *>(FEditor->GetFocusedHexEditor());
         c.TabCanClose = tab->FCanClose;
+    }
+    // The hex view stands in for the hidden text editor: its edits, bookmarks, selection and undo
+    // count as the document's.
+    c.Hex = hex != nullptr;
+    if (hex) {
+        c.Modified = hex->Modified();
+        c.Bookmarked = std::any_of(hex->Bookmarks().begin(), hex->Bookmarks().end(),
+                                   [](const THexEditorBookmark &ABookmark) { return ABookmark.Position >= 0; });
+        c.HexSelection = hex->SelectedCount() > 0;
+        c.RulerOn = hex->ShowRuler();
     }
     c.HasText = text != nullptr;
     c.Shown = text && !text->isHidden();
     c.Writable = c.Shown && !text->ReadOnly();
     c.TabCanClose = c.TabCanClose && c.Shown;
-    c.CanClosePages = c.Tabs;
+    c.CanClosePages = FEditor && FEditor->CanClosePages();
     c.ColumnModified = FEditor && FEditor->ModifiedEditors();
     c.SQLFormatterAlwaysVisible = SQLFormatterOptionsContainer().AlwaysVisible();
     c.SharedSearch = !options->FileSpecificSearch() && !options->FileSpecificSearchText().isEmpty();
     if (text) {
-        c.Modified = text->Modified();
-        c.Bookmarked = text->Bookmarks().Count() > 0;
-        c.CanUndo = text->CanUndo();
-        c.CanRedo = text->CanRedo();
+        c.Modified = c.Modified || text->Modified();
+        c.Bookmarked = c.Bookmarked || text->Bookmarks().Count() > 0;
+        // The column's answer: the shown text editor's, else the hex view's.
+        c.CanUndo = FEditor->CanUndo();
+        c.CanRedo = FEditor->CanRedo();
         c.SearchHits = !text->Search().Items().empty();
-        c.RulerOn = c.Shown && text->Ruler().Visible();
-        c.ReadOnly = text->ReadOnly();
+        c.RulerOn = c.RulerOn || (c.Shown && text->Ruler().Visible());
         c.Overwrite = text->OvertypeMode() == TWrenpadOvertypeMode::omOverwrite;
     }
     if (tab && tab->FSplitEditor)
@@ -175,21 +189,28 @@ TActionContext TMainForm::ActionContext() const
             c.Recording = recorder->State() == TWrenpadMacroState::msRecording;
             c.MacroStopped = recorder->State() == TWrenpadMacroState::msStopped;
         }
+        c.ReadOnly = text->ReadOnly();
+        c.SimpleMode = text->SimpleMode();
         c.Selection = text->SelectionAvailable();
-        c.InlineSelection = c.Selection;
+        c.InlineSelection = text->InlineSelectionAvailable();
         c.MinimapOn = text->Minimap().Visible();
-        c.SyncEditOn = text->SyncEdit().Active();
+        // Sync edit runs while it is shown; Active only says that it may be started.
+        c.SyncEditOn = text->SyncEdit().Visible();
         c.FoldingShown = text->CodeFolding().Visible();
         c.FoldsExist = text->FoldingExists();
-        c.FoldHere = c.FoldsExist;
-        c.HasBookmarks = c.Bookmarked;
+        c.FoldHere = c.FoldsExist && text->GetCollapsableFoldRange(text->TextPosition().Line + 1) != nullptr;
+        c.HasBookmarks = text->Bookmarks().Count() > 0;
         c.SearchBarShown = text->Search().Visible();
         c.MultipleLines = text->Lines()->Count() > 1;
         c.WordWrapOn = text->WordWrap().Active();
         c.SpecialCharsOn = text->SpecialChars().Visible();
         c.LineNumbersOn = text->LeftMargin().LineNumbers().Visible();
-        c.BlockComments = true;
-        c.LineComments = true;
+        // Plain text has no comment tokens to insert.
+        const TWrenpadHighlighter &definition = text->HighlighterDefinition();
+        c.BlockComments = definition.Loaded() && definition.Comments().BlockCommentsFound();
+        c.LineComments = definition.Loaded() && definition.Comments().LineCommentsFound();
+    } else if (c.PDF && tab) {
+        c.SearchBarShown = tab->FPDFSearchPanel && !tab->FPDFSearchPanel->isHidden();
     }
     FillSearchBarContext(c, text);
     // The one outside query of a refresh, made only where Paste could be enabled.
@@ -247,6 +268,8 @@ TActionContext TMainForm::ActionContext() const
         const QList<QMenu *> menus = ItemMenus(AList);
         return menus.isEmpty() ? 0 : static_cast<int>(menus.first()->actions().size());
     };
+    if (const QAction *reloadAutomatically = Action(QStringLiteral("ActionFileReloadAutomatically")))
+        c.ReloadAutomaticallyChecked = reloadAutomatically->isChecked();
     c.ReopenItems = menuItems(TItemList::ilReopen) > 2;
     c.FavouriteItems = menuItems(TItemList::ilFavourites) > 0;
     c.MacroReopenItems = menuItems(TItemList::ilMacroReopen) > 2;

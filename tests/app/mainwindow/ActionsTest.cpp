@@ -362,7 +362,8 @@ TEST_F(ActionsTest, StatesInConcreteSituations)
              c.Tabs = c.CanClosePages = true;
              c.Hex = c.HexSelection = c.SharedSearch = true;
          }),
-         {"ActionEditCut", "ActionEditCopy", "ActionEditPaste", "ActionFileClose", "ActionSearchFindNext"}},
+         {"ActionEditCut", "ActionEditCopy", "ActionEditPaste", "ActionEditSelectAll", "ActionFileClose",
+          "ActionSearchFindNext"}},
         {"a PDF document, a search text shared",
          context([](TActionContext &c) { c.Tabs = c.CanClosePages = c.PDF = c.SharedSearch = true; }),
          {"ActionFileCloseActive", "ActionFileClose", "ActionFileSaveAs", "ActionFilePrint"}},
