@@ -3,6 +3,8 @@
 #include "tools/markdown/Markdown.CommonMark.h"
 #include "tools/markdown/Markdown.UnicodeUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsBlankChar(QChar c)
@@ -373,7 +375,9 @@ bool TCMListProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, boo
     if (index == FItem->Line())
         ALine.Advance(FList->FLastIndent);
     else if (ws >= FList->FLastIndent)
-        ALine.Advance(ws <= FList->FLastIndent + 1 ? ws : FList->FBaseIndent);
+        // A later item may start nearer the marker than the first; its lines give up no more than
+        // their blanks, or the first character of the text would go with them.
+        ALine.Advance(ws <= FList->FLastIndent + 1 ? ws : std::min(ws, FList->FBaseIndent));
     else if (ALine.IsWhitespace())
         ALine.Advance(ws); // a blank line belongs to the item whatever its blanks
     else {

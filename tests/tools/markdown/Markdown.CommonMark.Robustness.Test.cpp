@@ -84,6 +84,14 @@ TEST(CommonMarkRobustnessTest, ManyDelimiters)
     EXPECT_EQ(processor.Process(Repeat("a", 1000000)).size(), 1000000 + 8);
 }
 
+TEST(CommonMarkRobustnessTest, CraftedLinesKeepTheirText)
+{
+    mdtest::CheckCases({
+        {"tab continuation of an empty item after a far one", "*    x\n*\n\tfoo",
+         "<ul>\n<li>x</li>\n<li>foo</li>\n</ul>\n"},
+    });
+}
+
 TEST(CommonMarkRobustnessTest, RandomInputConverts)
 {
     // A bounded run of the fuzz body over Markdown-heavy noise.
