@@ -239,6 +239,24 @@ TEST(ClassicUtilsTest, Appenders)
     EXPECT_EQ(TUtils::SkipSpaces(QStringLiteral("  "), 0), -1);
 }
 
+TEST(ClassicRobustnessTest, CraftedLinesKeepTheirText)
+{
+    CheckClassic(
+        {
+            {"code span at the start of a line is no fence", "`` `a` `` is code\n\nafter",
+             "<p><code>`a`</code> is code</p>\n<p>after</p>\n"},
+            {"backquote in the info string is no fence", "``` a`b\nc", "<p>``<code>a</code>b\nc</p>\n"},
+            {"blanks between the backquotes of a fence", "` ``\ncode\n```", "<pre><code>code\n</code></pre>\n"},
+        },
+        true);
+    CheckClassic({
+        {"less-than and a blank is text", "text < one more > x", "<p>text < one more > x</p>\n"},
+        {"closing less-than and a blank", "a </ onto b> c", "<p>a </ onto b> c</p>\n"},
+        {"less-than and a digit is text", "a <1 only> b", "<p>a <1 only> b</p>\n"},
+        {"a tag still loses its handlers", "a <b onclick=x>b</b>", "<p>a <b>b</b></p>\n"},
+    });
+}
+
 TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
 {
     TMarkdownDaringFireball processor;
