@@ -53,7 +53,12 @@ TSpanToken TEmitter::GetSpanToken(const QString &AText, int APosition) const
     case '&':
         return TSpanToken::stEntity;
     case '<':
-        return FUseExtensions && c1 == u'<' ? TSpanToken::stLaquo : TSpanToken::stHtml;
+        // The second "<" may begin the break written after a line that ends in "<" and two blanks:
+        // taken for a quotation mark, the break would show as the text "br />".
+        return FUseExtensions && c1 == u'<' &&
+                       !QStringView(AText).mid(APosition + 1).startsWith(QLatin1String("<br />"))
+                   ? TSpanToken::stLaquo
+                   : TSpanToken::stHtml;
     case '[':
         return FUseExtensions && c1 == u'[' ? TSpanToken::stWikiOpen : TSpanToken::stLink;
     case ']':

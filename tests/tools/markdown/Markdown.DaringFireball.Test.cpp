@@ -246,7 +246,10 @@ TEST(ClassicRobustnessTest, CraftedLinesKeepTheirText)
             {"code span at the start of a line is no fence", "`` `a` `` is code\n\nafter",
              "<p><code>`a`</code> is code</p>\n<p>after</p>\n"},
             {"backquote in the info string is no fence", "``` a`b\nc", "<p>``<code>a</code>b\nc</p>\n"},
-            {"blanks between the backquotes of a fence", "` ``\ncode\n```", "<pre><code>code\n</code></pre>\n"},
+            {"blanks between the backquotes of a fence", "` ``\ncode\n```",
+             "<pre><code>code\n</code></pre>\n"},
+            {"break after a less-than", "a <  \nb", "<p>a <<br />\nb</p>\n"},
+            {"two less-thans are still a quotation mark", "<<a", "<p>&laquo;a</p>\n"},
         },
         true);
     CheckClassic({
