@@ -123,6 +123,32 @@ TEST(CommonMarkRobustnessTest, RandomInputConverts)
     }
 }
 
+TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
+{
+    // Inputs the fuzz targets stopped at, as bytes; for the classic engine the first byte chooses the
+    // profile (odd: extended).
+    struct Case
+    {
+        bool classic;
+        std::string bytes;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {false, ":\n\xf7*\n-|\n@\0|\0*\n\xf7\0*\n-|\0\n-|\n-|\0\xff\xff\xff\xff\n"s},
+        {false, "\xd9\n|\n|\n|\r+\0|\x0f\0\0]]]]]]]]]\0\0aaa\0\n\n"s},
+        {false, "[a](x%zy) [b](%) [c](%4)"s},
+        {true, "\xff`\t\t``\t\t\xf9"s},
+        {true, "\xff\xb1\xb1<!\xff\xff\xfe\xff\xff&\t<\t"s},
+        {true, "\x01(C) (R) (TM)"s},
+    };
+    for (const Case &c : cases) {
+        const auto *data = reinterpret_cast<const std::uint8_t *>(c.bytes.data());
+        const QString broken = c.classic ? mdtest::ClassicInvariants(data, c.bytes.size())
+                                         : mdtest::CommonMarkInvariants(data, c.bytes.size());
+        EXPECT_EQ(broken.toStdString(), "") << "input: " << c.bytes;
+    }
+}
+
 // AText with every match of AExpression replaced by what AReplace makes of it.
 QString EachMatchReplaced(const QString &AText, const QRegularExpression &AExpression,
                           const std::function<QString(const QRegularExpressionMatch &)> &AReplace)

@@ -130,10 +130,28 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
         }
         return out;
     };
+    // Only a "%" with two hexadecimal digits is an escape; any other "%" stands for itself.
     const auto decodePercents = [](const QString &AText) {
         if (!AText.contains(u'%'))
             return AText;
-        return QString::fromUtf8(QByteArray::fromPercentEncoding(AText.toUtf8()));
+        const QByteArray bytes = AText.toUtf8();
+        QByteArray out;
+        out.reserve(bytes.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto hex = [&bytes](qsizetype AIndex) {
+                const char c = AIndex < bytes.size() ? bytes[AIndex] : 0;
+                return c >= '0' && c <= '9'   ? c - '0'
+                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                              : -1;
+            };
+            if (bytes[i] == '%' && hex(i + 1) >= 0 && hex(i + 2) >= 0) {
+                out += char(hex(i + 1) * 16 + hex(i + 2));
+                i += 2;
+            } else
+                out += bytes[i];
+        }
+        return QString::fromUtf8(out);
     };
     QString out;
     out.reserve(AHtml.size());
@@ -201,10 +219,12 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
 // input stands in the text content of the output (TextContent) at least as often as in the input.
 // Markup consumes only ASCII punctuation and blanks, with these exceptions: the name of a character
 // reference ("&amp;", "&#65;"), the number of an ordered list item ("1." and "1)"), and the info string
-// of a code fence, and the cells of a table row beyond the header's count; with ARawHtml (an engine that
+// of a code fence (ABlanksInFences: an engine that allows blanks between the characters of the fence),
+// and the cells of a table row beyond the header's count; with ARawHtml (an engine that
 // passes the input's own tags through) also what stands inside a tag of the input ("<" and a letter, "/" or
 // "!" up to the next ">"). Otherwise which character went missing.
-inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHtml = false)
+inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHtml = false,
+                        bool ABlanksInFences = false)
 {
     const auto isText = [](QChar c) { return c.isLetterOrNumber() || (c.unicode() >= 0x80 && !c.isSpace()); };
     std::unordered_map<char16_t, qsizetype> owed;
@@ -212,9 +232,28 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
     // A table row drops its cells beyond the header's count: what stands there is not owed.
     std::vector<bool> dropped(std::size_t(n), false);
     {
-        const QStringList lines = AInput.split(u'\n');
+        // The lines (a line feed, a carriage return or both end one), each trimmed of every character
+        // up to U+0020 as the table rules trim them.
+        std::vector<std::pair<qsizetype, qsizetype>> lines; // start and end in AInput
+        for (qsizetype from = 0, i = 0;; ++i)
+            if (i == n || AInput[i] == u'\n' || AInput[i] == u'\r') {
+                lines.emplace_back(from, i);
+                if (i == n)
+                    break;
+                if (AInput[i] == u'\r' && i + 1 < n && AInput[i + 1] == u'\n')
+                    ++i;
+                from = i + 1;
+            }
+        const auto trimmed = [&AInput](std::pair<qsizetype, qsizetype> ALine) {
+            auto [from, to] = ALine;
+            while (from < to && AInput[from].unicode() <= 0x20)
+                ++from;
+            while (to > from && AInput[to - 1].unicode() <= 0x20)
+                --to;
+            return QStringView(AInput).mid(from, to - from);
+        };
         const auto cells = [](QStringView ALine) {
-            // The starts of the cells of a row and the end of the last.
+            // The starts of the cells of a row.
             std::vector<qsizetype> bounds;
             qsizetype i = 0;
             while (i < ALine.size() && ALine[i].isSpace())
@@ -227,27 +266,35 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
                     bounds.push_back(i + 1);
             return bounds;
         };
-        qsizetype lineStart = 0, header = 0;
-        for (qsizetype l = 0; l < lines.size(); lineStart += lines[l].size() + 1, ++l) {
-            const QString &line = lines[l];
-            if (line.trimmed().isEmpty()) {
-                header = 0;
+        qsizetype columns = 0;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const QStringView line =
+                QStringView(AInput).mid(lines[l].first, lines[l].second - lines[l].first);
+            if (trimmed(lines[l]).isEmpty()) {
+                columns = 0;
                 continue;
             }
-            if (header == 0 && l + 1 < lines.size() && line.contains(u'|')) {
-                const QString next = lines[l + 1].trimmed();
-                if (!next.isEmpty() && next.contains(u'|') &&
-                    std::all_of(next.begin(), next.end(),
-                                [](QChar c) { return c == u' ' || c == u'-' || c == u':' || c == u'|'; }))
-                    header = qsizetype(cells(line).size());
+            if (columns == 0 && l + 1 < lines.size() && line.contains(u'|')) {
+                QStringView next = trimmed(lines[l + 1]);
+                if (next.contains(u'|') && std::all_of(next.begin(), next.end(), [](QChar c) {
+                        return c == u' ' || c == u'-' || c == u':' || c == u'|';
+                    })) {
+                    // The delimiter row gives the columns: its parts between "|", less one leading and
+                    // one trailing "|".
+                    if (next.startsWith(u'|'))
+                        next = next.mid(1);
+                    if (next.endsWith(u'|'))
+                        next.chop(1);
+                    columns = next.count(u'|') + 1;
+                }
                 continue;
             }
-            if (header == 0)
+            if (columns == 0)
                 continue;
             const std::vector<qsizetype> bounds = cells(line);
-            if (qsizetype(bounds.size()) > header)
-                for (qsizetype k = bounds[std::size_t(header)]; k < line.size(); ++k)
-                    dropped[std::size_t(lineStart + k)] = true;
+            if (qsizetype(bounds.size()) > columns)
+                for (qsizetype k = bounds[std::size_t(columns)]; k < line.size(); ++k)
+                    dropped[std::size_t(lines[l].first + k)] = true;
         }
     }
     qsizetype rawUntil = -1; // the end of a raw tag or of an info string: nothing up to it is owed
@@ -280,11 +327,15 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
             }
         }
         if (c == u'`' || c == u'~') {
-            // A run of three or more may open a fence, whose info string is written in part or not at all.
-            qsizetype j = i;
-            while (j < n && AInput[j] == c)
-                ++j;
-            if (j - i >= 3) {
+            // A run of three or more may open a fence, whose info string is written in part or not at all;
+            // with ABlanksInFences blanks may stand between the characters of the run.
+            qsizetype j = i, count = 0;
+            while (j < n &&
+                   (AInput[j] == c || (ABlanksInFences && (AInput[j] == u' ' || AInput[j] == u'\t'))))
+                count += AInput[j++] == c;
+            while (j > i && AInput[j - 1] != c)
+                --j;
+            if (count >= 3) {
                 qsizetype end = j;
                 while (end < n && AInput[end] != u'\n' && AInput[end] != u'\r')
                     ++end;
@@ -380,6 +431,16 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
             return unbalanced;
     // The character U+0000 ends the classic engine's input: nothing after it is read.
     const QString read = text.left(text.indexOf(QChar(0)));
-    return read.contains(QLatin1String("]:")) ? QString() : LostText(read, html, true);
+    if (read.contains(QLatin1String("]:")))
+        return QString();
+    const bool extended = (AData[0] & 1) != 0;
+    if (!extended)
+        return LostText(read, html, true);
+    // The extended profile writes "(C)", "(R)" and "(TM)" as their signs, and allows blanks in fences.
+    QString signs = html;
+    signs.replace(QLatin1String("&copy;"), QLatin1String("(C)"))
+        .replace(QLatin1String("&reg;"), QLatin1String("(R)"))
+        .replace(QLatin1String("&trade;"), QLatin1String("(TM)"));
+    return LostText(read, signs, true, true);
 }
 } // namespace mdtest
