@@ -253,13 +253,11 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
             return QStringView(AInput).mid(from, to - from);
         };
         const auto cells = [](QStringView ALine) {
-            // The starts of the cells of a row.
+            // The starts of the cells of a row: a "|" only as the very first character opens none, so
+            // anything before it (blanks, a container's marker) makes a first cell.
             std::vector<qsizetype> bounds;
-            qsizetype i = 0;
-            while (i < ALine.size() && ALine[i].isSpace())
-                ++i;
-            bounds.push_back(i < ALine.size() && ALine[i] == u'|' ? i + 1 : i);
-            for (i = bounds[0]; i < ALine.size(); ++i)
+            bounds.push_back(!ALine.isEmpty() && ALine[0] == u'|' ? 1 : 0);
+            for (qsizetype i = bounds[0]; i < ALine.size(); ++i)
                 if (ALine[i] == u'\\')
                     ++i;
                 else if (ALine[i] == u'|')
@@ -287,8 +285,8 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
                         next.chop(1);
                     columns = next.count(u'|') + 1;
                 }
-                continue;
             }
+            // The header writes as many cells as there are columns, and so does every row.
             if (columns == 0)
                 continue;
             const std::vector<qsizetype> bounds = cells(line);
@@ -436,11 +434,22 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     const bool extended = (AData[0] & 1) != 0;
     if (!extended)
         return LostText(read, html, true);
+    // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
+    // declaration ("<!") of the input, which then runs on to a later ">".
+    QString quoted = read;
+    for (qsizetype i = 0; i + 1 < quoted.size(); ++i)
+        if (quoted[i] == u'<' && (quoted[i + 1] == u'/' || quoted[i + 1].isLetter())) {
+            if (const qsizetype end = quoted.indexOf(u'>', i + 1); end >= 0)
+                i = end; // the tag is read whole, ">" and all
+        } else if (quoted[i] == u'>' && quoted[i + 1] == u'>') {
+            quoted[i] = quoted[i + 1] = u' ';
+            ++i;
+        }
     // The extended profile writes "(C)", "(R)" and "(TM)" as their signs, and allows blanks in fences.
     QString signs = html;
     signs.replace(QLatin1String("&copy;"), QLatin1String("(C)"))
         .replace(QLatin1String("&reg;"), QLatin1String("(R)"))
         .replace(QLatin1String("&trade;"), QLatin1String("(TM)"));
-    return LostText(read, signs, true, true);
+    return LostText(quoted, signs, true, true);
 }
 } // namespace mdtest
