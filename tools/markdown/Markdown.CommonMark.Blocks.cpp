@@ -420,12 +420,21 @@ void TCommonMarkEngine::SplitLines(const QString &AText)
     qsizetype start = 0;
     const qsizetype n = AText.size();
     FLines.reserve(std::size_t(n / 40) + 16); // about one line per 40 characters; more grow the array
+    // A line feed, a carriage return and line feed, or a carriage return alone ends a line. The lines are
+    // views of the text, so the line ends need no copy of the text that replaces them.
+    const bool returns = AText.contains(u'\r');
+    const QChar *data = AText.constData();
     while (start < n) {
-        qsizetype lf = AText.indexOf(u'\n', start);
-        if (lf < 0)
-            lf = n;
-        FLines.emplace_back(FStyling, QStringView(AText).mid(start, lf - start), int(FLines.size()));
-        start = lf + 1;
+        qsizetype end = start;
+        if (!returns) {
+            end = AText.indexOf(u'\n', start);
+            if (end < 0)
+                end = n;
+        } else
+            while (end < n && data[end] != u'\n' && data[end] != u'\r')
+                ++end;
+        FLines.emplace_back(FStyling, QStringView(AText).mid(start, end - start), int(FLines.size()));
+        start = end + (end + 1 < n && data[end] == u'\r' && data[end + 1] == u'\n' ? 2 : 1);
     }
 }
 
