@@ -139,6 +139,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {false, "[a](x%zy) [b](%) [c](%4)"s},
         {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
         {false, " |a|b\n|-|-\n |c|d"s},
+        {false, "|x\n|||\n|y|\n||\n||b|c"s},
         {true, "\xff`\t\t``\t\t\xf9"s},
         {true, "\xff\xb1\xb1<!\xff\xff\xfe\xff\xff&\t<\t"s},
         {true, "\x01(C) (R) (TM)"s},

@@ -264,19 +264,34 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
                     bounds.push_back(i + 1);
             return bounds;
         };
+        // The count that header and delimiter row must share: the unescaped "|", one more when the text
+        // does not begin with one, and one more when it does not end with one.
+        const auto countCells = [&trimmed](std::pair<qsizetype, qsizetype> ALine) {
+            const QStringView text = trimmed(ALine);
+            qsizetype pipes = 0;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (text[i] == u'\\')
+                    ++i;
+                else if (text[i] == u'|')
+                    ++pipes;
+            if (pipes == 0)
+                return qsizetype(0);
+            return pipes + (text.startsWith(u'|') ? 0 : 1) +
+                   (text.endsWith(u'|') && !text.endsWith(QLatin1String("\\|")) ? 0 : 1);
+        };
         qsizetype columns = 0;
         for (std::size_t l = 0; l < lines.size(); ++l) {
             const QStringView line =
                 QStringView(AInput).mid(lines[l].first, lines[l].second - lines[l].first);
-            if (trimmed(lines[l]).isEmpty()) {
+            // What ends a table: a blank line, or one that begins with ">", three blanks, "#" or "~".
+            if (trimmed(lines[l]).isEmpty() || line.startsWith(u'>') ||
+                line.startsWith(QLatin1String("   ")) || line.startsWith(u'#') || line.startsWith(u'~'))
                 columns = 0;
-                continue;
-            }
-            if (columns == 0 && l + 1 < lines.size() && line.contains(u'|')) {
+            if (columns == 0 && l + 1 < lines.size() && countCells(lines[l]) > 0 &&
+                countCells(lines[l]) == countCells(lines[l + 1])) {
                 QStringView next = trimmed(lines[l + 1]);
-                if (next.contains(u'|') && std::all_of(next.begin(), next.end(), [](QChar c) {
-                        return c == u' ' || c == u'-' || c == u':' || c == u'|';
-                    })) {
+                if (std::all_of(next.begin(), next.end(),
+                                [](QChar c) { return c == u' ' || c == u'-' || c == u':' || c == u'|'; })) {
                     // The delimiter row gives the columns: its parts between "|", less one leading and
                     // one trailing "|".
                     if (next.startsWith(u'|'))
