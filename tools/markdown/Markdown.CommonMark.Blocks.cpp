@@ -424,15 +424,14 @@ void TCommonMarkEngine::SplitLines(const QString &AText)
     // views of the text, so the line ends need no copy of the text that replaces them.
     const bool returns = AText.contains(u'\r');
     const QChar *data = AText.constData();
+    qsizetype lf = -1; // the next line feed from the start of the line on, or n
     while (start < n) {
-        qsizetype end = start;
-        if (!returns) {
-            end = AText.indexOf(u'\n', start);
-            if (end < 0)
-                end = n;
-        } else
-            while (end < n && data[end] != u'\n' && data[end] != u'\r')
-                ++end;
+        if (lf < start && (lf = AText.indexOf(u'\n', start)) < 0)
+            lf = n;
+        qsizetype end = lf;
+        if (returns) // a carriage return before the line feed ends the line there
+            if (const qsizetype cr = QStringView(AText).mid(start, end - start).indexOf(u'\r'); cr >= 0)
+                end = start + cr;
         FLines.emplace_back(FStyling, QStringView(AText).mid(start, end - start), int(FLines.size()));
         start = end + (end + 1 < n && data[end] == u'\r' && data[end + 1] == u'\n' ? 2 : 1);
     }

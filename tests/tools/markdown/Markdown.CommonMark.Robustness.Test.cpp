@@ -32,6 +32,9 @@ TEST(CommonMarkRobustnessTest, DeepNestingAndLongLists)
     EXPECT_EQ(mdtest::UnbalancedHtml(quotes).toStdString(), "");
     EXPECT_TRUE(quotes.contains(QStringLiteral("<p>deep</p>")));
 
+    // Lines ended by carriage returns alone, and one line feed at the end.
+    EXPECT_EQ(processor.Process(Repeat("a\r", 200000) + u'\n').count(u'\n'), 200000);
+
     const QString list = processor.Process(Repeat("- item\n", 200000));
     EXPECT_EQ(list.count(QStringLiteral("<li>item</li>")), 200000);
 
