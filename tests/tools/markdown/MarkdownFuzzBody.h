@@ -130,28 +130,50 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
         }
         return out;
     };
-    // Only a "%" with two hexadecimal digits is an escape; any other "%" stands for itself.
-    const auto decodePercents = [](const QString &AText) {
-        if (!AText.contains(u'%'))
+    // The escapes an engine writes for what may not stand in an address: "%" and two hexadecimal digits for
+    // a byte of a character beyond ASCII (the whole sequence of a character in UTF-8) or for ASCII
+    // punctuation. Any other "%" ("%zz", the "%77" or "%DD" that the input wrote itself) stands for itself.
+    const auto decodePercents = [AQuotedTags](const QString &AText) {
+        if (!AQuotedTags || !AText.contains(u'%'))
             return AText;
-        const QByteArray bytes = AText.toUtf8();
-        QByteArray out;
-        out.reserve(bytes.size());
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const auto hex = [&bytes](qsizetype AIndex) {
-                const char c = AIndex < bytes.size() ? bytes[AIndex] : 0;
-                return c >= '0' && c <= '9'   ? c - '0'
-                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                              : -1;
-            };
-            if (bytes[i] == '%' && hex(i + 1) >= 0 && hex(i + 2) >= 0) {
-                out += char(hex(i + 1) * 16 + hex(i + 2));
-                i += 2;
+        const auto hex = [&AText](qsizetype AIndex) {
+            const char16_t c = AIndex < AText.size() ? AText[AIndex].unicode() : 0;
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
+        };
+        const auto byteAt = [&hex, &AText](qsizetype AIndex) {
+            return AIndex < AText.size() && AText[AIndex] == u'%' && hex(AIndex + 1) >= 0 &&
+                           hex(AIndex + 2) >= 0
+                       ? hex(AIndex + 1) * 16 + hex(AIndex + 2)
+                       : -1;
+        };
+        QString out;
+        out.reserve(AText.size());
+        for (qsizetype i = 0; i < AText.size(); ++i) {
+            const int lead = byteAt(i);
+            const int length = lead < 0                       ? 0
+                               : lead < 0x80                  ? 1
+                               : lead >= 0xc2 && lead <= 0xdf ? 2
+                               : lead >= 0xe0 && lead <= 0xef ? 3
+                               : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                              : 0;
+            QByteArray bytes;
+            for (int k = 0; k < length; ++k)
+                if (const int b = byteAt(i + 3 * k); b >= 0 && (k == 0 || (b & 0xc0) == 0x80))
+                    bytes += char(b);
+            const QString decoded = QString::fromUtf8(bytes);
+            const bool escape = length > 0 && bytes.size() == length &&
+                                (!decoded.contains(QChar(0xfffd)) || bytes == "\xef\xbf\xbd") &&
+                                (length > 1 || !QChar(lead).isLetterOrNumber());
+            if (escape) {
+                out += decoded;
+                i += 3 * length - 1;
             } else
-                out += bytes[i];
+                out += AText[i];
         }
-        return QString::fromUtf8(out);
+        return out;
     };
     QString out;
     out.reserve(AHtml.size());
@@ -218,14 +240,17 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
 // Empty when the text of AInput is all in AHtml: every letter, digit and non-ASCII character of the
 // input stands in the text content of the output (TextContent) at least as often as in the input.
 // Markup consumes only ASCII punctuation and blanks, with these exceptions: the name of a character
-// reference ("&amp;", "&#65;"), the number of an ordered list item ("1." and "1)"), and the info string
-// of a code fence (ABlanksInFences: an engine that allows blanks between the characters of the fence),
-// and the cells of a table row beyond the header's count; with ARawHtml (an engine that
-// passes the input's own tags through) also what stands inside a tag of the input ("<" and a letter, "/" or
-// "!" up to the next ">"). Otherwise which character went missing.
+// reference ("&amp;", "&#65;"), the digits of a percent escape ("%41"), the number of an ordered list
+// item ("1." and "1)"), the info string of a code fence (ABlanksInFences: an engine that allows blanks
+// between the characters of the fence), and the cells of a table's rows beyond its columns; with
+// ARawHtml (an engine that passes the input's own tags through) also what stands inside a tag of the
+// input ("<" and a letter, "/" or "!" up to the next ">"). Otherwise which character went missing.
 inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHtml = false,
                         bool ABlanksInFences = false)
 {
+    const auto isxdigit = [](char16_t c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
     const auto isText = [](QChar c) { return c.isLetterOrNumber() || (c.unicode() >= 0x80 && !c.isSpace()); };
     std::unordered_map<char16_t, qsizetype> owed;
     const qsizetype n = AInput.size();
@@ -323,6 +348,13 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
                 i = j;
                 continue;
             }
+        }
+        // "%" and two hexadecimal digits: an escape the input may write in an address, which stands there
+        // as written and is read as the byte it names.
+        if (c == u'%' && i + 2 < n && isxdigit(AInput[i + 1].unicode()) &&
+            isxdigit(AInput[i + 2].unicode())) {
+            i += 2;
+            continue;
         }
         if (ARawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
