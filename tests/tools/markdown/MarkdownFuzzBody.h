@@ -237,16 +237,24 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
     return out;
 }
 
+// What an engine's markup may take of the text, beyond ASCII punctuation and blanks.
+struct TTextRules
+{
+    bool RawHtml = false;        // the input's own tags pass through: what stands inside them is not owed
+    bool BlanksInFences = false; // blanks may stand between the characters of a fence
+    bool Tables = true;          // a table's rows write only as many cells as it has columns
+    bool ImageAlts = true;       // the alternative text of an image leaves out the addresses of its links
+};
+
 // Empty when the text of AInput is all in AHtml: every letter, digit and non-ASCII character of the
 // input stands in the text content of the output (TextContent) at least as often as in the input.
 // Markup consumes only ASCII punctuation and blanks, with these exceptions: the name of a character
 // reference ("&amp;", "&#65;"), the digits of a percent escape ("%41"), the number of an ordered list
-// item ("1." and "1)"), the info string of a code fence (ABlanksInFences: an engine that allows blanks
-// between the characters of the fence), and the cells of a table's rows beyond its columns; with
-// ARawHtml (an engine that passes the input's own tags through) also what stands inside a tag of the
-// input ("<" and a letter, "/" or "!" up to the next ">"). Otherwise which character went missing.
-inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHtml = false,
-                        bool ABlanksInFences = false)
+// item ("1." and "1)"), the info string of a code fence, and what ARules allow: with RawHtml what stands
+// inside a tag of the input ("<" and a letter, "/" or "!" up to the next ">"), with Tables the cells of a
+// table's rows beyond its columns, with ImageAlts the destinations of the links in an image's
+// description. Otherwise which character went missing.
+inline QString LostText(const QString &AInput, const QString &AHtml, const TTextRules &ARules = {})
 {
     const auto isxdigit = [](char16_t c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -254,9 +262,25 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
     const auto isText = [](QChar c) { return c.isLetterOrNumber() || (c.unicode() >= 0x80 && !c.isSpace()); };
     std::unordered_map<char16_t, qsizetype> owed;
     const qsizetype n = AInput.size();
-    // A table row drops its cells beyond the header's count: what stands there is not owed.
+    // What the rules let the markup drop is not owed.
     std::vector<bool> dropped(std::size_t(n), false);
-    {
+    if (ARules.ImageAlts)
+        for (qsizetype at = AInput.indexOf(QLatin1String("![")); at >= 0;
+             at = AInput.indexOf(QLatin1String("!["), at + 2)) {
+            qsizetype end = at + 2;
+            for (int depth = 1; end < n; ++end)
+                if (AInput[end] == u'\\')
+                    ++end;
+                else if (AInput[end] == u'[')
+                    ++depth;
+                else if (AInput[end] == u']' && --depth == 0)
+                    break;
+            for (qsizetype q = AInput.indexOf(QLatin1String("]("), at + 2); q >= 0 && q < end;
+                 q = AInput.indexOf(QLatin1String("]("), q + 2))
+                for (qsizetype k = q + 2; k < end && AInput[k] != u')'; ++k)
+                    dropped[std::size_t(k)] = true;
+        }
+    if (ARules.Tables) {
         // The lines (a line feed, a carriage return or both end one), each trimmed of every character
         // up to U+0020 as the table rules trim them.
         std::vector<std::pair<qsizetype, qsizetype>> lines; // start and end in AInput
@@ -356,7 +380,7 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
             i += 2;
             continue;
         }
-        if (ARawHtml && c == u'<' && i + 1 < n &&
+        if (ARules.RawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
             if (const qsizetype end = AInput.indexOf(u'>', i + 1); end >= 0)
@@ -373,10 +397,10 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
         }
         if (c == u'`' || c == u'~') {
             // A run of three or more may open a fence, whose info string is written in part or not at all;
-            // with ABlanksInFences blanks may stand between the characters of the run.
+            // with BlanksInFences blanks may stand between the characters of the run.
             qsizetype j = i, count = 0;
             while (j < n &&
-                   (AInput[j] == c || (ABlanksInFences && (AInput[j] == u' ' || AInput[j] == u'\t'))))
+                   (AInput[j] == c || (ARules.BlanksInFences && (AInput[j] == u' ' || AInput[j] == u'\t'))))
                 count += AInput[j++] == c;
             while (j > i && AInput[j - 1] != c)
                 --j;
@@ -394,7 +418,7 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
     }
     if (owed.empty())
         return QString();
-    const QString text = TextContent(AHtml, !ARawHtml);
+    const QString text = TextContent(AHtml, !ARules.RawHtml);
     for (const QChar c : text)
         if (auto it = owed.find(c.unicode()); it != owed.end())
             --it->second;
@@ -480,7 +504,7 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         return QString();
     const bool extended = (AData[0] & 1) != 0;
     if (!extended)
-        return LostText(read, html, true);
+        return LostText(read, html, {.RawHtml = true, .Tables = false, .ImageAlts = false});
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
     // declaration ("<!") of the input, which then runs on to a later ">".
     QString quoted = read;
@@ -497,6 +521,7 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     signs.replace(QLatin1String("&copy;"), QLatin1String("(C)"))
         .replace(QLatin1String("&reg;"), QLatin1String("(R)"))
         .replace(QLatin1String("&trade;"), QLatin1String("(TM)"));
-    return LostText(quoted, signs, true, true);
+    return LostText(quoted, signs,
+                    {.RawHtml = true, .BlanksInFences = true, .Tables = false, .ImageAlts = false});
 }
 } // namespace mdtest
