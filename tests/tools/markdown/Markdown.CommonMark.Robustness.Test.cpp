@@ -142,6 +142,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {false, "[a](x%zy) [b](%) [c](%4)"s},
         {false, "[a](%77x) [b](%C3%A9%EF%BF%BD%DD)"s},
         {false, "![a[b)c](XYZ)d](e)"s},
+        {false, "![[](]w)]()"s},
         {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
         {false, " |a|b\n|-|-\n |c|d"s},
         {false, "|x\n|||\n|y|\n||\n||b|c"s},
@@ -151,6 +152,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, "\x01<!x>> yes> no"s},
         {true, "x[a](D%DDD)"s},
         {true, "\n|\r|\n |<B\n\xff>"s},
+        {true, "\t><P\n>v>"s},
     };
     for (const Case &c : cases) {
         const auto *data = reinterpret_cast<const std::uint8_t *>(c.bytes.data());

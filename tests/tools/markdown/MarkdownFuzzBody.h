@@ -267,18 +267,19 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
     if (ARules.ImageAlts)
         for (qsizetype at = AInput.indexOf(QLatin1String("![")); at >= 0;
              at = AInput.indexOf(QLatin1String("!["), at + 2)) {
-            qsizetype end = at + 2;
-            for (int depth = 1; end < n; ++end)
-                if (AInput[end] == u'\\')
-                    ++end;
-                else if (AInput[end] == u'[')
+            // The description ends at its "]"; the destination of a link in it ("](" up to ")") is
+            // left out, brackets and all.
+            for (qsizetype k = at + 2, depth = 1; k < n && depth > 0; ++k)
+                if (AInput[k] == u'\\')
+                    ++k;
+                else if (AInput[k] == u'[')
                     ++depth;
-                else if (AInput[end] == u']' && --depth == 0)
-                    break;
-            for (qsizetype q = AInput.indexOf(QLatin1String("]("), at + 2); q >= 0 && q < end;
-                 q = AInput.indexOf(QLatin1String("]("), q + 2))
-                for (qsizetype k = q + 2; k < end && AInput[k] != u')'; ++k)
-                    dropped[std::size_t(k)] = true;
+                else if (AInput[k] == u']' && depth > 1 && k + 1 < n && AInput[k + 1] == u'(') {
+                    for (k += 2; k < n && AInput[k] != u')'; ++k)
+                        dropped[std::size_t(k)] = true;
+                    --depth;
+                } else if (AInput[k] == u']')
+                    --depth;
         }
     if (ARules.Tables) {
         // The lines (a line feed, a carriage return or both end one), each trimmed of every character
@@ -383,7 +384,20 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         if (ARules.RawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
-            if (const qsizetype end = AInput.indexOf(u'>', i + 1); end >= 0)
+            // The tag ends at the next ">" that is no quote marker (one with only blanks and markers
+            // before it on its line), as the markers are gone when the quote's lines are read.
+            qsizetype end = AInput.indexOf(u'>', i + 1);
+            for (bool marker = false; end >= 0; end = AInput.indexOf(u'>', end + 1), marker = false) {
+                for (qsizetype k = end - 1; k > i; --k)
+                    if (AInput[k] == u'\n' || AInput[k] == u'\r') {
+                        marker = true;
+                        break;
+                    } else if (AInput[k] != u' ' && AInput[k] != u'\t' && AInput[k] != u'>')
+                        break;
+                if (!marker)
+                    break;
+            }
+            if (end >= 0)
                 rawUntil = std::max(rawUntil, end); // what stands inside is still read for the others
         }
         if (c.isDigit()) {
