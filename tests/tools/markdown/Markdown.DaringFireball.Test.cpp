@@ -253,6 +253,9 @@ TEST(ClassicRobustnessTest, CraftedLinesKeepTheirText)
         },
         true);
     CheckClassic({
+        {"code span after an unclosed emphasis", "*`=`A`", "<p>*<code>=</code>A`</p>\n"},
+        {"code spans after an unclosed strong", "__`a` `b` `c",
+         "<p>__<code>a</code> <code>b</code> `c</p>\n"},
         {"less-than and a blank is text", "text < one more > x", "<p>text < one more > x</p>\n"},
         {"closing less-than and a blank", "a </ onto b> c", "<p>a </ onto b> c</p>\n"},
         {"less-than and a digit is text", "a <1 only> b", "<p>a <1 only> b</p>\n"},
@@ -277,6 +280,10 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
     EXPECT_TRUE(processor.Process(QStringLiteral("**a __b ^c *d _e ") + QStringLiteral("x ").repeated(20000))
                     .startsWith(QStringLiteral("<p>**a _<em>b ^c *d </em>e x")));
     EXPECT_FALSE(processor.Process(QStringLiteral("`a").repeated(20001)).isEmpty());
+    // Links inside emphasis that never closes: each link is read once, not once per opener around it.
+    EXPECT_EQ(processor.Process(QStringLiteral("*_[").repeated(20) + QStringLiteral("x](u)").repeated(20))
+                  .count(QStringLiteral("<a href=\"u\">")),
+              20);
     EXPECT_FALSE(processor.Process(QStringLiteral("&&").repeated(20000)).isEmpty());
     const QString nestedLinks = processor.Process(QStringLiteral("[").repeated(20000) + u'a' +
                                                   QStringLiteral("](u)").repeated(20000));
