@@ -136,9 +136,8 @@ int TEmitter::EmitSpans(QString &AOut, const QString &AText, int AStart, TSpanTo
     const qint64 memoKey = qint64(AStart) * 32 + qint64(ATerminator);
     if (ATerminator != TSpanToken::stNone && (FDepth >= MaxSpanDepth || memo.Failed.count(memoKey)))
         return -1;
-    const qint64 foundKey = memoKey;
     if (ATerminator != TSpanToken::stNone)
-        if (const auto found = memo.Found.find(foundKey); found != memo.Found.end()) {
+        if (const auto found = memo.Found.find(memoKey); found != memo.Found.end()) {
             AOut += found->second.second;
             return found->second.first;
         }
@@ -160,7 +159,7 @@ int TEmitter::EmitSpans(QString &AOut, const QString &AText, int AStart, TSpanTo
         if (ATerminator != TSpanToken::stNone &&
             (t == ATerminator || (ATerminator == TSpanToken::stEmStar && t == TSpanToken::stStrongStar) ||
              (ATerminator == TSpanToken::stEmUnderscore && t == TSpanToken::stStrongUnderscore))) {
-            FMemos.back().Found.emplace(foundKey, std::make_pair(pos, AOut.mid(outStart)));
+            FMemos.back().Found.emplace(memoKey, std::make_pair(pos, AOut.mid(outStart)));
             return pos;
         }
         const QChar c = AText[pos];
