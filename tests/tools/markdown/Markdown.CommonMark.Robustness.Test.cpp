@@ -143,6 +143,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {false, "[a](%77x) [b](%C3%A9%EF%BF%BD%DD)"s},
         {false, "![a[b)c](XYZ)d](e)"s},
         {false, "![[](]w)]()"s},
+        {false, "![[](()0[)]()"s},
         {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
         {false, " |a|b\n|-|-\n |c|d"s},
         {false, "|x\n|||\n|y|\n||\n||b|c"s},

@@ -275,8 +275,17 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
                 else if (AInput[k] == u'[')
                     ++depth;
                 else if (AInput[k] == u']' && depth > 1 && k + 1 < n && AInput[k + 1] == u'(') {
-                    for (k += 2; k < n && AInput[k] != u')'; ++k)
+                    // Up to the ")" that balances the "(" (escaped parentheses count for none).
+                    int parentheses = 1;
+                    for (k += 2; k < n; ++k) {
+                        if (AInput[k] == u'\\' && k + 1 < n)
+                            dropped[std::size_t(k++)] = true;
+                        else if (AInput[k] == u'(')
+                            ++parentheses;
+                        else if (AInput[k] == u')' && --parentheses == 0)
+                            break;
                         dropped[std::size_t(k)] = true;
+                    }
                     --depth;
                 } else if (AInput[k] == u']')
                     --depth;
