@@ -4,10 +4,11 @@
 # decoding from UTF-8 and encoding back), interleaved over the rounds, each time the minimum; the size
 # of each engine's output is printed beside its time.
 # The inputs:
-# - a corpus of real-world documents: every Markdown file the installed Debian packages ship under
-#   /usr/share/doc (long READMEs, changelogs, API documents with tables, code blocks, nested lists and
-#   links; nodejs ships most of them), in the order of their names, joined up to 16 MB; or the files of
-#   the folder MARKDOWN_CORPUS names;
+# - a corpus of real-world documents: every Markdown file installed under /usr (the documentation,
+#   READMEs and changelogs of the Debian packages, of the Node modules, of the SDKs and JDKs: tables,
+#   code blocks, licences in fences, nested lists and links), each file's first 256 KB, so that no one
+#   package's changelogs make the whole corpus (nodejs ships 14 MB of them); or the files of the folder
+#   MARKDOWN_CORPUS names;
 # - a generated 10 MB corpus of ordinary documents, for the record;
 # - the pathological inputs (unmatched backticks, "*a" pairs, unclosed "[", a single-token paragraph),
 #   each also at double size.
@@ -25,20 +26,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin" --generate "$work"
 
-# The real-world corpus, up to 16 MB.
-limit=$((16 * 1024 * 1024))
+# The real-world corpus.
+per_file=$((256 * 1024))
 corpus="$work/documents.md"
 : >"$corpus"
 files=0
 while IFS= read -r -d '' f; do
-  [ "$(stat -c %s "$corpus")" -lt "$limit" ] || break
   case "$f" in
-    *.gz) gzip -dc "$f" >>"$corpus" 2>/dev/null || continue ;;
-    *) cat "$f" >>"$corpus" ;;
+    *.gz) { gzip -dc "$f" 2>/dev/null || :; } | head -c "$per_file" >>"$corpus" ;;
+    *) head -c "$per_file" "$f" >>"$corpus" ;;
   esac
   printf '\n\n' >>"$corpus"
   files=$((files + 1))
-done < <(find "${MARKDOWN_CORPUS:-/usr/share/doc}" -type f \( -name '*.md' -o -name '*.md.gz' -o -name '*.markdown' \) \
+done < <(find "${MARKDOWN_CORPUS:-/usr}" -xdev -type f \( -iname '*.md' -o -iname '*.md.gz' -o -iname '*.markdown' \) \
   -print0 2>/dev/null | sort -z)
 corpus_bytes=$(stat -c %s "$corpus")
 printf 'real-world corpus: %d files, %.1f MB\n' "$files" "$(awk -v b="$corpus_bytes" 'BEGIN { print b / 1e6 }')"
@@ -86,7 +86,7 @@ echo
 
 # The real-world corpus must be large enough to say something.
 if [ "$corpus_bytes" -lt $((4 * 1024 * 1024)) ]; then
-  reason="only $corpus_bytes bytes of Markdown documents found (Debian package nodejs ships most of them)"
+  reason="only $corpus_bytes bytes of Markdown documents found under ${MARKDOWN_CORPUS:-/usr}"
   echo "goal: real-world documents over cmark's library, in-process | <= 1.00x | $reason | MISSED"
   echo "goal: real-world documents over md4c's HTML renderer, in-process | <= 3.00x | $reason | MISSED"
 else

@@ -3,6 +3,8 @@
 #include "tools/markdown/Markdown.CommonMark.h"
 #include "tools/markdown/Markdown.UnicodeUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsBlankChar(QChar c)
@@ -373,7 +375,9 @@ bool TCMListProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, boo
     if (index == FItem->Line())
         ALine.Advance(FList->FLastIndent);
     else if (ws >= FList->FLastIndent)
-        ALine.Advance(ws <= FList->FLastIndent + 1 ? ws : FList->FBaseIndent);
+        // A later item may start nearer the marker than the first; its lines give up no more than
+        // their blanks, or the first character of the text would go with them.
+        ALine.Advance(ws <= FList->FLastIndent + 1 ? ws : std::min(ws, FList->FBaseIndent));
     else if (ALine.IsWhitespace())
         ALine.Advance(ws); // a blank line belongs to the item whatever its blanks
     else {
@@ -416,12 +420,20 @@ void TCommonMarkEngine::SplitLines(const QString &AText)
     qsizetype start = 0;
     const qsizetype n = AText.size();
     FLines.reserve(std::size_t(n / 40) + 16); // about one line per 40 characters; more grow the array
+    // A line feed, a carriage return and line feed, or a carriage return alone ends a line. The lines are
+    // views of the text, so the line ends need no copy of the text that replaces them.
+    const bool returns = AText.contains(u'\r');
+    const QChar *data = AText.constData();
+    qsizetype lf = -1; // the next line feed from the start of the line on, or n
     while (start < n) {
-        qsizetype lf = AText.indexOf(u'\n', start);
-        if (lf < 0)
+        if (lf < start && (lf = AText.indexOf(u'\n', start)) < 0)
             lf = n;
-        FLines.emplace_back(FStyling, QStringView(AText).mid(start, lf - start), int(FLines.size()));
-        start = lf + 1;
+        qsizetype end = lf;
+        if (returns) // a carriage return before the line feed ends the line there
+            if (const qsizetype cr = QStringView(AText).mid(start, end - start).indexOf(u'\r'); cr >= 0)
+                end = start + cr;
+        FLines.emplace_back(FStyling, QStringView(AText).mid(start, end - start), int(FLines.size()));
+        start = end + (end + 1 < n && data[end] == u'\r' && data[end + 1] == u'\n' ? 2 : 1);
     }
 }
 

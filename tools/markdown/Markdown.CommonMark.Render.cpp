@@ -280,12 +280,7 @@ std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::Parse(const QString &ASo
 
 std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::ParseBlockTree(const QString &ASource, bool AGFM)
 {
-    QString source = ASource;
-    if (source.contains(u'\r')) { // spares a copy of the whole text when there is nothing to replace
-        source.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        source.replace(u'\r', u'\n');
-    }
-    SplitLines(source);
+    SplitLines(ASource);
     FGFMExtensions = AGFM;
     auto document = std::make_unique<TCommonMarkDocument>();
     ParseBlocks(document.get());

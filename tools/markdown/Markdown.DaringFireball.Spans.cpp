@@ -53,7 +53,12 @@ TSpanToken TEmitter::GetSpanToken(const QString &AText, int APosition) const
     case '&':
         return TSpanToken::stEntity;
     case '<':
-        return FUseExtensions && c1 == u'<' ? TSpanToken::stLaquo : TSpanToken::stHtml;
+        // The second "<" may begin the break written after a line that ends in "<" and two blanks:
+        // taken for a quotation mark, the break would show as the text "br />".
+        return FUseExtensions && c1 == u'<' &&
+                       !QStringView(AText).mid(APosition + 1).startsWith(QLatin1String("<br />"))
+                   ? TSpanToken::stLaquo
+                   : TSpanToken::stHtml;
     case '[':
         return FUseExtensions && c1 == u'[' ? TSpanToken::stWikiOpen : TSpanToken::stLink;
     case ']':
@@ -109,10 +114,11 @@ bool TEmitter::OccursFrom(const QString &AText, int AStart, QChar AChar)
 
 int TEmitter::FindToken(const QString &AText, int AStart, TSpanToken AToken)
 {
-    // A search that found nothing from one position finds nothing from any later one.
+    // A search that found nothing from one position finds nothing from any later one (but may from an
+    // earlier one).
     TScanMemo &memo = FMemos.back();
     const qint64 key = qint64(AToken);
-    if (memo.FindKey == key && memo.FindResult < 0)
+    if (memo.FindKey == key && AStart >= memo.FindFrom)
         return -1;
     for (int pos = AStart; pos < AText.size(); ++pos)
         if (GetSpanToken(AText, pos) == AToken) {
@@ -120,7 +126,7 @@ int TEmitter::FindToken(const QString &AText, int AStart, TSpanToken AToken)
             return pos;
         }
     memo.FindKey = key;
-    memo.FindResult = -1;
+    memo.FindFrom = AStart;
     return -1;
 }
 
@@ -130,6 +136,12 @@ int TEmitter::EmitSpans(QString &AOut, const QString &AText, int AStart, TSpanTo
     const qint64 memoKey = qint64(AStart) * 32 + qint64(ATerminator);
     if (ATerminator != TSpanToken::stNone && (FDepth >= MaxSpanDepth || memo.Failed.count(memoKey)))
         return -1;
+    if (ATerminator != TSpanToken::stNone)
+        if (const auto found = memo.Found.find(memoKey); found != memo.Found.end()) {
+            AOut += found->second.second;
+            return found->second.first;
+        }
+    const qsizetype outStart = AOut.size();
     struct TDepth
     {
         int &Depth;
@@ -146,8 +158,10 @@ int TEmitter::EmitSpans(QString &AOut, const QString &AText, int AStart, TSpanTo
         const TSpanToken t = GetSpanToken(AText, pos);
         if (ATerminator != TSpanToken::stNone &&
             (t == ATerminator || (ATerminator == TSpanToken::stEmStar && t == TSpanToken::stStrongStar) ||
-             (ATerminator == TSpanToken::stEmUnderscore && t == TSpanToken::stStrongUnderscore)))
+             (ATerminator == TSpanToken::stEmUnderscore && t == TSpanToken::stStrongUnderscore))) {
+            FMemos.back().Found.emplace(memoKey, std::make_pair(pos, AOut.mid(outStart)));
             return pos;
+        }
         const QChar c = AText[pos];
         switch (t) {
         case TSpanToken::stEmStar:
@@ -195,8 +209,15 @@ int TEmitter::EmitSpans(QString &AOut, const QString &AText, int AStart, TSpanTo
         }
         case TSpanToken::stLink:
         case TSpanToken::stImage: {
-            QString link;
-            const int b = TryLink(link, AText, pos, t);
+            const qint64 linkKey = qint64(pos) * 2 + (t == TSpanToken::stImage);
+            auto known = FMemos.back().Links.find(linkKey);
+            if (known == FMemos.back().Links.end()) {
+                QString link;
+                const int end = TryLink(link, AText, pos, t);
+                known = FMemos.back().Links.emplace(linkKey, std::make_pair(end, std::move(link))).first;
+            }
+            const int b = known->second.first;
+            const QString &link = known->second.second;
             if (b >= 0) {
                 AOut += link;
                 pos = b;

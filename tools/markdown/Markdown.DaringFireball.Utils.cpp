@@ -268,6 +268,10 @@ int TUtils::ReadXML(QString &AStringBuilder, const QString &AValue, int AStart, 
         element += c;
     }
     element = element.toLower();
+    // A browser reads "<" as a tag only before a letter; after a blank or a digit ("a < one more >")
+    // what follows is text, and words in it that begin with "on" are no event handlers.
+    const bool tag = !name.isEmpty() && name[0].unicode() < 128 && name[0].isLetter();
+    ASafeMode = ASafeMode && tag;
     if (ASafeMode)
         out += THTML::IsUnsafeHtmlElement(element) ? QLatin1String("&lt;") : QLatin1String("<");
     else

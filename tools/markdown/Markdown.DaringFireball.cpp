@@ -115,7 +115,8 @@ TLineType TLine::GetLineType(const TConfiguration &AConfiguration)
     const int trimmed = n - FLeading - FTrailing;
     if (AConfiguration.FForceExtendedProfile && trimmed > 2 && (c == u'`' || c == u'~')) {
         int count = 0;
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+        for (; i < n; ++i) {
             if (FValue[i] == c)
                 ++count;
             else if (FValue[i] == u' ' && AConfiguration.FAllowSpacesInFencedDelimiters)
@@ -123,7 +124,9 @@ TLineType TLine::GetLineType(const TConfiguration &AConfiguration)
             else
                 break;
         }
-        if (count >= 3)
+        // A backquote after the run makes the line a code span ("`` `a` `` is code"), not a fence that
+        // would take the rest of the document.
+        if (count >= 3 && !(c == u'`' && FValue.indexOf(u'`', i) >= 0))
             return TLineType::ltFENCED_CODE;
     }
     if (trimmed > 2 && (c == u'*' || c == u'-' || c == u'_')) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -300,11 +301,16 @@ private:
     // Per text being scanned: nested searches known to fail and the last token search. A nested span
     // search depends only on its text, start and terminator, so a failed one is never repeated; without
     // this, alternating markers would take exponential time.
+    // Nested searches that succeeded and links that were read, with where they ended and what they wrote:
+    // what they write depends on their text, start and terminator alone (the depth limit aside, which
+    // only keeps the stack bounded), and an opener that fails passes over them again, so each is worked
+    // out once.
     struct TScanMemo
     {
         std::unordered_set<qint64> Failed;
-        qint64 FindKey = -1;
-        int FindResult = -1;
+        std::unordered_map<qint64, std::pair<int, QString>> Found, Links;
+        qint64 FindKey = -1; // the token of the last search that failed, and where it started
+        int FindFrom = -1;
         int LastGreater = -2, LastBracket = -2; // -2: not looked up yet
     };
     // Whether AChar occurs at or after AStart in the text of the current scan.

@@ -32,6 +32,9 @@ TEST(CommonMarkRobustnessTest, DeepNestingAndLongLists)
     EXPECT_EQ(mdtest::UnbalancedHtml(quotes).toStdString(), "");
     EXPECT_TRUE(quotes.contains(QStringLiteral("<p>deep</p>")));
 
+    // Lines ended by carriage returns alone, and one line feed at the end.
+    EXPECT_EQ(processor.Process(Repeat("a\r", 200000) + u'\n').count(u'\n'), 200000);
+
     const QString list = processor.Process(Repeat("- item\n", 200000));
     EXPECT_EQ(list.count(QStringLiteral("<li>item</li>")), 200000);
 
@@ -84,6 +87,14 @@ TEST(CommonMarkRobustnessTest, ManyDelimiters)
     EXPECT_EQ(processor.Process(Repeat("a", 1000000)).size(), 1000000 + 8);
 }
 
+TEST(CommonMarkRobustnessTest, CraftedLinesKeepTheirText)
+{
+    mdtest::CheckCases({
+        {"tab continuation of an empty item after a far one", "*    x\n*\n\tfoo",
+         "<ul>\n<li>x</li>\n<li>foo</li>\n</ul>\n"},
+    });
+}
+
 TEST(CommonMarkRobustnessTest, RandomInputConverts)
 {
     // A bounded run of the fuzz body over Markdown-heavy noise.
@@ -112,6 +123,43 @@ TEST(CommonMarkRobustnessTest, RandomInputConverts)
         const QString broken =
             mdtest::CommonMarkInvariants(reinterpret_cast<const std::uint8_t *>(s.data()), s.size());
         ASSERT_TRUE(broken.isEmpty()) << broken.toStdString() << "\ninput: " << s;
+    }
+}
+
+TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
+{
+    // Inputs the fuzz targets stopped at, as bytes; for the classic engine the first byte chooses the
+    // profile (odd: extended).
+    struct Case
+    {
+        bool classic;
+        std::string bytes;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {false, ":\n\xf7*\n-|\n@\0|\0*\n\xf7\0*\n-|\0\n-|\n-|\0\xff\xff\xff\xff\n"s},
+        {false, "\xd9\n|\n|\n|\r+\0|\x0f\0\0]]]]]]]]]\0\0aaa\0\n\n"s},
+        {false, "[a](x%zy) [b](%) [c](%4)"s},
+        {false, "[a](%77x) [b](%C3%A9%EF%BF%BD%DD)"s},
+        {false, "![a[b)c](XYZ)d](e)"s},
+        {false, "![[](]w)]()"s},
+        {false, "![[](()0[)]()"s},
+        {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
+        {false, " |a|b\n|-|-\n |c|d"s},
+        {false, "|x\n|||\n|y|\n||\n||b|c"s},
+        {true, "\xff`\t\t``\t\t\xf9"s},
+        {true, "\xff\xb1\xb1<!\xff\xff\xfe\xff\xff&\t<\t"s},
+        {true, "\x01(C) (R) (TM)"s},
+        {true, "\x01<!x>> yes> no"s},
+        {true, "x[a](D%DDD)"s},
+        {true, "\n|\r|\n |<B\n\xff>"s},
+        {true, "\t><P\n>v>"s},
+    };
+    for (const Case &c : cases) {
+        const auto *data = reinterpret_cast<const std::uint8_t *>(c.bytes.data());
+        const QString broken = c.classic ? mdtest::ClassicInvariants(data, c.bytes.size())
+                                         : mdtest::CommonMarkInvariants(data, c.bytes.size());
+        EXPECT_EQ(broken.toStdString(), "") << "input: " << c.bytes;
     }
 }
 

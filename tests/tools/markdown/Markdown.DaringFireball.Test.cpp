@@ -239,6 +239,30 @@ TEST(ClassicUtilsTest, Appenders)
     EXPECT_EQ(TUtils::SkipSpaces(QStringLiteral("  "), 0), -1);
 }
 
+TEST(ClassicRobustnessTest, CraftedLinesKeepTheirText)
+{
+    CheckClassic(
+        {
+            {"code span at the start of a line is no fence", "`` `a` `` is code\n\nafter",
+             "<p><code>`a`</code> is code</p>\n<p>after</p>\n"},
+            {"backquote in the info string is no fence", "``` a`b\nc", "<p>``<code>a</code>b\nc</p>\n"},
+            {"blanks between the backquotes of a fence", "` ``\ncode\n```",
+             "<pre><code>code\n</code></pre>\n"},
+            {"break after a less-than", "a <  \nb", "<p>a <<br />\nb</p>\n"},
+            {"two less-thans are still a quotation mark", "<<a", "<p>&laquo;a</p>\n"},
+        },
+        true);
+    CheckClassic({
+        {"code span after an unclosed emphasis", "*`=`A`", "<p>*<code>=</code>A`</p>\n"},
+        {"code spans after an unclosed strong", "__`a` `b` `c",
+         "<p>__<code>a</code> <code>b</code> `c</p>\n"},
+        {"less-than and a blank is text", "text < one more > x", "<p>text < one more > x</p>\n"},
+        {"closing less-than and a blank", "a </ onto b> c", "<p>a </ onto b> c</p>\n"},
+        {"less-than and a digit is text", "a <1 only> b", "<p>a <1 only> b</p>\n"},
+        {"a tag still loses its handlers", "a <b onclick=x>b</b>", "<p>a <b>b</b></p>\n"},
+    });
+}
+
 TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
 {
     TMarkdownDaringFireball processor;
@@ -256,6 +280,10 @@ TEST(ClassicRobustnessTest, LongAndPathologicalDocuments)
     EXPECT_TRUE(processor.Process(QStringLiteral("**a __b ^c *d _e ") + QStringLiteral("x ").repeated(20000))
                     .startsWith(QStringLiteral("<p>**a _<em>b ^c *d </em>e x")));
     EXPECT_FALSE(processor.Process(QStringLiteral("`a").repeated(20001)).isEmpty());
+    // Links inside emphasis that never closes: each link is read once, not once per opener around it.
+    EXPECT_EQ(processor.Process(QStringLiteral("*_[").repeated(20) + QStringLiteral("x](u)").repeated(20))
+                  .count(QStringLiteral("<a href=\"u\">")),
+              20);
     EXPECT_FALSE(processor.Process(QStringLiteral("&&").repeated(20000)).isEmpty());
     const QString nestedLinks = processor.Process(QStringLiteral("[").repeated(20000) + u'a' +
                                                   QStringLiteral("](u)").repeated(20000));

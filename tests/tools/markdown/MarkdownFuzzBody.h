@@ -130,10 +130,50 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
         }
         return out;
     };
-    const auto decodePercents = [](const QString &AText) {
-        if (!AText.contains(u'%'))
+    // The escapes an engine writes for what may not stand in an address: "%" and two hexadecimal digits for
+    // a byte of a character beyond ASCII (the whole sequence of a character in UTF-8) or for ASCII
+    // punctuation. Any other "%" ("%zz", the "%77" or "%DD" that the input wrote itself) stands for itself.
+    const auto decodePercents = [AQuotedTags](const QString &AText) {
+        if (!AQuotedTags || !AText.contains(u'%'))
             return AText;
-        return QString::fromUtf8(QByteArray::fromPercentEncoding(AText.toUtf8()));
+        const auto hex = [&AText](qsizetype AIndex) {
+            const char16_t c = AIndex < AText.size() ? AText[AIndex].unicode() : 0;
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
+        };
+        const auto byteAt = [&hex, &AText](qsizetype AIndex) {
+            return AIndex < AText.size() && AText[AIndex] == u'%' && hex(AIndex + 1) >= 0 &&
+                           hex(AIndex + 2) >= 0
+                       ? hex(AIndex + 1) * 16 + hex(AIndex + 2)
+                       : -1;
+        };
+        QString out;
+        out.reserve(AText.size());
+        for (qsizetype i = 0; i < AText.size(); ++i) {
+            const int lead = byteAt(i);
+            const int length = lead < 0                       ? 0
+                               : lead < 0x80                  ? 1
+                               : lead >= 0xc2 && lead <= 0xdf ? 2
+                               : lead >= 0xe0 && lead <= 0xef ? 3
+                               : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                              : 0;
+            QByteArray bytes;
+            for (int k = 0; k < length; ++k)
+                if (const int b = byteAt(i + 3 * k); b >= 0 && (k == 0 || (b & 0xc0) == 0x80))
+                    bytes += char(b);
+            const QString decoded = QString::fromUtf8(bytes);
+            const bool escape = length > 0 && bytes.size() == length &&
+                                (!decoded.contains(QChar(0xfffd)) || bytes == "\xef\xbf\xbd") &&
+                                (length > 1 || !QChar(lead).isLetterOrNumber());
+            if (escape) {
+                out += decoded;
+                i += 3 * length - 1;
+            } else
+                out += AText[i];
+        }
+        return out;
     };
     QString out;
     out.reserve(AHtml.size());
@@ -197,57 +237,136 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
     return out;
 }
 
+// What an engine's markup may take of the text, beyond ASCII punctuation and blanks.
+struct TTextRules
+{
+    bool RawHtml = false;        // the input's own tags pass through: what stands inside them is not owed
+    bool BlanksInFences = false; // blanks may stand between the characters of a fence
+    bool Tables = true;          // a table's rows write only as many cells as it has columns
+    bool ImageAlts = true;       // the alternative text of an image leaves out the addresses of its links
+};
+
 // Empty when the text of AInput is all in AHtml: every letter, digit and non-ASCII character of the
 // input stands in the text content of the output (TextContent) at least as often as in the input.
 // Markup consumes only ASCII punctuation and blanks, with these exceptions: the name of a character
-// reference ("&amp;", "&#65;"), the number of an ordered list item ("1." and "1)"), and the info string
-// of a code fence, and the cells of a table row beyond the header's count; with ARawHtml (an engine that
-// passes the input's own tags through) also what stands inside a tag of the input ("<" and a letter, "/" or
-// "!" up to the next ">"). Otherwise which character went missing.
-inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHtml = false)
+// reference ("&amp;", "&#65;"), the digits of a percent escape ("%41"), the number of an ordered list
+// item ("1." and "1)"), the info string of a code fence, and what ARules allow: with RawHtml what stands
+// inside a tag of the input ("<" and a letter, "/" or "!" up to the next ">"), with Tables the cells of a
+// table's rows beyond its columns, with ImageAlts the destinations of the links in an image's
+// description. Otherwise which character went missing.
+inline QString LostText(const QString &AInput, const QString &AHtml, const TTextRules &ARules = {})
 {
+    const auto isxdigit = [](char16_t c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
     const auto isText = [](QChar c) { return c.isLetterOrNumber() || (c.unicode() >= 0x80 && !c.isSpace()); };
     std::unordered_map<char16_t, qsizetype> owed;
     const qsizetype n = AInput.size();
-    // A table row drops its cells beyond the header's count: what stands there is not owed.
+    // What the rules let the markup drop is not owed.
     std::vector<bool> dropped(std::size_t(n), false);
-    {
-        const QStringList lines = AInput.split(u'\n');
+    if (ARules.ImageAlts)
+        for (qsizetype at = AInput.indexOf(QLatin1String("![")); at >= 0;
+             at = AInput.indexOf(QLatin1String("!["), at + 2)) {
+            // The description ends at its "]"; the destination of a link in it ("](" up to ")") is
+            // left out, brackets and all.
+            for (qsizetype k = at + 2, depth = 1; k < n && depth > 0; ++k)
+                if (AInput[k] == u'\\')
+                    ++k;
+                else if (AInput[k] == u'[')
+                    ++depth;
+                else if (AInput[k] == u']' && depth > 1 && k + 1 < n && AInput[k + 1] == u'(') {
+                    // Up to the ")" that balances the "(" (escaped parentheses count for none).
+                    int parentheses = 1;
+                    for (k += 2; k < n; ++k) {
+                        if (AInput[k] == u'\\' && k + 1 < n)
+                            dropped[std::size_t(k++)] = true;
+                        else if (AInput[k] == u'(')
+                            ++parentheses;
+                        else if (AInput[k] == u')' && --parentheses == 0)
+                            break;
+                        dropped[std::size_t(k)] = true;
+                    }
+                    --depth;
+                } else if (AInput[k] == u']')
+                    --depth;
+        }
+    if (ARules.Tables) {
+        // The lines (a line feed, a carriage return or both end one), each trimmed of every character
+        // up to U+0020 as the table rules trim them.
+        std::vector<std::pair<qsizetype, qsizetype>> lines; // start and end in AInput
+        for (qsizetype from = 0, i = 0;; ++i)
+            if (i == n || AInput[i] == u'\n' || AInput[i] == u'\r') {
+                lines.emplace_back(from, i);
+                if (i == n)
+                    break;
+                if (AInput[i] == u'\r' && i + 1 < n && AInput[i + 1] == u'\n')
+                    ++i;
+                from = i + 1;
+            }
+        const auto trimmed = [&AInput](std::pair<qsizetype, qsizetype> ALine) {
+            auto [from, to] = ALine;
+            while (from < to && AInput[from].unicode() <= 0x20)
+                ++from;
+            while (to > from && AInput[to - 1].unicode() <= 0x20)
+                --to;
+            return QStringView(AInput).mid(from, to - from);
+        };
         const auto cells = [](QStringView ALine) {
-            // The starts of the cells of a row and the end of the last.
+            // The starts of the cells of a row: a "|" only as the very first character opens none, so
+            // anything before it (blanks, a container's marker) makes a first cell.
             std::vector<qsizetype> bounds;
-            qsizetype i = 0;
-            while (i < ALine.size() && ALine[i].isSpace())
-                ++i;
-            bounds.push_back(i < ALine.size() && ALine[i] == u'|' ? i + 1 : i);
-            for (i = bounds[0]; i < ALine.size(); ++i)
+            bounds.push_back(!ALine.isEmpty() && ALine[0] == u'|' ? 1 : 0);
+            for (qsizetype i = bounds[0]; i < ALine.size(); ++i)
                 if (ALine[i] == u'\\')
                     ++i;
                 else if (ALine[i] == u'|')
                     bounds.push_back(i + 1);
             return bounds;
         };
-        qsizetype lineStart = 0, header = 0;
-        for (qsizetype l = 0; l < lines.size(); lineStart += lines[l].size() + 1, ++l) {
-            const QString &line = lines[l];
-            if (line.trimmed().isEmpty()) {
-                header = 0;
-                continue;
+        // The count that header and delimiter row must share: the unescaped "|", one more when the text
+        // does not begin with one, and one more when it does not end with one.
+        const auto countCells = [&trimmed](std::pair<qsizetype, qsizetype> ALine) {
+            const QStringView text = trimmed(ALine);
+            qsizetype pipes = 0;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (text[i] == u'\\')
+                    ++i;
+                else if (text[i] == u'|')
+                    ++pipes;
+            if (pipes == 0)
+                return qsizetype(0);
+            return pipes + (text.startsWith(u'|') ? 0 : 1) +
+                   (text.endsWith(u'|') && !text.endsWith(QLatin1String("\\|")) ? 0 : 1);
+        };
+        qsizetype columns = 0;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const QStringView line =
+                QStringView(AInput).mid(lines[l].first, lines[l].second - lines[l].first);
+            // What ends a table: a blank line, or one that begins with ">", three blanks, "#" or "~".
+            if (trimmed(lines[l]).isEmpty() || line.startsWith(u'>') ||
+                line.startsWith(QLatin1String("   ")) || line.startsWith(u'#') || line.startsWith(u'~'))
+                columns = 0;
+            if (columns == 0 && l + 1 < lines.size() && countCells(lines[l]) > 0 &&
+                countCells(lines[l]) == countCells(lines[l + 1])) {
+                QStringView next = trimmed(lines[l + 1]);
+                if (std::all_of(next.begin(), next.end(),
+                                [](QChar c) { return c == u' ' || c == u'-' || c == u':' || c == u'|'; })) {
+                    // The delimiter row gives the columns: its parts between "|", less one leading and
+                    // one trailing "|".
+                    if (next.startsWith(u'|'))
+                        next = next.mid(1);
+                    if (next.endsWith(u'|'))
+                        next.chop(1);
+                    columns = next.count(u'|') + 1;
+                }
             }
-            if (header == 0 && l + 1 < lines.size() && line.contains(u'|')) {
-                const QString next = lines[l + 1].trimmed();
-                if (!next.isEmpty() && next.contains(u'|') &&
-                    std::all_of(next.begin(), next.end(),
-                                [](QChar c) { return c == u' ' || c == u'-' || c == u':' || c == u'|'; }))
-                    header = qsizetype(cells(line).size());
-                continue;
-            }
-            if (header == 0)
+            // The header writes as many cells as there are columns, and so does every row.
+            if (columns == 0)
                 continue;
             const std::vector<qsizetype> bounds = cells(line);
-            if (qsizetype(bounds.size()) > header)
-                for (qsizetype k = bounds[std::size_t(header)]; k < line.size(); ++k)
-                    dropped[std::size_t(lineStart + k)] = true;
+            if (qsizetype(bounds.size()) > columns)
+                for (qsizetype k = bounds[std::size_t(columns)]; k < line.size(); ++k)
+                    dropped[std::size_t(lines[l].first + k)] = true;
         }
     }
     qsizetype rawUntil = -1; // the end of a raw tag or of an info string: nothing up to it is owed
@@ -264,10 +383,30 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
                 continue;
             }
         }
-        if (ARawHtml && c == u'<' && i + 1 < n &&
+        // "%" and two hexadecimal digits: an escape the input may write in an address, which stands there
+        // as written and is read as the byte it names.
+        if (c == u'%' && i + 2 < n && isxdigit(AInput[i + 1].unicode()) &&
+            isxdigit(AInput[i + 2].unicode())) {
+            i += 2;
+            continue;
+        }
+        if (ARules.RawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
-            if (const qsizetype end = AInput.indexOf(u'>', i + 1); end >= 0)
+            // The tag ends at the next ">" that is no quote marker (one with only blanks and markers
+            // before it on its line), as the markers are gone when the quote's lines are read.
+            qsizetype end = AInput.indexOf(u'>', i + 1);
+            for (bool marker = false; end >= 0; end = AInput.indexOf(u'>', end + 1), marker = false) {
+                for (qsizetype k = end - 1; k > i; --k)
+                    if (AInput[k] == u'\n' || AInput[k] == u'\r') {
+                        marker = true;
+                        break;
+                    } else if (AInput[k] != u' ' && AInput[k] != u'\t' && AInput[k] != u'>')
+                        break;
+                if (!marker)
+                    break;
+            }
+            if (end >= 0)
                 rawUntil = std::max(rawUntil, end); // what stands inside is still read for the others
         }
         if (c.isDigit()) {
@@ -280,11 +419,15 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
             }
         }
         if (c == u'`' || c == u'~') {
-            // A run of three or more may open a fence, whose info string is written in part or not at all.
-            qsizetype j = i;
-            while (j < n && AInput[j] == c)
-                ++j;
-            if (j - i >= 3) {
+            // A run of three or more may open a fence, whose info string is written in part or not at all;
+            // with BlanksInFences blanks may stand between the characters of the run.
+            qsizetype j = i, count = 0;
+            while (j < n &&
+                   (AInput[j] == c || (ARules.BlanksInFences && (AInput[j] == u' ' || AInput[j] == u'\t'))))
+                count += AInput[j++] == c;
+            while (j > i && AInput[j - 1] != c)
+                --j;
+            if (count >= 3) {
                 qsizetype end = j;
                 while (end < n && AInput[end] != u'\n' && AInput[end] != u'\r')
                     ++end;
@@ -298,7 +441,7 @@ inline QString LostText(const QString &AInput, const QString &AHtml, bool ARawHt
     }
     if (owed.empty())
         return QString();
-    const QString text = TextContent(AHtml, !ARawHtml);
+    const QString text = TextContent(AHtml, !ARules.RawHtml);
     for (const QChar c : text)
         if (auto it = owed.find(c.unicode()); it != owed.end())
             --it->second;
@@ -380,6 +523,28 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
             return unbalanced;
     // The character U+0000 ends the classic engine's input: nothing after it is read.
     const QString read = text.left(text.indexOf(QChar(0)));
-    return read.contains(QLatin1String("]:")) ? QString() : LostText(read, html, true);
+    if (read.contains(QLatin1String("]:")))
+        return QString();
+    const bool extended = (AData[0] & 1) != 0;
+    if (!extended)
+        return LostText(read, html, {.RawHtml = true, .Tables = false, .ImageAlts = false});
+    // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
+    // declaration ("<!") of the input, which then runs on to a later ">".
+    QString quoted = read;
+    for (qsizetype i = 0; i + 1 < quoted.size(); ++i)
+        if (quoted[i] == u'<' && (quoted[i + 1] == u'/' || quoted[i + 1].isLetter())) {
+            if (const qsizetype end = quoted.indexOf(u'>', i + 1); end >= 0)
+                i = end; // the tag is read whole, ">" and all
+        } else if (quoted[i] == u'>' && quoted[i + 1] == u'>') {
+            quoted[i] = quoted[i + 1] = u' ';
+            ++i;
+        }
+    // The extended profile writes "(C)", "(R)" and "(TM)" as their signs, and allows blanks in fences.
+    QString signs = html;
+    signs.replace(QLatin1String("&copy;"), QLatin1String("(C)"))
+        .replace(QLatin1String("&reg;"), QLatin1String("(R)"))
+        .replace(QLatin1String("&trade;"), QLatin1String("(TM)"));
+    return LostText(quoted, signs,
+                    {.RawHtml = true, .BlanksInFences = true, .Tables = false, .ImageAlts = false});
 }
 } // namespace mdtest
