@@ -126,6 +126,10 @@ QList<QKeySequence> ParseKeys(const char *AKeys)
     for (const QString &text : QString::fromLatin1(AKeys).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         if (text == QLatin1String("Ctrl+Num++"))
             keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
+        else if (text == QLatin1String("Ctrl++"))
+            // The plus key of the main block is the "=" key of a US keyboard: Ctrl+= is Ctrl++.
+            keys << QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Plus))
+                 << QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Equal));
         else if (text == QLatin1String("Ctrl+Num+-"))
             keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus));
         else
