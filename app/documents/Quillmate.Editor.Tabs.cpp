@@ -16,6 +16,7 @@
 #include "app/framework/Vimbrel.Dialog.Progress.h"
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMenu>
@@ -106,6 +107,12 @@ void documents_detail::UseSharedBookmarkImages(TCustomWrenpad *AEditor)
         return;
     AEditor->LeftMargin().Bookmarks().SetImages(DataModuleImages->ImageListBookmarks);
     AEditor->LeftMargin().Bookmarks().SetScaled(false);
+}
+
+void documents_detail::StartInDocumentFolder(QFileDialog *ADialog, const TCustomWrenpad *AEditor)
+{
+    if (ADialog && AEditor && !AEditor->FilePath().isEmpty())
+        ADialog->setDirectory(AEditor->FilePath());
 }
 
 bool TEditor::CancelledLoadCloses() const
