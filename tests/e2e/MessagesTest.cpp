@@ -92,9 +92,10 @@ TEST_F(MessagesTest, SavingOntoAFullDiskNamesTheFileAndTheCause)
         GTEST_SKIP() << "mounting a small file system takes root";
     const QString disk = FHome.filePath(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkpath(disk));
-    ASSERT_TRUE(Run(QStringLiteral("/usr/bin/mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                     QStringLiteral("size=96k"), QStringLiteral("tmpfs"), disk}));
+    if (!Run(QStringLiteral("/usr/bin/mount"),
+             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=96k"),
+              QStringLiteral("tmpfs"), disk}))
+        GTEST_SKIP() << "no small file system could be mounted here";
     FMounted = disk;
     const QString file = disk + QStringLiteral("/notes.txt");
     QByteArray text;
