@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -233,6 +234,19 @@ protected:
     void keyPressEvent(QKeyEvent *AEvent) override
     {
         if (AEvent->key() == Qt::Key_Escape && !escapeButton()) {
+            AEvent->accept();
+            return;
+        }
+        // Ctrl+C copies the box as a message box of the desktop the program was made for does:
+        // title, text and buttons between dashed lines, for a user to paste into a report.
+        if (AEvent->matches(QKeySequence::Copy)) {
+            const QString line = QStringLiteral("---------------------------\n");
+            QStringList captions;
+            for (const auto &entry : FResults)
+                captions << entry.first->text().remove(QLatin1Char('&'));
+            QGuiApplication::clipboard()->setText(
+                line + windowTitle() + QLatin1Char('\n') + line + text() + QLatin1Char('\n') + line +
+                captions.join(QStringLiteral("   ")) + QLatin1Char('\n') + line);
             AEvent->accept();
             return;
         }

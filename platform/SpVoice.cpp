@@ -398,3 +398,27 @@ int TSpVoice::SampleRate()
 {
     return SpeechStartEngine();
 }
+
+bool TSpVoice::OutputAvailable()
+{
+    // Once a device opened it is taken to stay: a second probe while a stream plays could find it
+    // busy with that stream.
+    static std::atomic<bool> found{false};
+    if (found)
+        return true;
+    const int rate = SampleRate();
+    if (rate <= 0)
+        return false;
+    const QString folder = qEnvironmentVariable("QUILLMATE_SPEECH_WAV");
+    if (!folder.isEmpty())
+        return QDir(folder).exists();
+    audio_object *device = create_audio_device_object(nullptr, "Quillmate", "Speech");
+    if (!device)
+        return false;
+    const bool opened = audio_object_open(device, AUDIO_OBJECT_FORMAT_S16LE, rate, 1) == 0;
+    if (opened)
+        audio_object_close(device);
+    audio_object_destroy(device);
+    found = opened;
+    return opened;
+}

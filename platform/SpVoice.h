@@ -43,6 +43,9 @@ public:
 
     // The synthesiser's sample rate (0 when it cannot be started).
     static int SampleRate();
+    // Whether a stream can be heard: the synthesiser starts and a sound device opens (or the WAV
+    // folder exists).
+    static bool OutputAvailable();
 
     struct TState;
 

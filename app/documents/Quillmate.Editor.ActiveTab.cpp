@@ -9,10 +9,13 @@
 
 namespace {
 
-// Shows a tab's preview pane and its splitter when hidden, after placing and styling it.
+// Shows a tab's preview pane and its splitter when hidden, after placing and styling it. Only the
+// active tab is brought to the front again: a tab in the background whose preview comes up (the
+// settings applied to every tab of a restored session) leaves the active tab where it is.
 void ShowPreviewPane(TEditor &AManager, TsTabSheet *ATabSheet, QWidget *APane, QWidget *ASplitter,
                      const std::function<void(TsTabSheet *)> &AStyle)
 {
+    const bool active = AManager.GetActivePage() == ATabSheet || !AManager.GetActivePage();
     if (APane->isVisible() || APane->isVisibleTo(ATabSheet))
         return;
     if (AStyle)
@@ -21,7 +24,8 @@ void ShowPreviewPane(TEditor &AManager, TsTabSheet *ATabSheet, QWidget *APane, Q
     if (ASplitter)
         ASplitter->setVisible(true);
     ATabSheet->SetTabVisible(true);
-    AManager.SetActivePage(ATabSheet);
+    if (active)
+        AManager.SetActivePage(ATabSheet);
 }
 
 } // namespace

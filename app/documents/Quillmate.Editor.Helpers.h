@@ -6,11 +6,21 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QSplitter;
 class QWidget;
+class TCustomWrenpad;
 class TsTabSheet;
 
 namespace documents_detail {
+
+// The left margin of a document's editor draws the shared bookmark images, made for the screen's
+// density already, so that it shows each bookmark as the bookmark list does.
+void UseSharedBookmarkImages(TCustomWrenpad *AEditor);
+
+// A save dialog given no folder of its own would start where the program was started: it starts in
+// the folder of the document it saves from, when that has one.
+void StartInDocumentFolder(QFileDialog *ADialog, const TCustomWrenpad *AEditor);
 
 // A pane beside a tab's editor: a splitter takes the place of what holds the editor and holds it
 // with APane at the left or the right (null when the tab has no editor). Unwrap puts the other side

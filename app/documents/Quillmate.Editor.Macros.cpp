@@ -93,6 +93,7 @@ void TEditor::SaveMacro(const QString &AFilename)
             FSaveDialog->setNameFilters(MacroFileDialogFilters());
             FSaveDialog->setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("SaveAs")));
             FSaveDialog->setDefaultSuffix(QStringLiteral("mcr"));
+            documents_detail::StartInDocumentFolder(FSaveDialog, GetActiveEditor());
             FSaveDialog->selectFile(QString());
             if (FSaveDialog->exec() == QDialog::Accepted && !FSaveDialog->selectedFiles().isEmpty())
                 filename = FSaveDialog->selectedFiles().constFirst();

@@ -141,6 +141,7 @@ void TEditor::HTMLExport(const QString &AFilename)
             QStringLiteral("|*.html;*.htm")));
         FSaveDialog->setWindowTitle(LanguageDataModule->GetConstant(QStringLiteral("SaveAs")));
         FSaveDialog->setDefaultSuffix(QStringLiteral("html"));
+        documents_detail::StartInDocumentFolder(FSaveDialog, editor);
         FSaveDialog->selectFile(QString());
         if (FSaveDialog->exec() != QDialog::Accepted || FSaveDialog->selectedFiles().isEmpty())
             return;

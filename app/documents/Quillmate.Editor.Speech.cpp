@@ -3,6 +3,7 @@
 
 #include "app/documents/Quillmate.Editor.h"
 
+#include "app/framework/Vimbrel.Messages.h"
 #include "platform/SpVoice.h"
 
 void TEditor::StartSpeaking()
@@ -20,6 +21,11 @@ void TEditor::StartSpeaking()
     const QString text = editor->Text();
     if (text.isEmpty())
         return;
+    // Without a sound device the text would be read to nobody: the user is told instead.
+    if (!TSpVoice::OutputAvailable()) {
+        ShowError(QStringLiteral("No sound output is available: the text cannot be spoken."));
+        return;
+    }
     FSpeaking = true;
     if (!voice) {
         auto created = std::make_unique<TSpVoice>();

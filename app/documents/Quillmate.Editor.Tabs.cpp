@@ -1,6 +1,8 @@
 // Building document tabs and the handlers of their editors' events.
 
+#include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/documents/Quillmate.Editor.h"
+#include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
@@ -14,6 +16,7 @@
 #include "app/framework/Vimbrel.Dialog.Progress.h"
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMenu>
@@ -97,6 +100,20 @@ protected:
 };
 
 } // namespace
+
+void documents_detail::UseSharedBookmarkImages(TCustomWrenpad *AEditor)
+{
+    if (!AEditor || !DataModuleImages)
+        return;
+    AEditor->LeftMargin().Bookmarks().SetImages(DataModuleImages->ImageListBookmarks);
+    AEditor->LeftMargin().Bookmarks().SetScaled(false);
+}
+
+void documents_detail::StartInDocumentFolder(QFileDialog *ADialog, const TCustomWrenpad *AEditor)
+{
+    if (ADialog && AEditor && !AEditor->FilePath().isEmpty())
+        ADialog->setDirectory(AEditor->FilePath());
+}
 
 bool TEditor::CancelledLoadCloses() const
 {
@@ -243,6 +260,7 @@ void TEditor::CreateDocumentEditor(TsTabSheet *ATabSheet, const TEditorOpenParam
         editor->installEventFilter(new TKeyboardContextMenuFilter(editor));
     }
     editor->SyncEdit().SetActive(true);
+    documents_detail::UseSharedBookmarkImages(editor);
     if (editor->Minimap().Visible() || AParams.ShowMinimap)
         editor->Minimap().SetVisible(true);
     const bool locked = AParams.StartUp || !AParams.TabVisible;

@@ -5,6 +5,7 @@
 #include "app/documents/Quillmate.Editor.h"
 
 #include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -291,6 +292,7 @@ void TEditor::ToggleSplit(int AStyle)
         // The definition loaded for the main editor once; the split editor shows plain text meanwhile.
     }
     settings.AssignTo(split);
+    documents_detail::UseSharedBookmarkImages(split);
     split->LeftMargin().MarksPanel().SetOption(TWrenpadLeftMarginBookmarkPanelOption::bpoShowBookmarkColorsPopup,
                                                true);
     splitter->addWidget(split);

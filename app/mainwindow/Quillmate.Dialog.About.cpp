@@ -213,7 +213,8 @@ QString TAboutDialog::GetAboutHTML(const TSkinInfo &ASkin)
     html.replace(QStringLiteral("/*link*/"), link);
     html.replace(QStringLiteral("/*divider*/"), divider);
     html.replace(QStringLiteral("/*darker*/"), darker);
-    html.replace(QStringLiteral("/*windowsversion*/"), AboutLanguageText("WindowsVersion", "Windows version"));
+    // The title over the operating system's description names no system of its own.
+    html.replace(QStringLiteral("/*windowsversion*/"), AboutLanguageText("System", "System"));
     html.replace(QStringLiteral("/*availablememory*/"), AboutLanguageText("AvailableMemory", "Available memory"));
     html.replace(QStringLiteral("/*contributors*/"), AboutLanguageText("Contributors", "Language file contributors"));
     html.replace(QStringLiteral("/*opensource*/"), AboutLanguageText("OpenSource", "Open source"));

@@ -21,6 +21,12 @@ namespace {
 
 const char ConfirmSection[] = "ConfirmDownloadDialog";
 
+// The package kinds by their stored index (EXE, MSI, Zip, 7-Zip) that this system can install: the
+// installers are programs of another system, and the packages are unpacked with the system's own
+// tools, which read Zip archives.
+constexpr bool ConfirmKindOffered[] = {false, false, true, false};
+constexpr int ConfirmDefaultKind = 2;
+
 } // namespace
 
 TConfirmDownloadDialog::TConfirmDownloadDialog(QWidget *AOwner) : TBaseDialog(AOwner)
@@ -45,8 +51,13 @@ TConfirmDownloadDialog::TConfirmDownloadDialog(QWidget *AOwner) : TBaseDialog(AO
     radio(RadioButtonMSIInstaller, "RadioButtonMSIInstaller");
     radio(RadioButtonZipPackage, "RadioButtonZipPackage");
     radio(RadioButton7ZipPackage, "RadioButton7ZipPackage");
-    // The form's own choice, kept when the stored one names no kind.
-    RadioButtonMSIInstaller->setChecked(true);
+    // Only the kinds this system can use are offered; the first of them is the form's own choice,
+    // kept when the stored one names no kind offered here.
+    QRadioButton *const kinds[] = {RadioButtonEXEInstaller, RadioButtonMSIInstaller, RadioButtonZipPackage,
+                                   RadioButton7ZipPackage};
+    for (int i = 0; i < 4; ++i)
+        kinds[i]->setVisible(ConfirmKindOffered[i]);
+    RadioButtonZipPackage->setChecked(true);
     top->addLayout(choices, 1);
     layout->addLayout(top);
     AddOKCancelButtons(layout, ButtonOK, ButtonCancel);
@@ -94,8 +105,8 @@ void TConfirmDownloadDialog::FormShow(QObject *)
     PositionForm(this, left, top);
     QRadioButton *const kinds[] = {RadioButtonEXEInstaller, RadioButtonMSIInstaller, RadioButtonZipPackage,
                                    RadioButton7ZipPackage};
-    if (checked >= 0 && checked < 4)
-        kinds[checked]->setChecked(true);
+    kinds[checked >= 0 && checked < 4 && ConfirmKindOffered[checked] ? checked : ConfirmDefaultKind]
+        ->setChecked(true);
 }
 
 void TConfirmDownloadDialog::FormDestroy()

@@ -110,6 +110,10 @@ void TDownloadURLDialog::closeEvent(QCloseEvent *AEvent)
         return;
     }
     TBaseDialog::closeEvent(AEvent);
+    // A closed window frees itself at the next turn of the event loop: the next download, maybe
+    // asked for before that turn, gets a window of its own.
+    if (AEvent->isAccepted() && DownloadDialogReference() == this)
+        DownloadDialogReference().clear();
 }
 
 void TDownloadURLDialog::ActionOKExecute()

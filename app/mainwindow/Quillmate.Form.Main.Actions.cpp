@@ -123,7 +123,9 @@ const TActionRow ImageViewRows[] = {
 QList<QKeySequence> ParseKeys(const char *AKeys)
 {
     QList<QKeySequence> keys;
+    bool plus = false;
     for (const QString &text : QString::fromLatin1(AKeys).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        plus = plus || text == QLatin1String("Ctrl++");
         if (text == QLatin1String("Ctrl+Num++"))
             keys << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
         else if (text == QLatin1String("Ctrl+Num+-"))
@@ -131,6 +133,10 @@ QList<QKeySequence> ParseKeys(const char *AKeys)
         else
             keys << QKeySequence::fromString(text, QKeySequence::PortableText);
     }
+    // The plus key of the main block is the "=" key of a US keyboard, and Ctrl+= is Ctrl++ there: one
+    // more key after the named ones, which keep their places (the first and the second key).
+    if (plus)
+        keys << QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Equal));
     return keys;
 }
 

@@ -44,6 +44,12 @@ public:
         TEditor *editor = Form ? Form->ActiveEditor() : nullptr;
         return editor ? editor->GetActiveEditor() : nullptr;
     }
+    // The status bar shows the caret and the modified state after the insert.
+    void Inserted(TCustomWrenpad *AEditor) override
+    {
+        if (Form)
+            Form->UpdateStatusBar(AEditor);
+    }
 };
 
 } // namespace

@@ -216,13 +216,15 @@ void TMainForm::CheckForNewVersion(const QString &ATitle, const QString &AVersio
             TWaitCursor wait;
             ReadURLBytes(address + QStringLiteral(".sig"), MaxSignature, VersionReadTimeoutMs, signature);
         }
+        // The download window has done its work either way: it goes before the package is opened or
+        // refused, so that it does not stay behind the main window.
+        if (TDownloadURLDialog *dialog = DownloadURLDialogIfExists())
+            dialog->close();
         if (!VerifyPackageSignature(saved, signature)) {
             ShowError(QStringLiteral("The signature of %1 could not be verified. The package was not opened.")
                           .arg(QFileInfo(saved).fileName()));
             return;
         }
-        if (TDownloadURLDialog *dialog = DownloadURLDialogIfExists())
-            dialog->close();
         // The program ends through its close road, so that unsaved documents are asked for; the package
         // is handed to the desktop once the window has closed.
         FInstallPackage = saved;

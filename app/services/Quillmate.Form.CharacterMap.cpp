@@ -197,8 +197,10 @@ void TCharacterMapForm::ActionInsertExecute()
     if (code >= 0xD800 && code <= 0xDFFF)
         return;
     char16_t buffer[2] = {char16_t(code), 0};
-    if (TCustomWrenpad *editor = FEditor->GetActiveEditor())
+    if (TCustomWrenpad *editor = FEditor->GetActiveEditor()) {
         editor->CommandProcessor(TKeyCommands::ImeStr, QChar(0), buffer);
+        FEditor->Inserted(editor);
+    }
 }
 
 void TCharacterMapForm::CharacterMapMouseDown(int X, int Y)

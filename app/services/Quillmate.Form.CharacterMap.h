@@ -25,6 +25,9 @@ class TCharacterMapEditorSource
 public:
     virtual ~TCharacterMapEditorSource() = default;
     virtual TCustomWrenpad *GetActiveEditor() = 0;
+    // After a character went into AEditor: the editor does not have the focus (the map has), so its
+    // own caret notice waits until it gets it back; whoever shows the caret position follows here.
+    virtual void Inserted(TCustomWrenpad *AEditor) { (void)AEditor; }
 };
 
 // A size × size two-colour picture (black on white) of ACharacter drawn AFontName at a height of size

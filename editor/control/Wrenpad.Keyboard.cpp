@@ -83,9 +83,16 @@ void TCustomWrenpad::keyPressEvent(QKeyEvent *AEvent)
     // that Alt+Backspace and the Alt+letter menu keys leave the text alone. AltGr is not Alt here.
     if (HasAltWithoutCtrl(stroke.Shift))
         return;
+    // Ctrl without Alt makes a key a command: it types no printable character (Ctrl+= is not "="),
+    // only the control character of a Ctrl+letter as the keyboard gives it, and the blank of
+    // Ctrl+Space, as the keyboard of the system the program was made for does.
+    const bool command =
+        stroke.Shift.Contains(TShiftStateItem::ssCtrl) && !stroke.Shift.Contains(TShiftStateItem::ssAlt);
     const QString text = AEvent->text();
     const bool consumed = FState.Flags.Contains(Flag::sfIgnoreNextChar);
     for (QChar character : text) {
+        if (command && character.unicode() > 0x20)
+            continue;
         if (consumed)
             FState.Flags.Include(Flag::sfIgnoreNextChar);
         DoKeyPressW(character);

@@ -228,14 +228,21 @@ bool TCustomWrenpad::SaveToFile(const QString &AFilename, TEncoding *AEncoding)
             QStringLiteral("Cannot create file \"%1\". %2").arg(AFilename, file.errorString()));
     // The document counts as saved only once the file is in place; until then it keeps its encoding.
     TEncoding *const encoding = FLines->Encoding();
+    // A failed write names the file and the system's cause, as a file that cannot be created does.
+    const auto writeFailed = [&file, &AFilename](const QString &AOtherwise) {
+        const QString cause = file.error() != QFileDevice::NoError ? file.errorString() : AOtherwise;
+        file.cancelWriting();
+        return EWrenpadLinesException(QStringLiteral("Cannot write file \"%1\". %2").arg(AFilename, cause));
+    };
     try {
-        SaveToStream(&file, AEncoding, false);
-        // A full disk can end a write short without an error; the temporary file must hold every byte.
-        if (!file.flush() || file.size() != file.pos()) {
-            file.cancelWriting();
-            throw EWrenpadLinesException(
-                QStringLiteral("Cannot write file \"%1\". Not all of the text could be written.").arg(AFilename));
+        try {
+            SaveToStream(&file, AEncoding, false);
+        } catch (const EWrenpadLinesException &E) {
+            throw writeFailed(E.Message());
         }
+        // A full disk can end a write short without an error; the temporary file must hold every byte.
+        if (!file.flush() || file.size() != file.pos())
+            throw writeFailed(QStringLiteral("Not all of the text could be written."));
         if (!file.commit())
             throw EWrenpadLinesException(
                 QStringLiteral("Cannot write file \"%1\". %2").arg(AFilename, file.errorString()));

@@ -62,6 +62,20 @@ private:
 
 namespace {
 
+// Writes every byte. A write may take only part of them (a disk that fills up takes what still
+// fits): the rest is written again, and that write then fails with the system's own cause.
+void WriteAllBytes(QIODevice *AStream, const QByteArray &ABytes)
+{
+    qint64 done = 0;
+    while (done < ABytes.size()) {
+        const qint64 written = AStream->write(ABytes.constData() + done, ABytes.size() - done);
+        if (written <= 0)
+            throw EWrenpadLinesException(
+                QStringLiteral("The text cannot be written: %1").arg(AStream->errorString()));
+        done += written;
+    }
+}
+
 using Flag = TWrenpadStringFlag;
 
 constexpr char16_t CR = 13;
@@ -2413,11 +2427,7 @@ void TWrenpadLines::SaveToStream(QIODevice *AStream, TEncoding *AEncoding)
         throw EWrenpadLinesException(
             QStringLiteral("The text cannot be written: the stream is not open for writing."));
     TEncoding *encoding = FEncoding ? FEncoding : TEncoding::ANSI();
-    auto write = [&](const QByteArray &ABytes) {
-        if (!ABytes.isEmpty() && AStream->write(ABytes) != ABytes.size())
-            throw EWrenpadLinesException(
-                QStringLiteral("The text cannot be written: %1").arg(AStream->errorString()));
-    };
+    auto write = [&](const QByteArray &ABytes) { WriteAllBytes(AStream, ABytes); };
     write(encoding->GetPreamble());
     // Also trims the lines when trailing blanks are to go.
     if (GetTextLength() > 0)
@@ -2431,11 +2441,7 @@ void TWrenpadLines::WriteText(QIODevice *AStream, TEncoding *AEncoding)
     const std::unique_ptr<TEncodingEncoder> encoder = AEncoding->CreateEncoder();
     // The buffer grows with what is written, up to about a piece: a small document takes no more.
     QString buffer;
-    auto write = [&](const QByteArray &ABytes) {
-        if (!ABytes.isEmpty() && AStream->write(ABytes) != ABytes.size())
-            throw EWrenpadLinesException(
-                QStringLiteral("The text cannot be written: %1").arg(AStream->errorString()));
-    };
+    auto write = [&](const QByteArray &ABytes) { WriteAllBytes(AStream, ABytes); };
     auto flush = [&] {
         if (buffer.isEmpty())
             return;

@@ -1,5 +1,6 @@
 // The bookmark list in the running program: two bookmarks set by keys, the list shown from the View
-// menu, a click on its second row takes the caret to that bookmark, where a typed character is saved.
+// menu, a click on its second row takes the caret to that bookmark, where a typed character is saved;
+// each row shows its bookmark's picture as the left margin shows it.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -75,55 +76,110 @@ protected:
         QFile file(AFilename);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+
+    // The program on a file of twenty lines with bookmark 1 on line 3 and bookmark 2 on line 8, the
+    // bookmark list shown from the View menu; its window and a screenshot that shows two rows.
+    QString OpenWithTwoBookmarksAndTheList(const QString &AFile, QImage &AShot, QList<int> &ARows)
+    {
+        const QString settings = FHome.filePath(QStringLiteral("settings"));
+        EXPECT_TRUE(QDir().mkpath(settings));
+        WriteFile(settings + QStringLiteral("/quillmate.ini"),
+                  QByteArrayLiteral("[Options]\r\nMainMenuVisible=True\r\nMenuBarVisible=False\r\n"));
+        QByteArray text;
+        for (int i = 1; i <= 20; ++i)
+            text += "line " + QByteArray::number(i) + "\r\n";
+        WriteFile(AFile, text);
+
+        Start({QStringLiteral("-inipath=") + settings, AFile});
+        const QString window = WaitForWindow();
+        if (window.isEmpty())
+            return window;
+        // No window manager gives the focus: a click into the text does; the caret then goes home.
+        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("300"),
+                 QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(500);
+        // Bookmark 1 on line 3, bookmark 2 on line 8.
+        Keys(window, {QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"),
+                      QStringLiteral("ctrl+shift+1"), QStringLiteral("Down"), QStringLiteral("Down"),
+                      QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                      QStringLiteral("ctrl+shift+2"), QStringLiteral("ctrl+Home")});
+
+        // View > Bookmark list: Alt enters the menu bar at File, three Rights reach View, Down opens it
+        // at Directory; ten more pass SFTP, Word wrap, Line numbers, Special characters, Selection mode,
+        // Minimap, Ruler, Split and Hex editor (Files is disabled without a directory pane).
+        QStringList keys{QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
+                         QStringLiteral("Right"), QStringLiteral("Down")};
+        for (int i = 0; i < 10; ++i)
+            keys << QStringLiteral("Down");
+        Keys(window, keys);
+        Keys(window, {QStringLiteral("Return")});
+        QThread::msleep(800);
+
+        AShot = Screenshot(window);
+        ARows = AShot.isNull() ? QList<int>() : ListRows(AShot, 300);
+        QElapsedTimer timer;
+        timer.start();
+        while (ARows.size() < 2 && timer.elapsed() < WaitMs) {
+            QThread::msleep(300);
+            AShot = Screenshot(window);
+            ARows = AShot.isNull() ? QList<int>() : ListRows(AShot, 300);
+        }
+        return window;
+    }
+
+    // The numbers of the bookmark pictures in the columns [ALeft, ARight) of the screenshot, from the
+    // top: each the map of the white pixels (#) of the number inside the picture's blue, over the
+    // number's own box, so that the picture's edge, drawn over another background, plays no part.
+    static QList<QStringList> Numbers(const QImage &AShot, int ALeft, int ARight)
+    {
+        const QRgb banner = qRgb(40, 110, 200), white = qRgb(255, 255, 255);
+        QList<QStringList> numbers;
+        int top = -1;
+        for (int y = 0; y <= AShot.height(); ++y) {
+            bool blue = false;
+            for (int x = ALeft; y < AShot.height() && x < ARight && !blue; ++x)
+                blue = AShot.pixel(x, y) == banner;
+            if (blue && top < 0)
+                top = y;
+            if (blue || top < 0)
+                continue;
+            // The white inside the columns of the picture's blue.
+            int first = ARight, last = -1;
+            for (int yy = top; yy < y; ++yy)
+                for (int x = ALeft; x < ARight; ++x)
+                    if (AShot.pixel(x, yy) == banner)
+                        first = qMin(first, x), last = qMax(last, x);
+            QRect box;
+            for (int yy = top; yy < y; ++yy)
+                for (int x = first; x <= last; ++x)
+                    if (AShot.pixel(x, yy) == white)
+                        box |= QRect(x, yy, 1, 1);
+            if (y - top >= 6 && !box.isEmpty()) {
+                QStringList rows;
+                for (int yy = box.top(); yy <= box.bottom(); ++yy) {
+                    QString row;
+                    for (int x = box.left(); x <= box.right(); ++x)
+                        row += AShot.pixel(x, yy) == white ? QLatin1Char('#') : QLatin1Char('.');
+                    rows << row;
+                }
+                numbers << rows;
+            }
+            top = -1;
+        }
+        return numbers;
+    }
 };
 
 TEST_F(BookmarkListTest, ClickOnTheSecondRowMovesTheCaretThere)
 {
-    const QString settings = FHome.filePath(QStringLiteral("settings"));
-    ASSERT_TRUE(QDir().mkpath(settings));
-    WriteFile(settings + QStringLiteral("/quillmate.ini"),
-              QByteArrayLiteral("[Options]\r\nMainMenuVisible=True\r\nMenuBarVisible=False\r\n"));
     const QString file = FilesDir() + QStringLiteral("/twenty lines.txt");
-    QByteArray text;
-    for (int i = 1; i <= 20; ++i)
-        text += "line " + QByteArray::number(i) + "\r\n";
-    WriteFile(file, text);
-
-    Start({QStringLiteral("-inipath=") + settings, file});
-    const QString window = WaitForWindow();
+    QImage shot;
+    QList<int> rows;
+    const QString window = OpenWithTwoBookmarksAndTheList(file, shot, rows);
     ASSERT_FALSE(window.isEmpty());
-    // No window manager gives the focus: a click into the text does; the caret then goes home.
-    XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("300"),
-             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(500);
-    // Bookmark 1 on line 3, bookmark 2 on line 8.
-    Keys(window, {QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("ctrl+shift+1"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("ctrl+shift+2"), QStringLiteral("ctrl+Home")});
-
-    // View > Bookmark list: Alt enters the menu bar at File, three Rights reach View, Down opens it
-    // at Directory; ten more pass SFTP, Word wrap, Line numbers, Special characters, Selection mode,
-    // Minimap, Ruler, Split and Hex editor (Files is disabled without a directory pane).
-    QStringList keys{QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
-                     QStringLiteral("Right"), QStringLiteral("Down")};
-    for (int i = 0; i < 10; ++i)
-        keys << QStringLiteral("Down");
-    Keys(window, keys);
-    Keys(window, {QStringLiteral("Return")});
-    QThread::msleep(800);
-
-    QImage shot = Screenshot(window);
     ASSERT_FALSE(shot.isNull()) << "no screenshot of the window";
-    QList<int> rows = ListRows(shot, 300);
-    QElapsedTimer timer;
-    timer.start();
-    while (rows.size() < 2 && timer.elapsed() < WaitMs) {
-        QThread::msleep(300);
-        shot = Screenshot(window);
-        rows = ListRows(shot, 300);
-    }
     ASSERT_GE(rows.size(), 2) << "the bookmark list shows no two rows";
+    QElapsedTimer timer;
 
     // A click on the second row.
     const QPoint origin = WindowOrigin(window);
@@ -133,12 +189,34 @@ TEST_F(BookmarkListTest, ClickOnTheSecondRowMovesTheCaretThere)
     Type(window, QStringLiteral("X"));
     Keys(window, {QStringLiteral("ctrl+s")});
     QList<QByteArray> lines;
-    timer.restart();
+    timer.start();
     while (timer.elapsed() < WaitMs && lines.value(7) != "Xline 8\r")
         lines = ReadFile(file).split('\n'), QThread::msleep(100);
     EXPECT_EQ(lines.value(7), QByteArray("Xline 8\r"));
     EXPECT_EQ(lines.value(2), QByteArray("line 3\r"));
     EXPECT_EQ(lines.value(0), QByteArray("line 1\r"));
+}
+
+TEST_F(BookmarkListTest, RowsShowEachBookmarkAsTheMarginShowsIt)
+{
+    const QString file = FilesDir() + QStringLiteral("/twenty lines.txt");
+    QImage shot;
+    QList<int> rows;
+    const QString window = OpenWithTwoBookmarksAndTheList(file, shot, rows);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_GE(rows.size(), 2) << "the bookmark list shows no two rows";
+    // Bookmarks 1 and 2 in the left margin and in the list at the right edge: the same numbers.
+    const QList<QStringList> margin = Numbers(shot, 0, shot.width() / 3);
+    const QList<QStringList> list = Numbers(shot, shot.width() - 300, shot.width());
+    ASSERT_EQ(margin.size(), 2) << "bookmark pictures in the margin";
+    // Under the rows, the list's filter bar shows the kinds, one of them in the same blue.
+    ASSERT_GE(list.size(), 2) << "bookmark pictures in the list";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(margin.at(i), list.at(i))
+            << "bookmark " << i + 1 << "\nmargin:\n"
+            << margin.at(i).join(QLatin1Char('\n')).toStdString() << "\nlist:\n"
+            << list.at(i).join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(list.at(0), list.at(1));
 }
 
 } // namespace

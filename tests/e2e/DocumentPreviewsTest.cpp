@@ -1,6 +1,6 @@
 // The previews beside the text in the running program, seen on screen: a Markdown document's code
 // blocks in the preview's code colour (and one more after typing one), an SVG picture, and an XML
-// document opened with its tree.
+// document opened with its tree, each row with the picture of its kind of node.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -128,6 +128,32 @@ TEST_F(DocumentPreviewsTest, AnXmlDocumentOpensWithItsTree)
     });
     EXPECT_GT(RowsWith(image, mark, 0, image.width() / 3), 0) << "node images in the tree at the left";
     EXPECT_EQ(RowsWith(image, mark, image.width() / 2, image.width()), 0);
+}
+
+TEST_F(DocumentPreviewsTest, EachXmlTreeRowShowsThePictureOfItsKind)
+{
+    const QString xml = FilesDir() + QStringLiteral("/kinds.xml");
+    WriteFile(xml, "<a x=\"1\">\n<b/>\n</a>\n");
+    const QString window = StartWith("XMLTreeVisible=True\r\n", xml);
+    ASSERT_FALSE(window.isEmpty());
+    // The rows a (element), x (attribute) and b (element): the element's blue E twice, the
+    // attribute's green A once.
+    const QRgb element = qRgb(40, 110, 200), attribute = qRgb(40, 160, 70);
+    const auto bands = [](const QImage &AImage, QRgb AColour) {
+        int count = 0;
+        bool inside = false;
+        for (int y = 0; y < AImage.height(); ++y) {
+            const bool has =
+                RowsWith(AImage.copy(0, y, AImage.width() / 3, 1), AColour, 0, AImage.width() / 3) > 0;
+            count += has && !inside;
+            inside = has;
+        }
+        return count;
+    };
+    const QImage image = WaitForScreen(
+        window, [&](const QImage &AImage) { return bands(AImage, element) + bands(AImage, attribute) >= 3; });
+    EXPECT_EQ(bands(image, element), 2) << "element rows";
+    EXPECT_EQ(bands(image, attribute), 1) << "attribute rows";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The update check in the real program, against a site on loopback that answers a newer version:
-// the question at start-up, the package choice, the save dialog and the download, and the refusal
-// of a package without a signature; the program keeps running and its desktop entry is valid.
+// the question at start-up, the package choice (only the Zip package is offered here), the save dialog
+// and the download, and the refusal of a package without a signature, which closes the download
+// window; the program keeps running and its desktop entry is valid.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(UpdateCheckTest, StartUpOfferDownloadAndTheUnsignedPackageIsRefused)
     ASSERT_TRUE(QDir().mkpath(settings));
     WriteFile(settings + QStringLiteral("/quillmate.ini"),
               "[Options]\nCheckForUpdatesAtStartup=True\nAddProgramOpeningToContextMenu=True\n"
-              "[ConfirmDownloadDialog]\nChecked=2\n");
+              "[ConfirmDownloadDialog]\nChecked=0\n");
     const QString data = FHome.filePath(QStringLiteral("data"));
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = Environment();
@@ -94,7 +95,8 @@ TEST_F(UpdateCheckTest, StartUpOfferDownloadAndTheUnsignedPackageIsRefused)
     QProcess *program = process.get();
     FProcesses.push_back(std::move(process));
 
-    // The question, then the package choice (the Zip package, as stored): Yes and OK.
+    // The question, then the package choice: Yes and OK. The EXE installer stored last is not offered
+    // on this system: the Zip package is the choice, and the one downloaded.
     const QString question = WaitForNamedWindow(QStringLiteral("^Confirmation$"));
     ASSERT_FALSE(question.isEmpty());
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), question, QStringLiteral("5"),
@@ -126,6 +128,8 @@ TEST_F(UpdateCheckTest, StartUpOfferDownloadAndTheUnsignedPackageIsRefused)
     ASSERT_FALSE(error.isEmpty());
     Keys(error, {QStringLiteral("Return")});
     EXPECT_TRUE(WaitUntilGone(QStringLiteral("^Error$")));
+    // The download window went with the refused package.
+    EXPECT_TRUE(WaitUntilGone(QStringLiteral("^Download$")));
     EXPECT_EQ(ReadUpdateFile(target), FPackage);
     QThread::msleep(500);
     EXPECT_EQ(program->state(), QProcess::Running);

@@ -3,8 +3,10 @@
 #include "app/framework/Vimbrix.Utils.h"
 #include "platform/Rtl.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -73,6 +75,47 @@ TEST(ImageLists, BuiltInListsHaveTheirSizesAndCounts)
         ASSERT_EQ(c.List->Count(), c.Count);
         for (int i = 0; i < c.Count; ++i)
             EXPECT_TRUE(HasTransparentAndOpaquePixels(c.List->Image(i))) << c.Width << "x" << c.Height << " #" << i;
+    }
+}
+
+// The colour that most opaque pixels of the image have.
+QRgb CommonestOpaqueColour(const QImage &AImage)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+            if (const QRgb p = AImage.pixel(x, y); qAlpha(p) == 255)
+                ++counts[p & 0xFFFFFF];
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(best))
+            best = it.key();
+    return best;
+}
+
+TEST(ImageLists, BookmarkImagesAreTheNineNumbersThenTheFiveKinds)
+{
+    // Bookmark n (set with Ctrl+Shift+n) has the image n - 1; the kinds are the images 9 to 13, in
+    // the colours the bookmark colour menu names: yellow, red, green, blue and purple.
+    TDataModuleImages images;
+    for (TCustomImageList *list :
+         {images.ImageListBookmarks100, images.ImageListBookmarks150, images.ImageListBookmarks200}) {
+        SCOPED_TRACE(list->Width());
+        ASSERT_EQ(list->Count(), 14);
+        const QRgb number = CommonestOpaqueColour(list->Image(0).convertToFormat(QImage::Format_ARGB32));
+        for (int i = 0; i < 9; ++i) {
+            const QImage image = list->Image(i).convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(CommonestOpaqueColour(image), number) << i;
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(SamePixels(image, list->Image(j))) << i << " and " << j;
+        }
+        const int kindHues[] = {50, 0, 130, 215, 280};
+        for (int i = 0; i < 5; ++i) {
+            const QColor colour = QColor::fromRgb(
+                CommonestOpaqueColour(list->Image(9 + i).convertToFormat(QImage::Format_ARGB32)));
+            const int distance = std::abs(colour.hsvHue() - kindHues[i]);
+            EXPECT_LE(std::min(distance, 360 - distance), 20) << 9 + i << " hue " << colour.hsvHue();
+        }
     }
 }
 

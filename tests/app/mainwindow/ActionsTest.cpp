@@ -238,9 +238,11 @@ TEST_F(ActionsTest, CatalogueMatchesTheActionRows)
     }
     EXPECT_EQ(Form->ActionList().size(), 478);
     EXPECT_EQ(Form->ActionListSideBar().size(), 7);
-    // The zoom keys have a second key on the number pad.
-    EXPECT_EQ(A("ActionViewZoomEditorIn")->shortcuts().size(), 2);
-    EXPECT_TRUE(A("ActionViewZoomEditorIn")->shortcuts().last()[0].keyboardModifiers() & Qt::KeypadModifier);
+    // The zoom keys have a second key on the number pad; zooming in takes the main block's plus key
+    // also as Ctrl+=, the key that carries the plus on a US keyboard.
+    EXPECT_EQ(A("ActionViewZoomEditorIn")->shortcuts().size(), 3);
+    EXPECT_TRUE(A("ActionViewZoomEditorIn")->shortcuts().at(1)[0].keyboardModifiers() & Qt::KeypadModifier);
+    EXPECT_EQ(A("ActionViewZoomEditorIn")->shortcuts().last(), QKeySequence(Qt::CTRL | Qt::Key_Equal));
 
     // Sub-menu actions stay enabled with their do-nothing handler; the separators without handler do not.
     for (const char *name :

@@ -310,31 +310,41 @@ TEST_F(UpdateCheckTest, ASilentOrUntrustedSiteOffersNothing)
     EXPECT_EQ(TMainForm::ReadURLText(QStringLiteral("http://192.0.2.1/newversioncheck.php"), 300), QString());
 }
 
-TEST_F(UpdateCheckTest, TheChoiceStartsWithEXEThenRemembersTheLastOne)
+TEST_F(UpdateCheckTest, TheChoiceOffersOnlyTheZipPackageOfThisSystem)
 {
+    // The installers and the 7-Zip archive are not offered; whatever kind was stored, the Zip
+    // package is the one checked, and it is what is stored again.
+    bool shown[4] = {};
+    WhenModal<TConfirmDownloadDialog>([&](TConfirmDownloadDialog *ADialog) {
+        const QRadioButton *const kinds[] = {ADialog->RadioButtonEXEInstaller,
+                                             ADialog->RadioButtonMSIInstaller, ADialog->RadioButtonZipPackage,
+                                             ADialog->RadioButton7ZipPackage};
+        for (int i = 0; i < 4; ++i)
+            shown[i] = kinds[i]->isVisible();
+        ADialog->ButtonOK->click();
+    });
+    EXPECT_EQ(TConfirmDownloadDialog::ClassShowModal(nullptr), 3);
+    EXPECT_FALSE(shown[0]);
+    EXPECT_FALSE(shown[1]);
+    EXPECT_TRUE(shown[2]);
+    EXPECT_FALSE(shown[3]);
+    for (const int stored : {0, 1, 2, 3, 7}) {
+        SCOPED_TRACE(stored);
+        {
+            TIniFile ini(GetSettingsFileName(2));
+            ini.WriteInteger(QStringLiteral("ConfirmDownloadDialog"), QStringLiteral("Checked"), stored);
+            ini.UpdateFile();
+        }
+        ChooseKind(nullptr);
+        EXPECT_EQ(TConfirmDownloadDialog::ClassShowModal(nullptr), 2);
+        EXPECT_EQ(FCheckedAtShow, 2);
+        TIniFile ini(GetSettingsFileName(2));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("ConfirmDownloadDialog"), QStringLiteral("Checked"), -1), 2);
+        EXPECT_TRUE(ini.ValueExists(QStringLiteral("ConfirmDownloadDialog"), QStringLiteral("Left")));
+        EXPECT_TRUE(ini.ValueExists(QStringLiteral("ConfirmDownloadDialog"), QStringLiteral("Top")));
+    }
     ChooseKind(&TConfirmDownloadDialog::RadioButtonZipPackage);
     EXPECT_EQ(TConfirmDownloadDialog::ClassShowModal(nullptr), 3);
-    EXPECT_EQ(FCheckedAtShow, 0);
-    ChooseKind(&TConfirmDownloadDialog::RadioButton7ZipPackage);
-    EXPECT_EQ(TConfirmDownloadDialog::ClassShowModal(nullptr), 5);
-    EXPECT_EQ(FCheckedAtShow, 2);
-    {
-        TIniFile ini(GetSettingsFileName(2));
-        ini.WriteInteger(QStringLiteral("ConfirmDownloadDialog"), QStringLiteral("Checked"), 7);
-        ini.UpdateFile();
-    }
-    // A stored index of no kind leaves the form's own choice, the MSI installer.
-    ChooseKind(nullptr);
-    EXPECT_EQ(TConfirmDownloadDialog::ClassShowModal(nullptr), 2);
-    EXPECT_EQ(FCheckedAtShow, 1);
-    TIniFile ini(GetSettingsFileName(2));
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("ConfirmDownloadDialog"), QStringLiteral("Checked"), -1), 1);
-    EXPECT_TRUE(ini.ValueExists(QStringLiteral("ConfirmDownloadDialog"), QStringLiteral("Left")));
-    EXPECT_TRUE(ini.ValueExists(QStringLiteral("ConfirmDownloadDialog"), QStringLiteral("Top")));
-    ChooseKind(&TConfirmDownloadDialog::RadioButtonEXEInstaller);
-    EXPECT_EQ(TConfirmDownloadDialog::ClassShowModal(nullptr), 12);
-    ChooseKind(&TConfirmDownloadDialog::RadioButtonMSIInstaller);
-    EXPECT_EQ(TConfirmDownloadDialog::ClassShowModal(nullptr), 4);
 }
 
 TEST_F(UpdateCheckTest, DownloadWindowProgressErrorsAndCancel)
