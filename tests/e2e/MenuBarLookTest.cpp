@@ -1,6 +1,7 @@
 // The menu bar of the running program as a user sees it: every page keeps its captions and pictures
 // after the options dialog is closed with OK, and the pictures come at the size the menu-bar setting
-// gives (32 pixels, or 16 with small icons).
+// gives (32 pixels, or 16 with small icons); the toolbar, the roll-out menu and the side bar show
+// pictures too.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -18,13 +19,17 @@ const char *const PageKeys[] = {"alt+f", "alt+e", "alt+s", "alt+v", "alt+t", "al
 class MenuBarLookTest : public e2e::ProgramFixture
 {
 protected:
-    // The program on a.txt with the menu bar shown; the main window, sized, clicked into.
+    // The program on a.txt with the menu bar shown unless AOptions says otherwise; the main window,
+    // sized, clicked into.
     QString StartWith(const QByteArray &AOptions)
     {
         const QString a = FilesDir() + QStringLiteral("/a.txt");
         WriteFile(a, QByteArrayLiteral("one\n"));
         EXPECT_TRUE(QDir().mkpath(SettingsFolder()));
-        WriteFile(SettingsFile(), "[Options]\nMenuBarVisible=True\n" + AOptions);
+        WriteFile(SettingsFile(),
+                  "[Options]\n" +
+                      (AOptions.contains("MenuBarVisible=") ? QByteArray() : "MenuBarVisible=True\n") +
+                      AOptions);
         Start({a});
         const QString window = WaitForWindow();
         if (window.isEmpty())
@@ -67,6 +72,40 @@ protected:
     {
         const QColor colour = QColor::fromRgb(APixel);
         return colour.hsvSaturation() > 90 && colour.value() > 60;
+    }
+
+    // The coloured pixels of the window that belong to pictures: a coloured line across the window
+    // (the accent under the document tabs, as long as the room beside the arrangements) is left out.
+    static int ColouredPixels(const QImage &AImage)
+    {
+        int count = 0;
+        for (int y = 0; y < AImage.height(); ++y)
+            for (int x = 0, run = 0; x <= AImage.width(); ++x) {
+                if (x < AImage.width() && Coloured(AImage.pixel(x, y))) {
+                    ++run;
+                    continue;
+                }
+                if (run <= 40)
+                    count += run;
+                run = 0;
+            }
+        return count;
+    }
+
+    // The window once two screenshots in a row agree.
+    QImage Settled(const QString &AWindow)
+    {
+        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QStringLiteral("500"),
+                 QStringLiteral("400")});
+        QImage last = Screenshot(AWindow);
+        for (int waited = 0; waited < WaitMs; waited += 300) {
+            QThread::msleep(300);
+            const QImage next = Screenshot(AWindow);
+            if (next == last)
+                return next;
+            last = next;
+        }
+        return last;
     }
 
     // The tallest column of coloured pixels among the rows where two pages of the bar differ: the
@@ -148,6 +187,28 @@ TEST_F(MenuBarLookTest, PicturesComeAtTheSizeTheSettingGives)
             EXPECT_GE(height, size.Least);
             EXPECT_LE(height, size.Most);
         }
+        Keys(window, {QStringLiteral("alt+F4")});
+        ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
+    }
+}
+
+TEST_F(MenuBarLookTest, TheToolbarRollOutMenuAndSideBarShowPictures)
+{
+    // The window with the classic menu alone, then with each arrangement beside it: what an
+    // arrangement adds in colour is its pictures (captions and dividers are grey).
+    const char *const arrangements[] = {"", "ToolbarVisible=True\n", "RollOutMenuVisible=True\n",
+                                        "SidebarMenuVisible=True\n"};
+    int plain = -1;
+    for (const char *arrangement : arrangements) {
+        SCOPED_TRACE(arrangement);
+        const QString window =
+            StartWith("MenuBarVisible=False\nMainMenuVisible=True\n" + QByteArray(arrangement));
+        ASSERT_FALSE(window.isEmpty());
+        const int coloured = ColouredPixels(Settled(window));
+        if (plain < 0)
+            plain = coloured;
+        else
+            EXPECT_GT(coloured - plain, 150);
         Keys(window, {QStringLiteral("alt+F4")});
         ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
     }
