@@ -7,6 +7,7 @@
 #include "app/documents/Vosspane.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.Panel.h"
 #include "platform/ImageView.h"
@@ -308,8 +309,10 @@ void TEditor::CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams 
                                 QStringLiteral("-"));
     auto *zoomIn = ViewsButton(panel, QStringLiteral("ImageViewSpeedButtonZoomIn"), ActionImageViewZoomIn,
                                QStringLiteral("+"));
-    for (QWidget *control : std::initializer_list<QWidget *>{fit, track, zoomBox, zoomOut, zoomIn})
-        control->setFixedWidth(control == track ? 170 : control == zoomBox ? 60 : 21);
+    track->setFixedWidth(170);
+    zoomBox->setFixedWidth(60);
+    // The buttons show their actions' captions, each in full.
+    SetButtonWidths({fit, zoomOut, zoomIn}, 21);
     ATabSheet->FImageViewSpeedButtonZoomToFit = fit;
     ATabSheet->FImageViewTrackBarZoom = track;
     ATabSheet->FImageViewComboBoxZoom = zoomBox;
@@ -524,8 +527,7 @@ void TEditor::CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &A
     // The zoom controls are placed by the panel's own layout (PDFControlPanelResize).
     auto *zoomIn = ViewsButton(panel, QStringLiteral("PDFSpeedButtonZoomIn"), ActionPDFZoomIn, QStringLiteral("+"));
     auto *zoomOut = ViewsButton(panel, QStringLiteral("PDFSpeedButtonZoomOut"), ActionPDFZoomOut, QStringLiteral("-"));
-    zoomIn->setFixedWidth(21);
-    zoomOut->setFixedWidth(21);
+    SetButtonWidths({zoomIn, zoomOut}, 21);
     if (!ActionPDFZoomIn)
         QObject::connect(zoomIn, &QToolButton::clicked, zoomIn, [this] { PDFZoomIn(); });
     if (!ActionPDFZoomOut)
@@ -638,9 +640,10 @@ void TEditor::PDFControlPanelResize()
         font.setItalic(false);
         control->setFont(font);
     }
-    const int left = (panel->width() - box->width() - 2 * in->width()) / 2;
+    // Zoom in, then zoom out, left of the box: each as wide as its caption.
+    const int left = (panel->width() - box->width() - in->width() - out->width()) / 2;
     box->move(left, (panel->height() - box->height()) / 2);
-    in->move(left - 2 * in->width() - 3, (panel->height() - in->height()) / 2);
+    in->move(left - out->width() - in->width() - 3, (panel->height() - in->height()) / 2);
     out->move(left - out->width() - 3, (panel->height() - out->height()) / 2);
 }
 

@@ -5,9 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 TDataModuleImages *DataModuleImages = nullptr;
 
@@ -43,6 +47,7 @@ TDataModuleImages::TDataModuleImages(QObject *AParent)
       ImageListBookmarks200(new TCustomImageList(20, 28, this)), ImageListBookmarks(new TCustomImageList(10, 14, this))
 {
     Q_INIT_RESOURCE(FrameworkImages);
+    UseDesktopIconTheme();
     LoadBuiltIn(ImageList16, QStringLiteral("ImageList16"), 6);
     LoadBuiltIn(ImageList20, QStringLiteral("ImageList20"), 6);
     LoadBuiltIn(ImageList24, QStringLiteral("ImageList24"), 6);
@@ -103,6 +108,66 @@ void TDataModuleImages::FillSysImageList(int AScaling, int APixelsPerInch)
     FImageIndexNewDirectory = n - 3;
     FImageIndexReopenProperties = n - 2;
     FImageIndexAIChat = n - 1;
+}
+
+void UseDesktopIconTheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &folder : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+        if (!paths.contains(folder))
+            paths << folder;
+    if (!paths.contains(QStringLiteral("/usr/share/icons")))
+        paths << QStringLiteral("/usr/share/icons");
+    QIcon::setThemeSearchPaths(paths);
+    const QString named = QIcon::themeName();
+    if (!named.isEmpty() && named != QLatin1String("hicolor"))
+        return;
+    for (const QString &folder : paths)
+        if (QFileInfo::exists(folder + QStringLiteral("/Adwaita/index.theme"))) {
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+            return;
+        }
+}
+
+QPixmap IconPixmapAtSize(const QIcon &AIcon, int ASize, QIcon::Mode AMode)
+{
+    if (AIcon.isNull() || ASize <= 0)
+        return {};
+    // The smallest size the icon has that is at least as large as asked, else its largest.
+    QSize from(ASize, ASize);
+    int best = 0;
+    for (const QSize &size : AIcon.availableSizes(AMode)) {
+        const int side = std::min(size.width(), size.height());
+        if ((side >= ASize && (best < ASize || side < best)) || (best < ASize && side > best))
+            best = side;
+    }
+    if (best > 0)
+        from = QSize(best, best);
+    QPixmap pixmap = AIcon.pixmap(from, 1.0, AMode);
+    if (pixmap.isNull())
+        return pixmap;
+    if (pixmap.width() != ASize || pixmap.height() != ASize)
+        pixmap = pixmap.scaled(ASize, ASize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(1.0);
+    return pixmap;
+}
+
+QIcon ThemeImage(const QString &AName)
+{
+    UseDesktopIconTheme();
+    const QIcon themed = QIcon::fromTheme(AName);
+    if (themed.isNull())
+        return themed;
+    QIcon icon;
+    // The disabled pictures are made from these as the style greys them.
+    for (const int size : {16, 20, 24, 32, 48})
+        icon.addPixmap(IconPixmapAtSize(themed, size));
+    return icon;
 }
 
 void AppendImageList(TCustomImageList &AList, const TCustomImageList &ASource)

@@ -5,6 +5,7 @@
 
 #include "platform/Graphics.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -64,3 +65,18 @@ void SaveImageAsPNG(const TCustomImageList &AList, int AIndex, const QString &AF
 void ImageToPNG(const TCustomImageList &AList, int AIndex, QImage &APNG);
 // Appends every image of ASource to AList at AList's size; an image that cannot be drawn is skipped.
 void AppendImageList(TCustomImageList &AList, const TCustomImageList &ASource);
+
+// The desktop's icon theme for every picture the program takes from it. Where the desktop names no
+// theme of its own (Qt then reports only the base theme "hicolor", which holds no command pictures),
+// the theme that the program's dependencies install ("Adwaita") serves; the system's icon folders are
+// searched as well. Called once at start, before the first picture is asked for; repeated calls do
+// nothing.
+void UseDesktopIconTheme();
+// The theme's picture AName as an icon that holds it at every size the program draws (16, 20, 24, 32
+// and 48 pixels): a theme that has a picture only at other sizes gives it scaled from the nearest
+// larger one, so that a button shows it at the size its settings ask for. A null icon when the theme
+// has no picture of that name.
+QIcon ThemeImage(const QString &AName);
+// AIcon's picture at exactly ASize x ASize pixels, scaled from the nearest larger size it has; a null
+// pixmap for a null icon.
+QPixmap IconPixmapAtSize(const QIcon &AIcon, int ASize, QIcon::Mode AMode = QIcon::Normal);

@@ -36,6 +36,30 @@ bool QuorrelIsSeparator(TQuorrelItemStyle AStyle)
     return AStyle == TQuorrelItemStyle::stDivider || AStyle == TQuorrelItemStyle::stSpace;
 }
 
+// The bar's drawing stays off while its buttons are placed. Only drawing the bar itself switched
+// off is switched on again: a bar rebuilt while a parent holds the drawing of its children off
+// must not take that state as its own, or it would never draw again once the parent lets go.
+class TDrawingOff
+{
+public:
+    explicit TDrawingOff(QWidget *AWidget) : FWidget(AWidget), FSwitched(AWidget->updatesEnabled())
+    {
+        if (FSwitched)
+            FWidget->setUpdatesEnabled(false);
+    }
+    ~TDrawingOff()
+    {
+        if (FSwitched)
+            FWidget->setUpdatesEnabled(true);
+    }
+    TDrawingOff(const TDrawingOff &) = delete;
+    TDrawingOff &operator=(const TDrawingOff &) = delete;
+
+private:
+    QWidget *FWidget;
+    bool FSwitched;
+};
+
 } // namespace
 
 // ---- Small parts ----
@@ -1129,8 +1153,7 @@ void TQuorrel::Rebuild()
         update();
         return;
     }
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    const TDrawingOff drawingOff(this);
     FPanel->move(0, 0);
     FitInnerPanel();
     for (int i = 0; i < FItems.Count(); ++i)
@@ -1138,7 +1161,6 @@ void TQuorrel::Rebuild()
     ArrangeButtons();
     if (FAutoSize)
         SizeToButtons();
-    setUpdatesEnabled(updates);
     updateGeometry();
 }
 
@@ -1380,8 +1402,7 @@ void TQuorrel::ArrangeButtons(bool ADesignOnly)
 {
     if (ADesignOnly || !FPanel)
         return;
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    const TDrawingOff drawingOff(this);
     const int count = FItems.Count();
     const auto setSeparatorVisible = [](TQuorrelCollectionItem *AItem, bool AVisible) {
         AItem->FVisible = AVisible;
@@ -1437,7 +1458,6 @@ void TQuorrel::ArrangeButtons(bool ADesignOnly)
     }
     FExtent = offset;
     FitInnerPanel();
-    setUpdatesEnabled(updates);
     updateGeometry();
 }
 

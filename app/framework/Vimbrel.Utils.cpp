@@ -13,12 +13,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRegion>
 #include <QScreen>
-#include <QStyle>
 #include <QSet>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
@@ -475,6 +478,109 @@ void SetMainForm(QWidget *AForm)
     MainFormPointer() = AForm;
 }
 
+namespace {
+
+// The position moved so that the outer rectangle lies on the screen it overlaps most, where it
+// does not lie within the screens as a whole.
+QPoint OntoScreens(const QRect &AOuter)
+{
+    QRegion screens;
+    QScreen *best = nullptr;
+    qint64 bestArea = -1;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        screens += screen->availableGeometry();
+        const QRect overlap = screen->availableGeometry().intersected(AOuter);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = screen;
+        }
+    }
+    if (!best || QRegion(AOuter).subtracted(screens).isEmpty())
+        return AOuter.topLeft();
+    const QRect s = best->availableGeometry();
+    const int left = std::max(s.left(), std::min(AOuter.left(), s.right() + 1 - AOuter.width()));
+    const int top = std::max(s.top(), std::min(AOuter.top(), s.bottom() + 1 - AOuter.height()));
+    return {left, top};
+}
+
+// The size of the frame a window manager put around a window; none before it was framed.
+QMargins FrameMargins(const QWidget *AForm)
+{
+    const QRect frame = AForm->frameGeometry();
+    const QRect client = AForm->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// Puts a window's frame where it was asked for once the window manager has framed the window: the
+// frame of a window placed before it is framed is not known, so the window goes there by its client
+// area and the frame lands above and left of the place by the frame's size (where the window system
+// places the frame itself, the window is left where it is). Without this the window
+// would open lower by its title bar than where it was closed, and its stored place would creep up
+// by as much at every opening. Gone after the move, at hiding, or soon after the showing.
+class TFramePlacer : public QObject
+{
+public:
+    TFramePlacer(QWidget *AForm, const QPoint &APosition) : QObject(AForm), FForm(AForm), FPosition(APosition)
+    {
+        setObjectName(QStringLiteral("FramePlacer"));
+        AForm->installEventFilter(this);
+        // The window manager's frame is announced by no event of the window's own for sure: the
+        // window is looked at until it has one.
+        auto *poll = new QTimer(this);
+        poll->setInterval(40);
+        connect(poll, &QTimer::timeout, this, [this] { Check(); });
+        poll->start();
+        QTimer::singleShot(3000, this, [this] { Finish(); });
+    }
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FForm && !FDone) {
+            if (AEvent->type() == QEvent::Hide)
+                Finish();
+            else if (AEvent->type() == QEvent::Paint || AEvent->type() == QEvent::Move ||
+                     AEvent->type() == QEvent::WindowActivate)
+                Check();
+        }
+        return false;
+    }
+
+private:
+    void Check()
+    {
+        if (FDone || !FForm->isVisible() || FrameMargins(FForm).isNull())
+            return;
+        if (FForm->pos() != FPosition)
+            FForm->move(FPosition);
+        Finish();
+    }
+    void Finish()
+    {
+        FDone = true;
+        deleteLater();
+    }
+
+    QWidget *FForm;
+    QPoint FPosition;
+    bool FDone = false;
+};
+
+void MoveFrameTo(QWidget *AForm, const QPoint &APosition)
+{
+    AForm->move(APosition);
+    if (!AForm->isWindow() || !FrameMargins(AForm).isNull())
+        return;
+    const Qt::WindowType type = AForm->windowType();
+    if (AForm->windowFlags().testFlag(Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip ||
+        type == Qt::SplashScreen)
+        return;
+    delete AForm->findChild<TFramePlacer *>(QStringLiteral("FramePlacer"), Qt::FindDirectChildrenOnly);
+    new TFramePlacer(AForm, APosition);
+}
+
+} // namespace
+
 void PositionForm(QWidget *AForm, int ALeft, int ATop, bool ACenterOnMainForm)
 {
     if (!AForm)
@@ -502,21 +608,23 @@ void PositionForm(QWidget *AForm, int ALeft, int ATop, bool ACenterOnMainForm)
         }
     if (usable)
     {
-        AForm->move(ALeft, ATop);
+        MoveFrameTo(AForm, OntoScreens(wanted));
         return;
     }
     QWidget *main = MainForm();
     if (ACenterOnMainForm && main && main != AForm)
     {
         const QRect m = main->frameGeometry();
-        AForm->move(m.left() + (m.width() - AForm->width()) / 2, m.top() + (m.height() - AForm->height()) / 2);
+        MoveFrameTo(AForm, QPoint(m.left() + (m.width() - AForm->width()) / 2,
+                                  m.top() + (m.height() - AForm->height()) / 2));
         return;
     }
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect s = screen->geometry();
-    AForm->move(s.left() + (s.width() - AForm->width()) / 2, s.top() + (s.height() - AForm->height()) / 2);
+    MoveFrameTo(AForm, QPoint(s.left() + (s.width() - AForm->width()) / 2,
+                              s.top() + (s.height() - AForm->height()) / 2));
 }
 
 void FitFormToWorkArea(QWidget *AForm, QScreen *AScreen)

@@ -94,5 +94,9 @@ int CompareVersions(const QString &A, const QString &B);
 // Form placement. The main form is registered by the main window.
 QWidget *MainForm();
 void SetMainForm(QWidget *AForm);
+// The window's outer corner (its frame's, where a window manager frames it) goes to (ALeft, ATop), the
+// place stored from the window's position. A stored place that overlaps no screen enough is replaced
+// by the centre of the main form (or of the screen); a usable one that sticks out of the screens (a
+// title bar above the top) is moved onto the screen it overlaps most.
 void PositionForm(QWidget *AForm, int ALeft, int ATop, bool ACenterOnMainForm = true);
 void FitFormToWorkArea(QWidget *AForm, QScreen *AScreen = nullptr);

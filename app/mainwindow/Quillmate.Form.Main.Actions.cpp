@@ -5,13 +5,14 @@
 
 #include "app/files/Quillmate.Directory.h"
 #include "app/files/Vimbrix.FileControl.h"
+#include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.Messages.h"
+#include "app/services/Quillmate.Form.AIChat.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.KeyCommands.h"
 #include "editor/model/Wrenpad.Lines.h"
-#include "app/services/Quillmate.Form.AIChat.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -140,9 +141,8 @@ QList<QKeySequence> ParseKeys(const char *AKeys)
     return keys;
 }
 
-// Pictures from the icon theme for the commands a user looks for first, with the theme that ships
-// with the program's dependencies behind the desktop's own; an icon the theme has only in its
-// one-colour form is taken in that form.
+// Pictures from the desktop's icon theme for the commands a user looks for first, in colour, at
+// every size a bar draws them.
 QIcon ThemeIcon(const QString &AName)
 {
     static const QHash<QString, QString> names{
@@ -150,12 +150,12 @@ QIcon ThemeIcon(const QString &AName)
         {QStringLiteral("ActionFileOpen"), QStringLiteral("document-open")},
         {QStringLiteral("ActionFileReopen"), QStringLiteral("document-open-recent")},
         {QStringLiteral("ActionFileFavourites"), QStringLiteral("starred")},
-        {QStringLiteral("ActionFileAddToFavourites"), QStringLiteral("star-new")},
+        {QStringLiteral("ActionFileAddToFavourites"), QStringLiteral("emblem-favorite")},
         {QStringLiteral("ActionFileSave"), QStringLiteral("document-save")},
         {QStringLiteral("ActionFileSaveAs"), QStringLiteral("document-save-as")},
         {QStringLiteral("ActionFileSaveAll"), QStringLiteral("document-save")},
         {QStringLiteral("ActionFileClose"), QStringLiteral("window-close")},
-        {QStringLiteral("ActionFileUpload"), QStringLiteral("send-to")},
+        {QStringLiteral("ActionFileUpload"), QStringLiteral("network-transmit")},
         {QStringLiteral("ActionFileCloseActive"), QStringLiteral("window-close")},
         {QStringLiteral("ActionFileCloseAll"), QStringLiteral("edit-clear-all")},
         {QStringLiteral("ActionFilePrint"), QStringLiteral("document-print")},
@@ -178,9 +178,9 @@ QIcon ThemeIcon(const QString &AName)
         {QStringLiteral("ActionEditDelete"), QStringLiteral("edit-delete")},
         {QStringLiteral("ActionEditConvert"), QStringLiteral("system-run")},
         {QStringLiteral("ActionEditMove"), QStringLiteral("object-flip-vertical")},
-        {QStringLiteral("ActionEditToggleCase"), QStringLiteral("format-text-rich")},
-        {QStringLiteral("ActionEditEncode"), QStringLiteral("format-text-plaintext")},
-        {QStringLiteral("ActionEditDecode"), QStringLiteral("format-text-plaintext")},
+        {QStringLiteral("ActionEditToggleCase"), QStringLiteral("preferences-desktop-font")},
+        {QStringLiteral("ActionEditEncode"), QStringLiteral("insert-object")},
+        {QStringLiteral("ActionEditDecode"), QStringLiteral("document-revert")},
         {QStringLiteral("ActionEditEncrypt"), QStringLiteral("changes-prevent")},
         {QStringLiteral("ActionEditDecrypt"), QStringLiteral("changes-allow")},
         {QStringLiteral("ActionEditSort"), QStringLiteral("view-sort-ascending")},
@@ -211,26 +211,26 @@ QIcon ThemeIcon(const QString &AName)
         {QStringLiteral("ActionViewDirectory"), QStringLiteral("folder")},
         {QStringLiteral("ActionViewDirectoryOpen"), QStringLiteral("folder-open")},
         {QStringLiteral("ActionViewDirectoryClose"), QStringLiteral("folder")},
-        {QStringLiteral("ActionViewDirectoryEdit"), QStringLiteral("document-edit")},
+        {QStringLiteral("ActionViewDirectoryEdit"), QStringLiteral("accessories-text-editor")},
         {QStringLiteral("ActionViewSFTP"), QStringLiteral("network-server")},
-        {QStringLiteral("ActionViewFiles"), QStringLiteral("view-list")},
+        {QStringLiteral("ActionViewFiles"), QStringLiteral("emblem-documents")},
         {QStringLiteral("ActionViewWordWrap"), QStringLiteral("format-justify-fill")},
-        {QStringLiteral("ActionViewLineNumbers"), QStringLiteral("view-list-ordered")},
+        {QStringLiteral("ActionViewLineNumbers"), QStringLiteral("format-justify-right")},
         {QStringLiteral("ActionViewSpecialChars"), QStringLiteral("format-text-direction-ltr")},
-        {QStringLiteral("ActionViewSelectionMode"), QStringLiteral("selection-mode")},
-        {QStringLiteral("ActionViewMinimap"), QStringLiteral("view-continuous")},
-        {QStringLiteral("ActionViewRuler"), QStringLiteral("view-more-horizontal")},
-        {QStringLiteral("ActionViewSplit"), QStringLiteral("view-dual")},
-        {QStringLiteral("ActionViewHexEditor"), QStringLiteral("view-grid")},
-        {QStringLiteral("ActionViewBookmarkList"), QStringLiteral("view-list-bullet")},
-        {QStringLiteral("ActionViewXMLTree"), QStringLiteral("view-list")},
-        {QStringLiteral("ActionViewSyncEdit"), QStringLiteral("document-edit")},
+        {QStringLiteral("ActionViewSelectionMode"), QStringLiteral("edit-select-all")},
+        {QStringLiteral("ActionViewMinimap"), QStringLiteral("zoom-fit-best")},
+        {QStringLiteral("ActionViewRuler"), QStringLiteral("format-indent-more")},
+        {QStringLiteral("ActionViewSplit"), QStringLiteral("window-new")},
+        {QStringLiteral("ActionViewHexEditor"), QStringLiteral("input-dialpad")},
+        {QStringLiteral("ActionViewBookmarkList"), QStringLiteral("emblem-important")},
+        {QStringLiteral("ActionViewXMLTree"), QStringLiteral("insert-link")},
+        {QStringLiteral("ActionViewSyncEdit"), QStringLiteral("accessories-text-editor")},
         {QStringLiteral("ActionViewFullScreen"), QStringLiteral("view-fullscreen")},
-        {QStringLiteral("ActionViewFolding"), QStringLiteral("view-conceal")},
+        {QStringLiteral("ActionViewFolding"), QStringLiteral("list-remove")},
         {QStringLiteral("ActionViewPreviousPage"), QStringLiteral("go-previous")},
         {QStringLiteral("ActionViewNextPage"), QStringLiteral("go-next")},
         {QStringLiteral("ActionToolsOptions"), QStringLiteral("preferences-system")},
-        {QStringLiteral("ActionToolsAIChat"), QStringLiteral("chat-message-new")},
+        {QStringLiteral("ActionToolsAIChat"), QStringLiteral("mail-message-new")},
         {QStringLiteral("ActionToolsCharacterMap"), QStringLiteral("accessories-character-map")},
         {QStringLiteral("ActionToolsClipboardHistory"), QStringLiteral("edit-paste")},
         {QStringLiteral("ActionToolsConvert"), QStringLiteral("accessories-calculator")},
@@ -243,8 +243,8 @@ QIcon ThemeIcon(const QString &AName)
         {QStringLiteral("ActionToolsMagnifier"), QStringLiteral("zoom-in")},
         {QStringLiteral("ActionToolsRunCommandFile"), QStringLiteral("system-run")},
         {QStringLiteral("ActionToolsSpeech"), QStringLiteral("audio-speakers")},
-        {QStringLiteral("ActionToolsTextCompare"), QStringLiteral("view-dual")},
-        {QStringLiteral("ActionToolsSelectForTextCompare"), QStringLiteral("view-dual")},
+        {QStringLiteral("ActionToolsTextCompare"), QStringLiteral("format-justify-center")},
+        {QStringLiteral("ActionToolsSelectForTextCompare"), QStringLiteral("format-justify-center")},
         {QStringLiteral("ActionToolsTranslate"), QStringLiteral("preferences-desktop-locale")},
         {QStringLiteral("ActionToolsLanguageEditor"), QStringLiteral("preferences-desktop-locale")},
         {QStringLiteral("ActionHelpShortcuts"), QStringLiteral("preferences-desktop-keyboard-shortcuts")},
@@ -254,28 +254,16 @@ QIcon ThemeIcon(const QString &AName)
         {QStringLiteral("ActionHelpAboutQuillmate"), QStringLiteral("help-about")},
         {QStringLiteral("ActionViewZoomEditorIn"), QStringLiteral("zoom-in")},
         {QStringLiteral("ActionViewZoomEditorOut"), QStringLiteral("zoom-out")},
+        {QStringLiteral("ActionSidebarFile"), QStringLiteral("document-open")},
+        {QStringLiteral("ActionSidebarEdit"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("ActionSidebarSearch"), QStringLiteral("edit-find")},
+        {QStringLiteral("ActionSidebarView"), QStringLiteral("preferences-desktop-display")},
+        {QStringLiteral("ActionSidebarTools"), QStringLiteral("applications-utilities")},
+        {QStringLiteral("ActionSidebarHelp"), QStringLiteral("help-browser")},
+        {QStringLiteral("ActionSidebarExit"), QStringLiteral("application-exit")},
     };
     const QString name = names.value(AName);
-    if (name.isEmpty())
-        return QIcon();
-    // Without a desktop that names its theme, the system's icon folders and its default theme serve.
-    static const bool themeSet = [] {
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString &folder :
-             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                       QStandardPaths::LocateDirectory))
-            if (!paths.contains(folder))
-                paths << folder;
-        if (!paths.contains(QStringLiteral("/usr/share/icons")))
-            paths << QStringLiteral("/usr/share/icons");
-        QIcon::setThemeSearchPaths(paths);
-        if (QIcon::themeName().isEmpty())
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
-        return true;
-    }();
-    (void)themeSet;
-    const QIcon icon = QIcon::fromTheme(name);
-    return icon.isNull() ? QIcon::fromTheme(name + QStringLiteral("-symbolic")) : icon;
+    return name.isEmpty() ? QIcon() : ThemeImage(name);
 }
 
 // The editor commands the text editor carries out itself.

@@ -156,22 +156,10 @@ void TMainForm::ApplyWindowSettings()
     ActivePageChanged();
 }
 
-void TMainForm::SetSkinOptions()
+QString TMainForm::SkinStyleSheet()
 {
     TOptionsContainer *options = OptionsContainer();
-    // Out-of-range values in the settings file are held to the valid range.
-    const int alpha = std::clamp(options->AlphaBlendValue(), 0, 255);
-    setWindowOpacity(alpha == 255 ? 1.0 : alpha / 255.0);
-
-    // The skin sections are style-sheet rules on the widgets' "skinSection" property; the highlight
-    // colours are the style's own or the chosen ones.
-    // The skin engine on or off by the setting (never under "-noskin"); skin-section rules only while
-    // it draws.
     TsSkinManager *skins = SkinManager();
-    if (skins) {
-        skins->SetSuppressed(!AppParams.SkinActive);
-        skins->SetActive(options->EnableSkinEngine());
-    }
     const bool skin = SkinEngineActive();
     QString sheet;
     if (skin) {
@@ -206,6 +194,41 @@ void TMainForm::SetSkinOptions()
     if (!options->ScrollBarDefaultSize())
         sheet += QStringLiteral("QScrollBar:vertical { width: %1px; }\nQScrollBar:horizontal { height: %1px; }\n")
                      .arg(std::max(1, options->ScrollBarSize()));
+    return sheet;
+}
+
+void TMainForm::RestyleForPalette()
+{
+    FRestyleQueued = false;
+    if (!centralWidget())
+        return;
+    const QString sheet = SkinStyleSheet();
+    if (sheet.isEmpty() && FSkinStyleSheet.isEmpty())
+        return;
+    FSkinStyleSheet = sheet;
+    // The same rules again would keep what they resolved: the sheet is taken off and put back.
+    centralWidget()->setStyleSheet(QString());
+    centralWidget()->setStyleSheet(sheet);
+}
+
+void TMainForm::SetSkinOptions()
+{
+    TOptionsContainer *options = OptionsContainer();
+    // Out-of-range values in the settings file are held to the valid range.
+    const int alpha = std::clamp(options->AlphaBlendValue(), 0, 255);
+    setWindowOpacity(alpha == 255 ? 1.0 : alpha / 255.0);
+
+    // The skin sections are style-sheet rules on the widgets' "skinSection" property; the highlight
+    // colours are the style's own or the chosen ones.
+    // The skin engine on or off by the setting (never under "-noskin"); skin-section rules only while
+    // it draws.
+    TsSkinManager *skins = SkinManager();
+    if (skins) {
+        skins->SetSuppressed(!AppParams.SkinActive);
+        skins->SetActive(options->EnableSkinEngine());
+    }
+    const bool skin = SkinEngineActive();
+    const QString sheet = SkinStyleSheet();
     // Restyling every child is costly and visible: only when the rules changed.
     if (sheet != FSkinStyleSheet) {
         FSkinStyleSheet = sheet;

@@ -469,6 +469,12 @@ public:
     // Applying the settings to the window.
     void ApplyWindowSettings();
     void SetSkinOptions();
+    // The rules of the window's style sheet for the skin, with the colours of the palette in force.
+    QString SkinStyleSheet();
+    // The window's style sheet taken again after the application's palette changed (a skin shown
+    // while the options dialog is open): the controls it styled keep the colours of the palette they
+    // were styled with until then.
+    void RestyleForPalette();
     void SetMenuBarOptions();
     void SetRollOutMenuOptions();
     void SetToolbarOptions();
@@ -622,6 +628,7 @@ private:
     void TickIniSettingActions();
     bool FScalingApplied = false;
     QString FSkinStyleSheet;
+    bool FRestyleQueued = false;
     QObject *FSelectionInfoEditor = nullptr;
     std::int64_t FSelectionInfoKey[4] = {-1, -1, -1, -1};
     QString FSelectionInfoText;

@@ -1,8 +1,14 @@
 // The Skin page of the options dialog in the real program: the transparency bar moved to its minimum
 // makes the main window and the options window transparent at once; Cancel clears it; OK stores it,
-// and a second start is transparent from the beginning.
+// and a second start is transparent from the beginning. A light skin tried on the page shows the main
+// window's title bar and status bar readable at once.
 
 #include "tests/e2e/ProgramFixture.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -56,6 +62,30 @@ protected:
         return options;
     }
 
+    // How far the text of a strip of the window stands out from the strip's ground: the largest
+    // difference in lightness between the strip's commonest colour and any of its pixels.
+    static int Contrast(const QImage &AImage, const QRect &AStrip, QRgb *AGround = nullptr)
+    {
+        QHash<QRgb, int> counts;
+        const QRect strip = AStrip.intersected(AImage.rect());
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                ++counts[AImage.pixel(x, y)];
+        QRgb ground = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        if (AGround)
+            *AGround = ground;
+        int contrast = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            contrast = std::max(contrast, std::abs(qGray(it.key()) - qGray(ground)));
+        return contrast;
+    }
+
     // 50 of 255 of the property's full scale.
     static inline const QString Fifty = QString::number(quint64(0xFFFFFFFFu) / 255 * 50);
 };
@@ -102,6 +132,53 @@ TEST_F(OptionsSkinTest, TransparencyActsAtOnceOnBothWindowsCancelClearsItOkStore
     EXPECT_TRUE(WaitForOpacity(again, Fifty, last)) << "second start: " << last.toStdString();
     Keys(again, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(EndsNormally(second));
+}
+
+TEST_F(OptionsSkinTest, ALightSkinTriedOnThePageLeavesTheTitleAndStatusBarsReadable)
+{
+    const QString a = FilesDir() + QStringLiteral("/a.txt");
+    WriteFile(a, QByteArrayLiteral("one\n"));
+    ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
+    WriteFile(SettingsFile(), QByteArrayLiteral("[Options]\nMenuBarVisible=True\nOptionsSelectedIndex=58\n"
+                                                "[OptionsSize]\nWidth=775\nHeight=658\nTreeWidth=200\n"));
+    Start({a});
+    const QString window = WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    XDoTool({QStringLiteral("windowsize"), window, QStringLiteral("1000"), QStringLiteral("700")});
+    QThread::msleep(500);
+    // The title bar's caption at the left of the window and the status bar's first fields at its foot:
+    // the parts of them that the options window leaves in view.
+    const QRect title(0, 0, 120, 20);
+    const QRect status(0, 700 - 20, 110, 20);
+    const QImage dark = Screenshot(window);
+    ASSERT_FALSE(dark.isNull());
+    EXPECT_GT(Contrast(dark, title), 100);
+    EXPECT_GT(Contrast(dark, status), 100);
+
+    Keys(window, {QStringLiteral("alt+t")});
+    Click(window, 35, 77);
+    const QString options = WaitForNamedWindow(QStringLiteral("^Options  >  "));
+    ASSERT_FALSE(options.isEmpty()) << "Tools > Options showed no options window";
+    // From the " Active" box (clicked twice, so that it keeps its state) to the skin list, whose
+    // second skin is the light "Fluent White".
+    Click(options, 225, 16);
+    Click(options, 225, 16);
+    Keys(options, {QStringLiteral("Tab"), QStringLiteral("Home"), QStringLiteral("Down")});
+    int titleContrast = 0;
+    int statusContrast = 0;
+    QRgb ground = 0;
+    for (int waited = 0; waited < WaitMs && (titleContrast <= 100 || statusContrast <= 100); waited += 300) {
+        QThread::msleep(300);
+        const QImage light = Screenshot(window);
+        titleContrast = Contrast(light, title);
+        statusContrast = Contrast(light, status, &ground);
+    }
+    // The skin took effect: the status bar's ground is light.
+    EXPECT_GT(qGray(ground), 180);
+    EXPECT_GT(titleContrast, 100);
+    EXPECT_GT(statusContrast, 100);
+    Keys(options, {QStringLiteral("Escape")});
+    EXPECT_TRUE(WaitUntilGone(QStringLiteral("^Options  >  ")));
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "tests/app/documents/DocumentFixture.h"
 #include "tests/app/documents/PdfFixtures.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,4 +330,40 @@ TEST_F(ViewTabs, PdfSearchPanelFindAndSaveAs)
     text.start(QStringLiteral("pdftotext"), {copy, QStringLiteral("-")});
     text.waitForFinished();
     EXPECT_TRUE(text.readAllStandardOutput().contains("page 3 word"));
+}
+
+TEST_F(ViewTabs, ZoomButtonsAreAsWideAsTheirCaptions)
+{
+    QAction zoomIn(QStringLiteral("Zoom in"));
+    QAction zoomOut(QStringLiteral("Zoom out"));
+    QAction zoomToFit(QStringLiteral("Zoom to fit"));
+    Editor->ActionImageViewZoomIn = &zoomIn;
+    Editor->ActionImageViewZoomOut = &zoomOut;
+    Editor->ActionImageViewZoomToFit = &zoomToFit;
+    Editor->ActionPDFZoomIn = &zoomIn;
+    Editor->ActionPDFZoomOut = &zoomOut;
+    const auto wholeCaption = [](QWidget *AButton) {
+        auto *button = qobject_cast<QAbstractButton *>(AButton);
+        EXPECT_NE(button, nullptr);
+        return button &&
+               button->width() >= QFontMetrics(button->font()).horizontalAdvance(button->text()) + 12;
+    };
+    TsTabSheet *image = OpenImage(200, 100);
+    for (QWidget *button : {image->FImageViewSpeedButtonZoomToFit, image->FImageViewSpeedButtonZoomOut,
+                            image->FImageViewSpeedButtonZoomIn})
+        EXPECT_TRUE(wholeCaption(button)) << button->objectName().toStdString();
+    // Side by side, none over the next: zoom out, the track bar, zoom in.
+    EXPECT_LE(image->FImageViewSpeedButtonZoomOut->geometry().right(), image->FImageViewTrackBarZoom->x());
+    EXPECT_LE(image->FImageViewTrackBarZoom->geometry().right(), image->FImageViewSpeedButtonZoomIn->x());
+
+    TsTabSheet *pdf = OpenPdf();
+    Editor->PDFControlPanelResize();
+    QWidget *in = pdf->FPDFSpeedButtonZoomIn;
+    QWidget *out = pdf->FPDFSpeedButtonZoomOut;
+    EXPECT_TRUE(wholeCaption(in));
+    EXPECT_TRUE(wholeCaption(out));
+    EXPECT_LT(in->geometry().right(), out->x());
+    EXPECT_LT(out->geometry().right(), pdf->FPDFComboBoxZoom->x());
+    Editor->Close();
+    Editor->Close();
 }

@@ -378,6 +378,27 @@ TEST_F(QuorrelTest, CountersReachTheirItemsOwner)
     EXPECT_EQ(item->Button->ImageIndex(), 4);
 }
 
+TEST_F(QuorrelTest, ABarRebuiltWhileItsParentDrawsNothingDrawsAgainAfterwards)
+{
+    Bar->Items().BeginUpdate();
+    Bar->SetOptions(Bar->Options() + TQuorrelOptions{TQuorrelOption::opShowCaptions});
+    AddButton("New");
+    AddSeparator(TQuorrelItemStyle::stDivider);
+    AddButton("Open");
+    Bar->Items().EndUpdate();
+    // A window switches its own drawing off around a change that rebuilds the bar (a new language,
+    // the look of the bars), then on again.
+    Window->setUpdatesEnabled(false);
+    Bar->Items().BeginUpdate();
+    Bar->Items()[0]->SetCaption(QStringLiteral("Neu"));
+    Bar->Items().EndUpdate();
+    Bar->Items()[2]->SetVisible(false);
+    Window->setUpdatesEnabled(true);
+    EXPECT_TRUE(Bar->updatesEnabled());
+    for (int i = 0; i < Bar->Items().Count(); ++i)
+        EXPECT_TRUE(Bar->Items()[i]->Button->updatesEnabled()) << i;
+}
+
 TEST_F(QuorrelTest, TheMenuBarLookReachesEveryItem)
 {
     TOptionsContainer *options = OptionsContainer();

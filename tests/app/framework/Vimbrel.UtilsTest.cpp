@@ -11,9 +11,12 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -231,6 +234,35 @@ TEST(FormPlacement, AStoredPositionOffEveryScreenCentres)
     PositionForm(&form, screen.right() - 99, 10, false);
     EXPECT_NE(form.x(), screen.right() - 99);
     SetMainForm(nullptr);
+}
+
+TEST(FormPlacement, AStoredPlaceStickingOutOfTheScreenComesBackOntoIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget form;
+    form.resize(300, 250);
+    // A window not framed yet counts with the title bar its frame will add.
+    const int w = form.frameGeometry().width();
+    const int h =
+        std::max(form.frameGeometry().height(),
+                 form.height() + form.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &form));
+    struct TCase
+    {
+        QPoint Stored;
+        QPoint Placed;
+    };
+    // Enough of the window on the screen to count, its title bar or an edge off it.
+    const TCase cases[] = {
+        {{screen.left() + 40, screen.top() - 110}, {screen.left() + 40, screen.top()}},
+        {{screen.left() - 60, screen.top() + 30}, {screen.left(), screen.top() + 30}},
+        {{screen.right() - 120, screen.top() + 30}, {screen.right() + 1 - w, screen.top() + 30}},
+        {{screen.left() + 40, screen.bottom() - 120}, {screen.left() + 40, screen.bottom() + 1 - h}},
+        {{screen.left() + 40, screen.top() + 30}, {screen.left() + 40, screen.top() + 30}},
+    };
+    for (const TCase &c : cases) {
+        PositionForm(&form, c.Stored.x(), c.Stored.y(), false);
+        EXPECT_EQ(form.pos(), c.Placed) << c.Stored.x() << "," << c.Stored.y();
+    }
 }
 
 } // namespace
