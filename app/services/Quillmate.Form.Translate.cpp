@@ -248,7 +248,8 @@ TWrenpad *TTranslateForm::GetFocusedEditor() const
 
 void TTranslateForm::ActionListUpdate()
 {
-    const bool both = ComboBoxLanguageLeft->currentIndex() >= 0 && ComboBoxLanguageRight->currentIndex() >= 0;
+    const bool both = ComboBoxLanguageLeft->currentIndex() >= 0 && ComboBoxLanguageRight->currentIndex() >= 0 &&
+                      !Translating();
     ActionTranslateLeftToRight->setEnabled(both);
     ActionTranslateRightToLeft->setEnabled(both);
 }
@@ -295,18 +296,28 @@ void TTranslateForm::Translate(QComboBox *AFromBox, TWrenpad *AFrom, QComboBox *
     }
     const QString from = LanguageDataModule->GetGoogleLanguageByName(AFromBox->currentText());
     const QString to = LanguageDataModule->GetGoogleLanguageByName(AToBox->currentText());
-    QString error;
-    QString translation;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        translation = TranslateText(source, from, to, &error);
-        QApplication::restoreOverrideCursor();
-    }
-    if (translation.isEmpty()) {
-        ShowTranslationFailure(error);
+    if (Translating())
         return;
-    }
-    ATo->SetText(translation);
+    const QPointer<TWrenpad> target(ATo);
+    FRequest = TranslateTextInBackground(source, from, to, this, [this, target](const QString &ATranslation,
+                                                                               const QString &AError) {
+        unsetCursor();
+        ActionListUpdate();
+        if (ATranslation.isEmpty()) {
+            ShowTranslationFailure(AError);
+            return;
+        }
+        if (target)
+            target->SetText(ATranslation);
+    });
+    setCursor(Qt::BusyCursor);
+    ActionListUpdate();
+}
+
+void TTranslateForm::StopTranslation()
+{
+    delete FRequest.data();
+    unsetCursor();
 }
 
 void TTranslateForm::ReadIniFile()
@@ -352,6 +363,8 @@ void TTranslateForm::showEvent(QShowEvent *AEvent)
 
 void TTranslateForm::closeEvent(QCloseEvent *AEvent)
 {
+    // Closing the window ends a translation it waits for.
+    StopTranslation();
     WriteIniFile();
     QWidget::closeEvent(AEvent);
 }
