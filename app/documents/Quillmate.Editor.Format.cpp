@@ -2,6 +2,7 @@
 // editors and hex views take from the colour theme and the skin.
 
 #include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/documents/Quillmate.Editor.h"
 #include "app/documents/Quillmate.XML.Converter.h"
 
@@ -34,23 +35,6 @@ struct TFormatWaitCursor
     TFormatWaitCursor(const TFormatWaitCursor &) = delete;
     TFormatWaitCursor &operator=(const TFormatWaitCursor &) = delete;
 };
-
-// The text a formatting command works on: the selection, or the whole text without one, as the
-// selection of all of it gives it.
-QString FormatSourceText(TWrenpad *AEditor)
-{
-    if (AEditor->SelectionAvailable())
-        return AEditor->SelectedText();
-    const TWrenpadTextPosition caret = AEditor->TextPosition();
-    AEditor->BeginUpdate();
-    AEditor->SelectAll();
-    const QString text = AEditor->SelectedText();
-    AEditor->SetSelectionStartPosition(caret);
-    AEditor->SetSelectionEndPosition(caret);
-    AEditor->SetTextPosition(caret);
-    AEditor->EndUpdate();
-    return text;
-}
 
 // The new text worked out on a worker thread, the window painting meanwhile (with the progress
 // dialog when it takes long); none when the user cancelled it.
@@ -152,6 +136,21 @@ void FormatSelectionInOneStep(TEditor &ADocuments, TWrenpad *AEditor, bool AResc
 
 } // namespace
 
+QString documents_detail::CommandSourceText(TWrenpad *AEditor)
+{
+    if (AEditor->SelectionAvailable())
+        return AEditor->SelectedText();
+    const TWrenpadTextPosition caret = AEditor->TextPosition();
+    AEditor->BeginUpdate();
+    AEditor->SelectAll();
+    const QString text = AEditor->SelectedText();
+    AEditor->SetSelectionStartPosition(caret);
+    AEditor->SetSelectionEndPosition(caret);
+    AEditor->SetTextPosition(caret);
+    AEditor->EndUpdate();
+    return text;
+}
+
 void TEditor::FormatFile(TFormatType AFileType)
 {
     TWrenpad *editor = GetActiveEditor();
@@ -179,7 +178,7 @@ void TEditor::FormatFile(TFormatType AFileType)
     }
 
     // The text is formatted off this thread; a cancelled format leaves the document as it was.
-    const QString text = FormatSourceText(editor);
+    const QString text = documents_detail::CommandSourceText(editor);
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
     const TDatabase database = DatabaseFromHighlighterName(editor->HighlighterDefinition().Name());
     const std::optional<QString> formatted =
@@ -209,7 +208,7 @@ void TEditor::XMLToJSON()
     if (!editor)
         return;
     const TFormatWaitCursor wait;
-    const QString text = FormatSourceText(editor);
+    const QString text = documents_detail::CommandSourceText(editor);
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
     const std::optional<QString> json = FormatInBackground([text, lineBreak](const std::atomic<bool> &) {
         TXMLToJSONConverter converter;
