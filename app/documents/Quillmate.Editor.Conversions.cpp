@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -87,6 +88,7 @@ void TEditor::JSONToXML()
         return;
     // The XML is made on a worker thread while the window paints; a cancelled or failed conversion
     // leaves the document as it was.
+    const QPointer<TWrenpad> guard(editor);
     std::optional<QString> xml;
     try {
         const TConversionWaitCursor wait;
@@ -104,7 +106,8 @@ void TEditor::JSONToXML()
         ShowError(QString::fromUtf8(E.what()));
         return;
     }
-    if (!xml)
+    // The window went on while the XML was made: the document may have gone meanwhile.
+    if (!xml || !guard)
         return;
     QString failure;
     {

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -181,6 +182,7 @@ void TEditor::FormatFile(TFormatType AFileType)
     const QString text = documents_detail::CommandSourceText(editor);
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
     const TDatabase database = DatabaseFromHighlighterName(editor->HighlighterDefinition().Name());
+    const QPointer<TWrenpad> guard(editor);
     const std::optional<QString> formatted =
         FormatInBackground([AFileType, text, lineBreak, database](const std::atomic<bool> &) {
             if (FormatIsJSON(AFileType))
@@ -193,7 +195,8 @@ void TEditor::FormatFile(TFormatType AFileType)
                 return MinifyXML(text);
             return text;
         });
-    if (!formatted)
+    // The window went on while the text was worked out: the document may have gone meanwhile.
+    if (!formatted || !guard)
         return;
     FormatSelectionInOneStep(*this, editor, false, [&] {
         // An unchanged text (an XML parse error, ftNone) leaves the document and its undo alone.
@@ -210,12 +213,13 @@ void TEditor::XMLToJSON()
     const TFormatWaitCursor wait;
     const QString text = documents_detail::CommandSourceText(editor);
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
+    const QPointer<TWrenpad> guard(editor);
     const std::optional<QString> json = FormatInBackground([text, lineBreak](const std::atomic<bool> &) {
         TXMLToJSONConverter converter;
         // Only the converted text is indented: text around a converted selection is not JSON.
         return FormatJSON(converter.Convert(text), 2, lineBreak);
     });
-    if (!json)
+    if (!json || !guard)
         return;
     FormatSelectionInOneStep(*this, editor, true, [&] {
         editor->SetSelectedText(*json);

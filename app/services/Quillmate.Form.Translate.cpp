@@ -206,6 +206,8 @@ TTranslateForm::TTranslateForm(QWidget *AOwner)
 
 TTranslateForm::~TTranslateForm()
 {
+    // The window hides as it goes, which moves the focus: the states are not asked for any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // FormDestroy: the next translate command makes a new window.
     if (QWidget *main = MainForm())
         main->activateWindow();
