@@ -6,6 +6,7 @@
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.StringUtils.h"
 #include "editor/model/Wrenpad.Undo.List.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -58,10 +60,16 @@ void TEditor::JSONToBSON()
     const TConversionWaitCursor wait;
     const QString text = editor->SelectionAvailable() ? editor->SelectedText() : editor->Text();
     // The document is made in full before the file is touched, and the file is replaced only once it
-    // is written whole: bad JSON or a failed write leaves no partial file and keeps an older one.
+    // is written whole: bad JSON, a cancelled conversion or a failed write leaves no partial file and
+    // keeps an older one. It is made on a worker thread while the window paints.
     QByteArray bson;
     try {
-        bson = ::JSONToBSON(text.toUtf8());
+        std::optional<QByteArray> made = RunWithProgress<QByteArray>(
+            [text](const std::atomic<bool> &) { return ::JSONToBSON(text.toUtf8()); },
+            LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
+        if (!made)
+            return;
+        bson = std::move(*made);
     } catch (const Exception &E) {
         ShowError(E.Message());
         return;
@@ -77,6 +85,29 @@ void TEditor::JSONToXML()
 {
     TWrenpad *editor = GetActiveEditor();
     if (!editor)
+        return;
+    // The XML is made on a worker thread while the window paints; a cancelled or failed conversion
+    // leaves the document as it was.
+    const QPointer<TWrenpad> guard(editor);
+    std::optional<QString> xml;
+    try {
+        const TConversionWaitCursor wait;
+        const QString source = documents_detail::CommandSourceText(editor);
+        xml = RunWithProgress<QString>(
+            [source](const std::atomic<bool> &) {
+                TJSONToXMLOptions options = TJSONToXMLOptions::Default();
+                options.EmptyElementStyle = TEmptyElementStyle::esLongTag;
+                options.PrettyPrint = true;
+                TJSONToXMLConverter converter(options);
+                return converter.Convert(source, QStringLiteral("root"));
+            },
+            LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
+    } catch (const std::exception &E) {
+        ShowError(QString::fromUtf8(E.what()));
+        return;
+    }
+    // The window went on while the XML was made: the document may have gone meanwhile.
+    if (!xml || !guard)
         return;
     QString failure;
     {
@@ -94,12 +125,7 @@ void TEditor::JSONToXML()
         if (!editor->SelectionAvailable())
             editor->SelectAll();
         try {
-            TJSONToXMLOptions options = TJSONToXMLOptions::Default();
-            options.EmptyElementStyle = TEmptyElementStyle::esLongTag;
-            options.PrettyPrint = true;
-            TJSONToXMLConverter converter(options);
-            const QString xml = converter.Convert(editor->SelectedText(), QStringLiteral("root"));
-            editor->SetSelectedText(xml);
+            editor->SetSelectedText(*xml);
             SetHighlighter(editor, QStringLiteral("XML"), true);
         } catch (const std::exception &E) {
             failure = QString::fromUtf8(E.what());

@@ -2,11 +2,14 @@
 // editors and hex views take from the colour theme and the skin.
 
 #include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/documents/Quillmate.Editor.h"
 #include "app/documents/Quillmate.XML.Converter.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
+#include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.StringUtils.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -32,6 +36,13 @@ struct TFormatWaitCursor
     TFormatWaitCursor(const TFormatWaitCursor &) = delete;
     TFormatWaitCursor &operator=(const TFormatWaitCursor &) = delete;
 };
+
+// The new text worked out on a worker thread, the window painting meanwhile (with the progress
+// dialog when it takes long); none when the user cancelled it.
+std::optional<QString> FormatInBackground(std::function<QString(const std::atomic<bool> &)> AWork)
+{
+    return RunWithProgress<QString>(std::move(AWork), LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
+}
 
 // The lines of every bookmark and mark, given back after the text was replaced, within the new text.
 class TFormatMarkLines
@@ -126,6 +137,21 @@ void FormatSelectionInOneStep(TEditor &ADocuments, TWrenpad *AEditor, bool AResc
 
 } // namespace
 
+QString documents_detail::CommandSourceText(TWrenpad *AEditor)
+{
+    if (AEditor->SelectionAvailable())
+        return AEditor->SelectedText();
+    const TWrenpadTextPosition caret = AEditor->TextPosition();
+    AEditor->BeginUpdate();
+    AEditor->SelectAll();
+    const QString text = AEditor->SelectedText();
+    AEditor->SetSelectionStartPosition(caret);
+    AEditor->SetSelectionEndPosition(caret);
+    AEditor->SetTextPosition(caret);
+    AEditor->EndUpdate();
+    return text;
+}
+
 void TEditor::FormatFile(TFormatType AFileType)
 {
     TWrenpad *editor = GetActiveEditor();
@@ -152,21 +178,30 @@ void TEditor::FormatFile(TFormatType AFileType)
             SetHighlighter(editor, QStringLiteral("XML"), false);
     }
 
+    // The text is formatted off this thread; a cancelled format leaves the document as it was.
+    const QString text = documents_detail::CommandSourceText(editor);
+    const QString lineBreak = editor->Lines()->DefaultLineBreak();
+    const TDatabase database = DatabaseFromHighlighterName(editor->HighlighterDefinition().Name());
+    const QPointer<TWrenpad> guard(editor);
+    const std::optional<QString> formatted =
+        FormatInBackground([AFileType, text, lineBreak, database](const std::atomic<bool> &) {
+            if (FormatIsJSON(AFileType))
+                return FormatJSON(text, FormatJSONIndent(AFileType), lineBreak);
+            if (AFileType == TFormatType::ftSQL)
+                return FormatSQL(text, database, TDBObjectList());
+            if (AFileType == TFormatType::ftXML)
+                return FormatXML(text);
+            if (AFileType == TFormatType::ftXMLMinify)
+                return MinifyXML(text);
+            return text;
+        });
+    // The window went on while the text was worked out: the document may have gone meanwhile.
+    if (!formatted || !guard)
+        return;
     FormatSelectionInOneStep(*this, editor, false, [&] {
-        const QString text = editor->SelectedText();
-        QString formatted = text;
-        if (FormatIsJSON(AFileType))
-            formatted = FormatJSON(text, FormatJSONIndent(AFileType), editor->Lines()->DefaultLineBreak());
-        else if (AFileType == TFormatType::ftSQL)
-            formatted = FormatSQL(text, DatabaseFromHighlighterName(editor->HighlighterDefinition().Name()),
-                                  TDBObjectList());
-        else if (AFileType == TFormatType::ftXML)
-            formatted = FormatXML(text);
-        else if (AFileType == TFormatType::ftXMLMinify)
-            formatted = MinifyXML(text);
         // An unchanged text (an XML parse error, ftNone) leaves the document and its undo alone.
-        if (formatted != text)
-            editor->SetSelectedText(formatted);
+        if (*formatted != text)
+            editor->SetSelectedText(*formatted);
     });
 }
 
@@ -176,11 +211,18 @@ void TEditor::XMLToJSON()
     if (!editor)
         return;
     const TFormatWaitCursor wait;
-    FormatSelectionInOneStep(*this, editor, true, [&] {
+    const QString text = documents_detail::CommandSourceText(editor);
+    const QString lineBreak = editor->Lines()->DefaultLineBreak();
+    const QPointer<TWrenpad> guard(editor);
+    const std::optional<QString> json = FormatInBackground([text, lineBreak](const std::atomic<bool> &) {
         TXMLToJSONConverter converter;
-        const QString json = converter.Convert(editor->SelectedText());
         // Only the converted text is indented: text around a converted selection is not JSON.
-        editor->SetSelectedText(FormatJSON(json, 2, editor->Lines()->DefaultLineBreak()));
+        return FormatJSON(converter.Convert(text), 2, lineBreak);
+    });
+    if (!json || !guard)
+        return;
+    FormatSelectionInOneStep(*this, editor, true, [&] {
+        editor->SetSelectedText(*json);
         SetHighlighter(editor, QStringLiteral("JSON"), true);
     });
 }

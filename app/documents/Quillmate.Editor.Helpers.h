@@ -11,6 +11,7 @@ class QSplitter;
 class QWidget;
 class TCustomWrenpad;
 class TsTabSheet;
+class TWrenpad;
 
 namespace documents_detail {
 
@@ -82,5 +83,9 @@ inline QStringList DialogNameFilters(const QString &AFilters)
 // The bookmark store's section of a document: "Bookmarks_" and its key made safe as a name. The key
 // is the hot-exit copy's name while the document has one, else its path (empty for an unnamed one).
 QString BookmarkSectionName(const QString &AKey);
+
+// The text a command that rewrites the document works on: the selection, or the whole text without
+// one, as the selection of all of it gives it; the caret and selection stay as they are.
+QString CommandSourceText(TWrenpad *AEditor);
 
 } // namespace documents_detail

@@ -27,6 +27,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -422,6 +423,39 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
 constexpr qint64 FindInFilesMapFrom = 64 << 20;
 // Files up to this size are read into a buffer that the thread keeps from file to file.
 constexpr qint64 FindInFilesBufferUpTo = 4 << 20;
+// A mapped file is looked through in windows of this size, each given back to the system once looked
+// through: the threads together keep a few of them resident, however large the files of a tree.
+constexpr qsizetype FindInFilesWindow = 8 << 20;
+
+// Whether the mapped bytes may hold a hit, as AMayHold tells of the whole, looked through window by
+// window (each overlapping the next by the needle's length less one, so that no hit falls between
+// two); the pages of each window leave the process's resident memory once it is looked through.
+bool FindInFilesMappedMayHold(const QByteArray &ABytes, const std::function<bool(QByteArrayView)> &AMayHold,
+                              qsizetype ANeedleSize)
+{
+    const qsizetype size = ABytes.size();
+    if (size <= FindInFilesWindow || FindInFilesWide(ABytes))
+        return AMayHold(ABytes);
+    const qsizetype overlap = std::max<qsizetype>(ANeedleSize - 1, 0);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const char *data = ABytes.constData();
+    qsizetype released = 0;
+    for (qsizetype start = 0; start < size; start += FindInFilesWindow) {
+        const qsizetype length = std::min(size - start, FindInFilesWindow + overlap);
+        // (A later window that happens to begin with the bytes of a UTF-16 mark only makes the file
+        // be searched in full.)
+        const bool found = AMayHold(QByteArrayView(data + start, length));
+        // The pages before the next window are given back (whole pages only).
+        const qsizetype upTo = std::min(size, start + FindInFilesWindow) / page * page;
+        if (page > 0 && upTo > released) {
+            ::madvise(const_cast<char *>(data) + released, std::size_t(upTo - released), MADV_DONTNEED);
+            released = upTo;
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
 
 // The bytes of a file being searched, and the file that keeps them mapped when it is large.
 struct TFindInFilesBytes
@@ -742,12 +776,21 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
         TFindInFilesBytes read;
         if (!OnLoadFile) {
             read = FindInFilesRead(AFilename, AState.Buffer);
-            if (FQuickCheckEncoded ? !FindInFilesMayHold(read.Bytes, FQuickCheck, false) &&
-                                         (FQuickCheckAnsi.isEmpty() ||
-                                          !FindInFilesMayHold(read.Bytes, FQuickCheckAnsi, false))
-                                   : !FindInFilesMayHold(read.Bytes, FQuickCheck, FQuickCheckIgnoreCase))
+            const auto mayHold = [this](QByteArrayView ABytes) {
+                return FQuickCheckEncoded ? FindInFilesMayHold(ABytes, FQuickCheck, false) ||
+                                                (!FQuickCheckAnsi.isEmpty() &&
+                                                 FindInFilesMayHold(ABytes, FQuickCheckAnsi, false))
+                                          : FindInFilesMayHold(ABytes, FQuickCheck, FQuickCheckIgnoreCase);
+            };
+            const qsizetype needle = std::max(FQuickCheck.size(), FQuickCheckAnsi.size());
+            if (!(read.Mapped ? FindInFilesMappedMayHold(read.Bytes, mayHold, needle) : mayHold(read.Bytes)))
                 return result;
         }
+        // A large file's line store takes several times its size: one thread at a time makes one,
+        // so that the memory of a run stays near that of its largest file.
+        std::unique_lock<std::mutex> largeFile(FLargeFileLock, std::defer_lock);
+        if (read.Mapped)
+            largeFile.lock();
         TWrenpadLines lines;
         // The lines of the store by their numbers in the file, when it holds only some of them.
         std::vector<int> lineNumbers;

@@ -134,6 +134,8 @@ private:
     bool FQuickCheckWhole = false;
 
     mutable std::mutex FCriticalSection; // guards FCount
+    // Held while a thread searches a large (mapped) file.
+    std::mutex FLargeFileLock;
     int FCount = 0;
 
     std::atomic<bool> FStop{false};

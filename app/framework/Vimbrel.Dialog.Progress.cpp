@@ -13,9 +13,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -332,4 +336,55 @@ bool TProgressDialog::eventFilter(QObject *AWatched, QEvent *AEvent)
         }
     }
     return TMyForm::eventFilter(AWatched, AEvent);
+}
+
+namespace {
+
+// The wake-up of the waiting side when a worker ends.
+struct TBackgroundSignal
+{
+    std::mutex Lock;
+    std::condition_variable Ended;
+};
+
+} // namespace
+
+bool RunWithProgress(const std::shared_ptr<TBackgroundWork> &AWork, const QString &AMessage, int ADelayMs)
+{
+    auto signal = std::make_shared<TBackgroundSignal>();
+    QThreadPool::globalInstance()->start([AWork, signal] {
+        try {
+            AWork->Run(*AWork);
+        } catch (...) {
+            AWork->Error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(signal->Lock);
+            AWork->Done.store(true);
+        }
+        signal->Ended.notify_all();
+    });
+
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<TProgressDialog> dialog;
+    while (!AWork->Done.load()) {
+        if (!dialog && timer.elapsed() >= ADelayMs) {
+            dialog = std::make_unique<TProgressDialog>(nullptr, AMessage, false, true);
+            dialog->SetChangeCancelToOK(false);
+            dialog->show();
+        }
+        // Painting, timers and queued work go on; input only once the dialog is there, which disables
+        // the window behind it.
+        QCoreApplication::processEvents(dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (dialog && dialog->Cancelled()) {
+            AWork->Cancelled.store(true);
+            return false;
+        }
+        std::unique_lock lock(signal->Lock);
+        signal->Ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return AWork->Done.load(); });
+    }
+    if (AWork->Error)
+        std::rethrow_exception(AWork->Error);
+    return true;
 }

@@ -10,8 +10,12 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -108,3 +112,36 @@ private:
     std::uint32_t FTickCount = 0;
     QAction *FButtonAction = nullptr;
 };
+
+// Work handed to a worker thread by RunWithProgress: what it shares with the waiting side.
+struct TBackgroundWork
+{
+    std::atomic<bool> Cancelled{false};
+    std::atomic<bool> Done{false};
+    std::exception_ptr Error;
+    // Runs on the worker thread; owns everything it reads (the waiting side may be gone when it ends).
+    std::function<void(TBackgroundWork &AWork)> Run;
+};
+
+// Runs AWork->Run on a worker thread while this thread goes on painting; input waits until the work
+// ends, so that nothing changes what the work was given. Work longer than ADelayMs shows the
+// progress dialog with AMessage and a Cancel button. True when the work ended (its exception, if it
+// raised one, is raised again here); false when it was cancelled: the work then sees Cancelled and
+// whatever it still produces is dropped.
+bool RunWithProgress(const std::shared_ptr<TBackgroundWork> &AWork, const QString &AMessage, int ADelayMs = 500);
+
+// The result of AFunction, computed on a worker thread as RunWithProgress runs it; none when it was
+// cancelled. AFunction must own what it reads (capture by value).
+template <class T>
+std::optional<T> RunWithProgress(std::function<T(const std::atomic<bool> &ACancelled)> AFunction,
+                                 const QString &AMessage, int ADelayMs = 500)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    auto work = std::make_shared<TBackgroundWork>();
+    work->Run = [result, function = std::move(AFunction)](TBackgroundWork &AWork) {
+        *result = function(AWork.Cancelled);
+    };
+    if (!RunWithProgress(work, AMessage, ADelayMs))
+        return std::nullopt;
+    return std::move(*result);
+}

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 namespace {
 
@@ -29,6 +30,19 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook AHook)
 TModalResult MessageDialogCentered(const QString &ATitle, const QString &AText, TMsgDlgType ADialogType,
                                    TMsgDlgButtons AButtons, bool AUseMainWindow)
 {
+    // Work that runs on a worker thread while the windows go on painting reports through the
+    // user-interface thread, which shows the box and keeps processing events while it waits.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        if (QCoreApplication::closingDown())
+            return mrNone;
+        TModalResult result = mrNone;
+        QMetaObject::invokeMethod(
+            application,
+            [&] { result = MessageDialogCentered(ATitle, AText, ADialogType, AButtons, AUseMainWindow); },
+            Qt::BlockingQueuedConnection);
+        return result;
+    }
     if (MessageBoxHook())
         return MessageBoxHook()(ATitle, AText, ADialogType, AButtons);
     if (!MessageBoxesInstalled())

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -202,6 +203,8 @@ public:
         worker->OnCancelSearch = [this] { return FOutput->CancelSearch(); };
         worker->OnTerminate = [this](QObject *ASender) { OnTerminateFindInFiles(ASender); };
         FFindInFilesThread = worker;
+        // Esc anywhere in the window stops the run while it goes on.
+        qApp->installEventFilter(this);
         worker->Start();
         // The find-in-files command stays off until the run ends.
         FForm->UpdateActionStates();
@@ -211,6 +214,7 @@ public:
     {
         if (!FStopWatchRunning)
             return;
+        qApp->removeEventFilter(this);
         auto *worker = qobject_cast<TFindInFilesThread *>(ASender);
         if (FForm->FProgressBar)
             FForm->FProgressBar->hide();
@@ -250,6 +254,17 @@ public:
         FForm->UpdateActionStates();
     }
 
+    // Stops the running search as answering yes to closing its tab does: no further hit is taken and
+    // the end reports no count.
+    void CancelRun()
+    {
+        if (!FStopWatchRunning || !FOutput)
+            return;
+        FOutput->SetCancelSearch(true);
+        if (FFindInFilesThread)
+            FFindInFilesThread->Terminate();
+    }
+
     void OpenAllFiles(const QStringList &AFiles)
     {
         if (!FForm->FEditor)
@@ -263,6 +278,18 @@ public:
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
+        if (FStopWatchRunning && (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ShortcutOverride)) {
+            auto *key = static_cast<QKeyEvent *>(AEvent);
+            auto *widget = qobject_cast<QWidget *>(AWatched);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget &&
+                widget->window() == FForm) {
+                // The key is the run's while it goes on: no other Esc action takes it.
+                AEvent->accept();
+                if (AEvent->type() == QEvent::KeyPress)
+                    CancelRun();
+                return true;
+            }
+        }
         if (AWatched == FForm && AEvent->type() == QEvent::Show && !FOutputRead) {
             FOutputRead = true;
             // After the window's own first showing has reopened its documents.

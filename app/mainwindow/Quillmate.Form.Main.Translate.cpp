@@ -9,6 +9,7 @@
 #include "app/services/Vimbrel.Google.Translate.h"
 
 #include <QApplication>
+#include <QPointer>
 
 void TMainForm::CreateTranslateActions(QHash<QString, std::function<void()>> &ADirect)
 {
@@ -33,33 +34,42 @@ void TMainForm::TranslateSelection(int AFromIndex, int AToIndex)
     const QString from = LanguageDataModule->GetGoogleLanguageByIndex(AFromIndex);
     const QString to = LanguageDataModule->GetGoogleLanguageByIndex(AToIndex);
 
-    // The service is asked first: a failed request leaves the text and the undo list as they are.
-    QString error;
-    QString translation;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    translation = TranslateText(source, from, to, &error);
-    QApplication::restoreOverrideCursor();
-    if (translation.isEmpty()) {
-        ShowTranslationFailure(error);
+    // One translation at a time; the window stays usable while the service is asked.
+    if (findChild<QObject *>(QStringLiteral("TranslateRequest"), Qt::FindDirectChildrenOnly))
         return;
-    }
-
-    // One undo step puts back the text and the caret.
-    editor->BeginUndoBlock();
-    try {
-        const TWrenpadTextPosition caret = editor->TextPosition();
-        editor->UndoList()->AddChange(TWrenpadChangeReason::crCaret, caret, caret, caret, QString(),
-                                      editor->Selection().ActiveMode());
-        if (!editor->SelectionAvailable())
-            editor->SelectAll();
-        editor->SetSelectedText(translation);
-    } catch (...) {
-        editor->EndUndoBlock();
-        FEditor->SetActivePageCaptionModified(editor->Modified());
-        throw;
-    }
-    editor->EndUndoBlock();
-    FEditor->SetActivePageCaptionModified(editor->Modified());
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const QPointer<TWrenpad> target(editor);
+    TranslateTextInBackground(source, from, to, this,
+                              [this, target, source](const QString &ATranslation, const QString &AError) {
+                                  QApplication::restoreOverrideCursor();
+                                  // A failed request leaves the text and the undo list as they are.
+                                  if (ATranslation.isEmpty()) {
+                                      ShowTranslationFailure(AError);
+                                      return;
+                                  }
+                                  // The text asked about was changed or closed meanwhile: the answer
+                                  // belongs to no text any more.
+                                  if (!target ||
+                                      (target->SelectionAvailable() ? target->SelectedText() : target->Text()) != source)
+                                      return;
+                                  TWrenpad *editor = target.data();
+                                  // One undo step puts back the text and the caret.
+                                  editor->BeginUndoBlock();
+                                  try {
+                                      const TWrenpadTextPosition caret = editor->TextPosition();
+                                      editor->UndoList()->AddChange(TWrenpadChangeReason::crCaret, caret, caret, caret,
+                                                                    QString(), editor->Selection().ActiveMode());
+                                      if (!editor->SelectionAvailable())
+                                          editor->SelectAll();
+                                      editor->SetSelectedText(ATranslation);
+                                  } catch (...) {
+                                      editor->EndUndoBlock();
+                                      FEditor->SetActivePageCaptionModified(editor->Modified());
+                                      throw;
+                                  }
+                                  editor->EndUndoBlock();
+                                  FEditor->SetActivePageCaptionModified(editor->Modified());
+                              });
 }
 
 void TMainForm::OpenTranslateForm()

@@ -381,6 +381,12 @@ TAIChatChatFrame *TAIChatForm::CreateChatFrame(bool AInsertFirst)
     auto *frame = new TAIChatChatFrame(FPanelContent);
     FPanelContent->layout()->addWidget(frame);
     frame->SetOpenAI(&FOpenAI);
+    // The key, address and service of the options as they are now, also when they were changed
+    // while the window was open.
+    frame->OnBeforeRequest = [this] {
+        ConfigureOpenAI();
+        UpdateTitleBarItems();
+    };
     frame->SetChatGUID(guid);
     // Each frame reports under its own conversation, whichever one is selected when it answers.
     frame->SetAddMessage([this, guid](const QString &AMessage, TMessageKind AKind, int AMessagePos) {
@@ -564,6 +570,9 @@ void TAIChatForm::ActionCloseExecute()
 void TAIChatForm::showEvent(QShowEvent *AEvent)
 {
     TMyForm::showEvent(AEvent);
+    // Shown again after the options were changed: the header names the service and model in force.
+    ConfigureOpenAI();
+    UpdateTitleBarItems();
     if (FShown)
         return;
     FShown = true;

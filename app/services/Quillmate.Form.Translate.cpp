@@ -206,6 +206,8 @@ TTranslateForm::TTranslateForm(QWidget *AOwner)
 
 TTranslateForm::~TTranslateForm()
 {
+    // The window hides as it goes, which moves the focus: the states are not asked for any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // FormDestroy: the next translate command makes a new window.
     if (QWidget *main = MainForm())
         main->activateWindow();
@@ -248,7 +250,8 @@ TWrenpad *TTranslateForm::GetFocusedEditor() const
 
 void TTranslateForm::ActionListUpdate()
 {
-    const bool both = ComboBoxLanguageLeft->currentIndex() >= 0 && ComboBoxLanguageRight->currentIndex() >= 0;
+    const bool both = ComboBoxLanguageLeft->currentIndex() >= 0 && ComboBoxLanguageRight->currentIndex() >= 0 &&
+                      !Translating();
     ActionTranslateLeftToRight->setEnabled(both);
     ActionTranslateRightToLeft->setEnabled(both);
 }
@@ -295,18 +298,28 @@ void TTranslateForm::Translate(QComboBox *AFromBox, TWrenpad *AFrom, QComboBox *
     }
     const QString from = LanguageDataModule->GetGoogleLanguageByName(AFromBox->currentText());
     const QString to = LanguageDataModule->GetGoogleLanguageByName(AToBox->currentText());
-    QString error;
-    QString translation;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        translation = TranslateText(source, from, to, &error);
-        QApplication::restoreOverrideCursor();
-    }
-    if (translation.isEmpty()) {
-        ShowTranslationFailure(error);
+    if (Translating())
         return;
-    }
-    ATo->SetText(translation);
+    const QPointer<TWrenpad> target(ATo);
+    FRequest = TranslateTextInBackground(source, from, to, this, [this, target](const QString &ATranslation,
+                                                                               const QString &AError) {
+        unsetCursor();
+        ActionListUpdate();
+        if (ATranslation.isEmpty()) {
+            ShowTranslationFailure(AError);
+            return;
+        }
+        if (target)
+            target->SetText(ATranslation);
+    });
+    setCursor(Qt::BusyCursor);
+    ActionListUpdate();
+}
+
+void TTranslateForm::StopTranslation()
+{
+    delete FRequest.data();
+    unsetCursor();
 }
 
 void TTranslateForm::ReadIniFile()
@@ -352,6 +365,8 @@ void TTranslateForm::showEvent(QShowEvent *AEvent)
 
 void TTranslateForm::closeEvent(QCloseEvent *AEvent)
 {
+    // Closing the window ends a translation it waits for.
+    StopTranslation();
     WriteIniFile();
     QWidget::closeEvent(AEvent);
 }

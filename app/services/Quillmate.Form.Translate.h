@@ -4,6 +4,8 @@
 
 #include "app/framework/Vimbrel.Types.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QAction;
@@ -28,6 +30,8 @@ public:
 
     // Fills both pickers, restores the settings and shows the window (not modal).
     void Open();
+    // A translation is being waited for.
+    bool Translating() const { return FRequest != nullptr; }
 
     TTranslateLanguageChange OnLanguageChange() const { return FOnLanguageChange; }
     void SetOnLanguageChange(TTranslateLanguageChange AValue) { FOnLanguageChange = std::move(AValue); }
@@ -72,11 +76,15 @@ private:
     TWrenpad *GetFocusedEditor() const;
     void ReadIniFile();
     void WriteIniFile();
-    // One direction: the source pane's whole text into the target pane. A failed translation leaves
-    // the target pane as it is and is reported.
+    // One direction: the source pane's whole text into the target pane. The service is asked on a
+    // worker thread; the window stays usable meanwhile, its translate buttons off and its cursor
+    // busy. A failed translation leaves the target pane as it is and is reported.
     void Translate(QComboBox *AFromBox, TWrenpad *AFrom, QComboBox *AToBox, TWrenpad *ATo);
+    void StopTranslation();
 
     TTranslateLanguageChange FOnLanguageChange;
+    // The translation being waited for, or null.
+    QPointer<QObject> FRequest;
 };
 
 // The one translate window, made on first use with AOwner; at every call its language-change event

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <utility>
 
 // The page view: a read-only rich-text view that shows only the frame's four images, follows no
 // link, has no context menu, and leaves copying to the frame (which removes the position markers).
@@ -445,8 +446,15 @@ QTextBrowser *TAIChatChatFrame::HtmlViewer() const
 
 void TAIChatChatFrame::SetIsTyping(bool AValue)
 {
+    // The memo loses the focus while it is disabled; it takes it back with the answer, so that the
+    // next question can be typed at once.
+    const bool memoFocused = AValue && FMemoQuery->hasFocus();
     FIsTyping = AValue;
     FActionSend->setEnabled(!AValue);
+    if (AValue)
+        FMemoFocusBack = memoFocused;
+    else if (std::exchange(FMemoFocusBack, false) && isVisible())
+        FMemoQuery->setFocus();
 }
 
 void TAIChatChatFrame::ClearContent()
@@ -472,6 +480,16 @@ void TAIChatChatFrame::BuildContentHeader()
     header.replace(header.indexOf(QLatin1String("/*Color*/")), 9, ColorToHex(ColorValue(0xEEEEEE)));
     FContentHeader = AIChatSplitLines(header);
     FContentHeader.append(QStringLiteral("<body style=\"color: #000; background-color: #fff\">"));
+    // The view draws every row in the page's colours, also the rows appended to the document after
+    // it was loaded, which take no colour of the page's body: text without a colour of its own is
+    // drawn in the view's text colour, which otherwise follows the skin or the colour theme and can
+    // be as light as the page's ground.
+    QPalette palette = FHTMLViewer->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, QColor(Qt::black));
+        palette.setColor(group, QPalette::Base, QColor(Qt::white));
+    }
+    FHTMLViewer->setPalette(palette);
 }
 
 QString TAIChatChatFrame::ConvertMessageText(const QString &AText)
@@ -693,6 +711,8 @@ void TAIChatChatFrame::ActionSendExecute()
 
     // Everything the request needs is taken now, on this thread: a change of key, address, model or
     // parameters later reaches the next request, never this one.
+    if (OnBeforeRequest)
+        OnBeforeRequest();
     TOptionsContainer *options = OptionsContainer();
     TChatParams params;
     params.Model = options->AIChatModel();
@@ -785,8 +805,11 @@ bool TAIChatChatFrame::Find(const QString &AText)
 
 void TAIChatChatFrame::SelectAll()
 {
+    // The memo's text while it is being written, else the whole page, ready to be copied.
     if (FMemoQuery->hasFocus())
         FMemoQuery->selectAll();
+    else
+        FHTMLViewer->selectAll();
 }
 
 void TAIChatChatFrame::MemoQueryEnter()

@@ -52,6 +52,9 @@ public:
     void SetChatGUID(const QString &AValue) { FChatGUID = AValue; }
     TOpenAIComponent *OpenAI() const { return FOpenAI; }
     void SetOpenAI(TOpenAIComponent *AValue) { FOpenAI = AValue; }
+    // Raised on the user-interface thread just before a request takes the client's settings, so that
+    // the owner can bring the client up to the settings in force.
+    std::function<void()> OnBeforeRequest;
 
     QPlainTextEdit *MemoQuery() const { return FMemoQuery; }
     QAction *ActionSend() const { return FActionSend; }
@@ -88,6 +91,7 @@ private:
     QByteArray FImageLogoStream;
     QByteArray FImageSystemStream;
     bool FIsTyping = false;
+    bool FMemoFocusBack = false;
     int FMessageCount = 0;
     TOpenAIComponent *FOpenAI = nullptr;
     std::unique_ptr<QThreadPool> FPool;

@@ -3,12 +3,16 @@
 #include "platform/HttpClient.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHostAddress>
+#include <QPointer>
+#include <QThreadPool>
 #include <QStringDecoder>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -69,6 +73,17 @@ bool ReadSentences(const QByteArray &ABody, QString &AText, QString &AError)
     return true;
 }
 
+// A running background translation, owned by the window that asked for it: its end stops the
+// transfer.
+class TTranslateRequest : public QObject
+{
+public:
+    using QObject::QObject;
+    ~TTranslateRequest() override { Abort->store(true); }
+
+    std::shared_ptr<std::atomic<bool>> Abort = std::make_shared<std::atomic<bool>>(false);
+};
+
 } // namespace
 
 QString TranslateEndpoint(QString *AError)
@@ -102,7 +117,7 @@ QString TranslatePrepareText(const QString &AText)
 }
 
 QString TranslateText(const QString &AText, const QString &ASourceLanguage, const QString &ATargetLanguage,
-                      QString *AError)
+                      QString *AError, const std::atomic<bool> *AAbort)
 {
     SetError(AError, QString());
     if (AText.isEmpty())
@@ -135,15 +150,23 @@ QString TranslateText(const QString &AText, const QString &ASourceLanguage, cons
     QByteArray body;
     bool tooLarge = false;
     const THttpClient client;
-    const THttpResult result = client.Get(endpoint + QLatin1Char('?') + QString::fromLatin1(query),
-                                          [&](const char *AData, std::size_t ASize) {
-                                              if (body.size() + qsizetype(ASize) > MaxAnswerSize) {
-                                                  tooLarge = true;
-                                                  return false;
-                                              }
-                                              body.append(AData, qsizetype(ASize));
-                                              return true;
-                                          });
+    THttpRequest request;
+    request.URL = endpoint + QLatin1Char('?') + QString::fromLatin1(query);
+    const THttpResult result = client.Send(
+        request,
+        [&](const char *AData, std::size_t ASize) {
+            if (body.size() + qsizetype(ASize) > MaxAnswerSize) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(AData, qsizetype(ASize));
+            return true;
+        },
+        AAbort);
+    if (result.Aborted && AAbort && AAbort->load()) {
+        SetError(AError, QStringLiteral("The translation was stopped."));
+        return QString();
+    }
     if (tooLarge) {
         SetError(AError, QStringLiteral("The answer is too large."));
         return QString();
@@ -166,4 +189,33 @@ QString TranslateText(const QString &AText, const QString &ASourceLanguage, cons
         return QString();
     }
     return text;
+}
+
+QObject *TranslateTextInBackground(const QString &AText, const QString &ASourceLanguage,
+                                   const QString &ATargetLanguage, QObject *AContext, TTranslateDone ADone)
+{
+    auto *request = new TTranslateRequest(AContext);
+    request->setObjectName(QStringLiteral("TranslateRequest"));
+    // Read on this thread only: the answer reaches a request that is still there, or nothing.
+    const QPointer<TTranslateRequest> guard(request);
+    QThreadPool::globalInstance()->start(
+        [text = AText, from = ASourceLanguage, to = ATargetLanguage, abort = request->Abort, guard,
+         done = std::move(ADone)]() mutable {
+            QString error;
+            const QString translation = TranslateText(text, from, to, &error, abort.get());
+            if (abort->load())
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, translation, error, done = std::move(done)] {
+                    if (!guard)
+                        return;
+                    // The request has ended: it goes before its owner hears of the result, so that a
+                    // new one can be asked for at once.
+                    delete guard.data();
+                    done(translation, error);
+                },
+                Qt::QueuedConnection);
+        });
+    return request;
 }

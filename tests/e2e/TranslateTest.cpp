@@ -88,9 +88,17 @@ TEST_F(TranslateTest, CtrlAltTTranslatesTheSelectionAndAFailureKeepsTheText)
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(500);
 
-    Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+alt+t"), QStringLiteral("ctrl+s")});
+    // The answer comes while the window goes on: it is saved once it is in.
+    Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+alt+t")});
     QByteArray last;
-    EXPECT_TRUE(WaitForContent(file, QByteArrayLiteral("Hallo"), last)) << last.toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (last != QByteArrayLiteral("Hallo") && waited.elapsed() < WaitMs) {
+        Keys(window, {QStringLiteral("ctrl+s")});
+        QThread::msleep(300);
+        last = ReadAll(file);
+    }
+    EXPECT_EQ(last, QByteArrayLiteral("Hallo"));
     EXPECT_EQ(FRequests.load(), 1);
 
     // Without the service: the failure is shown, the text stays, and saving writes it unchanged.

@@ -658,6 +658,41 @@ TEST(FindInFilesTest, FilesPassedOverOnTheirBytesKeepEveryPlaceOfAHit)
     }
 }
 
+// A large file is looked through window by window before it is decoded: a hit across the border of
+// two windows, or in the last bytes, is still found, and one with no hit passes over.
+TEST(FindInFilesTest, LargeFilesKeepTheirHitsAtTheBordersOfWhatIsLookedThrough)
+{
+    QTemporaryDir dir;
+    const qsizetype size = (64 << 20) + (9 << 20);
+    const qsizetype window = 8 << 20;
+    const std::pair<const char *, qsizetype> cases[] = {
+        {"across the first border", window - 3},
+        {"across a later border", 4 * window - 5},
+        {"at the very end", size - 6},
+        {"none", -1},
+    };
+    QStringList files;
+    QStringList expected;
+    for (const auto &[what, at] : cases) {
+        QByteArray text(size, 'a');
+        // Lines of a thousand bytes, so that a hit's line and place can be told.
+        for (qsizetype i = 999; i < size; i += 1000)
+            text[i] = '\n';
+        if (at >= 0)
+            text.replace(at, 6, "needle");
+        const QString name = dir.path() + QStringLiteral("/%1.txt").arg(files.size());
+        WriteFile(name, text);
+        files.append(name);
+        if (at >= 0)
+            expected.append(name + QStringLiteral(":%1:%2").arg(at / 1000 + 1).arg(at % 1000 + 1));
+        Q_UNUSED(what);
+    }
+    const auto owned = std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+    owned->SetSearch(QStringLiteral("needle"), TWrenpadSearchEngine::seNormal, true, false);
+    const TRun run = RunToEnd(*owned);
+    EXPECT_EQ(run.Hits, expected);
+}
+
 // The files a run lists are those GetFiles lists, in its order, whatever the masks and the kinds of
 // entry: names in other cases, bracketed sets, an empty piece of the mask list, names outside ASCII,
 // folders whose names match, links to files, to folders and to nothing.

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
+#include <chrono>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -131,3 +136,69 @@ TEST(ProgressDialog, GaugeProcessesEventsAtMostOnceASecond)
 }
 
 } // namespace
+
+namespace {
+
+// The progress dialog RunWithProgress shows, once there is one.
+TProgressDialog *ShownProgressDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<TProgressDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+// Work on a worker thread: the event loop turns meanwhile, short work shows no dialog, long work
+// shows it and Cancel ends the wait at once with no result, and the work's exception comes back.
+TEST(ProgressDialog, WorkRunsBesideTheEventLoopAndCancelDropsItsResult)
+{
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+
+    // Short work: its result, no dialog.
+    bool dialogSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { dialogSeen = dialogSeen || ShownProgressDialog(); });
+    watch.start(1);
+    std::optional<int> result = RunWithProgress<int>(
+        [](const std::atomic<bool> &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return 42;
+        },
+        QStringLiteral("short"), 5000);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, 42);
+    EXPECT_FALSE(dialogSeen);
+    EXPECT_GT(ticks, 5) << "the event loop stood still while the work ran";
+
+    // Long work: the dialog comes after the delay; Cancel returns at once, the work sees it.
+    auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (TProgressDialog *dialog = ShownProgressDialog())
+            dialog->ButtonCancel->click();
+    });
+    cancel.start(20);
+    result = RunWithProgress<int>(
+        [sawCancel](const std::atomic<bool> &ACancelled) {
+            while (!ACancelled.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sawCancel->store(true);
+            return 1;
+        },
+        QStringLiteral("long"), 100);
+    cancel.stop();
+    EXPECT_FALSE(result.has_value());
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(sawCancel->load());
+    EXPECT_EQ(ShownProgressDialog(), nullptr);
+
+    // The work's failure is raised on the waiting side.
+    EXPECT_THROW(RunWithProgress<int>([](const std::atomic<bool> &) -> int { throw std::runtime_error("bad"); },
+                                      QStringLiteral("fails")),
+                 std::runtime_error);
+}

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -292,6 +294,29 @@ TEST_F(FindInFilesGlueRunTest, ACancelledRunReportsNoCountAndClosingTheWindowSto
     Run(false, false);
     ASSERT_TRUE(FForm->FindInFilesRunning());
     FForm.reset();
+}
+
+// Esc in the window or in the output pane stops a running search, as answering yes to closing its
+// tab does; without a run Esc does nothing to the pane.
+TEST_F(FindInFilesGlueRunTest, EscapeInTheWindowOrThePaneCancelsARun)
+{
+    OptionsContainer()->SetOutputShowResultCount(true);
+    for (int i = 0; i < 400; ++i)
+        Write(QStringLiteral("f%1.txt").arg(i), QByteArray("foo\n").repeated(200));
+    const std::pair<const char *, std::function<QWidget *()>> targets[] = {
+        {"the document", [this] { return static_cast<QWidget *>(FForm->FEditor->GetActiveEditor()); }},
+        {"the output pane", [this] { return static_cast<QWidget *>(FOutput->ProcessingPage()); }},
+    };
+    for (const auto &[where, target] : targets) {
+        Run(false, false);
+        ASSERT_TRUE(FForm->FindInFilesRunning()) << where;
+        QWidget *widget = target();
+        ASSERT_NE(widget, nullptr) << where;
+        QTest::keyClick(widget, Qt::Key_Escape);
+        EXPECT_TRUE(FOutput->CancelSearch()) << where;
+        Wait();
+        EXPECT_FALSE(Hint().contains(QStringLiteral("occurence"))) << where << ": " << Hint().toStdString();
+    }
 }
 
 } // namespace

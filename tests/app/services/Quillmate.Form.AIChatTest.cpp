@@ -358,6 +358,41 @@ TEST_F(AIChatFormTest, TheChosenServiceAndModelTakeTheNextRequest)
     OptionsContainer()->SetAIChatAIMLBaseUrl(QStringLiteral("https://api.aimlapi.com/v1"));
 }
 
+// A window already open when the key, the address or the service are changed in the options sends
+// its next question with them.
+TEST_F(AIChatFormTest, SettingsChangedWhileTheWindowIsOpenTakeTheNextRequest)
+{
+    TFakeChatService other;
+    other.SetReply({200, ChatAnswer({R"("from the new address")"})});
+    auto form = Open();
+    ASSERT_TRUE(Ask(*form, QStringLiteral("first")));
+    ASSERT_EQ(FService.Requests().size(), 1u);
+
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"address and key", [&] {
+             OptionsContainer()->SetAIChatOpenAIBaseUrl(other.BaseUrl());
+             OptionsContainer()->SetAIChatAPIKeyOpenAI(QStringLiteral("sk-changed"));
+         }},
+        {"service", [&] {
+             OptionsContainer()->SetAIChatAIMLBaseUrl(other.BaseUrl());
+             OptionsContainer()->SetAIChatAPI(QStringLiteral("AI/ML"));
+         }},
+    };
+    const char *const keys[] = {"Bearer sk-changed", "Bearer sk-aiml"};
+    std::size_t expected = 0;
+    for (const auto &[what, change] : changes) {
+        change();
+        ASSERT_TRUE(Ask(*form, QStringLiteral("next")));
+        ASSERT_EQ(other.Requests().size(), ++expected) << what;
+        EXPECT_EQ(other.Requests().back().Authorization, keys[expected - 1]) << what;
+    }
+    EXPECT_EQ(FService.Requests().size(), 1u);
+    EXPECT_EQ(form->TitleBarItemAPI()->text(), QStringLiteral("AI/ML"));
+    OptionsContainer()->SetAIChatAPI(QStringLiteral("OpenAI"));
+    OptionsContainer()->SetAIChatAPIKeyOpenAI(QStringLiteral("sk-open"));
+    OptionsContainer()->SetAIChatAIMLBaseUrl(QStringLiteral("https://api.aimlapi.com/v1"));
+}
+
 // The kept text of a key is Base64 of the key; one that cannot be a key goes nowhere.
 TEST_F(AIChatFormTest, AKeptTextThatIsNoKeyIsNotSent)
 {

@@ -192,3 +192,91 @@ TEST(AIChatPage, UsersStandRightInTheirBoxOthersLeftWithTheirIcon)
 }
 
 } // namespace aichatpagetest
+
+namespace aichatpagetest {
+
+namespace {
+
+int Luminance(QRgb APixel)
+{
+    return (qRed(APixel) * 299 + qGreen(APixel) * 587 + qBlue(APixel) * 114) / 1000;
+}
+
+// Whether the glyphs of the first occurrence of AText on the page stand out from the ground they
+// are drawn on: within the text's rectangle, some pixels differ from the most common one (the
+// ground) by at least half the range of brightness.
+bool TextReadable(TAIChatChatFrame &AFrame, const QString &AText, std::string &AWhy)
+{
+    QTextBrowser *view = AFrame.HtmlViewer();
+    const QTextCursor found = view->document()->find(AText, 0, QTextDocument::FindCaseSensitively);
+    if (found.isNull()) {
+        AWhy = "not on the page";
+        return false;
+    }
+    QTextCursor start(view->document());
+    start.setPosition(found.selectionStart());
+    view->setTextCursor(start);
+    view->ensureCursorVisible();
+    QApplication::processEvents();
+    const QRect caret = view->cursorRect(start);
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect rect = QRect(caret.left() + 1, caret.top(), 8 * int(AText.size()), caret.height()).intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y) & 0xFFFFFF];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    int contrast = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        contrast = qMax(contrast, qAbs(Luminance(it.key()) - Luminance(ground)));
+    AWhy = "contrast " + std::to_string(contrast) + " on ground " + QColor(ground).name().toStdString();
+    return contrast >= 128;
+}
+
+} // namespace
+
+TEST(AIChatPage, EveryRowIsReadableAsTheConversationGoesOnInALightAndADarkPalette)
+{
+    for (const bool dark : {false, true}) {
+        TAIChatChatFrame frame;
+        if (dark) {
+            QPalette palette = frame.palette();
+            palette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+            palette.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+            palette.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+            palette.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+            frame.setPalette(palette);
+        }
+        frame.resize(600, 500);
+        frame.show();
+        const std::pair<const char *, TMessageKind> messages[] = {
+            {"Question one", TMessageKind::mkUser},   {"Answer one", TMessageKind::mkAssistant},
+            {"Question two", TMessageKind::mkUser},   {"Answer two", TMessageKind::mkAssistant},
+            {"Error: three", TMessageKind::mkError},  {"Question four", TMessageKind::mkUser},
+            {"Answer four", TMessageKind::mkAssistant},
+        };
+        for (const auto &[text, kind] : messages)
+            frame.NewMessage(QString::fromLatin1(text), kind, true);
+        QApplication::processEvents();
+        for (const auto &[text, kind] : messages) {
+            std::string why;
+            EXPECT_TRUE(TextReadable(frame, QString::fromLatin1(text), why)) << text << (dark ? " (dark)" : "") << ": " << why;
+        }
+        // Select all on the page and copy: every message's text.
+        frame.HtmlViewer()->setFocus();
+        frame.SelectAll();
+        QApplication::clipboard()->clear();
+        frame.CopyToClipboard();
+        const QString copied = QApplication::clipboard()->text();
+        for (const auto &[text, kind] : messages)
+            EXPECT_TRUE(copied.contains(QString::fromLatin1(text))) << text << " not in " << copied.toStdString();
+    }
+}
+
+} // namespace aichatpagetest

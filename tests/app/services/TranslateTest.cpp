@@ -15,9 +15,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -186,6 +193,12 @@ protected:
         FForm->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Triggers a translate action and waits for its answer, the event loop turning meanwhile.
+    bool Translate(QAction *AAction)
+    {
+        AAction->trigger();
+        return testsupport::TurnEventLoopUntil([this] { return !FForm->Translating(); }, 15000);
+    }
     QString Ini() const
     {
         QFile file(GetSettingsFileName(2));
@@ -212,14 +225,14 @@ TEST_F(TranslateWindow, TranslatesEitherWayWithThePickersCodes)
     Pick("English", "Chinese (Simplified)");
     EXPECT_TRUE(FForm->ActionTranslateLeftToRight->isEnabled());
     FForm->WrenpadLeft->SetText(QStringLiteral("Hello"));
-    FForm->ActionTranslateLeftToRight->trigger();
+    ASSERT_TRUE(Translate(FForm->ActionTranslateLeftToRight));
     EXPECT_EQ(FForm->WrenpadRight->Text(), QStringLiteral("zh-CN:Hello"));
     EXPECT_EQ(TTranslateService::Value(FService.Requests().back(), QStringLiteral("sl")),
               QStringLiteral("en"));
 
     Pick("English", "French");
     FForm->WrenpadRight->SetText(QStringLiteral("Bonjour"));
-    FForm->ActionTranslateRightToLeft->trigger();
+    ASSERT_TRUE(Translate(FForm->ActionTranslateRightToLeft));
     EXPECT_EQ(TTranslateService::Value(FService.Requests().back(), QStringLiteral("sl")),
               QStringLiteral("fr"));
     EXPECT_EQ(TTranslateService::Value(FService.Requests().back(), QStringLiteral("tl")),
@@ -241,11 +254,49 @@ TEST_F(TranslateWindow, AFailedTranslationKeepsTheTargetPaneAndIsShown)
     FForm->WrenpadLeft->SetText(QStringLiteral("Hello"));
     FForm->WrenpadRight->SetText(QStringLiteral("kept"));
     FService.SetAnswer(500, "{}");
-    FForm->ActionTranslateLeftToRight->trigger();
+    ASSERT_TRUE(Translate(FForm->ActionTranslateLeftToRight));
     EXPECT_EQ(FForm->WrenpadRight->Text(), QStringLiteral("kept"));
     ASSERT_EQ(FMessages.size(), 1);
     EXPECT_TRUE(FMessages[0].startsWith(QStringLiteral("The translation failed: ")))
         << FMessages[0].toStdString();
+}
+
+// While the service thinks the window takes input and paints, its translate buttons are off; the
+// answer then fills the target pane. Closing the window while it waits ends the request.
+TEST_F(TranslateWindow, TheWindowWorksWhileTheServiceThinksAndClosingItEndsTheRequest)
+{
+    std::atomic<bool> release{false};
+    FService.SetAnswer([&](const TTranslateService::TPairs &, httplib::Response &AResponse) {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        AResponse.set_content(R"({"sentences":[{"trans":"Hallo"}]})", "application/json");
+    });
+    Pick("English", "German");
+    FForm->WrenpadLeft->SetText(QStringLiteral("Hello"));
+    FForm->ActionTranslateLeftToRight->trigger();
+    // The call came back at once: the window is free while the service has not answered.
+    ASSERT_TRUE(testsupport::TurnEventLoopUntil([&] { return FService.Requests().size() == 1; }, 15000));
+    EXPECT_TRUE(FForm->Translating());
+    EXPECT_FALSE(FForm->ActionTranslateLeftToRight->isEnabled());
+    FForm->WrenpadRight->SetText(QStringLiteral("typed meanwhile"));
+    EXPECT_EQ(FForm->WrenpadRight->Text(), QStringLiteral("typed meanwhile"));
+    release = true;
+    ASSERT_TRUE(testsupport::TurnEventLoopUntil([&] { return !FForm->Translating(); }, 15000));
+    EXPECT_EQ(FForm->WrenpadRight->Text(), QStringLiteral("Hallo"));
+    EXPECT_TRUE(FForm->ActionTranslateLeftToRight->isEnabled());
+
+    // Closed while waiting: the window goes, nothing is shown, and the request stops.
+    release = false;
+    FForm->ActionTranslateLeftToRight->trigger();
+    ASSERT_TRUE(testsupport::TurnEventLoopUntil([&] { return FService.Requests().size() == 2; }, 15000));
+    QElapsedTimer timer;
+    timer.start();
+    CloseForm();
+    EXPECT_TRUE(FForm.isNull());
+    EXPECT_LT(timer.elapsed(), 5000);
+    release = true;
+    testsupport::TurnEventLoopFor(300);
+    EXPECT_TRUE(FMessages.isEmpty());
 }
 
 TEST_F(TranslateWindow, ReportsPickerChangesAndKeepsItsKeysUnlessClosedMaximised)
