@@ -88,6 +88,15 @@ void TSQLFormattingState::AddLiteralContent(const QString &AContent)
     AddOutputContent(AContent);
 }
 
+bool TSQLFormattingState::EndsWithNumber() const
+{
+    qsizetype i = FOutput.size();
+    while (i > 0 && (FOutput.at(i - 1).isLetterOrNumber() || FOutput.at(i - 1) == QLatin1Char('_') ||
+                     FOutput.at(i - 1) == QLatin1Char('.')))
+        --i;
+    return i < FOutput.size() && FOutput.at(i).isDigit();
+}
+
 void TSQLFormattingState::AddOutputSpace()
 {
     EndCommentLineBefore(u" ");
