@@ -564,7 +564,7 @@ void TSQLFormatter::FormatNode(TNode *ANode, TSQLFormattingState &AState)
         if (s.GetRecentKeyword() == QLatin1String("SET"))
             s.AddOutputSpace();
         EmitPendingBreak(s);
-        // A period right after a number would read as the number's decimal point.
+        // A period right after a number or an amount would read as its decimal point.
         if (ANode->NodeType() == nt::ntPeriod && s.EndsWithNumber())
             s.AddOutputSpace();
         s.AddOutputContent(text);

@@ -32,7 +32,7 @@ enum class TTokenKind { Code, Comments };
 
 // The tokens of a text that formatting must keep, in order: all but blanks and line breaks.
 // Formatting sets the case of words (keywords, and names where its settings ask for it, in
-// contexts the tokenizer cannot tell apart) and of numbers, so those compare in upper case;
+// contexts the tokenizer cannot tell apart) and of numbers, so those compare without their case;
 // strings, quoted names, comments and operators compare exactly.
 // The header that marks a text the parser found errors in is formatting's own.
 inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
@@ -53,7 +53,9 @@ inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
         case TSQLTokenType::ttMonetaryValue:
         case TSQLTokenType::ttOtherNode:
         case TSQLTokenType::ttPseudoName:
-            code << token.Value().toUpper();
+            // Upper case, then lower: the same for a word and for either case of it, also where a
+            // letter's case does not go back to it (U+0130 lowers to "i" and a combining dot).
+            code << token.Value().toUpper().toLower();
             break;
         case TSQLTokenType::ttMultiLineComment:
             // A comment left open at the end of the text is closed by the formatter, after the blanks
