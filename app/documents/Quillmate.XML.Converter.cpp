@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 EXMLParseError::EXMLParseError(const QString &AReason, int ALine, int AColumn)
@@ -412,6 +413,21 @@ bool JsonConverterIsAsciiLetter(char32_t ACode)
     return (ACode >= 'A' && ACode <= 'Z') || (ACode >= 'a' && ACode <= 'z');
 }
 
+// The characters beyond ASCII that XML takes in a name (after its first character). Some letters and
+// numbers are not among them (U+00AA, U+00B5, U+2488 ...).
+bool JsonConverterIsXmlNameChar(char32_t ACode)
+{
+    static const std::pair<char32_t, char32_t> ranges[] = {
+        {0xB7, 0xB7},     {0xC0, 0xD6},     {0xD8, 0xF6},       {0xF8, 0x37D},    {0x37F, 0x1FFF},
+        {0x200C, 0x200D}, {0x203F, 0x2040}, {0x2070, 0x218F},   {0x2C00, 0x2FEF}, {0x3001, 0xD7FF},
+        {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD}, {0x10000, 0xEFFFF},
+    };
+    for (const auto &[first, last] : ranges)
+        if (ACode >= first && ACode <= last)
+            return true;
+    return false;
+}
+
 // An element or attribute name: "element" for an empty one; a first character other than an ASCII
 // letter or "_", and any later character other than "-", ".", a digit, a letter or "_", becomes "_"
 // (one for each character).
@@ -434,7 +450,9 @@ std::string JsonConverterCleanName(std::string_view AName)
         if (first)
             keep = JsonConverterIsAsciiLetter(code) || code == '_';
         else
-            keep = code == '-' || code == '.' || code == '_' || QChar::isLetterOrNumber(code);
+            keep = code == '-' || code == '.' || code == '_' || (code >= '0' && code <= '9') ||
+                   JsonConverterIsAsciiLetter(code) ||
+                   (code > 0x7F && QChar::isLetterOrNumber(code) && JsonConverterIsXmlNameChar(code));
         if (keep)
             result += name.mid(i, width);
         else

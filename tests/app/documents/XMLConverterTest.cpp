@@ -191,6 +191,10 @@ TEST(JSONToXML, TheProgramsXmlReaderTakesEveryOutput)
         {R"({"@a":1,"@a":2})", "<root a=\"2\">\n</root>\n"},
         {R"({"@a b":1,"@a_b":2,"@a:b":3,"@a_b_2":4})",
          "<root a_b=\"1\" a_b_2=\"2\" a_b_3=\"3\" a_b_2_2=\"4\">\n</root>\n"},
+        // Letters and numbers that XML takes in no name become "_" as other characters do.
+        {R"({"a\u2488\u00b5\u00e9\u0663b":1})", "<root>\n  <a__\xC3\xA9\xD9\xA3"
+                                                "b>1</a__\xC3\xA9\xD9\xA3"
+                                                "b>\n</root>\n"},
         // Characters XML cannot hold become the replacement character; tab, LF and CR stay.
         {R"({"s":"a\u0001b\u0000c\u001f\t\r\nd"})", "<root>\n  <s>a\xEF\xBF\xBD"
                                                     "b\xEF\xBF\xBD"
