@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
     }
     // A repeated name keeps one value on the way back, as it does in the parsed value.
     if (nlohmann::ordered_json::parse(again.constData(), again.constData() + again.size()) != value) {
-        std::fprintf(stderr, "the value changed on the way back:\n%s\n%s\n", json.constData(), again.constData());
+        std::fprintf(stderr, "the value changed on the way back:\n%s\n%s\n", json.constData(),
+                     again.constData());
         std::abort();
     }
     return 0;

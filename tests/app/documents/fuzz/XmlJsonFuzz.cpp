@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
     options.IncludeXMLDeclaration = (mode & 8) == 0;
     QByteArray xml;
     try {
-        xml = TJSONToXMLConverter(options).ConvertUtf8(text, (mode & 16) ? QString() : QStringLiteral("root"));
+        xml =
+            TJSONToXMLConverter(options).ConvertUtf8(text, (mode & 16) ? QString() : QStringLiteral("root"));
     } catch (const Exception &E) {
         if (!E.Message().contains(QLatin1String("nested too deeply")))
             XmlJsonFuzzFinding("JSON to XML raised:", E.Message());

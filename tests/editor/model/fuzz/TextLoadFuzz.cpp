@@ -16,7 +16,8 @@ namespace {
 TEncoding *TextLoadFuzzEncoding(std::uint8_t AChoice)
 {
     // Detection, the Unicode forms, the ANSI and OEM code pages, and ICU's multi-byte ones.
-    static const int codePages[] = {65001, 1200, 1201, 12000, 12001, 1252, 437, 20127, 65000, 932, 936, 949, 950, 1251, 28591};
+    static const int codePages[] = {65001, 1200, 1201, 12000, 12001, 1252, 437,  20127,
+                                    65000, 932,  936,  949,   950,   1251, 28591};
     const std::size_t count = sizeof codePages / sizeof codePages[0];
     if (AChoice % (count + 1) == 0)
         return nullptr;
