@@ -101,6 +101,8 @@ TEST(SQLRobustness, OddTextsKeepTheirTokens)
         "\0\0 d"s,
         "\0\0\0\0\0\0\0\0\x05\xc4\xb0!\0_5"s,
         "$\0 .\x02\t\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\x02"s,
+        "\0.h\0\0] \0"
+        "1 $ "s,
     };
     for (unsigned dialect = 0; dialect < unsigned(DatabaseCount); ++dialect)
         for (const std::string &sql : cases) {

@@ -25,6 +25,15 @@ inline QString WithoutTrailingControls(const QString &AText)
     return AText.left(n);
 }
 
+inline QString WithoutTrailingBlanks(const QString &AText)
+{
+    qsizetype n = AText.size();
+    while (n > 0 && (AText.at(n - 1) == QLatin1Char(' ') ||
+                     (AText.at(n - 1).unicode() >= 0x09 && AText.at(n - 1).unicode() <= 0x0D)))
+        --n;
+    return AText.left(n);
+}
+
 // Formatting keeps the order of the code and the order of the comments, but not always where a
 // comment stands between the words: a compound keyword (UNION -- c ALL) is written whole, followed by
 // the comments that stood between its words. So the two are compared apart.
@@ -48,9 +57,13 @@ inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
         case TSQLTokenType::ttWhitespace:
         case TSQLTokenType::ttLineBreak:
             break;
+        case TSQLTokenType::ttMonetaryValue:
+            // "$" takes the character after it whatever it is: a blank too, which at the end of the
+            // text goes with the others there.
+            code << WithoutTrailingBlanks(token.Value()).toUpper().toLower();
+            break;
         case TSQLTokenType::ttNumber:
         case TSQLTokenType::ttBinaryValue:
-        case TSQLTokenType::ttMonetaryValue:
         case TSQLTokenType::ttOtherNode:
         case TSQLTokenType::ttPseudoName:
             // Upper case, then lower: the same for a word and for either case of it, also where a
