@@ -96,6 +96,9 @@ bool TSQLFormattingState::EndsWithNumber() const
         return AChar.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$' ||
                (c < 0x20 && !(c >= 0x09 && c <= 0x0D));
     };
+    // "$" takes the character after it, whatever it is, into an amount.
+    if (FOutput.size() >= 2 && FOutput.at(FOutput.size() - 2) == QLatin1Char('$'))
+        return true;
     qsizetype i = FOutput.size();
     while (i > 0 && inWord(FOutput.at(i - 1)))
         --i;

@@ -93,6 +93,7 @@ TEST(SQLRobustness, OddTextsKeepTheirTokens)
         "SELECT a FROM t WHERE x = . 1",
         ". 1",
         "1 . 5",
+        "/$} .",
         "t . 1",
         "\0\0\0SELECT a"s,
         "SELECT \0\0b FROM t"s,
