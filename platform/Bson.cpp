@@ -251,7 +251,7 @@ public:
         if (FSize == 0)
             Fail(QStringLiteral("The file is empty"));
         FOut.reserve(FSize + FSize / 4);
-        const std::size_t end = Document(0, false, 0);
+        const std::size_t end = Document(0, FSize, false, 0);
         if (end != FSize)
             Fail(QStringLiteral("Data follows the end of the document at offset %1").arg(end));
         return std::move(FOut);
@@ -263,24 +263,25 @@ private:
         throw Exception(QStringLiteral("Invalid BSON: %1.").arg(AReason));
     }
 
-    void Need(std::size_t APos, std::size_t ACount) const
+    // ACount bytes from APos lie before ALimit, the end of the document that holds them.
+    void Need(std::size_t APos, std::size_t ACount, std::size_t ALimit) const
     {
-        if (APos > FSize || ACount > FSize - APos)
-            Fail(QStringLiteral("the document ends early at offset %1").arg(FSize));
+        if (APos > ALimit || ACount > ALimit - APos)
+            Fail(QStringLiteral("the document ends early at offset %1").arg(ALimit));
     }
 
-    std::int32_t Int32At(std::size_t APos) const
+    std::int32_t Int32At(std::size_t APos, std::size_t ALimit) const
     {
-        Need(APos, 4);
+        Need(APos, 4, ALimit);
         std::uint32_t value = 0;
         for (int i = 3; i >= 0; --i)
             value = (value << 8) | FData[APos + std::size_t(i)];
         return std::int32_t(value);
     }
 
-    std::uint64_t UInt64At(std::size_t APos) const
+    std::uint64_t UInt64At(std::size_t APos, std::size_t ALimit) const
     {
-        Need(APos, 8);
+        Need(APos, 8, ALimit);
         std::uint64_t value = 0;
         for (int i = 7; i >= 0; --i)
             value = (value << 8) | FData[APos + std::size_t(i)];
@@ -333,7 +334,7 @@ private:
     // A string element's value: int32 length (terminator included), the bytes, NUL.
     std::size_t StringValue(std::size_t APos, std::size_t ALimit, std::string *AInto = nullptr)
     {
-        const std::int32_t length = Int32At(APos);
+        const std::int32_t length = Int32At(APos, ALimit);
         if (length < 1 || std::size_t(length) > ALimit - APos - 4)
             Fail(QStringLiteral("wrong string length %1 at offset %2").arg(length).arg(APos));
         const std::size_t start = APos + 4;
@@ -442,12 +443,13 @@ private:
     }
 
     // The document or array at APos: its length, elements and terminating NUL; the position after it.
-    std::size_t Document(std::size_t APos, bool AArray, int ADepth)
+    // The document ends at ALimit at the latest: the end of the buffer or of the value that holds it.
+    std::size_t Document(std::size_t APos, std::size_t ALimit, bool AArray, int ADepth)
     {
         if (ADepth > 1000)
             Fail(QStringLiteral("documents are nested too deeply"));
-        const std::int32_t length = Int32At(APos);
-        if (length < 5 || std::size_t(length) > FSize - APos)
+        const std::int32_t length = Int32At(APos, ALimit);
+        if (length < 5 || std::size_t(length) > ALimit - APos)
             Fail(QStringLiteral("wrong document length %1 at offset %2").arg(length).arg(APos));
         const std::size_t end = APos + std::size_t(length);
         if (FData[end - 1] != 0)
@@ -482,7 +484,7 @@ private:
         switch (AType) {
         case 0x01: {
             need(8);
-            const std::uint64_t bits = UInt64At(APos);
+            const std::uint64_t bits = UInt64At(APos, ALimit);
             double value;
             std::memcpy(&value, &bits, sizeof value);
             Double(value);
@@ -492,14 +494,11 @@ private:
             return StringValue(APos, ALimit);
         case 0x03:
         case 0x04: {
-            const std::size_t end = Document(APos, AType == 0x04, ADepth + 1);
-            if (end > ALimit)
-                Fail(QStringLiteral("the element at offset %1 ends early").arg(APos));
-            return end;
+            return Document(APos, ALimit, AType == 0x04, ADepth + 1);
         }
         case 0x05: {
             need(5);
-            const std::int32_t length = Int32At(APos);
+            const std::int32_t length = Int32At(APos, ALimit);
             if (length < 0)
                 Fail(QStringLiteral("wrong binary length %1 at offset %2").arg(length).arg(APos));
             need(5 + std::size_t(length));
@@ -529,7 +528,7 @@ private:
         case 0x09:
             need(8);
             FOut.append("{\"$date\":{\"$numberLong\":\"");
-            Integer(std::int64_t(UInt64At(APos)));
+            Integer(std::int64_t(UInt64At(APos, ALimit)));
             FOut.append("\"}}");
             return APos + 8;
         case 0x0A:
@@ -566,13 +565,13 @@ private:
         }
         case 0x0F: {
             need(4);
-            const std::int32_t length = Int32At(APos);
+            const std::int32_t length = Int32At(APos, ALimit);
             if (length < 14 || std::size_t(length) > ALimit - APos)
                 Fail(QStringLiteral("wrong code length %1 at offset %2").arg(length).arg(APos));
             FOut.append("{\"$code\":");
             const std::size_t scope = StringValue(APos + 4, APos + std::size_t(length));
             FOut.append(",\"$scope\":");
-            const std::size_t end = Document(scope, false, ADepth + 1);
+            const std::size_t end = Document(scope, APos + std::size_t(length), false, ADepth + 1);
             if (end != APos + std::size_t(length))
                 Fail(QStringLiteral("wrong code length %1 at offset %2").arg(length).arg(APos));
             FOut.push_back('}');
@@ -580,11 +579,11 @@ private:
         }
         case 0x10:
             need(4);
-            Integer(Int32At(APos));
+            Integer(Int32At(APos, ALimit));
             return APos + 4;
         case 0x11: {
             need(8);
-            const std::uint64_t value = UInt64At(APos);
+            const std::uint64_t value = UInt64At(APos, ALimit);
             FOut.append("{\"$timestamp\":{\"t\":");
             Integer(std::int64_t(value >> 32));
             FOut.append(",\"i\":");
@@ -594,11 +593,11 @@ private:
         }
         case 0x12:
             need(8);
-            Integer(std::int64_t(UInt64At(APos)));
+            Integer(std::int64_t(UInt64At(APos, ALimit)));
             return APos + 8;
         case 0x13:
             need(16);
-            Decimal128(UInt64At(APos), UInt64At(APos + 8));
+            Decimal128(UInt64At(APos, ALimit), UInt64At(APos + 8, ALimit));
             return APos + 16;
         case 0xFF:
             FOut.append("{\"$minKey\":1}");

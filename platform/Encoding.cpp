@@ -234,7 +234,9 @@ public:
         }
         const auto rest = Utf8DecodeRun(p, end, out, AFlush, FError);
         FPendingCount = int(end - rest);
-        std::memcpy(FPending, rest, size_t(FPendingCount));
+        // The final flush passes no block at all: no bytes to keep, and no pointer to copy from.
+        if (FPendingCount > 0)
+            std::memcpy(FPending, rest, size_t(FPendingCount));
         return out.Written();
     }
     bool HasError() const override { return FError; }
@@ -264,7 +266,8 @@ public:
         }
         char16_t *&o = out.Pos();
         const qsizetype units = (end - p) / 2;
-        if (!FBigEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        // The final flush passes no block at all: nothing to copy, and no pointer to copy from.
+        if (units > 0 && !FBigEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
             std::memcpy(o, p, size_t(units) * 2);
         else
             for (qsizetype i = 0; i < units; ++i)
@@ -978,7 +981,8 @@ qsizetype TEncodingDecoder::DecodeTo(const char *ABytes, qsizetype ACount, char1
 {
     QString text;
     Decode(ABytes, ACount, text, AFlush);
-    std::memcpy(ATarget, text.constData(), size_t(text.size()) * sizeof(char16_t));
+    if (!text.isEmpty())
+        std::memcpy(ATarget, text.constData(), size_t(text.size()) * sizeof(char16_t));
     return text.size();
 }
 

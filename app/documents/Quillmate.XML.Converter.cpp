@@ -2,6 +2,7 @@
 
 #include "app/framework/Quillmate.XML.Validator.h"
 
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 EXMLParseError::EXMLParseError(const QString &AReason, int ALine, int AColumn)
@@ -364,10 +367,25 @@ private:
     bool FHasPendingKey = false;
 };
 
-// Element and attribute text: the five markup characters as entities, every occurrence.
+// Element and attribute text: the five markup characters as entities, every occurrence. The
+// characters XML cannot hold in any form (the controls other than tab, line feed and carriage
+// return, and U+FFFE and U+FFFF) become the replacement character, so that the result stays XML.
 void JsonConverterAppendEscaped(std::string &AOut, std::string_view AText)
 {
-    for (char c : AText) {
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        const char c = AText[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            AOut += "\xEF\xBF\xBD";
+            continue;
+        }
+        // The text is valid UTF-8: EF BF BE and EF BF BF are U+FFFE and U+FFFF.
+        if (u == 0xEF && i + 2 < AText.size() && static_cast<unsigned char>(AText[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(AText[i + 2]) & 0xFE) == 0xBE) {
+            AOut += "\xEF\xBF\xBD";
+            i += 2;
+            continue;
+        }
         switch (c) {
         case '&':
             AOut += "&amp;";
@@ -395,6 +413,21 @@ bool JsonConverterIsAsciiLetter(char32_t ACode)
     return (ACode >= 'A' && ACode <= 'Z') || (ACode >= 'a' && ACode <= 'z');
 }
 
+// The characters beyond ASCII that XML takes in a name (after its first character). Some letters and
+// numbers are not among them (U+00AA, U+00B5, U+2488 ...).
+bool JsonConverterIsXmlNameChar(char32_t ACode)
+{
+    static const std::pair<char32_t, char32_t> ranges[] = {
+        {0xB7, 0xB7},     {0xC0, 0xD6},     {0xD8, 0xF6},       {0xF8, 0x37D},    {0x37F, 0x1FFF},
+        {0x200C, 0x200D}, {0x203F, 0x2040}, {0x2070, 0x218F},   {0x2C00, 0x2FEF}, {0x3001, 0xD7FF},
+        {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD}, {0x10000, 0xEFFFF},
+    };
+    for (const auto &[first, last] : ranges)
+        if (ACode >= first && ACode <= last)
+            return true;
+    return false;
+}
+
 // An element or attribute name: "element" for an empty one; a first character other than an ASCII
 // letter or "_", and any later character other than "-", ".", a digit, a letter or "_", becomes "_"
 // (one for each character).
@@ -417,7 +450,9 @@ std::string JsonConverterCleanName(std::string_view AName)
         if (first)
             keep = JsonConverterIsAsciiLetter(code) || code == '_';
         else
-            keep = code == '-' || code == '.' || code == '_' || QChar::isLetterOrNumber(code);
+            keep = code == '-' || code == '.' || code == '_' || (code >= '0' && code <= '9') ||
+                   JsonConverterIsAsciiLetter(code) ||
+                   (code > 0x7F && QChar::isLetterOrNumber(code) && JsonConverterIsXmlNameChar(code));
         if (keep)
             result += name.mid(i, width);
         else
@@ -439,9 +474,32 @@ public:
           FTextContentKey(AOptions.TextContentKey.toStdString())
     {}
 
+    // A top-level array is the items of one root element, so that the result has a single root.
+    void WriteRoot(const std::string &AName)
+    {
+        const TJsonConverterToken &token = FTokens[0];
+        if (token.Kind != TJsonConverterKind::Array) {
+            WriteValue(0, AName, 0);
+            return;
+        }
+        Indent(0);
+        OpenTag(AName, {});
+        EndLine();
+        const std::string itemName = JsonConverterCleanName(FArrayItemName);
+        for (std::size_t item = 1; item < token.End; item = FTokens[item].End)
+            WriteValue(item, itemName, 1);
+        CloseTag(AName);
+        EndLine();
+    }
+
     void WriteValue(std::size_t AIndex, const std::string &AName, int ALevel)
     {
         const TJsonConverterToken &token = FTokens[AIndex];
+        // XML readers refuse documents nested deeper than libxml2's limit; the program's own among them.
+        if (unsigned(ALevel) >= xmlParserMaxDepth)
+            throw Exception(QStringLiteral("The JSON text is nested too deeply to be written as XML: "
+                                           "more than %1 levels of elements.")
+                                .arg(xmlParserMaxDepth));
         if (token.Kind == TJsonConverterKind::Object) {
             WriteObject(AIndex, AName, ALevel);
         } else if (token.Kind == TJsonConverterKind::Array) {
@@ -479,24 +537,52 @@ private:
     void WriteObject(std::size_t AIndex, const std::string &AName, int ALevel)
     {
         const TJsonConverterToken &object = FTokens[AIndex];
-        std::string attributes;
+        // An element holds an attribute once: a repeated key keeps its first place and its last
+        // value, as a repeated text key does; a key whose cleaned name is taken gets a number.
+        struct TAttribute
+        {
+            std::string_view Key;
+            std::string Name;
+            std::string Value;
+        };
+        std::vector<TAttribute> attributeList;
+        std::unordered_map<std::string_view, std::size_t> attributeKeys;
+        std::unordered_set<std::string> attributeNames;
         bool hasText = false;
         bool hasChildren = false;
         std::string text;
         for (std::size_t pair = AIndex + 1; pair < object.End; pair = FTokens[pair].End) {
             const std::string_view key = Key(FTokens[pair]);
             if (StartsWithPrefix(key)) {
-                attributes.push_back(' ');
-                attributes += JsonConverterCleanName(key.substr(FAttributePrefix.size()));
-                attributes += "=\"";
-                JsonConverterAppendEscaped(attributes, ScalarText(pair));
-                attributes.push_back('"');
+                if (const auto same = attributeKeys.find(key); same != attributeKeys.end()) {
+                    attributeList[same->second].Value = ScalarText(pair);
+                    continue;
+                }
+                std::string name = JsonConverterCleanName(key.substr(FAttributePrefix.size()));
+                if (attributeNames.count(name))
+                    for (int n = 2;; ++n)
+                        if (std::string numbered = name + '_' + std::to_string(n);
+                            !attributeNames.count(numbered)) {
+                            name = std::move(numbered);
+                            break;
+                        }
+                attributeNames.insert(name);
+                attributeKeys.emplace(key, attributeList.size());
+                attributeList.push_back({key, std::move(name), ScalarText(pair)});
             } else if (key == FTextContentKey) {
                 hasText = true;
                 text = ScalarText(pair);
             } else {
                 hasChildren = true;
             }
+        }
+        std::string attributes;
+        for (const TAttribute &attribute : attributeList) {
+            attributes.push_back(' ');
+            attributes += attribute.Name;
+            attributes += "=\"";
+            JsonConverterAppendEscaped(attributes, attribute.Value);
+            attributes.push_back('"');
         }
         if (hasChildren || !hasText) {
             Indent(ALevel);
@@ -694,7 +780,7 @@ QByteArray TJSONToXMLConverter::ConvertUtf8(const QByteArray &AJSON, const QStri
     }
     {
         TJsonConverterWriter writer(FOptions, reader, FBuilder);
-        writer.WriteValue(0, JsonConverterCleanName(ARootElementName.toStdString()), 0);
+        writer.WriteRoot(JsonConverterCleanName(ARootElementName.toStdString()));
     }
     QByteArray result(FBuilder.data(), qsizetype(FBuilder.size()));
     FBuilder.clear();

@@ -72,8 +72,10 @@ public:
     TJSONToXMLConverter(const TJSONToXMLConverter &) = delete;
     TJSONToXMLConverter &operator=(const TJSONToXMLConverter &) = delete;
 
-    // The XML of the JSON text under the root name; JSON that does not parse gives the fixed error
-    // document. Nothing is raised for bad JSON.
+    // The XML of the JSON text under the root name (a top-level array: its items under the array
+    // item name, inside one root element); JSON that does not parse gives the fixed error document.
+    // Nothing is raised for bad JSON; Exception is raised for JSON whose elements would nest deeper
+    // than XML readers take.
     QString Convert(const QString &AJSONString, const QString &ARootElementName);
     // The same over UTF-8 text, for callers that hold bytes.
     QByteArray ConvertUtf8(const QByteArray &AJSON, const QString &ARootElementName);

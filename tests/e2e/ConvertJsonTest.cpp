@@ -103,4 +103,31 @@ TEST_F(ConvertJsonTest, JsonToBsonIntoANamedFile)
     EXPECT_FALSE(QFile::exists(FilesDir() + QStringLiteral("/b.bson")));
 }
 
+TEST_F(ConvertJsonTest, DamagedBsonFileIsAnErrorAndTheProgramGoesOn)
+{
+    const QString c = FilesDir() + QStringLiteral("/c.json");
+    WriteFile(c, "{}");
+    // A string value that starts two bytes before its document's end.
+    WriteFile(FilesDir() + QStringLiteral("/damaged.bson"),
+              testsupport::Hex("07 00 00 00 02 00 00 79 00 03"));
+    const QString window = StartWithMenu(c);
+    ASSERT_FALSE(window.isEmpty());
+    // ... JSON to XML, JSON to BSON, BSON to JSON; the open dialog starts in the program's folder.
+    EditConvert(window, 9);
+    const QString dialog = WaitForNamedWindow(QStringLiteral("^Open$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "no open dialog";
+    Keys(dialog, {QStringLiteral("ctrl+a")});
+    Type(dialog, QStringLiteral("damaged.bson"));
+    Keys(dialog, {QStringLiteral("Return")});
+    const QString error = WaitForNamedWindow(QStringLiteral("^Error$"));
+    ASSERT_FALSE(error.isEmpty()) << "no error shown";
+    Keys(error, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntilGone(QStringLiteral("^Error$")));
+    // The program goes on with the text as it was: an edit saves.
+    Keys(window, {QStringLiteral("ctrl+End")});
+    TypeAndSave(window, QStringLiteral("x"));
+    QByteArray last;
+    EXPECT_TRUE(WaitForContent(c, "{}x", last)) << last.constData();
+}
+
 } // namespace

@@ -147,4 +147,32 @@ TEST(Bson, BadInputIsAClearError)
     }
 }
 
+TEST(Bson, ValuesAtTheEndOfTheirDocumentAreAClearError)
+{
+    // Each value starts less than four bytes before its document's end, where its length would be;
+    // the bytes after the document make that length a huge one.
+    const struct
+    {
+        const char *What;
+        const char *Hex;
+    } cases[] = {
+        {"string, a 10-byte file", "07 00 00 00 02 00 00 79 00 03"},
+        {"string", "07 00 00 00 02 00 00 00 00 7F 00"},
+        {"DBPointer", "07 00 00 00 0C 00 00 00 00 7F 00"},
+        {"code", "07 00 00 00 0D 00 00 00 00 7F 00"},
+        {"symbol", "07 00 00 00 0E 00 00 00 00 7F 00"},
+        {"string in a nested document",
+         "15 00 00 00 03 64 00 07 00 00 00 02 00 00 00 00 7F 00 00 00 00"},
+    };
+    for (const auto &c : cases) {
+        try {
+            BSONToJSONText(testsupport::Hex(c.Hex));
+            ADD_FAILURE() << c.What << ": no error";
+        } catch (const Exception &E) {
+            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Invalid BSON"))) << c.What << ": "
+                                                                                << E.Message().toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -39,10 +39,18 @@ QString AsciiLower(QStringView AText)
     return s;
 }
 
+// The blanks, tabs and line breaks at the ends of the result go; other control characters are part
+// of the text (a word's, where they stand next to one) and stay.
+bool IsTrimmedBlank(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+}
+
 qsizetype TrimmedStart(const QString &AText)
 {
     qsizetype i = 0;
-    while (i < AText.size() && AText.at(i).unicode() <= 32)
+    while (i < AText.size() && IsTrimmedBlank(AText.at(i)))
         ++i;
     return i;
 }
@@ -50,7 +58,7 @@ qsizetype TrimmedStart(const QString &AText)
 qsizetype TrimmedEnd(const QString &AText)
 {
     qsizetype n = AText.size();
-    while (n > 0 && AText.at(n - 1).unicode() <= 32)
+    while (n > 0 && IsTrimmedBlank(AText.at(n - 1)))
         --n;
     return n;
 }
@@ -556,6 +564,9 @@ void TSQLFormatter::FormatNode(TNode *ANode, TSQLFormattingState &AState)
         if (s.GetRecentKeyword() == QLatin1String("SET"))
             s.AddOutputSpace();
         EmitPendingBreak(s);
+        // A period right after a number or an amount would read as its decimal point.
+        if (ANode->NodeType() == nt::ntPeriod && s.EndsWithNumber())
+            s.AddOutputSpace();
         s.AddOutputContent(text);
         if (semicolon) {
             const QString recent = s.GetRecentKeyword();
@@ -645,6 +656,9 @@ void TSQLFormatter::FormatNode(TNode *ANode, TSQLFormattingState &AState)
         break;
     case nt::ntNumberValue:
         EmitPendingWhiteSpace(s);
+        // A number written right after a period would read as one decimal number with it.
+        if (s.EndsWith(u'.'))
+            s.AddOutputSpace();
         s.AddOutputContent(text.toLower());
         s.SetWordSeparatorExpected(true);
         break;

@@ -88,6 +88,23 @@ void TSQLFormattingState::AddLiteralContent(const QString &AContent)
     AddOutputContent(AContent);
 }
 
+bool TSQLFormattingState::EndsWithNumber() const
+{
+    // The last word, with the control characters that the tokenizer takes into words.
+    const auto inWord = [](QChar AChar) {
+        const char16_t c = AChar.unicode();
+        return AChar.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$' ||
+               (c < 0x20 && !(c >= 0x09 && c <= 0x0D));
+    };
+    // "$" takes the character after it, whatever it is, into an amount.
+    if (FOutput.size() >= 2 && FOutput.at(FOutput.size() - 2) == QLatin1Char('$'))
+        return true;
+    qsizetype i = FOutput.size();
+    while (i > 0 && inWord(FOutput.at(i - 1)))
+        --i;
+    return i < FOutput.size() && (FOutput.at(i).isDigit() || FOutput.at(i) == QLatin1Char('$'));
+}
+
 void TSQLFormattingState::AddOutputSpace()
 {
     EndCommentLineBefore(u" ");

@@ -33,6 +33,10 @@ public:
     void AddLiteralContent(const QString &AContent);
     void AddOutputSpace();
     void AddOutputLineBreak();
+    // Whether the output written so far ends with the character.
+    bool EndsWith(char16_t AChar) const { return !FOutput.isEmpty() && FOutput.back().unicode() == AChar; }
+    // Whether the output ends with a word that starts with a digit or "$": a number or an amount.
+    bool EndsWithNumber() const;
     // A line comment was just written: it runs to the end of its line, so the next output that is not
     // a blank or a line break starts on a new line instead of joining the comment.
     void EndLineComment() { FLineCommentEnd = FOutput.size(); }

@@ -78,7 +78,8 @@ TEST_F(EditorConversions, JsonToXmlConvertsOnlyTheSelection)
     editor->SetSelectionEndPosition({6, 1});
     Editor->JSONToXML();
     EXPECT_EQ(Lines(editor), (QStringList{"before", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-                                          "<root>1</root>", "<root>2</root>", "", "after"}));
+                                          "<root>", "  <item>1</item>", "  <item>2</item>", "</root>", "",
+                                          "after"}));
 }
 
 TEST_F(EditorConversions, BookmarksAndMarksKeepTheirLinesWithinTheNewText)

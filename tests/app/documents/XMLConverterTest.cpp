@@ -109,7 +109,7 @@ TEST(JSONToXML, ValuesObjectsAndArrays)
         {R"({"1abc":1,"a b":2,"":3,"x:y":4,"\u00e9t\u00e9":5,"a\u00e9-1.2_":6})",
          "<root>\n  <_abc>1</_abc>\n  <a_b>2</a_b>\n  <element>3</element>\n  <x_y>4</x_y>\n"
          "  <_t\xC3\xA9>5</_t\xC3\xA9>\n  <a\xC3\xA9-1.2_>6</a\xC3\xA9-1.2_>\n</root>\n"},
-        {"[1,2]", "<root>1</root>\n<root>2</root>\n"},
+        {"[1,2]", "<root>\n  <item>1</item>\n  <item>2</item>\n</root>\n"},
         {"null", "<root/>\n"},
         {R"({"n":null,"s":"","t":true,"f":false})",
          "<root>\n  <n/>\n  <s/>\n  <t>true</t>\n  <f>false</f>\n</root>\n"},
@@ -146,9 +146,9 @@ TEST(JSONToXML, OptionsShapeTheOutput)
         QStringLiteral("<?xml version=\"1.0\"?>\r\n<root k=\"\">\r\n<a>\r\n<b></b>\r\n</a>\r\n</root>\r\n"));
     options.IncludeXMLDeclaration = false;
     EXPECT_EQ(JsonToXml("null", options), QStringLiteral("<root></root>\r\n"));
-    // A top-level array under an empty root name is written under the cleaned name.
+    // A top-level array under an empty root name: its items in one element of the cleaned name.
     EXPECT_EQ(TJSONToXMLConverter(options).Convert("[1]", QString()),
-              QStringLiteral("<element>1</element>\r\n"));
+              QStringLiteral("<element>\r\n<item>1</item>\r\n</element>\r\n"));
 }
 
 TEST(JSONToXML, InvalidJsonGivesTheErrorDocument)
@@ -172,6 +172,55 @@ TEST(JSONToXML, XmllintAcceptsEverySingleRootOutput)
         EXPECT_TRUE(RunPeer(QStringLiteral("xmllint"), {QStringLiteral("--nonet"), QStringLiteral("-")},
                             JsonToXml(QString::fromUtf8(json)).toUtf8(), "libxml2-utils", output))
             << json;
+    }
+}
+
+TEST(JSONToXML, TheProgramsXmlReaderTakesEveryOutput)
+{
+    struct Case
+    {
+        const char *Json;
+        const char *Xml; // after the declaration; "\n" stands for CR LF
+    };
+    const Case cases[] = {
+        // One root element, whatever the top-level value.
+        {"[1,2,3]", "<root>\n  <item>1</item>\n  <item>2</item>\n  <item>3</item>\n</root>\n"},
+        {"[]", "<root>\n</root>\n"},
+        {R"([[1],{"a":[2]}])", "<root>\n  <item>1</item>\n  <item>\n    <a>2</a>\n  </item>\n</root>\n"},
+        // An attribute once: a repeated key keeps its last value, a taken cleaned name gets a number.
+        {R"({"@a":1,"@a":2})", "<root a=\"2\">\n</root>\n"},
+        {R"({"@a b":1,"@a_b":2,"@a:b":3,"@a_b_2":4})",
+         "<root a_b=\"1\" a_b_2=\"2\" a_b_3=\"3\" a_b_2_2=\"4\">\n</root>\n"},
+        // Letters and numbers that XML takes in no name become "_" as other characters do.
+        {R"({"a\u2488\u00b5\u00e9\u0663b":1})", "<root>\n  <a__\xC3\xA9\xD9\xA3"
+                                                "b>1</a__\xC3\xA9\xD9\xA3"
+                                                "b>\n</root>\n"},
+        // Characters XML cannot hold become the replacement character; tab, LF and CR stay.
+        {R"({"s":"a\u0001b\u0000c\u001f\t\r\nd"})", "<root>\n  <s>a\xEF\xBF\xBD"
+                                                    "b\xEF\xBF\xBD"
+                                                    "c\xEF\xBF\xBD\t\r\nd</s>\n</root>\n"},
+        {R"({"@k":"\u0008","#text":"\uffff\ufffe\ufffd"})",
+         "<root k=\"\xEF\xBF\xBD\">\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</root>\n"},
+    };
+    for (const Case &c : cases) {
+        QString expected = QString::fromUtf8(c.Xml);
+        expected.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        expected.replace(QLatin1String("\r\r\n"), QLatin1String("\r\n"));
+        const QString xml = JsonToXml(QString::fromUtf8(c.Json));
+        EXPECT_EQ(xml, Declaration + expected) << c.Json;
+        EXPECT_NO_THROW(XmlToJson(xml)) << c.Json;
+    }
+    // Elements as deep as the reader takes convert; deeper nesting is refused with a clear error.
+    const auto nested = [](int ADepth) {
+        return QString(QStringLiteral("{\"a\":")).repeated(ADepth) + QStringLiteral("1") +
+               QString(QLatin1Char('}')).repeated(ADepth);
+    };
+    EXPECT_NO_THROW(XmlToJson(JsonToXml(nested(255))));
+    try {
+        JsonToXml(nested(300));
+        ADD_FAILURE() << "no error for 300 levels";
+    } catch (const Exception &E) {
+        EXPECT_TRUE(E.Message().contains(QLatin1String("nested too deeply"))) << E.Message().toStdString();
     }
 }
 

@@ -81,6 +81,40 @@ TEST(SQLRobustness, RandomTextsKeepTheirTokens)
     }
 }
 
+TEST(SQLRobustness, OddTextsKeepTheirTokens)
+{
+    // Control characters glued to words at the ends of the text, a dot apart from the number after
+    // it, and NULs before a word.
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "\0d"s,
+        "d\0"s,
+        "\x01SELECT a FROM t\x02",
+        "SELECT a FROM t WHERE x = . 1",
+        ". 1",
+        "1 . 5",
+        "/$} .",
+        "t . 1",
+        "\0\0\0SELECT a"s,
+        "SELECT \0\0b FROM t"s,
+        "SELECT a FROM t \0\0"s,
+        "SELECT \0\0 b FROM t"s,
+        "\0\0 d"s,
+        "\0\0\0\0\0\0\0\0\x05\xc4\xb0!\0_5"s,
+        "$\0 .\x02\t\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\x02"s,
+        "\0.h\0\0] \0"
+        "1 $ "s,
+    };
+    for (unsigned dialect = 0; dialect < unsigned(DatabaseCount); ++dialect)
+        for (const std::string &sql : cases) {
+            const std::string input = char(dialect) + sql;
+            sqltest::TSqlFuzzRun run;
+            ASSERT_NO_THROW(run = sqltest::RunSqlFuzzInput(
+                                reinterpret_cast<const std::uint8_t *>(input.data()), input.size()));
+            ExpectTokensKept(run, "dialect " + std::to_string(dialect) + ": " + sql);
+        }
+}
+
 TEST(SQLRobustness, DeepNestingAndLongListsKeepTheirTokens)
 {
     const std::string deep = "\x08" + std::string(5000, '(') + "1" + std::string(5000, ')');

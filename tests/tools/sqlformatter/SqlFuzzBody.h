@@ -25,6 +25,15 @@ inline QString WithoutTrailingControls(const QString &AText)
     return AText.left(n);
 }
 
+inline QString WithoutTrailingBlanks(const QString &AText)
+{
+    qsizetype n = AText.size();
+    while (n > 0 && (AText.at(n - 1) == QLatin1Char(' ') ||
+                     (AText.at(n - 1).unicode() >= 0x09 && AText.at(n - 1).unicode() <= 0x0D)))
+        --n;
+    return AText.left(n);
+}
+
 // Formatting keeps the order of the code and the order of the comments, but not always where a
 // comment stands between the words: a compound keyword (UNION -- c ALL) is written whole, followed by
 // the comments that stood between its words. So the two are compared apart.
@@ -32,7 +41,7 @@ enum class TTokenKind { Code, Comments };
 
 // The tokens of a text that formatting must keep, in order: all but blanks and line breaks.
 // Formatting sets the case of words (keywords, and names where its settings ask for it, in
-// contexts the tokenizer cannot tell apart) and of numbers, so those compare in upper case;
+// contexts the tokenizer cannot tell apart) and of numbers, so those compare without their case;
 // strings, quoted names, comments and operators compare exactly.
 // The header that marks a text the parser found errors in is formatting's own.
 inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
@@ -48,12 +57,18 @@ inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
         case TSQLTokenType::ttWhitespace:
         case TSQLTokenType::ttLineBreak:
             break;
+        case TSQLTokenType::ttMonetaryValue:
+            // "$" takes the character after it whatever it is: a blank too, which at the end of the
+            // text goes with the others there.
+            code << WithoutTrailingBlanks(token.Value()).toUpper().toLower();
+            break;
         case TSQLTokenType::ttNumber:
         case TSQLTokenType::ttBinaryValue:
-        case TSQLTokenType::ttMonetaryValue:
         case TSQLTokenType::ttOtherNode:
         case TSQLTokenType::ttPseudoName:
-            code << token.Value().toUpper();
+            // Upper case, then lower: the same for a word and for either case of it, also where a
+            // letter's case does not go back to it (U+0130 lowers to "i" and a combining dot).
+            code << token.Value().toUpper().toLower();
             break;
         case TSQLTokenType::ttMultiLineComment:
             // A comment left open at the end of the text is closed by the formatter, after the blanks
