@@ -81,8 +81,9 @@ protected:
                 }
             }
             if (expected != FExpectedEnds.end()) {
-                if (expected->second >= 0)
+                if (expected->second >= 0) {
                     EXPECT_EQ(process->exitCode(), expected->second) << "a program ended with another code";
+                }
                 continue;
             }
             EXPECT_TRUE(EndsNormally(process.get(), 0)) << "at the test's end";
