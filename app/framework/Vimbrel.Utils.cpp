@@ -516,13 +516,15 @@ QMargins FrameMargins(const QWidget *AForm)
 // Puts a window's frame where it was asked for once the window manager has framed the window: the
 // frame of a window placed before it is framed is not known, so the window goes there by its client
 // area and the frame lands above and left of the place by the frame's size (where the window system
-// places the frame itself, the window is left where it is). Without this the window
-// would open lower by its title bar than where it was closed, and its stored place would creep up
-// by as much at every opening. Gone after the move, at hiding, or soon after the showing.
+// places the frame itself, the window is left where it is). Without this the window would open lower
+// by its title bar than where it was closed, and its stored place would creep up by as much at every
+// opening. Gone after the move, once the window was placed otherwise, at hiding, or some seconds
+// after the placing.
 class TFramePlacer : public QObject
 {
 public:
-    TFramePlacer(QWidget *AForm, const QPoint &APosition) : QObject(AForm), FForm(AForm), FPosition(APosition)
+    TFramePlacer(QWidget *AForm, const QPoint &APosition)
+        : QObject(AForm), FForm(AForm), FPosition(APosition), FClient(AForm->geometry().topLeft())
     {
         setObjectName(QStringLiteral("FramePlacer"));
         AForm->installEventFilter(this);
@@ -532,7 +534,7 @@ public:
         poll->setInterval(40);
         connect(poll, &QTimer::timeout, this, [this] { Check(); });
         poll->start();
-        QTimer::singleShot(3000, this, [this] { Finish(); });
+        QTimer::singleShot(10000, this, [this] { Finish(); });
     }
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
@@ -549,7 +551,15 @@ public:
 private:
     void Check()
     {
-        if (FDone || !FForm->isVisible() || FrameMargins(FForm).isNull())
+        if (FDone || !FForm->isVisible())
+            return;
+        // A window placed since (by the user, the program or the window system, which may put the
+        // frame where it was asked for itself) stays where it is.
+        if (FForm->geometry().topLeft() != FClient) {
+            Finish();
+            return;
+        }
+        if (FrameMargins(FForm).isNull())
             return;
         if (FForm->pos() != FPosition)
             FForm->move(FPosition);
@@ -563,6 +573,8 @@ private:
 
     QWidget *FForm;
     QPoint FPosition;
+    // Where the window's client area went when it was placed.
+    QPoint FClient;
     bool FDone = false;
 };
 

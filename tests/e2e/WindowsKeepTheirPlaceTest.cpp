@@ -74,15 +74,16 @@ protected:
         return match.hasMatch() ? match.captured(1) : geometry;
     }
 
-    // The window's place once the window manager has framed it and it no longer moves.
+    // The window's place once the window manager has framed it and it no longer moves: the same in
+    // six looks over a second and a half (a busy program puts its frame in place a little later).
     QString SettledPlace(const QString &AWindow)
     {
         QString last = Place(AWindow);
-        for (int waited = 0; waited < WaitMs; waited += 300) {
+        int same = 0;
+        for (int waited = 0; waited < WaitMs && same < 5; waited += 300) {
             QThread::msleep(300);
             const QString next = Place(AWindow);
-            if (next == last)
-                return next;
+            same = next == last ? same + 1 : 0;
             last = next;
         }
         return last;
