@@ -139,6 +139,17 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
             r.Kind = TChangeKind::ckNone;
     const int i1 = FLastCompareRec.OldIndex1;
     AppendChange(i1, (ALength1 - 1) - i1, TChangeKind::ckNone);
+    // An added row keeps the index of the first sequence of the row before it, a deleted row that
+    // of the second; pairings moved those of the rows before them.
+    int last1 = -1, last2 = -1;
+    for (TCompareRec &r : FCompareList) {
+        if (r.Kind == TChangeKind::ckAdd)
+            r.OldIndex1 = last1;
+        last1 = r.OldIndex1;
+        if (r.Kind == TChangeKind::ckDelete)
+            r.OldIndex2 = last2;
+        last2 = r.OldIndex2;
+    }
     return true;
 }
 
@@ -584,20 +595,20 @@ void TDiff::AppendChange(int AOffset1, int ACount, TChangeKind AKind)
             if (last.Kind == TChangeKind::ckDelete) {
                 // Pair the addition with the earliest unpaired deletion of the trailing run.
                 const int lastRow = int(FCompareList.size()) - 1;
-                int j = lastRow;
-                while (j > 0 && FCompareList[std::size_t(j - 1)].Kind == TChangeKind::ckDelete)
-                    --j;
+                const int j = FUnpairedRow++;
                 TCompareRec &row = FCompareList[std::size_t(j)];
                 row.Kind = TChangeKind::ckModify;
                 ++last.OldIndex2;
                 row.OldIndex2 = last.OldIndex2;
                 row.Int2 = Low32(FInts2[last.OldIndex2]);
-                // The deletions behind it now follow that element of the second sequence.
-                for (int r = j + 1; r <= lastRow; ++r)
-                    FCompareList[std::size_t(r)].OldIndex2 = last.OldIndex2;
+                // The deletions behind it now follow that element of the second sequence: their
+                // indexes are set once for all rows at the end of Execute (here a long run of
+                // changed rows would cost the square of its length).
                 if (j == lastRow)
                     last.Kind = TChangeKind::ckModify;
             } else {
+                if (last.Kind != TChangeKind::ckAdd)
+                    FUnpairedRow = int(FCompareList.size());
                 last.Kind = TChangeKind::ckAdd;
                 last.Int1 = 0;
                 ++last.OldIndex2;
@@ -610,19 +621,17 @@ void TDiff::AppendChange(int AOffset1, int ACount, TChangeKind AKind)
         for (int i = 0; i < ACount; ++i) {
             if (last.Kind == TChangeKind::ckAdd) {
                 const int lastRow = int(FCompareList.size()) - 1;
-                int j = lastRow;
-                while (j > 0 && FCompareList[std::size_t(j - 1)].Kind == TChangeKind::ckAdd)
-                    --j;
+                const int j = FUnpairedRow++;
                 TCompareRec &row = FCompareList[std::size_t(j)];
                 row.Kind = TChangeKind::ckModify;
                 ++last.OldIndex1;
                 row.OldIndex1 = last.OldIndex1;
                 row.Int1 = Low32(FInts1[last.OldIndex1]);
-                for (int r = j + 1; r <= lastRow; ++r)
-                    FCompareList[std::size_t(r)].OldIndex1 = last.OldIndex1;
                 if (j == lastRow)
                     last.Kind = TChangeKind::ckModify;
             } else {
+                if (last.Kind != TChangeKind::ckDelete)
+                    FUnpairedRow = int(FCompareList.size());
                 last.Kind = TChangeKind::ckDelete;
                 last.Int2 = 0;
                 ++last.OldIndex1;

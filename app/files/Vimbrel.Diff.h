@@ -108,6 +108,9 @@ private:
     const std::intptr_t *FInts1 = nullptr;
     const std::intptr_t *FInts2 = nullptr;
     TCompareRec FLastCompareRec;
+    // The first row of the trailing run of deleted (or added) rows that no addition (deletion)
+    // has paired with yet.
+    int FUnpairedRow = 0;
 };
 
 // 32-bit FNV-1a over the text's UTF-16 code units. Each code unit enters whole, so that lines that
