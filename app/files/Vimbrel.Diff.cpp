@@ -105,6 +105,7 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     std::vector<int> kept1, kept2;
     {
         const TValueNumbers in1(AInts1, ALength1), in2(AInts2, ALength2);
+        Pump(std::int64_t(ALength1) + ALength2);
         for (int i = 0; i < ALength1; ++i)
             if (in2.Find(AInts1[i]) >= 0)
                 kept1.push_back(i);
@@ -414,6 +415,7 @@ void TDiff::AppendMatches(const std::vector<std::pair<int, int>> &AMatches, int 
         AppendChange(FLastCompareRec.OldIndex1 + 1, j - (FLastCompareRec.OldIndex2 + 1), TChangeKind::ckAdd);
         if (m < AMatches.size())
             AppendChange(i, 1, TChangeKind::ckNone);
+        Pump(1);
     }
 }
 
@@ -680,19 +682,43 @@ TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
 
 std::intptr_t TCompareLineIdentities::Intern(const QString &AKey, bool AKeyStays)
 {
-    const std::uint32_t hash = std::uint32_t(qHash(QStringView(AKey)));
-    for (std::size_t at = hash & FMask;; at = (at + 1) & FMask) {
+    return Intern(QStringView(AKey), std::uint32_t(qHash(QStringView(AKey))), AKeyStays, &AKey);
+}
+
+void TCompareLineIdentities::InternAll(const QStringView *AKeys, std::size_t ACount, std::intptr_t *ANumbers)
+{
+    constexpr std::size_t Batch = 1024, Ahead = 16;
+    std::uint32_t hashes[Batch];
+    for (std::size_t from = 0; from < ACount; from += Batch) {
+        const std::size_t n = std::min(Batch, ACount - from);
+        for (std::size_t i = 0; i < n; ++i) {
+            hashes[i] = std::uint32_t(qHash(AKeys[from + i]));
+            if (i < Ahead)
+                __builtin_prefetch(&FSlots[hashes[i] & FMask]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + Ahead < n)
+                __builtin_prefetch(&FSlots[hashes[i + Ahead] & FMask]);
+            ANumbers[from + i] = Intern(AKeys[from + i], hashes[i], true, nullptr);
+        }
+    }
+}
+
+std::intptr_t TCompareLineIdentities::Intern(QStringView AKey, std::uint32_t AHash, bool AKeyStays,
+                                             const QString *AOwned)
+{
+    for (std::size_t at = AHash & FMask;; at = (at + 1) & FMask) {
         TSlot &slot = FSlots[at];
         if (slot.Id == 0) {
             if (!AKeyStays)
-                FOwnedKeys.push_back(AKey);
+                FOwnedKeys.push_back(*AOwned);
             // The characters of a copied string stay where they are when the list grows.
-            FKeys.push_back(AKeyStays ? QStringView(AKey) : QStringView(FOwnedKeys.back()));
-            slot.Hash = hash;
+            FKeys.push_back(AKeyStays ? AKey : QStringView(FOwnedKeys.back()));
+            slot.Hash = AHash;
             slot.Id = std::int32_t(FKeys.size());
             return slot.Id;
         }
-        if (slot.Hash == hash && FKeys[std::size_t(slot.Id - 1)] == AKey)
+        if (slot.Hash == AHash && FKeys[std::size_t(slot.Id - 1)] == AKey)
             return slot.Id;
     }
 }

@@ -132,8 +132,12 @@ public:
     // The key's number, from 1; a new key gets the next one. A key that lives as long as the table
     // (a line of an editor during the pass) is kept as a view, any other one as a copy.
     std::intptr_t Intern(const QString &AKey, bool AKeyStays);
+    // The numbers of keys that live as long as the table, in order. The table's slots are fetched
+    // ahead of their lookups: with many lines each lookup would otherwise wait for memory.
+    void InternAll(const QStringView *AKeys, std::size_t ACount, std::intptr_t *ANumbers);
 
 private:
+    std::intptr_t Intern(QStringView AKey, std::uint32_t AHash, bool AKeyStays, const QString *AOwned);
     struct TSlot
     {
         std::uint32_t Hash = 0;
