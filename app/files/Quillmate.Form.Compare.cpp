@@ -727,7 +727,6 @@ void TCompareForm::OpenSide(bool ALeft, const QString &AFilename)
     const auto turns = qScopeGuard([this] { FSinceTurn.invalidate(); });
     UnchainLineEditors();
     LoadSide(Editor(ALeft), name);
-    TurnEventLoop();
     // The other side is reloaded the way its action would: only when its box names a file.
     if (!FilenameBox(!ALeft)->currentText().trimmed().isEmpty())
         ReloadSide(!ALeft);
