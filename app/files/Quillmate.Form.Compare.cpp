@@ -696,6 +696,8 @@ void TCompareForm::OpenRight(const QString &AFilename)
 void TCompareForm::LoadSide(TWrenpad *AEditor, const QString &AFilename)
 {
     AEditor->Clear();
+    // Letting go of a long text takes about as long as loading one.
+    TurnEventLoop();
     try {
         SetHighlighterByFileName(AEditor, AFilename);
     } catch (const std::exception &) {
@@ -726,7 +728,15 @@ void TCompareForm::OpenSide(bool ALeft, const QString &AFilename)
     FSinceTurn.start();
     const auto turns = qScopeGuard([this] { FSinceTurn.invalidate(); });
     UnchainLineEditors();
-    LoadSide(Editor(ALeft), name);
+    {
+        // The loaded text is painted once its fillers are in, not in the turn of the event loop
+        // before the other side loads.
+        TWrenpad *editor = Editor(ALeft);
+        editor->setUpdatesEnabled(false);
+        const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
+        LoadSide(editor, name);
+        TurnEventLoop();
+    }
     // The other side is reloaded the way its action would: only when its box names a file.
     if (!FilenameBox(!ALeft)->currentText().trimmed().isEmpty())
         ReloadSide(!ALeft);
@@ -839,11 +849,16 @@ void TCompareForm::ReloadSide(bool ALeft)
     }
     UnchainLineEditors();
     ++FTextChanges;
-    try {
-        editor->LoadFromFile(name);
-        editor->SetFullFilename(QFileInfo(name).absoluteFilePath());
-    } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
+    {
+        editor->setUpdatesEnabled(false);
+        const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
+        try {
+            editor->LoadFromFile(name);
+            editor->SetFullFilename(QFileInfo(name).absoluteFilePath());
+        } catch (const std::exception &e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+        TurnEventLoop();
     }
     ++FTextChanges;
     CompareScrollBar->SetTopLine(1);
