@@ -3,9 +3,8 @@
 // drawn anew. Ours is the whole compare as the window does it from the files: reading both, line
 // identities, the diff, the fillers and flags, and the first paint of both editors. The peer is the
 // whole plain diff process on the files (which reads them too).
-// Goals, per pair: within 2x plain diff; as many lines taken from each side as diff --minimal's
-// script wherever the comparison kept the shortest script (the cost limit not reached); the engine
-// pumps messages at least every 100 ms.
+// Goals, per pair: within 2x plain diff; at most 1 % more lines taken from each side than
+// diff --minimal's script; the event loop turns at least every 100 ms of the whole compare.
 // goals: 20 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Quillmate.Form.Compare.h"
@@ -23,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -153,22 +153,28 @@ void OurCompare(benchmark::State &AState)
     TCompareForm *form = TCompareForm::Execute(nullptr, QString());
     form->resize(1200, 800);
     form->OpenLeft(p.Path1);
-    // The longest stretch between two turns of the event loop inside the engine.
-    QElapsedTimer sincePump;
+    // The longest stretch of the compare without a turn of the event loop (in which the window
+    // could paint): a timer due at every turn notes the time since the one before.
+    QElapsedTimer sinceTurn;
     double longestGap = 0;
-    form->OnDiffProcessMessages = [&] {
-        if (sincePump.isValid())
-            longestGap = std::max(longestGap, double(sincePump.nsecsElapsed()) / 1e6);
-        sincePump.restart();
+    auto turn = [&] {
+        longestGap = std::max(longestGap, double(sinceTurn.nsecsElapsed()) / 1e6);
+        sinceTurn.restart();
     };
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, turn);
     for (auto _ : AState) {
-        sincePump.invalidate();
+        sinceTurn.start();
+        turns.start();
         // Opening the right side reads it, reloads the left from its file and compares, as the
         // window's open does.
         form->OpenRight(p.Path2);
         // The first paint of both editors.
         form->EditorLeft->viewport()->repaint();
         form->EditorRight->viewport()->repaint();
+        turn();
+        turns.stop();
     }
     double left = 0, right = 0;
     OwnRows(*form, left, right);
@@ -198,18 +204,23 @@ int RunPeerDiff(const std::vector<std::string> &AArgs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The number of script lines of diff (with AOptions) that start with APrefix ("<" or ">").
-double PeerLines(const TComparePair &APair, const std::string &AOptions, char APrefix)
+// The numbers of script lines of diff (with AOptions) that take a line of the first file ("<") and
+// of the second (">"); -1 each when diff did not run.
+std::pair<double, double> PeerLines(const TComparePair &APair, const std::string &AOptions)
 {
     const std::string cmd = "diff " + AOptions + " '" + APair.Path1.toStdString() + "' '" +
-                            APair.Path2.toStdString() + "' | grep -c '^" + APrefix + "'";
-    double n = -1;
+                            APair.Path2.toStdString() + "' | cut -c1 | grep '[<>]' | sort | uniq -c";
+    double removed = -1, added = -1;
     if (FILE *f = popen(cmd.c_str(), "r")) {
-        if (std::fscanf(f, "%lf", &n) != 1)
-            n = -1;
-        pclose(f);
+        removed = added = 0;
+        double n = 0;
+        char prefix = 0;
+        while (std::fscanf(f, "%lf %c", &n, &prefix) == 2)
+            (prefix == '<' ? removed : added) = n;
+        if (pclose(f) != 0)
+            removed = added = -1;
     }
-    return n;
+    return {removed, added};
 }
 
 void PeerDiff(benchmark::State &AState)
@@ -224,8 +235,9 @@ void PeerDiff(benchmark::State &AState)
             break;
         }
     }
-    AState.counters["removed"] = PeerLines(p, "", '<');
-    AState.counters["added"] = PeerLines(p, "", '>');
+    const auto [removed, added] = PeerLines(p, "");
+    AState.counters["removed"] = removed;
+    AState.counters["added"] = added;
 }
 
 } // namespace
@@ -245,30 +257,27 @@ int main(int argc, char **argv)
                 const std::string ours = "OurCompare/" + std::to_string(kind);
                 const std::string peer = "PeerDiff/" + std::to_string(kind);
                 AResults.RatioAtMost("whole compare over plain diff, " + input, ours, peer, 2.0, 1e-4);
-                const double limit = AResults.Value(ours, "limit");
-                for (const char *counter : {"removed", "added"}) {
+                // The shortest script, which the comparison must come within 1 % of wherever it
+                // gave it up for speed.
+                const auto [removed, added] = PeerLines(ComparePair(kind), "--minimal");
+                for (const auto &[counter, minimal] :
+                     {std::pair{"removed", removed}, std::pair{"added", added}}) {
                     const std::string what =
-                        std::string("lines ") + counter + " against diff --minimal where shortest, " + input;
+                        std::string("lines ") + counter + " over diff --minimal's, " + input;
                     const double mine = AResults.Value(ours, counter);
-                    if (limit < 0 || mine < 0) {
-                        benchsupport::PrintMissed(what, "equal", AResults.Reason(ours, "limit"));
-                    } else if (limit > 0) {
-                        // The cost limit gave up the shortest script: shown against plain diff's.
-                        const double plain = AResults.Value(peer, counter);
-                        benchsupport::PrintGoal(what, "equal or cost limit reached",
-                                                "limit reached, " + benchsupport::Format("%.0f", mine) +
-                                                    " vs plain diff " + benchsupport::Format("%.0f", plain),
-                                                true);
+                    if (mine < 0) {
+                        benchsupport::PrintMissed(what, "<= 1.01x", AResults.Reason(ours, counter));
+                    } else if (minimal < 0) {
+                        benchsupport::PrintMissed(what, "<= 1.01x", "diff --minimal did not run");
                     } else {
-                        const double minimal = PeerLines(ComparePair(kind), "--minimal",
-                                                         counter == std::string("removed") ? '<' : '>');
-                        benchsupport::PrintGoal(what, "equal",
+                        benchsupport::PrintGoal(what, "<= 1.01x",
                                                 benchsupport::Format("%.0f", mine) + " vs " +
                                                     benchsupport::Format("%.0f", minimal),
-                                                minimal >= 0 && mine == minimal);
+                                                mine <= 1.01 * minimal);
                     }
                 }
-                AResults.AtMost("longest engine time without a pump, " + input, ours, 100, "ms", 1, "gap_ms");
+                AResults.AtMost("longest time without a turn of the event loop, " + input, ours, 100, "ms", 1,
+                                "gap_ms");
             }
         });
 }

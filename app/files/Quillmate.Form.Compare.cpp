@@ -151,13 +151,8 @@ TCompareForm::TCompareForm(QWidget *AOwner)
     TimerSearchOnTyping->setSingleShot(true);
     connect(TimerSearchOnTyping, &QTimer::timeout, this, [this] { SearchOnTypingTimer(); });
 
-    FDiff->OnProcessMessages = [this] {
-        if (OnDiffProcessMessages)
-            OnDiffProcessMessages();
-        // Input waits for the end of the pass: keys and clicks would edit texts whose rows are being
-        // rebuilt. Timers and paint still run, so the window answers.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    // The engine times its own turns.
+    FDiff->OnProcessMessages = [this] { TurnEventLoop(true); };
 
     TranslateComponent(this, QString(), QStringLiteral(".lng"));
     TranslateComponent(this, QString(), QStringLiteral(".override"));
@@ -508,7 +503,15 @@ void TCompareForm::RunCompare()
         return;
     }
     FCompareRunning = true;
-    const auto done = qScopeGuard([this] { FCompareRunning = false; });
+    // Opening a side counts its turns from its start.
+    const bool counting = FSinceTurn.isValid();
+    if (!counting)
+        FSinceTurn.start();
+    const auto done = qScopeGuard([this, counting] {
+        FCompareRunning = false;
+        if (!counting)
+            FSinceTurn.invalidate();
+    });
     // This pass takes in every change so far: a pass the timer asks for while this one pumps
     // messages would only repeat it.
     TimerCompare->stop();
@@ -521,26 +524,57 @@ void TCompareForm::RunCompare()
     UpdateActionStates();
 }
 
-void TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
-                                 TCompareLineIdentities &AIdentities)
+void TCompareForm::TurnEventLoop(bool ANow)
+{
+    if (!ANow && FSinceTurn.isValid() && FSinceTurn.elapsed() < FDiff->ProcessMessagesInterval)
+        return;
+    if (OnDiffProcessMessages)
+        OnDiffProcessMessages();
+    // Input waits for the end of the pass: keys and clicks would edit texts whose rows are being
+    // rebuilt. Timers and paint still run, so the window answers.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FSinceTurn.start();
+}
+
+bool TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
+                                 TCompareLineIdentities &AIdentities, std::uint64_t AChanges)
 {
     AList.clear();
-    const auto items = AEditor->Lines()->Items();
-    const bool any = std::any_of(items.begin(), items.end(), [](const TWrenpadStringRecord &ARecord) {
+    TWrenpadLines *lines = AEditor->Lines();
+    const auto all = lines->Items();
+    const bool any = std::any_of(all.begin(), all.end(), [](const TWrenpadStringRecord &ARecord) {
         return !ARecord.Flags.Contains(Flag::sfEmptyLine);
     });
     if (!any)
-        return;
+        return true;
     // Line identity is the exact line as the comparer sees it: each distinct key gets a dense number
     // of its own, so that two different lines never compare equal, whatever their hashes.
     const bool ignoreCase = OptionsContainer()->CompareIgnoreCase();
     const bool ignoreBlanks = OptionsContainer()->CompareIgnoreBlanks();
-    AList.reserve(items.size());
-    for (const TWrenpadStringRecord &record : items)
-        if (ignoreCase || ignoreBlanks)
-            AList.push_back(AIdentities.Intern(GetLineKey(record.TextLine, ignoreCase, ignoreBlanks), false));
-        else
-            AList.push_back(AIdentities.Intern(record.TextLine, true));
+    const std::size_t count = all.size();
+    AList.resize(count);
+    // In stretches, with a turn of the event loop between them. A text changed in a turn ends the
+    // list at once: the table holds views of the lines.
+    constexpr std::size_t Stretch = 16384;
+    std::vector<QStringView> keys;
+    keys.reserve(std::min(Stretch, count));
+    for (std::size_t from = 0; from < count; from += Stretch) {
+        if (FTextChanges != AChanges || std::size_t(lines->Count()) != count)
+            return false;
+        const auto items = lines->Items();
+        const std::size_t to = std::min(count, from + Stretch);
+        if (ignoreCase || ignoreBlanks) {
+            for (std::size_t i = from; i < to; ++i)
+                AList[i] = AIdentities.Intern(GetLineKey(items[i].TextLine, ignoreCase, ignoreBlanks), false);
+        } else {
+            keys.clear();
+            for (std::size_t i = from; i < to; ++i)
+                keys.push_back(items[i].TextLine);
+            AIdentities.InternAll(keys.data(), keys.size(), AList.data() + from);
+        }
+        TurnEventLoop();
+    }
+    return FTextChanges == AChanges && std::size_t(lines->Count()) == count;
 }
 
 void TCompareForm::ComparePass()
@@ -561,6 +595,7 @@ void TCompareForm::ComparePass()
             editor->Lines()->EndUpdate();
             NotifyWholeText(editor);
             editor->setUpdatesEnabled(true);
+            TurnEventLoop();
         }
         CompareScrollBar->setUpdatesEnabled(true);
         ChainLineEditors();
@@ -568,14 +603,17 @@ void TCompareForm::ComparePass()
         ++FComparePassCount;
     });
 
-    TCompareLineIdentities identities(std::size_t(EditorLeft->Lines()->Count()) +
-                                      std::size_t(EditorRight->Lines()->Count()));
-    BuildHashList(FHashListLeft, EditorLeft, identities);
-    BuildHashList(FHashListRight, EditorRight, identities);
-
+    TurnEventLoop();
     const std::uint64_t changes = FTextChanges;
     const int leftCount = EditorLeft->Lines()->Count();
     const int rightCount = EditorRight->Lines()->Count();
+    TCompareLineIdentities identities(std::size_t(leftCount) + std::size_t(rightCount));
+    if (!BuildHashList(FHashListLeft, EditorLeft, identities, changes) ||
+        !BuildHashList(FHashListRight, EditorRight, identities, changes)) {
+        FComparePending = true;
+        return;
+    }
+
     FDiff->Clear();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool executed;
@@ -658,6 +696,8 @@ void TCompareForm::OpenRight(const QString &AFilename)
 void TCompareForm::LoadSide(TWrenpad *AEditor, const QString &AFilename)
 {
     AEditor->Clear();
+    // Letting go of a long text takes about as long as loading one.
+    TurnEventLoop();
     try {
         SetHighlighterByFileName(AEditor, AFilename);
     } catch (const std::exception &) {
@@ -685,8 +725,18 @@ void TCompareForm::OpenSide(bool ALeft, const QString &AFilename)
     if (!info.exists() || info.isDir())
         return;
     const QString name = info.absoluteFilePath();
+    FSinceTurn.start();
+    const auto turns = qScopeGuard([this] { FSinceTurn.invalidate(); });
     UnchainLineEditors();
-    LoadSide(Editor(ALeft), name);
+    {
+        // The loaded text is painted once its fillers are in, not in the turn of the event loop
+        // before the other side loads.
+        TWrenpad *editor = Editor(ALeft);
+        editor->setUpdatesEnabled(false);
+        const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
+        LoadSide(editor, name);
+        TurnEventLoop();
+    }
     // The other side is reloaded the way its action would: only when its box names a file.
     if (!FilenameBox(!ALeft)->currentText().trimmed().isEmpty())
         ReloadSide(!ALeft);
@@ -799,11 +849,16 @@ void TCompareForm::ReloadSide(bool ALeft)
     }
     UnchainLineEditors();
     ++FTextChanges;
-    try {
-        editor->LoadFromFile(name);
-        editor->SetFullFilename(QFileInfo(name).absoluteFilePath());
-    } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
+    {
+        editor->setUpdatesEnabled(false);
+        const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
+        try {
+            editor->LoadFromFile(name);
+            editor->SetFullFilename(QFileInfo(name).absoluteFilePath());
+        } catch (const std::exception &e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+        TurnEventLoop();
     }
     ++FTextChanges;
     CompareScrollBar->SetTopLine(1);

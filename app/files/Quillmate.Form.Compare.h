@@ -8,6 +8,7 @@
 #include "app/framework/Vimbrel.Types.h"
 #include "platform/Graphics.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <cstdint>
@@ -126,7 +127,7 @@ public:
     // Stand in for the file dialogs when set (tests): the chosen name, empty for a cancel.
     std::function<QString(bool ALeft)> OnChooseOpenFile;
     std::function<QString(const QString &ASuggestedName)> OnChooseSaveFile;
-    // Raised at every turn of the event loop that a long diff allows, before the events run.
+    // Raised at every turn of the event loop that a long compare pass allows, before the events run.
     std::function<void()> OnDiffProcessMessages;
 
     // Passes run since creation (a finished pass counts once).
@@ -147,8 +148,13 @@ private:
     void ComparePass();
     // The line identities of the editor's lines: equal numbers exactly for equal lines as the options
     // compare them, numbered through AIdentities, which both sides share.
-    void BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
-                       TCompareLineIdentities &AIdentities);
+    // False when a turn of the event loop changed a text (FTextChanges no longer AChanges) or the
+    // number of lines.
+    bool BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
+                       TCompareLineIdentities &AIdentities, std::uint64_t AChanges);
+    // Lets timers and paint run during a long pass, at most about every ProcessMessagesInterval of
+    // the engine unless ANow.
+    void TurnEventLoop(bool ANow = false);
     void LoadSide(TWrenpad *AEditor, const QString &AFilename);
     void OpenSide(bool ALeft, const QString &AFilename);
     void ChooseAndOpen(bool ALeft);
@@ -192,6 +198,8 @@ private:
     // FTextChanges as the last finished pass found it: the rows are those of the texts as they are.
     std::uint64_t FComparedTextChanges = ~std::uint64_t(0);
     int FComparePassCount = 0;
+    // Since the last turn of the event loop during a pass (invalid before the first).
+    QElapsedTimer FSinceTurn;
     // Carets moved by the caret handler do not run it again.
     bool FSyncingCarets = false;
     // The program sets a file-name box: no load follows.

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -31,33 +32,43 @@ private:
     bool &FFlag;
 };
 
-// A set of element values: open addressing over a power-of-two table, a lookup mostly one probe.
-class TValueSet
+// A dense number for each distinct element value of a sequence, from 0 in the order of first
+// occurrence: open addressing over a power-of-two table, a lookup mostly one probe.
+class TValueNumbers
 {
 public:
-    TValueSet(const std::intptr_t *AValues, int ACount)
+    // ANumbers, when given, takes each element's number.
+    TValueNumbers(const std::intptr_t *AValues, int ACount, std::vector<int> *ANumbers = nullptr)
     {
         std::size_t capacity = 16;
         while (capacity < 2 * std::size_t(ACount))
             capacity *= 2;
         FMask = capacity - 1;
         FSlots.assign(capacity, 0);
-        FUsed.assign(capacity, false);
+        FNumbers.assign(capacity, -1);
+        if (ANumbers)
+            ANumbers->resize(std::size_t(ACount));
         for (int i = 0; i < ACount; ++i) {
             std::size_t at = Slot(AValues[i]);
-            while (FUsed[at] && FSlots[at] != AValues[i])
+            while (FNumbers[at] >= 0 && FSlots[at] != AValues[i])
                 at = (at + 1) & FMask;
-            FSlots[at] = AValues[i];
-            FUsed[at] = true;
+            if (FNumbers[at] < 0) {
+                FSlots[at] = AValues[i];
+                FNumbers[at] = FCount++;
+            }
+            if (ANumbers)
+                (*ANumbers)[std::size_t(i)] = FNumbers[at];
         }
     }
-    bool Contains(std::intptr_t AValue) const
+    // The value's number, or -1 when the sequence does not hold it.
+    int Find(std::intptr_t AValue) const
     {
-        for (std::size_t at = Slot(AValue); FUsed[at]; at = (at + 1) & FMask)
+        for (std::size_t at = Slot(AValue); FNumbers[at] >= 0; at = (at + 1) & FMask)
             if (FSlots[at] == AValue)
-                return true;
-        return false;
+                return FNumbers[at];
+        return -1;
     }
+    int Count() const { return FCount; }
 
 private:
     std::size_t Slot(std::intptr_t AValue) const
@@ -65,8 +76,9 @@ private:
         return std::size_t((std::uint64_t(AValue) * 0x9E3779B97F4A7C15ull) >> 32) & FMask;
     }
     std::vector<std::intptr_t> FSlots;
-    std::vector<bool> FUsed;
+    std::vector<int> FNumbers;
     std::size_t FMask = 0;
+    int FCount = 0;
 };
 
 } // namespace
@@ -92,12 +104,13 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     // search cost follow only the differences among the rest.
     std::vector<int> kept1, kept2;
     {
-        const TValueSet in1(AInts1, ALength1), in2(AInts2, ALength2);
+        const TValueNumbers in1(AInts1, ALength1), in2(AInts2, ALength2);
+        Pump(std::int64_t(ALength1) + ALength2);
         for (int i = 0; i < ALength1; ++i)
-            if (in2.Contains(AInts1[i]))
+            if (in2.Find(AInts1[i]) >= 0)
                 kept1.push_back(i);
         for (int i = 0; i < ALength2; ++i)
-            if (in1.Contains(AInts2[i]))
+            if (in1.Find(AInts2[i]) >= 0)
                 kept2.push_back(i);
     }
 
@@ -119,15 +132,7 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
         FLastCompareRec = TCompareRec{TChangeKind::ckNone, -1, -1, 0, 0};
         FInts1 = AInts1;
         FInts2 = AInts2;
-        matches.emplace_back(ALength1, ALength2); // the end
-        for (const auto &[i, j] : matches) {
-            const int next1 = FLastCompareRec.OldIndex1 + 1;
-            AppendChange(next1, i - next1, TChangeKind::ckDelete);
-            AppendChange(FLastCompareRec.OldIndex1 + 1, j - (FLastCompareRec.OldIndex2 + 1),
-                         TChangeKind::ckAdd);
-            if (i < ALength1)
-                AppendChange(i, 1, TChangeKind::ckNone);
-        }
+        AppendMatches(matches, ALength1, ALength2);
     }
 
     for (TCompareRec &r : FCompareList)
@@ -135,6 +140,17 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
             r.Kind = TChangeKind::ckNone;
     const int i1 = FLastCompareRec.OldIndex1;
     AppendChange(i1, (ALength1 - 1) - i1, TChangeKind::ckNone);
+    // An added row keeps the index of the first sequence of the row before it, a deleted row that
+    // of the second; pairings moved those of the rows before them.
+    int last1 = -1, last2 = -1;
+    for (TCompareRec &r : FCompareList) {
+        if (r.Kind == TChangeKind::ckAdd)
+            r.OldIndex1 = last1;
+        last1 = r.OldIndex1;
+        if (r.Kind == TChangeKind::ckDelete)
+            r.OldIndex2 = last2;
+        last2 = r.OldIndex2;
+    }
     return true;
 }
 
@@ -205,9 +221,9 @@ void TDiff::Pump(std::int64_t AWork)
                       .count();
 }
 
-void TDiff::PushRange(int AOffset1, int AOffset2, int ALength1, int ALength2)
+void TDiff::PushRange(int AOffset1, int AOffset2, int ALength1, int ALength2, bool AChanceAnchors)
 {
-    FDiffList.push_back({AOffset1, AOffset2, ALength1, ALength2});
+    FDiffList.push_back({AOffset1, AOffset2, ALength1, ALength2, AChanceAnchors});
 }
 
 bool TDiff::TakeRange()
@@ -289,6 +305,8 @@ void TDiff::SplitRange(TWorkRange ARange)
     const std::intptr_t *const lastOfSecond = second + len2 - 1;
     const int n1 = len1, n2 = len2, o1 = off1, o2 = off2;
     const int delta = n1 - n2;
+    bool chanceAnchors = ARange.ChanceAnchors;
+    bool triedMatches = false;
     const bool odd = (delta & 1) != 0;
     for (int d = 0;; ++d) {
         const int lo = std::max(-d, -n2), hi = std::min(d, n1);
@@ -302,6 +320,11 @@ void TDiff::SplitRange(TWorkRange ARange)
         }
         Pump(hi - start + 2);
         if (d >= FTooExpensive && d > 0) {
+            if (!triedMatches) {
+                triedMatches = true;
+                if (SplitByMatches(o1, o2, n1, n2, chanceAnchors))
+                    return;
+            }
             // Too expensive to go on to the middle of a shortest path: split at the point furthest
             // from its corner that either search has reached in the last round. Both parts are
             // then searched alike; their scripts joined still turn one range into the other.
@@ -329,15 +352,15 @@ void TDiff::SplitRange(TWorkRange ARange)
             if (forwardSplits && (!backwardSplits || bestForward >= bestBackward)) {
                 const int x = forwardX, y = forwardX - forwardK;
                 FCostLimitReached = true;
-                PushRange(o1 + x, o2 + y, n1 - x, n2 - y);
-                PushRange(o1, o2, x, y);
+                PushRange(o1 + x, o2 + y, n1 - x, n2 - y, chanceAnchors);
+                PushRange(o1, o2, x, y, chanceAnchors);
                 return;
             }
             if (backwardSplits) {
                 const int mx = n1 - backwardX, my = n2 - (backwardX - backwardK);
                 FCostLimitReached = true;
-                PushRange(o1 + mx, o2 + my, n1 - mx, n2 - my);
-                PushRange(o1, o2, mx, my);
+                PushRange(o1 + mx, o2 + my, n1 - mx, n2 - my, chanceAnchors);
+                PushRange(o1, o2, mx, my, chanceAnchors);
                 return;
             }
         }
@@ -354,8 +377,8 @@ void TDiff::SplitRange(TWorkRange ARange)
             const int kb = delta - k;
             if (odd && kb >= -(d - 1) && kb <= d - 1 && x + backward[kb] >= n1) {
                 const int y = x - k;
-                PushRange(o1 + x, o2 + y, n1 - x, n2 - y);
-                PushRange(o1, o2, x, y);
+                PushRange(o1 + x, o2 + y, n1 - x, n2 - y, chanceAnchors);
+                PushRange(o1, o2, x, y, chanceAnchors);
                 return;
             }
         }
@@ -375,12 +398,166 @@ void TDiff::SplitRange(TWorkRange ARange)
             const int kf = delta - k;
             if (!odd && kf >= -d && kf <= d && x + forward[kf] >= n1) {
                 const int mx = n1 - x, my = n2 - y;
-                PushRange(o1 + mx, o2 + my, x, y);
-                PushRange(o1, o2, mx, my);
+                PushRange(o1 + mx, o2 + my, x, y, chanceAnchors);
+                PushRange(o1, o2, mx, my, chanceAnchors);
                 return;
             }
         }
     }
+}
+
+void TDiff::AppendMatches(const std::vector<std::pair<int, int>> &AMatches, int AEnd1, int AEnd2)
+{
+    for (std::size_t m = 0; m <= AMatches.size(); ++m) {
+        const auto [i, j] = m < AMatches.size() ? AMatches[m] : std::pair{AEnd1, AEnd2};
+        const int next1 = FLastCompareRec.OldIndex1 + 1;
+        AppendChange(next1, i - next1, TChangeKind::ckDelete);
+        AppendChange(FLastCompareRec.OldIndex1 + 1, j - (FLastCompareRec.OldIndex2 + 1), TChangeKind::ckAdd);
+        if (m < AMatches.size())
+            AppendChange(i, 1, TChangeKind::ckNone);
+        Pump(1);
+    }
+}
+
+bool TDiff::SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength2, bool &AChanceAnchors)
+{
+    const std::intptr_t *const first = FInts1 + AOffset1;
+    const std::intptr_t *const second = FInts2 + AOffset2;
+    // The values of the second part numbered, and each number's positions in ascending order.
+    std::vector<int> numbers2;
+    const TValueNumbers values(second, ALength2, &numbers2);
+    const int distinct = values.Count();
+    std::vector<int> count1(std::size_t(distinct), 0), start(std::size_t(distinct) + 1, 0);
+    for (const int v : numbers2)
+        ++start[std::size_t(v) + 1];
+    for (int v = 0; v < distinct; ++v)
+        start[std::size_t(v) + 1] += start[std::size_t(v)];
+    std::vector<int> positions(static_cast<std::size_t>(ALength2));
+    {
+        std::vector<int> next(start.begin(), start.end() - 1);
+        for (int j = 0; j < ALength2; ++j)
+            positions[std::size_t(next[std::size_t(numbers2[std::size_t(j)])]++)] = j;
+    }
+    numbers2 = {};
+    std::vector<int> numbers1(static_cast<std::size_t>(ALength1));
+    std::int64_t pairs = 0;
+    for (int i = 0; i < ALength1; ++i) {
+        const int v = values.Find(first[i]);
+        numbers1[std::size_t(i)] = v;
+        if (v >= 0) {
+            ++count1[std::size_t(v)];
+            pairs += start[std::size_t(v) + 1] - start[std::size_t(v)];
+        }
+    }
+    Pump(std::int64_t(ALength1) + ALength2);
+
+    // Every pair of equal elements is a point the common subsequence may pass; the pairs are the
+    // whole cost. When there are too many, values that occur often are left out, the rarest first
+    // kept: their common subsequence anchors the rest, which is then searched between the anchors.
+    const std::int64_t budget =
+        PairLimit > 0
+            ? PairLimit
+            : std::max<std::int64_t>(std::int64_t(1) << 20, 8 * (std::int64_t(ALength1) + ALength2));
+    std::int64_t mostPairsPerValue = INT64_MAX;
+    const bool exact = pairs <= budget;
+    if (!exact && AChanceAnchors)
+        return false;
+    if (!exact) {
+        std::vector<std::int64_t> perValue;
+        for (int v = 0; v < distinct; ++v)
+            if (count1[std::size_t(v)] > 0)
+                perValue.push_back(std::int64_t(count1[std::size_t(v)]) *
+                                   (start[std::size_t(v) + 1] - start[std::size_t(v)]));
+        std::sort(perValue.begin(), perValue.end());
+        std::int64_t sum = 0;
+        std::size_t kept = 0;
+        while (kept < perValue.size() && sum + perValue[kept] <= budget)
+            sum += perValue[kept++];
+        if (kept == 0)
+            return false;
+        // Values with as many pairs as the first one left out go too, so that the choice does not
+        // depend on the order of equal counts.
+        mostPairsPerValue = kept < perValue.size() ? perValue[kept] - 1 : perValue.back();
+        if (mostPairsPerValue < perValue.front())
+            return false;
+    }
+
+    // The longest chain of pairs ascending in both sequences: per length, the smallest position in
+    // the second part that ends a chain of that length, and the chain's last link. The positions of
+    // one element of the first part are taken from the last down, so that a chain uses it once.
+    struct TLink
+    {
+        int Index1, Index2, Previous;
+    };
+    std::vector<int> ends;
+    std::vector<int> endLinks;
+    std::vector<TLink> links;
+    for (int i = 0; i < ALength1; ++i) {
+        const int v = numbers1[std::size_t(i)];
+        if (v < 0)
+            continue;
+        const int from = start[std::size_t(v)], to = start[std::size_t(v) + 1];
+        if (!exact && std::int64_t(count1[std::size_t(v)]) * (to - from) > mostPairsPerValue)
+            continue;
+        for (int p = to - 1; p >= from; --p) {
+            const int j = positions[std::size_t(p)];
+            const auto at = std::lower_bound(ends.begin(), ends.end(), j);
+            if (at != ends.end() && *at == j)
+                continue;
+            const std::size_t length = std::size_t(at - ends.begin());
+            links.push_back({i, j, length > 0 ? endLinks[length - 1] : -1});
+            if (at == ends.end()) {
+                ends.push_back(j);
+                endLinks.push_back(int(links.size()) - 1);
+            } else {
+                *at = j;
+                endLinks[length] = int(links.size()) - 1;
+            }
+        }
+        Pump(to - from + 1);
+    }
+    if (!exact) {
+        if (ends.empty())
+            return false;
+        // Anchors hold where the parts share long stretches in order (moved or rewritten blocks):
+        // most of the rarer elements then lie on the chain. Where they lie on it by chance (the
+        // parts share little but their frequent values), the chain would only stand in the way of
+        // those values: the range is split by the search instead.
+        int rare = 0;
+        for (int i = 0; i < ALength1; ++i) {
+            const int v = numbers1[std::size_t(i)];
+            rare += v >= 0 && std::int64_t(count1[std::size_t(v)]) *
+                                      (start[std::size_t(v) + 1] - start[std::size_t(v)]) <=
+                                  mostPairsPerValue;
+        }
+        if (2 * std::int64_t(ends.size()) < rare) {
+            // The parts of this range will not do better: they try only for a shortest script.
+            AChanceAnchors = true;
+            return false;
+        }
+    }
+    std::vector<std::pair<int, int>> matches(ends.size());
+    for (int l = endLinks.empty() ? -1 : endLinks.back(), m = int(ends.size()) - 1; l >= 0;
+         l = links[std::size_t(l)].Previous, --m)
+        matches[std::size_t(m)] = {AOffset1 + links[std::size_t(l)].Index1,
+                                   AOffset2 + links[std::size_t(l)].Index2};
+    links = {};
+
+    if (exact) {
+        // The rows of the unchanged head come first, then the range's own.
+        AppendChange(AOffset1, 0, TChangeKind::ckNone);
+        AppendMatches(matches, AOffset1 + ALength1, AOffset2 + ALength2);
+        return true;
+    }
+    // One range from each anchor to the next, the last one on top: an anchor is the equal head of
+    // its range. The ranges are smaller than this one, as its first elements differ.
+    FCostLimitReached = true;
+    matches.emplace_back(AOffset1 + ALength1, AOffset2 + ALength2);
+    for (std::size_t m = matches.size() - 1; m-- > 0;)
+        PushRange(matches[m].first, matches[m].second, matches[m + 1].first - matches[m].first,
+                  matches[m + 1].second - matches[m].second);
+    PushRange(AOffset1, AOffset2, matches[0].first - AOffset1, matches[0].second - AOffset2);
+    return true;
 }
 
 void TDiff::ResetDiagonals(int ALength1, int ALength2)
@@ -420,20 +597,20 @@ void TDiff::AppendChange(int AOffset1, int ACount, TChangeKind AKind)
             if (last.Kind == TChangeKind::ckDelete) {
                 // Pair the addition with the earliest unpaired deletion of the trailing run.
                 const int lastRow = int(FCompareList.size()) - 1;
-                int j = lastRow;
-                while (j > 0 && FCompareList[std::size_t(j - 1)].Kind == TChangeKind::ckDelete)
-                    --j;
+                const int j = FUnpairedRow++;
                 TCompareRec &row = FCompareList[std::size_t(j)];
                 row.Kind = TChangeKind::ckModify;
                 ++last.OldIndex2;
                 row.OldIndex2 = last.OldIndex2;
                 row.Int2 = Low32(FInts2[last.OldIndex2]);
-                // The deletions behind it now follow that element of the second sequence.
-                for (int r = j + 1; r <= lastRow; ++r)
-                    FCompareList[std::size_t(r)].OldIndex2 = last.OldIndex2;
+                // The deletions behind it now follow that element of the second sequence: their
+                // indexes are set once for all rows at the end of Execute (here a long run of
+                // changed rows would cost the square of its length).
                 if (j == lastRow)
                     last.Kind = TChangeKind::ckModify;
             } else {
+                if (last.Kind != TChangeKind::ckAdd)
+                    FUnpairedRow = int(FCompareList.size());
                 last.Kind = TChangeKind::ckAdd;
                 last.Int1 = 0;
                 ++last.OldIndex2;
@@ -446,19 +623,17 @@ void TDiff::AppendChange(int AOffset1, int ACount, TChangeKind AKind)
         for (int i = 0; i < ACount; ++i) {
             if (last.Kind == TChangeKind::ckAdd) {
                 const int lastRow = int(FCompareList.size()) - 1;
-                int j = lastRow;
-                while (j > 0 && FCompareList[std::size_t(j - 1)].Kind == TChangeKind::ckAdd)
-                    --j;
+                const int j = FUnpairedRow++;
                 TCompareRec &row = FCompareList[std::size_t(j)];
                 row.Kind = TChangeKind::ckModify;
                 ++last.OldIndex1;
                 row.OldIndex1 = last.OldIndex1;
                 row.Int1 = Low32(FInts1[last.OldIndex1]);
-                for (int r = j + 1; r <= lastRow; ++r)
-                    FCompareList[std::size_t(r)].OldIndex1 = last.OldIndex1;
                 if (j == lastRow)
                     last.Kind = TChangeKind::ckModify;
             } else {
+                if (last.Kind != TChangeKind::ckDelete)
+                    FUnpairedRow = int(FCompareList.size());
                 last.Kind = TChangeKind::ckDelete;
                 last.Int2 = 0;
                 ++last.OldIndex1;
@@ -507,19 +682,43 @@ TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
 
 std::intptr_t TCompareLineIdentities::Intern(const QString &AKey, bool AKeyStays)
 {
-    const std::uint32_t hash = std::uint32_t(qHash(QStringView(AKey)));
-    for (std::size_t at = hash & FMask;; at = (at + 1) & FMask) {
+    return Intern(QStringView(AKey), std::uint32_t(qHash(QStringView(AKey))), AKeyStays, &AKey);
+}
+
+void TCompareLineIdentities::InternAll(const QStringView *AKeys, std::size_t ACount, std::intptr_t *ANumbers)
+{
+    constexpr std::size_t Batch = 1024, Ahead = 16;
+    std::uint32_t hashes[Batch];
+    for (std::size_t from = 0; from < ACount; from += Batch) {
+        const std::size_t n = std::min(Batch, ACount - from);
+        for (std::size_t i = 0; i < n; ++i) {
+            hashes[i] = std::uint32_t(qHash(AKeys[from + i]));
+            if (i < Ahead)
+                __builtin_prefetch(&FSlots[hashes[i] & FMask]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + Ahead < n)
+                __builtin_prefetch(&FSlots[hashes[i + Ahead] & FMask]);
+            ANumbers[from + i] = Intern(AKeys[from + i], hashes[i], true, nullptr);
+        }
+    }
+}
+
+std::intptr_t TCompareLineIdentities::Intern(QStringView AKey, std::uint32_t AHash, bool AKeyStays,
+                                             const QString *AOwned)
+{
+    for (std::size_t at = AHash & FMask;; at = (at + 1) & FMask) {
         TSlot &slot = FSlots[at];
         if (slot.Id == 0) {
             if (!AKeyStays)
-                FOwnedKeys.push_back(AKey);
+                FOwnedKeys.push_back(*AOwned);
             // The characters of a copied string stay where they are when the list grows.
-            FKeys.push_back(AKeyStays ? QStringView(AKey) : QStringView(FOwnedKeys.back()));
-            slot.Hash = hash;
+            FKeys.push_back(AKeyStays ? AKey : QStringView(FOwnedKeys.back()));
+            slot.Hash = AHash;
             slot.Id = std::int32_t(FKeys.size());
             return slot.Id;
         }
-        if (slot.Hash == hash && FKeys[std::size_t(slot.Id - 1)] == AKey)
+        if (slot.Hash == AHash && FKeys[std::size_t(slot.Id - 1)] == AKey)
             return slot.Id;
     }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 enum class TChangeKind { ckNone, ckAdd, ckDelete, ckModify };
@@ -45,15 +46,19 @@ public:
     int Count() const { return int(FCompareList.size()); }
     TCompareRec GetCompare(int AIndex) const { return FCompareList.at(std::size_t(AIndex)); }
     bool Executing() const { return FExecuting; }
-    // Whether the last comparison gave up the shortest script somewhere: a range whose search grew
-    // past the cost limit was split at the furthest point reached instead of the middle of a
-    // shortest path. The rows still turn the first sequence into the second.
+    // Whether the last comparison gave up the shortest script somewhere: a range past the cost
+    // limit had too many pairs of equal elements for its shortest script, and was split between
+    // the common elements of its rarer values or at the furthest point its search reached. The
+    // rows still turn the first sequence into the second.
     bool CostLimitReached() const { return FCostLimitReached; }
 
-    // The number of search rounds a range may take before it is split at its furthest-reaching
-    // point; 0 (the default) derives it from the sizes of the sequences, a negative value never
-    // gives up the shortest script.
+    // The number of search rounds a range may take before its shortest script is taken from its
+    // pairs of equal elements instead; 0 (the default) derives it from the sizes of the sequences,
+    // a negative value never leaves the search.
     int CostLimit = 0;
+    // The number of such pairs a range may have for its shortest script; 0 (the default) derives
+    // it from the range's size.
+    std::int64_t PairLimit = 0;
 
     // Raised while a long comparison runs, about every ProcessMessagesInterval milliseconds, so
     // that the application can process its pending messages.
@@ -64,15 +69,26 @@ private:
     struct TWorkRange
     {
         int Offset1, Offset2, Length1, Length2;
+        // The range or one around it was found to share its rarer elements only by chance.
+        bool ChanceAnchors = false;
     };
 
     // Splits ranges until the work stack is empty, appending rows and the unchanged tail.
     void RunSearch(const std::intptr_t *AInts1, const std::intptr_t *AInts2, int ALength1, int ALength2);
-    void PushRange(int AOffset1, int AOffset2, int ALength1, int ALength2);
+    void PushRange(int AOffset1, int AOffset2, int ALength1, int ALength2, bool AChanceAnchors = false);
     bool TakeRange();
     void SplitRange(TWorkRange ARange);
     void ResetDiagonals(int ALength1, int ALength2);
     void AppendChange(int AOffset1, int ACount, TChangeKind AKind);
+    // Rows for the matched pairs given, in order, and the changes between them, up to AEnd1 and
+    // AEnd2 (exclusive), from where the rows stand.
+    void AppendMatches(const std::vector<std::pair<int, int>> &AMatches, int AEnd1, int AEnd2);
+    // A range too costly for the search: its longest common subsequence from its pairs of equal
+    // elements where they are few enough (its rows appended), or else that of its rarer values,
+    // whose pairs anchor the ranges pushed between them. False when neither is affordable or the
+    // anchors lie where they do by chance (AChanceAnchors is then set; when set already, only
+    // the shortest script is tried).
+    bool SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength2, bool &AChanceAnchors);
     void Emit() { FCompareList.push_back(FLastCompareRec); }
     // Raises OnProcessMessages when the last one is long enough ago; AWork is the number of
     // diagonal steps done since the last call.
@@ -92,6 +108,9 @@ private:
     const std::intptr_t *FInts1 = nullptr;
     const std::intptr_t *FInts2 = nullptr;
     TCompareRec FLastCompareRec;
+    // The first row of the trailing run of deleted (or added) rows that no addition (deletion)
+    // has paired with yet.
+    int FUnpairedRow = 0;
 };
 
 // 32-bit FNV-1a over the text's UTF-16 code units. Each code unit enters whole, so that lines that
@@ -113,8 +132,12 @@ public:
     // The key's number, from 1; a new key gets the next one. A key that lives as long as the table
     // (a line of an editor during the pass) is kept as a view, any other one as a copy.
     std::intptr_t Intern(const QString &AKey, bool AKeyStays);
+    // The numbers of keys that live as long as the table, in order. The table's slots are fetched
+    // ahead of their lookups: with many lines each lookup would otherwise wait for memory.
+    void InternAll(const QStringView *AKeys, std::size_t ACount, std::intptr_t *ANumbers);
 
 private:
+    std::intptr_t Intern(QStringView AKey, std::uint32_t AHash, bool AKeyStays, const QString *AOwned);
     struct TSlot
     {
         std::uint32_t Hash = 0;

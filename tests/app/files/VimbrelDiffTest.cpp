@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -205,9 +206,10 @@ TEST(Diff, ShortestEditScriptOnRandomPairs)
     }
 }
 
-// Past the cost limit a range is split where the search got furthest: the script is no longer
-// always the shortest, but its rows still take every element of both sides in order, and a pair
-// under the limit keeps the shortest one.
+// Past the cost limit a range takes its shortest script from its pairs of equal elements. With more
+// pairs than it may take, it is split between the common elements of its rarer values or where the
+// search got furthest: the script is then no longer always the shortest, but its rows still take
+// every element of both sides in order.
 TEST(Diff, CostLimitKeepsAValidScript)
 {
     QRandomGenerator gen(2718);
@@ -223,11 +225,22 @@ TEST(Diff, CostLimitKeepsAValidScript)
         if (round % 3 == 0)
             for (std::size_t i = 0; i < std::min(a.size(), b.size()); i += 2)
                 b[i] = a[i];
+        if (round % 5 == 0) // values of their own, some of them shared in order
+            for (std::size_t i = 0; i < std::min(a.size(), b.size()); i += 3)
+                a[i] = b[i] = std::intptr_t(100 + i);
         diff.CostLimit = 1 + int(gen.bounded(8));
-        const auto rows = Diffed(diff, a, b);
         const std::string what = "round " + std::to_string(round);
-        ExpectRowsRebuild(rows, a, b, what);
         const int shortest = int(a.size() + b.size()) - 2 * LcsLength(a, b);
+
+        diff.PairLimit = 0;
+        auto rows = Diffed(diff, a, b);
+        ExpectRowsRebuild(rows, a, b, what);
+        ASSERT_EQ(EditCount(rows), shortest) << what << ": every range's pairs affordable";
+        EXPECT_FALSE(diff.CostLimitReached()) << what;
+
+        diff.PairLimit = 1 + int(gen.bounded(300));
+        rows = Diffed(diff, a, b);
+        ExpectRowsRebuild(rows, a, b, what + ", few pairs");
         const int edits = EditCount(rows);
         ASSERT_GE(edits, shortest) << what;
         if (!diff.CostLimitReached()) {
@@ -239,10 +252,11 @@ TEST(Diff, CostLimitKeepsAValidScript)
             return;
     }
     EXPECT_GT(reached, 100);
-    EXPECT_GT(longer, 0) << "the limit was never what decided the split";
+    EXPECT_GT(longer, 0) << "the limits were never what decided the split";
 
     // A pair that is far apart under the limit the sizes give: the shortest script, limit untouched.
     diff.CostLimit = 0;
+    diff.PairLimit = 0;
     std::vector<std::intptr_t> a(3000), b(3000);
     for (std::size_t i = 0; i < a.size(); ++i) {
         a[i] = gen.bounded(4);
@@ -330,5 +344,70 @@ TEST(Diff, SameEditCountAsGnuDiffMinimal)
             h2.push_back(std::intptr_t(GetLineHash(l, false, false)));
         TDiff diff;
         EXPECT_EQ(EditCount(Diffed(diff, h1, h2)), theirs) << "trial " << trial;
+    }
+}
+
+// Blocks of lines moved about in a long text: a search for the shortest script costs far past the
+// limit, and the script found stays within 1 % of the shortest (`diff --minimal`), whether the
+// lines are mostly unique or drawn from a small vocabulary.
+TEST(Diff, MovedBlocksNearTheShortestScript)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<QString(QRandomGenerator &, int)> Line;
+    };
+    const TCase cases[] = {
+        {"mostly unique lines",
+         [](QRandomGenerator &AGen, int AIndex) {
+             return QStringLiteral("    value_%1 = compute(%2, %3);")
+                 .arg(AGen.bounded(5000))
+                 .arg(AIndex % 97)
+                 .arg(AGen.bounded(3));
+         }},
+        {"800 distinct lines",
+         [](QRandomGenerator &AGen, int) {
+             return QStringLiteral("line %1 %2").arg(AGen.bounded(400)).arg(AGen.bounded(2) ? "x" : "");
+         }},
+    };
+    for (const TCase &c : cases) {
+        QRandomGenerator gen(40);
+        QStringList first;
+        for (int i = 0; i < 30000; ++i)
+            first << c.Line(gen, i);
+        QStringList second = first;
+        for (int b = 0; b < 40; ++b) {
+            const int length = 60 + int(gen.bounded(600));
+            const int from = int(gen.bounded(second.size() - length));
+            const QStringList block = second.mid(from, length);
+            second.remove(from, length);
+            const int to = int(gen.bounded(second.size()));
+            for (int i = 0; i < length; ++i)
+                second.insert(to + i, block[i]);
+        }
+        const QString dir = testsupport::TempDir();
+        const QString p1 = dir + QStringLiteral("/first.txt"), p2 = dir + QStringLiteral("/second.txt");
+        for (const auto &[path, lines] : {std::pair{p1, first}, std::pair{p2, second}}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        }
+        QByteArray output;
+        ASSERT_TRUE(testsupport::RunPeer(QStringLiteral("diff"), {QStringLiteral("--minimal"), p1, p2}, {},
+                                         "diffutils", output, 1));
+        int shortest = 0;
+        for (const QByteArray &l : output.split('\n'))
+            shortest += l.startsWith("< ") || l.startsWith("> ");
+
+        TCompareLineIdentities identities(std::size_t(first.size() + second.size()));
+        std::vector<std::intptr_t> h1, h2;
+        for (const QString &l : first)
+            h1.push_back(identities.Intern(l, true));
+        for (const QString &l : second)
+            h2.push_back(identities.Intern(l, true));
+        TDiff diff;
+        const auto rows = Diffed(diff, h1, h2);
+        ExpectRowsRebuild(rows, h1, h2, c.Name);
+        EXPECT_LE(EditCount(rows), shortest * 1.01) << c.Name << ": shortest " << shortest;
     }
 }
