@@ -144,6 +144,8 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {false, "![a[b)c](XYZ)d](e)"s},
         {false, "![[](]w)]()"s},
         {false, "![[](()0[)]()"s},
+        {false, "``![[`]`](\xff)]()"s},
+        {false, "![[]([\n[[)]](a)]]()"s},
         {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
         {false, " |a|b\n|-|-\n |c|d"s},
         {false, "|x\n|||\n|y|\n||\n||b|c"s},

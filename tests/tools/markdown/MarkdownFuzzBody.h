@@ -252,8 +252,8 @@ struct TTextRules
 // reference ("&amp;", "&#65;"), the digits of a percent escape ("%41"), the number of an ordered list
 // item ("1." and "1)"), the info string of a code fence, and what ARules allow: with RawHtml what stands
 // inside a tag of the input ("<" and a letter, "/" or "!" up to the next ">"), with Tables the cells of a
-// table's rows beyond its columns, with ImageAlts the destinations of the links in an image's
-// description. Otherwise which character went missing.
+// table's rows beyond its columns, with ImageAlts the destinations of links after an image in its
+// paragraph. Otherwise which character went missing.
 inline QString LostText(const QString &AInput, const QString &AHtml, const TTextRules &ARules = {})
 {
     const auto isxdigit = [](char16_t c) {
@@ -265,30 +265,25 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
     // What the rules let the markup drop is not owed.
     std::vector<bool> dropped(std::size_t(n), false);
     if (ARules.ImageAlts)
-        for (qsizetype at = AInput.indexOf(QLatin1String("![")); at >= 0;
-             at = AInput.indexOf(QLatin1String("!["), at + 2)) {
-            // The description ends at its "]"; the destination of a link in it ("](" up to ")") is
-            // left out, brackets and all.
-            for (qsizetype k = at + 2, depth = 1; k < n && depth > 0; ++k)
-                if (AInput[k] == u'\\')
-                    ++k;
-                else if (AInput[k] == u'[')
-                    ++depth;
-                else if (AInput[k] == u']' && depth > 1 && k + 1 < n && AInput[k + 1] == u'(') {
-                    // Up to the ")" that balances the "(" (escaped parentheses count for none).
-                    int parentheses = 1;
-                    for (k += 2; k < n; ++k) {
-                        if (AInput[k] == u'\\' && k + 1 < n)
-                            dropped[std::size_t(k++)] = true;
-                        else if (AInput[k] == u'(')
-                            ++parentheses;
-                        else if (AInput[k] == u')' && --parentheses == 0)
-                            break;
-                        dropped[std::size_t(k)] = true;
-                    }
-                    --depth;
-                } else if (AInput[k] == u']')
-                    --depth;
+        // Where a description ends depends on the links, code spans and escapes within it: every
+        // destination ("](" up to the ")" that balances its "(") after an image's "![" in the same
+        // paragraph may be one of a link in the description, left out of the alternative text.
+        for (qsizetype at = AInput.indexOf(QLatin1String("![")); at >= 0;) {
+            qsizetype paragraphEnd = AInput.indexOf(QLatin1String("\n\n"), at);
+            if (paragraphEnd < 0)
+                paragraphEnd = n;
+            for (qsizetype q = AInput.indexOf(QLatin1String("]("), at + 2); q >= 0 && q < paragraphEnd;
+                 q = AInput.indexOf(QLatin1String("]("), q + 2)) {
+                int parentheses = 1;
+                for (qsizetype k = q + 2; k < paragraphEnd; ++k) {
+                    if (AInput[k] == u'(')
+                        ++parentheses;
+                    else if (AInput[k] == u')' && --parentheses == 0)
+                        break;
+                    dropped[std::size_t(k)] = true;
+                }
+            }
+            at = AInput.indexOf(QLatin1String("!["), paragraphEnd);
         }
     if (ARules.Tables) {
         // The lines (a line feed, a carriage return or both end one), each trimmed of every character
