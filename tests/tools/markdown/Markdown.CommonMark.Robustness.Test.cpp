@@ -146,6 +146,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {false, "![[](()0[)]()"s},
         {false, "``![[`]`](\xff)]()"s},
         {false, "![[]([\n[[)]](a)]]()"s},
+        {false, "&#+0; &# 1; &#$41;"s},
         {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
         {false, " |a|b\n|-|-\n |c|d"s},
         {false, "|x\n|||\n|y|\n||\n||b|c"s},
@@ -156,6 +157,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, "x[a](D%DDD)"s},
         {true, "\n|\r|\n |<B\n\xff>"s},
         {true, "\t><P\n>v>"s},
+        {true, " <E\r\t>"s},
     };
     for (const Case &c : cases) {
         const auto *data = reinterpret_cast<const std::uint8_t *>(c.bytes.data());

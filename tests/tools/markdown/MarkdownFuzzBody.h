@@ -370,8 +370,11 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         if (dropped[std::size_t(i)])
             continue;
         if (c == u'&') {
+            // A numeric reference may hold blanks, a sign and "$" ("&# 1;", "&#+0;", "&#$41;").
+            const bool numeric = i + 1 < n && AInput[i + 1] == u'#';
             qsizetype j = i + 1;
-            while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#'))
+            while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#' ||
+                             (numeric && QStringView(u" +-$").contains(AInput[j]))))
                 ++j;
             if (j < n && AInput[j] == u';' && j > i + 1) {
                 i = j;
@@ -388,15 +391,19 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         if (ARules.RawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
-            // The tag ends at the next ">" that is no quote marker (one with only blanks and markers
-            // before it on its line), as the markers are gone when the quote's lines are read.
+            // The tag ends at the next ">" that is no quote marker (one with only markers and fewer
+            // than four columns of blanks before it on its line), as the markers are gone when the
+            // quote's lines are read.
             qsizetype end = AInput.indexOf(u'>', i + 1);
             for (bool marker = false; end >= 0; end = AInput.indexOf(u'>', end + 1), marker = false) {
+                int blanks = 0;
                 for (qsizetype k = end - 1; k > i; --k)
                     if (AInput[k] == u'\n' || AInput[k] == u'\r') {
-                        marker = true;
+                        marker = blanks < 4;
                         break;
-                    } else if (AInput[k] != u' ' && AInput[k] != u'\t' && AInput[k] != u'>')
+                    } else if (AInput[k] == u' ' || AInput[k] == u'\t')
+                        blanks += AInput[k] == u'\t' ? 4 : 1;
+                    else if (AInput[k] != u'>')
                         break;
                 if (!marker)
                     break;
