@@ -147,6 +147,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {false, "``![[`]`](\xff)]()"s},
         {false, "![[]([\n[[)]](a)]]()"s},
         {false, "&#+0; &# 1; &#$41;"s},
+        {false, "|\n   |\n |\xef"s},
         {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
         {false, " |a|b\n|-|-\n |c|d"s},
         {false, "|x\n|||\n|y|\n||\n||b|c"s},

@@ -334,12 +334,15 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
                    (text.endsWith(u'|') && !text.endsWith(QLatin1String("\\|")) ? 0 : 1);
         };
         qsizetype columns = 0;
+        std::size_t delimiter = lines.size(); // the delimiter row of the table being read
         for (std::size_t l = 0; l < lines.size(); ++l) {
             const QStringView line =
                 QStringView(AInput).mid(lines[l].first, lines[l].second - lines[l].first);
-            // What ends a table: a blank line, or one that begins with ">", three blanks, "#" or "~".
-            if (trimmed(lines[l]).isEmpty() || line.startsWith(u'>') ||
-                line.startsWith(QLatin1String("   ")) || line.startsWith(u'#') || line.startsWith(u'~'))
+            // What ends a table: a blank line, or one that begins with ">", three blanks, "#" or "~"; the
+            // delimiter row is read with its header whatever it begins with.
+            if (l != delimiter &&
+                (trimmed(lines[l]).isEmpty() || line.startsWith(u'>') ||
+                 line.startsWith(QLatin1String("   ")) || line.startsWith(u'#') || line.startsWith(u'~')))
                 columns = 0;
             if (columns == 0 && l + 1 < lines.size() && countCells(lines[l]) > 0 &&
                 countCells(lines[l]) == countCells(lines[l + 1])) {
@@ -353,6 +356,7 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
                     if (next.endsWith(u'|'))
                         next.chop(1);
                     columns = next.count(u'|') + 1;
+                    delimiter = l + 1;
                 }
             }
             // The header writes as many cells as there are columns, and so does every row.
