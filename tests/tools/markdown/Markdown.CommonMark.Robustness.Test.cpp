@@ -92,6 +92,8 @@ TEST(CommonMarkRobustnessTest, CraftedLinesKeepTheirText)
     mdtest::CheckCases({
         {"tab continuation of an empty item after a far one", "*    x\n*\n\tfoo",
          "<ul>\n<li>x</li>\n<li>foo</li>\n</ul>\n"},
+        {"tab before a character and a marker in a quote", "> \tZ-",
+         "<Blockquote>\n<p>Z-</p>\n</Blockquote>\n"},
     });
 }
 
