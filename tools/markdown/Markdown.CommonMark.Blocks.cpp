@@ -730,6 +730,11 @@ bool TCommonMarkEngine::ParseBulletListItem(TCMContainerBlock *ABlocks, TCMLine 
     const QChar marker = ALine.FocusAt(ind);
     if (marker != u'*' && marker != u'+' && marker != u'-')
         return false;
+    // The marker is looked for as many characters in as the blanks are columns wide: after a tab that
+    // lands on text, not on blanks, and the text before it would go with the marker.
+    for (int i = 0; i < ind; ++i)
+        if (const QChar c = ALine.FocusAt(i); c != u' ' && c != u'\t')
+            return false;
     const bool restBlank = FocusBlankFrom(ALine, ind + 1);
     if (restBlank && HasOpenParagraph(ABlocks, false))
         return false;

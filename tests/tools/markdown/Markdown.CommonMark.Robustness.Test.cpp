@@ -92,6 +92,8 @@ TEST(CommonMarkRobustnessTest, CraftedLinesKeepTheirText)
     mdtest::CheckCases({
         {"tab continuation of an empty item after a far one", "*    x\n*\n\tfoo",
          "<ul>\n<li>x</li>\n<li>foo</li>\n</ul>\n"},
+        {"tab before a character and a marker in a quote", "> \tZ-",
+         "<Blockquote>\n<p>Z-</p>\n</Blockquote>\n"},
     });
 }
 
@@ -144,6 +146,10 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {false, "![a[b)c](XYZ)d](e)"s},
         {false, "![[](]w)]()"s},
         {false, "![[](()0[)]()"s},
+        {false, "``![[`]`](\xff)]()"s},
+        {false, "![[]([\n[[)]](a)]]()"s},
+        {false, "&#+0; &# 1; &#$41;"s},
+        {false, "|\n   |\n |\xef"s},
         {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
         {false, " |a|b\n|-|-\n |c|d"s},
         {false, "|x\n|||\n|y|\n||\n||b|c"s},
@@ -154,6 +160,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, "x[a](D%DDD)"s},
         {true, "\n|\r|\n |<B\n\xff>"s},
         {true, "\t><P\n>v>"s},
+        {true, " <E\r\t>"s},
     };
     for (const Case &c : cases) {
         const auto *data = reinterpret_cast<const std::uint8_t *>(c.bytes.data());

@@ -252,8 +252,8 @@ struct TTextRules
 // reference ("&amp;", "&#65;"), the digits of a percent escape ("%41"), the number of an ordered list
 // item ("1." and "1)"), the info string of a code fence, and what ARules allow: with RawHtml what stands
 // inside a tag of the input ("<" and a letter, "/" or "!" up to the next ">"), with Tables the cells of a
-// table's rows beyond its columns, with ImageAlts the destinations of the links in an image's
-// description. Otherwise which character went missing.
+// table's rows beyond its columns, with ImageAlts the destinations of links after an image in its
+// paragraph. Otherwise which character went missing.
 inline QString LostText(const QString &AInput, const QString &AHtml, const TTextRules &ARules = {})
 {
     const auto isxdigit = [](char16_t c) {
@@ -265,30 +265,25 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
     // What the rules let the markup drop is not owed.
     std::vector<bool> dropped(std::size_t(n), false);
     if (ARules.ImageAlts)
-        for (qsizetype at = AInput.indexOf(QLatin1String("![")); at >= 0;
-             at = AInput.indexOf(QLatin1String("!["), at + 2)) {
-            // The description ends at its "]"; the destination of a link in it ("](" up to ")") is
-            // left out, brackets and all.
-            for (qsizetype k = at + 2, depth = 1; k < n && depth > 0; ++k)
-                if (AInput[k] == u'\\')
-                    ++k;
-                else if (AInput[k] == u'[')
-                    ++depth;
-                else if (AInput[k] == u']' && depth > 1 && k + 1 < n && AInput[k + 1] == u'(') {
-                    // Up to the ")" that balances the "(" (escaped parentheses count for none).
-                    int parentheses = 1;
-                    for (k += 2; k < n; ++k) {
-                        if (AInput[k] == u'\\' && k + 1 < n)
-                            dropped[std::size_t(k++)] = true;
-                        else if (AInput[k] == u'(')
-                            ++parentheses;
-                        else if (AInput[k] == u')' && --parentheses == 0)
-                            break;
-                        dropped[std::size_t(k)] = true;
-                    }
-                    --depth;
-                } else if (AInput[k] == u']')
-                    --depth;
+        // Where a description ends depends on the links, code spans and escapes within it: every
+        // destination ("](" up to the ")" that balances its "(") after an image's "![" in the same
+        // paragraph may be one of a link in the description, left out of the alternative text.
+        for (qsizetype at = AInput.indexOf(QLatin1String("![")); at >= 0;) {
+            qsizetype paragraphEnd = AInput.indexOf(QLatin1String("\n\n"), at);
+            if (paragraphEnd < 0)
+                paragraphEnd = n;
+            for (qsizetype q = AInput.indexOf(QLatin1String("]("), at + 2); q >= 0 && q < paragraphEnd;
+                 q = AInput.indexOf(QLatin1String("]("), q + 2)) {
+                int parentheses = 1;
+                for (qsizetype k = q + 2; k < paragraphEnd; ++k) {
+                    if (AInput[k] == u'(')
+                        ++parentheses;
+                    else if (AInput[k] == u')' && --parentheses == 0)
+                        break;
+                    dropped[std::size_t(k)] = true;
+                }
+            }
+            at = AInput.indexOf(QLatin1String("!["), paragraphEnd);
         }
     if (ARules.Tables) {
         // The lines (a line feed, a carriage return or both end one), each trimmed of every character
@@ -339,12 +334,15 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
                    (text.endsWith(u'|') && !text.endsWith(QLatin1String("\\|")) ? 0 : 1);
         };
         qsizetype columns = 0;
+        std::size_t delimiter = lines.size(); // the delimiter row of the table being read
         for (std::size_t l = 0; l < lines.size(); ++l) {
             const QStringView line =
                 QStringView(AInput).mid(lines[l].first, lines[l].second - lines[l].first);
-            // What ends a table: a blank line, or one that begins with ">", three blanks, "#" or "~".
-            if (trimmed(lines[l]).isEmpty() || line.startsWith(u'>') ||
-                line.startsWith(QLatin1String("   ")) || line.startsWith(u'#') || line.startsWith(u'~'))
+            // What ends a table: a blank line, or one that begins with ">", three blanks, "#" or "~"; the
+            // delimiter row is read with its header whatever it begins with.
+            if (l != delimiter &&
+                (trimmed(lines[l]).isEmpty() || line.startsWith(u'>') ||
+                 line.startsWith(QLatin1String("   ")) || line.startsWith(u'#') || line.startsWith(u'~')))
                 columns = 0;
             if (columns == 0 && l + 1 < lines.size() && countCells(lines[l]) > 0 &&
                 countCells(lines[l]) == countCells(lines[l + 1])) {
@@ -358,6 +356,7 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
                     if (next.endsWith(u'|'))
                         next.chop(1);
                     columns = next.count(u'|') + 1;
+                    delimiter = l + 1;
                 }
             }
             // The header writes as many cells as there are columns, and so does every row.
@@ -375,8 +374,11 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         if (dropped[std::size_t(i)])
             continue;
         if (c == u'&') {
+            // A numeric reference may hold blanks, a sign and "$" ("&# 1;", "&#+0;", "&#$41;").
+            const bool numeric = i + 1 < n && AInput[i + 1] == u'#';
             qsizetype j = i + 1;
-            while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#'))
+            while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#' ||
+                             (numeric && QStringView(u" +-$").contains(AInput[j]))))
                 ++j;
             if (j < n && AInput[j] == u';' && j > i + 1) {
                 i = j;
@@ -393,15 +395,19 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         if (ARules.RawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
-            // The tag ends at the next ">" that is no quote marker (one with only blanks and markers
-            // before it on its line), as the markers are gone when the quote's lines are read.
+            // The tag ends at the next ">" that is no quote marker (one with only markers and fewer
+            // than four columns of blanks before it on its line), as the markers are gone when the
+            // quote's lines are read.
             qsizetype end = AInput.indexOf(u'>', i + 1);
             for (bool marker = false; end >= 0; end = AInput.indexOf(u'>', end + 1), marker = false) {
+                int blanks = 0;
                 for (qsizetype k = end - 1; k > i; --k)
                     if (AInput[k] == u'\n' || AInput[k] == u'\r') {
-                        marker = true;
+                        marker = blanks < 4;
                         break;
-                    } else if (AInput[k] != u' ' && AInput[k] != u'\t' && AInput[k] != u'>')
+                    } else if (AInput[k] == u' ' || AInput[k] == u'\t')
+                        blanks += AInput[k] == u'\t' ? 4 : 1;
+                    else if (AInput[k] != u'>')
                         break;
                 if (!marker)
                     break;
