@@ -12,6 +12,7 @@
 #include "app/framework/Vimbrix.PageControl.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
 #include "editor/control/Wrenpad.h"
 #include "app/services/Quillmate.Form.Translate.h"
 
@@ -66,6 +67,12 @@ protected:
     TWrenpad *Text() const { return FForm->ActiveEditor()->GetActiveEditor(); }
     QString Caption() const { return FForm->ActivePageControl()->ActivePage()->Caption(); }
     size_t Requests() const { return FService.Requests().size(); }
+    // The request runs beside the window: its answer arrives through the event loop.
+    static bool WaitFor(const std::function<bool()> &ADone) { return testsupport::TurnEventLoopUntil(ADone, 20000); }
+    bool WaitForText(const QString &AText)
+    {
+        return WaitFor([&] { return Text()->Text() == AText; });
+    }
 
     TTranslateService FService;
     QTemporaryDir FDir;
@@ -83,7 +90,7 @@ TEST_F(TranslateSelectionTest, WithoutSelectionTheWholeTextIsReplacedInOneUndoSt
     const TWrenpadTextPosition caret{3, 1};
     Text()->SetTextPosition(caret);
     A("ActionEditTranslateFromTo")->trigger();
-    EXPECT_EQ(Text()->Text(), QStringLiteral("de:Hello world"));
+    EXPECT_TRUE(WaitForText(QStringLiteral("de:Hello world"))) << Text()->Text().toStdString();
     EXPECT_TRUE(Caption().endsWith(QLatin1Char('~'))) << Caption().toStdString();
     EXPECT_TRUE(FMessages.isEmpty());
 
@@ -99,12 +106,13 @@ TEST_F(TranslateSelectionTest, ASelectionIsTranslatedAloneAndTheOtherDirectionSw
                                         TWrenpadTextPosition{8, 0});
     ASSERT_EQ(Text()->SelectedText(), QStringLiteral("two"));
     A("ActionEditTranslateFromTo")->trigger();
-    EXPECT_EQ(Text()->Text(), QStringLiteral("one de:two three"));
+    EXPECT_TRUE(WaitForText(QStringLiteral("one de:two three"))) << Text()->Text().toStdString();
     ASSERT_EQ(Requests(), 1u);
     EXPECT_EQ(TTranslateService::Value(FService.Requests()[0], QStringLiteral("sl")), QStringLiteral("en"));
 
     Text()->SelectAll();
     A("ActionEditTranslateToFrom")->trigger();
+    EXPECT_TRUE(WaitForText(QStringLiteral("en:one de:two three"))) << Text()->Text().toStdString();
     ASSERT_EQ(Requests(), 2u);
     EXPECT_EQ(TTranslateService::Value(FService.Requests()[1], QStringLiteral("sl")), QStringLiteral("de"));
     EXPECT_EQ(TTranslateService::Value(FService.Requests()[1], QStringLiteral("tl")), QStringLiteral("en"));
@@ -124,6 +132,8 @@ TEST_F(TranslateSelectionTest, NothingIsAskedForAnEmptyEditorOrWithoutALanguageP
     FForm->FTranslateRightIndex = -1;
     A("ActionEditTranslateFromTo")->trigger();
     A("ActionEditTranslateToFrom")->trigger();
+    // Time for a request that should not have been sent to arrive.
+    testsupport::TurnEventLoopFor(500);
     EXPECT_EQ(Requests(), 0u);
     EXPECT_EQ(Text()->Text(), QStringLiteral("Hello"));
     EXPECT_TRUE(FMessages.isEmpty());
@@ -152,6 +162,7 @@ TEST_F(TranslateSelectionTest, AFailedTranslationChangesNothingAndIsShown)
         FMessages.clear();
         c.Arrange();
         A("ActionEditTranslateFromTo")->trigger();
+        EXPECT_TRUE(WaitFor([&] { return !FMessages.isEmpty(); }));
         EXPECT_EQ(Text()->Text(), c.Text);
         EXPECT_FALSE(Text()->CanUndo());
         ASSERT_EQ(FMessages.size(), 1);
