@@ -147,7 +147,7 @@ private:
     bool FListed = false;
     std::atomic<int> FNextToTake{0};
     std::atomic<int> FNextToDeliver{0};
-    bool FDriverDone = false;
+    std::atomic<bool> FDriverDone{false};
     std::map<int, TFileResult> FReady;
     qsizetype FWaitingHits = 0; // the hits of FReady
     bool FFinished = false;
