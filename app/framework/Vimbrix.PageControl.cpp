@@ -134,10 +134,17 @@ TMyTabBar::TMyTabBar(TMyPageControl *AOwner) : QTabBar(AOwner), FOwner(AOwner) {
 void TMyTabBar::mousePressEvent(QMouseEvent *AEvent)
 {
     const QPoint point = mapTo(FOwner, AEvent->position().toPoint());
+    // The owner's handler may free the control (a middle click that closes the last tab).
+    const QPointer<TMyPageControl> owner = FOwner;
+    const auto raise = [&] {
+        if (owner && owner->OnMouseDown)
+            owner->OnMouseDown(owner, AEvent->button(), point);
+    };
     if (AEvent->button() == Qt::RightButton)
     {
         FOwner->RightButtonDown(point);
         QTabBar::mousePressEvent(AEvent);
+        raise();
         return;
     }
     if (AEvent->button() == Qt::LeftButton && tabAt(AEvent->position().toPoint()) >= 0)
@@ -145,9 +152,18 @@ void TMyTabBar::mousePressEvent(QMouseEvent *AEvent)
         // Selection is the control's, so that OnChanging and OnChange see every click.
         FOwner->MouseDown(Qt::LeftButton, AEvent->modifiers(), point);
         AEvent->accept();
+        raise();
         return;
     }
     QTabBar::mousePressEvent(AEvent);
+    raise();
+}
+
+void TMyTabBar::mouseDoubleClickEvent(QMouseEvent *AEvent)
+{
+    QTabBar::mouseDoubleClickEvent(AEvent);
+    if (AEvent->button() == Qt::LeftButton && FOwner->OnDblClick)
+        FOwner->OnDblClick(FOwner);
 }
 
 void TMyTabBar::mouseMoveEvent(QMouseEvent *AEvent)

@@ -87,6 +87,7 @@ protected:
     void mousePressEvent(QMouseEvent *AEvent) override;
     void mouseMoveEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void wheelEvent(QWheelEvent *AEvent) override;
     void leaveEvent(QEvent *AEvent) override;
@@ -111,6 +112,10 @@ public:
     std::function<void(QObject *ASender)> OnChange;
     // Asked before the user makes another page active; clearing AllowChange keeps the page.
     std::function<void(QObject *ASender, bool &AllowChange)> OnChanging;
+    // Raised for every mouse press on the tab row (after the control's own handling of the left and
+    // right button) and for a double click on it; APoint in control co-ordinates.
+    std::function<void(QObject *ASender, Qt::MouseButton AButton, const QPoint &APoint)> OnMouseDown;
+    std::function<void(QObject *ASender)> OnDblClick;
 
     bool HoldShiftToDragDrop() const { return FHoldShiftToDragDrop; }
     void SetHoldShiftToDragDrop(bool AValue) { FHoldShiftToDragDrop = AValue; }
