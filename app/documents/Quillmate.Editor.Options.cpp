@@ -256,7 +256,9 @@ void TEditor::ApplyDocumentTabSizes(TMyPageControl *APageControl)
             .arg(EditorOptionsScaled(settings.DocTabSpacing(), APageControl))
             .arg(margin ? QStringLiteral(" QTabWidget::pane { margin: %1px; }").arg(margin) : QString())
             .arg(APageControl->property("BoldActiveTab").toBool() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }")
-                                                                   : QString());
+                                                                   : QString()) +
+        (APageControl->property("EnlargeActiveTab").toBool() ? QStringLiteral(" QTabBar::tab:!selected { margin-top: 2px; }")
+                                                              : QString());
     if (APageControl->styleSheet() != sheet)
         APageControl->setStyleSheet(sheet);
 }

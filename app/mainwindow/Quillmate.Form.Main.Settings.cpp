@@ -269,7 +269,10 @@ void TMainForm::SetMenuBarOptions()
             .arg(TOptionsContainer::ScaleInt(options->MenubarTabSpacing(), this))
             .arg(options->MenuBarTabsBoldActiveTab() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }")
                                                      : QString())
-            .arg(skin ? QStringLiteral(" QTabWidget::pane { margin: -4px; }") : QString());
+            .arg(skin ? QStringLiteral(" QTabWidget::pane { margin: -4px; }") : QString()) +
+        (PageControlMenuBar->property("EnlargeActiveTab").toBool()
+             ? QStringLiteral(" QTabBar::tab:!selected { margin-top: 2px; }")
+             : QString());
     if (PageControlMenuBar->styleSheet() != sheet)
         PageControlMenuBar->setStyleSheet(sheet);
 
