@@ -172,7 +172,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString output = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     if (QFileInfo(GetApplicationPath() + QStringLiteral("Languages")).exists()) {
-        std::fprintf(stderr, "%s: a Languages folder beside the program would translate the texts\n", argv[0]);
+        std::fprintf(stderr, "%s: a Languages folder beside the program would translate the texts\n",
+                     argv[0]);
         return 1;
     }
     QTemporaryDir settings;

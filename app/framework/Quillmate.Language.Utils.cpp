@@ -25,8 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -462,8 +462,8 @@ QString LanguageKeyText(const QKeySequence &AKey)
 
 // The same controls, in the same order and with the same keys, as TranslateOne and TranslateActions;
 // the frames met are left to the caller.
-void CollectOwnedTexts(QObject *AParent, const QString &ASection, bool AActionsOnly, QList<TLanguageText> &ATexts,
-                       QList<TFrame *> &AFrames)
+void CollectOwnedTexts(QObject *AParent, const QString &ASection, bool AActionsOnly,
+                       QList<TLanguageText> &ATexts, QList<TFrame *> &AFrames)
 {
     for (QObject *object : AParent->children()) {
         if (qobject_cast<QMenu *>(object))
@@ -473,7 +473,8 @@ void CollectOwnedTexts(QObject *AParent, const QString &ASection, bool AActionsO
             continue;
         }
         const QString name = object->objectName();
-        const auto add = [&](const QString &ASuffix, const QString &AValue, const QString &AOwnSection = QString()) {
+        const auto add = [&](const QString &ASuffix, const QString &AValue,
+                             const QString &AOwnSection = QString()) {
             static const QRegularExpression column(QStringLiteral("^:\\d+$"));
             static const QRegularExpression number(QStringLiteral("^\\d+$"));
             const QString value = AValue.trimmed();
@@ -510,7 +511,8 @@ void CollectOwnedTexts(QObject *AParent, const QString &ASection, bool AActionsO
         else if (auto *combo = qobject_cast<TMyComboBox *>(object)) {
             add(QString(), combo->BoundLabel()->text());
             add(QStringLiteral(":h"), combo->toolTip());
-            add(QStringLiteral(":th"), combo->lineEdit() ? combo->lineEdit()->placeholderText() : combo->placeholderText());
+            add(QStringLiteral(":th"),
+                combo->lineEdit() ? combo->lineEdit()->placeholderText() : combo->placeholderText());
         } else if (auto *fontCombo = qobject_cast<TMyFontComboBox *>(object))
             add(QString(), fontCombo->BoundLabel()->text());
         else if (auto *colorCombo = qobject_cast<TMyColorComboBox *>(object))
@@ -526,7 +528,8 @@ void CollectOwnedTexts(QObject *AParent, const QString &ASection, bool AActionsO
                     add(QStringLiteral(":%1").arg(column), widget->headerItem()->text(column));
             else if (tree->model())
                 for (int column = 0; column < tree->model()->columnCount(); ++column)
-                    add(QStringLiteral(":%1").arg(column), tree->model()->headerData(column, Qt::Horizontal).toString());
+                    add(QStringLiteral(":%1").arg(column),
+                        tree->model()->headerData(column, Qt::Horizontal).toString());
         } else if (auto *widget = qobject_cast<QWidget *>(object)) {
             if (widget->parentWidget())
                 if (auto *tabs = qobject_cast<QTabWidget *>(widget->parentWidget()->parentWidget()))

@@ -24,7 +24,8 @@ protected:
         const QString at = geometry.mid(position + 10).section(QLatin1Char(' '), 0, 0);
         const QString extent = geometry.mid(size + 10).section(QLatin1Char('\n'), 0, 0);
         return QRect(at.section(QLatin1Char(','), 0, 0).toInt(), at.section(QLatin1Char(','), 1, 1).toInt(),
-                     extent.section(QLatin1Char('x'), 0, 0).toInt(), extent.section(QLatin1Char('x'), 1, 1).toInt());
+                     extent.section(QLatin1Char('x'), 0, 0).toInt(),
+                     extent.section(QLatin1Char('x'), 1, 1).toInt());
     }
     // A visible window of the program that is none of AKnown: the search popup, which has no name.
     QString WaitForOtherWindow(QProcess *AProgram, const QStringList &AKnown)
@@ -32,8 +33,8 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < WaitMs) {
-            const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                         QString::number(AProgram->processId())},
+            const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(AProgram->processId())},
                                         3000);
             for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 if (!AKnown.contains(id) && WindowRect(id).height() > 10)

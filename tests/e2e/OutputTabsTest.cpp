@@ -47,8 +47,9 @@ TEST_F(OutputTabsTest, AMiddleClickClosesAResultTabOnlyWithTheSettingOn)
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "setting on" : "setting off");
         ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
-        WriteFile(SettingsFile(), QByteArrayLiteral("[Options]\nOutputSaveTabs=False\nOutputCloseTabByMiddleClick=") +
-                                      (on ? "True" : "False") + "\n");
+        WriteFile(SettingsFile(),
+                  QByteArrayLiteral("[Options]\nOutputSaveTabs=False\nOutputCloseTabByMiddleClick=") +
+                      (on ? "True" : "False") + "\n");
         QProcess *program = Start({QStringLiteral("-noskin"), a});
         const QString window = WaitForWindow();
         ASSERT_FALSE(window.isEmpty());

@@ -14,9 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFrame>
-#include <QLayout>
-#include <QToolButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
@@ -24,13 +21,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QSizeGrip>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include "platform/Skins.h"
@@ -966,7 +966,8 @@ TEST_F(MainFormTest, SidebarFollowsItsAlignMarginAndCaptions)
         EXPECT_EQ(margins.left(), c.Align == 0 ? edge : margin);
         EXPECT_EQ(margins.right(), c.Align == 0 ? margin : edge);
         for (QToolButton *button : buttons)
-            EXPECT_EQ(button->toolButtonStyle(), c.Captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+            EXPECT_EQ(button->toolButtonStyle(),
+                      c.Captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     }
 }
 
@@ -983,8 +984,9 @@ TEST_F(MainFormTest, ToolbarFollowsItsBackgroundAndTopMargin)
         QFrame::Shadow Shadow;
         int MarginTop;
     };
-    for (const TCase c : {TCase{0, QFrame::Panel, QFrame::Raised, 0}, TCase{1, QFrame::Panel, QFrame::Sunken, 3},
-                          TCase{2, QFrame::NoFrame, QFrame::Raised, 6}}) {
+    for (const TCase c :
+         {TCase{0, QFrame::Panel, QFrame::Raised, 0}, TCase{1, QFrame::Panel, QFrame::Sunken, 3},
+          TCase{2, QFrame::NoFrame, QFrame::Raised, 6}}) {
         SCOPED_TRACE(c.Background);
         options.SetToolbarBackground(c.Background);
         options.SetToolbarMarginTop(c.MarginTop);
