@@ -280,7 +280,7 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
             ATabSheet->SetImageIndex(DataModuleImages->ImageIndexNewFile());
         else if (ATabSheet->ImageIndex() < 0)
             ATabSheet->SetImageIndex(0);
-        ATabSheet->setProperty("DimWhenInactive", settings.DocDimReadOnlyWhenNotActive() && ATabSheet->FEditor->ReadOnly());
+        ATabSheet->SetDimPage(settings.DocDimReadOnlyWhenNotActive() && ATabSheet->FEditor->ReadOnly());
     }
     ApplyCloseButton(ATabSheet);
     // Every application of the settings resets what per-tab commands changed.

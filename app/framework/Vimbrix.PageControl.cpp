@@ -118,6 +118,15 @@ void TMyTabSheet::SyncTab()
     }
 }
 
+void TMyTabSheet::SetDimPage(bool AValue)
+{
+    if (FDimPage == AValue)
+        return;
+    FDimPage = AValue;
+    if (FPageControl)
+        FPageControl->UpdateDimmedTabs();
+}
+
 void TMyTabSheet::SetCloseButtonAllowed(bool AValue)
 {
     if (FCloseButtonAllowed == AValue)
@@ -535,6 +544,7 @@ void TMyPageControl::InsertSheet(TMyTabSheet *ASheet)
     setTabToolTip(index, ASheet->Hint());
     setTabVisible(index, ASheet->TabVisible());
     ShowActivePage();
+    UpdateDimmedTabs();
 }
 
 void TMyPageControl::RemoveSheet(TMyTabSheet *ASheet)
@@ -567,12 +577,25 @@ void TMyPageControl::MoveSheet(TMyTabSheet *ASheet, int AIndex)
 
 void TMyPageControl::CurrentIndexChanged(int AIndex)
 {
+    UpdateDimmedTabs();
     if (FInternalChange)
         return;
     FActivePage = AIndex >= 0 ? Pages(AIndex) : nullptr;
     UpdateCloseButtons();
     if (FUserInput)
         Change();
+}
+
+void TMyPageControl::UpdateDimmedTabs()
+{
+    const QColor dimmed = palette().color(QPalette::Disabled, QPalette::WindowText);
+    const int active = currentIndex();
+    for (int i = 0; i < count(); ++i) {
+        const TMyTabSheet *sheet = Pages(i);
+        const QColor wanted = sheet && sheet->DimPage() && i != active ? dimmed : QColor();
+        if (tabBar()->tabTextColor(i) != wanted)
+            tabBar()->setTabTextColor(i, wanted);
+    }
 }
 
 void TMyPageControl::keyPressEvent(QKeyEvent *AEvent)

@@ -56,6 +56,10 @@ public:
     int Tag() const { return FTag; }
     void SetTag(int AValue) { FTag = AValue; }
 
+    // Whether the sheet's tab is drawn dimmed while another sheet is the active one.
+    bool DimPage() const { return FDimPage; }
+    void SetDimPage(bool AValue);
+
     // Whether the sheet's tab may show a close button at all (the control's mode decides when).
     bool CloseButtonAllowed() const { return FCloseButtonAllowed; }
     void SetCloseButtonAllowed(bool AValue);
@@ -71,6 +75,7 @@ private:
     int FImageIndex = -1;
     bool FTabVisible = true;
     bool FCloseButtonAllowed = true;
+    bool FDimPage = false;
     int FTag = 0;
 };
 
@@ -199,6 +204,8 @@ private:
     // Shows the active page in the tab row, when it has a visible tab.
     void ShowActivePage();
     void UpdateCloseButtons();
+    // The text colour of every tab: dimmed for an inactive sheet that asks for it.
+    void UpdateDimmedTabs();
 
     QPointer<TMyTabSheet> FActiveDragTabSheet;
     QPointer<TMyTabSheet> FActivePage;
