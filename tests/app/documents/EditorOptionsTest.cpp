@@ -349,3 +349,29 @@ TEST_F(EditorOptionsTest, BookmarkImagesAreScaledFromTheNearestPreparedDensity)
 }
 
 } // namespace
+
+namespace {
+
+// With the enlarged active tab the other document tabs stand lower than the active one, and only
+// where neither the plain nor the highlighted look is chosen.
+TEST_F(EditorOptionsTest, TheEnlargedActiveTabStandsAboveTheOthers)
+{
+    OpenText(Write(QStringLiteral("a.txt"), "x\n"));
+    OpenText(Write(QStringLiteral("b.txt"), "x\n"));
+    Pages->resize(600, 300);
+    Pages->show();
+    Pages->SetActivePageIndex(0);
+    TOptionsContainer *options = OptionsContainer();
+    const auto height = [&](bool AEnlarge, bool AHighlight) {
+        options->SetDocEnlargeActiveTab(AEnlarge);
+        options->SetHighlightActiveTabFiles(AHighlight);
+        Editor->SetOptions();
+        Pages->tabBar()->adjustSize();
+        return Pages->tabBar()->sizeHint().height();
+    };
+    const int plain = height(false, false);
+    EXPECT_GT(height(true, false), plain);
+    EXPECT_EQ(height(true, true), height(false, true));
+}
+
+} // namespace
