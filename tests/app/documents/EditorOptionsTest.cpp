@@ -375,3 +375,20 @@ TEST_F(EditorOptionsTest, TheEnlargedActiveTabStandsAboveTheOthers)
 }
 
 } // namespace
+
+namespace {
+
+// An editor scaled to another resolution has the bookmark images made again for it.
+TEST_F(EditorOptionsTest, ScalingAnEditorRebuildsTheBookmarkImagesForItsResolution)
+{
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("a.txt"), "x\n"));
+    ASSERT_NE(tab->FEditor, nullptr);
+    Editor->SetBookmarkImageList(96);
+    TCustomImageList *shared = DataModuleImages->ImageListBookmarks;
+    const int height = shared->Height();
+    tab->FEditor->ChangeObjectScale(192, 96, true);
+    EXPECT_EQ(shared->Height(), DataModuleImages->ImageListBookmarks200->Height());
+    EXPECT_NE(shared->Height(), height);
+}
+
+} // namespace
