@@ -174,8 +174,7 @@ void TEditor::Open(TEditorOpenParams AParams)
     if (created) {
         created->FCanClose = AParams.CanClose;
         ApplyCloseButton(created);
-        created->setProperty("dimmedWhenInactive",
-                             settings.DocDimReadOnlyWhenNotActive() && AParams.ReadOnly);
+        created->SetDimPage(settings.DocDimReadOnlyWhenNotActive() && AParams.ReadOnly);
         if (created->FEditor)
             created->FEditor->SetReadOnly(AParams.ReadOnly);
     }

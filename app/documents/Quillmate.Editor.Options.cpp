@@ -54,16 +54,6 @@ void EditorOptionsPlaceInBox(QWidget *APane, bool ATop)
     box->insertWidget(ATop ? 0 : box->count(), APane);
 }
 
-// The larger of the caption's width + 12 and the scaled minimum.
-void EditorOptionsButtonWidth(QWidget *AButton, int AMinimum)
-{
-    if (!AButton)
-        return;
-    const auto *button = qobject_cast<QAbstractButton *>(AButton);
-    const int text = button ? AButton->fontMetrics().horizontalAdvance(button->text()) + 12 : 0;
-    AButton->setMinimumWidth(std::max(text, EditorOptionsScaled(AMinimum, AButton)));
-}
-
 // The margins around a tab's document and its search bar: the editor margin on every side without
 // highlighted tabs (between the document and the bar the bar's own margin, at least 2, as well),
 // none with them. They stand on the content panel's layout, which no style sheet resets.
@@ -256,7 +246,9 @@ void TEditor::ApplyDocumentTabSizes(TMyPageControl *APageControl)
             .arg(EditorOptionsScaled(settings.DocTabSpacing(), APageControl))
             .arg(margin ? QStringLiteral(" QTabWidget::pane { margin: %1px; }").arg(margin) : QString())
             .arg(APageControl->property("BoldActiveTab").toBool() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }")
-                                                                   : QString());
+                                                                   : QString()) +
+        (APageControl->property("EnlargeActiveTab").toBool() ? QStringLiteral(" QTabBar::tab:!selected { margin-top: 2px; }")
+                                                              : QString());
     if (APageControl->styleSheet() != sheet)
         APageControl->setStyleSheet(sheet);
 }
@@ -278,7 +270,7 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
             ATabSheet->SetImageIndex(DataModuleImages->ImageIndexNewFile());
         else if (ATabSheet->ImageIndex() < 0)
             ATabSheet->SetImageIndex(0);
-        ATabSheet->setProperty("DimWhenInactive", settings.DocDimReadOnlyWhenNotActive() && ATabSheet->FEditor->ReadOnly());
+        ATabSheet->SetDimPage(settings.DocDimReadOnlyWhenNotActive() && ATabSheet->FEditor->ReadOnly());
     }
     ApplyCloseButton(ATabSheet);
     // Every application of the settings resets what per-tab commands changed.
@@ -292,10 +284,11 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
         panel->setVisible(settings.SearchVisible());
         if (ATabSheet->FSpeedButtonSearchAllFiles)
             ATabSheet->FSpeedButtonSearchAllFiles->setVisible(settings.SearchShowSearchAllFilesButton());
-        EditorOptionsButtonWidth(ATabSheet->FSpeedButtonFindAll, 60);
-        for (QWidget *button : {ATabSheet->FSpeedButtonMatchCase, ATabSheet->FSpeedButtonWholeWords,
-                                ATabSheet->FSpeedButtonInSelection, ATabSheet->FSpeedButtonSearchAllFiles})
-            EditorOptionsButtonWidth(button, 80);
+        const auto button = [](QWidget *AWidget) { return qobject_cast<QAbstractButton *>(AWidget); };
+        SetButtonWidths({button(ATabSheet->FSpeedButtonFindAll)}, 60);
+        SetButtonWidths({button(ATabSheet->FSpeedButtonMatchCase), button(ATabSheet->FSpeedButtonWholeWords),
+                         button(ATabSheet->FSpeedButtonInSelection), button(ATabSheet->FSpeedButtonSearchAllFiles)},
+                        80);
         if (auto *box = qobject_cast<QComboBox *>(ATabSheet->FComboBoxSearchText)) {
             if (!settings.SearchAutoComplete())
                 box->setCompleter(nullptr);
@@ -347,9 +340,10 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
     }
     if (QWidget *panel = ATabSheet->FPDFSearchPanel) {
         panel->setVisible(settings.PDFViewSearchBarVisible());
-        for (QWidget *button : {ATabSheet->FSpeedButtonPDFMatchCase, ATabSheet->FSpeedButtonPDFWholeWords,
-                                ATabSheet->FSpeedButtonPDFHighlightAll})
-            EditorOptionsButtonWidth(button, 80);
+        const auto button = [](QWidget *AWidget) { return qobject_cast<QAbstractButton *>(AWidget); };
+        SetButtonWidths({button(ATabSheet->FSpeedButtonPDFMatchCase), button(ATabSheet->FSpeedButtonPDFWholeWords),
+                         button(ATabSheet->FSpeedButtonPDFHighlightAll)},
+                        80);
         StyleSearchBar(panel, settings.PDFViewSearchBarAlign());
     }
 

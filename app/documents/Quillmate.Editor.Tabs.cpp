@@ -595,9 +595,11 @@ void TEditor::EditorChange(TCustomWrenpad *ASender)
         FOnCaretChanged(ASender);
 }
 
-void TEditor::EditorChangeScale(TCustomWrenpad *)
+void TEditor::EditorChangeScale(TCustomWrenpad *ASender)
 {
-    // The bookmark images follow the control's own scaling until the image lists are there.
+    // The bookmark images are made again for the editor's new resolution.
+    if (ASender)
+        SetBookmarkImageList(ASender->PixelsPerInch());
 }
 
 void TEditor::EditorCreateHighlighterStream(TCustomWrenpad *, const QString &AName,

@@ -195,7 +195,7 @@ void TEditor::ToggleReadOnly()
         if (!editor)
             continue;
         editor->SetReadOnly(!editor->ReadOnly());
-        tab->setProperty("dimmedWhenInactive", dim && editor->ReadOnly());
+        tab->SetDimPage(dim && editor->ReadOnly());
     }
     EndRedraw(FPageControl);
 }

@@ -5,6 +5,7 @@
 #include "app/documents/HexEditor.Editor.UndoStorage.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.FileUtils.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -201,13 +202,8 @@ bool TEditor::IsPDFFile(const QString &AFilename)
 
 QString TEditor::GetDocumentDisplayName(const QString &AFilename) const
 {
-    const QFileInfo info(AFilename);
-    if (OptionsContainer()->DocShowLastFolder()) {
-        const QString parent = info.dir().dirName();
-        if (!parent.isEmpty() && parent != QLatin1String(".") && info.filePath().contains(QLatin1Char('/')))
-            return parent + QLatin1Char('/') + info.fileName();
-    }
-    return info.fileName();
+    return OptionsContainer()->DocShowLastFolder() ? GetFileNameWithParentFolder(AFilename)
+                                                   : QFileInfo(AFilename).fileName();
 }
 
 QString TEditor::GetTabCaption(const QString &ACaption, bool AModified)

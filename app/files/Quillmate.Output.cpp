@@ -962,6 +962,25 @@ void TOutput::SetOptions()
     TOptionsContainer &options = Options();
     FPageControl->SetRightClickSelect(options.OutputRightClickSelect());
     FPageControl->setDocumentMode(options.SimplePageControlOutput());
+    // Tab sizes, the bold and the enlarged active tab; several rows need no scroll buttons.
+    const bool simple = options.SimplePageControlOutput();
+    const bool highlight = options.HighlightActiveTabOutput();
+    const bool enlarge = options.OutputEnlargeActiveTab() && !simple && !highlight;
+    FPageControl->setProperty("PageMargins", highlight ? -4 : 0);
+    FPageControl->setProperty("BoldActiveTab", options.OutputBoldActiveTab());
+    FPageControl->setProperty("MultiLine", options.OutputMultiLine());
+    FPageControl->setProperty("EnlargeActiveTab", enlarge);
+    FPageControl->setUsesScrollButtons(!options.OutputMultiLine());
+    const QString sheet =
+        QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; padding-right: %2px; margin-right: %3px; }")
+            .arg(TOptionsContainer::ScaleInt(options.OutputTabHeight(), FPageControl))
+            .arg(TOptionsContainer::ScaleInt(options.OutputTabMargin(), FPageControl))
+            .arg(TOptionsContainer::ScaleInt(options.OutputTabSpacing(), FPageControl)) +
+        (highlight ? QStringLiteral(" QTabWidget::pane { margin: -4px; }") : QString()) +
+        (options.OutputBoldActiveTab() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }") : QString()) +
+        (enlarge ? QStringLiteral(" QTabBar::tab:!selected { margin-top: 2px; }") : QString());
+    if (FPageControl->styleSheet() != sheet)
+        FPageControl->setStyleSheet(sheet);
     if (FPageControl->tabBar())
         FPageControl->tabBar()->setExpanding(false);
     if (FTabSheetFindInFiles)

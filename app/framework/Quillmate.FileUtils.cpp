@@ -42,7 +42,8 @@ QString GetTabCaption(const QString &AName, bool AModified, bool AShowFileExtens
 QString GetFileNameWithParentFolder(const QString &APath)
 {
     const QFileInfo info(APath);
-    const QString parent = QFileInfo(info.path()).fileName();
+    // A bare name has no folder to show ("." is the current one, not a name).
+    const QString parent = info.path() == QLatin1String(".") ? QString() : QFileInfo(info.path()).fileName();
     if (parent.isEmpty())
         return info.fileName();
     return parent + u'/' + info.fileName();

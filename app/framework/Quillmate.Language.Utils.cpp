@@ -1,6 +1,7 @@
 #include "app/framework/Quillmate.Language.Utils.h"
 
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.Base.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Types.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -441,4 +443,126 @@ void TranslateActions(QWidget *AComponent, const QString &AExtension, const QStr
             setHint(baseHint);
     }
     file.Finish();
+}
+
+namespace {
+
+// The text of a key as the language files write it; empty where no text reads back as the same key.
+QString LanguageKeyText(const QKeySequence &AKey)
+{
+    if (AKey.isEmpty())
+        return QString();
+    const QKeyCombination combination = AKey[0];
+    const std::uint16_t key = QtKeyToVirtualKey(int(combination.key()), combination.keyboardModifiers());
+    if (key == 0)
+        return QString();
+    const QString text = ShortCutToText(ShortCut(key, ShiftStateFromQt(combination.keyboardModifiers())));
+    return ShortCutToKeySequence(TextToShortCut(text)) == AKey ? text : QString();
+}
+
+// The same controls, in the same order and with the same keys, as TranslateOne and TranslateActions;
+// the frames met are left to the caller.
+void CollectOwnedTexts(QObject *AParent, const QString &ASection, bool AActionsOnly,
+                       QList<TLanguageText> &ATexts, QList<TFrame *> &AFrames)
+{
+    for (QObject *object : AParent->children()) {
+        if (qobject_cast<QMenu *>(object))
+            continue;
+        if (auto *frame = qobject_cast<TFrame *>(object)) {
+            AFrames.append(frame);
+            continue;
+        }
+        const QString name = object->objectName();
+        const auto add = [&](const QString &ASuffix, const QString &AValue,
+                             const QString &AOwnSection = QString()) {
+            static const QRegularExpression column(QStringLiteral("^:\\d+$"));
+            static const QRegularExpression number(QStringLiteral("^\\d+$"));
+            const QString value = AValue.trimmed();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || value.isEmpty())
+                return;
+            if (column.match(ASuffix).hasMatch() && number.match(value).hasMatch())
+                return;
+            ATexts.append({AOwnSection.isEmpty() ? ASection : AOwnSection, name + ASuffix, value});
+        };
+        if (auto *action = qobject_cast<QAction *>(object)) {
+            // An action without a text keeps it (a tool button's image), but takes its hint and keys.
+            if (!qobject_cast<QMenu *>(action->parent())) {
+                add(QString(), action->text());
+                add(QStringLiteral(":h"), QString(action->statusTip()).remove(QLatin1Char('&')));
+                const QList<QKeySequence> keys = action->shortcuts();
+                add(QStringLiteral(":s"), LanguageKeyText(keys.value(0)));
+                add(QStringLiteral(":s2"), LanguageKeyText(keys.value(1)));
+            }
+        } else if (AActionsOnly) {
+        } else if (auto *button = qobject_cast<QPushButton *>(object))
+            add(QString(), button->text(), QStringLiteral("Buttons"));
+        else if (auto *label = qobject_cast<QLabel *>(object))
+            add(QString(), label->text());
+        else if (auto *radio = qobject_cast<QRadioButton *>(object))
+            add(QString(), radio->text());
+        else if (auto *check = qobject_cast<QCheckBox *>(object)) {
+            add(QString(), check->text());
+            add(QStringLiteral(":h"), check->toolTip());
+        } else if (auto *group = qobject_cast<QGroupBox *>(object)) {
+            add(QString(), group->title());
+            add(QStringLiteral(":h"), group->toolTip());
+        } else if (auto *panel = qobject_cast<TMyPanel *>(object))
+            add(QString(), panel->Caption());
+        else if (auto *combo = qobject_cast<TMyComboBox *>(object)) {
+            add(QString(), combo->BoundLabel()->text());
+            add(QStringLiteral(":h"), combo->toolTip());
+            add(QStringLiteral(":th"),
+                combo->lineEdit() ? combo->lineEdit()->placeholderText() : combo->placeholderText());
+        } else if (auto *fontCombo = qobject_cast<TMyFontComboBox *>(object))
+            add(QString(), fontCombo->BoundLabel()->text());
+        else if (auto *colorCombo = qobject_cast<TMyColorComboBox *>(object))
+            add(QString(), colorCombo->BoundLabel()->text());
+        else if (auto *edit = qobject_cast<TMyEdit *>(object))
+            add(QString(), edit->BoundLabel()->text());
+        else if (auto *sheet = qobject_cast<TMyTabSheet *>(object))
+            add(QString(), sheet->Caption());
+        else if (auto *tree = qobject_cast<QTreeView *>(object)) {
+            add(QStringLiteral(":h"), tree->toolTip());
+            if (auto *widget = qobject_cast<QTreeWidget *>(tree))
+                for (int column = 0; column < widget->columnCount(); ++column)
+                    add(QStringLiteral(":%1").arg(column), widget->headerItem()->text(column));
+            else if (tree->model())
+                for (int column = 0; column < tree->model()->columnCount(); ++column)
+                    add(QStringLiteral(":%1").arg(column),
+                        tree->model()->headerData(column, Qt::Horizontal).toString());
+        } else if (auto *widget = qobject_cast<QWidget *>(object)) {
+            if (widget->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(widget->parentWidget()->parentWidget()))
+                    if (const int index = tabs->indexOf(widget); index >= 0)
+                        add(QString(), tabs->tabText(index));
+        }
+        CollectOwnedTexts(object, ASection, AActionsOnly, ATexts, AFrames);
+    }
+}
+
+void CollectTexts(QWidget *AComponent, bool AActionsOnly, QList<TLanguageText> &ATexts)
+{
+    const QString section = AComponent->objectName();
+    // A dialog's caption as designed: it may add to it while it runs.
+    QString caption = AComponent->windowTitle();
+    if (auto *dialog = qobject_cast<TBaseDialog *>(AComponent); dialog && !dialog->FOrigCaption.isEmpty())
+        caption = dialog->FOrigCaption;
+    if (!caption.trimmed().isEmpty())
+        ATexts.append({section, QStringLiteral("Caption"), caption.trimmed()});
+    // The frames after the component's own controls: where a frame's push button shares a name with
+    // one of the window's, the "Buttons" text is the window's.
+    QList<TFrame *> frames;
+    CollectOwnedTexts(AComponent, section, AActionsOnly, ATexts, frames);
+    for (TFrame *frame : frames)
+        CollectTexts(frame, false, ATexts);
+}
+
+} // namespace
+
+QList<TLanguageText> ComponentLanguageTexts(QWidget *AComponent, bool AActionsOnly)
+{
+    QList<TLanguageText> texts;
+    if (AComponent)
+        CollectTexts(AComponent, AActionsOnly, texts);
+    return texts;
 }

@@ -4,6 +4,7 @@
 // looked up in the section named after the window (its objectName). Windows apply ".lng" and then
 // ".override", so that a user's override file wins over the shipped one.
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -25,3 +26,17 @@ void TranslateComponent(QWidget *AComponent, const QString &ALanguage, const QSt
 // added once, however often a language is applied.
 void TranslateActions(QWidget *AComponent, const QString &AExtension, const QString &ALanguage,
                       bool AAddShortcutsToHints);
+
+// One text of a language file: the section, the key and the value.
+struct TLanguageText
+{
+    QString Section;
+    QString Key;
+    QString Value;
+};
+// The texts a form or frame shows now that TranslateComponent and TranslateActions replace, under the
+// sections and keys they read them from, in creation order (a frame among the controls under its own
+// section, push buttons under "Buttons"). The caption comes first; AActionsOnly: only the actions
+// (a window whose other controls show what the program puts there). Blank texts, Qt's own parts and a
+// header's default column numbers are left out; each value is trimmed.
+QList<TLanguageText> ComponentLanguageTexts(QWidget *AComponent, bool AActionsOnly = false);

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <limits>
 
 double TOptionsContainer::ScaleFactorOverride = 0;
 
@@ -187,7 +188,9 @@ void TOptionsContainer::AssignToEditor(TCustomWrenpad *AEditor)
     folding.TextFolding().SetOutlineCharacter(FTextFoldingOutlineCharacter);
     folding.TextFolding().SetOutlinedBySpacesAndTabs(FTextFoldingOutlinedBySpacesAndTabs);
 
-    e.SetFileMinShowProgressSize(FFileMinimumShowProgressSize);
+    // Without the progress no file is large enough to show it.
+    e.SetFileMinShowProgressSize(FFileProgressVisible ? std::int64_t(FFileMinimumShowProgressSize)
+                                                      : std::numeric_limits<std::int64_t>::max());
     e.SetFileMaxReadBufferSize(FFileMaximumReadBufferSize);
 
     // Completion proposal and snippets

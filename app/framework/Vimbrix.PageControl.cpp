@@ -118,6 +118,15 @@ void TMyTabSheet::SyncTab()
     }
 }
 
+void TMyTabSheet::SetDimPage(bool AValue)
+{
+    if (FDimPage == AValue)
+        return;
+    FDimPage = AValue;
+    if (FPageControl)
+        FPageControl->UpdateDimmedTabs();
+}
+
 void TMyTabSheet::SetCloseButtonAllowed(bool AValue)
 {
     if (FCloseButtonAllowed == AValue)
@@ -134,10 +143,17 @@ TMyTabBar::TMyTabBar(TMyPageControl *AOwner) : QTabBar(AOwner), FOwner(AOwner) {
 void TMyTabBar::mousePressEvent(QMouseEvent *AEvent)
 {
     const QPoint point = mapTo(FOwner, AEvent->position().toPoint());
+    // The owner's handler may free the control (a middle click that closes the last tab).
+    const QPointer<TMyPageControl> owner = FOwner;
+    const auto raise = [&] {
+        if (owner && owner->OnMouseDown)
+            owner->OnMouseDown(owner, AEvent->button(), point);
+    };
     if (AEvent->button() == Qt::RightButton)
     {
         FOwner->RightButtonDown(point);
         QTabBar::mousePressEvent(AEvent);
+        raise();
         return;
     }
     if (AEvent->button() == Qt::LeftButton && tabAt(AEvent->position().toPoint()) >= 0)
@@ -145,9 +161,18 @@ void TMyTabBar::mousePressEvent(QMouseEvent *AEvent)
         // Selection is the control's, so that OnChanging and OnChange see every click.
         FOwner->MouseDown(Qt::LeftButton, AEvent->modifiers(), point);
         AEvent->accept();
+        raise();
         return;
     }
     QTabBar::mousePressEvent(AEvent);
+    raise();
+}
+
+void TMyTabBar::mouseDoubleClickEvent(QMouseEvent *AEvent)
+{
+    QTabBar::mouseDoubleClickEvent(AEvent);
+    if (AEvent->button() == Qt::LeftButton && FOwner->OnDblClick)
+        FOwner->OnDblClick(FOwner);
 }
 
 void TMyTabBar::mouseMoveEvent(QMouseEvent *AEvent)
@@ -519,6 +544,7 @@ void TMyPageControl::InsertSheet(TMyTabSheet *ASheet)
     setTabToolTip(index, ASheet->Hint());
     setTabVisible(index, ASheet->TabVisible());
     ShowActivePage();
+    UpdateDimmedTabs();
 }
 
 void TMyPageControl::RemoveSheet(TMyTabSheet *ASheet)
@@ -551,12 +577,25 @@ void TMyPageControl::MoveSheet(TMyTabSheet *ASheet, int AIndex)
 
 void TMyPageControl::CurrentIndexChanged(int AIndex)
 {
+    UpdateDimmedTabs();
     if (FInternalChange)
         return;
     FActivePage = AIndex >= 0 ? Pages(AIndex) : nullptr;
     UpdateCloseButtons();
     if (FUserInput)
         Change();
+}
+
+void TMyPageControl::UpdateDimmedTabs()
+{
+    const QColor dimmed = palette().color(QPalette::Disabled, QPalette::WindowText);
+    const int active = currentIndex();
+    for (int i = 0; i < count(); ++i) {
+        const TMyTabSheet *sheet = Pages(i);
+        const QColor wanted = sheet && sheet->DimPage() && i != active ? dimmed : QColor();
+        if (tabBar()->tabTextColor(i) != wanted)
+            tabBar()->setTabTextColor(i, wanted);
+    }
 }
 
 void TMyPageControl::keyPressEvent(QKeyEvent *AEvent)

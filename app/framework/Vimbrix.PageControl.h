@@ -56,6 +56,10 @@ public:
     int Tag() const { return FTag; }
     void SetTag(int AValue) { FTag = AValue; }
 
+    // Whether the sheet's tab is drawn dimmed while another sheet is the active one.
+    bool DimPage() const { return FDimPage; }
+    void SetDimPage(bool AValue);
+
     // Whether the sheet's tab may show a close button at all (the control's mode decides when).
     bool CloseButtonAllowed() const { return FCloseButtonAllowed; }
     void SetCloseButtonAllowed(bool AValue);
@@ -71,6 +75,7 @@ private:
     int FImageIndex = -1;
     bool FTabVisible = true;
     bool FCloseButtonAllowed = true;
+    bool FDimPage = false;
     int FTag = 0;
 };
 
@@ -87,6 +92,7 @@ protected:
     void mousePressEvent(QMouseEvent *AEvent) override;
     void mouseMoveEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void wheelEvent(QWheelEvent *AEvent) override;
     void leaveEvent(QEvent *AEvent) override;
@@ -111,6 +117,10 @@ public:
     std::function<void(QObject *ASender)> OnChange;
     // Asked before the user makes another page active; clearing AllowChange keeps the page.
     std::function<void(QObject *ASender, bool &AllowChange)> OnChanging;
+    // Raised for every mouse press on the tab row (after the control's own handling of the left and
+    // right button) and for a double click on it; APoint in control co-ordinates.
+    std::function<void(QObject *ASender, Qt::MouseButton AButton, const QPoint &APoint)> OnMouseDown;
+    std::function<void(QObject *ASender)> OnDblClick;
 
     bool HoldShiftToDragDrop() const { return FHoldShiftToDragDrop; }
     void SetHoldShiftToDragDrop(bool AValue) { FHoldShiftToDragDrop = AValue; }
@@ -194,6 +204,8 @@ private:
     // Shows the active page in the tab row, when it has a visible tab.
     void ShowActivePage();
     void UpdateCloseButtons();
+    // The text colour of every tab: dimmed for an inactive sheet that asks for it.
+    void UpdateDimmedTabs();
 
     QPointer<TMyTabSheet> FActiveDragTabSheet;
     QPointer<TMyTabSheet> FActivePage;

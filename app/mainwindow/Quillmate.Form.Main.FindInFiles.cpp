@@ -100,6 +100,22 @@ public:
             if (FPageControl->PageCount() <= 1)
                 HidePane();
         };
+        // A double click closes the active tab, a middle click the tab under the mouse, each when its
+        // setting is on; the find-in-files button is no tab to close.
+        FPageControl->OnDblClick = [this](QObject *) {
+            if (OptionsContainer()->OutputCloseTabByDblClick())
+                if (TMyTabSheet *page = FPageControl->ActivePage(); page && FPageControl->OnCloseButtonClick)
+                    FPageControl->OnCloseButtonClick(FPageControl, page);
+        };
+        FPageControl->OnMouseDown = [this](QObject *, Qt::MouseButton AButton, const QPoint &APoint) {
+            if (AButton != Qt::MiddleButton || !OptionsContainer()->OutputCloseTabByMiddleClick())
+                return;
+            TMyTabSheet *page = FPageControl->Pages(FPageControl->IndexOfTabAt(APoint));
+            if (!page || page == FOutput->TabSheetFindInFiles() || !FPageControl->OnCloseButtonClick)
+                return;
+            FPageControl->SetActivePage(page);
+            FPageControl->OnCloseButtonClick(FPageControl, page);
+        };
         FOutput->SetOptions();
         return FOutput.get();
     }

@@ -821,5 +821,31 @@ void TMainForm::ApplySidebarMenuSettings()
 {
     const TOptionsContainer *options = OptionsContainer();
     PanelSideBarMenu->setVisible(options->SidebarMenuVisible());
-    PanelSideBarMenu->setFixedWidth(std::max(1, options->SidebarMenuWidth()));
+    PanelSideBarMenu->setFixedWidth(std::max(1, TOptionsContainer::ScaleInt(options->SidebarMenuWidth(), this)));
+    // Left of the content or right of it; the margin towards the window's edge goes with the skin.
+    const bool left = options->SidebarMenuAlign() == 0;
+    const int margin = TOptionsContainer::ScaleInt(options->SidebarMenuMargin(), this);
+    const int edge = AppParams.SkinActive ? 0 : margin;
+    for (QBoxLayout *layout : PanelSideBarMenu->parentWidget()->findChildren<QBoxLayout *>()) {
+        const int index = layout->indexOf(PanelSideBarMenu);
+        if (index < 0)
+            continue;
+        const int wanted = left ? 0 : layout->count() - 1;
+        if (index != wanted) {
+            layout->removeWidget(PanelSideBarMenu);
+            layout->insertWidget(left ? 0 : layout->count(), PanelSideBarMenu);
+        }
+        break;
+    }
+    if (QLayout *layout = PanelSideBarMenu->layout()) {
+        const QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(left ? edge : margin, margins.top(), left ? margin : edge, margins.bottom());
+    }
+    // The buttons' captions under their images; the images a little larger without them.
+    const bool captions = options->SidebarMenuShowCaptions();
+    for (QToolButton *button : PanelSideBarMenu->findChildren<QToolButton *>()) {
+        button->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        const int size = TOptionsContainer::ScaleInt(captions ? 16 : 19, this);
+        button->setIconSize(QSize(size, size));
+    }
 }

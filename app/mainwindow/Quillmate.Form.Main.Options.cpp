@@ -5,6 +5,7 @@
 
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.FileUtils.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "platform/Graphics.h"
@@ -154,7 +155,7 @@ void TMainForm::WriteExternalIcons()
 {
     if (!OptionsContainer()->UseExternalIcons())
         return;
-    const QString folder = GetApplicationPath() + QStringLiteral("Icons/");
+    const QString folder = GetIconsPath();
     if (QFileInfo::exists(folder))
         return;
     for (const int size : {16, 32}) {
@@ -169,7 +170,7 @@ void TMainForm::WriteExternalHighlighters()
 {
     if (OptionsContainer()->UseExternalHighlighters())
         WriteMissingDefinitions(*LanguageDataModule->MultiStringHolderHighlighter,
-                                GetApplicationPath() + QStringLiteral("Highlighters/"), QStringLiteral("Highlighters"));
+                                GetHighlightersPath(), QStringLiteral("Highlighters"));
 }
 
 void TMainForm::WriteExternalColorThemes()
@@ -184,10 +185,10 @@ void TMainForm::ReadExternalResources()
     const TOptionsContainer *options = OptionsContainer();
     if (options->UseExternalHighlighters())
         ReadExternalDefinitions(*LanguageDataModule->MultiStringHolderHighlighter,
-                                GetApplicationPath() + QStringLiteral("Highlighters/"));
+                                GetHighlightersPath());
     if (options->UseExternalColorThemes())
         ReadExternalDefinitions(*LanguageDataModule->MultiStringHolderHighlighterColorTheme, GetThemesPath());
-    const QString icons = GetApplicationPath() + QStringLiteral("Icons/");
+    const QString icons = GetIconsPath();
     if (!options->UseExternalIcons() || !QFileInfo(icons).isDir())
         return;
     std::unique_ptr<TCustomImageList> lists[] = {ActionImageList(16), ActionImageList(32)};

@@ -292,7 +292,10 @@ void TMainForm::SetMenuBarOptions()
             .arg(TOptionsContainer::ScaleInt(options->MenubarTabSpacing(), this))
             .arg(options->MenuBarTabsBoldActiveTab() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }")
                                                      : QString())
-            .arg(skin ? QStringLiteral(" QTabWidget::pane { margin: -4px; }") : QString());
+            .arg(skin ? QStringLiteral(" QTabWidget::pane { margin: -4px; }") : QString()) +
+        (PageControlMenuBar->property("EnlargeActiveTab").toBool()
+             ? QStringLiteral(" QTabBar::tab:!selected { margin-top: 2px; }")
+             : QString());
     if (PageControlMenuBar->styleSheet() != sheet)
         PageControlMenuBar->setStyleSheet(sheet);
 
@@ -354,6 +357,17 @@ void TMainForm::SetToolbarOptions()
     PanelToolbar->setVisible(options->ToolbarVisible());
     if (!options->ToolbarVisible())
         return;
+    // The panel's background: 0 raised, 1 lowered, else transparent; the buttons a margin below its top.
+    const int background = options->ToolbarBackground();
+    PanelToolbar->setFrameShape(background == 0 || background == 1 ? QFrame::Panel : QFrame::NoFrame);
+    PanelToolbar->setFrameShadow(background == 1 ? QFrame::Sunken : QFrame::Raised);
+    PanelToolbar->setAutoFillBackground(background == 0 || background == 1);
+    PanelToolbar->setBackgroundRole(background == 1 ? QPalette::Mid : QPalette::Button);
+    if (QLayout *layout = PanelToolbar->layout()) {
+        const QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(margins.left(), TOptionsContainer::ScaleInt(options->ToolbarMarginTop(), this),
+                                   margins.right(), margins.bottom());
+    }
     const int size = options->ToolbarIconSizeSmall() ? 16 : 32;
     SetPopupMenuImages(size);
     for (QToolButton *button : PanelToolbar->findChildren<QToolButton *>())

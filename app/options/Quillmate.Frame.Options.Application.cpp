@@ -40,8 +40,9 @@ TOptionsApplicationFrame::TOptionsApplicationFrame(QWidget *AOwner) : TMyOptions
             &C::UseExternalHighlighters, &C::SetUseExternalHighlighters);
     b.Check(QStringLiteral("CheckBoxUseExternalIcons"), QStringLiteral("Use external icons"),
             &C::UseExternalIcons, &C::SetUseExternalIcons);
-    b.Check(QStringLiteral("CheckBoxUseLatestCommonDialogs"), QStringLiteral("Use the latest common dialogs"),
-            &C::UseLatestCommonDialogs, &C::SetUseLatestCommonDialogs);
+    ShowWithoutEffect(b.Check(QStringLiteral("CheckBoxUseLatestCommonDialogs"),
+                              QStringLiteral("Use the latest common dialogs"), &C::UseLatestCommonDialogs,
+                              &C::SetUseLatestCommonDialogs));
     b.SpinText(QStringLiteral("SpinEditSplitterSize"), QStringLiteral("Splitter size"), &C::SplitterSize,
                &C::SetSplitterSize, 7, 1);
     b.SpinText(QStringLiteral("SpinEditReopenMaxFileCount"), QStringLiteral("Reopen max file count"),

@@ -253,3 +253,11 @@ void TMyOptionsBaseFrame::PutData()
 {
     ControlsToBindings(this, FBindings, *OptionsContainer());
 }
+
+void ShowWithoutEffect(QWidget *AControl)
+{
+    if (!AControl)
+        return;
+    AControl->setEnabled(false);
+    AControl->setToolTip(QStringLiteral("Has no effect on this system"));
+}

@@ -63,6 +63,9 @@ struct TOptionBinding
 void BindingsToControls(QWidget *APage, const QList<TOptionBinding> &ABindings,
                         const TOptionsContainer &AOptions);
 void ControlsToBindings(QWidget *APage, const QList<TOptionBinding> &ABindings, TOptionsContainer &AOptions);
+// A setting this system has no use for (a Windows look or file attribute): its control keeps showing
+// and storing the value, disabled, with a hint that says so.
+void ShowWithoutEffect(QWidget *AControl);
 
 class TMyOptionsBaseFrame : public TFrame
 {

@@ -19,18 +19,21 @@ TOptionsDirectoryFrame::TOptionsDirectoryFrame(QWidget *AOwner) : TMyOptionsBase
     b.Check(QStringLiteral("CheckBoxSelectedPathAsDefaultDirectory"),
             QStringLiteral("Use selected path as default directory"), &C::DirSelectedPathAsDefaultDirectory,
             &C::SetDirSelectedPathAsDefaultDirectory);
-    b.Check(QStringLiteral("CheckBoxShowArchiveFiles"), QStringLiteral("Show Archive Files"),
-            &C::DirShowArchiveFiles, &C::SetDirShowArchiveFiles);
+    ShowWithoutEffect(b.Check(QStringLiteral("CheckBoxShowArchiveFiles"),
+                              QStringLiteral("Show Archive Files"), &C::DirShowArchiveFiles,
+                              &C::SetDirShowArchiveFiles));
     b.Check(QStringLiteral("CheckBoxShowHiddenFiles"), QStringLiteral("Show Hidden Files"), &C::DirShowHiddenFiles,
             &C::SetDirShowHiddenFiles);
-    b.Check(QStringLiteral("CheckBoxShowOverlayIcons"), QStringLiteral("Show Overlay Icons"),
-            &C::DirShowOverlayIcons, &C::SetDirShowOverlayIcons);
-    b.Check(QStringLiteral("CheckBoxShowSystemFiles"), QStringLiteral("Show System Files"), &C::DirShowSystemFiles,
-            &C::SetDirShowSystemFiles);
+    ShowWithoutEffect(b.Check(QStringLiteral("CheckBoxShowOverlayIcons"),
+                              QStringLiteral("Show Overlay Icons"), &C::DirShowOverlayIcons,
+                              &C::SetDirShowOverlayIcons));
+    ShowWithoutEffect(b.Check(QStringLiteral("CheckBoxShowSystemFiles"), QStringLiteral("Show System Files"),
+                              &C::DirShowSystemFiles, &C::SetDirShowSystemFiles));
     b.Check(QStringLiteral("CheckBoxShowTreeLines"), QStringLiteral("Show Tree Lines"), &C::DirShowTreeLines,
             &C::SetDirShowTreeLines);
-    b.Check(QStringLiteral("CheckBoxUseExplorerTheme"), QStringLiteral("Use explorer theme"),
-            &C::DirUseExplorerTheme, &C::SetDirUseExplorerTheme);
+    ShowWithoutEffect(b.Check(QStringLiteral("CheckBoxUseExplorerTheme"),
+                              QStringLiteral("Use explorer theme"), &C::DirUseExplorerTheme,
+                              &C::SetDirUseExplorerTheme));
     ComboBoxAlign =
         b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"), &C::DirAlign, &C::SetDirAlign);
     b.SpinText(QStringLiteral("SpinEditIndent"), QStringLiteral("Indent"), &C::DirIndent, &C::SetDirIndent, 20, 1);

@@ -16,8 +16,9 @@ TOptionsEditorXMLTreeFrame::TOptionsEditorXMLTreeFrame(QWidget *AOwner) : TMyOpt
             &C::SetXMLTreeVisible);
     b.Check(QStringLiteral("CheckBoxShowNodeChildCount"), QStringLiteral("Show node child count"),
             &C::XMLTreeShowNodeChildCount, &C::SetXMLTreeShowNodeChildCount);
-    b.Check(QStringLiteral("CheckBoxUseExplorerTheme"), QStringLiteral("Use explorer theme"),
-            &C::XMLTreeUseExplorerTheme, &C::SetXMLTreeUseExplorerTheme);
+    ShowWithoutEffect(b.Check(QStringLiteral("CheckBoxUseExplorerTheme"),
+                              QStringLiteral("Use explorer theme"), &C::XMLTreeUseExplorerTheme,
+                              &C::SetXMLTreeUseExplorerTheme));
     b.SpinText(QStringLiteral("SpinEditWidth"), QStringLiteral("Width"), &C::XMLTreeWidth,
                &C::SetXMLTreeWidth, 300, 1);
     ComboBoxAlign = b.ComboIndex(QStringLiteral("ComboBoxAlign"), QStringLiteral("Align"), &C::XMLTreeAlign,

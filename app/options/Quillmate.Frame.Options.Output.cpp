@@ -16,8 +16,9 @@ TOptionsOutputFrame::TOptionsOutputFrame(QWidget *AOwner) : TMyOptionsBaseFrame(
             &C::OutputShowOnlyLineNumbers, &C::SetOutputShowOnlyLineNumbers);
     b.Check(QStringLiteral("CheckBoxShowTreeLines"), QStringLiteral("Show tree lines"), &C::OutputShowTreeLines,
             &C::SetOutputShowTreeLines);
-    b.Check(QStringLiteral("CheckBoxUseExplorerTheme"), QStringLiteral("Use explorer theme"),
-            &C::OutputUseExplorerTheme, &C::SetOutputUseExplorerTheme);
+    ShowWithoutEffect(b.Check(QStringLiteral("CheckBoxUseExplorerTheme"),
+                              QStringLiteral("Use explorer theme"), &C::OutputUseExplorerTheme,
+                              &C::SetOutputUseExplorerTheme));
     b.Check(QStringLiteral("CheckBoxFollowResults"),
             QStringLiteral("Use up and down arrow keys to follow results in editor"), &C::OutputFollowResults,
             &C::SetOutputFollowResults);

@@ -130,7 +130,7 @@ TEST_F(LanguageSwitchTest, TheLanguageEditorChangesOnlyTheEditedTextOfTheShipped
     while (timer.elapsed() < WaitMs && FileBytes(copy) == FileBytes(original))
         QThread::msleep(100);
     ASSERT_NE(FileBytes(copy), FileBytes(original)) << "nothing was saved";
-    EXPECT_EQ(FileBytes(QStringLiteral(QUILLMATE_SOURCE_DIR "/resources/Languages/English.lng")), FileBytes(original));
+    EXPECT_EQ(FileBytes(ShippedLanguages() + QStringLiteral("/English.lng")), FileBytes(original));
 
     // An independent reader: the first object of the first section (sorted without case) holds the
     // edit, its translation mark gone; everything else as it was, each other line verbatim in its

@@ -312,7 +312,7 @@ protected:
         QFile::remove(program);
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_BINARY), program));
         QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QDir shipped(QStringLiteral(QUILLMATE_SOURCE_DIR "/resources/Languages"));
+        const QDir shipped(ShippedLanguages());
         for (const QString &name : shipped.entryList(QDir::Files)) {
             const QString target = InstalledLanguages() + QLatin1Char('/') + name;
             QFile::remove(target);
@@ -322,6 +322,11 @@ protected:
         for (const auto &[name, text] : ALanguageFiles)
             WriteFile(InstalledLanguages() + QLatin1Char('/') + name, Utf16Text(text));
         return program;
+    }
+    // The language files the build put beside the program.
+    static QString ShippedLanguages()
+    {
+        return QFileInfo(QStringLiteral(QUILLMATE_BINARY)).absolutePath() + QStringLiteral("/Languages");
     }
     QString InstalledRoot() const { return FHome.filePath(QStringLiteral("installed")); }
     QString InstalledLanguages() const { return InstalledRoot() + QStringLiteral("/share/quillmate/Languages"); }

@@ -349,3 +349,46 @@ TEST_F(EditorOptionsTest, BookmarkImagesAreScaledFromTheNearestPreparedDensity)
 }
 
 } // namespace
+
+namespace {
+
+// With the enlarged active tab the other document tabs stand lower than the active one, and only
+// where neither the plain nor the highlighted look is chosen.
+TEST_F(EditorOptionsTest, TheEnlargedActiveTabStandsAboveTheOthers)
+{
+    OpenText(Write(QStringLiteral("a.txt"), "x\n"));
+    OpenText(Write(QStringLiteral("b.txt"), "x\n"));
+    Pages->resize(600, 300);
+    Pages->show();
+    Pages->SetActivePageIndex(0);
+    TOptionsContainer *options = OptionsContainer();
+    const auto height = [&](bool AEnlarge, bool AHighlight) {
+        options->SetDocEnlargeActiveTab(AEnlarge);
+        options->SetHighlightActiveTabFiles(AHighlight);
+        Editor->SetOptions();
+        Pages->tabBar()->adjustSize();
+        return Pages->tabBar()->sizeHint().height();
+    };
+    const int plain = height(false, false);
+    EXPECT_GT(height(true, false), plain);
+    EXPECT_EQ(height(true, true), height(false, true));
+}
+
+} // namespace
+
+namespace {
+
+// An editor scaled to another resolution has the bookmark images made again for it.
+TEST_F(EditorOptionsTest, ScalingAnEditorRebuildsTheBookmarkImagesForItsResolution)
+{
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("a.txt"), "x\n"));
+    ASSERT_NE(tab->FEditor, nullptr);
+    Editor->SetBookmarkImageList(96);
+    TCustomImageList *shared = DataModuleImages->ImageListBookmarks;
+    const int height = shared->Height();
+    tab->FEditor->ChangeObjectScale(192, 96, true);
+    EXPECT_EQ(shared->Height(), DataModuleImages->ImageListBookmarks200->Height());
+    EXPECT_NE(shared->Height(), height);
+}
+
+} // namespace

@@ -127,11 +127,11 @@ TEST_F(ViewCommandsTest, ReadOnlyFlipsBothEditorsAndDimsOnlyWhenSet)
         EXPECT_TRUE(tab->FEditor->ReadOnly());
         EXPECT_TRUE(tab->FSplitEditor->ReadOnly());
         EXPECT_TRUE(Editor->ReadOnly());
-        EXPECT_EQ(tab->property("dimmedWhenInactive").toBool(), dim);
+        EXPECT_EQ(tab->DimPage(), dim);
         Editor->ToggleReadOnly();
         EXPECT_FALSE(tab->FEditor->ReadOnly());
         EXPECT_FALSE(tab->FSplitEditor->ReadOnly());
-        EXPECT_FALSE(tab->property("dimmedWhenInactive").toBool());
+        EXPECT_FALSE(tab->DimPage());
     }
 }
 

@@ -234,6 +234,8 @@ TEST(FileNames, CaptionsMasksAndParentFolders)
 
     EXPECT_EQ(GetFileNameWithParentFolder(QStringLiteral("/a/b/c.txt")), "b/c.txt");
     EXPECT_EQ(GetFileNameWithParentFolder(QStringLiteral("/c.txt")), "c.txt");
+    EXPECT_EQ(GetFileNameWithParentFolder(QStringLiteral("c.txt")), "c.txt");
+    EXPECT_EQ(GetFileNameWithParentFolder(QStringLiteral("b/c.txt")), "b/c.txt");
 }
 
 TEST(FileIcons, IndicesAreStablePerType)

@@ -134,6 +134,7 @@ TEST(OptionsAssignTo, EachSettingChangesItsPropertyAndNothingElse)
         {"LineSpacing", ADD(LineSpacing, 2), {"lineSpacing"}},
         {"SearchCaseSensitive", FLIP(SearchCaseSensitive), {"searchCase"}},
         {"FileMinimumShowProgressSize", ADD(FileMinimumShowProgressSize, 1), {"progressSize"}},
+        {"FileProgressVisible", FLIP(FileProgressVisible), {"progressSize"}},
         // Fonts come from the settings only while one font serves every theme.
         {"TextFontSize", ADD(TextFontSize, 3), {}},
         {"UseSameFontSettingsForAllColorThemes",

@@ -267,3 +267,32 @@ TEST_F(PageControlTest, WithoutTabDragDropNothingMoves)
 }
 
 } // namespace
+
+namespace {
+
+// A sheet that asks for it has its tab dimmed exactly while another sheet is active, however the
+// active sheet changes; the others keep the bar's own colour.
+TEST_F(PageControlTest, ADimmedSheetsTabIsDimmedOnlyWhileInactive)
+{
+    TMyPageControl *control = Column({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    FWindow->show();
+    const QColor dimmed = control->palette().color(QPalette::Disabled, QPalette::WindowText);
+    control->SetActivePageIndex(0);
+    control->Pages(1)->SetDimPage(true);
+    const auto colours = [&] {
+        QList<QColor> list;
+        for (int i = 0; i < 3; ++i)
+            list << control->tabBar()->tabTextColor(i);
+        return list;
+    };
+    EXPECT_EQ(colours(), (QList<QColor>{QColor(), dimmed, QColor()}));
+    control->SetActivePageIndex(1);
+    EXPECT_EQ(colours(), (QList<QColor>{QColor(), QColor(), QColor()}));
+    // A click on another tab, as the user makes it active.
+    Press(control, 2, Qt::LeftButton);
+    EXPECT_EQ(colours(), (QList<QColor>{QColor(), dimmed, QColor()}));
+    control->Pages(1)->SetDimPage(false);
+    EXPECT_EQ(colours(), (QList<QColor>{QColor(), QColor(), QColor()}));
+}
+
+} // namespace

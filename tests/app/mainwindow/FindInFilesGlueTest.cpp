@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <QTest>
@@ -317,6 +319,98 @@ TEST_F(FindInFilesGlueRunTest, EscapeInTheWindowOrThePaneCancelsARun)
         Wait();
         EXPECT_FALSE(Hint().contains(QStringLiteral("occurence"))) << where << ": " << Hint().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The output tabs close by a middle click on a tab or a double click on the row only with their
+// settings on; the find-in-files button is no tab to close.
+TEST_F(FindInFilesGlueRunTest, OutputTabsCloseByTheirClicksOnlyWithTheSettingOn)
+{
+    Write(QStringLiteral("a.txt"), "one foo\n");
+    struct TCase
+    {
+        const char *Name;
+        bool MiddleClick; // else a double click
+        bool SettingOn;
+        int PagesLeft;
+    };
+    const TCase cases[] = {
+        {"middle click, on", true, true, 2},
+        {"middle click, off", true, false, 3},
+        {"double click, on", false, true, 2},
+        {"double click, off", false, false, 3},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOptionsContainer &options = *OptionsContainer();
+        options.SetOutputCloseTabByMiddleClick(c.MiddleClick && c.SettingOn);
+        options.SetOutputCloseTabByDblClick(!c.MiddleClick && c.SettingOn);
+        FForm->Action(QStringLiteral("ActionOutputCloseAll"))->trigger();
+        Run();
+        FForm->Action(QStringLiteral("ActionSearchBookmarks"))->trigger();
+        TMyPageControl *pages = FOutput->PageControl();
+        ASSERT_EQ(pages->PageCount(), 3);
+        QTabBar *bar = pages->tabBar();
+        const QPoint first = bar->tabRect(0).center();
+        if (c.MiddleClick)
+            QTest::mouseClick(bar, Qt::MiddleButton, {}, first);
+        else
+            QTest::mouseDClick(bar, Qt::LeftButton, {}, first);
+        testsupport::TurnEventLoop(50);
+        EXPECT_EQ(pages->PageCount(), c.PagesLeft);
+    }
+    // A middle click on the find-in-files button closes nothing.
+    OptionsContainer()->SetOutputCloseTabByMiddleClick(true);
+    OptionsContainer()->SetOutputShowFindInFilesButton(true);
+    FOutput->SetOptions();
+    TMyPageControl *pages = FOutput->PageControl();
+    const int count = pages->PageCount();
+    const int button = pages->indexOf(FOutput->TabSheetFindInFiles());
+    QTest::mouseClick(pages->tabBar(), Qt::MiddleButton, {}, pages->tabBar()->tabRect(button).center());
+    testsupport::TurnEventLoop(50);
+    EXPECT_EQ(pages->PageCount(), count);
+}
+
+// The bold active tab is wider; with the enlarged active tab the other tabs stand lower than it.
+TEST_F(FindInFilesGlueRunTest, OutputTabsShowTheBoldAndTheEnlargedActiveTab)
+{
+    Write(QStringLiteral("a.txt"), "one foo\n");
+    Run();
+    FForm->Action(QStringLiteral("ActionSearchBookmarks"))->trigger();
+    TMyPageControl *pages = FOutput->PageControl();
+    pages->SetActivePageIndex(0);
+    QTabBar *bar = pages->tabBar();
+    TOptionsContainer &options = *OptionsContainer();
+    // The highlighted active tab leaves the tabs their size.
+    options.SetHighlightActiveTabOutput(false);
+    const auto apply = [&](bool ABold, bool AEnlarge) {
+        options.SetOutputBoldActiveTab(ABold);
+        options.SetOutputEnlargeActiveTab(AEnlarge);
+        FOutput->SetOptions();
+        bar->adjustSize();
+        return bar->grab().toImage();
+    };
+    const QImage plain = apply(false, false);
+    const QRect active = bar->tabRect(0);
+    const QRect other = bar->tabRect(1);
+    apply(true, false);
+    EXPECT_GT(bar->tabRect(0).width(), active.width());
+    const QImage enlarged = apply(false, true);
+    // The row grows by the lift of the other tabs; the active tab is drawn from the top as before,
+    // the other one as before but lower.
+    const int lift = enlarged.height() - plain.height();
+    ASSERT_GT(lift, 0);
+    const auto sameRow = [&](const QRect &ATab, int AEnlargedRow, int APlainRow) {
+        int same = 0;
+        for (int x = ATab.left(); x <= ATab.right(); ++x)
+            same += enlarged.pixel(x, AEnlargedRow) == plain.pixel(x, APlainRow);
+        return same * 10 >= ATab.width() * 9;
+    };
+    EXPECT_TRUE(sameRow(active, 0, 0));
+    EXPECT_TRUE(sameRow(other, lift, 0));
 }
 
 } // namespace

@@ -21,13 +21,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QSizeGrip>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include "platform/Skins.h"
@@ -924,6 +927,76 @@ TEST_F(MainFormTest, StatusBarDividersFollowTheSettingAndTakeTheirRoom)
     for (QFrame *divider : dividers())
         EXPECT_TRUE(divider->isHidden()) << divider->objectName().toStdString();
     EXPECT_EQ(Form->PanelStatusBarCaretPosition->width(), caretWidth);
+}
+
+} // namespace
+
+namespace {
+
+// The side bar stands left or right of the content with its margin away from the content's side, and
+// shows its buttons' captions or only their images.
+TEST_F(MainFormTest, SidebarFollowsItsAlignMarginAndCaptions)
+{
+    MakeForm();
+    Form->resize(900, 600);
+    TOptionsContainer &options = *OptionsContainer();
+    options.SetSidebarMenuVisible(true);
+    const QList<QToolButton *> buttons = Form->PanelSideBarMenu->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    struct TCase
+    {
+        int Align;
+        int Margin;
+        bool Captions;
+    };
+    for (const TCase c : {TCase{0, 0, true}, TCase{1, 5, false}, TCase{0, 7, false}}) {
+        SCOPED_TRACE(c.Align);
+        options.SetSidebarMenuAlign(c.Align);
+        options.SetSidebarMenuMargin(c.Margin);
+        options.SetSidebarMenuShowCaptions(c.Captions);
+        Form->ApplySidebarMenuSettings();
+        QApplication::processEvents();
+        const int side = Form->PanelSideBarMenu->mapTo(Form.get(), QPoint(0, 0)).x();
+        const int content = Form->PanelContent->mapTo(Form.get(), QPoint(0, 0)).x();
+        EXPECT_EQ(side < content, c.Align == 0);
+        const QMargins margins = Form->PanelSideBarMenu->layout()->contentsMargins();
+        const int margin = TOptionsContainer::ScaleInt(c.Margin, Form.get());
+        // The side towards the window's edge has none with the skin.
+        const int edge = AppParams.SkinActive ? 0 : margin;
+        EXPECT_EQ(margins.left(), c.Align == 0 ? edge : margin);
+        EXPECT_EQ(margins.right(), c.Align == 0 ? margin : edge);
+        for (QToolButton *button : buttons)
+            EXPECT_EQ(button->toolButtonStyle(),
+                      c.Captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    }
+}
+
+// The toolbar's background is raised, lowered or transparent, its buttons the margin below its top.
+TEST_F(MainFormTest, ToolbarFollowsItsBackgroundAndTopMargin)
+{
+    MakeForm();
+    TOptionsContainer &options = *OptionsContainer();
+    options.SetToolbarVisible(true);
+    struct TCase
+    {
+        int Background;
+        QFrame::Shape Shape;
+        QFrame::Shadow Shadow;
+        int MarginTop;
+    };
+    for (const TCase c :
+         {TCase{0, QFrame::Panel, QFrame::Raised, 0}, TCase{1, QFrame::Panel, QFrame::Sunken, 3},
+          TCase{2, QFrame::NoFrame, QFrame::Raised, 6}}) {
+        SCOPED_TRACE(c.Background);
+        options.SetToolbarBackground(c.Background);
+        options.SetToolbarMarginTop(c.MarginTop);
+        Form->SetToolbarOptions();
+        EXPECT_EQ(Form->PanelToolbar->frameShape(), c.Shape);
+        if (c.Shape != QFrame::NoFrame)
+            EXPECT_EQ(Form->PanelToolbar->frameShadow(), c.Shadow);
+        EXPECT_EQ(Form->PanelToolbar->layout()->contentsMargins().top(),
+                  TOptionsContainer::ScaleInt(c.MarginTop, Form.get()));
+    }
 }
 
 } // namespace

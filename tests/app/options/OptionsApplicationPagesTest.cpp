@@ -191,3 +191,41 @@ TEST_F(OptionsApplicationPagesTest, FileTypeMasksAreEditedAndStored)
 }
 
 } // namespace
+
+namespace {
+
+// The Windows looks and file attributes: the boxes show the stored values, disabled with a hint, and
+// OK keeps the values.
+TEST_F(OptionsApplicationPagesTest, SettingsWithoutEffectHereAreShownDisabledAndKept)
+{
+    SetOptionsFrameGetter(38, FSavedGetters[38]);
+    TOptionsContainer &options = *OptionsContainer();
+    options.SetUseLatestCommonDialogs(true);
+    options.SetDirShowArchiveFiles(true);
+    options.SetDirShowSystemFiles(false);
+    options.SetDirShowOverlayIcons(true);
+    options.SetDirUseExplorerTheme(true);
+    options.SetOutputUseExplorerTheme(false);
+    options.SetXMLTreeUseExplorerTheme(true);
+    const QByteArray before = SettingsBytes();
+    const std::pair<int, const char *> boxes[] = {
+        {0, "CheckBoxUseLatestCommonDialogs"}, {6, "CheckBoxShowArchiveFiles"}, {6, "CheckBoxShowSystemFiles"},
+        {6, "CheckBoxShowOverlayIcons"},       {6, "CheckBoxUseExplorerTheme"}, {50, "CheckBoxUseExplorerTheme"},
+        {38, "CheckBoxUseExplorerTheme"},
+    };
+    const bool shown[] = {true, true, false, true, true, false, true};
+    Run([&](TOptionsForm *AForm) {
+        for (std::size_t i = 0; i < std::size(boxes); ++i) {
+            const auto &[tag, name] = boxes[i];
+            auto *box = Control<QCheckBox>(Page(AForm, tag), name);
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(box->isEnabled()) << name;
+            EXPECT_FALSE(box->toolTip().isEmpty()) << name;
+            EXPECT_EQ(box->isChecked(), shown[i]) << name;
+        }
+        AForm->accept();
+    });
+    EXPECT_EQ(QString::fromUtf8(SettingsBytes()).toStdString(), QString::fromUtf8(before).toStdString());
+}
+
+} // namespace

@@ -188,6 +188,7 @@ const std::map<QString, std::vector<std::string>> &EditorPropertiesOfKeys()
         {"TextFoldingOutlineCharacter", {"CodeFolding.TextFolding.OutlineCharacter"}},
         {"TextFoldingOutlinedBySpacesAndTabs", {"CodeFolding.TextFolding.OutlinedBySpacesAndTabs"}},
         {"FileMinimunShowProgressSize", {"FileMinShowProgressSize"}},
+        {"FileProgressVisible", {"FileMinShowProgressSize"}},
         {"FileMaximumReadBufferSize", {"FileMaxReadBufferSize"}},
         {"CompletionProposalActive", {"CompletionProposal.Active", "CompletionProposal.ShortCut"}},
         {"CompletionProposalShortcut", {"CompletionProposal.ShortCut"}},

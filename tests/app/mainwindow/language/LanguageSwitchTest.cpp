@@ -82,9 +82,10 @@ QByteArray Utf16File(const QString &AText)
     return encoder.encode(AText);
 }
 
+// The English file the build wrote beside the program.
 QString ShippedEnglishFile()
 {
-    return QStringLiteral(QUILLMATE_SOURCE_DIR "/resources/Languages/English.lng");
+    return QStringLiteral(QUILLMATE_ENGLISH_FILE);
 }
 
 QString ReadUtf16File(const QString &AFileName)
@@ -113,107 +114,6 @@ TLanguageKeys ParseLanguageFile(const QString &AText)
             keys[section][line.left(equals)] = line.mid(equals + 1);
     }
     return keys;
-}
-
-// ---- The texts a window shows that a language file names, as the translation reads them ----
-
-struct TLanguageEntry
-{
-    QString Section;
-    QString Key;
-    QString Value;
-};
-
-QString KeyText(const QKeySequence &AKey)
-{
-    if (AKey.isEmpty())
-        return QString();
-    const QKeyCombination combination = AKey[0];
-    const std::uint16_t key = QtKeyToVirtualKey(int(combination.key()), combination.keyboardModifiers());
-    if (key == 0)
-        return QString();
-    const QString text = ShortCutToText(ShortCut(key, ShiftStateFromQt(combination.keyboardModifiers())));
-    // Only a text that reads back as the same key.
-    return ShortCutToKeySequence(TextToShortCut(text)) == AKey ? text : QString();
-}
-
-void CollectEntries(QWidget *AForm, QList<TLanguageEntry> &AEntries);
-
-// AActionsOnly: the main window, whose other controls show what the program puts there.
-void CollectOwnedEntries(QObject *AParent, const QString &ASection, QList<TLanguageEntry> &AEntries,
-                         bool AActionsOnly = false)
-{
-    for (QObject *object : AParent->children()) {
-        if (qobject_cast<QMenu *>(object))
-            continue;
-        if (auto *frame = qobject_cast<TFrame *>(object)) {
-            CollectEntries(frame, AEntries);
-            continue;
-        }
-        const QString name = object->objectName();
-        const auto add = [&](const QString &ASuffix, const QString &AValue, const QString &AOwnSection = QString()) {
-            // Qt's own parts and a header's default numbers are no texts of the program.
-            static const QRegularExpression column(QStringLiteral("^:\\d+$"));
-            static const QRegularExpression number(QStringLiteral("^\\d+$"));
-            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && !AValue.trimmed().isEmpty() &&
-                !(column.match(ASuffix).hasMatch() && number.match(AValue.trimmed()).hasMatch()))
-                AEntries.append({AOwnSection.isEmpty() ? ASection : AOwnSection, name + ASuffix, AValue.trimmed()});
-        };
-        if (auto *action = qobject_cast<QAction *>(object)) {
-            if (!qobject_cast<QMenu *>(action->parent()) && !action->text().isEmpty()) {
-                add(QString(), action->text());
-                add(QStringLiteral(":h"), QString(action->statusTip()).remove(QLatin1Char('&')));
-                const QList<QKeySequence> keys = action->shortcuts();
-                add(QStringLiteral(":s"), KeyText(keys.value(0)));
-                add(QStringLiteral(":s2"), KeyText(keys.value(1)));
-            }
-        } else if (AActionsOnly) {
-        } else if (auto *button = qobject_cast<QPushButton *>(object))
-            add(QString(), button->text(), QStringLiteral("Buttons"));
-        else if (auto *label = qobject_cast<QLabel *>(object))
-            add(QString(), label->text());
-        else if (auto *radio = qobject_cast<QRadioButton *>(object))
-            add(QString(), radio->text());
-        else if (auto *check = qobject_cast<QCheckBox *>(object)) {
-            add(QString(), check->text());
-            add(QStringLiteral(":h"), check->toolTip());
-        } else if (auto *group = qobject_cast<QGroupBox *>(object)) {
-            add(QString(), group->title());
-            add(QStringLiteral(":h"), group->toolTip());
-        } else if (auto *panel = qobject_cast<TMyPanel *>(object))
-            add(QString(), panel->Caption());
-        else if (auto *combo = qobject_cast<TMyComboBox *>(object)) {
-            add(QString(), combo->BoundLabel()->text());
-            add(QStringLiteral(":h"), combo->toolTip());
-        } else if (auto *edit = qobject_cast<TMyEdit *>(object))
-            add(QString(), edit->BoundLabel()->text());
-        else if (auto *sheet = qobject_cast<TMyTabSheet *>(object))
-            add(QString(), sheet->Caption());
-        else if (auto *tree = qobject_cast<QTreeView *>(object)) {
-            add(QStringLiteral(":h"), tree->toolTip());
-            if (auto *widget = qobject_cast<QTreeWidget *>(tree))
-                for (int column = 0; column < widget->columnCount(); ++column)
-                    add(QStringLiteral(":%1").arg(column), widget->headerItem()->text(column));
-            else if (tree->model())
-                for (int column = 0; column < tree->model()->columnCount(); ++column)
-                    add(QStringLiteral(":%1").arg(column),
-                        tree->model()->headerData(column, Qt::Horizontal).toString());
-        }
-        CollectOwnedEntries(object, ASection, AEntries, AActionsOnly);
-    }
-}
-
-void CollectEntries(QWidget *AForm, QList<TLanguageEntry> &AEntries)
-{
-    const QString section = AForm->objectName();
-    // A dialog's caption as designed (it may add to it later); the callers caption the input and
-    // list dialogs.
-    QString caption = AForm->windowTitle();
-    if (auto *dialog = qobject_cast<TBaseDialog *>(AForm); dialog && !dialog->FOrigCaption.isEmpty())
-        caption = dialog->FOrigCaption;
-    if (!caption.isEmpty() && section != QLatin1String("InputQueryDialog") && section != QLatin1String("ItemListDialog"))
-        AEntries.append({section, QStringLiteral("Caption"), caption});
-    CollectOwnedEntries(AForm, section, AEntries);
 }
 
 // The language module's holders by their sections.
@@ -457,7 +357,7 @@ TEST_F(LanguageSwitchTest, TheEnglishFileNamesEveryTextOfTheWindowAndItsDialogs)
 {
     // Built with no language file beside the program: every text as designed.
     MakeForm();
-    QList<TLanguageEntry> entries;
+    QList<TLanguageText> entries;
     for (const auto &[section, holder] : ModuleSections()) {
         const auto &items = holder->MultipleStrings();
         for (int i = 0; i < items.Count(); ++i)
@@ -465,7 +365,9 @@ TEST_F(LanguageSwitchTest, TheEnglishFileNamesEveryTextOfTheWindowAndItsDialogs)
                 entries.append({section, items.GetItem(i)->Name(), text});
     }
     entries.append({QStringLiteral("MainForm"), QStringLiteral("Caption"), QStringLiteral("Quillmate")});
-    CollectOwnedEntries(FForm.get(), QStringLiteral("MainForm"), entries, true);
+    for (const TLanguageText &text : ComponentLanguageTexts(FForm.get(), true))
+        if (text.Key != QLatin1String("Caption"))
+            entries.append(text);
     std::vector<std::unique_ptr<QWidget>> forms;
     forms.push_back(std::make_unique<TFindInFilesDialog>());
     forms.push_back(std::make_unique<TReplaceDialog>());
@@ -491,35 +393,26 @@ TEST_F(LanguageSwitchTest, TheEnglishFileNamesEveryTextOfTheWindowAndItsDialogs)
     forms.push_back(std::make_unique<TConvertForm>());
     forms.push_back(std::make_unique<TASCIIArtToolForm>());
     forms.push_back(std::make_unique<TShortcutsForm>());
-    forms.push_back(std::make_unique<TOptionsForm>());
-    for (const auto &form : forms)
-        CollectEntries(form.get(), entries);
-
-    // QUILLMATE_WRITE_ENGLISH names a file to write the English texts into (the shipped file is made
-    // so); the check below then compares the two.
-    if (const QByteArray target = qgetenv("QUILLMATE_WRITE_ENGLISH"); !target.isEmpty()) {
-        std::map<QString, std::vector<std::pair<QString, QString>>> sections;
-        std::map<QString, std::map<QString, bool>> seen;
-        for (const TLanguageEntry &entry : entries)
-            if (!entry.Value.contains(QLatin1Char('\n')) && !seen[entry.Section][entry.Key]) {
-                seen[entry.Section][entry.Key] = true;
-                sections[entry.Section].push_back({entry.Key, entry.Value});
-            }
-        QString text;
-        for (const auto &[section, keys] : sections) {
-            text += QLatin1Char('[') + section + QStringLiteral("]\r\n");
-            for (const auto &[key, value] : keys)
-                text += key + QLatin1Char('=') + value + QStringLiteral("\r\n");
-            text += QStringLiteral("\r\n");
+    // The options window with every page made: the options search finds a page by its section.
+    auto options = std::make_unique<TOptionsForm>();
+    for (int tag = 0; tag < OptionsPageCount; ++tag) {
+        if (const TOptionsFrameGetter getter = OptionsFrameGetter(tag)) {
+            ASSERT_NE(getter(options.get()), nullptr) << OptionsFrameName(tag).toStdString();
         }
-        QFile file(QString::fromLocal8Bit(target));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Utf16File(text));
+    }
+    forms.push_back(std::move(options));
+    for (const auto &form : forms) {
+        // The input and item-list dialogs are captioned by their callers.
+        const bool callerCaptioned = form->objectName() == QLatin1String("InputQueryDialog") ||
+                                     form->objectName() == QLatin1String("ItemListDialog");
+        for (const TLanguageText &text : ComponentLanguageTexts(form.get()))
+            if (!(callerCaptioned && text.Key == QLatin1String("Caption")))
+                entries.append(text);
     }
 
     const TLanguageKeys shipped = ParseLanguageFile(ReadUtf16File(ShippedEnglishFile()));
     QStringList missing;
-    for (const TLanguageEntry &entry : entries) {
+    for (const TLanguageText &entry : entries) {
         const auto section = shipped.find(entry.Section);
         const auto key = section == shipped.end() ? decltype(section->second.end())() : section->second.find(entry.Key);
         if (section == shipped.end() || key == section->second.end())
@@ -527,6 +420,9 @@ TEST_F(LanguageSwitchTest, TheEnglishFileNamesEveryTextOfTheWindowAndItsDialogs)
         else if (entry.Section != QLatin1String("Buttons") && key->second != entry.Value)
             missing << entry.Section + QLatin1Char('/') + entry.Key + QStringLiteral(" differs");
     }
+    for (int tag = 0; tag < OptionsPageCount; ++tag)
+        if (!shipped.count(OptionsFrameName(tag)))
+            missing << OptionsFrameName(tag) + QStringLiteral(" has no section");
     EXPECT_EQ(missing.join(QLatin1Char('\n')).toStdString(), "");
 }
 
