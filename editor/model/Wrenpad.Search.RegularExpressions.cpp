@@ -235,10 +235,10 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
     // followed by a NUL unit where its break stood (an empty line is that NUL alone). A run of lines
     // kept so, each with a break of one unit, is the joined text with NUL for its breaks: the
     // expression for that form matches it where it lies, and its matches are the joined text's,
-    // at the same offsets. A run holds only texts that follow each other with just NUL units for
-    // their breaks between them, so that lines changed since or moved apart take the other way:
-    // whole lines copied into a piece of the joined text, matched by the expression for the
-    // document's breaks. So does a run with a unit the store keeps in another form, unless the
+    // at the same offsets. A run holds only slices of one string's memory that follow each other
+    // with just NUL units for their breaks between them, so that lines changed since, set one by
+    // one or moved apart take the other way: whole lines copied into a piece of the joined text,
+    // matched by the expression for the document's breaks. So does a run with a unit the store keeps in another form, unless the
     // expression cannot tell the forms apart (that check reads the whole run once more). Short runs
     // are copied too: a call of the matcher costs more than copying a few hundred units. Neither way
     // does a match reach over a line break, nor into an empty line.
@@ -347,7 +347,10 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
                     const QString &text = records[std::size_t(j)].TextLine;
                     if (text.isEmpty())
                         continue;
-                    if (reinterpret_cast<const char16_t *>(text.constData()) != expected ||
+                    // Only slices of one string's memory: a text of its own allocation may start
+                    // where the next one would, with the allocator's memory between them.
+                    if (!text.isSharedWith(record.TextLine) ||
+                        reinterpret_cast<const char16_t *>(text.constData()) != expected ||
                         expected + text.size() - base > maxRun)
                         break;
                     // The units between the texts must be the breaks' NUL units. A single one is the

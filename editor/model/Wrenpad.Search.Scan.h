@@ -485,8 +485,10 @@ constexpr qsizetype RunGapPerLine = 2;
 // A loaded text keeps its lines one after the other in large pieces of memory, each line's text
 // followed by a terminator: a run of lines whose texts follow each other so is scanned as one text,
 // so that the scan costs what the text does rather than a few steps per line. A window that does not
-// lie within one line of the run is passed over. Lines kept elsewhere (changed ones) make runs of
-// their own; the scan never reads outside a run's texts and the few units between them.
+// lie within one line of the run is passed over. A run holds only slices of one string's memory:
+// lines kept elsewhere (changed ones, lines set one by one) make runs of their own, however close
+// their allocations lie, and the scan never reads outside a run's texts and the few units of that
+// memory between them.
 template <typename TVisit>
 bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
                       const TWrenpadBreakLengths &ABreaks, const TWrenpadProbe &AProbe, qsizetype AWindow,
@@ -502,17 +504,23 @@ bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
             // The run: lines first .. next - 1, the units [base, end) with the texts of them all.
             const char16_t *base = nullptr;
             const char16_t *end = nullptr;
-            qsizetype gap = 0;       // the gap the next text may leave after end
-            qsizetype runLength = 0; // the run's lines' length in the joined text
+            const QString *owner = nullptr; // the run's first text: the others share its memory
+            qsizetype gap = 0;              // the gap the next text may leave after end
+            qsizetype runLength = 0;        // the run's lines' length in the joined text
             int next = first;
             for (; next < count; ++next) {
                 const TWrenpadStringRecord &record = records[std::size_t(next)];
                 const TLine text = RecordText(record);
                 if (text.Length > 0) {
-                    if (!base)
+                    // Texts of separate allocations may lie as close together (the allocator's own
+                    // bookkeeping between them): only slices of one piece make a run.
+                    if (!base) {
                         base = text.Text;
-                    else if (text.Text < end || text.Text - end > gap + wrenpadscan::RunGapPerLine)
+                        owner = &record.TextLine;
+                    } else if (!record.TextLine.isSharedWith(*owner) || text.Text < end ||
+                               text.Text - end > gap + wrenpadscan::RunGapPerLine) {
                         break;
+                    }
                     end = text.Text + text.Length;
                     gap = 0;
                 } else {

@@ -536,3 +536,47 @@ TEST(TWrenpadNormalSearchTest, RegularExpressionsFindTheHitsOfTheJoinedTextInLin
         }
     }
 }
+
+TEST(TWrenpadNormalSearchTest, ShortLinesOfSeparateStringsAreReadOnlyWithinTheirOwnMemory)
+{
+    // Lines set one by one each have memory of their own, which the allocator may place only a few
+    // units apart: a scan that took them for one piece would read the allocator's memory between
+    // them (the address checks of the sanitizer build catch it). Short lines apart by a few empty
+    // ones, at every vector width; the hits are those of the joined text.
+    struct TCase
+    {
+        const char16_t *Pattern;
+        bool CaseSensitive;
+        bool WholeWords;
+    } cases[] = {
+        {u"\x01", true, true},
+        {u"M", true, false},
+        {u"mm", false, true},
+    };
+    const TVectorLevelGuard guard;
+    for (const TWrenpadVectorLevel level : VectorLevels()) {
+        WrenpadSetVectorLevel(level);
+        for (const TCase &c : cases) {
+            TWrenpadNormalSearch engine;
+            engine.SetCaseSensitive(c.CaseSensitive);
+            engine.SetWholeWordsOnly(c.WholeWords);
+            engine.SetPattern(QString::fromUtf16(c.Pattern));
+            for (int empty = 0; empty <= 20; ++empty) {
+                for (int length = 1; length <= 20; ++length) {
+                    QStringList strings{QString(length, u'M')};
+                    for (int k = 0; k < empty; ++k)
+                        strings += QString();
+                    strings += QString(length / 2 + 1, u'M');
+                    TWrenpadLines lines;
+                    lines.LoadFromStrings(strings);
+                    const QString joined = lines.GetText();
+                    SCOPED_TRACE(testing::Message() << "vector level " << int(level) << " empty lines "
+                                                    << empty << " length " << length);
+                    engine.SearchAll(lines);
+                    ASSERT_EQ(Offsets(engine), NaiveFind(joined, QString::fromUtf16(c.Pattern),
+                                                         c.CaseSensitive, c.WholeWords));
+                }
+            }
+        }
+    }
+}

@@ -320,3 +320,31 @@ TEST(TWrenpadRegexSearchTest, LoadedLinesGiveTheHitsOfTheJoinedTextWhereverTheyL
         }
     }
 }
+
+TEST(TWrenpadRegexSearchTest, ShortLinesOfSeparateStringsAreReadOnlyWithinTheirOwnMemory)
+{
+    // Lines set one by one each have memory of their own, which the allocator may place so that
+    // the next text starts where a run of loaded lines would have it: the units between are the
+    // allocator's, not the breaks' (the address checks of the sanitizer build catch a read of
+    // them). The matches are those of the joined text all the same.
+    for (const char16_t *pattern : {u"M+", u"^M$"}) {
+        TWrenpadRegexSearch engine;
+        engine.SetPattern(QString::fromUtf16(pattern));
+        for (int empty = 0; empty <= 40; ++empty) {
+            for (int length = 1; length <= 40; ++length) {
+                QStringList strings{QString(length, u'M')};
+                for (int k = 0; k < empty; ++k)
+                    strings += QString();
+                strings += QString(length, u'M');
+                TWrenpadLines lines;
+                lines.SetLineBreak(TWrenpadLineBreak::lbLF);
+                lines.LoadFromStrings(strings);
+                SCOPED_TRACE(testing::Message() << "pattern " << QString::fromUtf16(pattern).toStdString()
+                                                << " empty lines " << empty << " length " << length);
+                engine.SearchAll(lines);
+                ASSERT_EQ(Results(engine),
+                          MatchesOfJoinedText(engine, QString::fromUtf16(pattern), lines.GetText()));
+            }
+        }
+    }
+}

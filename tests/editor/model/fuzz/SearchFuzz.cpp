@@ -45,8 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
     engine->SetWholeWordsOnly((mode & 8) != 0);
     engine->SetPattern(pattern);
 
+    // Each line its own string, cut at every break and held as the store holds a document's text
+    // (NUL as character 26).
+    QString breaks = text;
+    breaks.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList strings = breaks.split(QLatin1Char('\n'));
+    for (QString &line : strings)
+        if (line.contains(QChar(0)) || line.contains(QChar(26)))
+            line = WrenpadTextToLineText(line);
     TWrenpadLines lines;
-    lines.LoadFromStrings(text.split(QLatin1Char('\n')));
+    lines.LoadFromStrings(strings);
     // The text the engines search: the lines with their line breaks.
     QString searched;
     WrenpadAppendSearchText(lines, 0, lines.Count(), searched);
