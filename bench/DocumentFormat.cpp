@@ -49,9 +49,14 @@ QByteArray GenerateNestedJson(qint64 ABytes)
     for (long n = 0; qint64(text.size()) < ABytes; ++n) {
         if (n > 0)
             text += ",";
-        for (int level = 0; level < 19; ++level)
-            text += "{\"l" + std::to_string(level) + "\": ";
-        text += "[" + std::to_string(random() % 100000) + ", \"a, {b} [c]\", true, null, 1.5]";
+        for (int level = 0; level < 19; ++level) {
+            text += "{\"l";
+            text += std::to_string(level);
+            text += "\": ";
+        }
+        text += '[';
+        text += std::to_string(random() % 100000);
+        text += ", \"a, {b} [c]\", true, null, 1.5]";
         for (int level = 0; level < 19; ++level)
             text += level % 2 ? ", \"s\": \"x\"}" : "}";
     }
@@ -157,8 +162,9 @@ const char BsonPeer[] = "import sys\nfrom bson import decode, json_util\n"
                         "sys.stdout.write(json_util.dumps(decode(open(sys.argv[1], 'rb').read())))\n";
 
 // Two JSON files hold the same value.
-const char JsonSame[] = "import json, sys\n"
-                        "sys.exit(0 if json.load(open(sys.argv[1])) == json.load(open(sys.argv[2])) else 1)\n";
+const char JsonSame[] =
+    "import json, sys\n"
+    "sys.exit(0 if json.load(open(sys.argv[1])) == json.load(open(sys.argv[2])) else 1)\n";
 
 struct TKind
 {
@@ -230,8 +236,8 @@ int main(int argc, char **argv)
     } catch (const std::exception &E) {
         Fail(std::string("BSON generation: ") + E.what());
     }
-    if (!FormatBenchWrite(jsonFile, GenerateNestedJson(50LL << 20)) || !FormatBenchWrite(xmlFile, GenerateXml(50LL << 20)) ||
-        !FormatBenchWrite(bsonFile, bson))
+    if (!FormatBenchWrite(jsonFile, GenerateNestedJson(50LL << 20)) ||
+        !FormatBenchWrite(xmlFile, GenerateXml(50LL << 20)) || !FormatBenchWrite(bsonFile, bson))
         Fail("cannot write the inputs");
     bson = QByteArray();
 
@@ -247,7 +253,10 @@ int main(int argc, char **argv)
     const QString python = QStringLiteral("/usr/bin/python3");
     const TCase cases[5] = {
         {"json", jsonFile, QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("."), jsonFile}},
-        {"json2", jsonFile, QStringLiteral("jq"), {QStringLiteral("--indent"), QStringLiteral("2"), QStringLiteral("."), jsonFile}},
+        {"json2",
+         jsonFile,
+         QStringLiteral("jq"),
+         {QStringLiteral("--indent"), QStringLiteral("2"), QStringLiteral("."), jsonFile}},
         {"xml", xmlFile, QStringLiteral("xmllint"), {QStringLiteral("--format"), xmlFile}},
         {"xmlminify", xmlFile, QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), xmlFile}},
         {"bson", bsonFile, python, {QStringLiteral("-c"), QString::fromLatin1(BsonPeer), bsonFile}},
@@ -257,7 +266,9 @@ int main(int argc, char **argv)
     for (int round = 0; round < Rounds; ++round)
         for (int i = 0; i < 5; ++i) {
             const TCase &c = cases[i];
-            const double our = TimeProcess(self, {QStringLiteral("--format"), QLatin1String(c.Kind), c.Input, ourOut}, ourOut + QStringLiteral(".log"));
+            const double our =
+                TimeProcess(self, {QStringLiteral("--format"), QLatin1String(c.Kind), c.Input, ourOut},
+                            ourOut + QStringLiteral(".log"));
             const double peer = TimeProcess(c.Peer, c.PeerArguments, peerOut);
             ours[i] = Best(ours[i], our);
             peers[i] = Best(peers[i], peer);
@@ -270,11 +281,14 @@ int main(int argc, char **argv)
                 // The same document once the blanks between the elements are gone from both.
                 const QString oursBare = dir.filePath(QStringLiteral("ours.bare")),
                               peerBare = dir.filePath(QStringLiteral("peer.bare"));
-                valid[i] = TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), ourOut}, oursBare) >= 0 &&
-                           TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), peerOut}, peerBare) >= 0 &&
+                valid[i] = TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), ourOut},
+                                       oursBare) >= 0 &&
+                           TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), peerOut},
+                                       peerBare) >= 0 &&
                            ReadAll(oursBare) == ReadAll(peerBare) && ReadAll(oursBare).size() > 1000;
             } else {
-                valid[i] = TimeProcess(python, {QStringLiteral("-c"), QString::fromLatin1(JsonSame), ourOut, peerOut},
+                valid[i] = TimeProcess(python,
+                                       {QStringLiteral("-c"), QString::fromLatin1(JsonSame), ourOut, peerOut},
                                        dir.filePath(QStringLiteral("compare.log"))) >= 0;
             }
             if (!valid[i])

@@ -172,7 +172,8 @@ void BM_ControlSearchAllC(benchmark::State &AState)
     AState.counters["hits"] = double(editor.Search().Items().size());
     if (editor.Search().Items().size() != expected || expected == 0)
         AState.SkipWithError(("the search found " + std::to_string(editor.Search().Items().size()) +
-                             " hits, not " + std::to_string(expected)).c_str());
+                              " hits, not " + std::to_string(expected))
+                                 .c_str());
 }
 BENCHMARK(BM_ControlSearchAllC)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -201,7 +202,8 @@ void BM_ControlSearchAllIgnoreComments(benchmark::State &AState)
     editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, false);
     if (!right)
         AState.SkipWithError(("the search found " + std::to_string(items.size()) + " hits, not the " +
-                             std::to_string(expected.size()) + " in code").c_str());
+                              std::to_string(expected.size()) + " in code")
+                                 .c_str());
 }
 BENCHMARK(BM_ControlSearchAllIgnoreComments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -313,9 +315,10 @@ void BM_Tag(benchmark::State &AState, bool ALarge, int AChar, int ALine)
     AState.counters["pair_found"] = right ? 1 : 0;
     if (!right)
         AState.SkipWithError(("the pair found is not the tag's: lines " +
-                             std::to_string(pair.CurrentMatch.OpenTokenPos.Line) + " and " +
-                             std::to_string(pair.CurrentMatch.CloseTokenPos.Line) + ", not " +
-                             std::to_string(openLine) + " and " + std::to_string(closeLine)).c_str());
+                              std::to_string(pair.CurrentMatch.OpenTokenPos.Line) + " and " +
+                              std::to_string(pair.CurrentMatch.CloseTokenPos.Line) + ", not " +
+                              std::to_string(openLine) + " and " + std::to_string(closeLine))
+                                 .c_str());
 }
 BENCHMARK_CAPTURE(BM_Tag, Small, false, 3, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK_CAPTURE(BM_Tag, Large, true, 3, 1)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
@@ -356,7 +359,8 @@ int main(int argc, char **argv)
             // the fixed cost of a run, which would hide a growth, falls out of both.
             const std::string replaceWhat =
                 "replace-all, marginal cost per replacement, 1 MB to 10 MB over 100 KB to 1 MB";
-            const char *const sizes[] = {"BM_ReplaceAll/Small", "BM_ReplaceAll/Medium", "BM_ReplaceAll/Large"};
+            const char *const sizes[] = {"BM_ReplaceAll/Small", "BM_ReplaceAll/Medium",
+                                         "BM_ReplaceAll/Large"};
             double time[3], count[3];
             std::string missing;
             for (int i = 0; i < 3; ++i) {

@@ -176,8 +176,9 @@ int main(int argc, char **argv)
             }
         }
         // The copy flushed to disk as our save flushes its file.
-        const double p = TimeProcess(QStringLiteral("sh"),
-                                     {QStringLiteral("-c"), QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""), big, copy});
+        const double p =
+            TimeProcess(QStringLiteral("sh"),
+                        {QStringLiteral("-c"), QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""), big, copy});
         ok = ok && p > 0;
         cp = std::min(cp, p);
         if (round == 0)
@@ -237,16 +238,16 @@ int main(int argc, char **argv)
         for (int round = 0; round < 3; ++round) {
             // grep prints "offset:match" for the one hit; ours the offset.
             QByteArray peerOut, ourOut;
-            const double g = TimeProcess(QStringLiteral("grep"),
-                                         {QStringLiteral("-a"), QStringLiteral("-b"), QStringLiteral("-o"),
-                                          QStringLiteral("-F"), QStringLiteral("-e"), QString::fromLatin1(pattern),
-                                          path},
-                                         &peerOut);
+            const double g =
+                TimeProcess(QStringLiteral("grep"),
+                            {QStringLiteral("-a"), QStringLiteral("-b"), QStringLiteral("-o"),
+                             QStringLiteral("-F"), QStringLiteral("-e"), QString::fromLatin1(pattern), path},
+                            &peerOut);
             const double f = TimeProcess(QCoreApplication::applicationFilePath(),
                                          {QStringLiteral("--find"), path, hex}, &ourOut);
             const QByteArray expected = QByteArray::number(half - pattern.size());
-            const bool right = g > 0 && f > 0 && ourOut.trimmed() == expected &&
-                               peerOut == expected + ':' + pattern + '\n';
+            const bool right =
+                g > 0 && f > 0 && ourOut.trimmed() == expected && peerOut == expected + ':' + pattern + '\n';
             if (!right)
                 std::fprintf(stderr, "find: ours \"%s\", grep's offset \"%s\", expected %s\n",
                              ourOut.trimmed().constData(), peerOut.left(peerOut.indexOf(':')).constData(),
@@ -274,8 +275,8 @@ int main(int argc, char **argv)
     const double mib = double(size) / (1 << 20);
     benchsupport::PrintGoal(Text("load %.0f MiB into the hex view against cat", mib), "<= 3.00x",
                             Ratio(load, cat), loadMet);
-    benchsupport::PrintGoal(Text("save %.0f MiB from the hex view against cp and sync of the copy", mib), "<= 3.00x",
-                            Ratio(save, cp) + (sameBytes ? "" : ", bytes differ"), saveMet);
+    benchsupport::PrintGoal(Text("save %.0f MiB from the hex view against cp and sync of the copy", mib),
+                            "<= 3.00x", Ratio(save, cp) + (sameBytes ? "" : ", bytes differ"), saveMet);
     benchsupport::PrintGoal("peak memory of loading and saving against the file size", "<= 1.20x",
                             Text("%.2fx", memoryRatio), memoryMet);
     benchsupport::PrintGoal("peak memory of loading and saving a sparse file against its size", "<= 1.20x",
@@ -284,9 +285,11 @@ int main(int argc, char **argv)
                             Text("%.2fx (%.2f ms against %.2f ms)", paintSmall > 0 ? paintBig / paintSmall : 1e9,
                                                  paintBig * 1e3, paintSmall * 1e3),
                             paintMet);
-    benchsupport::PrintGoal("find 16 bytes in half the size of random data, whole processes, against grep -a -b -o -F", "<= 2.00x",
-                            Ratio(find, grep) + (foundRight ? "" : ", wrong hit"), findMet);
-    benchsupport::PrintGoal("find a 1,000-byte pattern in all-\"a\" data, whole processes, against grep -a -b -o -F", "<= 3.00x",
-                            Ratio(findA, grepA) + (foundRightA ? "" : ", wrong hit"), findAMet);
+    benchsupport::PrintGoal(
+        "find 16 bytes in half the size of random data, whole processes, against grep -a -b -o -F",
+        "<= 2.00x", Ratio(find, grep) + (foundRight ? "" : ", wrong hit"), findMet);
+    benchsupport::PrintGoal(
+        "find a 1,000-byte pattern in all-\"a\" data, whole processes, against grep -a -b -o -F", "<= 3.00x",
+        Ratio(findA, grepA) + (foundRightA ? "" : ", wrong hit"), findAMet);
     return loadMet && saveMet && memoryMet && sparseMet && paintMet && findMet && findAMet ? 0 : 1;
 }

@@ -461,8 +461,9 @@ int main(int argc, char **argv)
                                         1.5);
             AResults.CounterRatioAtMost("delayed fold rescan with 1,000 collapsed ranges over the full scan",
                                         "BM_FoldRescanOverFullScan", "rescan_ms", "full_ms", 1.2);
-            AResults.CounterRatioAtMost("completion from the text, marginal cost per MB, 5 to 10 MB over 1 to 5 MB",
-                                        "BM_CompletionFromText", "upper_ms_per_mb", "lower_ms_per_mb", 1.2, 1e-3);
+            AResults.CounterRatioAtMost(
+                "completion from the text, marginal cost per MB, 5 to 10 MB over 1 to 5 MB",
+                "BM_CompletionFromText", "upper_ms_per_mb", "lower_ms_per_mb", 1.2, 1e-3);
             AResults.RatioAtMost("spelling upkeep of a keystroke, 5 MB over 5 KB", "BM_SpellKeystroke/Large",
                                  "BM_SpellKeystroke/Small", 2.0);
         });

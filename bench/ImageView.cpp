@@ -60,7 +60,8 @@ bool Agree(const QImage &A, const QImage &B, double &AMean, int &AMax)
         const auto *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
-            for (int d : {qRed(la[x]) - qRed(lb[x]), qGreen(la[x]) - qGreen(lb[x]), qBlue(la[x]) - qBlue(lb[x])}) {
+            for (int d :
+                 {qRed(la[x]) - qRed(lb[x]), qGreen(la[x]) - qGreen(lb[x]), qBlue(la[x]) - qBlue(lb[x])}) {
                 sum += std::abs(d);
                 AMax = std::max(AMax, std::abs(d));
             }
@@ -119,7 +120,8 @@ int main(int argc, char **argv)
             return 1;
         }
         peer = std::min(peer, p);
-        const double o = TimeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--resize"), png, ourOut});
+        const double o =
+            TimeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--resize"), png, ourOut});
         if (o < 0) {
             benchsupport::PrintMissed(goal, "<= 2.00x", "our run failed");
             return 1;
@@ -134,7 +136,8 @@ int main(int argc, char **argv)
                 benchsupport::Fail("our picture and vips' differ: sizes " + std::to_string(a.width()) + "x" +
                                    std::to_string(a.height()) + " and " + std::to_string(b.width()) + "x" +
                                    std::to_string(b.height()) + ", mean difference " +
-                                   benchsupport::Format("%.2f", mean) + ", largest " + std::to_string(largest));
+                                   benchsupport::Format("%.2f", mean) + ", largest " +
+                                   std::to_string(largest));
                 ok = false;
             }
         }

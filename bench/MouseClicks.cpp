@@ -2,7 +2,8 @@
 // and without word wrap.
 // Goal: each click or drag step on the long line costs at most twice the same on the short one.
 // Every click and drag step alternates between two characters near the end of the line, and must put
-// the caret on the character clicked or dragged to; a run where one lands elsewhere fails. Each case runs five times, its fastest run counted.
+// the caret on the character clicked or dragged to; a run where one lands elsewhere fails. Each case runs
+// five times, its fastest run counted.
 //
 //   bench_MouseClicks [benchmark flags]   (runs on the offscreen platform)
 
@@ -82,7 +83,8 @@ void BM_Click(benchmark::State &AState, bool ALong, bool AWrap)
         wrong += editor.TextPosition() != targets.Position[step];
     }
     if (wrong > 0)
-        AState.SkipWithError((std::to_string(wrong) + " clicks left the caret off the character clicked").c_str());
+        AState.SkipWithError(
+            (std::to_string(wrong) + " clicks left the caret off the character clicked").c_str());
 }
 
 void BM_DragStep(benchmark::State &AState, bool ALong, bool AWrap)
@@ -103,14 +105,27 @@ void BM_DragStep(benchmark::State &AState, bool ALong, bool AWrap)
     }
     editor.MouseUp(TMouseButton::mbLeft, ssNone, targets.Point[0].x(), targets.Point[0].y());
     if (wrong > 0)
-        AState.SkipWithError((std::to_string(wrong) + " drag steps left the caret off the character").c_str());
+        AState.SkipWithError(
+            (std::to_string(wrong) + " drag steps left the caret off the character").c_str());
 }
 
-#define MOUSE_CASE(FUNCTION)                                                                                    \
-    BENCHMARK_CAPTURE(FUNCTION, Short, false, false)->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(5);      \
-    BENCHMARK_CAPTURE(FUNCTION, Long, true, false)->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(5);        \
-    BENCHMARK_CAPTURE(FUNCTION, ShortWrapped, false, true)->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(5); \
-    BENCHMARK_CAPTURE(FUNCTION, LongWrapped, true, true)->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(5)
+#define MOUSE_CASE(FUNCTION)                                                                                 \
+    BENCHMARK_CAPTURE(FUNCTION, Short, false, false)                                                         \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(1000)                                                                                   \
+        ->Repetitions(5);                                                                                    \
+    BENCHMARK_CAPTURE(FUNCTION, Long, true, false)                                                           \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(1000)                                                                                   \
+        ->Repetitions(5);                                                                                    \
+    BENCHMARK_CAPTURE(FUNCTION, ShortWrapped, false, true)                                                   \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(1000)                                                                                   \
+        ->Repetitions(5);                                                                                    \
+    BENCHMARK_CAPTURE(FUNCTION, LongWrapped, true, true)                                                     \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(1000)                                                                                   \
+        ->Repetitions(5)
 
 MOUSE_CASE(BM_Click);
 MOUSE_CASE(BM_DragStep);

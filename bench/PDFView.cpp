@@ -164,7 +164,8 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--page") == 0)
-        return PaintOnce(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+        return PaintOnce(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
+                         QString::fromLocal8Bit(argv[4]));
     QTemporaryDir dir;
     const QString big = dir.filePath(QStringLiteral("big.pdf"));
     const QString small = dir.filePath(QStringLiteral("small.pdf"));
@@ -243,8 +244,9 @@ int main(int argc, char **argv)
         benchsupport::PrintMissed(renderGoal.toStdString(), "<= 1.50x", "a run failed (see above)");
     else if (!samePage)
         benchsupport::PrintMissed(renderGoal.toStdString(), "<= 1.50x",
-                                  farOff < 0 ? std::string("the pages differ in size")
-                                             : benchsupport::Format("the pages differ (%.4f far off)", farOff));
+                                  farOff < 0
+                                      ? std::string("the pages differ in size")
+                                      : benchsupport::Format("the pages differ (%.4f far off)", farOff));
     else
         benchsupport::PrintGoal(renderGoal.toStdString(), "<= 1.50x", Ratio(ours, peer, "ours", "peer"),
                                 ours <= 1.5 * peer);

@@ -94,7 +94,8 @@ bool RunProcess(const QString &AProgram, const QStringList &AArguments, QByteArr
 {
     QProcess process;
     process.start(AProgram, AArguments);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return false;
     if (AOutput)
         *AOutput = process.readAllStandardOutput();
@@ -142,8 +143,8 @@ void BM_Enscript100k(benchmark::State &AState)
     const QString input = InputFile();
     const QString output = Folder().filePath(QStringLiteral("out.ps"));
     for (auto _ : AState)
-        if (!RunProcess(QStringLiteral("enscript"),
-                        {QStringLiteral("-q"), QStringLiteral("--word-wrap"), QStringLiteral("-p"), output, input})) {
+        if (!RunProcess(QStringLiteral("enscript"), {QStringLiteral("-q"), QStringLiteral("--word-wrap"),
+                                                     QStringLiteral("-p"), output, input})) {
             AState.SkipWithError("enscript did not run or failed (Debian package enscript)");
             return;
         }
@@ -195,8 +196,10 @@ int main(int argc, char **argv)
                 print.reset();
         },
         [](const benchsupport::TResults &AResults) {
-            const std::string pagesWhat = "page count, marginal cost per line, 50 k to 100 k over 10 k to 50 k lines";
-            const double t10 = AResults.Value("BM_CalculatePages/10000"), t50 = AResults.Value("BM_CalculatePages/50000"),
+            const std::string pagesWhat =
+                "page count, marginal cost per line, 50 k to 100 k over 10 k to 50 k lines";
+            const double t10 = AResults.Value("BM_CalculatePages/10000"),
+                         t50 = AResults.Value("BM_CalculatePages/50000"),
                          t100 = AResults.Value("BM_CalculatePages/100000");
             if (t10 < 0 || t50 < 0 || t100 < 0)
                 benchsupport::PrintMissed(pagesWhat, "<= 1.20x",
@@ -207,7 +210,8 @@ int main(int argc, char **argv)
                 benchsupport::PrintGoal(pagesWhat, "<= 1.20x", "too small to measure", false);
             else {
                 const double ratio = ((t100 - t50) / 50000) / ((t50 - t10) / 40000);
-                benchsupport::PrintGoal(pagesWhat, "<= 1.20x", benchsupport::Format("%.2fx", ratio), ratio <= 1.2);
+                benchsupport::PrintGoal(pagesWhat, "<= 1.20x", benchsupport::Format("%.2fx", ratio),
+                                        ratio <= 1.2);
             }
             AResults.RatioAtMost("printing 100 k lines to PDF over enscript to PostScript, whole processes",
                                  "BM_PrintPdf100k", "BM_Enscript100k", 3.0);

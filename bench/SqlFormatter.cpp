@@ -132,7 +132,10 @@ int Generate(const char *ADir)
     for (const TInput &in : Inputs)
         for (int factor : {1, 2, 0}) {
             const std::string path = std::string(ADir) + "/" + in.Name +
-                                     (factor == 2 ? "2" : factor == 0 ? "_small" : "") + ".sql";
+                                     (factor == 2   ? "2"
+                                      : factor == 0 ? "_small"
+                                                    : "") +
+                                     ".sql";
             std::ofstream out(path, std::ios::binary);
             const std::string text = in.Make(factor == 0 ? in.Size / 50 : in.Size * factor);
             out.write(text.data(), std::streamsize(text.size()));
