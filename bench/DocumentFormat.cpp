@@ -1,10 +1,14 @@
 // The document manager's formatting commands on large generated documents, each in an editor as the
-// command runs it (replace, bookmarks and marks, trim, undo), beside the peers on the same text as
-// whole processes, interleaved over rounds, each side's fastest round:
+// command runs it (replace, bookmarks and marks, trim, undo), beside the peers on the same files. Both
+// sides run as whole processes from the file to a file: ours a fresh run of this program (--format)
+// that reads the file, formats it in a new document of an editor and writes the result, the peers
+// with their standard output sent to a file; interleaved over rounds, each side's fastest round:
 //   50 MB JSON, 20 levels: minify against `jq -c .`, indent 2 against `jq --indent 2 .`: no slower
 //   50 MB XML: format against `xmllint --format`, minify against `xmllint --noblanks`: within 1.5 times
 //   100 MB BSON to JSON against python3-bson's decode and json_util.dumps: no slower
-// The results are checked: the JSON has jq's value, the XML parses, the BSON's JSON parses.
+// The results are checked against the peers': the JSON is jq's to the byte, the XML is xmllint's with
+// the blanks between its elements left out of both, the BSON's JSON has the value of python's.
+//   bench_DocumentFormat --format json|json2|xml|xmlminify|bson FILE OUT   one formatting, as timed
 // goals: 5
 
 #include "bench/BenchSupport.h"
@@ -20,6 +24,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -43,9 +49,14 @@ QByteArray GenerateNestedJson(qint64 ABytes)
     for (long n = 0; qint64(text.size()) < ABytes; ++n) {
         if (n > 0)
             text += ",";
-        for (int level = 0; level < 19; ++level)
-            text += "{\"l" + std::to_string(level) + "\": ";
-        text += "[" + std::to_string(random() % 100000) + ", \"a, {b} [c]\", true, null, 1.5]";
+        for (int level = 0; level < 19; ++level) {
+            text += "{\"l";
+            text += std::to_string(level);
+            text += "\": ";
+        }
+        text += '[';
+        text += std::to_string(random() % 100000);
+        text += ", \"a, {b} [c]\", true, null, 1.5]";
         for (int level = 0; level < 19; ++level)
             text += level % 2 ? ", \"s\": \"x\"}" : "}";
     }
@@ -63,25 +74,26 @@ QByteArray GenerateXml(qint64 ABytes)
     return QByteArray::fromStdString(text);
 }
 
-// A process's seconds over a file, its output kept; negative when it failed.
-double TimeProcess(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput = nullptr)
+// A process's seconds, its standard output written to AOutput (a file); negative when it failed.
+double TimeProcess(const QString &AProgram, const QStringList &AArguments, const QString &AOutput)
 {
     QProcess process;
+    process.setStandardOutputFile(AOutput);
     QElapsedTimer timer;
     timer.start();
     process.start(AProgram, AArguments);
-    QByteArray output;
-    if (!process.waitForStarted(20000))
+    if (!process.waitForStarted(20000) || !process.waitForFinished(1800000))
         return -1;
-    while (!process.waitForFinished(100))
-        output += process.readAllStandardOutput();
-    output += process.readAllStandardOutput();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
-    if (AOutput)
-        *AOutput = output;
     return seconds;
+}
+
+QByteArray ReadAll(const QString &AFilename)
+{
+    QFile file(AFilename);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class TFormatBench
@@ -149,23 +161,74 @@ void Goal(const std::string &AWhat, double AOurs, double APeer, double AFactor, 
 const char BsonPeer[] = "import sys\nfrom bson import decode, json_util\n"
                         "sys.stdout.write(json_util.dumps(decode(open(sys.argv[1], 'rb').read())))\n";
 
+// Two JSON files hold the same value.
+const char JsonSame[] =
+    "import json, sys\n"
+    "sys.exit(0 if json.load(open(sys.argv[1])) == json.load(open(sys.argv[2])) else 1)\n";
+
+struct TKind
+{
+    const char *Name;
+    TFormatType Type;
+};
+
+const TKind Kinds[] = {{"json", TFormatType::ftJSON},
+                       {"json2", TFormatType::ftJSON2},
+                       {"xml", TFormatType::ftXML},
+                       {"xmlminify", TFormatType::ftXMLMinify}};
+
+void SetUp()
+{
+    OptionsContainer()->NoIni();
+    // No box waits for an answer: a question is answered No, a message taken as read.
+    SetMessageBoxHook([](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult {
+        return mrNo;
+    });
+}
+
+// One formatting as the goals time it: AInput read, formatted (or the BSON converted), the result
+// written to AOutput with LF line breaks.
+int FormatOnce(const QString &AKind, const QString &AInput, const QString &AOutput)
+{
+    QString result;
+    if (AKind == QStringLiteral("bson")) {
+        try {
+            result = TEditor::ReadBSONFileAsJSON(AInput);
+        } catch (const std::exception &E) {
+            std::fprintf(stderr, "%s\n", E.what());
+            return 1;
+        }
+    } else {
+        const TKind *kind = nullptr;
+        for (const TKind &k : Kinds)
+            if (AKind == QLatin1String(k.Name))
+                kind = &k;
+        if (!kind)
+            return 2;
+        TFormatBench bench;
+        if (bench.Format(QString::fromUtf8(ReadAll(AInput)), kind->Type, result) < 0)
+            return 1;
+        result.remove(QLatin1Char('\r'));
+    }
+    return FormatBenchWrite(AOutput, result.toUtf8()) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    OptionsContainer()->NoIni();
-    // No box waits for an answer: a question is answered No, a message taken as read.
-    SetMessageBoxHook([](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult {
-        return mrNo;
-    });
+    SetUp();
+    if (argc == 5 && std::strcmp(argv[1], "--format") == 0)
+        return FormatOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                          QString::fromLocal8Bit(argv[4]));
     QTemporaryDir dir;
     const QString jsonFile = dir.filePath(QStringLiteral("data.json"));
     const QString xmlFile = dir.filePath(QStringLiteral("data.xml"));
     const QString bsonFile = dir.filePath(QStringLiteral("data.bson"));
-    const QByteArray json = GenerateNestedJson(50LL << 20);
-    const QByteArray xml = GenerateXml(50LL << 20);
+    const QString ourOut = dir.filePath(QStringLiteral("ours.out"));
+    const QString peerOut = dir.filePath(QStringLiteral("peer.out"));
     // The BSON of a JSON array of records: one document holding it, 100 MB.
     QByteArray bson;
     try {
@@ -173,48 +236,64 @@ int main(int argc, char **argv)
     } catch (const std::exception &E) {
         Fail(std::string("BSON generation: ") + E.what());
     }
-    if (!FormatBenchWrite(jsonFile, json) || !FormatBenchWrite(xmlFile, xml) || !FormatBenchWrite(bsonFile, bson))
+    if (!FormatBenchWrite(jsonFile, GenerateNestedJson(50LL << 20)) ||
+        !FormatBenchWrite(xmlFile, GenerateXml(50LL << 20)) || !FormatBenchWrite(bsonFile, bson))
         Fail("cannot write the inputs");
-    const QString jsonText = QString::fromUtf8(json);
-    const QString xmlText = QString::fromUtf8(xml);
+    bson = QByteArray();
 
-    TFormatBench bench;
+    const QString self = QCoreApplication::applicationFilePath();
+    // Ours and the peer's run on each input in turn; the results compared in the first round.
+    struct TCase
+    {
+        const char *Kind;
+        QString Input;
+        QString Peer;
+        QStringList PeerArguments;
+    };
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const TCase cases[5] = {
+        {"json", jsonFile, QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("."), jsonFile}},
+        {"json2",
+         jsonFile,
+         QStringLiteral("jq"),
+         {QStringLiteral("--indent"), QStringLiteral("2"), QStringLiteral("."), jsonFile}},
+        {"xml", xmlFile, QStringLiteral("xmllint"), {QStringLiteral("--format"), xmlFile}},
+        {"xmlminify", xmlFile, QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), xmlFile}},
+        {"bson", bsonFile, python, {QStringLiteral("-c"), QString::fromLatin1(BsonPeer), bsonFile}},
+    };
     double ours[5] = {-1, -1, -1, -1, -1}, peers[5] = {-1, -1, -1, -1, -1};
-    bool valid[5] = {true, true, true, true, true};
-    QString result;
-    QByteArray peerOut;
-    for (int round = 0; round < Rounds; ++round) {
-        ours[0] = Best(ours[0], bench.Format(jsonText, TFormatType::ftJSON, result));
-        peers[0] = Best(peers[0], TimeProcess(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("."), jsonFile}, &peerOut));
-        if (round == 0)
-            valid[0] = result.toUtf8() + '\n' == peerOut;
-        ours[1] = Best(ours[1], bench.Format(jsonText, TFormatType::ftJSON2, result));
-        peers[1] = Best(peers[1], TimeProcess(QStringLiteral("jq"), {QStringLiteral("--indent"), QStringLiteral("2"), QStringLiteral("."), jsonFile}, &peerOut));
-        if (round == 0) {
-            QByteArray lf = result.toUtf8();
-            lf.removeIf([](char c) { return c == '\r'; });
-            valid[1] = lf + '\n' == peerOut;
+    bool valid[5] = {false, false, false, false, false};
+    for (int round = 0; round < Rounds; ++round)
+        for (int i = 0; i < 5; ++i) {
+            const TCase &c = cases[i];
+            const double our =
+                TimeProcess(self, {QStringLiteral("--format"), QLatin1String(c.Kind), c.Input, ourOut},
+                            ourOut + QStringLiteral(".log"));
+            const double peer = TimeProcess(c.Peer, c.PeerArguments, peerOut);
+            ours[i] = Best(ours[i], our);
+            peers[i] = Best(peers[i], peer);
+            if (round > 0 || our < 0 || peer < 0)
+                continue;
+            if (i < 2) {
+                // jq ends its output with a line break.
+                valid[i] = ReadAll(ourOut) + '\n' == ReadAll(peerOut);
+            } else if (i < 4) {
+                // The same document once the blanks between the elements are gone from both.
+                const QString oursBare = dir.filePath(QStringLiteral("ours.bare")),
+                              peerBare = dir.filePath(QStringLiteral("peer.bare"));
+                valid[i] = TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), ourOut},
+                                       oursBare) >= 0 &&
+                           TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), peerOut},
+                                       peerBare) >= 0 &&
+                           ReadAll(oursBare) == ReadAll(peerBare) && ReadAll(oursBare).size() > 1000;
+            } else {
+                valid[i] = TimeProcess(python,
+                                       {QStringLiteral("-c"), QString::fromLatin1(JsonSame), ourOut, peerOut},
+                                       dir.filePath(QStringLiteral("compare.log"))) >= 0;
+            }
+            if (!valid[i])
+                std::fprintf(stderr, "%s: our result differs from %s's\n", c.Kind, qPrintable(c.Peer));
         }
-        ours[2] = Best(ours[2], bench.Format(xmlText, TFormatType::ftXML, result));
-        peers[2] = Best(peers[2], TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--format"), xmlFile}));
-        if (round == 0)
-            valid[2] = result.count(QLatin1Char('\n')) > 1000;
-        ours[3] = Best(ours[3], bench.Format(xmlText, TFormatType::ftXMLMinify, result));
-        peers[3] = Best(peers[3], TimeProcess(QStringLiteral("xmllint"), {QStringLiteral("--noblanks"), xmlFile}));
-        if (round == 0)
-            valid[3] = result.startsWith(QStringLiteral("<?xml"));
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            const QString converted = TEditor::ReadBSONFileAsJSON(bsonFile);
-            ours[4] = Best(ours[4], double(timer.nsecsElapsed()) / 1e9);
-            if (round == 0)
-                valid[4] = converted.startsWith(QStringLiteral("{\"records\":[{\"l0\":"));
-        } catch (const std::exception &E) {
-            Fail(E.what());
-        }
-        peers[4] = Best(peers[4], TimeProcess(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(BsonPeer), bsonFile}));
-    }
     Goal("50 MB JSON minify in an editor", ours[0], peers[0], 1.0, "no slower than jq -c .", valid[0]);
     Goal("50 MB JSON indent 2 in an editor", ours[1], peers[1], 1.0, "no slower than jq --indent 2 .", valid[1]);
     Goal("50 MB XML format in an editor", ours[2], peers[2], 1.5, "within 1.5 x xmllint --format", valid[2]);

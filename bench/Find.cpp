@@ -3,14 +3,17 @@
 //   - SearchAll with the mapping to text positions costs at most 1.3 times the bare engine's run
 //     (SearchAllRounds: both in turns on the same document, the best of five rounds each, the same
 //     hit count; ControlSearchAll and EngineSearchAll show the plain means);
-//   - a replace-all costs per replacement with 100,000 hits in 10 MB at most twice what it costs with
-//     1,000 hits in 100 KB (the "per_replacement" counters of ReplaceAllLarge and ReplaceAllSmall);
+//   - each replacement more of a replace-all, from 10,000 hits in 1 MB to 100,000 in 10 MB, costs at
+//     most twice what it costs from 1,000 hits in 100 KB to the 1 MB (ReplaceAll Small, Medium and
+//     Large, each checked to replace every hit);
 //   - a caret move in a tag of 20 MB of HTML costs at most twice one in 20 KB (TagLarge, TagSmall: the
 //     caret in "<body>", whose partner ends the text; TagNear* beside it, a "<div>" closed on its line;
-//     the first lookup after the load, which reads to the partner once, is timed apart and printed);
+//     the first lookup after the load, which reads to the partner once, is timed apart and printed;
+//     every run checks that the pair found is the tag's);
 //   - the comment filter (soIgnoreComments) adds to a search-all at most 1.5 times the cost of
 //     tokenizing the lines that hold hits (ControlSearchAllIgnoreComments less ControlSearchAllC,
-//     over TokenizeHitLines, on 20 MB of C with a hit in code and one in a comment every few lines).
+//     over TokenizeHitLines, on 20 MB of C with a hit in code and one in a comment every few lines;
+//     the filtered search must find the hits in code and no other, the plain one every hit).
 //
 //   bench_Find [benchmark flags]   (runs on the offscreen platform)
 
@@ -161,7 +164,16 @@ void BM_ControlSearchAllC(benchmark::State &AState)
         editor.Search().ClearItems();
         benchmark::DoNotOptimize(editor.SearchAll());
     }
+    // Every occurrence of the word, in code and comments alike.
+    const TWrenpadLines &lines = *editor.Lines();
+    std::size_t expected = 0;
+    for (int line = 0; line < lines.Count(); ++line)
+        expected += std::size_t(lines.GetStrings(line).count(QStringLiteral("needle")));
     AState.counters["hits"] = double(editor.Search().Items().size());
+    if (editor.Search().Items().size() != expected || expected == 0)
+        AState.SkipWithError(("the search found " + std::to_string(editor.Search().Items().size()) +
+                              " hits, not " + std::to_string(expected))
+                                 .c_str());
 }
 BENCHMARK(BM_ControlSearchAllC)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -175,8 +187,23 @@ void BM_ControlSearchAllIgnoreComments(benchmark::State &AState)
         editor.Search().ClearItems();
         benchmark::DoNotOptimize(editor.SearchAll());
     }
-    AState.counters["hits"] = double(editor.Search().Items().size());
+    // The hits must be the code's alone: one on each line that starts with code holding the word,
+    // at the word's place, and none in the comments.
+    const TWrenpadLines &lines = *editor.Lines();
+    std::vector<TWrenpadTextPosition> expected;
+    for (int line = 0; line < lines.Count(); ++line)
+        if (const QString text = lines.GetStrings(line); text.startsWith(QStringLiteral("int needle")))
+            expected.push_back({int(text.indexOf(QStringLiteral("needle"))) + 1, line});
+    const auto &items = editor.Search().Items();
+    bool right = items.size() == expected.size() && !expected.empty();
+    for (std::size_t i = 0; right && i < items.size(); ++i)
+        right = items[i].BeginTextPosition == expected[i];
+    AState.counters["hits"] = double(items.size());
     editor.Search().SetOption(TWrenpadSearchOption::soIgnoreComments, false);
+    if (!right)
+        AState.SkipWithError(("the search found " + std::to_string(items.size()) + " hits, not the " +
+                              std::to_string(expected.size()) + " in code")
+                                 .c_str());
 }
 BENCHMARK(BM_ControlSearchAllIgnoreComments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -219,8 +246,20 @@ void BM_ReplaceAll(benchmark::State &AState, std::int64_t ABytes, int AHitEvery)
         replaced = editor->ReplaceText(QStringLiteral("needle"), QStringLiteral("thread"), true, 0);
     }
     AState.counters["replacements"] = replaced;
+    const int expected = int(text.count(QStringLiteral("needle")));
+    // The text as the editor gives it back: its line breaks as LF (the editor's own break is CRLF),
+    // the one that ends the text left out as it is there.
+    const QString result = editor->Text().remove(QLatin1Char('\r'));
+    QString wanted = QString(text).replace(QStringLiteral("needle"), QStringLiteral("thread"));
+    if (wanted.endsWith(QLatin1Char('\n')) && !result.endsWith(QLatin1Char('\n')))
+        wanted.chop(1);
+    if (replaced != expected || result != wanted)
+        AState.SkipWithError((std::to_string(replaced) + " replacements of " + std::to_string(expected) +
+                              " hits, or a text other than every hit replaced")
+                                 .c_str());
 }
 BENCHMARK_CAPTURE(BM_ReplaceAll, Small, 100'000, 100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ReplaceAll, Medium, 1'000'000, 100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ReplaceAll, Large, 10'000'000, 100)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 std::unique_ptr<TWrenpad> TagEditors[2];
@@ -263,11 +302,26 @@ void BM_Tag(benchmark::State &AState, bool ALarge, int AChar, int ALine)
         editor->ScanMatchingPair();
         benchmark::DoNotOptimize(editor->MatchingPair().Current);
     }
-    AState.counters["pair_found"] =
-        editor->MatchingPair().Current == TWrenpadMatchingTokenResult::trOpenAndCloseTokenFound ? 1 : 0;
+    // The pair found must be the tag's: "<body>" with "</body>", the "<div>" with its "</div>" on its line.
+    const TWrenpadMatchingPair &pair = editor->MatchingPair();
+    int bodyClose = -1;
+    for (int l = editor->Lines()->Count() - 1; bodyClose < 0 && l >= 0; --l)
+        if (editor->Lines()->GetStrings(l) == QStringLiteral("</body>"))
+            bodyClose = l;
+    const int openLine = ALine == 3 ? 3 : 1, closeLine = ALine == 3 ? 3 : bodyClose;
+    const bool right = pair.Current == TWrenpadMatchingTokenResult::trOpenAndCloseTokenFound &&
+                       pair.CurrentMatch.OpenTokenPos.Line == openLine &&
+                       pair.CurrentMatch.CloseTokenPos.Line == closeLine;
+    AState.counters["pair_found"] = right ? 1 : 0;
+    if (!right)
+        AState.SkipWithError(("the pair found is not the tag's: lines " +
+                              std::to_string(pair.CurrentMatch.OpenTokenPos.Line) + " and " +
+                              std::to_string(pair.CurrentMatch.CloseTokenPos.Line) + ", not " +
+                              std::to_string(openLine) + " and " + std::to_string(closeLine))
+                                 .c_str());
 }
-BENCHMARK_CAPTURE(BM_Tag, Small, false, 3, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Tag, Large, true, 3, 1)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK_CAPTURE(BM_Tag, Small, false, 3, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_Tag, Large, true, 3, 1)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 BENCHMARK_CAPTURE(BM_Tag, NearSmall, false, 3, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Tag, NearLarge, true, 3, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Tag, CloseSmall, false, 4, -1)->Unit(benchmark::kMicrosecond);
@@ -301,19 +355,33 @@ int main(int argc, char **argv)
                 benchsupport::PrintMissed(searchWhat, "<= 1.30x",
                                           AResults.Reason("BM_SearchAllRounds", "engine_ms"));
             }
-            const double large = AResults.Value("BM_ReplaceAll/Large");
-            const double largeCount = AResults.Value("BM_ReplaceAll/Large", "replacements");
-            const double small = AResults.Value("BM_ReplaceAll/Small");
-            const double smallCount = AResults.Value("BM_ReplaceAll/Small", "replacements");
-            if (large > 0 && small > 0 && largeCount > 0 && smallCount > 0) {
-                const double ratio = (large / largeCount) / (small / smallCount);
-                benchsupport::PrintGoal("replace-all per replacement, 10 MB over 100 KB", "<= 2.00x",
-                                        benchsupport::Format("%.2fx", ratio), ratio <= 2.0);
+            // The cost of each replacement more, from 1 MB to 10 MB over that from 100 KB to 1 MB:
+            // the fixed cost of a run, which would hide a growth, falls out of both.
+            const std::string replaceWhat =
+                "replace-all, marginal cost per replacement, 1 MB to 10 MB over 100 KB to 1 MB";
+            const char *const sizes[] = {"BM_ReplaceAll/Small", "BM_ReplaceAll/Medium",
+                                         "BM_ReplaceAll/Large"};
+            double time[3], count[3];
+            std::string missing;
+            for (int i = 0; i < 3; ++i) {
+                time[i] = AResults.Value(sizes[i]);
+                count[i] = AResults.Value(sizes[i], "replacements");
+                if (missing.empty() && (time[i] < 0 || count[i] <= 0))
+                    missing = AResults.Reason(sizes[i], "replacements");
+            }
+            if (missing.empty()) {
+                const double upper = (time[2] - time[1]) / (count[2] - count[1]);
+                const double lower = (time[1] - time[0]) / (count[1] - count[0]);
+                if (lower <= 0)
+                    benchsupport::PrintGoal(replaceWhat, "<= 2.00x", "too small to measure", false);
+                else
+                    benchsupport::PrintGoal(replaceWhat, "<= 2.00x",
+                                            benchsupport::Format("%.2fx", upper / lower) +
+                                                benchsupport::Format(" (%.3g us", upper * 1e6) +
+                                                benchsupport::Format(" against %.3g us)", lower * 1e6),
+                                            upper / lower <= 2.0);
             } else {
-                benchsupport::PrintMissed("replace-all per replacement, 10 MB over 100 KB", "<= 2.00x",
-                                          large < 0 || largeCount <= 0
-                                              ? AResults.Reason("BM_ReplaceAll/Large", "replacements")
-                                              : AResults.Reason("BM_ReplaceAll/Small", "replacements"));
+                benchsupport::PrintMissed(replaceWhat, "<= 2.00x", missing);
             }
             AResults.RatioAtMost("tag pair at the caret, 20 MB over 20 KB of HTML", "BM_Tag/Large",
                                  "BM_Tag/Small", 2.0);

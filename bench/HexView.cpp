@@ -1,12 +1,17 @@
 // The hex view over a large file: loading 1 GiB within 3x `cat file > /dev/null`, saving it within
-// 3x `cp`, the peak memory of loading and saving at most 1.2x the file, one page painted at the end
-// of it within 1.2x one page of a 1 KiB file, and the search of 16 bytes in 500 MB of random data
-// within 2x `grep -c -a -F`, the all-"a" data with a 1,000-byte pattern ("a" x 999 and "b", found
-// only at the very end) within 3x that. The peers run as whole processes over the file in the page
-// cache (LC_ALL=C); ours are timed in the process. Each figure is the best of three rounds, ours and
-// the peer's interleaved; both sides' results are checked. A sparse file of the same size (a hole
-// only) is loaded and saved within 1.2x its size at the peak, its bytes read back all zero.
+// 3x `cp` followed by a flush of the copy to disk (`sync` on the file: our save flushes its temporary
+// file before it replaces the target, so that a crash loses nothing), the peak memory of loading and
+// saving at most 1.2x the file, one page painted at the end of it within 1.2x one page of a 1 KiB
+// file, and the search of 16 bytes in 500 MB of random data within 2x `grep -a -b -o -F`, the all-"a"
+// data with a 1,000-byte pattern ("a" x 999 and "b", found only at the very end) within 3x that. The
+// load and save run in the process against the peers' whole processes over the file in the page cache
+// (LC_ALL=C); the searches run as whole processes on both sides, ours a fresh run of this program
+// (--find) that loads the file into a hex view and prints the offset of the first hit, checked equal
+// to the byte offset grep prints. Each figure is the best of three rounds, ours and the peer's
+// interleaved; both sides' results are checked. A sparse file of the same size (a hole only) is
+// loaded and saved within 1.2x its size at the peak, its bytes read back all zero.
 //   HEXVIEW_BENCH_BYTES   size of the large file (default 1 GiB); the search data are half of it
+//   bench_HexView --find FILE HEX   loads FILE, prints the offset of the first hit of the bytes HEX
 
 // goals: 7 (bench/run reports the ones a run does not print as missed)
 
@@ -22,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -96,10 +102,33 @@ std::string Ratio(double AOurs, double APeer)
     return Text("%.2fx (%.3f s against %.3f s)", APeer > 0 ? AOurs / APeer : 1e9, AOurs, APeer);
 }
 
+// The search in a fresh process of ours: the file loaded into a hex view, the offset of the first
+// hit of the bytes AHex printed (-1 when there is none).
+int FindInFile(const QString &AFilename, const QByteArray &AHex)
+{
+    const QByteArray pattern = QByteArray::fromHex(AHex);
+    THexEditor editor;
+    editor.LoadFromFile(AFilename);
+    std::u16string needle;
+    for (char c : pattern)
+        needle.push_back(char16_t(std::uint8_t(c)));
+    for (int i = 0; i < 256; ++i)
+        editor.FindTable()[std::size_t(i)] = char16_t(i);
+    const std::int64_t at =
+        editor.Find(needle.data(), std::int64_t(needle.size()), 0, editor.DataSize() - 1, false);
+    std::printf("%lld\n", static_cast<long long>(at));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--find") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return FindInFile(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]));
+    }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
@@ -146,7 +175,10 @@ int main(int argc, char **argv)
                 paintBig = std::min(paintBig, PagePaint(editor, 60));
             }
         }
-        const double p = TimeProcess(QStringLiteral("cp"), {big, copy});
+        // The copy flushed to disk as our save flushes its file.
+        const double p =
+            TimeProcess(QStringLiteral("sh"),
+                        {QStringLiteral("-c"), QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""), big, copy});
         ok = ok && p > 0;
         cp = std::min(cp, p);
         if (round == 0)
@@ -201,31 +233,31 @@ int main(int argc, char **argv)
             QFile file(path);
             ok = ok && file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
         }
-        THexEditor editor;
-        Load(editor, data);
         data = QByteArray();
-        std::u16string needle;
-        for (char c : pattern)
-            needle.push_back(char16_t(std::uint8_t(c)));
-        for (int i = 0; i < 256; ++i)
-            editor.FindTable()[std::size_t(i)] = char16_t(i);
+        const QString hex = QString::fromLatin1(pattern.toHex());
         for (int round = 0; round < 3; ++round) {
-            QByteArray count;
-            const double g = TimeProcess(QStringLiteral("grep"),
-                                         {QStringLiteral("-c"), QStringLiteral("-a"), QStringLiteral("-F"),
-                                          QStringLiteral("-e"), QString::fromLatin1(pattern), path},
-                                         &count);
-            const auto start = Clock::now();
-            const std::int64_t at =
-                editor.Find(needle.data(), std::int64_t(needle.size()), 0, editor.DataSize() - 1, false);
-            const double f = benchsupport::Seconds(start);
-            const bool right = at == half - pattern.size() && count.trimmed() == "1" && g > 0;
+            // grep prints "offset:match" for the one hit; ours the offset.
+            QByteArray peerOut, ourOut;
+            const double g =
+                TimeProcess(QStringLiteral("grep"),
+                            {QStringLiteral("-a"), QStringLiteral("-b"), QStringLiteral("-o"),
+                             QStringLiteral("-F"), QStringLiteral("-e"), QString::fromLatin1(pattern), path},
+                            &peerOut);
+            const double f = TimeProcess(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("--find"), path, hex}, &ourOut);
+            const QByteArray expected = QByteArray::number(half - pattern.size());
+            const bool right =
+                g > 0 && f > 0 && ourOut.trimmed() == expected && peerOut == expected + ':' + pattern + '\n';
+            if (!right)
+                std::fprintf(stderr, "find: ours \"%s\", grep's offset \"%s\", expected %s\n",
+                             ourOut.trimmed().constData(), peerOut.left(peerOut.indexOf(':')).constData(),
+                             expected.constData());
             if (kind == 0) {
-                find = std::min(find, f);
+                find = std::min(find, f > 0 ? f : 1e9);
                 grep = std::min(grep, g > 0 ? g : 1e9);
                 foundRight = round == 0 ? right : foundRight && right;
             } else {
-                findA = std::min(findA, f);
+                findA = std::min(findA, f > 0 ? f : 1e9);
                 grepA = std::min(grepA, g > 0 ? g : 1e9);
                 foundRightA = round == 0 ? right : foundRightA && right;
             }
@@ -243,8 +275,8 @@ int main(int argc, char **argv)
     const double mib = double(size) / (1 << 20);
     benchsupport::PrintGoal(Text("load %.0f MiB into the hex view against cat", mib), "<= 3.00x",
                             Ratio(load, cat), loadMet);
-    benchsupport::PrintGoal(Text("save %.0f MiB from the hex view against cp", mib), "<= 3.00x",
-                            Ratio(save, cp) + (sameBytes ? "" : ", bytes differ"), saveMet);
+    benchsupport::PrintGoal(Text("save %.0f MiB from the hex view against cp and sync of the copy", mib),
+                            "<= 3.00x", Ratio(save, cp) + (sameBytes ? "" : ", bytes differ"), saveMet);
     benchsupport::PrintGoal("peak memory of loading and saving against the file size", "<= 1.20x",
                             Text("%.2fx", memoryRatio), memoryMet);
     benchsupport::PrintGoal("peak memory of loading and saving a sparse file against its size", "<= 1.20x",
@@ -253,9 +285,11 @@ int main(int argc, char **argv)
                             Text("%.2fx (%.2f ms against %.2f ms)", paintSmall > 0 ? paintBig / paintSmall : 1e9,
                                                  paintBig * 1e3, paintSmall * 1e3),
                             paintMet);
-    benchsupport::PrintGoal("find 16 bytes in half the size of random data against grep -c -a -F", "<= 2.00x",
-                            Ratio(find, grep) + (foundRight ? "" : ", wrong hit"), findMet);
-    benchsupport::PrintGoal("find a 1,000-byte pattern in all-\"a\" data against grep -c -a -F", "<= 3.00x",
-                            Ratio(findA, grepA) + (foundRightA ? "" : ", wrong hit"), findAMet);
+    benchsupport::PrintGoal(
+        "find 16 bytes in half the size of random data, whole processes, against grep -a -b -o -F",
+        "<= 2.00x", Ratio(find, grep) + (foundRight ? "" : ", wrong hit"), findMet);
+    benchsupport::PrintGoal(
+        "find a 1,000-byte pattern in all-\"a\" data, whole processes, against grep -a -b -o -F", "<= 3.00x",
+        Ratio(findA, grepA) + (foundRightA ? "" : ", wrong hit"), findAMet);
     return loadMet && saveMet && memoryMet && sparseMet && paintMet && findMet && findAMet ? 0 : 1;
 }

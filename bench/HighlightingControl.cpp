@@ -9,8 +9,9 @@
 //     lines (both scanned in interleaved rounds of one run, the fastest round of each);
 //   - the delayed fold rescan with 1,000 collapsed ranges costs at most 1.2 times the full scan
 //     (interleaved rounds of one run, the fastest of each);
-//   - completion items from 10 MB of source with 150,000 distinct identifiers cost at most 12 times
-//     those from 1 MB;
+//   - completion items from source with 15,000 distinct identifiers a megabyte: each megabyte more
+//     from 5 MB to 10 MB costs at most 1.2 times what each costs from 1 MB to 5 MB (the marginal
+//     costs, so that the fixed cost of a run hides no growth);
 //   - one keystroke's spelling upkeep costs at most twice as much in 5 MB of English as in 5 KB.
 //   bench_HighlightingControl [benchmark flags]   (runs on the offscreen platform)
 //   bench_HighlightingControl --prose FILE        writes 5 MB of English with a few misspellings
@@ -299,28 +300,29 @@ QString Identifiers(qsizetype ABytes, int ADistinct)
     return text;
 }
 
-std::unique_ptr<TWrenpad> CompletionEditors[2];
+std::unique_ptr<TWrenpad> CompletionEditors[3];
 
-TWrenpad &CompletionEditor(bool ALarge)
+// AMegabytes (1, 5 or 10) of source with 15,000 distinct identifiers a megabyte.
+TWrenpad &CompletionEditor(int AMegabytes)
 {
-    std::unique_ptr<TWrenpad> &editor = CompletionEditors[ALarge ? 1 : 0];
+    std::unique_ptr<TWrenpad> &editor = CompletionEditors[AMegabytes >= 10 ? 2 : AMegabytes >= 5 ? 1 : 0];
     if (!editor) {
         editor = NewEditor(QStringLiteral("C"));
-        editor->SetText(ALarge ? Identifiers(10'000'000, 150'000) : Identifiers(1'000'000, 15'000));
+        editor->SetText(Identifiers(AMegabytes * 1'000'000, AMegabytes * 15'000));
     }
     return *editor;
 }
 
-// The completion items of the 1 MB and of the 10 MB text, in rounds that alternate the two (so that
-// a change of the machine's load falls on both); the fastest round of each counts.
+// The completion items of the 1 MB, 5 MB and 10 MB texts, in rounds that alternate them (so that a
+// change of the machine's load falls on all); the fastest round of each counts.
 void BM_CompletionFromText(benchmark::State &AState)
 {
     using TClock = std::chrono::steady_clock;
-    TWrenpad *editors[2] = {&CompletionEditor(false), &CompletionEditor(true)};
-    double best[2] = {HUGE_VAL, HUGE_VAL};
-    std::size_t count[2] = {};
+    TWrenpad *editors[3] = {&CompletionEditor(1), &CompletionEditor(5), &CompletionEditor(10)};
+    double best[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    std::size_t count[3] = {};
     for (auto _ : AState)
-        for (int size = 0; size < 2; ++size) {
+        for (int size = 0; size < 3; ++size) {
             std::vector<TWrenpadCompletionProposalItem> items;
             const TClock::time_point start = TClock::now();
             editors[size]->AddCompletionItemsFromText(items, true);
@@ -329,9 +331,17 @@ void BM_CompletionFromText(benchmark::State &AState)
             benchmark::DoNotOptimize(items.data());
         }
     AState.counters["small_items"] = double(count[0]);
-    AState.counters["large_items"] = double(count[1]);
+    AState.counters["medium_items"] = double(count[1]);
+    AState.counters["large_items"] = double(count[2]);
     AState.counters["small_ms"] = best[0] * 1e3;
-    AState.counters["large_ms"] = best[1] * 1e3;
+    AState.counters["medium_ms"] = best[1] * 1e3;
+    AState.counters["large_ms"] = best[2] * 1e3;
+    // The cost of each megabyte more, from 5 to 10 MB over that from 1 to 5 MB.
+    AState.counters["upper_ms_per_mb"] = (best[2] - best[1]) * 1e3 / 5;
+    AState.counters["lower_ms_per_mb"] = (best[1] - best[0]) * 1e3 / 4;
+    // Every distinct identifier is offered: more text, more items.
+    if (!(count[0] < count[1] && count[1] < count[2]))
+        AState.SkipWithError("the completion items do not grow with the text's identifiers");
 }
 BENCHMARK(BM_CompletionFromText)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -451,8 +461,9 @@ int main(int argc, char **argv)
                                         1.5);
             AResults.CounterRatioAtMost("delayed fold rescan with 1,000 collapsed ranges over the full scan",
                                         "BM_FoldRescanOverFullScan", "rescan_ms", "full_ms", 1.2);
-            AResults.CounterRatioAtMost("completion from the text, 10 MB over 1 MB", "BM_CompletionFromText",
-                                        "large_ms", "small_ms", 12.0, 1e-3);
+            AResults.CounterRatioAtMost(
+                "completion from the text, marginal cost per MB, 5 to 10 MB over 1 to 5 MB",
+                "BM_CompletionFromText", "upper_ms_per_mb", "lower_ms_per_mb", 1.2, 1e-3);
             AResults.RatioAtMost("spelling upkeep of a keystroke, 5 MB over 5 KB", "BM_SpellKeystroke/Large",
                                  "BM_SpellKeystroke/Small", 2.0);
         });

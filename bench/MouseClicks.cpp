@@ -1,6 +1,9 @@
 // Clicks and drag steps near the end of a 1 MiB line against the same on an 80-character line, with
 // and without word wrap.
 // Goal: each click or drag step on the long line costs at most twice the same on the short one.
+// Every click and drag step alternates between two characters near the end of the line, and must put
+// the caret on the character clicked or dragged to; a run where one lands elsewhere fails. Each case runs
+// five times, its fastest run counted.
 //
 //   bench_MouseClicks [benchmark flags]   (runs on the offscreen platform)
 
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -37,48 +41,91 @@ TWrenpad &Editor(bool ALong, bool AWrap)
     return *editor;
 }
 
-// The client point of a character a little before the end of the first line, scrolled into view.
-QPoint NearTheEnd(TWrenpad &AEditor)
+// Two characters a little before the end of the first line, with their client points, the line
+// scrolled to show them.
+struct TTargets
+{
+    TWrenpadTextPosition Position[2];
+    QPoint Point[2];
+};
+
+TTargets NearTheEnd(TWrenpad &AEditor)
 {
     const int length = AEditor.Lines()->StringLength(0);
-    AEditor.SetTextPosition({length - 3, 0});
-    AEditor.EnsureCursorPositionVisible();
-    return AEditor.ViewPositionToPixels(AEditor.ViewPosition());
+    TTargets targets;
+    // The second first, so that the scroll to the first leaves both in view.
+    for (int i : {1, 0}) {
+        targets.Position[i] = {length - 3 - 2 * i, 0};
+        AEditor.SetTextPosition(targets.Position[i]);
+        AEditor.EnsureCursorPositionVisible();
+    }
+    for (int i : {0, 1}) {
+        AEditor.SetTextPosition(targets.Position[i]);
+        // Within the character's cell, below its top edge.
+        targets.Point[i] = AEditor.ViewPositionToPixels(AEditor.ViewPosition()) + QPoint(1, 1);
+    }
+    return targets;
 }
 
 void BM_Click(benchmark::State &AState, bool ALong, bool AWrap)
 {
     TWrenpad &editor = Editor(ALong, AWrap);
-    const QPoint point = NearTheEnd(editor);
+    const TTargets targets = NearTheEnd(editor);
     const TShiftState left{TShiftStateItem::ssLeft};
+    int step = 0;
+    std::int64_t wrong = 0;
     for (auto _ : AState) {
-        editor.MouseDown(TMouseButton::mbLeft, left, point.x(), point.y() + 1);
-        editor.MouseUp(TMouseButton::mbLeft, ssNone, point.x(), point.y() + 1);
-        benchmark::DoNotOptimize(editor.TextPosition());
+        // In turns on the two characters, so that every click moves the caret.
+        step ^= 1;
+        const QPoint point = targets.Point[step];
+        editor.MouseDown(TMouseButton::mbLeft, left, point.x(), point.y());
+        editor.MouseUp(TMouseButton::mbLeft, ssNone, point.x(), point.y());
+        wrong += editor.TextPosition() != targets.Position[step];
     }
+    if (wrong > 0)
+        AState.SkipWithError(
+            (std::to_string(wrong) + " clicks left the caret off the character clicked").c_str());
 }
 
 void BM_DragStep(benchmark::State &AState, bool ALong, bool AWrap)
 {
     TWrenpad &editor = Editor(ALong, AWrap);
-    const QPoint point = NearTheEnd(editor);
+    const TTargets targets = NearTheEnd(editor);
     const TShiftState left{TShiftStateItem::ssLeft};
-    editor.MouseDown(TMouseButton::mbLeft, left, point.x(), point.y() + 1);
+    editor.MouseDown(TMouseButton::mbLeft, left, targets.Point[0].x(), targets.Point[0].y());
     int step = 0;
+    std::int64_t wrong = 0;
     for (auto _ : AState) {
         // Back and forth over two characters, so that every step moves the selection end.
         step ^= 1;
-        editor.MouseMove(left, point.x() - step * 2 * editor.CharWidth(), point.y() + 1);
-        benchmark::DoNotOptimize(editor.SelectionEndPosition());
+        const QPoint point = targets.Point[step];
+        editor.MouseMove(left, point.x(), point.y());
+        // The caret follows the mouse.
+        wrong += editor.TextPosition() != targets.Position[step];
     }
-    editor.MouseUp(TMouseButton::mbLeft, ssNone, point.x(), point.y() + 1);
+    editor.MouseUp(TMouseButton::mbLeft, ssNone, targets.Point[0].x(), targets.Point[0].y());
+    if (wrong > 0)
+        AState.SkipWithError(
+            (std::to_string(wrong) + " drag steps left the caret off the character").c_str());
 }
 
-#define MOUSE_CASE(FUNCTION)                                                                                \
-    BENCHMARK_CAPTURE(FUNCTION, Short, false, false)->Unit(benchmark::kMicrosecond)->Iterations(1000);      \
-    BENCHMARK_CAPTURE(FUNCTION, Long, true, false)->Unit(benchmark::kMicrosecond)->Iterations(1000);        \
-    BENCHMARK_CAPTURE(FUNCTION, ShortWrapped, false, true)->Unit(benchmark::kMicrosecond)->Iterations(1000); \
-    BENCHMARK_CAPTURE(FUNCTION, LongWrapped, true, true)->Unit(benchmark::kMicrosecond)->Iterations(1000)
+#define MOUSE_CASE(FUNCTION)                                                                                 \
+    BENCHMARK_CAPTURE(FUNCTION, Short, false, false)                                                         \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(1000)                                                                                   \
+        ->Repetitions(5);                                                                                    \
+    BENCHMARK_CAPTURE(FUNCTION, Long, true, false)                                                           \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(1000)                                                                                   \
+        ->Repetitions(5);                                                                                    \
+    BENCHMARK_CAPTURE(FUNCTION, ShortWrapped, false, true)                                                   \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(1000)                                                                                   \
+        ->Repetitions(5);                                                                                    \
+    BENCHMARK_CAPTURE(FUNCTION, LongWrapped, true, true)                                                     \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(1000)                                                                                   \
+        ->Repetitions(5)
 
 MOUSE_CASE(BM_Click);
 MOUSE_CASE(BM_DragStep);

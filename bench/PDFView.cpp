@@ -2,9 +2,13 @@
 // document loaded and searched) within 2x `pdftotext file - | grep -c -i word` with equal counts; one
 // page at 200 % (96 pixels per inch) within 1.5x `pdftoppm -r 192 -f N -l N`; and the thumbnails'
 // paint of their visible rows for the 500 pages within 1.2x that for 5. The peers run as whole
-// processes; ours are timed in the process. Each figure is the best of three rounds, interleaved.
+// processes; the search is timed in the process; the page runs as a whole process on both sides,
+// ours a fresh run of this program (--page) that loads the document, paints the page and writes it
+// as a PPM as pdftoppm does, the two pictures checked to agree. Each figure is the best of three
+// rounds, interleaved.
 // Every generated line holds the searched word at most once, so that grep's line count is the number
 // of hits.
+//   bench_PDFView --page PDF N PPM   page N (from 1) at 200 %, as timed
 
 // goals: 3 (bench/run reports the ones a run does not print as missed)
 
@@ -21,6 +25,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -94,6 +100,54 @@ double ThumbnailPaint(const QString &AFilename, int ARounds)
     return best;
 }
 
+// The share of pixels whose colour channels differ by more than a quarter of the range between two
+// pictures of one size; -1 when the sizes differ.
+double FarOff(const QImage &A, const QImage &B)
+{
+    if (A.size() != B.size() || A.isNull())
+        return -1;
+    const QImage a = A.convertToFormat(QImage::Format_RGB32), b = B.convertToFormat(QImage::Format_RGB32);
+    std::int64_t far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            far += std::abs(qGray(la[x]) - qGray(lb[x])) > 64;
+    }
+    return double(far) / (double(a.width()) * a.height());
+}
+
+// The pixels that are not white: ink.
+double Ink(const QImage &A)
+{
+    const QImage a = A.convertToFormat(QImage::Format_RGB32);
+    std::int64_t ink = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            ink += qGray(line[x]) < 192;
+    }
+    return double(ink) / (double(a.width()) * a.height());
+}
+
+// One page as the goal times it: the document loaded, page APage (from 1) painted at 200 % on white,
+// written as a PPM.
+int PaintOnce(const QString &APdf, int APage, const QString &APpm)
+{
+    TVosspane view;
+    view.SetPixelsPerInch(96);
+    view.resize(900, 700);
+    view.LoadFromFile(APdf);
+    const QSize size(612 * 2 * 96 / 72, 792 * 2 * 96 / 72);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        view.PaintPage(painter, QRect(QPoint(0, 0), size), APage - 1);
+    }
+    return image.save(APpm, "PPM") ? 0 : 1;
+}
+
 std::string Ratio(double AOurs, double APeer, const char *AOurName, const char *APeerName)
 {
     char text[160];
@@ -109,13 +163,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--page") == 0)
+        return PaintOnce(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
+                         QString::fromLocal8Bit(argv[4]));
     QTemporaryDir dir;
     const QString big = dir.filePath(QStringLiteral("big.pdf"));
     const QString small = dir.filePath(QStringLiteral("small.pdf"));
     WritePdf(big, 500);
     WritePdf(small, 5);
     const QString searchGoal = "search a common word in 500 pages against pdftotext piped to grep -c -i";
-    const QString renderGoal = "one page at 200 % against pdftoppm -r 192 -f N -l N";
+    const QString renderGoal = "one page at 200 %, whole processes, against pdftoppm -r 192 -f N -l N";
     const QString thumbsGoal = "thumbnail paint for 500 pages against 5 pages";
 
     // The search, with its count checked against the peer's.
@@ -159,30 +216,37 @@ int main(int argc, char **argv)
     ok = true;
     ours = 1e9;
     peer = 1e9;
-    try {
-        TVosspane view;
-        view.SetPixelsPerInch(96);
-        view.resize(900, 700);
-        view.LoadFromFile(big);
-        const QSize size(612 * 2 * 96 / 72, 792 * 2 * 96 / 72);
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        const QString pageCommand = QStringLiteral("pdftoppm -r 192 -f 250 -l 250 \"%1\" \"%2\"")
-                                        .arg(big, dir.filePath(QStringLiteral("page")));
-        for (int round = 0; round < 3 && ok; ++round) {
-            const double p = TimeProcess(pageCommand);
-            ok = p > 0;
-            peer = std::min(peer, p);
-            QPainter painter(&image);
-            const auto start = Clock::now();
-            view.PaintPage(painter, QRect(QPoint(0, 0), size), 249);
-            ours = std::min(ours, benchsupport::Seconds(start));
+    double farOff = -1, inkOurs = 0, inkPeer = 0;
+    const QString pageCommand = QStringLiteral("pdftoppm -r 192 -f 250 -l 250 \"%1\" \"%2\"")
+                                    .arg(big, dir.filePath(QStringLiteral("page")));
+    const QString ourPage = dir.filePath(QStringLiteral("ours.ppm"));
+    const QString ourCommand = QStringLiteral("\"%1\" --page \"%2\" 250 \"%3\"")
+                                   .arg(QCoreApplication::applicationFilePath(), big, ourPage);
+    for (int round = 0; round < 3 && ok; ++round) {
+        const double p = TimeProcess(pageCommand);
+        const double o = TimeProcess(ourCommand);
+        ok = p > 0 && o > 0;
+        peer = std::min(peer, p);
+        ours = std::min(ours, o);
+        if (ok && round == 0) {
+            // pdftoppm names its page after the prefix and the page number.
+            const QImage a(ourPage), b(dir.filePath(QStringLiteral("page-250.ppm")));
+            farOff = FarOff(a, b);
+            inkOurs = Ink(a);
+            inkPeer = Ink(b);
+            std::printf("page: %.4f of the pixels far off; ink ours %.4f, the peer's %.4f\n", farOff, inkOurs,
+                        inkPeer);
         }
-    } catch (const std::exception &e) {
-        benchsupport::Fail(e.what());
-        ok = false;
     }
+    // The same text in the same places: next to no pixel far off, and ink on the page.
+    const bool samePage = farOff >= 0 && farOff <= 0.002 && inkPeer > 0.005;
     if (!ok)
         benchsupport::PrintMissed(renderGoal.toStdString(), "<= 1.50x", "a run failed (see above)");
+    else if (!samePage)
+        benchsupport::PrintMissed(renderGoal.toStdString(), "<= 1.50x",
+                                  farOff < 0
+                                      ? std::string("the pages differ in size")
+                                      : benchsupport::Format("the pages differ (%.4f far off)", farOff));
     else
         benchsupport::PrintGoal(renderGoal.toStdString(), "<= 1.50x", Ratio(ours, peer, "ours", "peer"),
                                 ours <= 1.5 * peer);

@@ -1,6 +1,7 @@
 // Formatting generated SQL scripts with the SQL formatter and its default settings.
 //
-//   bench_SqlFormatter --generate DIR        writes the test scripts, each also at double size:
+//   bench_SqlFormatter --generate DIR        writes the test scripts, each also at double size and at
+//                                            a fiftieth (name_small.sql):
 //                                            inserts(2).sql     50,000 INSERT statements (about 5 MB)
 //                                            columns(2).sql     one SELECT of 20,000 columns
 //                                            inlist(2).sql      an IN list of 100,000 items
@@ -129,10 +130,14 @@ const TInput Inputs[] = {
 int Generate(const char *ADir)
 {
     for (const TInput &in : Inputs)
-        for (int factor : {1, 2}) {
-            const std::string path = std::string(ADir) + "/" + in.Name + (factor == 2 ? "2" : "") + ".sql";
+        for (int factor : {1, 2, 0}) {
+            const std::string path = std::string(ADir) + "/" + in.Name +
+                                     (factor == 2   ? "2"
+                                      : factor == 0 ? "_small"
+                                                    : "") +
+                                     ".sql";
             std::ofstream out(path, std::ios::binary);
-            const std::string text = in.Make(in.Size * factor);
+            const std::string text = in.Make(factor == 0 ? in.Size / 50 : in.Size * factor);
             out.write(text.data(), std::streamsize(text.size()));
             if (!out) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
