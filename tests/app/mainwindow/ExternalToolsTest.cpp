@@ -184,7 +184,8 @@ TEST_F(ToolOutputTest, AMarkAtTheStartIsNoCharacterAndBadBytesShowAsReplacements
     Run(QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"), QStringLiteral("printf '\\357\\273'; sleep 0.3; "
                                               "printf '\\277first\\n\\377x\\n\\357\\273\\277y\\n'")});
-    EXPECT_EQ(Output(), (QStringList{QStringLiteral("first"), QStringLiteral("\ufffdx"), QStringLiteral("\ufeffy")}));
+    EXPECT_EQ(Output(),
+              (QStringList{QStringLiteral("first"), QStringLiteral("\ufffdx"), QStringLiteral("\ufeffy")}));
 }
 
 TEST_F(ToolOutputTest, LargeOutputEqualsWhatTheToolWrote)
