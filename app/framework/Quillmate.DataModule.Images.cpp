@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -157,17 +158,74 @@ QPixmap IconPixmapAtSize(const QIcon &AIcon, int ASize, QIcon::Mode AMode)
     return pixmap;
 }
 
+namespace {
+
+// The theme's picture at every size the program draws, read when it is first drawn or looked at: a
+// window has a few hundred commands with pictures, and the start shows only the toolbar's.
+class TThemeImageEngine : public QIconEngine
+{
+public:
+    explicit TThemeImageEngine(const QString &AName) : FName(AName) {}
+
+    QIconEngine *clone() const override
+    {
+        auto *copy = new TThemeImageEngine(FName);
+        copy->FIcon = FIcon;
+        copy->FRead = FRead;
+        return copy;
+    }
+    QString key() const override { return QStringLiteral("QuillmateThemeImage"); }
+    QString iconName() override { return Icon().isNull() ? QString() : FName; }
+    bool isNull() override { return Icon().isNull(); }
+    void paint(QPainter *APainter, const QRect &ARect, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        Icon().paint(APainter, ARect, Qt::AlignCenter, AMode, AState);
+    }
+    QPixmap pixmap(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return Icon().pixmap(ASize, AMode, AState);
+    }
+    QPixmap scaledPixmap(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState, qreal AScale) override
+    {
+        return Icon().pixmap(ASize, AScale, AMode, AState);
+    }
+    QSize actualSize(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return Icon().actualSize(ASize, AMode, AState);
+    }
+    QList<QSize> availableSizes(QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return Icon().availableSizes(AMode, AState);
+    }
+
+private:
+    const QIcon &Icon()
+    {
+        if (!FRead) {
+            FRead = true;
+            const QIcon themed = QIcon::fromTheme(FName);
+            if (!themed.isNull())
+                // The disabled pictures are made from these as the style greys them.
+                for (const int size : {16, 20, 24, 32, 48})
+                    FIcon.addPixmap(IconPixmapAtSize(themed, size));
+        }
+        return FIcon;
+    }
+
+    QString FName;
+    QIcon FIcon;
+    bool FRead = false;
+};
+
+} // namespace
+
 QIcon ThemeImage(const QString &AName)
 {
     UseDesktopIconTheme();
-    const QIcon themed = QIcon::fromTheme(AName);
-    if (themed.isNull())
-        return themed;
-    QIcon icon;
-    // The disabled pictures are made from these as the style greys them.
-    for (const int size : {16, 20, 24, 32, 48})
-        icon.addPixmap(IconPixmapAtSize(themed, size));
-    return icon;
+    // Finding the picture's files reads no picture.
+    if (QIcon::fromTheme(AName).isNull())
+        return QIcon();
+    return QIcon(new TThemeImageEngine(AName));
 }
 
 void AppendImageList(TCustomImageList &AList, const TCustomImageList &ASource)

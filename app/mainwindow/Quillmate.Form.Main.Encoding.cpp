@@ -22,6 +22,7 @@ struct TEncodingListItem
     QString Name;
     TEncoding *Encoding = nullptr;
     std::unique_ptr<TEncoding> Owned; // the code-page entries' own objects
+    int CodePage = 0;                 // a code-page entry whose object is made when first asked for
 };
 
 struct TCodePageEntry
@@ -110,16 +111,12 @@ void CreateEncodingList()
     Append(*list, QStringLiteral("Unicode (UTF-8 without BOM)"), UTF8WithoutBOMEncoding());
     Append(*list, QStringLiteral("Unicode (UTF-16 Big Endian)"), TEncoding::BigEndianUnicode());
     Append(*list, QStringLiteral("Unicode (UTF-16 Little Endian)"), TEncoding::Unicode());
+    // The code pages' converters and tables are made when an entry is first asked for: the list's
+    // names fill the encoding menus at start-up, and few documents need more than one code page.
     for (const TCodePageEntry &entry : CodePageEntries) {
         TEncodingListItem item;
         item.Name = QString::fromUtf16(entry.Name);
-        // A code page the platform cannot provide keeps its index, so stored indices keep their meaning.
-        try {
-            item.Owned = TEncoding::Create(entry.CodePage);
-        } catch (const std::exception &) {
-            item.Owned.reset();
-        }
-        item.Encoding = item.Owned.get();
+        item.CodePage = entry.CodePage;
         list->push_back(std::move(item));
     }
     List() = std::move(list);
@@ -145,10 +142,22 @@ QString EncodingListName(int AIndex)
 
 TEncoding *EncodingListEntry(int AIndex)
 {
-    const auto &list = EnsuredList();
+    auto &list = EnsuredList();
     if (AIndex < 0 || AIndex >= static_cast<int>(list.size()))
         return nullptr;
-    return list[AIndex].Encoding;
+    TEncodingListItem &item = list[AIndex];
+    if (item.CodePage != 0) {
+        // A code page the platform cannot provide keeps its index, so stored indices keep their
+        // meaning.
+        try {
+            item.Owned = TEncoding::Create(item.CodePage);
+        } catch (const std::exception &) {
+            item.Owned.reset();
+        }
+        item.Encoding = item.Owned.get();
+        item.CodePage = 0;
+    }
+    return item.Encoding;
 }
 
 int EncodingListIndexOf(const TEncoding *AEncoding)

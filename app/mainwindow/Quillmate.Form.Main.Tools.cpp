@@ -14,6 +14,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.Tools.h"
 #include "app/options/Quillmate.Dialog.Execute.h"
 #include "editor/model/Wrenpad.Lines.h"
+#include "platform/Encoding.h"
 #include "platform/Keys.h"
 
 #include <QAction>
@@ -303,7 +304,7 @@ TShellLaunch TerminalLaunch(const QString &ATerminal, const QString &AFolder, co
 TToolOutputRun::TToolOutputRun(TWrenpad *AEditor, const QString &AProgram, const QStringList &AArguments,
                                const QString &AWorkingDirectory)
     : QObject(AEditor), FEditor(AEditor), FProcess(new QProcess(this)),
-      FDecoder(std::make_unique<QStringDecoder>(QStringDecoder::System))
+      FDecoder(TEncoding::UTF8()->CreateDecoder())
 {
     setObjectName(QStringLiteral("ToolOutputRun"));
     FProcess->setProcessChannelMode(QProcess::MergedChannels);
@@ -344,13 +345,26 @@ void TToolOutputRun::ReadOutput()
 {
     const QByteArray bytes = FProcess->readAllStandardOutput();
     if (!bytes.isEmpty())
-        Append(FDecoder->decode(bytes));
+        Append(Decode(bytes, false));
+}
+
+QString TToolOutputRun::Decode(const QByteArray &ABytes, bool AFlush)
+{
+    QString text;
+    FDecoder->Decode(ABytes.constData(), ABytes.size(), text, AFlush);
+    // A byte-order mark at the start of the output marks it and is no character of it.
+    if (FAtOutputStart && !text.isEmpty()) {
+        FAtOutputStart = false;
+        if (text.front() == QChar(0xFEFF))
+            text.remove(0, 1);
+    }
+    return text;
 }
 
 void TToolOutputRun::Finish()
 {
     ReadOutput();
-    QString rest = FDecoder->decode(QByteArrayView());
+    QString rest = Decode(QByteArray(), true);
     if (FPendingCR) {
         rest.prepend(QLatin1Char('\r'));
         FPendingCR = false;

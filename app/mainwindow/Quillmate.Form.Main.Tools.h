@@ -12,7 +12,7 @@
 #include <memory>
 
 class QProcess;
-class QStringDecoder;
+class TEncodingDecoder;
 class TWrenpad;
 
 // What the placeholders of a tool's parameters stand for, taken from the active document.
@@ -101,11 +101,13 @@ public:
 private:
     void ReadOutput();
     void Finish();
+    QString Decode(const QByteArray &ABytes, bool AFlush);
     void Append(QString AText);
 
     QPointer<TWrenpad> FEditor;
     QProcess *FProcess = nullptr;
-    std::unique_ptr<QStringDecoder> FDecoder;
+    std::unique_ptr<TEncodingDecoder> FDecoder; // the output is UTF-8, as the system's texts are
+    bool FAtOutputStart = true;
     bool FPendingCR = false;
     bool FAtLineStart = true;
 };

@@ -178,6 +178,16 @@ TEST_F(ToolOutputTest, OutputAndErrorsArriveWholeAndInOrder)
     EXPECT_EQ(Output()[1], QStringLiteral("end"));
 }
 
+TEST_F(ToolOutputTest, AMarkAtTheStartIsNoCharacterAndBadBytesShowAsReplacements)
+{
+    // The mark cut between two reads; a mark later on is a character of the text.
+    Run(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("printf '\\357\\273'; sleep 0.3; "
+                                              "printf '\\277first\\n\\377x\\n\\357\\273\\277y\\n'")});
+    EXPECT_EQ(Output(),
+              (QStringList{QStringLiteral("first"), QStringLiteral("\ufffdx"), QStringLiteral("\ufeffy")}));
+}
+
 TEST_F(ToolOutputTest, LargeOutputEqualsWhatTheToolWrote)
 {
     QByteArray bytes;
