@@ -898,6 +898,8 @@ private:
     TsTabSheet *TabSheetOf(TCustomWrenpad *AEditor) const;
     bool CancelledLoadCloses() const;
     void FreeTab(TsTabSheet *ATabSheet);
+    // What follows every close of tabs: the window's bookmark commands are rebuilt.
+    void AfterTabsClosed();
     void AllTabsClosed();
     void ApplyCloseButton(TsTabSheet *ATabSheet);
     QString OpenDialogInitialDir(const QString &AInitialDir) const;
