@@ -42,7 +42,7 @@ private:
 
 bool TabModified(const TsTabSheet *ATab)
 {
-    return ATab && ATab->FEditor && ATab->FEditor->Modified();
+    return ATab && ATab->Modified();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/documents/Quillmate.Editor.h"
 
 #include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Vosspane.h"
 #include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/documents/HexEditor.Editor.UndoStorage.h"
 
@@ -96,6 +97,16 @@ void TsTabSheet::SaveBookmarks()
         }
     }
     store.UpdateFile();
+}
+
+bool TsTabSheet::Modified() const
+{
+    if (FEditor && FEditor->Modified())
+        return true;
+    if (const auto *hex = dynamic_cast<const TCustomHexEditor *>(FHexEditor); hex && hex->Modified())
+        return true;
+    const auto *view = qobject_cast<const TVosspane *>(FVosspane);
+    return view && view->Modified();
 }
 
 void TsTabSheet::SetSkinSection(const QString &AValue)
@@ -369,7 +380,7 @@ void TEditor::UpdateModifiedEditors()
     FModifiedEditors = false;
     for (int i = 0; i < DocumentTabCount(); ++i) {
         TsTabSheet *tab = DocumentTab(i);
-        if (tab && tab->FEditor && tab->TabVisible() && tab->FEditor->Modified()) {
+        if (tab && tab->TabVisible() && tab->Modified()) {
             FModifiedEditors = true;
             return;
         }
