@@ -1,8 +1,8 @@
 #include "app/documents/Quillmate.Dialog.SaveChanges.h"
 
 #include "app/documents/HexEditor.Editor.h"
-#include "app/documents/Vosspane.h"
 #include "app/documents/Quillmate.Editor.h"
+#include "app/documents/Vosspane.h"
 #include "app/framework/Quillmate.Options.Container.h"
 
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "app/documents/Quillmate.Editor.h"
 
-#include "app/documents/HexEditor.Editor.h"
-#include "app/documents/Vosspane.h"
-#include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/documents/HexEditor.Editor.UndoStorage.h"
+#include "app/documents/HexEditor.Editor.h"
+#include "app/documents/Quillmate.Editor.Helpers.h"
+#include "app/documents/Vosspane.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"

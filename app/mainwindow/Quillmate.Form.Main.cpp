@@ -689,8 +689,7 @@ bool TMainForm::CanCloseAll()
         for (int i = 0; i < editor->DocumentTabCount(); ++i)
             if (TsTabSheet *tab = editor->DocumentTab(i); tab && !tab->FEditor && tab->Modified())
                 copiable = false;
-    const bool hotExit =
-        FHotExitRequested || (OptionsContainer()->HotExit() && AppParams.UseIni && copiable);
+    const bool hotExit = FHotExitRequested || (OptionsContainer()->HotExit() && AppParams.UseIni && copiable);
     int answer = 6;
     if (!hotExit) {
         if (ConfirmSaveChanges)

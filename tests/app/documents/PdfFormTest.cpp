@@ -386,7 +386,8 @@ TEST_F(PdfFormTab, TypedValuesMarkTheTabAndClosingAsks)
         view->CloseFormFieldEditor();
         QApplication::processEvents();
         view->UpdateLayout();
-        const QPoint at = view->PageToDevice(0, view->PageInfo(0).Rect, TPdfFormFixture::Name().center()).toPoint();
+        const QPoint at =
+            view->PageToDevice(0, view->PageInfo(0).Rect, TPdfFormFixture::Name().center()).toPoint();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();
         auto *line = qobject_cast<QLineEdit *>(view->FormFieldEditor());
