@@ -2,6 +2,7 @@
 
 #include "app/documents/HexEditor.Editor.h"
 #include "app/documents/Quillmate.Editor.h"
+#include "app/documents/Vosspane.h"
 #include "app/framework/Quillmate.Options.Container.h"
 
 #include <QFileInfo>
@@ -95,11 +96,11 @@ void CollectModifiedTabs(TEditor *AEditor, QList<TModifiedDocument> &AList)
         TsTabSheet *tab = AEditor->DocumentTab(i);
         if (!tab)
             continue;
-        const auto *hex = dynamic_cast<const TCustomHexEditor *>(tab->FHexEditor);
-        const bool modified = (tab->FEditor && tab->FEditor->Modified()) || (hex && hex->Modified());
-        if (!modified)
+        if (!tab->Modified())
             continue;
         QString name = tab->FEditor ? tab->FEditor->FullFilename() : QString();
+        if (const auto *view = qobject_cast<const TVosspane *>(tab->FVosspane); view && name.isEmpty())
+            name = view->Filename();
         if (name.isEmpty())
             name = TEditor::GetTabCaption(tab->Caption(), false);
         AList.append({name, tab});

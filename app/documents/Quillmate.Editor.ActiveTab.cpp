@@ -101,9 +101,7 @@ bool TEditor::AnyModified(bool AIncludeActive) const
         TsTabSheet *tab = DocumentTab(i);
         if (!tab || tab->TabType() != TTabType::ttTab || !tab->TabVisible() || (!AIncludeActive && tab == active))
             continue;
-        if (tab->FEditor && tab->FEditor->Modified())
-            return true;
-        if (auto *hex = dynamic_cast<TCustomHexEditor *>(tab->FHexEditor); hex && hex->Modified())
+        if (tab->Modified())
             return true;
     }
     return false;

@@ -42,7 +42,7 @@ private:
 
 bool TabModified(const TsTabSheet *ATab)
 {
-    return ATab && ATab->FEditor && ATab->FEditor->Modified();
+    return ATab && ATab->Modified();
 }
 
 } // namespace
@@ -65,6 +65,13 @@ bool TEditor::MarkedDocumentsModified() const
 void TEditor::FreeTab(TsTabSheet *ATabSheet)
 {
     delete ATabSheet;
+}
+
+void TEditor::AfterTabsClosed()
+{
+    // The numbered bookmark commands belong to the document that went: they follow the one now active.
+    if (SetBookmarks)
+        SetBookmarks();
 }
 
 void TEditor::AllTabsClosed()
@@ -135,6 +142,7 @@ int TEditor::Close(int ATabIndex)
         AllTabsClosed();
     else if (TWrenpad *editor = GetActiveEditor())
         editor->setFocus();
+    AfterTabsClosed();
     return result;
 }
 
@@ -173,6 +181,7 @@ void TEditor::CloseAll()
     QCoreApplication::processEvents();
     UpdateModifiedEditors();
     ActivateAfterClose(nullptr, true);
+    AfterTabsClosed();
 }
 
 void TEditor::CloseAllOtherPages()
@@ -217,6 +226,7 @@ void TEditor::CloseAllOtherPages()
     }
     HighlightActiveTabSheet();
     UpdateModifiedEditors();
+    AfterTabsClosed();
 }
 
 void TEditor::CloseModified()
@@ -251,6 +261,7 @@ void TEditor::CloseModified()
     }
     UpdateModifiedEditors();
     ActivateAfterClose(active, false);
+    AfterTabsClosed();
 }
 
 void TEditor::CloseUnmodified()
@@ -274,6 +285,7 @@ void TEditor::CloseUnmodified()
     }
     UpdateModifiedEditors();
     ActivateAfterClose(active, false);
+    AfterTabsClosed();
 }
 
 void TEditor::CloseSelected()

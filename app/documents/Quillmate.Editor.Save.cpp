@@ -236,7 +236,8 @@ QString TEditor::SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QSt
     QString result;
     // A PDF is saved by its view, as a copy under a name chosen in the dialog.
     if (ATabSheet && !ATabSheet->FEditor && ATabSheet->FVosspane) {
-        SavePDFDocument(ATabSheet);
+        ASaved = SavePDFDocument(ATabSheet);
+        UpdateModifiedEditors();
         return result;
     }
     if (!ATabSheet || !ATabSheet->FEditor)
@@ -356,13 +357,11 @@ bool TEditor::SaveAll(bool AHotExit)
     bool ok = true;
     for (int i = 0; i < DocumentTabCount(); ++i) {
         TsTabSheet *tab = DocumentTab(i);
-        const auto *hex = tab ? dynamic_cast<const TCustomHexEditor *>(tab->FHexEditor) : nullptr;
-        if (!tab || !tab->FEditor || !(tab->FEditor->Modified() || (hex && hex->Modified())) ||
-            !tab->FSaveChanges)
+        if (!tab || !tab->Modified() || !tab->FSaveChanges)
             continue;
         if (AHotExit)
             ok = tab->HotSave() && ok;
-        else if (tab->FEditor->FileLoadIncomplete())
+        else if (tab->FEditor && tab->FEditor->FileLoadIncomplete())
             ok = false; // only part of its file: never written over it in passing
         else {
             bool saved = false;

@@ -370,6 +370,7 @@ void TEditor::CreatePDFViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams &A
     view->OnScroll = [this](QObject *, TScrollBarKind) { PDFViewScroll(); };
     view->OnLoadProtected = [this](QObject *, QByteArray &APassword) { PDFViewLoadProtected(APassword); };
     view->OnClickLink = [this](QObject *, const QString &AURL) { PDFViewClickLink(AURL); };
+    view->OnChange = [this, ATabSheet](QObject *) { PDFViewChange(ATabSheet); };
     const int zoom = settings.PDFViewZoom();
     if (zoom == 1)
         view->SetZoomMode(TPDFZoomMode::zmFitHeight);
@@ -876,11 +877,11 @@ void TEditor::ImageViewZoomToFit()
 
 // Saving a PDF
 
-void TEditor::SavePDFDocument(TsTabSheet *ATabSheet)
+bool TEditor::SavePDFDocument(TsTabSheet *ATabSheet)
 {
     TVosspane *view = ViewsPdfOf(ATabSheet);
     if (!view || !FSaveDialog || !view->Active())
-        return;
+        return false;
     TOptionsContainer &settings = *OptionsContainer();
     const QFileInfo file(view->Filename());
     FSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -892,7 +893,7 @@ void TEditor::SavePDFDocument(TsTabSheet *ATabSheet)
         FSaveDialog->setDirectory(file.absolutePath());
     FSaveDialog->selectFile(file.fileName());
     if (FSaveDialog->exec() != QDialog::Accepted || FSaveDialog->selectedFiles().isEmpty())
-        return;
+        return false;
     const QString target = FSaveDialog->selectedFiles().constFirst();
     try {
         // The copy is written beside the target first: a failed write leaves the target as it was,
@@ -907,9 +908,21 @@ void TEditor::SavePDFDocument(TsTabSheet *ATabSheet)
         }
     } catch (const std::exception &E) {
         ShowError(QString::fromUtf8(E.what()));
-        return;
+        return false;
     }
     view->SetFilename(target);
+    // The file now holds the values typed into the form.
+    view->SetModified(false);
     ATabSheet->FBitmap32Filename = target;
     ATabSheet->SetCaption(GetTabCaption(QFileInfo(target).fileName(), false));
+    return true;
+}
+
+void TEditor::PDFViewChange(TsTabSheet *ATabSheet)
+{
+    const TVosspane *view = ViewsPdfOf(ATabSheet);
+    if (!view || !view->Modified())
+        return;
+    FModifiedEditors = true;
+    ATabSheet->SetCaption(GetTabCaption(QFileInfo(view->Filename()).fileName(), true));
 }

@@ -1,8 +1,9 @@
 #include "app/documents/Quillmate.Editor.h"
 
+#include "app/documents/HexEditor.Editor.UndoStorage.h"
 #include "app/documents/HexEditor.Editor.h"
 #include "app/documents/Quillmate.Editor.Helpers.h"
-#include "app/documents/HexEditor.Editor.UndoStorage.h"
+#include "app/documents/Vosspane.h"
 
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.FileUtils.h"
@@ -97,6 +98,16 @@ void TsTabSheet::SaveBookmarks()
         }
     }
     store.UpdateFile();
+}
+
+bool TsTabSheet::Modified() const
+{
+    if (FEditor && FEditor->Modified())
+        return true;
+    if (const auto *hex = dynamic_cast<const TCustomHexEditor *>(FHexEditor); hex && hex->Modified())
+        return true;
+    const auto *view = qobject_cast<const TVosspane *>(FVosspane);
+    return view && view->Modified();
 }
 
 void TsTabSheet::SetSkinSection(const QString &AValue)
@@ -365,7 +376,7 @@ void TEditor::UpdateModifiedEditors()
     FModifiedEditors = false;
     for (int i = 0; i < DocumentTabCount(); ++i) {
         TsTabSheet *tab = DocumentTab(i);
-        if (tab && tab->FEditor && tab->TabVisible() && tab->FEditor->Modified()) {
+        if (tab && tab->TabVisible() && tab->Modified()) {
             FModifiedEditors = true;
             return;
         }

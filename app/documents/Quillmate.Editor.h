@@ -105,6 +105,9 @@ public:
     void SaveBookmarks();
     // Writes the hot-exit copy of the document; false when no copy was written.
     bool HotSave();
+    // The document holds changes its file does not: the text, the bytes of its hex view, or the
+    // values typed into the form fields of its PDF view.
+    bool Modified() const;
 
     // The skin section of the tab: the style-sheet class our style sheet gives it.
     QString SkinSection() const { return FSkinSection; }
@@ -814,7 +817,9 @@ public:
     void ImageViewComboBoxZoomApply();
     void ImageViewTrackBarZoomChange();
     // The PDF branch of the save routine: a copy under a name chosen in the save dialog.
-    void SavePDFDocument(TsTabSheet *ATabSheet);
+    bool SavePDFDocument(TsTabSheet *ATabSheet);
+    // A form field of a tab's PDF view changed: the tab is marked modified.
+    void PDFViewChange(TsTabSheet *ATabSheet);
     // The largest character count among a combo box's items (0 for none).
     static int GetLongestItemLength(const QComboBox *AComboBox);
     // The size text of the image information: "1023 bytes", "1.5 KB", "1 MB".
@@ -898,6 +903,8 @@ private:
     TsTabSheet *TabSheetOf(TCustomWrenpad *AEditor) const;
     bool CancelledLoadCloses() const;
     void FreeTab(TsTabSheet *ATabSheet);
+    // What follows every close of tabs: the window's bookmark commands are rebuilt.
+    void AfterTabsClosed();
     void AllTabsClosed();
     void ApplyCloseButton(TsTabSheet *ATabSheet);
     QString OpenDialogInitialDir(const QString &AInitialDir) const;

@@ -194,6 +194,7 @@ void TCustomVosspane::AfterLoad()
     ClearSearch();
     BuildPageTable();
     BuildWebLinks();
+    FModified = false;
     FChanged = true;
     viewport()->update();
     if (OnAfterLoad)
@@ -248,6 +249,7 @@ void TCustomVosspane::CloseDocument()
     FSelectionActive = false;
     FSelectionStartCharIndex = FSelectionStopCharIndex = 0;
     FWebLinksInfo.clear();
+    FModified = false;
     UpdateScrollRanges();
     FChanged = true;
     viewport()->update();
@@ -1385,7 +1387,7 @@ bool TCustomVosspane::FormFieldMousePress(const QPoint &APoint)
         else if (!button->state())
             button->setState(true);
         SetFormFieldFocused(false);
-        viewport()->update();
+        FormFieldChanged();
         return true;
     }
     if (FFormEditorField != field)
@@ -1405,7 +1407,7 @@ void TCustomVosspane::OpenFormFieldEditor(int APageIndex, Poppler::FormField *AF
             box->setFrameShape(QFrame::NoFrame);
             connect(box, &QPlainTextEdit::textChanged, this, [this, text, box] {
                 text->setText(box->toPlainText());
-                viewport()->update();
+                FormFieldChanged();
             });
             editor = box;
         } else {
@@ -1419,7 +1421,7 @@ void TCustomVosspane::OpenFormFieldEditor(int APageIndex, Poppler::FormField *AF
             line->setAlignment(text->textAlignment() & Qt::AlignHorizontal_Mask);
             connect(line, &QLineEdit::textChanged, this, [this, text](const QString &AText) {
                 text->setText(AText);
-                viewport()->update();
+                FormFieldChanged();
             });
             // Enter ends the field, as leaving it does.
             connect(line, &QLineEdit::returnPressed, this, [this] {
@@ -1440,13 +1442,13 @@ void TCustomVosspane::OpenFormFieldEditor(int APageIndex, Poppler::FormField *AF
                 combo->setEditText(choice->editChoice());
             connect(combo, &QComboBox::activated, this, [this, choice](int AIndex) {
                 choice->setCurrentChoices({AIndex});
-                viewport()->update();
+                FormFieldChanged();
             });
             if (combo->lineEdit())
                 connect(combo->lineEdit(), &QLineEdit::textEdited, this,
                         [this, choice](const QString &AText) {
                             choice->setEditChoice(AText);
-                            viewport()->update();
+                            FormFieldChanged();
                         });
             editor = combo;
         } else {
@@ -1463,7 +1465,7 @@ void TCustomVosspane::OpenFormFieldEditor(int APageIndex, Poppler::FormField *AF
                     if (list->item(row)->isSelected())
                         chosen << row;
                 choice->setCurrentChoices(chosen);
-                viewport()->update();
+                FormFieldChanged();
             });
             editor = list;
         }
@@ -1481,6 +1483,14 @@ void TCustomVosspane::OpenFormFieldEditor(int APageIndex, Poppler::FormField *AF
     editor->show();
     editor->setFocus(Qt::MouseFocusReason);
     SetFormFieldFocused(true);
+}
+
+void TCustomVosspane::FormFieldChanged()
+{
+    FModified = true;
+    viewport()->update();
+    if (OnChange)
+        OnChange(this);
 }
 
 void TCustomVosspane::PlaceFormFieldEditor()

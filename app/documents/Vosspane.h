@@ -190,6 +190,10 @@ public:
     QWidget *FormFieldEditor() const { return FFormEditor; }
     // Ends editing: the editor's value is already in the document; the editor goes.
     void CloseFormFieldEditor();
+    // Values typed or chosen in the form fields since the document was loaded or last saved: the
+    // document holds changes that are not in its file. Every such change raises OnChange.
+    bool Modified() const { return FModified; }
+    void SetModified(bool AValue) { FModified = AValue; }
     // The password the document was opened with (empty for none).
     QByteArray Password() const { return FPassword; }
 
@@ -223,6 +227,7 @@ public:
     void SetPrintJobTitle(const QString &AValue) { FPrintJobTitle = AValue; }
 
     TVosspaneNotifyEvent OnAfterLoad;
+    TVosspaneNotifyEvent OnChange;
     TVosspaneNotifyEvent OnPageChanged;
     TVosspaneNotifyEvent OnPaint;
     TVosspaneNotifyEvent OnResize;
@@ -249,6 +254,8 @@ private:
     void OpenFormFieldEditor(int APageIndex, Poppler::FormField *AField);
     void PlaceFormFieldEditor();
     void SetFormFieldFocused(bool AValue);
+    // A value of a field changed by the user.
+    void FormFieldChanged();
     void ClearFormFields();
     void LoadDocument(const std::function<std::unique_ptr<Poppler::Document>(const QByteArray &)> &ALoad);
     void AfterLoad();
@@ -273,6 +280,7 @@ private:
     bool FChanged = true;
     QString FFilename;
     bool FFormFieldFocused = false;
+    bool FModified = false;
     // The editor over one field, the field and its page.
     QWidget *FFormEditor = nullptr;
     Poppler::FormField *FFormEditorField = nullptr;

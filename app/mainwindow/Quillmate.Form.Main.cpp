@@ -682,8 +682,14 @@ bool TMainForm::CanCloseAll()
     if (!modified)
         return true;
     // Without a settings file no session is written, so hot-exit copies could never come back: ask.
-    // A terminate request keeps copies unasked.
-    const bool hotExit = FHotExitRequested || (OptionsContainer()->HotExit() && AppParams.UseIni);
+    // A terminate request keeps copies unasked. A copy holds a document's text only: the values typed
+    // into a PDF's form would be lost, so with such a document the question is asked.
+    bool copiable = true;
+    for (TEditor *editor : editors)
+        for (int i = 0; i < editor->DocumentTabCount(); ++i)
+            if (TsTabSheet *tab = editor->DocumentTab(i); tab && !tab->FEditor && tab->Modified())
+                copiable = false;
+    const bool hotExit = FHotExitRequested || (OptionsContainer()->HotExit() && AppParams.UseIni && copiable);
     int answer = 6;
     if (!hotExit) {
         if (ConfirmSaveChanges)

@@ -1,5 +1,6 @@
 // A PDF form filled in the program's view and saved under a typed name: qpdf reads the typed text
-// and the ticked check box back; with form editing off nothing reaches the fields. A PDF protected by
+// and the ticked check box back; with form editing off nothing reaches the fields. Closing the program
+// over a filled form asks, and Yes saves it under the name typed. A PDF protected by
 // a user password, opened with it and saved as a copy, comes out unencrypted with the same text.
 
 #include "tests/app/documents/PdfFixtures.h"
@@ -202,6 +203,40 @@ TEST_F(PdfFormTest, SaveAsRemovesThePasswordProtection)
               Run(QStringLiteral("/usr/bin/pdftotext"),
                   {QStringLiteral("-upw"), QStringLiteral("user"), locked, QStringLiteral("-")}));
     EXPECT_EQ(ReadAll(locked), original);
+}
+
+TEST_F(PdfFormTest, ClosingTheProgramOverAFilledFormAsksAndSaves)
+{
+    const QString form = FilesDir() + QStringLiteral("/form.pdf");
+    documents::WritePdfFormFixture(form);
+    const QByteArray original = ReadAll(form);
+    // A settings file, and with it hot exit: the typed values have no hot-exit copy, so it asks.
+    const QString settings = FHome.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    WriteFile(settings + QStringLiteral("/quillmate.ini"),
+              QByteArrayLiteral("[Options]\r\nPDFViewAllowFormFieldEdit=True\r\n"));
+    QProcess *program = Start({QStringLiteral("-inipath=") + settings, form});
+    const QString window = WaitForWindow();
+    ASSERT_FALSE(window.isEmpty());
+    const QPoint name = FindColour(window, Qt::blue);
+    ASSERT_FALSE(name.isNull()) << "the text field did not show";
+    Click(window, name.x(), name.y());
+    XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Ada")});
+    QThread::msleep(300);
+
+    Keys(window, {QStringLiteral("alt+F4")});
+    const QString question = WaitForNamedWindow(QStringLiteral("^Save changed files$"));
+    ASSERT_FALSE(question.isEmpty()) << "closing over the filled form did not ask";
+    Keys(question, {QStringLiteral("alt+y")});
+    const QString saveAs = WaitForNamedWindow(QStringLiteral("^Save [Aa]s$"));
+    ASSERT_FALSE(saveAs.isEmpty()) << "the form was not offered a name";
+    const QString filled = FilesDir() + QStringLiteral("/filled.pdf");
+    Keys(saveAs, {QStringLiteral("ctrl+a")});
+    Type(saveAs, filled);
+    Keys(saveAs, {QStringLiteral("Return")});
+    EXPECT_TRUE(EndsNormally(program));
+    EXPECT_EQ(WaitForFormValues(filled)[QStringLiteral("name")], QStringLiteral("u:Ada"));
+    EXPECT_EQ(ReadAll(form), original);
 }
 
 } // namespace

@@ -368,3 +368,61 @@ TEST_F(PdfFormTab, SettingReachesOpenViewsAndSaveAsRemovesSecurity)
                          {QStringLiteral("-upw"), QStringLiteral("user"), locked, QStringLiteral("-")}));
     EXPECT_TRUE(Log.Messages.empty());
 }
+
+// Values typed into a PDF's form are changes of the document: the tab is marked, closing asks, and
+// saving it as a file clears the mark.
+TEST_F(PdfFormTab, TypedValuesMarkTheTabAndClosingAsks)
+{
+    const QString form = Path(QStringLiteral("form.pdf"));
+    WritePdfFormFixture(form);
+    OptionsContainer()->SetPDFViewAllowFormFieldEdit(true);
+    Editor->Open(form);
+    QApplication::processEvents();
+    TsTabSheet *tab = Editor->GetActivePage();
+    auto *view = qobject_cast<TVosspane *>(tab->FVosspane);
+    ASSERT_NE(view, nullptr);
+    // Into the name field, opened afresh.
+    const auto type = [view](const QString &AText) {
+        view->CloseFormFieldEditor();
+        QApplication::processEvents();
+        view->UpdateLayout();
+        const QPoint at =
+            view->PageToDevice(0, view->PageInfo(0).Rect, TPdfFormFixture::Name().center()).toPoint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        auto *line = qobject_cast<QLineEdit *>(view->FormFieldEditor());
+        ASSERT_NE(line, nullptr);
+        QTest::keyClicks(line, AText);
+    };
+    const auto marked = [tab] { return tab->Caption().endsWith(QLatin1Char('~')); };
+    ASSERT_FALSE(marked());
+    ASSERT_FALSE(Editor->ModifiedEditors());
+
+    type(QStringLiteral("Ada"));
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(Editor->ModifiedEditors());
+    // Cancelled, the question keeps the tab and its values.
+    Log.Answers = {mrCancel};
+    Editor->Close(-1);
+    EXPECT_EQ(Log.Messages.size(), 1);
+    ASSERT_EQ(Editor->DocumentTabCount(), 1);
+
+    const QString copy = Path(QStringLiteral("filled.pdf"));
+    SaveDialog.Answers = {{copy}};
+    Editor->SaveAs();
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(Editor->ModifiedEditors());
+    EXPECT_EQ(PdfFormValues(copy)[QStringLiteral("name")], QStringLiteral("u:Ada"));
+
+    // Changed again and closed with all the others: the list names it; Yes saves it through its name.
+    type(QStringLiteral(" L"));
+    EXPECT_TRUE(marked());
+    Log.Messages.clear();
+    const QString second = Path(QStringLiteral("second.pdf"));
+    SaveDialog.Answers = {{second}};
+    Log.Answers = {mrYes};
+    Editor->CloseAll();
+    EXPECT_EQ(Log.Messages.size(), 1);
+    EXPECT_EQ(Editor->DocumentTabCount(), 0);
+    EXPECT_EQ(PdfFormValues(second)[QStringLiteral("name")], QStringLiteral("u:Ada L"));
+}

@@ -229,6 +229,12 @@ TRules ExpectedStates(const TFacts &F)
     enabled({"ActionSearchClearBookmarks"}, (toggleBookmark || F.Hex) && (F.TextBookmarks || F.HexBookmarks));
     enabled({"ActionGoToNextBookmark", "ActionGoToPreviousBookmark"}, F.Shown && F.TextBookmarks);
     enabled({"ActionSearchSpellCheck"}, HunspellLibraryPresent() && F.Shown);
+    // The numbered go-to actions: each offered while the active document holds its bookmark (the
+    // fixtures set bookmark 1 only).
+    if (o.LeftMarginShowBookmarks())
+        for (int n = 1; n <= 9; ++n)
+            r["ActionGoToBookmarks" + std::to_string(n)].Enabled =
+                n == 1 && ((F.Shown && F.TextBookmarks) || F.HexBookmarks);
 
     // Tools
     enabled({"ActionToolsSelectForTextCompare"}, F.Shown && !F.Modified);
@@ -505,8 +511,7 @@ TEST_F(ActionStatesTest, EveryActionFollowsItsRuleInEachKindOfDocument)
         }
         // An action without a rule that follows the document keeps its state in every document.
         for (const auto &[name, state] : observed) {
-            // The go-to actions of the numbered bookmarks follow the bookmark notices, not this refresh.
-            if (rules.count(name) || name.rfind("ActionGoToBookmarks", 0) == 0)
+            if (rules.count(name))
                 continue;
             const auto [it, isNew] = first.emplace(name, state);
             if (isNew) {
@@ -585,6 +590,48 @@ TEST_F(ActionStatesTest, TheHexViewAnswersTheWindowsCommands)
     EXPECT_EQ(Hex()->Bookmark(1).Position, -1);
     Form->UpdateActionStates();
     EXPECT_FALSE(Form->Action(QStringLiteral("ActionSearchClearBookmarks"))->isEnabled());
+}
+
+// The bookmarked document closed by each way of closing: its go-to command goes with it, whether
+// another document or none is left.
+TEST_F(ActionStatesTest, ClosingTheBookmarkedDocumentWithdrawsItsGoToCommand)
+{
+    ASSERT_TRUE(OptionsContainer()->LeftMarginShowBookmarks());
+    Column()->ConfirmSaveChanges = [](TEditor *) { return 7; }; // drop the changes
+    struct TWay
+    {
+        const char *Name;
+        bool KeepOther; // a file, unmarked and unchanged, is open beside it
+        bool Modify;    // the marked document is typed into
+        std::function<void()> Close;
+    };
+    const std::vector<TWay> ways = {
+        {"Close", true, false, [&] { Column()->Close(-1); }},
+        {"Close, the last document", false, false, [&] { Column()->Close(-1); }},
+        {"Close all", false, true, [&] { Column()->CloseAll(); }},
+        {"Close modified", true, true, [&] { Column()->CloseModified(); }},
+    };
+    for (const TWay &way : ways) {
+        SCOPED_TRACE(way.Name);
+        CloseAll();
+        if (way.KeepOther)
+            OpenFile(QStringLiteral("other.txt"), "other");
+        NewText(QStringLiteral("marked"));
+        Text()->ToggleBookmark(0);
+        if (way.Modify) {
+            Text()->setFocus();
+            QTest::keyClicks(Text(), QStringLiteral("x"));
+            Column()->UpdateModifiedEditors();
+        }
+        QAction *goTo1 = Form->Action(QStringLiteral("ActionGoToBookmarks1"));
+        ASSERT_TRUE(goTo1->isEnabled());
+        way.Close();
+        QApplication::processEvents();
+        ASSERT_EQ(Column()->DocumentTabCount(), way.KeepOther ? 1 : 0);
+        EXPECT_FALSE(goTo1->isEnabled());
+        EXPECT_EQ(goTo1->text(), QStringLiteral("Bookmark &1"));
+    }
+    Column()->ConfirmSaveChanges = nullptr;
 }
 
 } // namespace
