@@ -632,6 +632,12 @@ function(quillmate_fuzz name)
         set_property(SOURCE ${unit} APPEND PROPERTY ${property} ${values})
       endif()
     endforeach()
+    # A unit its folder compiles without the precompiled header (another language level, say) does
+    # so here too.
+    get_source_file_property(skip_pch ${unit} DIRECTORY ${unit_dir} SKIP_PRECOMPILE_HEADERS)
+    if(skip_pch)
+      set_property(SOURCE ${unit} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
   set(headers <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QList> <vector> <memory>
               <functional>)
