@@ -7,37 +7,13 @@
 // It runs offscreen with settings of its own and from a folder without language files, so that what it
 // collects are the built-in English texts.
 
-#include "app/documents/Quillmate.Dialog.AES.h"
-#include "app/documents/Quillmate.Dialog.ChangedFiles.h"
-#include "app/documents/Quillmate.Dialog.Information.h"
-#include "app/documents/Quillmate.Dialog.Replace.h"
-#include "app/documents/Quillmate.Dialog.SaveChanges.h"
-#include "app/documents/Quillmate.Dialog.Select.h"
-#include "app/documents/Quillmate.Form.Text.Insert.h"
-#include "app/files/Quillmate.Dialog.Compare.Options.h"
-#include "app/files/Quillmate.Dialog.Connect.h"
-#include "app/files/Quillmate.Dialog.DirectoryTab.SFTP.h"
-#include "app/files/Quillmate.Dialog.DirectoryTab.h"
-#include "app/files/Quillmate.Dialog.FindInFiles.h"
-#include "app/files/Quillmate.Dialog.ItemList.h"
-#include "app/files/Quillmate.Dialog.NewFolder.h"
-#include "app/files/Quillmate.Dialog.Upload.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Vimbrel.Dialog.ClipboardHistory.h"
-#include "app/framework/Vimbrel.Dialog.ConfirmReplace.h"
-#include "app/framework/Vimbrel.Dialog.InputQuery.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.License.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
-#include "app/options/Quillmate.Dialog.HighlightLine.Edit.h"
 #include "app/options/Quillmate.Form.Options.h"
-#include "app/services/Quillmate.Form.ASCIIArtTool.h"
-#include "app/services/Quillmate.Form.CharacterMap.h"
-#include "app/services/Quillmate.Form.Convert.h"
-#include "app/services/Quillmate.Form.Shortcuts.h"
-#include "app/services/Quillmate.Form.Translate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,32 +78,7 @@ QList<TLanguageText> CollectTexts()
                 texts.append(text);
     }
 
-    std::vector<std::unique_ptr<QWidget>> forms;
-    forms.push_back(std::make_unique<TFindInFilesDialog>());
-    forms.push_back(std::make_unique<TReplaceDialog>());
-    forms.push_back(std::make_unique<TInputQueryDialog>());
-    forms.push_back(std::make_unique<TClipboardHistoryDialog>());
-    forms.push_back(std::make_unique<TConfirmReplaceDialog>());
-    forms.push_back(std::make_unique<TLicenseForm>());
-    forms.push_back(std::make_unique<TItemListDialog>());
-    forms.push_back(std::make_unique<TDirectoryTabDialog>());
-    forms.push_back(std::make_unique<TUploadDialog>());
-    forms.push_back(std::make_unique<TNewFolderDialog>());
-    forms.push_back(std::make_unique<TConnectDialog>());
-    forms.push_back(std::make_unique<TCompareOptionsDialog>());
-    forms.push_back(std::make_unique<TDirectoryTabSFTPDialog>());
-    forms.push_back(std::make_unique<TSaveChangesDialog>());
-    forms.push_back(std::make_unique<TChangedFilesDialog>());
-    forms.push_back(std::make_unique<TTextInsertForm>());
-    forms.push_back(std::make_unique<TInformationDialog>());
-    forms.push_back(std::make_unique<TAESDialog>());
-    forms.push_back(std::make_unique<TFilesSelectDialog>());
-    forms.push_back(std::make_unique<THighlightLineEditDialog>());
-    forms.push_back(std::make_unique<TCharacterMapForm>());
-    forms.push_back(std::make_unique<TConvertForm>());
-    forms.push_back(std::make_unique<TASCIIArtToolForm>());
-    forms.push_back(std::make_unique<TShortcutsForm>());
-    forms.push_back(std::make_unique<TTranslateForm>());
+    const std::vector<std::unique_ptr<QWidget>> forms = MakeTranslatedDialogs();
     for (const auto &form : forms)
         AddFormTexts(form.get(), texts);
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 #include <optional>
 
 class QActionGroup;
@@ -944,6 +945,10 @@ void FillEncodingComboBox(QComboBox *AComboBox);
 void SetEditorEncoding(TCustomWrenpad *AEditor, int AIndex);
 // Whether AText holds characters that AEncoding cannot hold (a save would write replacements).
 bool EncodingLosesCharacters(const TEncoding *AEncoding, const QString &AText);
+
+// One of each dialog and tool window whose texts a language file translates (the main window and the
+// options window aside), made for reading their texts.
+std::vector<std::unique_ptr<QWidget>> MakeTranslatedDialogs();
 
 // The name of the font file in an "-addfont=" parameter: the text between the first "='" and the
 // parameter's last character; without "='" the parameter less its first and last characters.

@@ -368,31 +368,7 @@ TEST_F(LanguageSwitchTest, TheEnglishFileNamesEveryTextOfTheWindowAndItsDialogs)
     for (const TLanguageText &text : ComponentLanguageTexts(FForm.get(), true))
         if (text.Key != QLatin1String("Caption"))
             entries.append(text);
-    std::vector<std::unique_ptr<QWidget>> forms;
-    forms.push_back(std::make_unique<TFindInFilesDialog>());
-    forms.push_back(std::make_unique<TReplaceDialog>());
-    forms.push_back(std::make_unique<TInputQueryDialog>());
-    forms.push_back(std::make_unique<TClipboardHistoryDialog>());
-    forms.push_back(std::make_unique<TConfirmReplaceDialog>());
-    forms.push_back(std::make_unique<TLicenseForm>());
-    forms.push_back(std::make_unique<TItemListDialog>());
-    forms.push_back(std::make_unique<TDirectoryTabDialog>());
-    forms.push_back(std::make_unique<TUploadDialog>());
-    forms.push_back(std::make_unique<TNewFolderDialog>());
-    forms.push_back(std::make_unique<TConnectDialog>());
-    forms.push_back(std::make_unique<TCompareOptionsDialog>());
-    forms.push_back(std::make_unique<TDirectoryTabSFTPDialog>());
-    forms.push_back(std::make_unique<TSaveChangesDialog>());
-    forms.push_back(std::make_unique<TChangedFilesDialog>());
-    forms.push_back(std::make_unique<TTextInsertForm>());
-    forms.push_back(std::make_unique<TInformationDialog>());
-    forms.push_back(std::make_unique<TAESDialog>());
-    forms.push_back(std::make_unique<TFilesSelectDialog>());
-    forms.push_back(std::make_unique<THighlightLineEditDialog>());
-    forms.push_back(std::make_unique<TCharacterMapForm>());
-    forms.push_back(std::make_unique<TConvertForm>());
-    forms.push_back(std::make_unique<TASCIIArtToolForm>());
-    forms.push_back(std::make_unique<TShortcutsForm>());
+    std::vector<std::unique_ptr<QWidget>> forms = MakeTranslatedDialogs();
     // The options window with every page made: the options search finds a page by its section.
     auto options = std::make_unique<TOptionsForm>();
     for (int tag = 0; tag < OptionsPageCount; ++tag) {
