@@ -124,16 +124,6 @@ protected:
         return FAuthorizations;
     }
 
-    QString Clipboard()
-    {
-        QProcess xclip;
-        xclip.setProcessEnvironment(Environment());
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        if (!xclip.waitForFinished(5000))
-            return QString();
-        return QString::fromUtf8(xclip.readAllStandardOutput());
-    }
-
     // A question typed into the chat's memo and sent; true once the service has seen it.
     bool Ask(const QString &AChat, const QString &AText, std::size_t ARequests)
     {

@@ -33,12 +33,7 @@ protected:
         timer.start();
         QString text;
         while (timer.elapsed() < WaitMs) {
-            QProcess xclip;
-            xclip.setProcessEnvironment(Environment());
-            xclip.start(QStringLiteral("/usr/bin/xclip"),
-                        {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-            if (xclip.waitForFinished(5000))
-                text = QString::fromUtf8(xclip.readAllStandardOutput());
+            text = Clipboard();
             if (text == AText)
                 break;
             QThread::msleep(100);

@@ -33,17 +33,6 @@ protected:
                process.exitCode() == 0;
     }
 
-    QString Clipboard()
-    {
-        QProcess xclip;
-        xclip.setProcessEnvironment(Environment());
-        xclip.start(QStringLiteral("xclip"),
-                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        if (!xclip.waitForFinished(5000))
-            return QString();
-        return QString::fromUtf8(xclip.readAllStandardOutput());
-    }
-
     // The program with its settings in a folder of the test's own, with more variables of the
     // environment (NAME=value); its window once it has mapped.
     QString StartProgram(const QStringList &AArguments, const QStringList &AEnvironment = {})
