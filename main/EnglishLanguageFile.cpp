@@ -11,7 +11,6 @@
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
-#include "app/framework/Vimbrel.License.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "app/options/Quillmate.Form.Options.h"
 

@@ -27,7 +27,6 @@
 #include "app/framework/Vimbrel.Dialog.InputQuery.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
-#include "app/framework/Vimbrel.License.h"
 #include "app/framework/Vimbrel.Types.h"
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/framework/Vimbrix.Edit.h"
