@@ -176,16 +176,6 @@ void TEditor::SetOptions()
         pageControl->setProperty("EnlargeActiveTab", settings.DocEnlargeActiveTab() && !simple && !highlight);
         pageControl->setProperty("skinSection", simple ? QStringLiteral("TRANSPARENT") : QString());
         pageControl->SetRightClickSelect(settings.DocRightClickSelect());
-        // Multi-line tabs: the tab bar has one row only, so the tabs share the row with their captions
-        // shortened as the room requires; the scroll arrows stay for what still does not fit, so that
-        // no tab goes out of reach.
-        if (!pageControl->property("SingleLineElideMode").isValid())
-            pageControl->setProperty("SingleLineElideMode", int(pageControl->elideMode()));
-        pageControl->setUsesScrollButtons(true);
-        pageControl->setElideMode(
-            settings.DocMultiLine()
-                ? Qt::ElideRight
-                : Qt::TextElideMode(pageControl->property("SingleLineElideMode").toInt()));
         ApplyDocumentTabSizes(pageControl);
 
         // The "+" sheet and its image: 0 and 1 the image two before the new-file image, 2 the one

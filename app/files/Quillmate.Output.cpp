@@ -962,7 +962,7 @@ void TOutput::SetOptions()
     TOptionsContainer &options = Options();
     FPageControl->SetRightClickSelect(options.OutputRightClickSelect());
     FPageControl->setDocumentMode(options.SimplePageControlOutput());
-    // Tab sizes, the bold and the enlarged active tab; several rows need no scroll buttons.
+    // Tab sizes, the bold and the enlarged active tab, the tabs in rows.
     const bool simple = options.SimplePageControlOutput();
     const bool highlight = options.HighlightActiveTabOutput();
     const bool enlarge = options.OutputEnlargeActiveTab() && !simple && !highlight;
@@ -970,7 +970,6 @@ void TOutput::SetOptions()
     FPageControl->setProperty("BoldActiveTab", options.OutputBoldActiveTab());
     FPageControl->setProperty("MultiLine", options.OutputMultiLine());
     FPageControl->setProperty("EnlargeActiveTab", enlarge);
-    FPageControl->setUsesScrollButtons(!options.OutputMultiLine());
     const QString sheet =
         QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; padding-right: %2px; margin-right: %3px; }")
             .arg(TOptionsContainer::ScaleInt(options.OutputTabHeight(), FPageControl))
