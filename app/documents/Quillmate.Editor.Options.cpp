@@ -13,6 +13,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Utils.h"
+#include "app/framework/Vimbrix.ComboBox.h"
 #include "platform/Encoding.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -279,13 +279,9 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
         SetButtonWidths({button(ATabSheet->FSpeedButtonMatchCase), button(ATabSheet->FSpeedButtonWholeWords),
                          button(ATabSheet->FSpeedButtonInSelection), button(ATabSheet->FSpeedButtonSearchAllFiles)},
                         80);
-        if (auto *box = qobject_cast<QComboBox *>(ATabSheet->FComboBoxSearchText)) {
-            if (!settings.SearchAutoComplete())
-                box->setCompleter(nullptr);
-            else if (!box->completer() && box->isEditable())
-                box->setCompleter(new QCompleter(box->model(), box));
-            box->setProperty("AutoCompleteDelay", settings.SearchAutoCompleteDelayInterval());
-        }
+        if (auto *box = qobject_cast<QComboBox *>(ATabSheet->FComboBoxSearchText))
+            SetComboBoxAutoComplete(box, settings.SearchAutoComplete(),
+                                    int(settings.SearchAutoCompleteDelayInterval()));
     }
 
     if (TWrenpad *editor = ATabSheet->FEditor) {
