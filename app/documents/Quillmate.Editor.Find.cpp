@@ -7,6 +7,7 @@
 #include "app/documents/Quillmate.Editor.Helpers.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.Dialog.ConfirmReplace.h"
 #include "app/framework/Vimbrel.Dialog.InputQuery.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -17,14 +18,13 @@
 #include "editor/model/Wrenpad.SpellCheck.h"
 #include "platform/Format.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QToolButton>
 
 namespace {
 
@@ -41,13 +41,6 @@ struct TFindWaitCursor
     TFindWaitCursor(const TFindWaitCursor &) = delete;
     TFindWaitCursor &operator=(const TFindWaitCursor &) = delete;
 };
-
-void WidenFindButton(QWidget *AButton, int AMinimum)
-{
-    if (auto *button = qobject_cast<QToolButton *>(AButton))
-        button->setMinimumWidth(
-            std::max(AMinimum, button->fontMetrics().horizontalAdvance(button->text()) + 12));
-}
 
 TWrenpadUnderline UnderlineOfType(int AType)
 {
@@ -93,19 +86,15 @@ bool TEditor::ToggleSearch(bool AShowPanel)
     if (tab->FEditor)
         tab->FEditor->Search().SetVisible(visible);
     if (visible) {
-        WidenFindButton(tab->FSpeedButtonFindAll, 60);
-        for (QWidget *button : {tab->FSpeedButtonMatchCase, tab->FSpeedButtonWholeWords, tab->FSpeedButtonInSelection,
-                                tab->FSpeedButtonSearchAllFiles})
-            WidenFindButton(button, 80);
+        const auto button = [](QWidget *AWidget) { return qobject_cast<QAbstractButton *>(AWidget); };
+        SetButtonWidths({button(tab->FSpeedButtonFindAll)}, 60);
+        SetButtonWidths({button(tab->FSpeedButtonMatchCase), button(tab->FSpeedButtonWholeWords),
+                         button(tab->FSpeedButtonInSelection), button(tab->FSpeedButtonSearchAllFiles)},
+                        80);
         if (QComboBox *box = FindSearchBox(tab)) {
             TOptionsContainer &settings = *OptionsContainer();
-            if (settings.SearchAutoComplete()) {
-                auto *completer = new QCompleter(box->model(), box);
-                completer->setCaseSensitivity(Qt::CaseInsensitive);
-                completer->setCompletionMode(QCompleter::InlineCompletion);
-                box->setCompleter(completer);
-            } else
-                box->setCompleter(nullptr);
+            SetComboBoxAutoComplete(box, settings.SearchAutoComplete(),
+                                    int(settings.SearchAutoCompleteDelayInterval()));
             if (box->isEnabled()) {
                 TWrenpad *editor = CommandTargetEditor();
                 if (!editor)
@@ -159,9 +148,10 @@ bool TEditor::TogglePDFSearch()
     tab->FPDFSearchPanel->show();
     if (tab->FPDFSearchEdit && tab->FPDFSearchEdit->isEnabled())
         tab->FPDFSearchEdit->setFocus();
-    for (QWidget *button :
-         {tab->FSpeedButtonPDFHighlightAll, tab->FSpeedButtonPDFMatchCase, tab->FSpeedButtonPDFWholeWords})
-        WidenFindButton(button, 80);
+    const auto button = [](QWidget *AWidget) { return qobject_cast<QAbstractButton *>(AWidget); };
+    SetButtonWidths({button(tab->FSpeedButtonPDFHighlightAll), button(tab->FSpeedButtonPDFMatchCase),
+                     button(tab->FSpeedButtonPDFWholeWords)},
+                    80);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
 #include "app/framework/Vimbrel.Utils.h"
+#include "app/framework/Vimbrix.ComboBox.h"
 #include "platform/Encoding.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -176,16 +176,6 @@ void TEditor::SetOptions()
         pageControl->setProperty("EnlargeActiveTab", settings.DocEnlargeActiveTab() && !simple && !highlight);
         pageControl->setProperty("skinSection", simple ? QStringLiteral("TRANSPARENT") : QString());
         pageControl->SetRightClickSelect(settings.DocRightClickSelect());
-        // Multi-line tabs: the tab bar has one row only, so the tabs share the row with their captions
-        // shortened as the room requires; the scroll arrows stay for what still does not fit, so that
-        // no tab goes out of reach.
-        if (!pageControl->property("SingleLineElideMode").isValid())
-            pageControl->setProperty("SingleLineElideMode", int(pageControl->elideMode()));
-        pageControl->setUsesScrollButtons(true);
-        pageControl->setElideMode(
-            settings.DocMultiLine()
-                ? Qt::ElideRight
-                : Qt::TextElideMode(pageControl->property("SingleLineElideMode").toInt()));
         ApplyDocumentTabSizes(pageControl);
 
         // The "+" sheet and its image: 0 and 1 the image two before the new-file image, 2 the one
@@ -289,13 +279,9 @@ void TEditor::ApplyTabOptions(TsTabSheet *ATabSheet, bool AFull)
         SetButtonWidths({button(ATabSheet->FSpeedButtonMatchCase), button(ATabSheet->FSpeedButtonWholeWords),
                          button(ATabSheet->FSpeedButtonInSelection), button(ATabSheet->FSpeedButtonSearchAllFiles)},
                         80);
-        if (auto *box = qobject_cast<QComboBox *>(ATabSheet->FComboBoxSearchText)) {
-            if (!settings.SearchAutoComplete())
-                box->setCompleter(nullptr);
-            else if (!box->completer() && box->isEditable())
-                box->setCompleter(new QCompleter(box->model(), box));
-            box->setProperty("AutoCompleteDelay", settings.SearchAutoCompleteDelayInterval());
-        }
+        if (auto *box = qobject_cast<QComboBox *>(ATabSheet->FComboBoxSearchText))
+            SetComboBoxAutoComplete(box, settings.SearchAutoComplete(),
+                                    int(settings.SearchAutoCompleteDelayInterval()));
     }
 
     if (TWrenpad *editor = ATabSheet->FEditor) {

@@ -355,8 +355,6 @@ void TDirectory::SetOptions()
     FPageControl->setDocumentMode(simple);
     FPageControl->setProperty("BoldActiveTab", options->DirBoldActiveTab());
     FPageControl->setProperty("MultiLine", options->DirMultiLine());
-    // Without scroll buttons every tab stays in view, as in several rows.
-    FPageControl->setUsesScrollButtons(!options->DirMultiLine());
     const bool enlarge = options->DirEnlargeActiveTab() && !simple && !highlight;
     FPageControl->setProperty("EnlargeActiveTab", enlarge);
     FPageControl->SetRightClickSelect(options->DirRightClickSelect());

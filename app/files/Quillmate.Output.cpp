@@ -1,5 +1,8 @@
 #include "app/files/Quillmate.Output.h"
 
+#include "app/documents/Quillmate.Dialog.Select.h"
+#include "app/files/Vimbrix.DirectoryTreeView.h"
+
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
@@ -14,11 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -346,6 +346,21 @@ TVirtualDrawTree::TVirtualDrawTree(QWidget *AParent) : QTreeView(AParent), FMode
 }
 
 TVirtualDrawTree::~TVirtualDrawTree() = default;
+
+void TVirtualDrawTree::SetShowTreeLines(bool AValue)
+{
+    if (FShowTreeLines == AValue)
+        return;
+    FShowTreeLines = AValue;
+    viewport()->update();
+}
+
+void TVirtualDrawTree::drawBranches(QPainter *APainter, const QRect &ARect, const QModelIndex &AIndex) const
+{
+    if (FShowTreeLines)
+        DrawTreeLines(this, APainter, ARect, AIndex);
+    QTreeView::drawBranches(APainter, ARect, AIndex);
+}
 
 void TVirtualDrawTree::BeginUpdate()
 {
@@ -863,40 +878,22 @@ void TOutput::CloseAllOther()
 
 void TOutput::CloseSelected()
 {
-    QStringList texts;
-    QList<bool> checked;
+    // Every tab but the find-in-files button, by its search text (text output and bookmarks: none).
+    QList<TSelectItem> items;
     QList<QPointer<TOutputTabSheet>> tabs;
     for (int i = 0; i < FPageControl->PageCount() - 1; ++i)
         if (TOutputTabSheet *tab = Tab(i)) {
-            texts.append(tab->IsResultTab() ? tab->FFindWhat : tab->Caption());
-            checked.append(false);
+            items.append({tab->IsResultTab() ? tab->FFindWhat : QString(), int(tabs.size())});
             tabs.append(tab);
         }
-    const auto select = [](const QStringList &ATexts, QList<bool> &AChecked) {
-        QDialog dialog(MainForm());
-        auto *layout = new QVBoxLayout(&dialog);
-        auto *list = new QListWidget(&dialog);
-        for (const QString &text : ATexts) {
-            auto *item = new QListWidgetItem(text, list);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-        layout->addWidget(list);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        layout->addWidget(buttons);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        for (int i = 0; i < list->count(); ++i)
-            AChecked[i] = list->item(i)->checkState() == Qt::Checked;
-        return true;
-    };
-    const bool ok = OnSelectTabs ? OnSelectTabs(texts, checked) : select(texts, checked);
-    if (ok)
-        for (qsizetype i = tabs.size() - 1; i >= 0; --i)
-            if (checked[i] && tabs[i] && MayCloseTab(tabs[i]))
-                FreeTab(tabs[i]);
+    TTabsSelectDialog dialog(MainForm());
+    if (dialog.Execute(items)) {
+        // From the last ticked entry to the first, so that the positions stay valid.
+        const QList<int> checked = dialog.CheckedIndexes();
+        for (qsizetype i = checked.size() - 1; i >= 0; --i)
+            if (TOutputTabSheet *tab = tabs.value(checked[i]); tab && MayCloseTab(tab))
+                FreeTab(tab);
+    }
     HighlightActiveTabSheet();
 }
 
@@ -950,6 +947,7 @@ void TOutput::ApplyTabOptions(TOutputTabSheet *ATab)
     if (TVirtualDrawTree *tree = ATab->FVirtualDrawTree) {
         tree->setIndentation(options.OutputGroupResultsByFile() ? options.OutputIndent() : 0);
         tree->setRootIsDecorated(options.OutputGroupResultsByFile());
+        tree->SetShowTreeLines(options.OutputShowTreeLines());
         tree->Model()->InitTopLevelCheckBoxes(options.OutputShowCheckBox());
         if (options.OutputUseExplorerTheme())
             SetExplorerTheme(tree);
@@ -962,7 +960,7 @@ void TOutput::SetOptions()
     TOptionsContainer &options = Options();
     FPageControl->SetRightClickSelect(options.OutputRightClickSelect());
     FPageControl->setDocumentMode(options.SimplePageControlOutput());
-    // Tab sizes, the bold and the enlarged active tab; several rows need no scroll buttons.
+    // Tab sizes, the bold and the enlarged active tab, the tabs in rows.
     const bool simple = options.SimplePageControlOutput();
     const bool highlight = options.HighlightActiveTabOutput();
     const bool enlarge = options.OutputEnlargeActiveTab() && !simple && !highlight;
@@ -970,7 +968,6 @@ void TOutput::SetOptions()
     FPageControl->setProperty("BoldActiveTab", options.OutputBoldActiveTab());
     FPageControl->setProperty("MultiLine", options.OutputMultiLine());
     FPageControl->setProperty("EnlargeActiveTab", enlarge);
-    FPageControl->setUsesScrollButtons(!options.OutputMultiLine());
     const QString sheet =
         QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; padding-right: %2px; margin-right: %3px; }")
             .arg(TOptionsContainer::ScaleInt(options.OutputTabHeight(), FPageControl))

@@ -104,6 +104,9 @@ public:
     bool Updating() const { return FUpdateCount > 0; }
     void Clear();
     int TopLevelCount() const { return FModel->rowCount(); }
+    // Dotted lines join the nodes to their parents and siblings.
+    bool ShowTreeLines() const { return FShowTreeLines; }
+    void SetShowTreeLines(bool AValue);
 
     std::function<void(TVirtualDrawTree *)> OnDblClick;
     std::function<void(TVirtualDrawTree *, int AKey)> OnKeyUp;
@@ -111,10 +114,12 @@ public:
 protected:
     void keyReleaseEvent(QKeyEvent *AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *AEvent) override;
+    void drawBranches(QPainter *APainter, const QRect &ARect, const QModelIndex &AIndex) const override;
 
 private:
     TOutputTreeModel *FModel;
     int FUpdateCount = 0;
+    bool FShowTreeLines = false;
 };
 
 // A tab of the pane. It owns its file list, its editor, its tree and its highlight strip.
@@ -215,9 +220,6 @@ public:
     std::function<void(QObject *ASender)> OnTabsheetDblClick;
     // The yes/no question before a running search's tab closes; the message box unless replaced.
     std::function<bool(const QString &AText)> OnConfirm;
-    // The list of tab texts with their check states for CloseSelected; the dialog unless replaced.
-    // Returns false on Cancel.
-    std::function<bool(const QStringList &ATexts, QList<bool> &AChecked)> OnSelectTabs;
 
 private:
     TOutputTabSheet *NewTab(const QString &ACaption);

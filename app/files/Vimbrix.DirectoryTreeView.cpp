@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,6 +56,54 @@ TMyDirectoryTreeView::TMyDirectoryTreeView(QWidget *AOwner, const TSkinInfo *ASk
 
 TMyDirectoryTreeView::~TMyDirectoryTreeView() = default;
 
+void DrawTreeLines(const QTreeView *AView, QPainter *APainter, const QRect &ARect, const QModelIndex &AIndex)
+{
+    const int indent = AView->indentation();
+    const QAbstractItemModel *model = AIndex.model();
+    if (indent <= 0 || !model)
+        return;
+    const auto hasNextSibling = [model](const QModelIndex &ANode) {
+        return ANode.row() + 1 < model->rowCount(ANode.parent());
+    };
+    // A top-level node has a cell of its own only where the root is decorated.
+    const auto hasCell = [AView](const QModelIndex &ANode) {
+        return ANode.parent().isValid() || AView->rootIsDecorated();
+    };
+    APainter->save();
+    APainter->setPen(QPen(AView->palette().color(QPalette::Mid), 1, Qt::DotLine));
+    const int right = ARect.right() + 1;
+    const int top = ARect.top();
+    const int bottom = ARect.bottom();
+    const int middle = ARect.center().y();
+    QModelIndex node = AIndex.sibling(AIndex.row(), 0);
+    if (hasCell(node)) {
+        // The node's own cell: down from the cell above to the node, across to it, and on down to its
+        // next sibling.
+        const int x = right - indent / 2 - 1;
+        APainter->drawLine(x, top, x, hasNextSibling(node) ? bottom : middle);
+        APainter->drawLine(x, middle, right - 1, middle);
+        // The cells of the ancestors: a line passes where an ancestor has a sibling further down.
+        int cell = 1;
+        for (QModelIndex ancestor = node.parent(); ancestor.isValid() && hasCell(ancestor);
+             ancestor = ancestor.parent(), ++cell) {
+            const int ax = right - cell * indent - indent / 2 - 1;
+            if (ax < ARect.left())
+                break;
+            if (hasNextSibling(ancestor))
+                APainter->drawLine(ax, top, ax, bottom);
+        }
+    }
+    APainter->restore();
+}
+
+void TMyDirectoryTreeView::drawBranches(QPainter *APainter, const QRect &ARect,
+                                        const QModelIndex &AIndex) const
+{
+    if (FPaintOptions.Contains(TVTPaintOption::toShowTreeLines))
+        DrawTreeLines(this, APainter, ARect, AIndex);
+    QTreeView::drawBranches(APainter, ARect, AIndex);
+}
+
 void TMyDirectoryTreeView::SetImages(TCustomImageList *AValue)
 {
     FImages = AValue;
@@ -99,6 +148,7 @@ void TMyDirectoryTreeView::ApplyOptions()
     setExpandsOnDoubleClick(FMiscOptions.Contains(TVTMiscOption::toToggleOnDblClick));
     setMouseTracking(FPaintOptions.Contains(TVTPaintOption::toHotTrack));
     viewport()->setAttribute(Qt::WA_Hover, FPaintOptions.Contains(TVTPaintOption::toHotTrack));
+    viewport()->update();
 }
 
 QModelIndex TMyDirectoryTreeView::FirstSelectedNode() const

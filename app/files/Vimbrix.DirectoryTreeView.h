@@ -63,6 +63,10 @@ enum class TVTMiscOption {
 };
 using TVTMiscOptions = TSet<TVTMiscOption>;
 
+// Draws the dotted lines that join a node to its parent and its siblings, in the branch area left
+// of the node (ARect, as QTreeView::drawBranches gives it); the expand buttons go over them.
+void DrawTreeLines(const QTreeView *AView, QPainter *APainter, const QRect &ARect, const QModelIndex &AIndex);
+
 class TMyDirectoryTreeView : public QTreeView
 {
     Q_OBJECT
@@ -112,6 +116,8 @@ protected:
     void keyPressEvent(QKeyEvent *AEvent) override;
     void scrollContentsBy(int ADx, int ADy) override;
     void resizeEvent(QResizeEvent *AEvent) override;
+    // The tree lines with toShowTreeLines.
+    void drawBranches(QPainter *APainter, const QRect &ARect, const QModelIndex &AIndex) const override;
 
     const TSkinInfo *FSkinData = nullptr;
     TCustomImageList *FImages = nullptr;

@@ -6,6 +6,17 @@
 
 #include <functional>
 
+// The skin's animation times in milliseconds, 0 for none: the blend while a window moves, the change
+// of the skin, and the fade of a window or dialog as it shows.
+struct TSkinAnimationTimes
+{
+    int BlendOnMoving = 0;
+    int SkinChange = 0;
+    int FormShow = 0;
+};
+TSkinAnimationTimes SkinAnimationTimes();
+void SetSkinAnimationTimes(const TSkinAnimationTimes &ATimes);
+
 class TMyForm : public QDialog
 {
     Q_OBJECT
@@ -22,6 +33,7 @@ public:
     std::function<void(QObject *ASender)> OnShow;
 
 protected:
+    // With a show time among the skin's animation times, the window fades in to its opacity.
     void showEvent(QShowEvent *AEvent) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
+#include "app/framework/Vimbrel.Types.h"
 #include "app/framework/Vimbrix.PageControl.h"
 #include "editor/highlighting/Wrenpad.Highlighter.Themes.h"
 #include "platform/Encoding.h"
@@ -180,7 +181,10 @@ void SetPageControlCloseButtons(TMyPageControl *APageControl, int AMode)
         APageControl->SetActivePage(nullptr);
 }
 
-void SetSkinAnimations(bool) {}
+void SetSkinAnimations(bool AOn)
+{
+    SetSkinAnimationTimes(AOn ? TSkinAnimationTimes{200, 100, 40} : TSkinAnimationTimes{});
+}
 
 int ArrowStyleToInteger(TArrowStyle AStyle)
 {

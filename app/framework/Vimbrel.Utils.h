@@ -55,7 +55,8 @@ TTreeNodeColors GetTreeNodeColors(const TSkinInfo &ASkin, bool ASelected);
 // Close buttons on the tabs when AMode > 0: 1 on every tab, 2 on the active tab, 3 on the others,
 // 4 under the mouse. A control with one page gets no active page.
 void SetPageControlCloseButtons(TMyPageControl *APageControl, int AMode);
-// The desktop animates windows its own way: nothing to do.
+// The skin's animation times: on, 200 ms for the blend while moving, 100 for a skin change and 40
+// for showing a window or dialog; off, none.
 void SetSkinAnimations(bool AOn);
 int ArrowStyleToInteger(TArrowStyle AStyle);
 TArrowStyle IntegerToArrowStyle(int AValue);

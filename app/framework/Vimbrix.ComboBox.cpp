@@ -13,9 +13,55 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 // TMyComboBox
+
+void SetComboBoxAutoComplete(QComboBox *ABox, bool AEnabled, int ADelayMs)
+{
+    if (!ABox)
+        return;
+    ABox->setCompleter(nullptr);
+    auto *timer = ABox->findChild<QTimer *>(QStringLiteral("AutoCompleteTimer"), Qt::FindDirectChildrenOnly);
+    QLineEdit *edit = ABox->lineEdit();
+    if (!AEnabled || !edit) {
+        delete timer;
+        return;
+    }
+    if (!timer) {
+        timer = new QTimer(ABox);
+        timer->setObjectName(QStringLiteral("AutoCompleteTimer"));
+        timer->setSingleShot(true);
+        // The length typed when the timer last started: only a longer text is completed.
+        auto *typed = new int(0);
+        QObject::connect(timer, &QObject::destroyed, [typed] { delete typed; });
+        QObject::connect(edit, &QLineEdit::textEdited, timer, [timer, edit, typed](const QString &AText) {
+            const bool grew = AText.size() > *typed;
+            *typed = int(AText.size());
+            if (grew)
+                timer->start();
+            else
+                timer->stop();
+        });
+        QObject::connect(timer, &QTimer::timeout, ABox, [ABox, edit] {
+            const QString text = edit->text();
+            if (text.isEmpty() || edit->cursorPosition() != text.size())
+                return;
+            for (int i = 0; i < ABox->count(); ++i) {
+                const QString item = ABox->itemText(i);
+                if (item.size() > text.size() && item.startsWith(text, Qt::CaseInsensitive)) {
+                    edit->setText(text + item.mid(text.size()));
+                    edit->setSelection(int(text.size()), int(item.size() - text.size()));
+                    return;
+                }
+            }
+        });
+    }
+    timer->setInterval(std::max(1, ADelayMs));
+}
 
 TMyComboBox::TMyComboBox(QWidget *AParent) : QComboBox(AParent), FBoundLabel(new TBoundLabel(this, 4, 2))
 {

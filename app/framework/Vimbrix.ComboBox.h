@@ -16,6 +16,12 @@ using TKeyEvent = std::function<void(QObject *ASender, std::uint16_t &AKey, TShi
 using TMyComboBoxMouseWheelEvent =
     std::function<void(QObject *ASender, TShiftState AShift, int AWheelDelta, const QPoint &AMousePos)>;
 
+// Completion of an editable box from its own items: once the user has paused typing for ADelayMs,
+// the edit's text is completed inline with the first item that begins with it (case ignored), the
+// added part selected, so that typing on replaces it. Erasing completes nothing. Off, nothing is
+// completed. The box keeps one timer for it, named "AutoCompleteTimer".
+void SetComboBoxAutoComplete(QComboBox *ABox, bool AEnabled, int ADelayMs);
+
 class TMyComboBox : public QComboBox
 {
     Q_OBJECT

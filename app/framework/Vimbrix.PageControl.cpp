@@ -9,6 +9,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <unistd.h>
@@ -140,6 +143,318 @@ void TMyTabSheet::SetCloseButtonAllowed(bool AValue)
 
 TMyTabBar::TMyTabBar(TMyPageControl *AOwner) : QTabBar(AOwner), FOwner(AOwner) {}
 
+void TMyTabBar::SetMultiLine(bool AValue)
+{
+    if (FMultiLine == AValue)
+        return;
+    if (AValue) {
+        // The rows give every tab its full size: no scroll arrows, no shortened captions.
+        FSavedUsesScrollButtons = usesScrollButtons();
+        FSavedElideMode = elideMode();
+        FMultiLine = true;
+        setUsesScrollButtons(false);
+        setElideMode(Qt::ElideNone);
+    } else {
+        FMultiLine = false;
+        setUsesScrollButtons(FSavedUsesScrollButtons);
+        setElideMode(FSavedElideMode);
+    }
+    InvalidateRows();
+    // The base bar lays out again, its buttons back in its one row.
+    if (count() > 0)
+        setTabText(0, tabText(0));
+    updateGeometry();
+    update();
+}
+
+void TMyTabBar::InvalidateRows()
+{
+    FRowsValid = false;
+    if (FMultiLine)
+        PlaceButtons();
+}
+
+int TMyTabBar::LayOutRows(int AWidth, QList<QRect> &ARects) const
+{
+    const int n = count();
+    ARects = QList<QRect>(n);
+    int rowHeight = 0;
+    for (int i = 0; i < n; ++i)
+        if (isTabVisible(i))
+            rowHeight = std::max(rowHeight, tabSizeHint(i).height());
+    int x = 0;
+    int row = 0;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (!isTabVisible(i))
+            continue;
+        const int width = tabSizeHint(i).width();
+        // A tab that does not fit begins the next row, unless it is the first of its row.
+        if (x > 0 && x + width > AWidth) {
+            x = 0;
+            ++row;
+        }
+        ARects[i] = QRect(x, row * rowHeight, width, rowHeight);
+        x += width;
+        any = true;
+    }
+    return any ? row + 1 : 1;
+}
+
+const QList<QRect> &TMyTabBar::Rows() const
+{
+    const int w = width();
+    if (!FRowsValid || FRowsWidth != w || FRows.size() != count()) {
+        FRowCount = LayOutRows(w, FRows);
+        FRowsWidth = w;
+        FRowsValid = true;
+    }
+    return FRows;
+}
+
+int TMyTabBar::RowCount() const
+{
+    if (!FMultiLine)
+        return 1;
+    Rows();
+    return FRowCount;
+}
+
+int TMyTabBar::AvailableWidth() const
+{
+    if (!FOwner)
+        return width();
+    const QMargins margins = FOwner->contentsMargins();
+    return std::max(1, FOwner->width() - margins.left() - margins.right());
+}
+
+int TMyTabBar::TabAt(const QPoint &APoint) const
+{
+    if (!FMultiLine)
+        return tabAt(APoint);
+    const QList<QRect> &rows = Rows();
+    // The active tab is drawn over its neighbours, so it is hit first.
+    const int current = currentIndex();
+    if (current >= 0 && current < rows.size() && rows[current].contains(APoint))
+        return current;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].contains(APoint))
+            return i;
+    return -1;
+}
+
+QRect TMyTabBar::TabRectAt(int AIndex) const
+{
+    if (!FMultiLine)
+        return tabRect(AIndex);
+    const QList<QRect> &rows = Rows();
+    return AIndex >= 0 && AIndex < rows.size() ? rows[AIndex] : QRect();
+}
+
+QSize TMyTabBar::sizeHint() const
+{
+    if (!FMultiLine)
+        return QTabBar::sizeHint();
+    QList<QRect> rects;
+    const int width = AvailableWidth();
+    const int rows = LayOutRows(width, rects);
+    int rowHeight = 0;
+    for (const QRect &r : rects)
+        rowHeight = std::max(rowHeight, r.height());
+    if (rowHeight == 0)
+        return QTabBar::sizeHint();
+    return QSize(width, rows * rowHeight);
+}
+
+QSize TMyTabBar::minimumSizeHint() const
+{
+    if (!FMultiLine)
+        return QTabBar::minimumSizeHint();
+    // As narrow as the widest tab; as high as the rows the present width needs.
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        if (isTabVisible(i))
+            widest = std::max(widest, tabSizeHint(i).width());
+    return QSize(widest, sizeHint().height());
+}
+
+void TMyTabBar::InitRowStyleOption(QStyleOptionTab *AOption, int AIndex) const
+{
+    initStyleOption(AOption, AIndex);
+    const QList<QRect> &rows = Rows();
+    AOption->rect = rows.value(AIndex);
+    // The whole caption: the rows leave every tab its full width.
+    AOption->text = tabText(AIndex);
+    // Its place in its own row, and whether a neighbour there is the active tab.
+    const auto sameRowNeighbour = [&](int AStep) {
+        for (int i = AIndex + AStep; i >= 0 && i < rows.size(); i += AStep)
+            if (!rows[i].isNull())
+                return rows[i].top() == AOption->rect.top() ? i : -1;
+        return -1;
+    };
+    const int previous = sameRowNeighbour(-1);
+    const int next = sameRowNeighbour(1);
+    AOption->position = previous < 0 && next < 0 ? QStyleOptionTab::OnlyOneTab
+                        : previous < 0           ? QStyleOptionTab::Beginning
+                        : next < 0               ? QStyleOptionTab::End
+                                                 : QStyleOptionTab::Middle;
+    const int current = currentIndex();
+    AOption->selectedPosition = current >= 0 && current == previous ? QStyleOptionTab::PreviousIsSelected
+                                : current >= 0 && current == next   ? QStyleOptionTab::NextIsSelected
+                                                                    : QStyleOptionTab::NotAdjacent;
+    AOption->state.setFlag(QStyle::State_MouseOver, AIndex == FHoverTab && isEnabled());
+}
+
+void TMyTabBar::paintEvent(QPaintEvent *AEvent)
+{
+    if (!FMultiLine) {
+        QTabBar::paintEvent(AEvent);
+        return;
+    }
+    QStylePainter painter(this);
+    const QList<QRect> &rows = Rows();
+    const int current = currentIndex();
+    // The active tab last, over its neighbours.
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].isNull() || i == current || !rows[i].intersects(AEvent->rect()))
+            continue;
+        QStyleOptionTab option;
+        InitRowStyleOption(&option, i);
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+    }
+    if (current >= 0 && current < rows.size() && !rows[current].isNull()) {
+        QStyleOptionTab option;
+        InitRowStyleOption(&option, current);
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+    }
+}
+
+void TMyTabBar::PlaceButton(int AIndex, QTabBar::ButtonPosition ASide)
+{
+    QWidget *button = tabButton(AIndex, ASide);
+    if (!button)
+        return;
+    button->installEventFilter(this);
+    const QRect rect = Rows().value(AIndex);
+    if (rect.isNull())
+        return;
+    QStyleOptionTab option;
+    InitRowStyleOption(&option, AIndex);
+    // The styles centre the button in a tab of the one row, from the bar's top: the row's top is added.
+    option.rect.moveTop(0);
+    const QRect place = style()
+                            ->subElementRect(ASide == QTabBar::LeftSide ? QStyle::SE_TabBarTabLeftButton
+                                                                        : QStyle::SE_TabBarTabRightButton,
+                                             &option, this)
+                            .translated(0, rect.top());
+    if (button->pos() != place.topLeft()) {
+        FPlacingButtons = true;
+        button->move(place.topLeft());
+        FPlacingButtons = false;
+    }
+}
+
+void TMyTabBar::PlaceButtons()
+{
+    if (!FMultiLine)
+        return;
+    for (int i = 0; i < count(); ++i) {
+        PlaceButton(i, QTabBar::LeftSide);
+        PlaceButton(i, QTabBar::RightSide);
+    }
+}
+
+bool TMyTabBar::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // The base bar moves the buttons to its one row whenever it lays out; they go back to their rows.
+    if (FMultiLine && !FPlacingButtons && AEvent->type() == QEvent::Move)
+        for (int i = 0; i < count(); ++i)
+            for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+                if (tabButton(i, side) == AWatched)
+                    PlaceButton(i, side);
+    return QTabBar::eventFilter(AWatched, AEvent);
+}
+
+void TMyTabBar::resizeEvent(QResizeEvent *AEvent)
+{
+    QTabBar::resizeEvent(AEvent);
+    if (!FMultiLine)
+        return;
+    InvalidateRows();
+    // Another width may need another number of rows.
+    if (sizeHint().height() != height())
+        updateGeometry();
+}
+
+void TMyTabBar::changeEvent(QEvent *AEvent)
+{
+    QTabBar::changeEvent(AEvent);
+    if (FMultiLine)
+        InvalidateRows();
+}
+
+void TMyTabBar::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    if (FMultiLine) {
+        InvalidateRows();
+        updateGeometry();
+        update();
+    }
+}
+
+void TMyTabBar::tabInserted(int AIndex)
+{
+    QTabBar::tabInserted(AIndex);
+    if (FMultiLine) {
+        InvalidateRows();
+        updateGeometry();
+    }
+}
+
+void TMyTabBar::tabRemoved(int AIndex)
+{
+    QTabBar::tabRemoved(AIndex);
+    if (FMultiLine) {
+        InvalidateRows();
+        updateGeometry();
+    }
+}
+
+bool TMyTabBar::event(QEvent *AEvent)
+{
+    if (FMultiLine)
+        switch (AEvent->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove: {
+            const int hover = TabAt(static_cast<QHoverEvent *>(AEvent)->position().toPoint());
+            if (hover != FHoverTab) {
+                FHoverTab = hover;
+                update();
+            }
+            return true;
+        }
+        case QEvent::HoverLeave:
+            if (FHoverTab != -1) {
+                FHoverTab = -1;
+                update();
+            }
+            return true;
+        case QEvent::ToolTip: {
+            auto *help = static_cast<QHelpEvent *>(AEvent);
+            const int index = TabAt(help->pos());
+            if (index >= 0 && !tabToolTip(index).isEmpty())
+                QToolTip::showText(help->globalPos(), tabToolTip(index), this, TabRectAt(index));
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        default:
+            break;
+        }
+    return QTabBar::event(AEvent);
+}
+
 void TMyTabBar::mousePressEvent(QMouseEvent *AEvent)
 {
     const QPoint point = mapTo(FOwner, AEvent->position().toPoint());
@@ -149,14 +464,25 @@ void TMyTabBar::mousePressEvent(QMouseEvent *AEvent)
         if (owner && owner->OnMouseDown)
             owner->OnMouseDown(owner, AEvent->button(), point);
     };
+    // In rows the base bar would find another tab than the one under the mouse: it only reports the click.
+    const auto base = [&] {
+        if (!FMultiLine)
+        {
+            QTabBar::mousePressEvent(AEvent);
+            return;
+        }
+        Q_EMIT tabBarClicked(TabAt(AEvent->position().toPoint()));
+        if (AEvent->button() != Qt::LeftButton)
+            AEvent->ignore();
+    };
     if (AEvent->button() == Qt::RightButton)
     {
         FOwner->RightButtonDown(point);
-        QTabBar::mousePressEvent(AEvent);
+        base();
         raise();
         return;
     }
-    if (AEvent->button() == Qt::LeftButton && tabAt(AEvent->position().toPoint()) >= 0)
+    if (AEvent->button() == Qt::LeftButton && TabAt(AEvent->position().toPoint()) >= 0)
     {
         // Selection is the control's, so that OnChanging and OnChange see every click.
         FOwner->MouseDown(Qt::LeftButton, AEvent->modifiers(), point);
@@ -164,15 +490,22 @@ void TMyTabBar::mousePressEvent(QMouseEvent *AEvent)
         raise();
         return;
     }
-    QTabBar::mousePressEvent(AEvent);
+    base();
     raise();
 }
 
 void TMyTabBar::mouseDoubleClickEvent(QMouseEvent *AEvent)
 {
-    QTabBar::mouseDoubleClickEvent(AEvent);
-    if (AEvent->button() == Qt::LeftButton && FOwner->OnDblClick)
-        FOwner->OnDblClick(FOwner);
+    const QPointer<TMyPageControl> owner = FOwner;
+    if (FMultiLine)
+    {
+        Q_EMIT tabBarDoubleClicked(TabAt(AEvent->position().toPoint()));
+        mousePressEvent(AEvent);
+    }
+    else
+        QTabBar::mouseDoubleClickEvent(AEvent);
+    if (owner && AEvent->button() == Qt::LeftButton && owner->OnDblClick)
+        owner->OnDblClick(owner);
 }
 
 void TMyTabBar::mouseMoveEvent(QMouseEvent *AEvent)
@@ -184,14 +517,15 @@ void TMyTabBar::mouseMoveEvent(QMouseEvent *AEvent)
     }
     if (FOwner->FShowCloseButtons && FOwner->FCloseButtonVisibility == 3)
     {
-        const int hover = tabAt(AEvent->position().toPoint());
+        const int hover = TabAt(AEvent->position().toPoint());
         if (hover != FOwner->FHoverIndex)
         {
             FOwner->FHoverIndex = hover;
             FOwner->UpdateCloseButtons();
         }
     }
-    QTabBar::mouseMoveEvent(AEvent);
+    if (!FMultiLine)
+        QTabBar::mouseMoveEvent(AEvent);
 }
 
 void TMyTabBar::leaveEvent(QEvent *AEvent)
@@ -287,6 +621,16 @@ TMyPageControl::~TMyPageControl()
     for (int i = 0; i < count(); ++i)
         if (TMyTabSheet *sheet = Pages(i))
             sheet->FPageControl = nullptr;
+}
+
+bool TMyPageControl::MultiLine() const
+{
+    return FTabBar->MultiLine();
+}
+
+void TMyPageControl::SetMultiLine(bool AValue)
+{
+    FTabBar->SetMultiLine(AValue);
 }
 
 void TMyPageControl::SetTabDragDrop(bool AValue)
@@ -386,12 +730,12 @@ QIcon TMyPageControl::SheetIcon(const TMyTabSheet *ASheet) const
 
 int TMyPageControl::IndexOfTabAt(const QPoint &APoint) const
 {
-    return FTabBar->tabAt(FTabBar->mapFrom(this, APoint));
+    return FTabBar->TabAt(FTabBar->mapFrom(this, APoint));
 }
 
 QRect TMyPageControl::TabRect(int AIndex) const
 {
-    const QRect r = FTabBar->tabRect(AIndex);
+    const QRect r = FTabBar->TabRectAt(AIndex);
     return r.isValid() ? QRect(FTabBar->mapTo(this, r.topLeft()), r.size()) : QRect();
 }
 

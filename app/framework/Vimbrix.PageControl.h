@@ -17,6 +17,7 @@
 #include <functional>
 
 class QMimeData;
+class QStyleOptionTab;
 class TMyPageControl;
 
 // The kind of a sheet: a button-like tab (the new-tab sheet), a menu tab, or an ordinary page.
@@ -81,6 +82,11 @@ private:
 
 // The control's tab row; mouse presses go through the control so that it decides selection,
 // right-click selection and the start of a drag.
+//
+// In multi-line mode the tabs that do not fit in one row go on in further rows below it, each tab at
+// its full size; the bar lays out, paints and hit-tests the tabs itself then, as the base bar knows
+// one row only. Use TabAt and TabRectAt in place of the base bar's tabAt and tabRect, which know
+// nothing of the rows.
 class TMyTabBar : public QTabBar
 {
     Q_OBJECT
@@ -88,7 +94,26 @@ class TMyTabBar : public QTabBar
 public:
     explicit TMyTabBar(TMyPageControl *AOwner);
 
+    bool MultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool AValue);
+    // The number of tab rows (1 in single-line mode).
+    int RowCount() const;
+    // The tab under a point of the bar (-1 when none) and a tab's rectangle in the bar.
+    int TabAt(const QPoint &APoint) const;
+    QRect TabRectAt(int AIndex) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
+    bool event(QEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
+    void tabLayoutChange() override;
+    void tabInserted(int AIndex) override;
+    void tabRemoved(int AIndex) override;
     void mousePressEvent(QMouseEvent *AEvent) override;
     void mouseMoveEvent(QMouseEvent *AEvent) override;
     void mouseReleaseEvent(QMouseEvent *AEvent) override;
@@ -98,12 +123,36 @@ protected:
     void leaveEvent(QEvent *AEvent) override;
 
 private:
+    // The rows for a width: each visible tab's rectangle (null for a hidden tab); returns the number of rows.
+    int LayOutRows(int AWidth, QList<QRect> &ARects) const;
+    // The rows for the bar's present width, laid out again when anything changed.
+    const QList<QRect> &Rows() const;
+    void InvalidateRows();
+    // The width the owner gives the bar, which decides the rows of the size hint.
+    int AvailableWidth() const;
+    // The style option of a tab as it stands in its row.
+    void InitRowStyleOption(QStyleOptionTab *AOption, int AIndex) const;
+    // Puts the tabs' buttons (the close buttons) on their tabs in the rows.
+    void PlaceButtons();
+    void PlaceButton(int AIndex, QTabBar::ButtonPosition ASide);
+
     TMyPageControl *FOwner;
+    bool FMultiLine = false;
+    bool FSavedUsesScrollButtons = true;
+    Qt::TextElideMode FSavedElideMode = Qt::ElideNone;
+    mutable QList<QRect> FRows;
+    mutable int FRowCount = 1;
+    mutable int FRowsWidth = -1;
+    mutable bool FRowsValid = false;
+    int FHoverTab = -1;
+    bool FPlacingButtons = false;
 };
 
 class TMyPageControl : public QTabWidget
 {
     Q_OBJECT
+    // Tabs in several rows when they do not fit in one.
+    Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
 
 public:
     explicit TMyPageControl(QWidget *AParent = nullptr);
@@ -128,6 +177,10 @@ public:
     void SetRightClickSelect(bool AValue) { FRightClickSelect = AValue; }
     bool TabDragDrop() const { return FTabDragDrop; }
     void SetTabDragDrop(bool AValue);
+    bool MultiLine() const;
+    void SetMultiLine(bool AValue);
+    // The tab row.
+    TMyTabBar *TabBar() const { return FTabBar; }
 
     // Controls with the same tag exchange tabs.
     int Tag() const { return FTag; }

@@ -90,7 +90,7 @@ protected:
     {
         if (AEvent->type() == QEvent::MouseMove) {
             const int index =
-                FPageControl->tabBar()->tabAt(static_cast<QMouseEvent *>(AEvent)->position().toPoint());
+                FPageControl->TabBar()->TabAt(static_cast<QMouseEvent *>(AEvent)->position().toPoint());
             if (index != FIndex) {
                 FIndex = index;
                 FForm->PageControlEditorMouseEnter(FPageControl, index);

@@ -298,7 +298,7 @@ void TMainForm::PageControlDirectoryMouseDown(Qt::MouseButton AButton, const QPo
 {
     if (AButton != Qt::MiddleButton || !OptionsContainer()->DirCloseTabByMiddleClick() || !FDirectory)
         return;
-    const int index = FPageControlDirectory->tabBar()->tabAt(APoint);
+    const int index = FPageControlDirectory->TabBar()->TabAt(APoint);
     // Only a real tab closes, never the open-directory tab.
     if (index < 0 || FPageControlDirectory->Pages(index) == FDirectory->TabSheetOpen())
         return;

@@ -98,7 +98,7 @@ void TMainForm::PageControlEditorMouseDown(int AColumn, Qt::MouseButton AButton,
     if (AButton != Qt::MiddleButton || !OptionsContainer()->DocCloseTabByMiddleClick() || !FEditor)
         return;
     TMyPageControl *pageControl = FEditor->PageControl();
-    const int index = pageControl->tabBar()->tabAt(APosition);
+    const int index = pageControl->IndexOfTabAt(APosition);
     // Only a real tab closes: never the new-tab sheet at the end.
     if (index < 0 || index > pageControl->PageCount() - 2)
         return;

@@ -22,8 +22,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
@@ -61,6 +65,42 @@ quint8 LanguageEditorImageIndex(const QString &ASection)
         if (ASection.contains(QLatin1String(rule.Text)))
             return rule.Index;
     return 6;
+}
+
+// The window's 16-pixel section images, by image index: the language file's own section, dialogs,
+// windows, frames, messages, file types and the rest, each a letter on a coloured tile.
+const QList<QIcon> &LanguageEditorSectionImages()
+{
+    static const QList<QIcon> images = [] {
+        const struct
+        {
+            QChar Letter;
+            QColor Colour;
+        } tiles[] = {{u'i', QColor(0x2e, 0x7d, 0x32)}, {u'D', QColor(0x15, 0x65, 0xc0)},
+                     {u'W', QColor(0x6a, 0x1b, 0x9a)}, {u'F', QColor(0x00, 0x83, 0x8f)},
+                     {u'!', QColor(0xc6, 0x28, 0x28)}, {u'T', QColor(0xef, 0x6c, 0x00)},
+                     {u'S', QColor(0x54, 0x6e, 0x7a)}};
+        QList<QIcon> list;
+        for (const auto &tile : tiles) {
+            QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tile.Colour);
+            painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+            QFont font = painter.font();
+            font.setPixelSize(11);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(tile.Letter));
+            painter.end();
+            list << QIcon(QPixmap::fromImage(image));
+        }
+        return list;
+    }();
+    return images;
 }
 
 QString LanguageEditorKeyOf(const QString &ALine)
@@ -177,6 +217,11 @@ public:
         case Qt::EditRole:
         case Qt::ToolTipRole:
             return row->Value[AIndex.column()];
+        case Qt::DecorationRole:
+            // A section row shows the image of its kind in its first column; object rows have none.
+            if (AIndex.internalId() == 0 && AIndex.column() == 0)
+                return LanguageEditorSectionImages().value(row->ImageIndex);
+            return {};
         case Qt::ForegroundRole:
             // A row that needs translation or was changed shows in light red.
             if (!row->Value[6].isEmpty())

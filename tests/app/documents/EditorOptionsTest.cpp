@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTabBar>
 
@@ -202,39 +203,47 @@ TEST_F(EditorOptionsTest, TheOptionsDialogsOKTranslatesTheWindowAndRefreshesTheT
     EXPECT_NE(editor->Colors().EditorBackground(), themed);
 }
 
-TEST_F(EditorOptionsTest, MultiLineTabsShareTheRowWithShortenedCaptionsAndStayWithinReach)
+TEST_F(EditorOptionsTest, MultiLineTabsFormRowsOfFullCaptionsWithinTheBar)
 {
     for (int i = 0; i < 12; ++i)
         OpenText(Write(QStringLiteral("a rather long file name %1.txt").arg(i), "x\n"));
     Pages->resize(1200, 300);
     Pages->show();
     TOptionsContainer *options = OptionsContainer();
-    QTabBar *bar = Pages->tabBar();
-    const auto widths = [&] {
+    TMyTabBar *bar = Pages->TabBar();
+    const auto apply = [&](bool AMultiLine) {
+        options->SetDocMultiLine(AMultiLine);
         Editor->SetOptions();
         QApplication::processEvents();
-        int total = 0;
-        for (int i = 0; i < bar->count(); ++i)
-            total += bar->tabRect(i).width();
-        return total;
     };
-    options->SetDocMultiLine(false);
-    const int single = widths();
+    apply(false);
     const Qt::TextElideMode singleMode = Pages->elideMode();
-    options->SetDocMultiLine(true);
-    const int multi = widths();
-    EXPECT_TRUE(Pages->property("MultiLine").toBool());
-    // The captions give way to the room the bar has...
-    EXPECT_LT(multi, single);
-    EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width() + 1);
-    // ...and the arrows stay for a row that is still too narrow.
-    EXPECT_TRUE(Pages->usesScrollButtons());
+    const int singleHeight = bar->height();
+    EXPECT_EQ(bar->RowCount(), 1);
 
-    // Off: the style's own captions are back.
-    options->SetDocMultiLine(false);
-    EXPECT_EQ(widths(), single);
+    apply(true);
+    EXPECT_TRUE(Pages->property("MultiLine").toBool());
+    EXPECT_GT(bar->RowCount(), 1);
+    EXPECT_GE(bar->height(), bar->RowCount() * singleHeight - bar->RowCount());
+    EXPECT_FALSE(Pages->usesScrollButtons());
+    QSet<int> tops;
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect r = bar->TabRectAt(i);
+        // Every tab whole, within the bar, at its full size: no caption is shortened.
+        EXPECT_TRUE(bar->rect().contains(r));
+        EXPECT_GT(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+        EXPECT_EQ(bar->TabAt(r.center()), i);
+        tops.insert(r.top());
+    }
+    EXPECT_EQ(tops.size(), bar->RowCount());
+
+    // Off: one row again, with the style's own captions.
+    apply(false);
+    EXPECT_EQ(bar->RowCount(), 1);
     EXPECT_FALSE(Pages->property("MultiLine").toBool());
     EXPECT_EQ(Pages->elideMode(), singleMode);
+    EXPECT_EQ(bar->height(), singleHeight);
 }
 
 TEST_F(EditorOptionsTest, KeywordLinesOfOneHighlighterFormOneList)

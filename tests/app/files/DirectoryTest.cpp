@@ -17,9 +17,11 @@
 #include "platform/SecretStore.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -569,6 +571,54 @@ TEST_F(DirectoryTest, TreeEventsAndOutputViewsReachTheirOwners)
     pane.Directory->RemoveWrenpadPointer(&first);
     EXPECT_EQ(pane.Directory->DirectoryTab(1)->FSFTPOutputWrenpad, nullptr);
     EXPECT_EQ(pane.Directory->DirectoryTab(2)->FSFTPOutputWrenpad, &second);
+}
+
+// With DirShowTreeLines the folder tree draws lines in the branch area beside a folder's entries;
+// without it that area holds only what the style draws there.
+TEST_F(DirectoryTest, TreeLinesAreDrawnBesideTheEntriesExactlyWithTheSetting)
+{
+    for (const char *name : {"a/one.txt", "a/two.txt"})
+        QFile(Dir + QLatin1Char('/') + QLatin1String(name)).open(QIODevice::WriteOnly);
+    TPane pane = MakePane();
+    OpenLocal(*pane.Directory, QStringLiteral("D"), Dir);
+    TMyFileTreeView *tree = pane.Directory->ActiveFileTreeView();
+    ASSERT_NE(tree, nullptr);
+    pane.Pages->resize(400, 400);
+    pane.Pages->show();
+    const auto branchArea = [&](bool AOn) {
+        OptionsContainer()->SetDirShowTreeLines(AOn);
+        OptionsContainer()->SetDirIndent(20);
+        pane.Directory->SetOptions();
+        tree->expandAll();
+        QApplication::processEvents();
+        EXPECT_EQ(tree->PaintOptions().Contains(TVTPaintOption::toShowTreeLines), AOn);
+        // The first entry below a node that has entries, once the folders are read.
+        QModelIndex entry;
+        testsupport::TurnEventLoopUntil(
+            [&] {
+                tree->expandAll();
+                for (QModelIndex node = tree->model()->index(0, 0); node.isValid() && !entry.isValid();
+                     node = tree->indexBelow(node))
+                    if (node.parent().isValid())
+                        entry = node;
+                return entry.isValid();
+            },
+            5000);
+        EXPECT_TRUE(entry.isValid());
+        const QRect item = tree->visualRect(entry);
+        const QImage image = tree->viewport()->grab().toImage();
+        return image.copy(
+            QRect(0, item.top(), std::max(0, item.left()), item.height()).intersected(image.rect()));
+    };
+    const QImage off = branchArea(false);
+    const QImage on = branchArea(true);
+    ASSERT_FALSE(off.isNull());
+    ASSERT_EQ(off.size(), on.size());
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            changed += on.pixel(x, y) != off.pixel(x, y);
+    EXPECT_GT(changed, 4);
 }
 
 // The text tree over a lister of one level.

@@ -1,3 +1,4 @@
+#include "app/documents/Quillmate.Dialog.Select.h"
 #include "app/files/Quillmate.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -454,6 +456,81 @@ TEST_F(OutputTest, ClosingTheTabOfARunningSearchAsks)
     EXPECT_TRUE(FOutput->CancelSearch());
     EXPECT_EQ(FPageControl->PageCount(), 1);
     EXPECT_EQ(FPageControl->Pages(0), FOutput->TabSheetFindInFiles());
+}
+
+// Close selected lists the tabs, by their search text, in the select-tabs dialog with its Select all
+// and Unselect all; the ticked tabs close, the others stay.
+TEST_F(OutputTest, CloseSelectedClosesTheTabsTickedInTheSelectTabsDialog)
+{
+    OptionsContainer()->SetOutputDisplayResultsInSeparateTab(true);
+    for (const char *what : {"foo", "bar", "baz"}) {
+        NewSearch(QString::fromLatin1(what));
+        FOutput->SetProcessingTabSheet(false);
+    }
+    TWrenpad *editor = nullptr;
+    FOutput->AddOutput(QStringLiteral("Tool"), editor);
+    QString name;
+    QStringList offered;
+    bool allTicked = false;
+    TCheckListSelectDialog::OnShown = [&](TCheckListSelectDialog &ADialog) {
+        name = ADialog.objectName();
+        QTreeWidget *tree = ADialog.VirtualDrawTree;
+        for (int row = 0; row < tree->topLevelItemCount(); ++row)
+            offered << tree->topLevelItem(row)->text(0);
+        ADialog.ActionSelectAll->trigger();
+        allTicked = true;
+        for (int row = 0; row < tree->topLevelItemCount(); ++row)
+            allTicked = allTicked && tree->topLevelItem(row)->checkState(0) == Qt::Checked;
+        ADialog.ActionUnselectAll->trigger();
+        tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        tree->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        ADialog.done(mrOk);
+    };
+    FOutput->CloseSelected();
+    TCheckListSelectDialog::OnShown = nullptr;
+    EXPECT_EQ(name, QStringLiteral("TabsSelectDialog"));
+    // A text output tab has no search text.
+    EXPECT_EQ(offered, (QStringList{"foo", "bar", "baz", QString()}));
+    EXPECT_TRUE(allTicked);
+    QStringList left;
+    for (int i = 0; i < FPageControl->PageCount() - 1; ++i)
+        left << FPageControl->Pages(i)->Caption();
+    EXPECT_EQ(left, (QStringList{"Search for 'bar'", "Tool"}));
+}
+
+// With the setting on, the result tree draws lines in the branch area beside a hit; off, the area
+// holds only what the style draws there.
+TEST_F(OutputTest, TreeLinesAreDrawnBesideTheHitsExactlyWithTheSetting)
+{
+    TVirtualDrawTree *tree = NewSearch(QStringLiteral("foo"));
+    for (int line : {1, 2, 3})
+        FOutput->AddTreeViewLine(tree, QStringLiteral("/t/a.txt"), line, 1, QStringLiteral("foo"),
+                                 QStringLiteral("foo"), 3);
+    FOutput->SetProcessingTabSheet(false);
+    FPageControl->resize(500, 300);
+    FPageControl->show();
+    OptionsContainer()->SetOutputIndent(20);
+    const auto branchArea = [&](bool AOn) {
+        OptionsContainer()->SetOutputShowTreeLines(AOn);
+        FOutput->SetOptions();
+        tree->expandAll();
+        QApplication::processEvents();
+        EXPECT_EQ(tree->ShowTreeLines(), AOn);
+        const QModelIndex hit = tree->model()->index(0, 0, tree->model()->index(0, 0));
+        const QRect item = tree->visualRect(hit);
+        const QImage image = tree->viewport()->grab().toImage();
+        return image.copy(QRect(0, item.top(), item.left(), item.height()).intersected(image.rect()));
+    };
+    const QImage off = branchArea(false);
+    const QImage on = branchArea(true);
+    ASSERT_FALSE(off.isNull());
+    ASSERT_EQ(off.size(), on.size());
+    int changed = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            changed += on.pixel(x, y) != off.pixel(x, y);
+    EXPECT_GT(changed, 4);
+    EXPECT_EQ(branchArea(false), off);
 }
 
 } // namespace

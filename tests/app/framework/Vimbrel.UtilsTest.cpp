@@ -1,8 +1,10 @@
 #include "app/framework/Vimbrel.Utils.h"
 
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "app/framework/Vimbrel.Types.h"
 #include "app/framework/Vimbrix.PageControl.h"
 #include "platform/Keys.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -126,6 +129,33 @@ TEST_F(UniIniTest, WritesNumberedKeysInUtf16AndNothingWithoutTheFile)
     AppParams.UseIni = false;
     WriteUniIniStrings(QStringLiteral("SearchItems"), {QStringLiteral("x")});
     EXPECT_FALSE(QFile::exists(name));
+}
+
+// "Allow animation": on, the skin's animation times, and a window shown fades in to its opacity; off,
+// no times and the window shows at its opacity at once.
+TEST(SkinRoutines, AnimationsFadeAWindowInExactlyWhenOn)
+{
+    SetSkinAnimations(true);
+    const TSkinAnimationTimes on = SkinAnimationTimes();
+    EXPECT_EQ((std::array<int, 3>{on.BlendOnMoving, on.SkinChange, on.FormShow}),
+              (std::array<int, 3>{200, 100, 40}));
+    {
+        TMyForm form;
+        form.setWindowOpacity(0.8);
+        form.show();
+        EXPECT_LT(form.windowOpacity(), 0.8);
+        EXPECT_TRUE(
+            testsupport::TurnEventLoopUntil([&] { return qFuzzyCompare(form.windowOpacity(), 0.8); }, 5000));
+    }
+    SetSkinAnimations(false);
+    const TSkinAnimationTimes off = SkinAnimationTimes();
+    EXPECT_EQ((std::array<int, 3>{off.BlendOnMoving, off.SkinChange, off.FormShow}),
+              (std::array<int, 3>{0, 0, 0}));
+    TMyForm form;
+    form.setWindowOpacity(0.8);
+    form.show();
+    EXPECT_DOUBLE_EQ(form.windowOpacity(), 0.8);
+    EXPECT_EQ(form.findChild<QObject *>(QStringLiteral("FormFade")), nullptr);
 }
 
 TEST(SkinRoutines, ExtraSectionsAndSmallConversions)

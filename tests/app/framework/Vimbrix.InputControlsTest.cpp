@@ -1,11 +1,13 @@
 #include "app/framework/Vimbrix.ComboBox.h"
 #include "app/framework/Vimbrix.Edit.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -270,6 +272,53 @@ TEST(ColorComboBox, NamesComeFromTheTableAndCanBeReplaced)
     box.SetSelected(ColorValue(0x00123456));
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(box.ColorText(), "$00123456");
+}
+
+} // namespace
+
+namespace {
+
+void TypeInto(QLineEdit *AEdit, Qt::Key AKey, const QString &AText)
+{
+    QKeyEvent press(QEvent::KeyPress, AKey, Qt::NoModifier, AText);
+    QApplication::sendEvent(AEdit, &press);
+    QKeyEvent release(QEvent::KeyRelease, AKey, Qt::NoModifier, AText);
+    QApplication::sendEvent(AEdit, &release);
+}
+
+// The box completes what was typed from its items only once typing paused for the delay, and not
+// after an erase; switched off it completes nothing.
+TEST(ComboBox, AutoCompleteCompletesInlineOnceTypingPausedForTheDelay)
+{
+    TMyComboBox box;
+    box.setEditable(true);
+    box.addItems({QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alps")});
+    box.setEditText(QString());
+    SetComboBoxAutoComplete(&box, true, 250);
+    auto *timer = box.findChild<QTimer *>(QStringLiteral("AutoCompleteTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 250);
+    QLineEdit *edit = box.lineEdit();
+    TypeInto(edit, Qt::Key_A, QStringLiteral("a"));
+    TypeInto(edit, Qt::Key_L, QStringLiteral("l"));
+    // Nothing yet: the delay has not passed.
+    EXPECT_EQ(edit->text(), QStringLiteral("al"));
+    EXPECT_TRUE(timer->isActive());
+    ASSERT_TRUE(testsupport::TurnEventLoopUntil([&] { return edit->text() != QStringLiteral("al"); }, 5000));
+    EXPECT_EQ(edit->text(), QStringLiteral("alpha"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("pha"));
+    // An erase takes the completion away and completes nothing.
+    TypeInto(edit, Qt::Key_Backspace, QString());
+    EXPECT_EQ(edit->text(), QStringLiteral("al"));
+    EXPECT_FALSE(timer->isActive());
+
+    // A new delay; off, the timer is gone and typing stays as typed.
+    SetComboBoxAutoComplete(&box, true, 40);
+    EXPECT_EQ(timer->interval(), 40);
+    SetComboBoxAutoComplete(&box, false, 40);
+    EXPECT_EQ(box.findChild<QTimer *>(QStringLiteral("AutoCompleteTimer")), nullptr);
+    TypeInto(edit, Qt::Key_P, QStringLiteral("p"));
+    EXPECT_EQ(edit->text(), QStringLiteral("alp"));
 }
 
 } // namespace

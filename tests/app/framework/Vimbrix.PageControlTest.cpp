@@ -1,11 +1,13 @@
 #include "app/framework/Vimbrix.PageControl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -293,6 +295,136 @@ TEST_F(PageControlTest, ADimmedSheetsTabIsDimmedOnlyWhileInactive)
     EXPECT_EQ(colours(), (QList<QColor>{QColor(), dimmed, QColor()}));
     control->Pages(1)->SetDimPage(false);
     EXPECT_EQ(colours(), (QList<QColor>{QColor(), QColor(), QColor()}));
+}
+
+} // namespace
+
+namespace {
+
+// Tabs in rows: thirty documents do not fit in one row of the window.
+class PageControlRowsTest : public PageControlTest
+{
+protected:
+    TMyPageControl *Rows()
+    {
+        QStringList names;
+        for (int i = 1; i <= 30; ++i)
+            names << QStringLiteral("document %1.txt").arg(i);
+        TMyPageControl *control = Column(names);
+        control->setProperty("MultiLine", true);
+        ShowWindow();
+        QApplication::processEvents();
+        return control;
+    }
+};
+
+TEST_F(PageControlRowsTest, EveryTabIsWholeInItsRowAndFoundWhereItIsDrawn)
+{
+    TMyPageControl *c = Rows();
+    TMyTabBar *bar = c->TabBar();
+    EXPECT_TRUE(c->MultiLine());
+    ASSERT_GT(bar->RowCount(), 1);
+    const QRect barRect(bar->mapTo(c, QPoint(0, 0)), bar->size());
+    QSet<int> tops;
+    for (int i = 0; i < c->PageCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect r = c->TabRect(i);
+        EXPECT_TRUE(barRect.contains(r));
+        for (int j = 0; j < i; ++j)
+            EXPECT_FALSE(r.intersects(c->TabRect(j))) << j;
+        EXPECT_EQ(c->IndexOfTabAt(r.center()), i);
+        // Its whole caption.
+        EXPECT_GT(r.width(), bar->fontMetrics().horizontalAdvance(c->Pages(i)->Caption()));
+        tops.insert(r.top());
+    }
+    EXPECT_EQ(tops.size(), bar->RowCount());
+    // The page lies below the last row.
+    c->SetActivePageIndex(0);
+    QApplication::processEvents();
+    EXPECT_GE(c->currentWidget()->mapTo(c, QPoint(0, 0)).y(), barRect.bottom());
+
+    // The last row is drawn: the new-tab sheet's tab there holds its "+" on the tab's face.
+    const QImage image = bar->grab().toImage();
+    const QRect plus = bar->TabRectAt(c->PageCount() - 1);
+    EXPECT_GT(plus.top(), 0);
+    QSet<QRgb> colours;
+    for (int y = plus.top(); y <= plus.bottom(); ++y)
+        for (int x = plus.left(); x <= plus.right(); ++x)
+            colours.insert(image.pixel(x * image.width() / bar->width(), y * image.height() / bar->height()));
+    EXPECT_GT(colours.size(), 2);
+}
+
+TEST_F(PageControlRowsTest, ClicksCloseButtonsAndDragsMeetTheTabUnderTheMouse)
+{
+    TMyPageControl *c = Rows();
+    TMyTabBar *bar = c->TabBar();
+    c->SetCloseButtons(true, 0);
+    QApplication::processEvents();
+    const int last = c->PageCount() - 2; // the last document, in the last row
+    ASSERT_GT(c->TabRect(last).top(), c->TabRect(0).top());
+
+    // A click on a tab of a lower row selects that tab.
+    int changes = 0;
+    c->OnChange = [&](QObject *) { ++changes; };
+    Press(c, last, Qt::LeftButton);
+    EXPECT_EQ(c->ActivePageIndex(), last);
+    EXPECT_EQ(changes, 1);
+
+    // The right and the middle button report the tab under the mouse.
+    QList<int> clicked;
+    QObject::connect(c, &QTabWidget::tabBarClicked, [&](int AIndex) { clicked << AIndex; });
+    int middle = -2;
+    c->OnMouseDown = [&](QObject *, Qt::MouseButton AButton, const QPoint &APoint) {
+        if (AButton == Qt::MiddleButton)
+            middle = c->IndexOfTabAt(APoint);
+    };
+    Press(c, 20, Qt::RightButton);
+    Press(c, 25, Qt::MiddleButton);
+    EXPECT_EQ(clicked, QList<int>({20, 25}));
+    EXPECT_EQ(middle, 25);
+    int doubled = -2;
+    QObject::connect(c, &QTabWidget::tabBarDoubleClicked, [&](int AIndex) { doubled = AIndex; });
+    const QPoint p = bar->mapFrom(c, TabCentre(c, 22));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, bar->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(bar, &dbl);
+    EXPECT_EQ(doubled, 22);
+
+    // Every close button stands on its own tab; the one of a lower row closes that tab.
+    for (int i = 0; i < c->PageCount() - 1; ++i) {
+        QWidget *button = bar->tabButton(i, QTabBar::RightSide);
+        if (!button)
+            button = bar->tabButton(i, QTabBar::LeftSide);
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_TRUE(bar->TabRectAt(i).contains(button->geometry())) << i;
+    }
+    TMyTabSheet *closed = nullptr;
+    c->OnCloseButtonClick = [&](QObject *, TMyTabSheet *APage) { closed = APage; };
+    QWidget *button = bar->tabButton(last, QTabBar::RightSide);
+    if (!button)
+        button = bar->tabButton(last, QTabBar::LeftSide);
+    ASSERT_NE(qobject_cast<QAbstractButton *>(button), nullptr);
+    qobject_cast<QAbstractButton *>(button)->click();
+    EXPECT_EQ(closed, c->Pages(last));
+
+    // The active tab dragged onto a tab of the first row takes its place.
+    Press(c, last, Qt::LeftButton);
+    EXPECT_TRUE(DragMove(c, c, TabCentre(c, 1)));
+    EXPECT_EQ(c->Pages(1)->Caption(), QStringLiteral("document %1.txt").arg(last + 1));
+}
+
+TEST_F(PageControlRowsTest, OffAgainTheTabsShareOneRow)
+{
+    TMyPageControl *c = Rows();
+    const int rowsHeight = c->TabBar()->height();
+    c->SetMultiLine(false);
+    QApplication::processEvents();
+    EXPECT_EQ(c->TabBar()->RowCount(), 1);
+    EXPECT_LT(c->TabBar()->height(), rowsHeight);
+    QSet<int> tops;
+    for (int i = 0; i < c->PageCount(); ++i)
+        tops.insert(c->TabRect(i).top());
+    EXPECT_EQ(tops.size(), 1);
 }
 
 } // namespace

@@ -11,12 +11,16 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -170,6 +174,31 @@ TEST_F(LanguageEditor, LoadsSectionsSortedWithTheirImagesAndStates)
     for (const auto &image : images)
         EXPECT_EQ(FForm->DataOf(Section(QLatin1String(image.Section)))->ImageIndex, image.Image)
             << image.Section;
+    // Each kind is drawn with its own image in the first column, object rows and other columns without.
+    QSet<qint64> drawn;
+    for (const auto &image : images) {
+        const QModelIndex section = Section(QLatin1String(image.Section));
+        const QIcon icon = section.data(Qt::DecorationRole).value<QIcon>();
+        ASSERT_FALSE(icon.isNull()) << image.Section;
+        drawn.insert(icon.cacheKey());
+        EXPECT_FALSE(section.siblingAtColumn(1).data(Qt::DecorationRole).isValid()) << image.Section;
+    }
+    EXPECT_EQ(drawn.size(), 7);
+    FForm->VirtualDrawTree->resize(600, 400);
+    FForm->VirtualDrawTree->show();
+    QApplication::processEvents();
+    const QModelIndex about = Section(QStringLiteral("About Language File"));
+    const QRect aboutRow = FForm->VirtualDrawTree->visualRect(about);
+    const QImage tree = FForm->VirtualDrawTree->viewport()->grab().toImage();
+    const QImage tile = about.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    const QRgb tileColour = tile.pixel(2, 8);
+    bool found = false;
+    for (int y = aboutRow.top(); y <= aboutRow.bottom() && !found; ++y)
+        for (int x = aboutRow.left(); x < aboutRow.left() + 40 && !found; ++x)
+            found =
+                tree.pixel(x * tree.width() / FForm->VirtualDrawTree->viewport()->width(),
+                           y * tree.height() / FForm->VirtualDrawTree->viewport()->height()) == tileColour;
+    EXPECT_TRUE(found) << "the section image is not drawn in its row";
     // Before any expansion: the sections with a ":t" key are marked, in light red.
     EXPECT_EQ(Section(QStringLiteral("aardvark")).siblingAtColumn(5).data().toString(), QString());
     EXPECT_EQ(FForm->DataOf(Section(QStringLiteral("aardvark")))->Value[6],
