@@ -1,5 +1,7 @@
 #include "app/files/Quillmate.FindInFiles.h"
 
+#include "app/files/Quillmate.Output.h"
+
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
@@ -995,10 +997,12 @@ void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding
     AResult.Hits.reserve(AResult.Hits.size() + items.size());
     // A hit's text is a copy of its line of its own: a line of the store shares the text block of
     // the whole file, which the results would keep alive for as long as the pane shows them.
-    // The hits of one line share the copy.
+    // The hits of one line share the copy, which ends where the last of them shows nothing more
+    // in the pane (a line of a binary file may run for megabytes).
     int copiedLine = -1;
     QString copied;
-    for (const TWrenpadSearchItem &item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TWrenpadSearchItem &item = items[i];
         // The line in the store, and in the file.
         const int storeLine = item.BeginTextPosition.Line;
         const std::int64_t inFile = lineNumbers.empty() ? lineOffset + storeLine
@@ -1012,7 +1016,16 @@ void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding
             copiedLine = storeLine;
             copied = QString();
             if (storeLine >= 0 && storeLine < lines.Count()) {
-                const QString &text = lines.GetTextLines(storeLine);
+                qsizetype shown = 0;
+                for (std::size_t j = i; j < items.size() && items[j].BeginTextPosition.Line == storeLine;
+                     ++j) {
+                    const int at = items[j].BeginTextPosition.Char;
+                    shown = std::max(shown, OutputHitTextEnd(at));
+                    if (FShowOnlyResult)
+                        shown = std::max(shown, qsizetype(items[j].EndTextPosition.Char) - 1);
+                }
+                const QString &line = lines.GetTextLines(storeLine);
+                const QString text = line.size() > shown ? line.left(shown) : line;
                 // The pane shows the file's characters, not the line store's stand-ins for NUL
                 // and 26 (one character each, so the hit's place and length hold).
                 copied = std::any_of(text.cbegin(), text.cend(),

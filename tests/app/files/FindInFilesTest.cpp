@@ -1,4 +1,5 @@
 #include "app/files/Quillmate.FindInFiles.h"
+#include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/model/Wrenpad.Lines.h"
@@ -766,6 +767,36 @@ TEST(FindInFilesTest, LargeFilesSearchedInPiecesKeepTheHitsOfTheWholeFile)
         const auto whole = run(true);
         EXPECT_GT(whole.first.size(), 1000) << c.Pattern.toStdString();
         EXPECT_TRUE(run(false) == whole) << c.Pattern.toStdString();
+    }
+}
+
+// A hit in a long line (a binary file's may run for megabytes) hands over only as much of its line
+// as the output pane shows, which it shows as it would show the whole line.
+TEST(FindInFilesTest, HitsInLongLinesHandOverWhatThePaneShowsOfTheirLine)
+{
+    QTemporaryDir dir;
+    QByteArray line(100000, 'a');
+    line.replace(10, 3, "foo");
+    line.replace(50000, 3, "foo");
+    const QString name = dir.path() + QStringLiteral("/long.txt");
+    WriteFile(name, line + "\nfoo\n");
+    const QString whole = QString::fromLatin1(line);
+    const QStringList files{name};
+    const auto owned =
+        std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+    owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+    const TRun run = RunToEnd(*owned);
+    ASSERT_EQ(run.Hits, QStringList({name + QStringLiteral(":1:11"), name + QStringLiteral(":1:50001"),
+                                     name + QStringLiteral(":2:1")}));
+    for (int k = 0; k < 2; ++k) {
+        const int character = k == 0 ? 11 : 50001;
+        const QString text = run.Texts[k].left(run.Texts[k].lastIndexOf(QLatin1Char('/')));
+        EXPECT_LE(text.size(), 50001 + 256) << character;
+        quint32 shownAt = 0, wholeAt = 0;
+        EXPECT_EQ(OutputHitText(text, character, QStringLiteral("foo"), shownAt),
+                  OutputHitText(whole, character, QStringLiteral("foo"), wholeAt))
+            << character;
+        EXPECT_EQ(shownAt, wholeAt) << character;
     }
 }
 
