@@ -8,11 +8,12 @@
 //   the regular expression \bfoo\w+                    rg -nP -g '*.txt' '\bfoo\w+'
 // The second: a system's shared-data folder of 30,000 files (documents in ASCII, UTF-8 and
 // Windows-1252, lone CR and CRLF line ends, gzip'd documents, binary files, .mo catalogues), every
-// file searched; five searches, goal within 1.5x ripgrep:
+// file searched; six searches, goal within 1.5x ripgrep:
 //   normal, match case, "foo"                          rg -n --no-heading -uu -F foo
 //   normal, ignore case, "foo"                         ... -Fi foo
 //   normal, whole words and match case, "foo"          ... -Fw foo
 //   normal, match case, "f\xC3\xBCr"                    ... 'f(?:\xC3\xBC|(?-u:\xFC))r'
+//   normal, ignore case, "f\xC3\xBCr"                   ... -i 'f(?:\xC3\xBC|(?-u:[\xFC\xDC]))r'
 //   the regular expression \bfoo\w+, match case        ... '\bfoo\w+'
 // Both use every core; the page cache is warm (one unmeasured pass first); ours and the peer's runs
 // are interleaved over the rounds and the best of each is kept. Our hit counts must equal ripgrep's
@@ -21,7 +22,7 @@
 // 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2 times the time 100,000
 // hits add (the fixed cost of a run left out of both).
 // Besides, each folder named by --tree (a system's tree such as /usr/share or /usr/include) is
-// searched whole with the mixed tree's five cases against ripgrep -uu --text, which like us reads
+// searched whole with the mixed tree's six cases against ripgrep -uu --text, which like us reads
 // every file to its end, NULs and all; goal within 1x ripgrep. Where the two read a file's text
 // differently (a file we read as ANSI, a line end of a lone CR, words next to bytes that are no
 // UTF-8) the counts may differ: they are shown, and a difference misses the goal.
@@ -29,7 +30,7 @@
 //   (smaller trees for a quick look; 0 files leave a tree out; --case runs only the cases whose
 //   names hold TEXT and leaves out the cost per hit)
 
-// goals: 10 (bench/run reports the ones a run does not print as missed; each --tree adds five)
+// goals: 11 (bench/run reports the ones a run does not print as missed; each --tree adds six)
 
 #include "app/files/Quillmate.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
@@ -654,6 +655,14 @@ int main(int argc, char **argv)
          false,
          {},
          QStringLiteral("f(?:\u00FC|(?-u:\\xFC))r")},
+        // Ignoring case: "f\xC3\x9C" and the Windows-1252 capital (0xDC) as well.
+        {"non-ASCII word f\xC3\xBCr, ignore case",
+         QStringLiteral("f\u00FCr"),
+         TWrenpadSearchEngine::seNormal,
+         false,
+         false,
+         {QStringLiteral("-i")},
+         QStringLiteral("f(?:\u00FC|(?-u:[\\xFC\\xDC]))r")},
         {"regex \\bfoo\\w+",
          QStringLiteral("\\bfoo\\w+"),
          TWrenpadSearchEngine::seRegularExpression,
