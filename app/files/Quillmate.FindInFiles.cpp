@@ -476,7 +476,7 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
 }
 
 // Files up to this size are read whole; larger ones are mapped.
-constexpr qint64 FindInFilesMapFrom = 64 << 20;
+constexpr qint64 FindInFilesMapFrom = 16 << 20;
 // Files up to this size are read into a buffer that the thread keeps from file to file.
 constexpr qint64 FindInFilesBufferUpTo = 4 << 20;
 // A mapped file is looked through in windows of this size, each given back to the system once looked
