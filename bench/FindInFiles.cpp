@@ -8,11 +8,12 @@
 //   the regular expression \bfoo\w+                    rg -nP -g '*.txt' '\bfoo\w+'
 // The second: a system's shared-data folder of 30,000 files (documents in ASCII, UTF-8 and
 // Windows-1252, lone CR and CRLF line ends, gzip'd documents, binary files, .mo catalogues), every
-// file searched; five searches, goal within 1.5x ripgrep:
+// file searched; six searches, goal within 1.5x ripgrep:
 //   normal, match case, "foo"                          rg -n --no-heading -uu -F foo
 //   normal, ignore case, "foo"                         ... -Fi foo
 //   normal, whole words and match case, "foo"          ... -Fw foo
 //   normal, match case, "f\xC3\xBCr"                    ... 'f(?:\xC3\xBC|(?-u:\xFC))r'
+//   normal, ignore case, "f\xC3\xBCr"                   ... -i 'f(?:\xC3\xBC|(?-u:[\xFC\xDC]))r'
 //   the regular expression \bfoo\w+, match case        ... '\bfoo\w+'
 // Both use every core; the page cache is warm (one unmeasured pass first); ours and the peer's runs
 // are interleaved over the rounds and the best of each is kept. Our hit counts must equal ripgrep's
@@ -20,11 +21,16 @@
 // Goals besides: the longest stall of the event loop during a run under 50 ms; in one file of
 // 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2 times the time 100,000
 // hits add (the fixed cost of a run left out of both).
-//   bench_FindInFiles [--files N] [--mixed-files N] [--rounds N] [--case TEXT]
+// Besides, each folder named by --tree (a system's tree such as /usr/share or /usr/include) is
+// searched whole with the mixed tree's six cases against ripgrep -uu --text, which like us reads
+// every file to its end, NULs and all; goal within 1x ripgrep. Where the two read a file's text
+// differently (a file we read as ANSI, a line end of a lone CR, words next to bytes that are no
+// UTF-8) the counts may differ: they are shown, and a difference misses the goal.
+//   bench_FindInFiles [--files N] [--mixed-files N] [--rounds N] [--case TEXT] [--tree FOLDER]...
 //   (smaller trees for a quick look; 0 files leave a tree out; --case runs only the cases whose
 //   names hold TEXT and leaves out the cost per hit)
 
-// goals: 10 (bench/run reports the ones a run does not print as missed)
+// goals: 11 (bench/run reports the ones a run does not print as missed; each --tree adds six)
 
 #include "app/files/Quillmate.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
@@ -440,6 +446,15 @@ int PeerCount(const TTree &ATree, const TSearchCase &ACase)
     return count;
 }
 
+double Median(std::vector<double> AValues)
+{
+    if (AValues.empty())
+        return 0;
+    std::sort(AValues.begin(), AValues.end());
+    const std::size_t n = AValues.size();
+    return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
+}
+
 std::string Ratio(double AValue)
 {
     return benchsupport::Format("%.2fx", AValue);
@@ -455,10 +470,12 @@ QStringList PeerArguments(const TTree &ATree, const TSearchCase &ACase)
 // The cases over one tree, ours and the peer's interleaved, the best of ARounds kept; prints a goal
 // for each (within AGoal of ripgrep, same hit count) and takes the longest stall into AStall.
 bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARounds, bool AHavePeer,
-              double AGoal, const std::string &ATreeName, double &AStall)
+              double AGoal, const std::string &ATreeName, double &AStall, bool ARequireHits = true)
 {
     const std::size_t caseCount = ACases.size();
     std::vector<double> ours(caseCount, 1e9), peers(caseCount, 1e9);
+    // Every round's time, for the medians.
+    std::vector<std::vector<double>> oursAll(caseCount), peersAll(caseCount);
     std::vector<int> counts(caseCount, 0);
     std::vector<double> stalls(caseCount, 0);
     std::vector<bool> peerFailed(caseCount, false);
@@ -477,6 +494,7 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
         for (std::size_t c = 0; c < caseCount; ++c) {
             const TOurRun run = RunOurs(ACases[c], ATree.Root, nullptr, ATree.Mask);
             ours[c] = std::min(ours[c], run.Seconds);
+            oursAll[c].push_back(run.Seconds);
             counts[c] = run.Count;
             AStall = std::max(AStall, run.LongestStallMs);
             stalls[c] = std::max(stalls[c], run.LongestStallMs);
@@ -485,8 +503,10 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
             const double peer = RunPeer(PeerArguments(ATree, ACases[c]));
             if (peer < 0)
                 peerFailed[c] = true;
-            else
+            else {
                 peers[c] = std::min(peers[c], peer);
+                peersAll[c].push_back(peer);
+            }
         }
     bool met = true;
     const std::string target = benchsupport::Format("<= %.2fx", AGoal);
@@ -499,16 +519,18 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
             continue;
         }
         const int peerCount = PeerCount(ATree, ACases[c]);
-        std::printf("%-24s ours %8.3f s (%d hits, longest stall %.1f ms)   rg %s %8.3f s (%d hits)\n",
-                    ACases[c].Name, ours[c], counts[c], stalls[c],
-                    qPrintable(PeerArguments(ATree, ACases[c]).join(QLatin1Char(' '))), peers[c], peerCount);
+        std::printf("%-24s ours %8.3f s (median %.3f; %d hits, longest stall %.1f ms)   rg %s %8.3f s "
+                    "(median %.3f; %d hits)\n",
+                    ACases[c].Name, ours[c], Median(oursAll[c]), counts[c], stalls[c],
+                    qPrintable(PeerArguments(ATree, ACases[c]).join(QLatin1Char(' '))), peers[c],
+                    Median(peersAll[c]), peerCount);
         if (peerFailed[c] || peerCount < 0) {
             benchsupport::PrintMissed(what, target, "ripgrep failed");
             met = false;
             continue;
         }
         const double ratio = ours[c] / peers[c];
-        const bool ok = ratio <= AGoal && counts[c] == peerCount && peerCount > 0;
+        const bool ok = ratio <= AGoal && counts[c] == peerCount && (peerCount > 0 || !ARequireHits);
         met = met && ok;
         benchsupport::PrintGoal(what, target,
                                 Ratio(ratio) + (counts[c] == peerCount
@@ -532,6 +554,7 @@ int main(int argc, char **argv)
     // Five rounds: the best of each side is steadier on a machine that does other work.
     int rounds = 5;
     std::string only;
+    QStringList named;
     for (int i = 1; i + 1 < argc; i += 2) {
         // 0 files leave a tree out.
         if (std::strcmp(argv[i], "--files") == 0)
@@ -542,6 +565,8 @@ int main(int argc, char **argv)
             only = argv[i + 1];
         else if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--tree") == 0)
+            named.append(QString::fromLocal8Bit(argv[i + 1]));
     }
     // Without ripgrep the goals against it are missed; ours are still measured for the others.
     const bool havePeer = !QStandardPaths::findExecutable(QStringLiteral("rg")).isEmpty();
@@ -630,6 +655,14 @@ int main(int argc, char **argv)
          false,
          {},
          QStringLiteral("f(?:\u00FC|(?-u:\\xFC))r")},
+        // Ignoring case: "f\xC3\x9C" and the Windows-1252 capital (0xDC) as well.
+        {"non-ASCII word f\xC3\xBCr, ignore case",
+         QStringLiteral("f\u00FCr"),
+         TWrenpadSearchEngine::seNormal,
+         false,
+         false,
+         {QStringLiteral("-i")},
+         QStringLiteral("f(?:\u00FC|(?-u:[\\xFC\\xDC]))r")},
         {"regex \\bfoo\\w+",
          QStringLiteral("\\bfoo\\w+"),
          TWrenpadSearchEngine::seRegularExpression,
@@ -647,6 +680,16 @@ int main(int argc, char **argv)
         const std::vector<TSearchCase> kept = chosen(mixedCases);
         met = RunCases({mixed, QStringLiteral("*"), {QStringLiteral("--no-heading"), QStringLiteral("-uu")}},
                        kept, rounds, havePeer, 1.5, "mixed tree", stall) &&
+              met;
+    }
+
+    // The named trees, every file searched to its end by both.
+    for (const QString &tree : named) {
+        const std::vector<TSearchCase> kept = chosen(mixedCases);
+        met = RunCases({tree,
+                        QStringLiteral("*"),
+                        {QStringLiteral("--no-heading"), QStringLiteral("-uu"), QStringLiteral("--text")}},
+                       kept, rounds, havePeer, 1.0, tree.toStdString(), stall, false) &&
               met;
     }
 

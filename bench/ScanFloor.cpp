@@ -121,6 +121,8 @@ const TCase Cases[] = {
     {"literal-ignore-case", false, true, "needle"},
     {"regex-literal-prefix", true, false, "needle[0-9]+"},
     {"regex-no-literal", true, false, "[A-Z][a-z]*[0-9]"},
+    {"regex-classes", true, false, "[A-Z][a-z]+[0-9]+"},
+    {"regex-prefix-class", true, false, "buffer[A-Za-z_]*\\("},
 };
 
 } // namespace

@@ -99,6 +99,8 @@ const TCase Cases[] = {
     {"literal-ignore-case", false, false, "needle"},
     {"regex-literal-prefix", true, true, "needle[0-9]+"},
     {"regex-no-literal", true, true, "[A-Z][a-z]*[0-9]"},
+    {"regex-classes", true, true, "[A-Z][a-z]+[0-9]+"},
+    {"regex-prefix-class", true, true, "buffer[A-Za-z_]*\\("},
 };
 
 const char *LevelName(TWrenpadVectorLevel ALevel)

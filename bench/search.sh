@@ -19,7 +19,7 @@
 # and C++ headers, at the machine's own vector level and with QM_VECTOR_LEVEL=2 and 0. Goals: the
 # median round within 1.5 times the floor's, the slowest round within twice the first, the hits
 # equal to the floor's.
-# goals: 85 (13 here, then 12 in each of the six ten-round runs)
+# goals: 127 (19 here, then 18 in each of the six ten-round runs)
 # Usage: bench/search.sh <bench build folder> [rounds, default SEARCH_ROUNDS or 7]
 #   QM_VECTOR_LEVEL=0..3 caps our vector unit (scalar, SSE2, AVX2, AVX-512).
 set -euo pipefail
@@ -57,6 +57,8 @@ cases=(
   "literal-ignore-case|-F -i|needle"
   "regex-literal-prefix|-E|needle[0-9]+"
   "regex-no-literal|-E|[A-Z][a-z]*[0-9]"
+  "regex-classes|-E|[A-Z][a-z]+[0-9]+"
+  "regex-prefix-class|-E|buffer[A-Za-z_]*\\("
 )
 
 coproc OURS { "$bin" --serve "$doc"; }

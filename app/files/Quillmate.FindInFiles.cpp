@@ -1,5 +1,7 @@
 #include "app/files/Quillmate.FindInFiles.h"
 
+#include "app/files/Quillmate.Output.h"
+
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
@@ -126,6 +128,46 @@ const std::array<bool, 128> &FindInFilesForeignCaseLetters()
     return letters;
 }
 
+// The bytes that the character of AText chosen as its anchor may stand as in a file, ignoring case:
+// in UTF-8 and in the ANSI code page, the characters whose simple lower case is the anchor's. The
+// anchor is the character with the fewest such forms that are ASCII (any file may hold those),
+// then with the fewest forms.
+std::vector<QByteArray> FindInFilesCaseForms(const QString &AText)
+{
+    const auto lower = [](char16_t AUnit) {
+        const char32_t l = QChar::toLower(char32_t(AUnit));
+        return l > 0xFFFF || QChar::isSurrogate(l) ? AUnit : char16_t(l);
+    };
+    static const std::array<QString, 256> ansi = [] {
+        std::array<QString, 256> decoded;
+        for (int b = 0; b < 256; ++b)
+            decoded[std::size_t(b)] = TEncoding::ANSI()->GetString(QByteArray(1, char(b)));
+        return decoded;
+    }();
+    std::vector<QByteArray> best;
+    int bestAscii = 0;
+    for (const QChar c : AText) {
+        const char16_t target = lower(c.unicode());
+        std::vector<QByteArray> forms;
+        int ascii = 0;
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            if (QChar::isSurrogate(u) || lower(char16_t(u)) != target)
+                continue;
+            const QString form = QString(QChar(char16_t(u)));
+            forms.push_back(form.toUtf8());
+            ascii += u < 0x80;
+            for (int b = 0x80; b < 256; ++b)
+                if (ansi[std::size_t(b)] == form)
+                    forms.push_back(QByteArray(1, char(b)));
+        }
+        if (best.empty() || ascii < bestAscii || (ascii == bestAscii && forms.size() < best.size())) {
+            best = std::move(forms);
+            bestAscii = ascii;
+        }
+    }
+    return best;
+}
+
 bool FindInFilesPrintableAscii(const QString &AText)
 {
     return !AText.isEmpty() && std::all_of(AText.begin(), AText.end(),
@@ -153,6 +195,20 @@ char FindInFilesAsciiLower(char C)
 }
 
 constexpr std::size_t FindInFilesNone = std::size_t(-1);
+
+// Whether the text that the ALength bytes at AAt of the ASize bytes at AText stand for may be a whole
+// word: no ASCII letter, digit or underscore right before or after them. A byte outside ASCII may
+// belong to a character of either kind: only the decoded text tells.
+bool FindInFilesMayBeWord(const char *AText, std::size_t ASize, std::size_t AAt, std::size_t ALength)
+{
+    const auto wordByte = [](char C) {
+        return C == '_' || (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+    };
+    if (AAt > 0 && wordByte(AText[AAt - 1]))
+        return false;
+    const std::size_t after = AAt + ALength;
+    return after >= ASize || !wordByte(AText[after]);
+}
 
 // Where the ASize bytes at AText first hold ANeedle, with ASCII letters of the text in either case
 // when AIgnoreCase (the needle is then lower case); FindInFilesNone when nowhere.
@@ -420,41 +476,82 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
 }
 
 // Files up to this size are read whole; larger ones are mapped.
-constexpr qint64 FindInFilesMapFrom = 64 << 20;
+constexpr qint64 FindInFilesMapFrom = 16 << 20;
 // Files up to this size are read into a buffer that the thread keeps from file to file.
 constexpr qint64 FindInFilesBufferUpTo = 4 << 20;
 // A mapped file is looked through in windows of this size, each given back to the system once looked
 // through: the threads together keep a few of them resident, however large the files of a tree.
 constexpr qsizetype FindInFilesWindow = 8 << 20;
 
+// Gives the whole pages of the mapped AData before AUpTo back to the system, from AReleased on.
+void FindInFilesRelease(const char *AData, qsizetype &AReleased, qsizetype AUpTo)
+{
+    static const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0)
+        return;
+    const qsizetype upTo = AUpTo / page * page;
+    if (upTo > AReleased) {
+        ::madvise(const_cast<char *>(AData) + AReleased, std::size_t(upTo - AReleased), MADV_DONTNEED);
+        AReleased = upTo;
+    }
+}
+
 // Whether the mapped bytes may hold a hit, as AMayHold tells of the whole, looked through window by
 // window (each overlapping the next by the needle's length less one, so that no hit falls between
 // two); the pages of each window leave the process's resident memory once it is looked through.
+// A stop asked for (AStop) ends the look between two windows, as though nothing was found.
 bool FindInFilesMappedMayHold(const QByteArray &ABytes, const std::function<bool(QByteArrayView)> &AMayHold,
-                              qsizetype ANeedleSize)
+                              qsizetype ANeedleSize, const std::atomic<bool> &AStop)
 {
     const qsizetype size = ABytes.size();
     if (size <= FindInFilesWindow || FindInFilesWide(ABytes))
         return AMayHold(ABytes);
     const qsizetype overlap = std::max<qsizetype>(ANeedleSize - 1, 0);
-    const long page = ::sysconf(_SC_PAGESIZE);
     const char *data = ABytes.constData();
     qsizetype released = 0;
     for (qsizetype start = 0; start < size; start += FindInFilesWindow) {
+        if (AStop.load())
+            return false;
         const qsizetype length = std::min(size - start, FindInFilesWindow + overlap);
         // (A later window that happens to begin with the bytes of a UTF-16 mark only makes the file
         // be searched in full.)
         const bool found = AMayHold(QByteArrayView(data + start, length));
         // The pages before the next window are given back (whole pages only).
-        const qsizetype upTo = std::min(size, start + FindInFilesWindow) / page * page;
-        if (page > 0 && upTo > released) {
-            ::madvise(const_cast<char *>(data) + released, std::size_t(upTo - released), MADV_DONTNEED);
-            released = upTo;
-        }
+        FindInFilesRelease(data, released, std::min(size, start + FindInFilesWindow));
         if (found)
             return true;
     }
     return false;
+}
+
+// FindInFilesEncodingOf for mapped bytes: the UTF-8 check goes window by window, each cut where a
+// character starts, and gives each window's pages back once it is checked.
+TEncoding *FindInFilesMappedEncodingOf(QByteArrayView ABytes, int &AMarkLength)
+{
+    AMarkLength = 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(ABytes.data());
+    const std::size_t size = std::size_t(ABytes.size());
+    const bool marked = ABytes.startsWith("\xEF\xBB\xBF");
+    bool withMark = false;
+    static const qsizetype block = TWrenpadLines().BufferSize();
+    if (!marked && !IsUTF8(ABytes.data(), std::min(ABytes.size(), block), withMark))
+        return TEncoding::ANSI();
+    const std::size_t from = marked ? 3 : 0;
+    qsizetype released = 0;
+    for (std::size_t start = from; start < size;) {
+        std::size_t end = std::min(size, start + std::size_t(FindInFilesWindow));
+        while (end < size && end > start && (bytes[end] & 0xC0) == 0x80)
+            --end;
+        if (end == start) // nothing but continuation bytes: no UTF-8, as the check tells
+            end = std::min(size, start + std::size_t(FindInFilesWindow));
+        const bool valid = FindInFilesValidUtf8(bytes + start, end - start);
+        FindInFilesRelease(ABytes.data(), released, qsizetype(end));
+        if (!valid)
+            return TEncoding::ANSI();
+        start = end;
+    }
+    AMarkLength = int(from);
+    return UTF8WithoutBOMEncoding();
 }
 
 // The bytes of a file being searched, and the file that keeps them mapped when it is large.
@@ -577,6 +674,8 @@ void TFindInFilesThread::Start()
     FQuickCheckAnsi.clear();
     FQuickCheckEncoded = false;
     FQuickCheckWhole = false;
+    FQuickCheckIsText = false;
+    FQuickForms.clear();
     // The extended engine reads the text as written unless it holds a backslash.
     const bool literal =
         FEngine == TWrenpadSearchEngine::seNormal ||
@@ -584,18 +683,31 @@ void TFindInFilesThread::Start()
     if (literal && FindInFilesPrintableAscii(FSearchText)) {
         FQuickCheck = FSearchText.toLatin1();
         FQuickCheckWhole = true;
+        FQuickCheckIsText = true;
         if (!FCaseSensitive) {
             FQuickCheckIgnoreCase = true;
-            bool foreign = false;
-            for (char &c : FQuickCheck) {
+            for (char &c : FQuickCheck)
                 c = FindInFilesAsciiLower(c);
-                foreign = foreign || FindInFilesForeignCaseLetters()[std::size_t(c)];
+            // A letter that a character outside ASCII lowers to may stand there as that character's
+            // bytes: the longest run of the others is what every hit's bytes hold.
+            const QByteArray text = FQuickCheck;
+            FQuickCheck.clear();
+            for (qsizetype i = 0; i < text.size();) {
+                qsizetype end = i;
+                while (end < text.size() && !FindInFilesForeignCaseLetters()[std::size_t(text[end])])
+                    ++end;
+                if (end - i > FQuickCheck.size())
+                    FQuickCheck = text.mid(i, end - i);
+                i = end + 1;
             }
-            if (foreign) {
-                FQuickCheck.clear();
-                FQuickCheckWhole = false;
-            }
+            FQuickCheckIsText = FQuickCheck.size() == text.size();
+            FQuickCheckWhole = !FQuickCheck.isEmpty();
         }
+    } else if (literal && !FCaseSensitive && FindInFilesPrintableForeign(FSearchText)) {
+        // Every hit holds, for each character of the text, one that lowers as it does: the bytes of
+        // one of those in UTF-8 or in the ANSI code page stand in every file with a hit (but one
+        // read in UTF-16). The character with the fewest such forms in ASCII is looked for.
+        FQuickForms = FindInFilesCaseForms(FSearchText);
     } else if (literal && FCaseSensitive && FindInFilesPrintableForeign(FSearchText)) {
         // A file read without a UTF-16 mark is read as UTF-8 or else in the ANSI code page, where
         // each character has one byte: the text is looked for in the bytes of both.
@@ -767,6 +879,173 @@ TWrenpadHighlighter *TFindInFilesThread::HighlighterOf(const QString &AFilename,
     return AHighlighters.emplace(name, std::move(highlighter)).first->second.get();
 }
 
+void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding, std::int64_t AFirstLine,
+                                     const QString &AFilename, TThreadState &AState, TFileResult &AResult)
+{
+    TWrenpadLines lines;
+    // The lines of the store by their numbers in the file, when it holds only some of them.
+    std::vector<int> lineNumbers;
+    // Otherwise the number in the file of the store's line 0.
+    std::int64_t lineOffset = AFirstLine;
+    if (OnLoadFile)
+        OnLoadFile(lines, AFilename);
+    else if (FQuickCheckWhole && !FLoadHighlighter && !FindInFilesWide(ABytes)) {
+        // Every hit holds the quick check's text in the bytes of the file's encoding, and a line
+        // break is a break in its bytes: only the lines whose bytes hold that text are decoded,
+        // each as the load would decode it, and searched as a store of their own.
+        // The encoding is looked at first only where the bytes to look for depend on it: a text
+        // in ASCII has the same bytes in both, and most files lack it, which the scan tells
+        // before the encoding is known.
+        int markLength = 0;
+        TEncoding *encoding = AEncoding;
+        if (FQuickCheckEncoded && !encoding)
+            encoding = FindInFilesEncodingOf(ABytes, markLength);
+        const QByteArray &needle =
+            FQuickCheckEncoded && encoding == TEncoding::ANSI() ? FQuickCheckAnsi : FQuickCheck;
+        if (needle.isEmpty())
+            return;
+        const char *bytes = ABytes.data();
+        const std::size_t size = std::size_t(ABytes.size());
+        // The byte ranges of the lines that hold the text (as a whole word where that is asked
+        // for and its bounds tell).
+        const bool wordBounds = FWholeWordsOnly && FQuickCheckIsText;
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;
+        for (std::size_t at = std::size_t(markLength); at < size;) {
+            const std::size_t found = FindInFilesFind(bytes + at, size - at, needle, FQuickCheckIgnoreCase);
+            if (found == FindInFilesNone)
+                break;
+            const std::size_t hit = at + found;
+            if (wordBounds && !FindInFilesMayBeWord(bytes, size, hit, std::size_t(needle.size()))) {
+                at = hit + 1;
+                continue;
+            }
+            std::size_t start = hit;
+            while (start > std::size_t(markLength) && bytes[start - 1] != '\n' && bytes[start - 1] != '\r')
+                --start;
+            std::size_t end = hit + std::size_t(needle.size());
+            while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+                ++end;
+            ranges.emplace_back(start, end);
+            at = end;
+        }
+        if (ranges.empty())
+            return;
+        if (!encoding) {
+            encoding = FindInFilesEncodingOf(ABytes, markLength);
+            // A mark of UTF-8 is no part of the first line (its bytes hold no ASCII).
+            ranges.front().first = std::max(ranges.front().first, std::size_t(markLength));
+        }
+        // A first empty line, so that a line that starts with the bytes of a mark is no mark.
+        QByteArray chosen("\n");
+        std::size_t counted = std::size_t(markLength); // the breaks before it are in lineNumber
+        std::int64_t lineNumber = AFirstLine;
+        for (const auto &[start, end] : ranges) {
+            lineNumber += FindInFilesBreaks(bytes, size, counted, start);
+            counted = start;
+            if (lineNumber >= std::numeric_limits<int>::max())
+                break;
+            lineNumbers.push_back(int(lineNumber));
+            chosen.append(bytes + start, qsizetype(end - start));
+            chosen.append('\n');
+        }
+        if (lineNumbers.empty())
+            return;
+        QBuffer buffer(&chosen);
+        buffer.open(QIODevice::ReadOnly);
+        lines.LoadFromStream(&buffer, encoding);
+    } else if (AEncoding) {
+        // A piece of a file: after a first empty line, so that a piece that starts with the
+        // bytes of a mark keeps them as text.
+        QByteArray piece;
+        piece.reserve(ABytes.size() + 1);
+        piece.append('\n');
+        piece.append(ABytes.data(), ABytes.size());
+        QBuffer buffer(&piece);
+        buffer.open(QIODevice::ReadOnly);
+        lines.LoadFromStream(&buffer, AEncoding);
+        lineOffset = AFirstLine - 1;
+    } else {
+        QByteArray whole = QByteArray::fromRawData(ABytes.data(), ABytes.size());
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            lines.LoadFromStream(&buffer);
+        } catch (const std::bad_alloc &) {
+            throw;
+        } catch (...) {
+            // What cannot be read with encoding detection is read as ANSI text.
+            lines.Clear();
+            buffer.seek(0);
+            lines.LoadFromStream(&buffer, TEncoding::ANSI());
+        }
+    }
+    TWrenpadSearchAllRequest request;
+    request.Lines = &lines;
+    request.Engine = AState.Engine.get();
+    request.Pattern = FSearchText;
+    request.CaseSensitive = FCaseSensitive;
+    request.WholeWordsOnly = FWholeWordsOnly;
+    std::vector<TWrenpadSearchItem> items;
+    TWrenpadEngineSearchAll().SearchAll(request, items);
+    if (FLoadHighlighter && !items.empty())
+        if (TWrenpadHighlighter *highlighter = HighlighterOf(AFilename, AState.Highlighters))
+            FindInFilesDropHitsInComments(*highlighter, lines, items);
+    {
+        std::lock_guard lock(FCriticalSection);
+        FCount += int(items.size());
+    }
+    AResult.Hits.reserve(AResult.Hits.size() + items.size());
+    // A hit's text is a copy of its line of its own: a line of the store shares the text block of
+    // the whole file, which the results would keep alive for as long as the pane shows them.
+    // The hits of one line share the copy, which ends where the last of them shows nothing more
+    // in the pane (a line of a binary file may run for megabytes).
+    int copiedLine = -1;
+    QString copied;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TWrenpadSearchItem &item = items[i];
+        // The line in the store, and in the file.
+        const int storeLine = item.BeginTextPosition.Line;
+        const std::int64_t inFile = lineNumbers.empty() ? lineOffset + storeLine
+                                    : storeLine >= 1 && storeLine <= int(lineNumbers.size())
+                                        ? lineNumbers[std::size_t(storeLine - 1)]
+                                        : -1;
+        const int line = inFile < std::numeric_limits<int>::max() ? int(inFile) : -1;
+        int character = item.BeginTextPosition.Char;
+        const int length = item.EndTextPosition.Char - item.BeginTextPosition.Char;
+        if (storeLine != copiedLine) {
+            copiedLine = storeLine;
+            copied = QString();
+            if (storeLine >= 0 && storeLine < lines.Count()) {
+                qsizetype shown = 0;
+                for (std::size_t j = i; j < items.size() && items[j].BeginTextPosition.Line == storeLine;
+                     ++j) {
+                    const int at = items[j].BeginTextPosition.Char;
+                    shown = std::max(shown, OutputHitTextEnd(at));
+                    if (FShowOnlyResult)
+                        shown = std::max(shown, qsizetype(items[j].EndTextPosition.Char) - 1);
+                }
+                const QString &line = lines.GetTextLines(storeLine);
+                const QString text = line.size() > shown ? line.left(shown) : line;
+                // The pane shows the file's characters, not the line store's stand-ins for NUL
+                // and 26 (one character each, so the hit's place and length hold).
+                copied = std::any_of(text.cbegin(), text.cend(),
+                                     [](QChar c) {
+                                         return c.unicode() == WrenpadMemoryNul ||
+                                                c.unicode() == WrenpadMemorySubstitute;
+                                     })
+                             ? WrenpadLineTextToText(text)
+                             : QString(text.constData(), text.size());
+            }
+        }
+        QString text = copied;
+        if (FShowOnlyResult) {
+            text = text.mid(character - 1, std::max(length, 0));
+            character = 1;
+        }
+        AResult.Hits.push_back({line, character, std::move(text), length});
+    }
+}
+
 TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AFilename, TThreadState &AState)
 {
     TFileResult result;
@@ -774,139 +1053,66 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
     try {
         // A file whose bytes lack the quick check's text is passed over before a line store is made.
         TFindInFilesBytes read;
+        const auto mayHold = [this](QByteArrayView ABytes) {
+            if (!FQuickForms.empty())
+                return FindInFilesWide(ABytes) ||
+                       std::any_of(FQuickForms.begin(), FQuickForms.end(), [&](const QByteArray &AForm) {
+                           return FindInFilesMayHold(ABytes, AForm, false);
+                       });
+            return FQuickCheckEncoded ? FindInFilesMayHold(ABytes, FQuickCheck, false) ||
+                                            (!FQuickCheckAnsi.isEmpty() &&
+                                             FindInFilesMayHold(ABytes, FQuickCheckAnsi, false))
+                                      : FindInFilesMayHold(ABytes, FQuickCheck, FQuickCheckIgnoreCase);
+        };
         if (!OnLoadFile) {
             read = FindInFilesRead(AFilename, AState.Buffer);
-            const auto mayHold = [this](QByteArrayView ABytes) {
-                return FQuickCheckEncoded ? FindInFilesMayHold(ABytes, FQuickCheck, false) ||
-                                                (!FQuickCheckAnsi.isEmpty() &&
-                                                 FindInFilesMayHold(ABytes, FQuickCheckAnsi, false))
-                                          : FindInFilesMayHold(ABytes, FQuickCheck, FQuickCheckIgnoreCase);
-            };
-            const qsizetype needle = std::max(FQuickCheck.size(), FQuickCheckAnsi.size());
-            if (!(read.Mapped ? FindInFilesMappedMayHold(read.Bytes, mayHold, needle) : mayHold(read.Bytes)))
+            qsizetype needle = std::max(FQuickCheck.size(), FQuickCheckAnsi.size());
+            for (const QByteArray &form : FQuickForms)
+                needle = std::max(needle, form.size());
+            if (!(read.Mapped ? FindInFilesMappedMayHold(read.Bytes, mayHold, needle, FStop)
+                              : mayHold(read.Bytes)))
                 return result;
-        }
-        // A large file's line store takes several times its size: one thread at a time makes one,
-        // so that the memory of a run stays near that of its largest file.
-        std::unique_lock<std::mutex> largeFile(FLargeFileLock, std::defer_lock);
-        if (read.Mapped)
-            largeFile.lock();
-        TWrenpadLines lines;
-        // The lines of the store by their numbers in the file, when it holds only some of them.
-        std::vector<int> lineNumbers;
-        if (OnLoadFile)
-            OnLoadFile(lines, AFilename);
-        else if (FQuickCheckWhole && !FLoadHighlighter && !read.Mapped && !FindInFilesWide(read.Bytes)) {
-            // Every hit holds the quick check's text in the bytes of the file's encoding, and a line
-            // break is a break in its bytes: only the lines whose bytes hold that text are decoded,
-            // each as the load would decode it, and searched as a store of their own.
-            int markLength = 0;
-            TEncoding *encoding = FindInFilesEncodingOf(read.Bytes, markLength);
-            const QByteArray &needle =
-                FQuickCheckEncoded && encoding == TEncoding::ANSI() ? FQuickCheckAnsi : FQuickCheck;
-            if (needle.isEmpty())
-                return result;
-            const char *bytes = read.Bytes.constData();
-            const std::size_t size = std::size_t(read.Bytes.size());
-            // A first empty line, so that a line that starts with the bytes of a mark is no mark.
-            QByteArray chosen("\n");
-            std::size_t counted = std::size_t(markLength); // the breaks before it are in lineNumber
-            std::int64_t lineNumber = 0;
-            for (std::size_t at = std::size_t(markLength); at < size;) {
-                const std::size_t found =
-                    FindInFilesFind(bytes + at, size - at, needle, FQuickCheckIgnoreCase);
-                if (found == FindInFilesNone)
-                    break;
-                const std::size_t hit = at + found;
-                std::size_t start = hit;
-                while (start > std::size_t(markLength) && bytes[start - 1] != '\n' &&
-                       bytes[start - 1] != '\r')
-                    --start;
-                std::size_t end = hit + std::size_t(needle.size());
-                while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
-                    ++end;
-                lineNumber += FindInFilesBreaks(bytes, size, counted, start);
-                counted = start;
-                if (lineNumber >= std::numeric_limits<int>::max())
-                    break;
-                lineNumbers.push_back(int(lineNumber));
-                chosen.append(bytes + start, qsizetype(end - start));
-                chosen.append('\n');
-                at = end;
-            }
-            if (lineNumbers.empty())
-                return result;
-            QBuffer buffer(&chosen);
-            buffer.open(QIODevice::ReadOnly);
-            lines.LoadFromStream(&buffer, encoding);
-        } else {
-            QBuffer buffer(&read.Bytes);
-            buffer.open(QIODevice::ReadOnly);
-            try {
-                lines.LoadFromStream(&buffer);
-            } catch (const std::bad_alloc &) {
-                throw;
-            } catch (...) {
-                // What cannot be read with encoding detection is read as ANSI text.
-                lines.Clear();
-                buffer.seek(0);
-                lines.LoadFromStream(&buffer, TEncoding::ANSI());
-            }
         }
         if (!AState.Engine)
             AState.Engine = CreateSearchEngineOfKind(FEngine);
-        TWrenpadSearchAllRequest request;
-        request.Lines = &lines;
-        request.Engine = AState.Engine.get();
-        request.Pattern = FSearchText;
-        request.CaseSensitive = FCaseSensitive;
-        request.WholeWordsOnly = FWholeWordsOnly;
-        std::vector<TWrenpadSearchItem> items;
-        TWrenpadEngineSearchAll().SearchAll(request, items);
-        if (FLoadHighlighter && !items.empty())
-            if (TWrenpadHighlighter *highlighter = HighlighterOf(AFilename, AState.Highlighters))
-                FindInFilesDropHitsInComments(*highlighter, lines, items);
-        {
-            std::lock_guard lock(FCriticalSection);
-            FCount += int(items.size());
+        TWrenpadSearchBase &engine = *AState.Engine;
+        // A large file whose matches stay in their lines is searched a piece of whole lines at a time,
+        // each decoded in the encoding of the whole file, so that its line store never holds more
+        // than a piece; the pages of each piece are given back once it is searched.
+        bool inPieces = false;
+        if (read.Mapped && !FLoadHighlighter && !FindInFilesWide(read.Bytes)) {
+            engine.SetPattern(FSearchText);
+            engine.SetCaseSensitive(FCaseSensitive);
+            engine.SetWholeWordsOnly(FWholeWordsOnly);
+            inPieces = engine.MatchesStayInLines();
         }
-        result.Hits.reserve(items.size());
-        // A hit's text is a copy of its line of its own: a line of the store shares the text block of
-        // the whole file, which the results would keep alive for as long as the pane shows them.
-        // The hits of one line share the copy.
-        int copiedLine = -1;
-        QString copied;
-        for (const TWrenpadSearchItem &item : items) {
-            // The line in the store, and in the file.
-            const int storeLine = item.BeginTextPosition.Line;
-            const int line = lineNumbers.empty() ? storeLine
-                             : storeLine >= 1 && storeLine <= int(lineNumbers.size())
-                                 ? lineNumbers[std::size_t(storeLine - 1)]
-                                 : -1;
-            int character = item.BeginTextPosition.Char;
-            const int length = item.EndTextPosition.Char - item.BeginTextPosition.Char;
-            if (storeLine != copiedLine) {
-                copiedLine = storeLine;
-                copied = QString();
-                if (storeLine >= 0 && storeLine < lines.Count()) {
-                    const QString &text = lines.GetTextLines(storeLine);
-                    // The pane shows the file's characters, not the line store's stand-ins for NUL
-                    // and 26 (one character each, so the hit's place and length hold).
-                    copied = std::any_of(text.cbegin(), text.cend(),
-                                         [](QChar c) {
-                                             return c.unicode() == WrenpadMemoryNul ||
-                                                    c.unicode() == WrenpadMemorySubstitute;
-                                         })
-                                 ? WrenpadLineTextToText(text)
-                                 : QString(text.constData(), text.size());
+        if (inPieces) {
+            int markLength = 0;
+            TEncoding *encoding = FindInFilesMappedEncodingOf(read.Bytes, markLength);
+            const char *bytes = read.Bytes.constData();
+            const std::size_t size = std::size_t(read.Bytes.size());
+            qsizetype released = 0;
+            std::int64_t firstLine = 0;
+            for (std::size_t start = std::size_t(markLength); start < size && !FStop.load();) {
+                std::size_t end = std::min(size, start + std::size_t(FindInFilesWindow));
+                if (end < size) {
+                    const void *lineFeed = std::memchr(bytes + end, '\n', size - end);
+                    end = lineFeed ? std::size_t(static_cast<const char *>(lineFeed) - bytes) + 1 : size;
                 }
+                const QByteArrayView piece(bytes + start, qsizetype(end - start));
+                if (mayHold(piece))
+                    SearchBytes(piece, encoding, firstLine, AFilename, AState, result);
+                firstLine += FindInFilesBreaks(bytes, size, start, end);
+                FindInFilesRelease(bytes, released, qsizetype(end));
+                start = end;
             }
-            QString text = copied;
-            if (FShowOnlyResult) {
-                text = text.mid(character - 1, std::max(length, 0));
-                character = 1;
-            }
-            result.Hits.push_back({line, character, std::move(text), length});
+        } else {
+            // A large file's line store takes several times its size: one thread at a time makes
+            // one, so that the memory of a run stays near that of its largest file.
+            std::unique_lock<std::mutex> largeFile(FLargeFileLock, std::defer_lock);
+            if (read.Mapped)
+                largeFile.lock();
+            SearchBytes(read.Bytes, nullptr, 0, AFilename, AState, result);
         }
     } catch (...) {
         result.Failed = true;

@@ -7,11 +7,13 @@
 
 #include "editor/model/Wrenpad.Types.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <vector>
 
 class QTimer;
+class TEncoding;
 class TWrenpadHighlighter;
 class TWrenpadLines;
 class TWrenpadSearchBase;
@@ -98,6 +101,11 @@ private:
     void Work();
     // The bytes of the file: read whole, or mapped when the file is large.
     TFileResult SearchFile(const QString &AFilename, TThreadState &AState);
+    // Searches ABytes, the whole file (AEncoding null: the load tells its encoding) or a piece of
+    // whole lines of it in AEncoding whose first line is line AFirstLine (0-based) of the file, and
+    // adds the hits to AResult.
+    void SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding, std::int64_t AFirstLine,
+                     const QString &AFilename, TThreadState &AState, TFileResult &AResult);
     // The highlighter of the file's type, loaded into AHighlighters on first use; null when there is
     // no definition for it.
     TWrenpadHighlighter *HighlighterOf(const QString &AFilename, THighlighters &AHighlighters);
@@ -132,6 +140,12 @@ private:
     // The quick check's text is the whole of what is looked for (a literal, not the start of an
     // expression): the lines without it need no decoding either.
     bool FQuickCheckWhole = false;
+    // FQuickCheck is the searched text itself (in place of a part of it): a whole word's bounds can
+    // be looked at in the bytes around it.
+    bool FQuickCheckIsText = false;
+    // For a text outside ASCII searched ignoring case: the bytes of the forms of one of its
+    // characters, in UTF-8 and the ANSI code page; a file (not in UTF-16) with a hit holds one.
+    std::vector<QByteArray> FQuickForms;
 
     mutable std::mutex FCriticalSection; // guards FCount
     // Held while a thread searches a large (mapped) file.

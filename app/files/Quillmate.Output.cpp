@@ -124,6 +124,11 @@ public:
 
 } // namespace
 
+qsizetype OutputHitTextEnd(int ACharacter)
+{
+    return (ACharacter >= HitTextLimit ? qsizetype(ACharacter) - 1 - HitContext : 0) + HitTextLimit;
+}
+
 QString OutputHitText(const QString &AText, int ACharacter, const QString &ASearchString,
                       quint32 &ATextCharacter)
 {
@@ -969,12 +974,14 @@ void TOutput::SetOptions()
     FPageControl->setProperty("MultiLine", options.OutputMultiLine());
     FPageControl->setProperty("EnlargeActiveTab", enlarge);
     const QString sheet =
-        QStringLiteral("QTabBar::tab { min-height: %1px; padding-left: %2px; padding-right: %2px; margin-right: %3px; }")
+        QStringLiteral(
+            "QTabBar::tab { min-height: %1px; padding-left: %2px; padding-right: %2px; margin-right: %3px; }")
             .arg(TOptionsContainer::ScaleInt(options.OutputTabHeight(), FPageControl))
             .arg(TOptionsContainer::ScaleInt(options.OutputTabMargin(), FPageControl))
             .arg(TOptionsContainer::ScaleInt(options.OutputTabSpacing(), FPageControl)) +
         (highlight ? QStringLiteral(" QTabWidget::pane { margin: -4px; }") : QString()) +
-        (options.OutputBoldActiveTab() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }") : QString()) +
+        (options.OutputBoldActiveTab() ? QStringLiteral(" QTabBar::tab:selected { font-weight: bold; }")
+                                       : QString()) +
         (enlarge ? QStringLiteral(" QTabBar::tab:!selected { margin-top: 2px; }") : QString());
     if (FPageControl->styleSheet() != sheet)
         FPageControl->setStyleSheet(sheet);

@@ -25,6 +25,9 @@ class TMyPanel;
 class TWrenpad;
 class TsSkinProvider;
 
+// How much of a hit's line, from its start, OutputHitText can show for a hit at ACharacter: the rest
+// of the line may be left out of AText without changing what it gives.
+qsizetype OutputHitTextEnd(int ACharacter);
 // The shown text of a hit: with a search string and a hit at character 256 or more, the line from ten
 // characters before the hit (the match then at 11); any text of 256 characters or more is cut to 251
 // and "...". A bookmark (no search string) keeps its text and gets TextCharacter 0.
@@ -182,7 +185,8 @@ public:
     // The selected hit: its file, 0-based line, character, and the text of its line when the row
     // shows the whole line (empty when it was cut, shifted or only the match is shown); ALength, when
     // given, receives the match's length.
-    bool SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QString &AText, int *ALength = nullptr);
+    bool SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QString &AText,
+                      int *ALength = nullptr);
     bool IsActiveTextOutput() const;
     void CopyToClipboard(bool AOnlySelected);
     void OpenFiles(bool AOnlySelected);

@@ -47,7 +47,8 @@ bool HoldsStoreText(const char16_t *AText, qsizetype ALength, qsizetype AZeros)
     const auto sum = [](__m128i ACounts) {
         const __m128i pairs = _mm_madd_epi16(ACounts, _mm_set1_epi16(1));
         const __m128i halves = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
-        return qsizetype(_mm_cvtsi128_si32(_mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)))));
+        return qsizetype(
+            _mm_cvtsi128_si32(_mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)))));
     };
     while (k + 8 <= ALength) {
         __m128i counts = zero;
@@ -155,11 +156,13 @@ bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpa
         }
         const auto items = ALines.Items();
         const int count = int(items.size());
-        // An expression that stays in its lines and must look at every one, or one whose literal
+        // An expression that stays in its lines and must look at every one, one whose literal
         // prefix a scan of the scalar level would find more slowly than the expression's own
-        // search does.
+        // search does, or one whose prefix stands in so many lines that matching each of them on
+        // its own costs more than matching all the text.
         if (FRegEx->CanMatchLineByLine() &&
-            (FRegEx->RequiredPrefix().isEmpty() || WrenpadVectorLevel() == TWrenpadVectorLevel::vlScalar)) {
+            (FRegEx->RequiredPrefix().isEmpty() || WrenpadVectorLevel() == TWrenpadVectorLevel::vlScalar ||
+             PrefixIsCommon(ALines))) {
             SearchInStore(ALines, ALineMatches);
             return ALineMatches != nullptr;
         }
@@ -238,13 +241,13 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
     // at the same offsets. A run holds only slices of one string's memory that follow each other
     // with just NUL units for their breaks between them, so that lines changed since, set one by
     // one or moved apart take the other way: whole lines copied into a piece of the joined text,
-    // matched by the expression for the document's breaks. So does a run with a unit the store keeps in another form, unless the
-    // expression cannot tell the forms apart (that check reads the whole run once more). Short runs
-    // are copied too: a call of the matcher costs more than copying a few hundred units. Neither way
-    // does a match reach over a line break, nor into an empty line.
-    constexpr qsizetype minRun = 256;          // units of a run matched where it lies
-    constexpr qsizetype maxRun = 1 << 16;      // and at most, so that the check leaves it in cache
-    constexpr qsizetype pieceUnits = 1 << 15;  // units copied before the piece is matched
+    // matched by the expression for the document's breaks. So does a run with a unit the store keeps in
+    // another form, unless the expression cannot tell the forms apart (that check reads the whole run once
+    // more). Short runs are copied too: a call of the matcher costs more than copying a few hundred units.
+    // Neither way does a match reach over a line break, nor into an empty line.
+    constexpr qsizetype minRun = 256;         // units of a run matched where it lies
+    constexpr qsizetype maxRun = 1 << 16;     // and at most, so that the check leaves it in cache
+    constexpr qsizetype pieceUnits = 1 << 15; // units copied before the piece is matched
     const TRegEx *stored = StoreFormRegEx();
     const TWrenpadLines &lines = ALines;
     const TWrenpadBreakLengths breaks(lines);
@@ -405,6 +408,44 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
     }
     if (!full)
         matchCopy();
+}
+
+bool TWrenpadRegexSearch::PrefixIsCommon(const TWrenpadLines &ALines) const
+{
+    // A few stretches of lines spread over the text: the share of their lines that hold the prefix.
+    constexpr int stretches = 8;
+    constexpr int stretchLines = 512;
+    // More than one line in this many holding it: a call of the matcher per line costs more than
+    // the matcher's own search over the whole text.
+    constexpr int commonEvery = 50;
+    const QString &prefix = FRegEx->RequiredPrefix();
+    const char16_t *prefixUnits = reinterpret_cast<const char16_t *>(prefix.utf16());
+    const qsizetype prefixLength = prefix.size();
+    const TWrenpadProbe probe = WrenpadChooseProbe(prefixLength, [&](qsizetype AIndex, char16_t *AForms) {
+        AForms[0] = prefixUnits[AIndex];
+        return 1;
+    });
+    const int count = ALines.Count();
+    if (!probe.Usable || count == 0)
+        return false;
+    const TWrenpadBreakLengths breaks(ALines);
+    int sampled = 0;
+    int holding = 0;
+    const int step = std::max(stretchLines, count / stretches);
+    for (int first = 0; first < count; first += step) {
+        const int lines = std::min(stretchLines, count - first);
+        sampled += lines;
+        WrenpadScanLines(
+            ALines, first, lines, breaks, probe, prefixLength,
+            [&](int, const char16_t *AText, qsizetype ALength, qsizetype, qsizetype AStart) -> qsizetype {
+                for (qsizetype k = 0; k < prefixLength; ++k)
+                    if (AText[AStart + k] != prefixUnits[k])
+                        return AStart + 1;
+                ++holding;
+                return ALength;
+            });
+    }
+    return holding * commonEvery > sampled;
 }
 
 void TWrenpadRegexSearch::SearchLineByLine(const TWrenpadLines &ALines, int AFirst, int ACount,

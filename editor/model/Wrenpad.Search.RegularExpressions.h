@@ -51,6 +51,9 @@ private:
     void SearchLineByLine(const TWrenpadLines &ALines, int AFirst, int ACount,
                           const TWrenpadBreakLengths &ABreakLength, const TLineMatchSink &AAdd);
 
+    // Whether the expression's literal prefix stands in many lines (judged from a few stretches of
+    // lines spread over the text).
+    bool PrefixIsCommon(const TWrenpadLines &ALines) const;
     // Search-all of an expression that stays in its lines: loaded lines are matched where the store
     // keeps them, the others copied into pieces of the joined text.
     void SearchInStore(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches);

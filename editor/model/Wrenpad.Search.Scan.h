@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 enum class TWrenpadVectorLevel { vlScalar, vlSSE2, vlAVX2, vlAVX512 };
 
@@ -496,10 +497,22 @@ bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
 {
     using wrenpadscan::RecordText;
     using wrenpadscan::TLine;
+    // Each line of the run at hand, noted as the run is made, so that the hits find their lines
+    // without reading the records once more: its text's offset in the run (an empty line's is the
+    // end of the text before it), its length and its start in the joined text.
+    struct TSpot
+    {
+        qsizetype Offset;
+        qsizetype Length;
+        qsizetype JoinedStart;
+    };
+    std::vector<TSpot> spots;
     qsizetype runLineStart = 0; // the joined-text offset of the run's first line
     for (const TWrenpadConstLineSpan &span : ALines.Blocks(AFirst, ACount)) {
         const std::span<const TWrenpadStringRecord> records = span.Records;
         const int count = int(records.size());
+        if (spots.size() < records.size())
+            spots.resize(records.size());
         for (int first = 0; first < count;) {
             // The run: lines first .. next - 1, the units [base, end) with the texts of them all.
             const char16_t *base = nullptr;
@@ -511,6 +524,7 @@ bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
             for (; next < count; ++next) {
                 const TWrenpadStringRecord &record = records[std::size_t(next)];
                 const TLine text = RecordText(record);
+                qsizetype offset = end - base;
                 if (text.Length > 0) {
                     // Texts of separate allocations may lie as close together (the allocator's own
                     // bookkeeping between them): only slices of one piece make a run.
@@ -521,36 +535,30 @@ bool WrenpadScanLines(const TWrenpadLines &ALines, int AFirst, int ACount,
                                text.Text - end > gap + wrenpadscan::RunGapPerLine) {
                         break;
                     }
+                    offset = text.Text - base;
                     end = text.Text + text.Length;
                     gap = 0;
                 } else {
                     gap += wrenpadscan::RunGapPerLine;
                 }
+                spots[std::size_t(next - first)] = {offset, text.Length, runLineStart + runLength};
                 runLength += text.Length + ABreaks(span.First + next, record.Flags);
             }
             if (base && end - base >= AWindow) {
-                // The line the hits have come to: its index, its offset in the run and in the joined
-                // text; the hits come in ascending order.
-                int line = first;
-                TLine lineText = RecordText(records[std::size_t(line)]);
-                qsizetype lineOffset = lineText.Length > 0 ? lineText.Text - base : 0;
-                qsizetype lineStart = runLineStart;
+                // The line the hits have come to (the hits come in ascending order).
+                const TSpot *spot = spots.data();
+                const TSpot *const lastSpot = spots.data() + (next - first - 1);
                 auto visit = [&](int, const char16_t *, qsizetype, qsizetype, qsizetype AStart) -> qsizetype {
-                    while (AStart >= lineOffset + lineText.Length && line + 1 < next) {
-                        const qsizetype lineEnd = lineOffset + lineText.Length;
-                        lineStart +=
-                            lineText.Length + ABreaks(span.First + line, records[std::size_t(line)].Flags);
-                        ++line;
-                        lineText = RecordText(records[std::size_t(line)]);
-                        lineOffset = lineText.Length > 0 ? lineText.Text - base : lineEnd;
-                    }
-                    if (AStart < lineOffset)
-                        return lineOffset;
-                    if (AStart + AWindow > lineOffset + lineText.Length)
-                        return lineOffset + lineText.Length;
-                    const qsizetype resume = AVisit(span.First + line, lineText.Text, lineText.Length,
-                                                    lineStart, AStart - lineOffset);
-                    return resume < 0 ? -1 : lineOffset + resume;
+                    while (AStart >= spot->Offset + spot->Length && spot < lastSpot)
+                        ++spot;
+                    if (AStart < spot->Offset)
+                        return spot->Offset;
+                    if (AStart + AWindow > spot->Offset + spot->Length)
+                        return spot->Offset + spot->Length;
+                    const qsizetype resume =
+                        AVisit(span.First + first + int(spot - spots.data()), base + spot->Offset,
+                               spot->Length, spot->JoinedStart, AStart - spot->Offset);
+                    return resume < 0 ? -1 : spot->Offset + resume;
                 };
                 if (wrenpadscan::Scan(wrenpadscan::TOneText{{base, end - base}}, AProbe, AWindow, visit) < 0)
                     return false;

@@ -1,4 +1,5 @@
 #include "app/files/Quillmate.FindInFiles.h"
+#include "app/files/Quillmate.Output.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/model/Wrenpad.Lines.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include <unistd.h>
 
@@ -192,7 +194,8 @@ TEST_F(FindInFilesTreeTest, HitsComeInFileOrderWhateverTheThreads)
 
 TEST(FindInFilesTest, AFileThatCannotBeReadGivesOneMessageAndTheRunGoesOn)
 {
-    // A file closed by its permissions needs a user the permissions bind: as root, the test runs again as nobody.
+    // A file closed by its permissions needs a user the permissions bind: as root, the test runs again as
+    // nobody.
     if (geteuid() == 0) {
         EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
         return;
@@ -293,7 +296,8 @@ TEST(FindInFilesTest, IgnoreCommentsDropsHitsInsideTheFileTypesComments)
 // is searched or reported with one message, and the run ends.
 TEST(FindInFilesTest, BadInputIsSearchedOrReportedAndTheRunEnds)
 {
-    // A folder closed by its permissions needs a user the permissions bind: as root, the test runs again as nobody.
+    // A folder closed by its permissions needs a user the permissions bind: as root, the test runs again as
+    // nobody.
     if (geteuid() == 0) {
         EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
         return;
@@ -483,7 +487,9 @@ TEST(FindInFilesTest, PassingOverFilesOnTheirBytesKeepsTheHitsOfDecodingEveryFil
         QStringLiteral("f\u00FCr"),  QStringLiteral("F\u00FCr"), QStringLiteral("F\u00DCR"),
         QStringLiteral("f\u00FCrs"), QStringLiteral("\u00FCr"),  QStringLiteral("f\u00FC"),
         QStringLiteral("caf\u00E9"), QStringLiteral("\u212A"),   QStringLiteral("\u0130"),
-        QStringLiteral("\u017F"),    QStringLiteral("bar"),      QStringLiteral("\u03A9")};
+        QStringLiteral("\u017F"),    QStringLiteral("bar"),      QStringLiteral("\u03A9"),
+        QStringLiteral("\u212Aey"),  QStringLiteral("KEY"),      QStringLiteral("foo\u00E9"),
+        QStringLiteral("\u00E9foo"), QStringLiteral("foo9"),     QStringLiteral("\u00DCr")};
     const char *const breaks[] = {"\n", "\r\n", "\r"};
     QStringList files;
     for (int i = 0; i < 120; ++i) {
@@ -545,6 +551,10 @@ TEST(FindInFilesTest, PassingOverFilesOnTheirBytesKeepsTheHitsOfDecodingEveryFil
         {QStringLiteral("\u00FCr"), TWrenpadSearchEngine::seExtended, true, false},
         {QStringLiteral("\u03A9"), TWrenpadSearchEngine::seNormal, true, false},
         {QStringLiteral("\u212A"), TWrenpadSearchEngine::seNormal, false, false},
+        {QStringLiteral("key"), TWrenpadSearchEngine::seNormal, false, false},
+        {QStringLiteral("Key"), TWrenpadSearchEngine::seNormal, false, true},
+        {QStringLiteral("F\u00DCR"), TWrenpadSearchEngine::seNormal, false, true},
+        {QStringLiteral("\u00FCr"), TWrenpadSearchEngine::seExtended, false, false},
     };
     for (const Case &c : cases) {
         const auto run = [&](bool ADecodeAll) {
@@ -687,10 +697,107 @@ TEST(FindInFilesTest, LargeFilesKeepTheirHitsAtTheBordersOfWhatIsLookedThrough)
             expected.append(name + QStringLiteral(":%1:%2").arg(at / 1000 + 1).arg(at % 1000 + 1));
         Q_UNUSED(what);
     }
-    const auto owned = std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+    const auto owned =
+        std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
     owned->SetSearch(QStringLiteral("needle"), TWrenpadSearchEngine::seNormal, true, false);
     const TRun run = RunToEnd(*owned);
     EXPECT_EQ(run.Hits, expected);
+}
+
+// A large file is searched a piece of whole lines at a time, each piece decoded in the encoding of
+// the whole file: the hits, their lines and texts are those of decoding the file whole, in UTF-8
+// with a mark and in UTF-8 that turns out to be ANSI far into the file, with CR LF, lone CR and NUL
+// in the lines and hits on every side of the pieces' borders.
+TEST(FindInFilesTest, LargeFilesSearchedInPiecesKeepTheHitsOfTheWholeFile)
+{
+    QTemporaryDir dir;
+    const QByteArray words[] = {"needle", "Needle7",
+                                "n\xC3\xA4"
+                                "del",
+                                "N\xC3\x84"
+                                "DEL",
+                                "x", "foo",
+                                // the words without a hit
+                                "\r", "\r\n", "\n", QByteArray("\0", 1), "nee", "dle9"};
+    // Hits only near the places where the pieces end (a little past each 8 MiB, at the next line
+    // end), words without one between.
+    const std::size_t fillers = 6;
+    std::mt19937 random(11);
+    QByteArray text;
+    while (text.size() < (72 << 20)) {
+        const qsizetype at = text.size() % (8 << 20);
+        const bool near = at < 8000 || at > (8 << 20) - 8000;
+        text += words[near ? random() % std::size(words) : std::size(words) - fillers + random() % fillers];
+        text += ' ';
+    }
+    QStringList files;
+    for (const bool ansi : {false, true}) {
+        QByteArray bytes = ansi ? text : "\xEF\xBB\xBF" + text;
+        if (ansi)
+            bytes.insert(40 << 20, "\xE4");
+        const QString name = dir.path() + QStringLiteral("/f%1.txt").arg(files.size());
+        WriteFile(name, bytes);
+        files.append(name);
+    }
+    struct Case
+    {
+        QString Pattern;
+        TWrenpadSearchEngine Engine;
+        bool CaseSensitive;
+        bool WholeWords;
+    };
+    const Case cases[] = {
+        {QStringLiteral("needle"), TWrenpadSearchEngine::seNormal, true, true},
+        {QStringLiteral("NEEDLE"), TWrenpadSearchEngine::seNormal, false, false},
+        {QStringLiteral("n\u00E4del"), TWrenpadSearchEngine::seNormal, false, false},
+        {QStringLiteral("ne+dle\\d*"), TWrenpadSearchEngine::seRegularExpression, true, false},
+    };
+    for (const Case &c : cases) {
+        const auto run = [&](bool AWhole) {
+            const auto owned =
+                std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+            owned->SetSearch(c.Pattern, c.Engine, c.CaseSensitive, c.WholeWords);
+            if (AWhole)
+                owned->OnLoadFile = [](TWrenpadLines &ALines, const QString &AFilename) {
+                    ALines.LoadFromFile(AFilename);
+                };
+            const TRun result = RunToEnd(*owned);
+            return std::make_pair(result.Hits, result.Texts);
+        };
+        const auto whole = run(true);
+        EXPECT_GT(whole.first.size(), 1000) << c.Pattern.toStdString();
+        EXPECT_TRUE(run(false) == whole) << c.Pattern.toStdString();
+    }
+}
+
+// A hit in a long line (a binary file's may run for megabytes) hands over only as much of its line
+// as the output pane shows, which it shows as it would show the whole line.
+TEST(FindInFilesTest, HitsInLongLinesHandOverWhatThePaneShowsOfTheirLine)
+{
+    QTemporaryDir dir;
+    QByteArray line(100000, 'a');
+    line.replace(10, 3, "foo");
+    line.replace(50000, 3, "foo");
+    const QString name = dir.path() + QStringLiteral("/long.txt");
+    WriteFile(name, line + "\nfoo\n");
+    const QString whole = QString::fromLatin1(line);
+    const QStringList files{name};
+    const auto owned =
+        std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+    owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+    const TRun run = RunToEnd(*owned);
+    ASSERT_EQ(run.Hits, QStringList({name + QStringLiteral(":1:11"), name + QStringLiteral(":1:50001"),
+                                     name + QStringLiteral(":2:1")}));
+    for (int k = 0; k < 2; ++k) {
+        const int character = k == 0 ? 11 : 50001;
+        const QString text = run.Texts[k].left(run.Texts[k].lastIndexOf(QLatin1Char('/')));
+        EXPECT_LE(text.size(), 50001 + 256) << character;
+        quint32 shownAt = 0, wholeAt = 0;
+        EXPECT_EQ(OutputHitText(text, character, QStringLiteral("foo"), shownAt),
+                  OutputHitText(whole, character, QStringLiteral("foo"), wholeAt))
+            << character;
+        EXPECT_EQ(shownAt, wholeAt) << character;
+    }
 }
 
 // The files a run lists are those GetFiles lists, in its order, whatever the masks and the kinds of

@@ -34,7 +34,8 @@ TSpans Search(TWrenpadRegexSearch &AEngine, const QString &APattern, const QStri
 }
 
 // The matches of the engine's expression over the whole joined text, one match after another.
-TSpans MatchesOfJoinedText(const TWrenpadRegexSearch &AEngine, const QString &APattern, const QString &AJoined)
+TSpans MatchesOfJoinedText(const TWrenpadRegexSearch &AEngine, const QString &APattern,
+                           const QString &AJoined)
 {
     const TRegEx regex(APattern, AEngine.Options());
     EXPECT_TRUE(regex.CanMatchLineByLine());
@@ -245,15 +246,28 @@ TEST(TWrenpadRegexSearchTest, LoadedLinesGiveTheHitsOfTheJoinedTextWhereverTheyL
     // other forms), surrogate pairs, and lines changed, inserted and deleted after the load.
     const QString nul(QChar(0));
     const QString sub(QChar(26));
-    const QString parts[] = {QStringLiteral("needle"), QStringLiteral("Ab7"), QStringLiteral("e"),
-                             QStringLiteral("d "),     QStringLiteral(" "),   QStringLiteral("\u00e9"),
-                             QStringLiteral("\U0001F600"), QStringLiteral("x"), QStringLiteral("Needle12")};
+    const QString parts[] = {QStringLiteral("needle"),     QStringLiteral("Ab7"), QStringLiteral("e"),
+                             QStringLiteral("d "),         QStringLiteral(" "),   QStringLiteral("\u00e9"),
+                             QStringLiteral("\U0001F600"), QStringLiteral("x"),   QStringLiteral("Needle12")};
     const QString patterns[] = {
-        QStringLiteral("[A-Z][a-z]*[0-9]"), QStringLiteral("needle[0-9]*"),  QStringLiteral("e$"),
-        QStringLiteral("^[nx]"),            QStringLiteral("(?<=e)d"),       QStringLiteral("d\\b"),
-        QStringLiteral("e\\S"),           QStringLiteral("x\\V"),        QStringLiteral("e") + nul,
-        QStringLiteral(".") + sub,          QStringLiteral("[\u00e0-\uffff]+"), QStringLiteral("x|N"),
-        QStringLiteral("\\bd\\w*"),     QStringLiteral("7(?!\\w)"),
+        QStringLiteral("[A-Z][a-z]*[0-9]"),
+        QStringLiteral("needle[0-9]*"),
+        QStringLiteral("e$"),
+        QStringLiteral("^[nx]"),
+        QStringLiteral("(?<=e)d"),
+        QStringLiteral("d\\b"),
+        QStringLiteral("e\\S"),
+        QStringLiteral("x\\V"),
+        QStringLiteral("e") + nul,
+        QStringLiteral(".") + sub,
+        QStringLiteral("[\u00e0-\uffff]+"),
+        QStringLiteral("x|N"),
+        QStringLiteral("\\bd\\w*"),
+        QStringLiteral("7(?!\\w)"),
+        // Prefixes in a few lines only, which take the way of the lines that hold them, beside
+        // "needle", which stands in most lines and takes the way of all the text.
+        QStringLiteral("Inserted\\d"),
+        QStringLiteral("Changed9 n\\w+"),
     };
     std::mt19937 random(67);
     auto pick = [&](int AHigh) { return std::uniform_int_distribution<int>(0, AHigh - 1)(random); };
@@ -292,8 +306,9 @@ TEST(TWrenpadRegexSearchTest, LoadedLinesGiveTheHitsOfTheJoinedTextWhereverTheyL
         const QString joined = lines.GetText();
         for (const QString &pattern : patterns) {
             for (const bool caseSensitive : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "pattern " << pattern.toStdString() << " case " << caseSensitive
-                                                << " break " << mainBreak.toUtf8().toHex().toStdString());
+                SCOPED_TRACE(testing::Message()
+                             << "pattern " << pattern.toStdString() << " case " << caseSensitive << " break "
+                             << mainBreak.toUtf8().toHex().toStdString());
                 TWrenpadRegexSearch engine;
                 engine.SetCaseSensitive(caseSensitive);
                 engine.SetPattern(pattern);
