@@ -5,7 +5,9 @@
 //   the same, cancelled once the progress dialog shows: the text unchanged
 //   50 MB XML to JSON in an editor: stall <= 100 ms, and cancelled: the text unchanged
 //   translate window against a loopback service that answers after 3 s: stall <= 100 ms, answer shown
-// goals: 5
+//   2,000,000 lines (30 MB) sorted in an editor of the document manager: stall <= 100 ms, and
+//   cancelled: the text unchanged
+// goals: 7
 
 #include "bench/BenchSupport.h"
 
@@ -76,6 +78,23 @@ QString OneLineJson(qint64 ABytes)
                 ",\"name\":\"item, {x} [y]\",\"tags\":[\"a\",\"b\"],\"sub\":{\"on\":true,\"v\":1.5}}";
     text += "]";
     return QString::fromStdString(text);
+}
+
+// ACount lines of words in no order, each with its number.
+QString ShuffledLines(int ACount)
+{
+    static const char *const words[] = {"delta",   "Alpha",   "echo", "bravo",
+                                        "Charlie", "foxtrot", "golf", "hotel"};
+    QString text;
+    text.reserve(qsizetype(ACount) * 16);
+    std::uint32_t seed = 20261217;
+    for (int i = 0; i < ACount; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        text += QLatin1String(words[(seed >> 24) % 8]) + QLatin1Char(' ') + QString::number(seed % 1000003) +
+                QStringLiteral("\r\n");
+    }
+    text.chop(2);
+    return text;
 }
 
 QString Xml(qint64 ABytes)
@@ -241,6 +260,19 @@ int main(int argc, char **argv)
     StallGoal("50 MB XML to JSON", convertStall, after.startsWith(QLatin1Char('{')));
     documents.Run(xml, [](TEditor &AEditor) { AEditor.XMLToJSON(); }, true, after, &cancelled, &before);
     UnchangedGoal("50 MB XML to JSON cancelled", before, after, cancelled);
+
+    // Sorting takes the order off the window's thread; the lines are then put in it there.
+    const QString lines = ShuffledLines(2000000);
+    const auto sortAll = [](TEditor &AEditor) {
+        if (TWrenpad *editor = AEditor.GetActiveEditor())
+            editor->Sort({});
+    };
+    const qint64 sortStall = documents.Run(lines, sortAll, false, after);
+    std::printf("2,000,000 lines sorted: longest stall %lld ms\n", static_cast<long long>(sortStall));
+    StallGoal("2,000,000 lines sorted", sortStall,
+              after.size() == lines.size() && after != lines && after.startsWith(QLatin1String("Alpha ")));
+    documents.Run(lines, sortAll, true, after, &cancelled, &before);
+    UnchangedGoal("2,000,000 lines sort cancelled", before, after, cancelled);
 
     bool shown = false;
     const qint64 translateStall = TranslationStall(shown);

@@ -89,17 +89,20 @@ void TEditor::JSONToXML()
     // The XML is made on a worker thread while the window paints; a cancelled or failed conversion
     // leaves the document as it was.
     const QPointer<TWrenpad> guard(editor);
-    std::optional<QString> xml;
+    const std::uint64_t changes = editor->Lines()->Changes();
+    QString source;
+    // The XML is cut into the editor's lines on the worker thread too.
+    std::optional<TWrenpadTextPieces> xml;
     try {
         const TConversionWaitCursor wait;
-        const QString source = documents_detail::CommandSourceText(editor);
-        xml = RunWithProgress<QString>(
+        source = documents_detail::CommandSourceText(editor);
+        xml = RunWithProgress<TWrenpadTextPieces>(
             [source](const std::atomic<bool> &) {
                 TJSONToXMLOptions options = TJSONToXMLOptions::Default();
                 options.EmptyElementStyle = TEmptyElementStyle::esLongTag;
                 options.PrettyPrint = true;
                 TJSONToXMLConverter converter(options);
-                return converter.Convert(source, QStringLiteral("root"));
+                return TWrenpadTextPieces::Split(converter.Convert(source, QStringLiteral("root")));
             },
             LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
     } catch (const std::exception &E) {
@@ -125,7 +128,8 @@ void TEditor::JSONToXML()
         if (!editor->SelectionAvailable())
             editor->SelectAll();
         try {
-            editor->SetSelectedText(*xml);
+            // The text the conversion was given is what the selection holds, unless it changed.
+            editor->SetSelectedText(*xml, editor->Lines()->Changes() == changes ? &source : nullptr);
             SetHighlighter(editor, QStringLiteral("XML"), true);
         } catch (const std::exception &E) {
             failure = QString::fromUtf8(E.what());

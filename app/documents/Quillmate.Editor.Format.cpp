@@ -6,9 +6,9 @@
 #include "app/documents/Quillmate.Editor.h"
 #include "app/documents/Quillmate.XML.Converter.h"
 
+#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
-#include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Vimbrel.Dialog.Progress.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
@@ -37,11 +37,37 @@ struct TFormatWaitCursor
     TFormatWaitCursor &operator=(const TFormatWaitCursor &) = delete;
 };
 
-// The new text worked out on a worker thread, the window painting meanwhile (with the progress
-// dialog when it takes long); none when the user cancelled it.
-std::optional<QString> FormatInBackground(std::function<QString(const std::atomic<bool> &)> AWork)
+// A new text worked out on a worker thread and cut there into the lines the editor takes.
+struct TFormatResult
 {
-    return RunWithProgress<QString>(std::move(AWork), LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
+    bool Changed = false;
+    TWrenpadTextPieces Pieces;
+};
+
+// The new text worked out on a worker thread, the window painting meanwhile (with the progress
+// dialog when it takes long), and cut into lines there too, so that the editor's thread only takes
+// them; none when the user cancelled it. A text equal to ASource is no change.
+std::optional<TFormatResult> FormatInBackground(const QString &ASource, std::function<QString()> AWork)
+{
+    return RunWithProgress<TFormatResult>(
+        [ASource, work = std::move(AWork)](const std::atomic<bool> &) {
+            TFormatResult result;
+            const QString text = work();
+            result.Changed = text != ASource;
+            if (result.Changed)
+                result.Pieces = TWrenpadTextPieces::Split(text);
+            return result;
+        },
+        LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
+}
+
+// Replaces the selection (a whole-text selection without one) with the worked-out lines. ASource is
+// the selected text the work was given, recorded for undo as it stands unless the document changed
+// since AChanges.
+void FormatReplaceSelection(TWrenpad *AEditor, const TWrenpadTextPieces &APieces, const QString &ASource,
+                            std::uint64_t AChanges)
+{
+    AEditor->SetSelectedText(APieces, AEditor->Lines()->Changes() == AChanges ? &ASource : nullptr);
 }
 
 // The lines of every bookmark and mark, given back after the text was replaced, within the new text.
@@ -183,8 +209,9 @@ void TEditor::FormatFile(TFormatType AFileType)
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
     const TDatabase database = DatabaseFromHighlighterName(editor->HighlighterDefinition().Name());
     const QPointer<TWrenpad> guard(editor);
-    const std::optional<QString> formatted =
-        FormatInBackground([AFileType, text, lineBreak, database](const std::atomic<bool> &) {
+    const std::uint64_t changes = editor->Lines()->Changes();
+    const std::optional<TFormatResult> formatted =
+        FormatInBackground(text, [AFileType, text, lineBreak, database] {
             if (FormatIsJSON(AFileType))
                 return FormatJSON(text, FormatJSONIndent(AFileType), lineBreak);
             if (AFileType == TFormatType::ftSQL)
@@ -200,8 +227,8 @@ void TEditor::FormatFile(TFormatType AFileType)
         return;
     FormatSelectionInOneStep(*this, editor, false, [&] {
         // An unchanged text (an XML parse error, ftNone) leaves the document and its undo alone.
-        if (*formatted != text)
-            editor->SetSelectedText(*formatted);
+        if (formatted->Changed)
+            FormatReplaceSelection(editor, formatted->Pieces, text, changes);
     });
 }
 
@@ -214,7 +241,8 @@ void TEditor::XMLToJSON()
     const QString text = documents_detail::CommandSourceText(editor);
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
     const QPointer<TWrenpad> guard(editor);
-    const std::optional<QString> json = FormatInBackground([text, lineBreak](const std::atomic<bool> &) {
+    const std::uint64_t changes = editor->Lines()->Changes();
+    const std::optional<TFormatResult> json = FormatInBackground(text, [text, lineBreak] {
         TXMLToJSONConverter converter;
         // Only the converted text is indented: text around a converted selection is not JSON.
         return FormatJSON(converter.Convert(text), 2, lineBreak);
@@ -222,7 +250,8 @@ void TEditor::XMLToJSON()
     if (!json || !guard)
         return;
     FormatSelectionInOneStep(*this, editor, true, [&] {
-        editor->SetSelectedText(*json);
+        if (json->Changed)
+            FormatReplaceSelection(editor, json->Pieces, text, changes);
         SetHighlighter(editor, QStringLiteral("JSON"), true);
     });
 }

@@ -235,6 +235,13 @@ void TEditor::AssignEvents(TWrenpad *AEditor)
     AEditor->OnLoadingProgress = std::bind(&TEditor::EditorLoadingProgress, this, _1, _2);
     AEditor->OnShowProgressDialog = std::bind(&TEditor::EditorShowProgressDialog, this, _1);
     AEditor->OnHideProgressDialog = std::bind(&TEditor::EditorHideProgressDialog, this, _1);
+    // Long work of the editor's own commands (the order of a sort) runs beside the window, with the
+    // progress dialog and its Cancel when it takes long.
+    AEditor->OnLongWork = [](const std::function<void()> &AWork) {
+        auto work = std::make_shared<TBackgroundWork>();
+        work->Run = [AWork](TBackgroundWork &) { AWork(); };
+        return RunWithProgress(work, LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
+    };
     AEditor->OnMultiCaretChanged = std::bind(&TEditor::EditorMultiCaretChanged, this, _1);
     AEditor->OnReplaceSearchCount = std::bind(&TEditor::EditorReplaceSearchCount, this, _1, _2, _3);
     AEditor->OnReplaceText = std::bind(&TEditor::EditorReplaceText, this, _1, _2, _3);

@@ -67,6 +67,7 @@ void ViewUnwireEditorEvents(TWrenpad *AEditor)
     AEditor->OnLoadingProgress = nullptr;
     AEditor->OnShowProgressDialog = nullptr;
     AEditor->OnHideProgressDialog = nullptr;
+    AEditor->OnLongWork = nullptr;
     AEditor->OnMultiCaretChanged = nullptr;
     AEditor->OnReplaceSearchCount = nullptr;
     AEditor->OnReplaceText = nullptr;

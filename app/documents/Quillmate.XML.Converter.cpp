@@ -6,8 +6,12 @@
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +25,95 @@ EXMLParseError::EXMLParseError(const QString &AReason, int ALine, int AColumn)
 
 // ---------------------------------------------------------------------------------------------------
 // XML to JSON
+
+// A converter's text being written, in pieces of about a megabyte: taken whole once at the end, each
+// piece freed as it is copied, so that the output never takes the twice its size (and the copy) of a
+// string that outgrows its room.
+class TXMLConverterOutput
+{
+public:
+    void push_back(char AChar)
+    {
+        FPiece.push_back(AChar);
+        Check();
+    }
+    void append(const char *AText, std::size_t ALength)
+    {
+        FPiece.append(AText, ALength);
+        Check();
+    }
+    void append(std::size_t ACount, char AChar)
+    {
+        FPiece.append(ACount, AChar);
+        Check();
+    }
+    TXMLConverterOutput &operator+=(std::string_view AText)
+    {
+        append(AText.data(), AText.size());
+        return *this;
+    }
+
+    // The bytes written, as UTF-8; the output is empty afterwards.
+    QByteArray TakeUtf8()
+    {
+        Flush();
+        std::size_t total = 0;
+        for (const std::string &piece : FPieces)
+            total += piece.size();
+        QByteArray result(qsizetype(total), Qt::Uninitialized);
+        char *target = result.data();
+        for (std::string &piece : FPieces) {
+            std::memcpy(target, piece.data(), piece.size());
+            target += piece.size();
+            std::string().swap(piece);
+        }
+        FPieces.clear();
+        return result;
+    }
+    // The text written, decoded from UTF-8 (ASCII and Latin-1 text alike, byte for character, when
+    // ALatin1); the output is empty afterwards.
+    QString TakeString(bool ALatin1)
+    {
+        Flush();
+        std::size_t total = 0;
+        for (const std::string &piece : FPieces)
+            total += piece.size();
+        // UTF-8 never takes fewer bytes than UTF-16 takes code units; room not written to is never
+        // touched.
+        QString result;
+        result.reserve(qsizetype(total));
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        for (std::string &piece : FPieces) {
+            const QByteArrayView bytes(piece.data(), qsizetype(piece.size()));
+            if (ALatin1)
+                result.append(QLatin1StringView(bytes));
+            else
+                result.append(decoder.decode(bytes));
+            std::string().swap(piece);
+        }
+        FPieces.clear();
+        return result;
+    }
+
+private:
+    static constexpr std::size_t PieceSize = std::size_t(1) << 20;
+    void Check()
+    {
+        if (FPiece.size() >= PieceSize)
+            Flush();
+    }
+    void Flush()
+    {
+        if (FPiece.empty())
+            return;
+        FPieces.push_back(std::move(FPiece));
+        FPiece = std::string();
+        FPiece.reserve(PieceSize + 4096);
+    }
+
+    std::vector<std::string> FPieces;
+    std::string FPiece;
+};
 
 namespace {
 
@@ -36,7 +129,7 @@ std::string_view XmlConverterTrim(std::string_view AText)
     return AText.substr(start, end - start);
 }
 
-void XmlConverterAppendHex4(std::string &AOut, unsigned AValue)
+template <class TOut> void XmlConverterAppendHex4(TOut &AOut, unsigned AValue)
 {
     static const char hex[] = "0123456789abcdef";
     const char chars[6] = {'\\',
@@ -50,7 +143,7 @@ void XmlConverterAppendHex4(std::string &AOut, unsigned AValue)
 
 // A JSON string of UTF-8 text: the quote and the backslash escaped, every character below 32 and
 // above 127 as \u escapes (two for a character beyond the 16-bit range), so the text is pure ASCII.
-void XmlConverterAppendJsonString(std::string &AOut, std::string_view AText)
+template <class TOut> void XmlConverterAppendJsonString(TOut &AOut, std::string_view AText)
 {
     AOut.push_back('"');
     const auto *bytes = reinterpret_cast<const unsigned char *>(AText.data());
@@ -132,7 +225,7 @@ struct TXmlConverterWriter
     bool IncludeAttributes;
     std::string AttributePrefix;
     std::string TextNodeName;
-    std::string Out;
+    TXMLConverterOutput Out;
 
     // One pair of an object under construction: its key, where it stands among the pairs and its
     // values (more than one makes it an array). A value is an attribute's text or an element.
@@ -240,8 +333,11 @@ QString TXMLToJSONConverter::Convert(const QString &AXMLString)
     QString reason;
     int line = 0;
     int column = 0;
+    // Blank text between elements makes no value (only an element without child elements has a
+    // text, trimmed): the parser leaves it out of the tree, which then takes far less memory.
     if (!ParseXMLSafely(
-            AXMLString, 0, false, [&](_xmlDoc *ADoc) { result = Convert(ADoc); }, reason, line, column))
+            AXMLString, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT, false,
+            [&](_xmlDoc *ADoc) { result = Convert(ADoc); }, reason, line, column))
         throw EXMLParseError(reason, line, column);
     return result;
 }
@@ -254,7 +350,8 @@ QString TXMLToJSONConverter::Convert(_xmlDoc *AXMLDoc)
     TXmlConverterWriter writer{
         FIncludeAttributes, FAttributePrefix.toStdString(), FTextNodeName.toStdString(), {}};
     writer.WriteElement(root);
-    return QString::fromLatin1(writer.Out.data(), qsizetype(writer.Out.size()));
+    // The JSON is ASCII: every other character is written as an escape.
+    return writer.Out.TakeString(true);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -264,18 +361,49 @@ namespace {
 
 enum class TJsonConverterKind : std::uint8_t { Null, False, True, Number, String, Object, Array };
 
-// One value of the parsed JSON, in document order. Keys and texts live in one character store; an
-// object's or array's members follow it, and End is the index after its last member, so that the
-// tree is walked without pointers.
+// One value of the parsed JSON, in document order. Keys and texts live in one character store, a
+// value's text right after its key, so that one offset finds both; an object's or array's members
+// follow it, and End is the index after its last member, so that the tree is walked without
+// pointers. Sixteen bytes a value: a large document has millions of them.
 struct TJsonConverterToken
 {
-    std::size_t Key = 0;
-    std::size_t Text = 0;
-    std::uint32_t KeyLength = 0;
+    std::uint32_t Offset = 0;
     std::uint32_t TextLength = 0;
-    std::size_t End = 0;
-    TJsonConverterKind Kind = TJsonConverterKind::Null;
-    bool HasKey = false;
+    std::uint32_t End = 0;
+    std::uint32_t KeyLength : 28 = 0;
+    std::uint32_t Kind : 3 = 0;
+    std::uint32_t HasKey : 1 = 0;
+
+    TJsonConverterKind TokenKind() const { return TJsonConverterKind(Kind); }
+    std::size_t Key() const { return Offset; }
+    std::size_t Text() const { return std::size_t(Offset) + KeyLength; }
+};
+static_assert(sizeof(TJsonConverterToken) == 16);
+
+// The values in blocks of a fixed size: the list grows without the copy (and the twice the memory
+// for a moment) of a vector that outgrows its room.
+class TJsonConverterTokens
+{
+public:
+    std::size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    TJsonConverterToken &operator[](std::size_t AIndex) { return FBlocks[AIndex >> Shift][AIndex & Mask]; }
+    const TJsonConverterToken &operator[](std::size_t AIndex) const
+    {
+        return FBlocks[AIndex >> Shift][AIndex & Mask];
+    }
+    void push_back(const TJsonConverterToken &AToken)
+    {
+        if ((FSize >> Shift) == FBlocks.size())
+            FBlocks.push_back(std::make_unique<TJsonConverterToken[]>(std::size_t(1) << Shift));
+        (*this)[FSize++] = AToken;
+    }
+
+private:
+    static constexpr unsigned Shift = 14;
+    static constexpr std::size_t Mask = (std::size_t(1) << Shift) - 1;
+    std::vector<std::unique_ptr<TJsonConverterToken[]>> FBlocks;
+    std::size_t FSize = 0;
 };
 
 // Deeper nesting than this is refused: the writer walks the tree recursively.
@@ -287,8 +415,14 @@ public:
     using string_t = nlohmann::ordered_json::string_t;
     using binary_t = nlohmann::ordered_json::binary_t;
 
-    std::vector<TJsonConverterToken> Tokens;
+    TJsonConverterTokens Tokens;
     std::string Chars;
+    // The text held more than the 32-bit offsets and counts of the values reach.
+    bool TooLarge = false;
+
+    // Room for the keys and texts of AInputSize bytes of JSON: they are never longer than written,
+    // and the room not written to is never touched, so that it takes no memory.
+    explicit TJsonConverterReader(std::size_t AInputSize) { Chars.reserve(AInputSize); }
 
     bool null() { return Add(TJsonConverterKind::Null, {}); }
     bool boolean(bool AValue)
@@ -311,39 +445,46 @@ public:
     bool start_array(std::size_t) { return Open(TJsonConverterKind::Array); }
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
+    // The key is stored at once; its value, which the reader hands over next, right after it.
     bool key(string_t &AKey)
     {
-        FPendingKey = Store(AKey);
+        if (AKey.size() >= (std::size_t(1) << 28) || !Fits(AKey.size()))
+            return Refuse();
+        FPendingKey = std::uint32_t(Chars.size());
+        Chars.append(AKey);
         FPendingKeyLength = std::uint32_t(AKey.size());
         FHasPendingKey = true;
-        return AKey.size() <= UINT32_MAX;
+        return true;
     }
     bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
 
 private:
-    std::size_t Store(std::string_view AText)
+    bool Fits(std::size_t ALength) const
     {
-        const std::size_t at = Chars.size();
-        Chars.append(AText);
-        return at;
+        return Chars.size() + ALength <= UINT32_MAX && Tokens.size() < UINT32_MAX;
+    }
+    bool Refuse()
+    {
+        TooLarge = true;
+        return false;
     }
     bool Add(TJsonConverterKind AKind, std::string_view AText)
     {
-        if (AText.size() > UINT32_MAX)
-            return false;
+        if (!Fits(AText.size()))
+            return Refuse();
         TJsonConverterToken token;
-        token.Kind = AKind;
-        if (!AText.empty()) {
-            token.Text = Store(AText);
-            token.TextLength = std::uint32_t(AText.size());
-        }
+        token.Kind = std::uint32_t(AKind);
         if (FHasPendingKey) {
-            token.HasKey = true;
-            token.Key = FPendingKey;
+            token.HasKey = 1;
+            token.Offset = FPendingKey;
             token.KeyLength = FPendingKeyLength;
             FHasPendingKey = false;
+        } else {
+            token.Offset = std::uint32_t(Chars.size());
         }
-        token.End = Tokens.size() + 1;
+        Chars.append(AText);
+        token.TextLength = std::uint32_t(AText.size());
+        token.End = std::uint32_t(Tokens.size() + 1);
         Tokens.push_back(token);
         return true;
     }
@@ -356,13 +497,13 @@ private:
     }
     bool Close()
     {
-        Tokens[FOpen.back()].End = Tokens.size();
+        Tokens[FOpen.back()].End = std::uint32_t(Tokens.size());
         FOpen.pop_back();
         return true;
     }
 
     std::vector<std::size_t> FOpen;
-    std::size_t FPendingKey = 0;
+    std::uint32_t FPendingKey = 0;
     std::uint32_t FPendingKeyLength = 0;
     bool FHasPendingKey = false;
 };
@@ -370,7 +511,7 @@ private:
 // Element and attribute text: the five markup characters as entities, every occurrence. The
 // characters XML cannot hold in any form (the controls other than tab, line feed and carriage
 // return, and U+FFFE and U+FFFF) become the replacement character, so that the result stays XML.
-void JsonConverterAppendEscaped(std::string &AOut, std::string_view AText)
+template <class TOut> void JsonConverterAppendEscaped(TOut &AOut, std::string_view AText)
 {
     for (std::size_t i = 0; i < AText.size(); ++i) {
         const char c = AText[i];
@@ -467,7 +608,7 @@ class TJsonConverterWriter
 {
 public:
     TJsonConverterWriter(const TJSONToXMLOptions &AOptions, const TJsonConverterReader &AReader,
-                         std::string &AOut)
+                         TXMLConverterOutput &AOut)
         : FOptions(AOptions), FTokens(AReader.Tokens), FChars(AReader.Chars), FOut(AOut),
           FArrayItemName(AOptions.ArrayItemName.toStdString()),
           FAttributePrefix(AOptions.AttributePrefix.toStdString()),
@@ -478,7 +619,7 @@ public:
     void WriteRoot(const std::string &AName)
     {
         const TJsonConverterToken &token = FTokens[0];
-        if (token.Kind != TJsonConverterKind::Array) {
+        if (token.TokenKind() != TJsonConverterKind::Array) {
             WriteValue(0, AName, 0);
             return;
         }
@@ -500,9 +641,9 @@ public:
             throw Exception(QStringLiteral("The JSON text is nested too deeply to be written as XML: "
                                            "more than %1 levels of elements.")
                                 .arg(xmlParserMaxDepth));
-        if (token.Kind == TJsonConverterKind::Object) {
+        if (token.TokenKind() == TJsonConverterKind::Object) {
             WriteObject(AIndex, AName, ALevel);
-        } else if (token.Kind == TJsonConverterKind::Array) {
+        } else if (token.TokenKind() == TJsonConverterKind::Array) {
             const std::string &name = AName.empty() ? FArrayItemName : AName;
             for (std::size_t item = AIndex + 1; item < token.End; item = FTokens[item].End)
                 WriteValue(item, name, ALevel);
@@ -523,11 +664,11 @@ public:
 private:
     std::string_view Key(const TJsonConverterToken &AToken) const
     {
-        return std::string_view(FChars).substr(AToken.Key, AToken.KeyLength);
+        return std::string_view(FChars).substr(AToken.Key(), AToken.KeyLength);
     }
     std::string_view Text(const TJsonConverterToken &AToken) const
     {
-        return std::string_view(FChars).substr(AToken.Text, AToken.TextLength);
+        return std::string_view(FChars).substr(AToken.Text(), AToken.TextLength);
     }
     bool StartsWithPrefix(std::string_view AKey) const
     {
@@ -619,7 +760,7 @@ private:
     std::string ScalarText(std::size_t AIndex) const
     {
         const TJsonConverterToken &token = FTokens[AIndex];
-        switch (token.Kind) {
+        switch (token.TokenKind()) {
         case TJsonConverterKind::Null:
             return {};
         case TJsonConverterKind::False:
@@ -638,10 +779,10 @@ private:
         return json;
     }
 
-    void AppendJson(std::string &AOut, std::size_t AIndex) const
+    template <class TOut> void AppendJson(TOut &AOut, std::size_t AIndex) const
     {
         const TJsonConverterToken &token = FTokens[AIndex];
-        switch (token.Kind) {
+        switch (token.TokenKind()) {
         case TJsonConverterKind::Null:
             AOut += "null";
             return;
@@ -661,7 +802,7 @@ private:
         case TJsonConverterKind::Array:
             break;
         }
-        const bool object = token.Kind == TJsonConverterKind::Object;
+        const bool object = token.TokenKind() == TJsonConverterKind::Object;
         AOut.push_back(object ? '{' : '[');
         for (std::size_t item = AIndex + 1; item < token.End; item = FTokens[item].End) {
             if (item != AIndex + 1)
@@ -675,7 +816,7 @@ private:
         AOut.push_back(object ? '}' : ']');
     }
 
-    static void AppendJsonString(std::string &AOut, std::string_view AText)
+    template <class TOut> static void AppendJsonString(TOut &AOut, std::string_view AText)
     {
         AOut.push_back('"');
         for (char c : AText) {
@@ -725,9 +866,9 @@ private:
     void EndLine() { FOut += "\r\n"; }
 
     const TJSONToXMLOptions &FOptions;
-    const std::vector<TJsonConverterToken> &FTokens;
+    const TJsonConverterTokens &FTokens;
     const std::string &FChars;
-    std::string &FOut;
+    TXMLConverterOutput &FOut;
     std::string FArrayItemName;
     std::string FAttributePrefix;
     std::string FTextContentKey;
@@ -755,35 +896,43 @@ TJSONToXMLConverter::~TJSONToXMLConverter() = default;
 
 QString TJSONToXMLConverter::Convert(const QString &AJSONString, const QString &ARootElementName)
 {
-    return QString::fromUtf8(ConvertUtf8(AJSONString.toUtf8(), ARootElementName));
+    TXMLConverterOutput output;
+    if (!Write(AJSONString.toUtf8(), ARootElementName, output))
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid JSON</error>");
+    return output.TakeString(false);
 }
 
 QByteArray TJSONToXMLConverter::ConvertUtf8(const QByteArray &AJSON, const QString &ARootElementName)
 {
-    FBuilder.clear();
-    TJsonConverterReader reader;
+    TXMLConverterOutput output;
+    if (!Write(AJSON, ARootElementName, output))
+        return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid JSON</error>");
+    return output.TakeUtf8();
+}
+
+bool TJSONToXMLConverter::Write(const QByteArray &AJSON, const QString &ARootElementName,
+                                TXMLConverterOutput &AOutput)
+{
+    TJsonConverterReader reader{std::size_t(AJSON.size())};
     const bool parsed =
         nlohmann::ordered_json::sax_parse(AJSON.constData(), AJSON.constData() + AJSON.size(), &reader,
                                           nlohmann::json::input_format_t::json, true);
+    if (reader.TooLarge)
+        throw Exception(QStringLiteral("The JSON text is too large to be written as XML."));
     if (!parsed || reader.Tokens.empty())
-        return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><error>Invalid JSON</error>");
+        return false;
     if (FOptions.IncludeXMLDeclaration) {
-        FBuilder += "<?xml version=\"";
-        FBuilder += FOptions.XMLVersion.toStdString();
-        FBuilder.push_back('"');
+        AOutput += "<?xml version=\"";
+        AOutput += FOptions.XMLVersion.toStdString();
+        AOutput.push_back('"');
         if (!FOptions.XMLEncoding.isEmpty()) {
-            FBuilder += " encoding=\"";
-            FBuilder += FOptions.XMLEncoding.toStdString();
-            FBuilder.push_back('"');
+            AOutput += " encoding=\"";
+            AOutput += FOptions.XMLEncoding.toStdString();
+            AOutput.push_back('"');
         }
-        FBuilder += "?>\r\n";
+        AOutput += "?>\r\n";
     }
-    {
-        TJsonConverterWriter writer(FOptions, reader, FBuilder);
-        writer.WriteRoot(JsonConverterCleanName(ARootElementName.toStdString()));
-    }
-    QByteArray result(FBuilder.data(), qsizetype(FBuilder.size()));
-    FBuilder.clear();
-    FBuilder.shrink_to_fit();
-    return result;
+    TJsonConverterWriter writer(FOptions, reader, AOutput);
+    writer.WriteRoot(JsonConverterCleanName(ARootElementName.toStdString()));
+    return true;
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 struct _xmlDoc;
+class TXMLConverterOutput;
 
 // The XML text does not parse: the parser's reason and where it stopped (line and column from 1).
 class EXMLParseError : public Exception
@@ -81,7 +82,8 @@ public:
     QByteArray ConvertUtf8(const QByteArray &AJSON, const QString &ARootElementName);
 
 private:
-    // The text being written (UTF-8), emptied at each conversion.
-    std::string FBuilder;
+    // Writes the XML of AJSON to AOutput; false when the JSON does not parse.
+    bool Write(const QByteArray &AJSON, const QString &ARootElementName, TXMLConverterOutput &AOutput);
+
     TJSONToXMLOptions FOptions;
 };

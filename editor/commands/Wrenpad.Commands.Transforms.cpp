@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -144,17 +145,8 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
     }
     const bool selection = SelectionAvailable();
     int first = 0;
-    int last = FLines->Count() - 1;
-    if (selection) {
-        const TWrenpadTextPosition start = SelectionStartPosition();
-        const TWrenpadTextPosition end = SelectionEndPosition();
-        first = start.Line;
-        last = end.Line;
-        if (end.Char == 1 && last > first)
-            --last;
-    }
-    first = qBound(0, first, FLines->Count() - 1);
-    last = qBound(first, last, FLines->Count() - 1);
+    int last = 0;
+    TransformLineRange(first, last);
     FUndoList->BeginBlock();
     {
         TCleanup close([this] { FUndoList->EndBlock(); });
@@ -173,16 +165,57 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
     SetModified(true);
 }
 
+void TCustomWrenpad::TransformLineRange(int &AFirst, int &ALast)
+{
+    AFirst = 0;
+    ALast = FLines->Count() - 1;
+    if (SelectionAvailable()) {
+        const TWrenpadTextPosition start = SelectionStartPosition();
+        const TWrenpadTextPosition end = SelectionEndPosition();
+        AFirst = start.Line;
+        ALast = end.Line;
+        if (end.Char == 1 && ALast > AFirst)
+            --ALast;
+    }
+    AFirst = qBound(0, AFirst, FLines->Count() - 1);
+    ALast = qBound(AFirst, ALast, FLines->Count() - 1);
+}
+
 void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
 {
+    // The order of the lines is worked out first, from a copy of them, where long work runs: the
+    // window goes on meanwhile, and a cancel leaves everything as it was. A shuffle and a column
+    // block are made here.
+    std::vector<int> order;
+    int orderFirst = -1;
+    int orderLast = -1;
+    if (OnLongWork && FLines->Count() > 1 && !AOptions.Contains(TWrenpadSortOption::soRandom) &&
+        FSelection->ActiveMode() != Mode::smColumn) {
+        TransformLineRange(orderFirst, orderLast);
+        QStringList lines;
+        lines.reserve(orderLast - orderFirst + 1);
+        for (int i = orderFirst; i <= orderLast; ++i)
+            lines << FLines->GetTextLines(i);
+        const std::uint64_t changes = FLines->Changes();
+        auto made = std::make_shared<std::vector<int>>();
+        if (!OnLongWork([lines = std::move(lines), AOptions, made] {
+                *made = TWrenpadLines::SortedOrderOf(lines, AOptions);
+            }))
+            return;
+        // Lines changed meanwhile are sorted here, as they now stand.
+        if (FLines->Changes() == changes)
+            order = std::move(*made);
+    }
     BeginUpdate();
     TCleanup update([this] { EndUpdate(); });
     FLines->SetSortOptions(AOptions);
     int first = -1;
     int last = -1;
     TransformLines(
-        [&first, &last](TWrenpadLines &ALines, int AFirst, int ALast) {
-            ALines.Sort(AFirst, ALast);
+        [&](TWrenpadLines &ALines, int AFirst, int ALast) {
+            const bool given =
+                !order.empty() && AFirst == orderFirst && ALast == orderLast && &ALines == FLines;
+            ALines.Sort(AFirst, ALast, given ? &order : nullptr);
             first = AFirst;
             last = ALast;
         },

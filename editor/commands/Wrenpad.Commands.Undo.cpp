@@ -11,32 +11,11 @@ namespace {
 using Reason = TWrenpadChangeReason;
 using Mode = TWrenpadSelectionMode;
 
-// The pieces of a text between its line breaks (CR, LF or CR LF), and for each break whether it
-// held CR and LF.
-struct TPieces
-{
-    QStringList Texts;
-    std::vector<std::pair<bool, bool>> Breaks;
-};
+using TPieces = TWrenpadTextPieces;
 
 TPieces SplitPieces(const QString &AText)
 {
-    TPieces result;
-    int from = 0;
-    const int length = int(AText.size());
-    for (int i = 0; i < length; ++i) {
-        const char16_t c = AText[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        result.Texts << AText.mid(from, i - from);
-        const bool crlf = c == u'\r' && i + 1 < length && AText[i + 1] == u'\n';
-        result.Breaks.emplace_back(c == u'\r', c == u'\n' || crlf);
-        if (crlf)
-            ++i;
-        from = i + 1;
-    }
-    result.Texts << AText.mid(from);
-    return result;
+    return TWrenpadTextPieces::Split(AText);
 }
 
 bool IsInsertReason(Reason AReason)
@@ -309,7 +288,8 @@ void TCustomWrenpad::ApplyCaretItem(const TWrenpadUndoItem &AItem, TWrenpadUndoL
 
 void TCustomWrenpad::SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
                                               bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
-                                              int AChangeBlockNumber, int AViewColumn)
+                                              int AChangeBlockNumber, int AViewColumn,
+                                              const TWrenpadTextPieces *APieces)
 {
     BeginUpdate();
     TCleanup update([this] { EndUpdate(); });
@@ -355,7 +335,7 @@ void TCustomWrenpad::SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMo
         else
             SetTextPosition(start);
     }
-    if (AText.isEmpty()) {
+    if (APieces ? APieces->IsEmpty() : AText.isEmpty()) {
         if (start != end)
             FPosition.SelectionStart = FPosition.SelectionEnd = start;
         ClearSelection();
@@ -369,14 +349,15 @@ void TCustomWrenpad::SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMo
         ATextPosition = insert;
     });
     const int count = ASelectionMode == Mode::smNormal
-                          ? InsertNormalText(AText, insert)
+                          ? InsertNormalText(AText, insert, APieces)
                           : InsertColumnText(AText, AAddToUndoList, insert, AChangeBlockNumber, AViewColumn);
     if (count > 0 && TrimsTrailingSpaces())
         for (int line = firstLine; line <= firstLine + count; ++line)
             TrimTrailingSpacesOfLine(line);
 }
 
-int TCustomWrenpad::InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert)
+int TCustomWrenpad::InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert,
+                                     const TWrenpadTextPieces *APieces)
 {
     if (FLines->Count() == 0)
         FLines->Add(QString());
@@ -402,12 +383,12 @@ int TCustomWrenpad::InsertNormalText(const QString &AText, TWrenpadTextPosition 
         AddInsertUndoChange(AInsert, from, AInsert, QString(), Mode::smNormal, 0);
     }
     const QString right = line.mid(AInsert.Char - 1);
-    const TPieces pieces = SplitPieces(AText);
+    const TPieces pieces = APieces ? *APieces : SplitPieces(AText);
     const int breaks = int(pieces.Breaks.size());
     const int first = AInsert.Line;
     int lastLine = first;
     if (breaks == 0) {
-        FLines->SetStrings(first, left + AText + right);
+        FLines->SetStrings(first, left + pieces.Texts.constFirst() + right);
     } else {
         const TWrenpadStringFlags flags = FLines->GetFlags(first);
         FLines->SetStrings(first, left + pieces.Texts.first());
@@ -535,10 +516,10 @@ int TCustomWrenpad::InsertColumnText(const QString &AText, bool AAddToUndoList, 
     return appended;
 }
 
-void TCustomWrenpad::InsertTextAtCaret(const QString &AText)
+void TCustomWrenpad::InsertTextAtCaret(const QString &AText, const TWrenpadTextPieces *APieces)
 {
     TWrenpadTextPosition position = TextPosition();
-    SetSelectedTextPrimitive(FSelection->ActiveMode(), AText, true, position, 0);
+    SetSelectedTextPrimitive(FSelection->ActiveMode(), AText, true, position, 0, 0, APieces);
 }
 
 void TCustomWrenpad::InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition,

@@ -37,20 +37,38 @@ void TCustomWrenpad::MoveCaretToBeginning()
 
 void TCustomWrenpad::SetSelectedText(const QString &AValue)
 {
+    ReplaceSelectedText(AValue, nullptr, nullptr);
+}
+
+void TCustomWrenpad::SetSelectedText(const TWrenpadTextPieces &APieces, const QString *ARemoved)
+{
+    ReplaceSelectedText(QString(), &APieces, ARemoved);
+}
+
+void TCustomWrenpad::ReplaceSelectedText(const QString &AValue, const TWrenpadTextPieces *APieces,
+                                         const QString *ARemoved)
+{
     const bool inside = FLines->Updating() || FUndoList->InsideUndoBlock();
     if (!inside)
         ClearCodeFolding();
-    if (SelectionAvailable())
+    if (SelectionAvailable()) {
+        // The caller's copy of the selected text is what the selection gives in the normal mode.
+        const bool given = ARemoved && FSelection->ActiveMode() != TWrenpadSelectionMode::smColumn;
         AddDeleteUndoChange(TextPosition(), SelectionStartPosition(), SelectionEndPosition(),
-                            RemovedSelectedText(), FSelection->ActiveMode());
-    else
+                            given ? *ARemoved : RemovedSelectedText(), FSelection->ActiveMode());
+    } else {
         FSelection->SetActiveMode(FSelection->Mode());
+    }
     FTrimmedBlanks.clear();
-    InsertTextAtCaret(AValue);
-    if (!AValue.isEmpty() && FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
+    InsertTextAtCaret(AValue, APieces);
+    const bool empty = APieces ? APieces->IsEmpty() : AValue.isEmpty();
+    if (!empty && FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
         AddInsertUndoChange(TextPosition(), FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
                             TWrenpadSelectionMode::smNormal);
-        IncCharacterCount(AValue);
+        if (APieces)
+            FCharacterCount.Value += std::int32_t(APieces->NonBlank);
+        else
+            IncCharacterCount(AValue);
     }
     RecordTrimmedBlanks(TextPosition());
     // The inserted text is not left selected.

@@ -861,6 +861,9 @@ public:
     void SetText(const QString &AValue);
     // Replaces the selection (or inserts at the caret), recorded for undo.
     void SetSelectedText(const QString &AValue);
+    // The same with the text given cut at its line breaks already (a worker thread may cut a long
+    // text), and, when ARemoved is given, the selected text it replaces as the caller read it.
+    void SetSelectedText(const TWrenpadTextPieces &APieces, const QString *ARemoved = nullptr);
     void SetTextBetween(const TWrenpadTextPosition &ATextBeginPosition,
                         const TWrenpadTextPosition &ATextEndPosition, const QString &AValue);
     void DeleteSelection();
@@ -1286,6 +1289,9 @@ public:
     TWrenpadNotify OnSearchEngineChanged;
     TWrenpadNotify OnSelectionChanged;
     TWrenpadNotify OnShowProgressDialog;
+    // Runs AWork, which owns everything it reads, where long work may run (a worker thread while the
+    // window goes on painting); false when the user cancelled it. Unassigned, AWork runs here.
+    std::function<bool(const std::function<void()> &AWork)> OnLongWork;
     TWrenpadNotify OnAfterDeleteMark;
     // Raised when the control gains and loses the keyboard focus.
     TWrenpadNotify OnEnter;
@@ -1693,13 +1699,19 @@ private:
     // A caret or multi-caret item, recorded on AMirror for the other direction.
     void ApplyCaretItem(const TWrenpadUndoItem &AItem, TWrenpadUndoList &AMirror);
     // AViewColumn, when given, is the view column a column text goes to.
+    // SetSelectedText of AValue, or of APieces when given (AValue is then not read).
+    void ReplaceSelectedText(const QString &AValue, const TWrenpadTextPieces *APieces,
+                             const QString *ARemoved);
+    // APieces, when given, are AText cut at its line breaks already (AText is then not read).
     void SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
                                   bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
-                                  int AChangeBlockNumber, int AViewColumn = 0);
-    int InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert);
+                                  int AChangeBlockNumber, int AViewColumn = 0,
+                                  const TWrenpadTextPieces *APieces = nullptr);
+    int InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert,
+                         const TWrenpadTextPieces *APieces = nullptr);
     int InsertColumnText(const QString &AText, bool AAddToUndoList, TWrenpadTextPosition &AInsert,
                          int AChangeBlockNumber, int AViewColumn);
-    void InsertTextAtCaret(const QString &AText);
+    void InsertTextAtCaret(const QString &AText, const TWrenpadTextPieces *APieces = nullptr);
     void InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition,
                      const TWrenpadTextPosition &ABlockEndPosition, const QString &AText,
                      bool AAddToUndoList);
@@ -1737,6 +1749,8 @@ private:
     // Sort and trim share the line range and the column-mode path.
     void TransformLines(const std::function<void(TWrenpadLines &, int, int)> &ATransform,
                         TWrenpadSortOptions AOptions);
+    // The whole lines TransformLines changes outside the column mode: the selected ones, or all.
+    void TransformLineRange(int &AFirst, int &ALast);
 
     // Keyboard and input method: private state and steps (Wrenpad.Keyboard.cpp)
     TWrenpadSelectionMode FSaveSelectionMode = TWrenpadSelectionMode::smNormal;

@@ -523,6 +523,32 @@ QString WrenpadTextToLineText(QStringView AText)
     return result;
 }
 
+TWrenpadTextPieces TWrenpadTextPieces::Split(QStringView AText)
+{
+    TWrenpadTextPieces result;
+    result.Texts.clear();
+    const qsizetype length = AText.size();
+    const char16_t *text = AText.utf16();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i];
+        if (c > 32) {
+            ++result.NonBlank;
+            continue;
+        }
+        if (c != u'\r' && c != u'\n')
+            continue;
+        result.Texts << AText.sliced(from, i - from).toString();
+        const bool crlf = c == u'\r' && i + 1 < length && text[i + 1] == u'\n';
+        result.Breaks.emplace_back(c == u'\r', c == u'\n' || crlf);
+        if (crlf)
+            ++i;
+        from = i + 1;
+    }
+    result.Texts << AText.sliced(from).toString();
+    return result;
+}
+
 QString WrenpadLineTextToText(QStringView ALineText)
 {
     QString result(ALineText.size(), Qt::Uninitialized);
@@ -1600,11 +1626,23 @@ UCollator *OpenLineCollator(const QLocale &ALocale, bool AIgnoreCase, bool ANatu
 
 std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
 {
+    QStringList lines;
+    lines.reserve(ACount);
+    for (const TWrenpadConstLineSpan &span : std::as_const(*this).Blocks(AFirst, ACount))
+        for (const TWrenpadStringRecord &record : span.Records)
+            lines << record.TextLine;
+    return SortedOrderOf(lines, FSortOptions);
+}
+
+std::vector<int> TWrenpadLines::SortedOrderOf(const QStringList &ALines, TWrenpadSortOptions AOptions)
+{
+    const int ACount = int(ALines.size());
     std::vector<int> order(static_cast<std::size_t>(ACount));
     for (int i = 0; i < ACount; ++i)
         order[std::size_t(i)] = i;
-    const bool descending = FSortOptions.Contains(TWrenpadSortOption::soDesc);
-    QCollator &collator = Collator();
+    const bool descending = AOptions.Contains(TWrenpadSortOption::soDesc);
+    const std::unique_ptr<QCollator> own = NewCollator(AOptions);
+    QCollator &collator = *own;
     std::unique_ptr<UCollator, void (*)(UCollator *)> icu(
         OpenLineCollator(collator.locale(), collator.caseSensitivity() == Qt::CaseInsensitive,
                          collator.numericMode()),
@@ -1613,7 +1651,7 @@ std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
         std::vector<QCollatorSortKey> keys;
         keys.reserve(std::size_t(ACount));
         for (int i = 0; i < ACount; ++i)
-            keys.push_back(collator.sortKey(RecordAt(AFirst + i).TextLine));
+            keys.push_back(collator.sortKey(ALines.at(i)));
         std::stable_sort(order.begin(), order.end(), [&keys, descending](int A, int B) {
             const int result = keys[std::size_t(A)].compare(keys[std::size_t(B)]);
             return descending ? result > 0 : result < 0;
@@ -1624,7 +1662,7 @@ std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
     std::vector<TLineSortKey> keys(static_cast<std::size_t>(ACount));
     std::size_t used = 0;
     for (int i = 0; i < ACount; ++i) {
-        const QString &text = RecordAt(AFirst + i).TextLine;
+        const QString &text = ALines.at(i);
         const auto *chars = reinterpret_cast<const UChar *>(text.constData());
         const auto length = std::int32_t(text.size());
         std::size_t room = bytes.size() - used;
@@ -1659,6 +1697,11 @@ std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
 
 void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
 {
+    Sort(ABeginLine, AEndLine, nullptr);
+}
+
+void TWrenpadLines::Sort(int ABeginLine, int AEndLine, const std::vector<int> *AOrder)
+{
     if (FSortOptions.Contains(TWrenpadSortOption::soRandom)) {
         // A random comparison inside a sort gives neither an even shuffle nor a sort that must end.
         if (FCount > 1)
@@ -1671,7 +1714,9 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
         return;
     const int count = AEndLine - ABeginLine + 1;
     ++FChanges;
-    std::vector<int> order = SortedOrder(ABeginLine, count);
+    // An order worked out beforehand is taken when it is one of these lines.
+    const bool given = AOrder && AOrder->size() == std::size_t(count);
+    const std::vector<int> order = given ? *AOrder : SortedOrder(ABeginLine, count);
     // The records' places in one pass over their blocks: the sorted order reads them at random.
     std::vector<TWrenpadStringRecord *> places;
     places.reserve(std::size_t(count));
@@ -1739,20 +1784,24 @@ void TWrenpadLines::SetSortOptions(TWrenpadSortOptions AValue)
     FCollator.reset();
 }
 
+std::unique_ptr<QCollator> TWrenpadLines::NewCollator(TWrenpadSortOptions AOptions)
+{
+    // The C locale compares code points only (no case folding, no numbers); take the neutral
+    // linguistic order there instead.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    auto collator = std::make_unique<QCollator>(locale);
+    collator->setCaseSensitivity(AOptions.Contains(TWrenpadSortOption::soIgnoreCase) ? Qt::CaseInsensitive
+                                                                                     : Qt::CaseSensitive);
+    collator->setNumericMode(AOptions.Contains(TWrenpadSortOption::soNatural));
+    return collator;
+}
+
 QCollator &TWrenpadLines::Collator()
 {
-    if (!FCollator) {
-        // The C locale compares code points only (no case folding, no numbers); take the neutral
-        // linguistic order there instead.
-        QLocale locale;
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        FCollator = std::make_unique<QCollator>(locale);
-        FCollator->setCaseSensitivity(FSortOptions.Contains(TWrenpadSortOption::soIgnoreCase)
-                                          ? Qt::CaseInsensitive
-                                          : Qt::CaseSensitive);
-        FCollator->setNumericMode(FSortOptions.Contains(TWrenpadSortOption::soNatural));
-    }
+    if (!FCollator)
+        FCollator = NewCollator(FSortOptions);
     return *FCollator;
 }
 

@@ -27,6 +27,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QCollator;
@@ -52,6 +53,20 @@ constexpr char16_t WrenpadMemorySubstitute = 0xFDD0;
 QString WrenpadTextToLineText(QStringView AText);
 // Line text -> document text: 26 becomes NUL, WrenpadMemorySubstitute becomes character 26.
 QString WrenpadLineTextToText(QStringView ALineText);
+
+// A text cut at its line breaks (CR, LF or CR LF) as an insertion takes it: the pieces between the
+// breaks, for each break whether it held CR and LF, and how many of its characters are above the
+// blank (what the character count counts). A long text may be cut beforehand on another thread, so
+// that its insertion only takes the pieces.
+struct TWrenpadTextPieces
+{
+    QStringList Texts{QString()};
+    std::vector<std::pair<bool, bool>> Breaks;
+    qsizetype NonBlank = 0;
+
+    static TWrenpadTextPieces Split(QStringView AText);
+    bool IsEmpty() const { return Breaks.empty() && Texts.constFirst().isEmpty(); }
+};
 
 // One line. The two 32-bit fields sit together so that a record takes 48 bytes, not 56: a large
 // document holds millions of them.
@@ -173,6 +188,11 @@ public:
     // Sorts the lines ABeginLine..AEndLine (both included).
     virtual void CustomSort(int ABeginLine, int AEndLine, const TWrenpadStringListSortCompare &ACompare);
     virtual void Sort(int ABeginLine, int AEndLine);
+    // The same in AOrder, the order SortedOrderOf gave for these lines (offsets from ABeginLine).
+    void Sort(int ABeginLine, int AEndLine, const std::vector<int> *AOrder);
+    // The order of ALines by AOptions (stable), as their indexes; for any thread, as it reads only
+    // ALines. Sort in the given order is Sort.
+    static std::vector<int> SortedOrderOf(const QStringList &ALines, TWrenpadSortOptions AOptions);
     int CompareStrings(const QString &A, const QString &B);
     // Deletes runs of lines, each (first index, count), ascending and apart, moving every record at
     // most once. OnDeleted is raised for each run in turn with the index the runs before it left it
@@ -323,6 +343,7 @@ private:
     int CompareLines(int AIndex1, int AIndex2);
     void Shuffle(int ABeginLine, int AEndLine);
     QCollator &Collator();
+    static std::unique_ptr<QCollator> NewCollator(TWrenpadSortOptions AOptions);
     // The order of the AFirst..AFirst + ACount - 1 lines by the sort options (stable), as offsets
     // from AFirst.
     std::vector<int> SortedOrder(int AFirst, int ACount);

@@ -48,6 +48,10 @@ TEST(XMLToJSON, ElementsAttributesAndText)
         {"<r>&lt;&amp;&quot;\\/</r>", R"("<&\"\\/")"},
         {"<r>\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80</r>", R"("\u00e9\u4e2d\ud83d\ude00")"},
         {"<p:r xmlns:p='urn:x' p:k='1'><p:a>1</p:a></p:r>", R"({"@xmlns:p":"urn:x","@p:k":"1","p:a":"1"})"},
+        // Blank text between elements and in an element of its own makes no value but the empty one.
+        {"<r>\n  <a> </a>\n  <b>\n    <c>1</c>\n  </b>\n</r>\n", R"({"a":"","b":{"c":"1"}})"},
+        {"<r> \t\n </r>", R"("")"},
+        {"<r xml:space='preserve'> <a> 1 </a> </r>", R"({"@xml:space":"preserve","a":"1"})"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(XmlToJson(QString::fromUtf8(c.Xml)), QString::fromUtf8(c.Json)) << c.Xml;
@@ -149,6 +153,28 @@ TEST(JSONToXML, OptionsShapeTheOutput)
     // A top-level array under an empty root name: its items in one element of the cleaned name.
     EXPECT_EQ(TJSONToXMLConverter(options).Convert("[1]", QString()),
               QStringLiteral("<element>\r\n<item>1</item>\r\n</element>\r\n"));
+}
+
+TEST(JSONToXML, ALargeTextComesOutWholeAsTextAndAsBytes)
+{
+    // Several megabytes of values with characters of two, three and four bytes in UTF-8, so that the
+    // output's pieces end inside characters.
+    QString json = QStringLiteral("[");
+    for (int i = 0; i < 60000; ++i)
+        json += QStringLiteral("%1{\"k\u00e9%2\":\"\u4e2d\U0001F600 %2 &<>\",\"n\":%3}")
+                    .arg(i ? QStringLiteral(",") : QString())
+                    .arg(i)
+                    .arg(i * 1.5);
+    json += QLatin1Char(']');
+    const QString xml = JsonToXml(json);
+    ASSERT_GT(xml.size(), 3 << 20);
+    EXPECT_EQ(xml, QString::fromUtf8(TJSONToXMLConverter(TJSONToXMLOptions::Default())
+                                         .ConvertUtf8(json.toUtf8(), QStringLiteral("root"))));
+    EXPECT_TRUE(xml.startsWith(Declaration + QStringLiteral("<root>\r\n  <item>\r\n")));
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<k\u00e959999>\u4e2d\U0001F600 59999 &amp;&lt;&gt;</k\u00e959999>")));
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</root>\r\n")));
+    EXPECT_FALSE(xml.contains(QChar::ReplacementCharacter));
 }
 
 TEST(JSONToXML, InvalidJsonGivesTheErrorDocument)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -94,6 +95,42 @@ TEST_F(TransformsTest, SortAndTrimTakeWholeLines)
         {"|", [](TCustomWrenpad &E) { E.Sort({}); }, "|"},
         {"|z", [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soRandom}); }, "|z"},
     });
+}
+
+// With long work handed elsewhere (here another thread), a sort orders the lines as it does here;
+// a cancelled one changes nothing: text, caret, selection, modified state and undo stay.
+TEST_F(TransformsTest, ASortOrderedOnAnotherThreadOrCancelled)
+{
+    int handed = 0;
+    bool cancel = false;
+    Editor.OnLongWork = [&](const std::function<void()> &AWork) {
+        ++handed;
+        std::thread worker(AWork);
+        worker.join();
+        return !cancel;
+    };
+    RunCases({
+        {"«c\nb\n»|a", [](TCustomWrenpad &E) { E.Sort({}); }, "«b\nc»|\na"},
+        {"x«c\nb»|y\na", [](TCustomWrenpad &E) { E.Sort({}); }, "«by\nxc»|\na"},
+        {"b\n|c\na", [](TCustomWrenpad &E) { E.Sort({TWrenpadSortOption::soDesc}); }, "c\n|b\na"},
+        {"|x10\nX9\nx100\nx9",
+         [](TCustomWrenpad &E) {
+             E.Sort({TWrenpadSortOption::soNatural, TWrenpadSortOption::soIgnoreCase});
+         },
+         "|X9\nx9\nx10\nx100"},
+    });
+    EXPECT_EQ(handed, 4);
+
+    cancel = true;
+    SetMarkedText(Editor, "x«c\nb»|y\na");
+    Editor.SetModified(false);
+    const bool couldUndo = Editor.CanUndo();
+    Editor.Sort({});
+    EXPECT_EQ(handed, 5);
+    EXPECT_TRUE(HasMarkedText(Editor, "x«c\nb»|y\na"));
+    EXPECT_FALSE(Editor.Modified());
+    EXPECT_EQ(Editor.CanUndo(), couldUndo);
+    Editor.OnLongWork = nullptr;
 }
 
 TEST_F(TransformsTest, ARandomSortIsAPermutationAlsoInColumnMode)

@@ -476,3 +476,54 @@ TEST_F(WrenpadTextTest, CountsCharactersAndWords)
 }
 
 } // namespace
+
+// A text cut into lines beforehand (as a worker thread cuts a long one) goes in, counts, undoes and
+// redoes as the same text given whole, whatever its line breaks; the removed text the caller read is
+// what undo puts back.
+TEST(WrenpadTextPiecesTest, PiecesReplaceTheSelectionAsTheTextDoes)
+{
+    struct TCase
+    {
+        const char16_t *Document;
+        TWrenpadTextPosition Start, End;
+        const char16_t *Insert;
+    } cases[] = {
+        {u"one\r\ntwo\r\nthree", {2, 0}, {3, 2}, u"X\r\nY"},
+        {u"one\r\ntwo", {1, 0}, {4, 1}, u"a\nb\rc\r\n\r\nd"},
+        {u"abc", {2, 0}, {3, 0}, u"no break"},
+        {u"abc\r\nd", {1, 0}, {1, 1}, u"  x  \r\n\r\n"},
+        {u"abc", {1, 0}, {4, 0}, u""},
+        {u"abc", {2, 0}, {2, 0}, u"\r\n"},
+    };
+    for (const TCase &c : cases) {
+        const QString document = QString::fromUtf16(c.Document);
+        const QString insert = QString::fromUtf16(c.Insert);
+        SCOPED_TRACE(insert.toStdString());
+        TWrenpad whole, cut;
+        for (TWrenpad *editor : {&whole, &cut}) {
+            editor->SetText(document);
+            editor->SetTextPositionAndSelection(c.End, c.Start, c.End);
+        }
+        const QString removed = cut.SelectedText();
+        whole.SetSelectedText(insert);
+        const TWrenpadTextPieces pieces = TWrenpadTextPieces::Split(insert);
+        cut.SetSelectedText(pieces, &removed);
+        EXPECT_EQ(cut.Text(), whole.Text());
+        EXPECT_EQ(cut.TextPosition(), whole.TextPosition());
+        EXPECT_EQ(cut.CharacterCount(), whole.CharacterCount());
+        EXPECT_TRUE(cut.Modified());
+        // The removal and the insertion are undone and redone step by step, alike.
+        for (int step = 0; step < 10 && (cut.CanUndo() || whole.CanUndo()); ++step) {
+            cut.DoUndo();
+            whole.DoUndo();
+            EXPECT_EQ(cut.Text(), whole.Text());
+        }
+        EXPECT_EQ(cut.Text(), document);
+        for (int step = 0; step < 10 && (cut.CanRedo() || whole.CanRedo()); ++step) {
+            cut.DoRedo();
+            whole.DoRedo();
+            EXPECT_EQ(cut.Text(), whole.Text());
+        }
+        EXPECT_NE(cut.Text(), document);
+    }
+}

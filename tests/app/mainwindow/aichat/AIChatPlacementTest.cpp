@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -165,6 +166,38 @@ TEST_F(AIChatPlacementTest, GeometryIsWrittenOnlyForANormalWindowOfItsOwn)
             if (FForm->Editors().first()->DocumentTab(i)->Caption() == QStringLiteral("AI Chat"))
                 FForm->Editors().first()->Close(i);
     }
+}
+
+} // namespace
+
+namespace {
+
+// With a key in the settings, Shift+Ctrl+Alt+C opens the chat from the moment the window shows:
+// the action is enabled by the window's own building and showing, before any event asks for a
+// refresh of the actions.
+TEST(AIChatActionAtStart, IsEnabledBeforeAnyRefreshOfTheActions)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppParams = TAppParams();
+    AppParams.UseIni = true;
+    AppParams.IniPath = dir.path() + QLatin1Char('/');
+    {
+        QFile ini(GetSettingsFileName(2));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Options]\r\nAIChatAPI=OpenAI\r\nAIChatAPIKeyOpenAI=" + QByteArray("sk-start").toBase64() +
+                  "\r\nAIChatOpenAIModel=gpt-4o\r\n");
+    }
+    {
+        TMainForm form(QStringList{});
+        QAction *action = form.Action(QStringLiteral("ActionToolsAIChat"));
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+Alt+C")));
+        form.show();
+        EXPECT_TRUE(action->isEnabled());
+    }
+    AppParams = TAppParams();
+    OptionsContainer()->NoIni();
 }
 
 } // namespace
