@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr std::int64_t CopyChunk = 61440;
@@ -533,7 +535,15 @@ void TCustomHexEditor::LoadFromFile(const QString &AFilename)
         throw EFOpenError(QStringLiteral("Cannot open %1.\r\n(%2.)").arg(AFilename, file.errorString()));
     FStreamFilename = AFilename;
     try {
-        LoadFromStream(file);
+        struct stat st;
+        const int handle = file.handle();
+        if (handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            LoadData([&] {
+                if (!FDataStorage.MapFile(handle, std::int64_t(st.st_size)))
+                    ReadWholeStream(file);
+            });
+        else
+            LoadFromStream(file);
     } catch (...) {
         FStreamFilename.clear();
         FHasFile = false;
@@ -545,6 +555,27 @@ void TCustomHexEditor::LoadFromFile(const QString &AFilename)
 }
 
 void TCustomHexEditor::LoadFromStream(QIODevice &AStream)
+{
+    LoadData([&] { ReadWholeStream(AStream); });
+}
+
+void TCustomHexEditor::ReadWholeStream(QIODevice &AStream)
+{
+    if (!AStream.isSequential())
+        AStream.seek(0);
+    if (AStream.isSequential()) {
+        // Size unknown ahead: read to the end.
+        const QByteArray all = AStream.readAll();
+        FDataStorage.SetSize(all.size());
+        FDataStorage.WriteBufferAt(all.constData(), 0, all.size());
+    } else {
+        const std::int64_t size = AStream.size();
+        FDataStorage.SetSize(size);
+        CopyStreamWithProgress(AStream, THexEditorProgressKind::pkLoad, 0, size);
+    }
+}
+
+void TCustomHexEditor::LoadData(const std::function<void()> &AFill)
 {
     // Data of its own make a control named: showing it later must not start it as an empty file.
     if (FFilename == QLatin1String("---"))
@@ -563,18 +594,7 @@ void TCustomHexEditor::LoadFromStream(QIODevice &AStream)
         Changed();
     };
     try {
-        if (!AStream.isSequential())
-            AStream.seek(0);
-        if (AStream.isSequential()) {
-            // Size unknown ahead: read to the end.
-            const QByteArray all = AStream.readAll();
-            FDataStorage.SetSize(all.size());
-            FDataStorage.WriteBufferAt(all.constData(), 0, all.size());
-        } else {
-            const std::int64_t size = AStream.size();
-            FDataStorage.SetSize(size);
-            CopyStreamWithProgress(AStream, THexEditorProgressKind::pkLoad, 0, size);
-        }
+        AFill();
     } catch (...) {
         FDataStorage.Clear();
         FUndoStorage->Reset(true);
