@@ -204,6 +204,20 @@ bool THexEditorMemoryStream::MapFile(int AFile, std::int64_t ASize)
     return true;
 }
 
+void THexEditorMemoryStream::PrepareRead(std::int64_t APosition, std::int64_t ACount) const
+{
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+    if (APosition < 0 || ACount <= 0 || std::size_t(APosition) >= FFileBytes)
+        return;
+    const std::size_t page = PageBytes();
+    const std::size_t from = std::size_t(APosition) / page * page;
+    const std::size_t to = std::min(FFileBytes, RoundUpToPage(std::size_t(APosition + ACount)));
+    // Older systems do not know the advice: the pages then come one fault at a time, as without it.
+    ::madvise(FBase + from, to - from, MADV_POPULATE_READ);
+}
+
 void THexEditorMemoryStream::SetSize(std::int64_t ANewSize)
 {
     if (ANewSize < 0)

@@ -43,6 +43,9 @@ public:
     bool MapFile(int AFile, std::int64_t ASize);
     // Whether the data start with a mapped file.
     bool HoldsMappedFile() const { return FFileBytes > 0; }
+    // Maps in one step the pages of the mapped file among [APosition, APosition + ACount), ahead of
+    // a pass that reads them all (a save): a fault for each page costs far more.
+    void PrepareRead(std::int64_t APosition, std::int64_t ACount) const;
 
     // Address of the byte at AIndex after testing [AIndex, AIndex + ACount) against the size; raises
     // EHexEditor "Data position/length out of data bounds". ACount 0 at AIndex = size is allowed.

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr std::int64_t CopyChunk = 61440;
+constexpr std::int64_t MappedSaveChunk = std::int64_t(4) << 20;
 
 // The hourglass while a long operation runs (only where a GUI application shows cursors).
 class TWaitCursor
@@ -491,10 +492,13 @@ void TCustomHexEditor::CopyStreamWithProgress(QIODevice &AStream, THexEditorProg
     std::int64_t remaining = total;
     int lastPercent = 255;
     std::int64_t at = APosition;
+    // A save from a mapped file takes large pieces, each mapped in one step.
+    const bool mapped = AKind != THexEditorProgressKind::pkLoad && FDataStorage.HoldsMappedFile();
+    const std::int64_t chunk = mapped ? MappedSaveChunk : CopyChunk;
     while (remaining > 0) {
         const int percent = int(std::lround(double(total - remaining) / double(total) * 100.0));
-        if (percent != lastPercent || remaining <= CopyChunk) {
-            lastPercent = remaining <= CopyChunk ? 100 : percent;
+        if (percent != lastPercent || remaining <= chunk) {
+            lastPercent = remaining <= chunk ? 100 : percent;
             if (OnProgress) {
                 bool cancel = false;
                 OnProgress(this, AKind, name, std::uint8_t(lastPercent), cancel);
@@ -502,8 +506,10 @@ void TCustomHexEditor::CopyStreamWithProgress(QIODevice &AStream, THexEditorProg
                     throw EHexEditor(QStringLiteral("Operation cancelled"));
             }
         }
-        const std::int64_t n = std::min(remaining, CopyChunk);
+        const std::int64_t n = std::min(remaining, chunk);
         std::uint8_t *p = FDataStorage.GetAddress(at, n);
+        if (mapped)
+            FDataStorage.PrepareRead(at, n);
         if (AKind == THexEditorProgressKind::pkLoad) {
             std::int64_t got = 0;
             while (got < n) {
