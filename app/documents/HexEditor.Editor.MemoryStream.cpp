@@ -2,54 +2,265 @@
 
 #include "app/documents/HexEditor.Editor.Utils.h"
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstring>
-#include <new>
+#include <limits>
+#include <mutex>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
-void *HexEditorAllocateBlock(std::size_t ABytes)
+namespace {
+
+// Blocks from this size on are asked to lie on huge pages, so that a gigabyte is not paid for in a
+// quarter of a million page faults.
+constexpr std::size_t HugePageAdvice = std::size_t(4) << 20;
+// The least address space a block reserves, so that small blocks (the undo records) seldom move.
+constexpr std::size_t LeastReservation = std::size_t(64) << 10;
+// Shrinking gives pages back from this many bytes on; less stays for the next growth.
+constexpr std::size_t ShrinkRelease = std::size_t(1) << 20;
+
+std::size_t PageBytes()
 {
-    if (ABytes < THexEditorBlockAllocator<std::uint8_t>::LargeBlock)
-        return ::operator new(ABytes);
-    void *block = ::mmap(nullptr, ABytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        throw std::bad_alloc();
-    ::madvise(block, ABytes, MADV_HUGEPAGE);
-    return block;
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    return page;
 }
 
-void HexEditorFreeBlock(void *APointer, std::size_t ABytes) noexcept
+std::size_t RoundUpToPage(std::size_t ABytes)
 {
-    if (ABytes < THexEditorBlockAllocator<std::uint8_t>::LargeBlock)
-        ::operator delete(APointer);
-    else
-        ::munmap(APointer, ABytes);
+    const std::size_t page = PageBytes();
+    return (ABytes + page - 1) / page * page;
+}
+
+// Makes [AAt, AAt + ABytes) of a reservation fresh zero pages, in place of whatever lay there.
+bool MapZeroPages(std::uint8_t *AAt, std::size_t ABytes)
+{
+    if (ABytes == 0)
+        return true;
+    void *p = ::mmap(AAt, ABytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    if (ABytes >= HugePageAdvice)
+        ::madvise(p, ABytes, MADV_HUGEPAGE);
+    return true;
+}
+
+// Gives [AAt, AAt + ABytes) back, the address space staying reserved.
+void UnmapPages(std::uint8_t *AAt, std::size_t ABytes)
+{
+    if (ABytes > 0)
+        ::mmap(AAt, ABytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+}
+
+// ---- Mapped files cut short ----
+//
+// A page of a mapped file that the file no longer reaches raises SIGBUS when it is touched. The
+// handler puts a zero page in its place, so that the read or write goes on; a bus error anywhere
+// else takes the action that was set before.
+
+struct TMappedFileRange
+{
+    std::atomic<std::uintptr_t> Begin{0}; // 0: a free entry
+    std::atomic<std::uintptr_t> End{0};
+};
+
+constexpr int MappedFileRanges = 256;
+TMappedFileRange MappedFiles[MappedFileRanges];
+struct sigaction PreviousBusErrorAction;
+std::size_t HandlerPageBytes = 4096;
+
+void OnBusError(int ASignal, siginfo_t *AInfo, void *AContext)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(AInfo->si_addr);
+    if (AInfo->si_code > 0)
+        for (const TMappedFileRange &range : MappedFiles) {
+            const std::uintptr_t begin = range.Begin.load(std::memory_order_acquire);
+            if (begin == 0 || at < begin || at >= range.End.load(std::memory_order_acquire))
+                continue;
+            void *page = reinterpret_cast<void *>(at & ~std::uintptr_t(HandlerPageBytes - 1));
+            if (::mmap(page, HandlerPageBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+                return;
+        }
+    if (PreviousBusErrorAction.sa_flags & SA_SIGINFO) {
+        if (PreviousBusErrorAction.sa_sigaction) {
+            PreviousBusErrorAction.sa_sigaction(ASignal, AInfo, AContext);
+            return;
+        }
+    } else if (PreviousBusErrorAction.sa_handler != SIG_DFL && PreviousBusErrorAction.sa_handler != SIG_IGN) {
+        PreviousBusErrorAction.sa_handler(ASignal);
+        return;
+    }
+    // The default action: a fault repeats at once under it, a sent signal is raised again.
+    ::sigaction(SIGBUS, &PreviousBusErrorAction, nullptr);
+    if (AInfo->si_code <= 0)
+        ::raise(ASignal);
+}
+
+// The entry of a newly mapped range; -1 when none is free.
+int GuardMappedFile(const std::uint8_t *ABegin, std::size_t ABytes)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        HandlerPageBytes = PageBytes();
+        struct sigaction action = {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &PreviousBusErrorAction);
+    });
+    for (int i = 0; i < MappedFileRanges; ++i) {
+        std::uintptr_t expected = 0;
+        // End first: the handler reads Begin, then End.
+        if (MappedFiles[i].Begin.load(std::memory_order_relaxed) != 0)
+            continue;
+        MappedFiles[i].End.store(reinterpret_cast<std::uintptr_t>(ABegin + ABytes),
+                                 std::memory_order_release);
+        if (MappedFiles[i].Begin.compare_exchange_strong(expected, reinterpret_cast<std::uintptr_t>(ABegin),
+                                                         std::memory_order_acq_rel))
+            return i;
+    }
+    return -1;
+}
+
+void UnguardMappedFile(int ASlot)
+{
+    if (ASlot >= 0)
+        MappedFiles[ASlot].Begin.store(0, std::memory_order_release);
+}
+
+} // namespace
+
+THexEditorMemoryStream::~THexEditorMemoryStream()
+{
+    Release();
+}
+
+void THexEditorMemoryStream::Release() noexcept
+{
+    UnguardMappedFile(FGuardSlot);
+    FGuardSlot = -1;
+    if (FBase)
+        ::munmap(FBase, FReserved);
+    FBase = nullptr;
+    FReserved = FMapped = FFileBytes = 0;
+    FSize = 0;
+}
+
+void THexEditorMemoryStream::Reserve(std::size_t ABytes)
+{
+    if (ABytes <= FReserved)
+        return;
+    if (ABytes > (std::numeric_limits<std::size_t>::max() >> 2))
+        throw EOutOfMemory();
+    const std::size_t reserved = RoundUpToPage(std::max({ABytes, FReserved * 2, LeastReservation}));
+    void *base = ::mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED)
+        throw EOutOfMemory();
+    auto *block = static_cast<std::uint8_t *>(base);
+    const std::size_t used = RoundUpToPage(std::size_t(FSize));
+    if (!MapZeroPages(block, used)) {
+        ::munmap(base, reserved);
+        throw EOutOfMemory();
+    }
+    if (FSize > 0)
+        std::memcpy(block, FBase, std::size_t(FSize));
+    const std::int64_t size = FSize;
+    Release();
+    FBase = block;
+    FReserved = reserved;
+    FMapped = used;
+    FSize = size;
+}
+
+bool THexEditorMemoryStream::MapFile(int AFile, std::int64_t ASize)
+{
+    Release();
+    FPosition = 0;
+    if (ASize <= 0)
+        return true;
+    if (std::uint64_t(ASize) > (std::numeric_limits<std::size_t>::max() >> 2))
+        return false;
+    const std::size_t fileBytes = RoundUpToPage(std::size_t(ASize));
+    const std::size_t reserved = std::max(2 * fileBytes, LeastReservation);
+    void *base = ::mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED)
+        return false;
+    auto *block = static_cast<std::uint8_t *>(base);
+    const int slot = GuardMappedFile(block, fileBytes);
+    if (slot < 0 ||
+        ::mmap(block, fileBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, AFile, 0) == MAP_FAILED) {
+        UnguardMappedFile(slot);
+        ::munmap(base, reserved);
+        return false;
+    }
+    FBase = block;
+    FReserved = reserved;
+    FMapped = FFileBytes = fileBytes;
+    FGuardSlot = slot;
+    FSize = ASize;
+    return true;
+}
+
+void THexEditorMemoryStream::PrepareRead(std::int64_t APosition, std::int64_t ACount) const
+{
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+    if (APosition < 0 || ACount <= 0 || std::size_t(APosition) >= FFileBytes)
+        return;
+    const std::size_t page = PageBytes();
+    const std::size_t from = std::size_t(APosition) / page * page;
+    const std::size_t to = std::min(FFileBytes, RoundUpToPage(std::size_t(APosition + ACount)));
+    // Older systems do not know the advice: the pages then come one fault at a time, as without it.
+    ::madvise(FBase + from, to - from, MADV_POPULATE_READ);
 }
 
 void THexEditorMemoryStream::SetSize(std::int64_t ANewSize)
 {
     if (ANewSize < 0)
         ANewSize = 0;
-    const std::size_t oldSize = FData.size();
-    const std::uint8_t *oldData = FData.data();
-    try {
-        FData.resize(std::size_t(ANewSize));
-    } catch (const std::bad_alloc &) {
-        throw EOutOfMemory();
-    } catch (const std::length_error &) {
-        throw EOutOfMemory();
+    if (ANewSize == 0) {
+        Release();
+        return;
     }
-    // New bytes are zero: a fresh large block is so already, anything reused is cleared here.
-    const bool freshBlock = FData.data() != oldData && FData.capacity() >= THexEditorBlockAllocator<std::uint8_t>::LargeBlock;
-    if (FData.size() > oldSize && !freshBlock)
-        std::memset(FData.data() + oldSize, 0, FData.size() - oldSize);
+    const std::size_t oldSize = std::size_t(FSize), newSize = std::size_t(ANewSize);
+    if (newSize < oldSize) {
+        // Whole pages well beyond the new end go back to the system.
+        const std::size_t keep = RoundUpToPage(newSize);
+        if (FMapped - keep >= ShrinkRelease) {
+            UnmapPages(FBase + keep, FMapped - keep);
+            FMapped = keep;
+            FFileBytes = std::min(FFileBytes, keep);
+        }
+        FSize = ANewSize;
+        return;
+    }
+    if (newSize == oldSize)
+        return;
+    if (newSize > FReserved)
+        Reserve(newSize);
+    // New bytes are zero: those still mapped are cleared (less than ShrinkRelease and a page lie
+    // beyond the size), the pages beyond come fresh.
+    const std::size_t clearEnd = std::min(newSize, FMapped);
+    if (clearEnd > oldSize)
+        std::memset(FBase + oldSize, 0, clearEnd - oldSize);
+    const std::size_t mapEnd = RoundUpToPage(newSize);
+    if (mapEnd > FMapped) {
+        if (!MapZeroPages(FBase + FMapped, mapEnd - FMapped))
+            throw EOutOfMemory();
+        FMapped = mapEnd;
+    }
+    FSize = ANewSize;
 }
 
 std::int64_t THexEditorMemoryStream::Read(void *ABuffer, std::int64_t ACount)
 {
     const std::int64_t n = std::max<std::int64_t>(0, std::min(ACount, Size() - FPosition));
     if (n > 0)
-        std::memcpy(ABuffer, FData.data() + FPosition, std::size_t(n));
+        std::memcpy(ABuffer, FBase + FPosition, std::size_t(n));
     FPosition += n;
     return n;
 }
@@ -60,14 +271,13 @@ void THexEditorMemoryStream::Write(const void *ABuffer, std::int64_t ACount)
         return;
     if (FPosition + ACount > Size())
         SetSize(FPosition + ACount);
-    std::memcpy(FData.data() + FPosition, ABuffer, std::size_t(ACount));
+    std::memcpy(FBase + FPosition, ABuffer, std::size_t(ACount));
     FPosition += ACount;
 }
 
 void THexEditorMemoryStream::Clear()
 {
-    FData.clear();
-    FData.shrink_to_fit();
+    Release();
     FPosition = 0;
 }
 
@@ -80,13 +290,13 @@ void THexEditorMemoryStream::CheckBounds(std::int64_t AIndex, std::int64_t ACoun
 std::uint8_t *THexEditorMemoryStream::GetAddress(std::int64_t AIndex, std::int64_t ACount)
 {
     CheckBounds(AIndex, ACount);
-    return FData.data() + AIndex;
+    return FBase + AIndex;
 }
 
 const std::uint8_t *THexEditorMemoryStream::GetAddress(std::int64_t AIndex, std::int64_t ACount) const
 {
     CheckBounds(AIndex, ACount);
-    return FData.data() + AIndex;
+    return FBase + AIndex;
 }
 
 void THexEditorMemoryStream::ReadBufferAt(void *ABuffer, std::int64_t APosition, std::int64_t ACount) const
@@ -108,7 +318,7 @@ void THexEditorMemoryStream::Move(std::int64_t AFromPos, std::int64_t AToPos, st
     CheckBounds(AFromPos, ACount);
     CheckBounds(AToPos, ACount);
     if (ACount > 0)
-        std::memmove(FData.data() + AToPos, FData.data() + AFromPos, std::size_t(ACount));
+        std::memmove(FBase + AToPos, FBase + AFromPos, std::size_t(ACount));
 }
 
 QString THexEditorMemoryStream::GetAsHex(std::int64_t APosition, std::int64_t ACount, bool ASwapNibbles) const

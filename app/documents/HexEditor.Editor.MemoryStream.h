@@ -2,6 +2,12 @@
 // The hex editor's data: one contiguous growable byte block with a size and a stream position,
 // plus positional access with bounds tests, in-place translation and hex text. Sizes and positions
 // are 64-bit so that files beyond 2 GB fit.
+//
+// The block lies in address space reserved ahead (twice what it holds), so that it grows in place
+// without a copy. A file can be taken as the block's start mapped copy-on-write: nothing of it is
+// read ahead, a page becomes memory of its own only when a byte of it changes, and the file itself
+// is never written. Should another program cut such a file short, the pages it no longer has read
+// as zero bytes instead of ending the program.
 
 #include "app/documents/HexEditor.Types.h"
 
@@ -9,39 +15,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <vector>
-
-// Memory for the data block. Large blocks come straight from the system, asking for huge pages, so
-// that a file of a gigabyte is not paid for in a quarter of a million page faults; their bytes are
-// not cleared on allocation (fresh system pages are zero, and the stream clears what it reuses).
-void *HexEditorAllocateBlock(std::size_t ABytes);
-void HexEditorFreeBlock(void *APointer, std::size_t ABytes) noexcept;
-
-template <typename T> struct THexEditorBlockAllocator
-{
-    using value_type = T;
-    static constexpr std::size_t LargeBlock = std::size_t(4) << 20;
-    THexEditorBlockAllocator() = default;
-    template <typename U> THexEditorBlockAllocator(const THexEditorBlockAllocator<U> &) noexcept {}
-    T *allocate(std::size_t ACount) { return static_cast<T *>(HexEditorAllocateBlock(ACount * sizeof(T))); }
-    void deallocate(T *APointer, std::size_t ACount) noexcept { HexEditorFreeBlock(APointer, ACount * sizeof(T)); }
-    template <typename U> void construct(U *APointer) noexcept { ::new (static_cast<void *>(APointer)) U; }
-    template <typename U, typename... TArgs> void construct(U *APointer, TArgs &&...AArgs)
-    {
-        ::new (static_cast<void *>(APointer)) U(static_cast<TArgs &&>(AArgs)...);
-    }
-    template <typename U> bool operator==(const THexEditorBlockAllocator<U> &) const noexcept { return true; }
-};
 
 class THexEditorMemoryStream
 {
 public:
     THexEditorMemoryStream() = default;
-    virtual ~THexEditorMemoryStream() = default;
+    virtual ~THexEditorMemoryStream();
+    THexEditorMemoryStream(const THexEditorMemoryStream &) = delete;
+    THexEditorMemoryStream &operator=(const THexEditorMemoryStream &) = delete;
 
     // Plain memory-stream behaviour.
-    std::int64_t Size() const { return std::int64_t(FData.size()); }
+    std::int64_t Size() const { return FSize; }
     // Raises EOutOfMemory when the block cannot grow; new bytes are zero.
     virtual void SetSize(std::int64_t ANewSize);
     std::int64_t Position() const { return FPosition; }
@@ -51,8 +35,17 @@ public:
     // Writes at the position, growing the block as needed.
     void Write(const void *ABuffer, std::int64_t ACount);
     void Clear();
-    std::uint8_t *Memory() { return FData.data(); }
-    const std::uint8_t *Memory() const { return FData.data(); }
+    std::uint8_t *Memory() { return FBase; }
+    const std::uint8_t *Memory() const { return FBase; }
+    // Takes the first ASize bytes of the open file AFile as the whole data, mapped copy-on-write;
+    // the position goes to 0. The descriptor may be closed afterwards. False, with the data left
+    // empty, when the file cannot be mapped.
+    bool MapFile(int AFile, std::int64_t ASize);
+    // Whether the data start with a mapped file.
+    bool HoldsMappedFile() const { return FFileBytes > 0; }
+    // Maps in one step the pages of the mapped file among [APosition, APosition + ACount), ahead of
+    // a pass that reads them all (a save): a fault for each page costs far more.
+    void PrepareRead(std::int64_t APosition, std::int64_t ACount) const;
 
     // Address of the byte at AIndex after testing [AIndex, AIndex + ACount) against the size; raises
     // EHexEditor "Data position/length out of data bounds". ACount 0 at AIndex = size is allowed.
@@ -70,7 +63,15 @@ public:
 
 private:
     void CheckBounds(std::int64_t AIndex, std::int64_t ACount) const;
+    void Release() noexcept;
+    // A reservation of at least ABytes holding the data so far, which are copied when it moves.
+    void Reserve(std::size_t ABytes);
 
-    std::vector<std::uint8_t, THexEditorBlockAllocator<std::uint8_t>> FData;
+    std::uint8_t *FBase = nullptr;
+    std::size_t FReserved = 0;  // address space reserved at FBase
+    std::size_t FMapped = 0;    // bytes from FBase that are readable and writable, whole pages
+    std::size_t FFileBytes = 0; // bytes from FBase mapped from a file, whole pages
+    int FGuardSlot = -1;        // the file range's entry among those the bus-error handler knows
+    std::int64_t FSize = 0;
     std::int64_t FPosition = 0;
 };

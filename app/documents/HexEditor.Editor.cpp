@@ -13,9 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr std::int64_t CopyChunk = 61440;
+constexpr std::int64_t MappedSaveChunk = std::int64_t(4) << 20;
 
 // The hourglass while a long operation runs (only where a GUI application shows cursors).
 class TWaitCursor
@@ -489,10 +492,13 @@ void TCustomHexEditor::CopyStreamWithProgress(QIODevice &AStream, THexEditorProg
     std::int64_t remaining = total;
     int lastPercent = 255;
     std::int64_t at = APosition;
+    // A save from a mapped file takes large pieces, each mapped in one step.
+    const bool mapped = AKind != THexEditorProgressKind::pkLoad && FDataStorage.HoldsMappedFile();
+    const std::int64_t chunk = mapped ? MappedSaveChunk : CopyChunk;
     while (remaining > 0) {
         const int percent = int(std::lround(double(total - remaining) / double(total) * 100.0));
-        if (percent != lastPercent || remaining <= CopyChunk) {
-            lastPercent = remaining <= CopyChunk ? 100 : percent;
+        if (percent != lastPercent || remaining <= chunk) {
+            lastPercent = remaining <= chunk ? 100 : percent;
             if (OnProgress) {
                 bool cancel = false;
                 OnProgress(this, AKind, name, std::uint8_t(lastPercent), cancel);
@@ -500,8 +506,10 @@ void TCustomHexEditor::CopyStreamWithProgress(QIODevice &AStream, THexEditorProg
                     throw EHexEditor(QStringLiteral("Operation cancelled"));
             }
         }
-        const std::int64_t n = std::min(remaining, CopyChunk);
+        const std::int64_t n = std::min(remaining, chunk);
         std::uint8_t *p = FDataStorage.GetAddress(at, n);
+        if (mapped)
+            FDataStorage.PrepareRead(at, n);
         if (AKind == THexEditorProgressKind::pkLoad) {
             std::int64_t got = 0;
             while (got < n) {
@@ -533,7 +541,15 @@ void TCustomHexEditor::LoadFromFile(const QString &AFilename)
         throw EFOpenError(QStringLiteral("Cannot open %1.\r\n(%2.)").arg(AFilename, file.errorString()));
     FStreamFilename = AFilename;
     try {
-        LoadFromStream(file);
+        struct stat st;
+        const int handle = file.handle();
+        if (handle >= 0 && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            LoadData([&] {
+                if (!FDataStorage.MapFile(handle, std::int64_t(st.st_size)))
+                    ReadWholeStream(file);
+            });
+        else
+            LoadFromStream(file);
     } catch (...) {
         FStreamFilename.clear();
         FHasFile = false;
@@ -545,6 +561,27 @@ void TCustomHexEditor::LoadFromFile(const QString &AFilename)
 }
 
 void TCustomHexEditor::LoadFromStream(QIODevice &AStream)
+{
+    LoadData([&] { ReadWholeStream(AStream); });
+}
+
+void TCustomHexEditor::ReadWholeStream(QIODevice &AStream)
+{
+    if (!AStream.isSequential())
+        AStream.seek(0);
+    if (AStream.isSequential()) {
+        // Size unknown ahead: read to the end.
+        const QByteArray all = AStream.readAll();
+        FDataStorage.SetSize(all.size());
+        FDataStorage.WriteBufferAt(all.constData(), 0, all.size());
+    } else {
+        const std::int64_t size = AStream.size();
+        FDataStorage.SetSize(size);
+        CopyStreamWithProgress(AStream, THexEditorProgressKind::pkLoad, 0, size);
+    }
+}
+
+void TCustomHexEditor::LoadData(const std::function<void()> &AFill)
 {
     // Data of its own make a control named: showing it later must not start it as an empty file.
     if (FFilename == QLatin1String("---"))
@@ -563,18 +600,7 @@ void TCustomHexEditor::LoadFromStream(QIODevice &AStream)
         Changed();
     };
     try {
-        if (!AStream.isSequential())
-            AStream.seek(0);
-        if (AStream.isSequential()) {
-            // Size unknown ahead: read to the end.
-            const QByteArray all = AStream.readAll();
-            FDataStorage.SetSize(all.size());
-            FDataStorage.WriteBufferAt(all.constData(), 0, all.size());
-        } else {
-            const std::int64_t size = AStream.size();
-            FDataStorage.SetSize(size);
-            CopyStreamWithProgress(AStream, THexEditorProgressKind::pkLoad, 0, size);
-        }
+        AFill();
     } catch (...) {
         FDataStorage.Clear();
         FUndoStorage->Reset(true);

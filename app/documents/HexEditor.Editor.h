@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -237,7 +238,8 @@ public:
     void ReplaceSelection(const void *ABuffer, std::int64_t ASize, const QString &AUndoDesc = QString(),
                           bool AMoveCursor = true);
     std::int64_t Replace(const void *ABuffer, std::int64_t APosition, std::int64_t AOldCount,
-                         std::int64_t ANewCount, const QString &AUndoDesc = QString(), bool AMoveCursor = false);
+                         std::int64_t ANewCount, const QString &AUndoDesc = QString(),
+                         bool AMoveCursor = false);
     // Grows (filled with SetDataSizeFillByte) or shrinks the data as one undoable change.
     void SetDataSize(std::int64_t AValue);
     bool InsertNibble(std::int64_t APosition, bool AHighNibble, const QString &AUndoDesc = QString());
@@ -290,6 +292,8 @@ public:
     std::int64_t GetCursorPos() const;
 
     // Files and streams.
+    // A regular file is mapped, not read: its pages are read as they are shown or searched, and a
+    // changed page is held in memory of its own.
     void LoadFromFile(const QString &AFilename);
     void LoadFromStream(QIODevice &AStream);
     // Written atomically: the target is replaced only once every byte is on disk.
@@ -405,6 +409,9 @@ protected:
     bool InsertModeAllowed() const;
     // Copies the stream into the data (loading) or the data into the stream (saving) in 61,440-byte
     // chunks, reporting progress.
+    // Replaces the data with what AFill puts in the storage, the editor's state reset as after a load.
+    void LoadData(const std::function<void()> &AFill);
+    void ReadWholeStream(QIODevice &AStream);
     void CopyStreamWithProgress(QIODevice &AStream, THexEditorProgressKind AKind, std::int64_t APosition,
                                 std::int64_t ACount);
     std::unique_ptr<class QTemporaryFile> CreateShiftedTempCopy(std::int64_t APosition);

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <compare>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -88,6 +90,33 @@ bool IsFolderKind(TMyFileType AType)
 bool IsAccessDenied(TMyFileType AType)
 {
     return AType == TMyFileType::ftDirectoryAccessDenied || AType == TMyFileType::ftFileAccessDenied;
+}
+
+// Appends the order of AText as NaturalCompareViews gives it, as units that compare one by one: a
+// character is its case-folded code above the low 16 bits; a run of ASCII digits is one unit within
+// the digits' own band holding the run's length without leading zeros, then its digits. Against
+// any other character a run thus compares as its first digit, and two runs by value.
+void AppendNaturalKey(QStringView AText, std::vector<std::uint32_t> &AKey)
+{
+    const qsizetype n = AText.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = AText[i].unicode();
+        if (c < '0' || c > '9') {
+            AKey.push_back(std::uint32_t(QChar(c).toCaseFolded().unicode()) << 16);
+            ++i;
+            continue;
+        }
+        qsizetype start = i;
+        while (start < n && AText[start] == QLatin1Char('0'))
+            ++start;
+        qsizetype end = start;
+        while (end < n && AText[end].unicode() >= '0' && AText[end].unicode() <= '9')
+            ++end;
+        AKey.push_back((std::uint32_t('0') << 16) + std::uint32_t(end - start));
+        for (qsizetype k = start; k < end; ++k)
+            AKey.push_back(std::uint32_t(AText[k].unicode() - '0') + 1);
+        i = end;
+    }
 }
 
 } // namespace
@@ -729,6 +758,51 @@ void TMyFileTreeView::FetchIcons(TMyFileTreeNodeRecord &ARecord) const
         ARecord.OverlayIndex = -2;
 }
 
+namespace {
+
+// Sorts the nodes of one level as CompareFileNodes orders them. Each name is folded into its key
+// once, where a comparison would fold both names again each time: a level of 100,000 names takes
+// about 1.7 million comparisons.
+void SortLevel(std::vector<std::unique_ptr<TMyFileTreeNode>> &ANodes)
+{
+    std::vector<std::uint32_t> keys;
+    std::vector<std::size_t> starts;
+    starts.reserve(ANodes.size() + 1);
+    for (const auto &node : ANodes) {
+        starts.push_back(keys.size());
+        const QString &name = node->Data.Filename;
+        const qsizetype ext = FileControlExtensionStart(name);
+        // The base name ends in a unit below every other, so that a shorter one comes first.
+        AppendNaturalKey(QStringView(name).left(ext), keys);
+        keys.push_back(0);
+        AppendNaturalKey(QStringView(name).mid(ext), keys);
+    }
+    starts.push_back(keys.size());
+    std::vector<std::uint32_t> order(ANodes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
+    const auto before = [&](std::uint32_t A, std::uint32_t B) {
+        const TMyFileTreeNodeRecord &a = ANodes[A]->Data, &b = ANodes[B]->Data;
+        const bool folderA = IsFolderKind(a.FileType), folderB = IsFolderKind(b.FileType);
+        if (folderA != folderB)
+            return folderA;
+        const auto order = std::lexicographical_compare_three_way(
+            keys.begin() + std::ptrdiff_t(starts[A]), keys.begin() + std::ptrdiff_t(starts[A + 1]),
+            keys.begin() + std::ptrdiff_t(starts[B]), keys.begin() + std::ptrdiff_t(starts[B + 1]));
+        if (order != 0)
+            return order < 0;
+        return CompareFileNodes(a, b) < 0;
+    };
+    std::sort(order.begin(), order.end(), before);
+    std::vector<std::unique_ptr<TMyFileTreeNode>> sorted;
+    sorted.reserve(ANodes.size());
+    for (std::uint32_t i : order)
+        sorted.push_back(std::move(ANodes[i]));
+    ANodes = std::move(sorted);
+}
+
+} // namespace
+
 void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &ARawFolder,
                                 const QString &AFolder)
 {
@@ -787,8 +861,7 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
         children.push_back(std::move(node));
     }
     ::closedir(dir);
-    std::sort(children.begin(), children.end(),
-              [](const auto &A, const auto &B) { return CompareFileNodes(A->Data, B->Data) < 0; });
+    SortLevel(children);
     FModel->SetChildren(AParent, std::move(children));
     QGuiApplication::restoreOverrideCursor();
 }

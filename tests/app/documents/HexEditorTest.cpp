@@ -351,6 +351,57 @@ TEST(HexEditorFiles, LargeRandomFileLoadsAndSavesByteIdentical)
     QFile::remove(target);
 }
 
+// A loaded file is mapped, not copied: changes stay in the program until saved, data grown far
+// beyond the file keep its bytes, and a file that another program cuts short while it is shown
+// leaves its lost pages reading zero instead of ending the program.
+TEST(HexEditorFiles, MappedFileChangesStayInTheProgram)
+{
+    QByteArray data(3 * 4096 + 100, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 + 1);
+    const QString path = WriteFile(QStringLiteral("mapped.bin"), data);
+    THexEditor e;
+    e.LoadFromFile(path);
+    ASSERT_EQ(Bytes(e), data);
+    e.SetDataAt(0, 0xAB);
+    e.SetDataAt(data.size() - 1, 0xCD);
+    EXPECT_EQ(ReadFile(path), data) << "the file is not written by a change";
+
+    // Grown past the room reserved beside the file: the data move, the bytes with them.
+    const QByteArray tail(300 * 1024, 'z');
+    e.AppendBuffer(tail.constData(), tail.size());
+    QByteArray expected = data;
+    expected[0] = char(0xAB);
+    expected[data.size() - 1] = char(0xCD);
+    expected += tail;
+    EXPECT_EQ(Bytes(e), expected);
+    const QString saved = testsupport::TempDir() + QStringLiteral("/mapped-saved.bin");
+    e.SaveToFile(saved, true);
+    EXPECT_EQ(ReadFile(saved), expected);
+    // Saved over its own file, which the data still map.
+    e.LoadFromFile(path);
+    e.SetDataAt(1, 0x11);
+    e.SaveToFile(path, true);
+    expected = data;
+    expected[1] = char(0x11);
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(Bytes(e), expected);
+    QFile::remove(saved);
+
+    // Cut short by another program after one page was changed.
+    e.LoadFromFile(path);
+    e.SetDataAt(5, 0x55);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(4096));
+    }
+    QByteArray cut = expected.left(4096) + QByteArray(data.size() - 4096, '\0');
+    cut[5] = char(0x55);
+    EXPECT_EQ(Bytes(e), cut);
+    QFile::remove(path);
+}
+
 TEST(HexEditorFiles, CreateEmptyFile)
 {
     THexEditor e;
