@@ -70,13 +70,18 @@ inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
             // letter's case does not go back to it (U+0130 lowers to "i" and a combining dot).
             code << token.Value().toUpper().toLower();
             break;
-        case TSQLTokenType::ttMultiLineComment:
+        case TSQLTokenType::ttMultiLineComment: {
             // A comment left open at the end of the text is closed by the formatter, after the blanks
-            // and control characters that end the text.
-            comments << (token.Value().endsWith(QLatin1String("*/")) && token.Value().size() >= 4
-                             ? token.Value()
-                             : WithoutTrailingControls(token.Value()) + QStringLiteral("*/"));
+            // and control characters that end the text. The token holds the comment without its outer
+            // "/*" and "*/", nested comments whole, so the formatter's "*/" after an open comment
+            // shows in it where it does not close the comment ("/* /" closed as "/* /*/", which reads
+            // as a second comment in the first); the comments compare without it.
+            QString comment = WithoutTrailingControls(token.Value());
+            if (comment.endsWith(QLatin1String("*/")))
+                comment.chop(2);
+            comments << QStringLiteral("/*") + comment + QStringLiteral("*/");
             break;
+        }
         case TSQLTokenType::ttSingleLineComment: {
             QString comment = WithoutTrailingControls(token.Value().trimmed());
             if (comment.startsWith(QLatin1String("--")))
