@@ -73,11 +73,11 @@ inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
         case TSQLTokenType::ttMultiLineComment: {
             // A comment left open at the end of the text is closed by the formatter, after the blanks
             // and control characters that end the text. The token holds the comment without its outer
-            // "/*" and "*/", nested comments whole, so the formatter's "*/" after an open comment
-            // shows in it where it does not close the comment ("/* /" closed as "/* /*/", which reads
-            // as a second comment in the first); the comments compare without it.
+            // "/*" and "*/" but with nested comments whole, so where the formatter's "*/" does not close
+            // the comment (a nested one is open, or the comment ends in "/", with which it reads as a
+            // nested "/*") it shows in the token: the comments compare without the "*/" that end them.
             QString comment = WithoutTrailingControls(token.Value());
-            if (comment.endsWith(QLatin1String("*/")))
+            while (comment.endsWith(QLatin1String("*/")))
                 comment.chop(2);
             comments << QStringLiteral("/*") + comment + QStringLiteral("*/");
             break;

@@ -151,6 +151,14 @@ struct TFuzzWindow
 
 } // namespace
 
+// The font configuration, the font files and the toolkit's font engines are kept for the whole run
+// once a caption's characters first ask for them; the leak check would take each for a leak of the
+// input that asked.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libQt6Gui.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *AArgc, char ***AArgv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
