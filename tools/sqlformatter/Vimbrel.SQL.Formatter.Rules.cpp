@@ -1057,7 +1057,10 @@ void TSQLFormatter::FormatComment(TNode *ANode, TSQLFormattingState &AState)
     }
     AState.AddOutputContent(QStringLiteral("/*"));
     AState.AddLiteralContent(text);
-    AState.AddOutputContent(QStringLiteral("*/"));
+    // A comment that ends in "/" (its line break or blanks before the "*/" are not kept) keeps a blank
+    // before its "*/": joined to the "/" it would read as a nested "/*", which leaves the comment open
+    // and takes in the code after it.
+    AState.AddOutputContent(text.endsWith(QLatin1Char('/')) ? QStringLiteral(" */") : QStringLiteral("*/"));
     const TNode *next = ANode->NextSibling();
     if (Is(ANode->Parent(), nt::ntSQLStatement))
         AState.SetBreakExpected(true);

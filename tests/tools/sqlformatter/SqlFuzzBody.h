@@ -75,10 +75,11 @@ inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
             // and control characters that end the text. The token holds the comment without its outer
             // "/*" and "*/" but with nested comments whole, so where the formatter's "*/" does not close
             // the comment (a nested one is open, or the comment ends in "/", with which it reads as a
-            // nested "/*") it shows in the token: the comments compare without the "*/" that end them.
+            // nested "/*") it shows in the token: the comments compare without the "*/" that end them and
+            // the blanks before those.
             QString comment = WithoutTrailingControls(token.Value());
             while (comment.endsWith(QLatin1String("*/")))
-                comment.chop(2);
+                comment = WithoutTrailingControls(comment.chopped(2));
             comments << QStringLiteral("/*") + comment + QStringLiteral("*/");
             break;
         }
