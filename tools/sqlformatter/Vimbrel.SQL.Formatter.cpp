@@ -10,10 +10,12 @@
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
+// Blanks and line breaks only: a control character is a word of the text (the tokenizer takes it into
+// words), after which the next statement's line break must not be held back as a third empty line.
 bool IsBlank(const QString &AText)
 {
     for (QChar c : AText)
-        if (c.unicode() > 32)
+        if (c != u' ' && (c.unicode() < 0x09 || c.unicode() > 0x0D))
             return false;
     return true;
 }

@@ -103,6 +103,8 @@ TEST(SQLRobustness, OddTextsKeepTheirTokens)
         // A block comment that ends in "/" before a line break and its "*/".
         "SELECT a /* b /\n*/ FROM t",
         "d/*/\n*/*",
+        // A control character alone after empty lines, before a label.
+        ";\x13\n?:",
         "\0\0\0\0\0\0\0\0\x05\xc4\xb0!\0_5"s,
         "$\0 .\x02\t\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\x02"s,
         "\0.h\0\0] \0"
