@@ -13,7 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
     const QByteArray written = FormatOutputFile(ParseOutputFile(bytes));
     const QByteArray again = FormatOutputFile(ParseOutputFile(written));
     if (again != written) {
-        std::fprintf(stderr, "the results changed when written and read again\n");
+        const auto text = [](const QByteArray &ABytes) {
+            return QString::fromUtf16(reinterpret_cast<const char16_t *>(ABytes.constData() + 2),
+                                      (ABytes.size() - 2) / 2)
+                .replace(QChar(0), QStringLiteral("<NUL>"))
+                .toUtf8();
+        };
+        std::fprintf(stderr, "the results changed when written and read again:\n%s\n---\n%s\n",
+                     text(written).constData(), text(again).constData());
         std::abort();
     }
     return 0;
