@@ -1,8 +1,8 @@
 // libFuzzer entry: a command file run through the command language against a target that records
 // what it is asked to do. Nothing may leave the run; the file runs the commands of its lines in
-// order; a line dispatches at most one command, the same with a leading ":" and with the case of its
-// word's ASCII letters changed; a text handed on stands in the line as written (a control
-// character's name excepted, which gives the character).
+// order; a line dispatches at most one command, and a line with a parameter in parentheses the same
+// with a leading ":" and with the case of its word's ASCII letters changed; a text handed on stands in the
+// line as written (a control character's name excepted, which gives the character).
 
 #include "app/mainwindow/Quillmate.Form.Main.CommandLanguage.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
@@ -167,10 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *AData, std::size_t ASi
         const std::vector<TDispatch> dispatched = Run(line);
         if (dispatched.size() > 1)
             Fail("a line dispatched more than one command", line);
-        if (Run(QLatin1Char(':') + line) != dispatched)
-            Fail("a leading \":\" changes what the line does", line);
-        if (line.contains(u'(') && Run(WordCaseTurned(line)) != dispatched)
-            Fail("the case of the word's letters changes what the line does", line);
+        // A parameter stands after the first "("; without one the readers take the text as received
+        // up to the first ")", the word (and a leading ":") with it.
+        if (line.contains(u'(')) {
+            if (Run(QLatin1Char(':') + line) != dispatched)
+                Fail("a leading \":\" changes what the line does", line);
+            if (Run(WordCaseTurned(line)) != dispatched)
+                Fail("the case of the word's letters changes what the line does", line);
+        }
         for (const TDispatch &d : dispatched) {
             if (d.Data.Kind != TCommandData::TKind::Text || line.contains(d.Data.Text))
                 continue;
