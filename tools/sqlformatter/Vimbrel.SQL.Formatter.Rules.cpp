@@ -664,6 +664,9 @@ void TSQLFormatter::FormatNode(TNode *ANode, TSQLFormattingState &AState)
         break;
     case nt::ntBinaryValue:
         EmitPendingWhiteSpace(s);
+        // So does a "0x" value: ".0x" reads as ".0" and a word.
+        if (s.EndsWith(u'.'))
+            s.AddOutputSpace();
         s.AddOutputContent(QStringLiteral("0x"));
         s.AddOutputContent(text.mid(2).toUpper());
         s.SetWordSeparatorExpected(true);

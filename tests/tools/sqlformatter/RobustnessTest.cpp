@@ -105,6 +105,8 @@ TEST(SQLRobustness, OddTextsKeepTheirTokens)
         "d/*/\n*/*",
         // A control character alone after empty lines, before a label.
         ";\x13\n?:",
+        // A "0x" value after a period.
+        "x .  0x1F",
         "\0\0\0\0\0\0\0\0\x05\xc4\xb0!\0_5"s,
         "$\0 .\x02\t\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\x02"s,
         "\0.h\0\0] \0"
