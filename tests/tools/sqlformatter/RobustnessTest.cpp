@@ -107,6 +107,8 @@ TEST(SQLRobustness, OddTextsKeepTheirTokens)
         ";\x13\n?:",
         // A "0x" value after a period.
         "x .  0x1F",
+        // A period after an amount that follows a period.
+        ".$\0000 ."s,
         "\0\0\0\0\0\0\0\0\x05\xc4\xb0!\0_5"s,
         "$\0 .\x02\t\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\x02"s,
         "\0.h\0\0] \0"
