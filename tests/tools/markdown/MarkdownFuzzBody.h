@@ -120,10 +120,11 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
             const qsizetype digits = i + (hex ? 3 : 2);
             const qsizetype end = AText.indexOf(u';', digits);
             // Digits alone, as a browser reads them: no blank or sign, which the number reader takes.
-            bool ok = end > digits && std::all_of(AText.begin() + digits, AText.begin() + end, [hex](QChar d) {
-                          return (d >= u'0' && d <= u'9') ||
-                                 (hex && ((d >= u'a' && d <= u'f') || (d >= u'A' && d <= u'F')));
-                      });
+            bool ok =
+                end > digits && std::all_of(AText.begin() + digits, AText.begin() + end, [hex](QChar d) {
+                    return (d >= u'0' && d <= u'9') ||
+                           (hex && ((d >= u'a' && d <= u'f') || (d >= u'A' && d <= u'F')));
+                });
             const uint code = ok ? AText.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10) : 0;
             if (ok && code > 0 && code < 0x110000) {
                 const char32_t c = code;
