@@ -77,7 +77,7 @@ QIcon AIChatListIcon(int AIndex)
 {
     if (AIndex < 0 || AIndex >= int(std::size(AIChatListSvgs)))
         return QIcon();
-    QSvgRenderer renderer(QByteArray(AIChatListSvgs[AIndex]));
+    QSvgRenderer renderer{QByteArray(AIChatListSvgs[AIndex])};
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

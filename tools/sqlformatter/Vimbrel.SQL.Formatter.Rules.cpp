@@ -664,6 +664,9 @@ void TSQLFormatter::FormatNode(TNode *ANode, TSQLFormattingState &AState)
         break;
     case nt::ntBinaryValue:
         EmitPendingWhiteSpace(s);
+        // So does a "0x" value: ".0x" reads as ".0" and a word.
+        if (s.EndsWith(u'.'))
+            s.AddOutputSpace();
         s.AddOutputContent(QStringLiteral("0x"));
         s.AddOutputContent(text.mid(2).toUpper());
         s.SetWordSeparatorExpected(true);
@@ -1057,7 +1060,10 @@ void TSQLFormatter::FormatComment(TNode *ANode, TSQLFormattingState &AState)
     }
     AState.AddOutputContent(QStringLiteral("/*"));
     AState.AddLiteralContent(text);
-    AState.AddOutputContent(QStringLiteral("*/"));
+    // A comment that ends in "/" (its line break or blanks before the "*/" are not kept) keeps a blank
+    // before its "*/": joined to the "/" it would read as a nested "/*", which leaves the comment open
+    // and takes in the code after it.
+    AState.AddOutputContent(text.endsWith(QLatin1Char('/')) ? QStringLiteral(" */") : QStringLiteral("*/"));
     const TNode *next = ANode->NextSibling();
     if (Is(ANode->Parent(), nt::ntSQLStatement))
         AState.SetBreakExpected(true);

@@ -10,10 +10,12 @@
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
+// Blanks and line breaks only: a control character is a word of the text (the tokenizer takes it into
+// words), after which the next statement's line break must not be held back as a third empty line.
 bool IsBlank(const QString &AText)
 {
     for (QChar c : AText)
-        if (c.unicode() > 32)
+        if (c != u' ' && (c.unicode() < 0x09 || c.unicode() > 0x0D))
             return false;
     return true;
 }
@@ -100,9 +102,18 @@ bool TSQLFormattingState::EndsWithNumber() const
     if (FOutput.size() >= 2 && FOutput.at(FOutput.size() - 2) == QLatin1Char('$'))
         return true;
     qsizetype i = FOutput.size();
-    while (i > 0 && inWord(FOutput.at(i - 1)))
+    qsizetype afterPeriod = -1; // where the part after the word's last period begins
+    while (i > 0 && inWord(FOutput.at(i - 1))) {
         --i;
-    return i < FOutput.size() && (FOutput.at(i).isDigit() || FOutput.at(i) == QLatin1Char('$'));
+        if (afterPeriod < 0 && FOutput.at(i) == QLatin1Char('.'))
+            afterPeriod = i + 1;
+    }
+    const auto number = [this](qsizetype AAt) {
+        return AAt >= 0 && AAt < FOutput.size() &&
+               (FOutput.at(AAt).isDigit() || FOutput.at(AAt) == QLatin1Char('$'));
+    };
+    // The word, or its part after its last period (".$0" is a period and an amount).
+    return number(i) || number(afterPeriod);
 }
 
 void TSQLFormattingState::AddOutputSpace()

@@ -100,6 +100,15 @@ TEST(SQLRobustness, OddTextsKeepTheirTokens)
         "SELECT a FROM t \0\0"s,
         "SELECT \0\0 b FROM t"s,
         "\0\0 d"s,
+        // A block comment that ends in "/" before a line break and its "*/".
+        "SELECT a /* b /\n*/ FROM t",
+        "d/*/\n*/*",
+        // A control character alone after empty lines, before a label.
+        ";\x13\n?:",
+        // A "0x" value after a period.
+        "x .  0x1F",
+        // A period after an amount that follows a period.
+        ".$\0000 ."s,
         "\0\0\0\0\0\0\0\0\x05\xc4\xb0!\0_5"s,
         "$\0 .\x02\t\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\x02"s,
         "\0.h\0\0] \0"

@@ -70,13 +70,19 @@ inline QStringList SignificantTokens(const QString &AText, TTokenKind AKind)
             // letter's case does not go back to it (U+0130 lowers to "i" and a combining dot).
             code << token.Value().toUpper().toLower();
             break;
-        case TSQLTokenType::ttMultiLineComment:
+        case TSQLTokenType::ttMultiLineComment: {
             // A comment left open at the end of the text is closed by the formatter, after the blanks
-            // and control characters that end the text.
-            comments << (token.Value().endsWith(QLatin1String("*/")) && token.Value().size() >= 4
-                             ? token.Value()
-                             : WithoutTrailingControls(token.Value()) + QStringLiteral("*/"));
+            // and control characters that end the text. The token holds the comment without its outer
+            // "/*" and "*/" but with nested comments whole, so where the formatter's "*/" does not close
+            // the comment (a nested one is open, or the comment ends in "/", with which it reads as a
+            // nested "/*") it shows in the token: the comments compare without the "*/" that end them and
+            // the blanks before those.
+            QString comment = WithoutTrailingControls(token.Value());
+            while (comment.endsWith(QLatin1String("*/")))
+                comment = WithoutTrailingControls(comment.chopped(2));
+            comments << QStringLiteral("/*") + comment + QStringLiteral("*/");
             break;
+        }
         case TSQLTokenType::ttSingleLineComment: {
             QString comment = WithoutTrailingControls(token.Value().trimmed());
             if (comment.startsWith(QLatin1String("--")))
