@@ -1,6 +1,7 @@
 // The bookmark list follows every line break: one Enter in a 100,000-line document with the list
-// shown (rows refilled, sorted and painted) costs per bookmark at most 2x with 10,000 bookmarks what
-// it costs with 100. Both documents are the same text, both runs the same steps.
+// shown (rows refilled, sorted and painted) costs for each bookmark more from 5,000 to 10,000
+// bookmarks at most 2x what each costs from 1,000 to 5,000 (the marginal costs, so that the fixed
+// cost of the line break hides no growth). All documents are the same text, all runs the same steps.
 
 // goals: 1 (bench/run reports the ones a run does not print as missed)
 
@@ -105,25 +106,38 @@ void BM_EnterWithList(benchmark::State &AState)
         benchsupport::Fail("the bookmark list lost rows after a line break");
     AState.counters["bookmarks"] = bookmarks;
 }
-BENCHMARK(BM_EnterWithList)->Arg(100)->Arg(10'000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_EnterWithList)
+    ->Arg(1'000)
+    ->Arg(5'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 
 void Goals(const benchsupport::TResults &AResults)
 {
-    const std::string what = "one Enter with the bookmark list shown, per bookmark: 10,000 vs 100 bookmarks";
+    const std::string what = "one Enter with the bookmark list shown, marginal cost per bookmark, 5,000 to "
+                             "10,000 over 1,000 to 5,000";
     const std::string target = benchsupport::TResults::RatioTarget(2.0);
-    const double many = AResults.Value("BM_EnterWithList/10000"),
-                 few = AResults.Value("BM_EnterWithList/100");
-    if (many < 0 || few < 0) {
-        benchsupport::PrintMissed(
-            what, target, AResults.Reason(many < 0 ? "BM_EnterWithList/10000" : "BM_EnterWithList/100"));
+    const char *names[3] = {"BM_EnterWithList/1000", "BM_EnterWithList/5000", "BM_EnterWithList/10000"};
+    double times[3];
+    for (int i = 0; i < 3; ++i) {
+        times[i] = AResults.Value(names[i]);
+        if (times[i] < 0) {
+            benchsupport::PrintMissed(what, target, AResults.Reason(names[i]));
+            return;
+        }
+    }
+    const double upper = (times[2] - times[1]) / 5'000, lower = (times[1] - times[0]) / 4'000;
+    const std::string figures = " (" + benchsupport::Format("%.3g", times[0] * 1e3) + ", " +
+                                benchsupport::Format("%.3g", times[1] * 1e3) + ", " +
+                                benchsupport::Format("%.3g", times[2] * 1e3) + " ms)";
+    // Where 4,000 bookmarks more cost no measurable time, there is no growth to compare.
+    if (lower <= 0) {
+        benchsupport::PrintGoal(what, target, "too small to measure" + figures, false);
         return;
     }
-    const double ratio = (many / 10'000) / (few / 100);
-    benchsupport::PrintGoal(what, target,
-                            benchsupport::Format("%.2fx", ratio) + " (" +
-                                benchsupport::Format("%.3g", many * 1e3) + " ms vs " +
-                                benchsupport::Format("%.3g", few * 1e3) + " ms)",
-                            ratio <= 2.0);
+    const double ratio = upper / lower;
+    benchsupport::PrintGoal(what, target, benchsupport::Format("%.2fx", ratio) + figures, ratio <= 2.0);
 }
 
 } // namespace

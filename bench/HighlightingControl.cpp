@@ -5,8 +5,9 @@
 //   - a keystroke that keeps its line's end state costs at most twice as much in a 1,000,000-line C
 //     file as in a 100-line one (Keystroke/Large over Keystroke/Small);
 //   - opening a comment on line 1 of that file costs at most 1.5 times tokenizing the text once;
-//   - the full fold scan of 200,000 nested ranges costs per line at most 1.5 times that of 10,000
-//     lines (both scanned in interleaved rounds of one run, the fastest round of each);
+//   - the full fold scan of nested ranges: each line more from 200,000 to 400,000 lines costs at most
+//     1.5 times what each costs from 10,000 to 200,000 (the marginal costs; the three texts scanned
+//     in interleaved rounds of one run, the fastest round of each, each scan's ranges counted);
 //   - the delayed fold rescan with 1,000 collapsed ranges costs at most 1.2 times the full scan
 //     (interleaved rounds of one run, the fastest of each);
 //   - completion items from source with 15,000 distinct identifiers a megabyte: each megabyte more
@@ -165,23 +166,24 @@ QString Nested(int ADepth)
     return text;
 }
 
-std::unique_ptr<TWrenpad> NestedEditors[2];
+std::unique_ptr<TWrenpad> NestedEditors[3];
 
-// 200,000 nested ranges (400,000 lines), or 5,000 (10,000 lines).
-TWrenpad &NestedEditor(bool ALarge)
+// 5,000 nested ranges (10,000 lines), 100,000 (200,000 lines) or 200,000 (400,000 lines).
+TWrenpad &NestedEditor(int ASize)
 {
-    std::unique_ptr<TWrenpad> &editor = NestedEditors[ALarge ? 1 : 0];
+    static constexpr int Depths[3] = {5'000, 100'000, 200'000};
+    std::unique_ptr<TWrenpad> &editor = NestedEditors[ASize];
     if (!editor) {
         editor = NewEditor(QStringLiteral("C"));
         editor->CodeFolding().SetVisible(true);
-        editor->SetText(Nested(ALarge ? 200'000 : 5'000));
+        editor->SetText(Nested(Depths[ASize]));
     }
     return *editor;
 }
 
 void BM_InitCodeFolding(benchmark::State &AState, bool ALarge)
 {
-    TWrenpad &editor = NestedEditor(ALarge);
+    TWrenpad &editor = NestedEditor(ALarge ? 2 : 0);
     for (auto _ : AState)
         editor.InitCodeFolding();
     AState.counters["lines"] = double(editor.Lines()->Count());
@@ -189,33 +191,34 @@ void BM_InitCodeFolding(benchmark::State &AState, bool ALarge)
 BENCHMARK_CAPTURE(BM_InitCodeFolding, Small, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InitCodeFolding, Large, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The per-line goal: both texts scanned in the same run in interleaved rounds of equal work (the
-// small text 40 times, 400,000 lines, then the large one once), each text's fastest round per line.
-// Two figures taken at different moments on a shared machine differ by more than the goal's margin.
+// The per-line goal compares marginal costs, so that the fixed cost of a scan hides no growth: each
+// line more from 200,000 to 400,000 lines against each line more from 10,000 to 200,000. The three
+// texts are scanned in the same run in interleaved rounds, each text's fastest round; every scan
+// must find one range per nesting level.
 void BM_InitCodeFoldingPerLine(benchmark::State &AState)
 {
     using TClock = std::chrono::steady_clock;
-    TWrenpad &small = NestedEditor(false);
-    TWrenpad &large = NestedEditor(true);
-    const double smallLines = small.Lines()->Count();
-    const double largeLines = large.Lines()->Count();
-    const int smallScans = int(std::lround(largeLines / smallLines));
-    double bestSmall = HUGE_VAL, bestLarge = HUGE_VAL;
-    for (auto _ : AState) {
-        const TClock::time_point start = TClock::now();
-        for (int i = 0; i < smallScans; ++i)
-            small.InitCodeFolding();
-        const TClock::time_point middle = TClock::now();
-        large.InitCodeFolding();
-        const TClock::time_point end = TClock::now();
-        bestSmall = std::min(bestSmall, std::chrono::duration<double>(middle - start).count() /
-                                            (smallScans * smallLines));
-        bestLarge = std::min(bestLarge, std::chrono::duration<double>(end - middle).count() / largeLines);
-    }
-    AState.counters["small_ns_per_line"] = bestSmall * 1e9;
-    AState.counters["large_ns_per_line"] = bestLarge * 1e9;
+    TWrenpad *editors[3] = {&NestedEditor(0), &NestedEditor(1), &NestedEditor(2)};
+    double best[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double lines[3];
+    for (int size = 0; size < 3; ++size)
+        lines[size] = editors[size]->Lines()->Count();
+    for (auto _ : AState)
+        for (int size = 0; size < 3; ++size) {
+            const TClock::time_point start = TClock::now();
+            editors[size]->InitCodeFolding();
+            best[size] = std::min(best[size], std::chrono::duration<double>(TClock::now() - start).count());
+        }
+    for (int size = 0; size < 3; ++size)
+        if (editors[size]->AllCodeFoldingRanges().AllCount() != int(lines[size]) / 2)
+            AState.SkipWithError("a scan did not find one range per nesting level");
+    AState.counters["small_ms"] = best[0] * 1e3;
+    AState.counters["medium_ms"] = best[1] * 1e3;
+    AState.counters["large_ms"] = best[2] * 1e3;
+    AState.counters["upper_ns_per_line"] = (best[2] - best[1]) * 1e9 / (lines[2] - lines[1]);
+    AState.counters["lower_ns_per_line"] = (best[1] - best[0]) * 1e9 / (lines[1] - lines[0]);
 }
-BENCHMARK(BM_InitCodeFoldingPerLine)->Unit(benchmark::kMillisecond)->Iterations(25);
+BENCHMARK(BM_InitCodeFoldingPerLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // 20,000 blocks of five lines, every twentieth collapsed.
 QString Blocks()
@@ -446,19 +449,24 @@ int main(int argc, char **argv)
     return benchsupport::RunOffscreenBenchmarks(
         argc, argv,
         [] {
-            for (auto *editors :
-                 {KeystrokeEditors, NestedEditors, BlockEditors, CompletionEditors, SpellEditors})
-                for (int i = 0; i < 2; ++i)
-                    editors[i].reset();
+            const auto reset = [](auto &AEditors) {
+                for (auto &editor : AEditors)
+                    editor.reset();
+            };
+            reset(KeystrokeEditors);
+            reset(NestedEditors);
+            reset(BlockEditors);
+            reset(CompletionEditors);
+            reset(SpellEditors);
         },
         [](const benchsupport::TResults &AResults) {
             AResults.RatioAtMost("keystroke keeping its line's state, 1,000,000 lines over 100",
                                  "BM_Keystroke/Large", "BM_Keystroke/Small", 2.0);
             AResults.RatioAtMost("\"/*\" on line 1 over tokenizing the text once", "BM_OpenComment",
                                  "BM_TokenizeOnce", 1.5);
-            AResults.CounterRatioAtMost("full fold scan per line, 200,000 nested ranges over 10,000 lines",
-                                        "BM_InitCodeFoldingPerLine", "large_ns_per_line", "small_ns_per_line",
-                                        1.5);
+            AResults.CounterRatioAtMost(
+                "full fold scan, marginal cost per line, 200 k to 400 k lines over 10 k to 200 k",
+                "BM_InitCodeFoldingPerLine", "upper_ns_per_line", "lower_ns_per_line", 1.5);
             AResults.CounterRatioAtMost("delayed fold rescan with 1,000 collapsed ranges over the full scan",
                                         "BM_FoldRescanOverFullScan", "rescan_ms", "full_ms", 1.2);
             AResults.CounterRatioAtMost(

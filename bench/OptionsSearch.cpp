@@ -1,7 +1,8 @@
 // The options search: building the index from a language file of 84 page sections costs at most 2x
-// reading every section of the same file with the ini class, and a search text that matches most
-// entries costs per matched entry at most 2x one that matches ten. Each time is the best of rounds in
-// which the two sides take turns; both sides are checked to see the same lines.
+// reading every section of the same file with the ini class, and a search's cost for each matched
+// entry more, from 840 to 2,510 matches, at most 2x what each costs from 10 to 840 (the marginal
+// costs: every search looks through all entries, and that fixed part hides no growth). Each time is
+// the best of rounds in which the sides take turns; all sides are checked to see the same lines.
 
 // goals: 2 (bench/run reports the ones a run does not print as missed)
 
@@ -31,17 +32,19 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    // 84 sections of 40 texts each; ten texts of the whole file hold "rare", the others "common".
+    // 84 sections of 40 texts each; ten texts of the whole file hold "rare", a quarter "some", the
+    // others "most" (words of one length, so that every search compares as many characters).
     QString text;
-    int rare = 0;
+    int counts[3] = {};
     for (int tag = 0; tag < OptionsPageCount; ++tag) {
         text += QLatin1Char('[') + OptionsFrameName(tag) + QStringLiteral("]\r\n");
         for (int i = 0; i < 40; ++i) {
-            const bool isRare = (tag * 40 + i) % 336 == 0 && rare < 10;
-            rare += isRare ? 1 : 0;
-            text += QStringLiteral("CheckBox%1=%2 option number %1 of the page\r\n")
-                        .arg(i)
-                        .arg(isRare ? QStringLiteral("rare") : QStringLiteral("common"));
+            const int entry = tag * 40 + i;
+            const int kind = entry % 336 == 0 && counts[0] < 10 ? 0 : entry % 4 == 1 ? 1 : 2;
+            ++counts[kind];
+            static const QString Words[3] = {QStringLiteral("rare"), QStringLiteral("some"),
+                                             QStringLiteral("most")};
+            text += QStringLiteral("CheckBox%1=%2 option number %1 of the page\r\n").arg(i).arg(Words[kind]);
         }
     }
     const QString file = dir.filePath(QStringLiteral("Bench.lng"));
@@ -82,39 +85,42 @@ int main(int argc, char **argv)
     }
     const bool sameLines = iniLines == search.SearchList().size() && iniLines == OptionsPageCount * 40;
 
-    double rareTime = 1e9;
-    double commonTime = 1e9;
-    qsizetype rareRows = 0;
-    qsizetype commonRows = 0;
-    for (int round = 0; round < 15; ++round) {
-        auto start = Clock::now();
-        search.FilterSearchList(QStringLiteral("rare"));
-        rareTime = std::min(rareTime, benchsupport::Seconds(start));
-        rareRows = search.FilterList().size();
-        start = Clock::now();
-        search.FilterSearchList(QStringLiteral("common"));
-        commonTime = std::min(commonTime, benchsupport::Seconds(start));
-        commonRows = search.FilterList().size();
-    }
-    const double perRare = rareTime / double(qMax<qsizetype>(1, rareRows));
-    const double perCommon = commonTime / double(qMax<qsizetype>(1, commonRows));
+    static const QString Searches[3] = {QStringLiteral("rare"), QStringLiteral("some"),
+                                        QStringLiteral("most")};
+    double times[3] = {1e9, 1e9, 1e9};
+    qsizetype rows[3] = {};
+    for (int round = 0; round < 15; ++round)
+        for (int kind = 0; kind < 3; ++kind) {
+            const auto start = Clock::now();
+            search.FilterSearchList(Searches[kind]);
+            times[kind] = std::min(times[kind], benchsupport::Seconds(start));
+            rows[kind] = search.FilterList().size();
+        }
+    for (int kind = 0; kind < 3; ++kind)
+        std::printf("search \"%s\", %lld matches   %10.3f ms\n", qPrintable(Searches[kind]),
+                    static_cast<long long>(rows[kind]), times[kind] * 1e3);
+    const double upper = (times[2] - times[1]) / double(counts[2] - counts[1]);
+    const double lower = (times[1] - times[0]) / double(counts[1] - counts[0]);
 
     std::printf("index of %lld lines           %10.3f ms\n",
                 static_cast<long long>(search.SearchList().size()), indexTime * 1e3);
     std::printf("ini read of %lld lines        %10.3f ms\n", static_cast<long long>(iniLines), iniTime * 1e3);
-    std::printf("search, %lld matches          %10.3f us per match\n", static_cast<long long>(rareRows),
-                perRare * 1e6);
-    std::printf("search, %lld matches        %10.3f us per match\n", static_cast<long long>(commonRows),
-                perCommon * 1e6);
     char figure[48];
     const bool indexMet = sameLines && indexTime <= 2 * iniTime;
     std::snprintf(figure, sizeof figure, "%.2fx", indexTime / iniTime);
     benchsupport::PrintGoal("options search: index build against reading the file", "<= 2.00x", figure,
                             indexMet);
-    const bool rowsMet =
-        rareRows == 10 && commonRows == OptionsPageCount * 40 - 10 && perCommon <= 2 * perRare;
-    std::snprintf(figure, sizeof figure, "%.2fx", perCommon / perRare);
-    benchsupport::PrintGoal("options search: per match, most entries against ten", "<= 2.00x", figure,
-                            rowsMet);
+    const bool rowsSeen = rows[0] == counts[0] && rows[1] == counts[1] && rows[2] == counts[2];
+    const std::string what = "options search: marginal cost per match, 840 to 2,510 over 10 to 840 matches";
+    bool rowsMet = false;
+    if (!rowsSeen)
+        benchsupport::PrintMissed(what, "<= 2.00x", "the searches found other entries than the file holds");
+    else if (lower <= 0)
+        benchsupport::PrintMissed(what, "<= 2.00x", "too small to measure");
+    else {
+        rowsMet = upper <= 2 * lower;
+        std::snprintf(figure, sizeof figure, "%.2fx", upper / lower);
+        benchsupport::PrintGoal(what, "<= 2.00x", figure, rowsMet);
+    }
     return indexMet && rowsMet ? 0 : 1;
 }

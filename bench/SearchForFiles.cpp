@@ -2,8 +2,9 @@
 // `find DIR -type f | wc -l` on the same tree. Ours is the window's Open up to its "FilesFound"
 // text (counting, listing, sorting), less the same on an empty folder; the peer is the whole pipeline
 // as a process, less the same pipeline on an empty folder. Both must count the same files.
-// Goals: the same count as the peer; ours within 3x the peer; a filter keystroke costs per node at 100,000 nodes no more than
-// 1.5x what it costs at 1,000.
+// Goals: the same count as the peer; ours within 3x the peer; a filter keystroke's cost for each node
+// more from 10,000 to 100,000 nodes at most 1.5x what each costs from 1,000 to 10,000 (the marginal
+// costs), the rows it lets through checked.
 // goals: 3 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Quillmate.Form.SearchForFiles.h"
@@ -113,37 +114,84 @@ void PeerFind(benchmark::State &AState)
         AState.SkipWithError("find did not run");
 }
 
-// One keystroke of the filter over AFiles nodes, per node.
+// The rows a filter lets through: the files whose number, written out, holds ADigits.
+int ExpectedRows(int AFiles, const QString &ADigits)
+{
+    int rows = 0;
+    for (int i = 0; i < AFiles; ++i)
+        rows += QStringLiteral("file_%1.txt").arg(i).contains(QStringLiteral("file_") + ADigits) ? 1 : 0;
+    return rows;
+}
+
+// One keystroke of the filter over AFiles nodes, the rows it lets through checked.
 void FilterKeystroke(benchmark::State &AState)
 {
     const int files = int(AState.range(0));
     TSearchForFilesForm *form = SearchForFilesForm(nullptr);
     form->Open(SearchForFilesTree(files));
+    const int rows[2] = {ExpectedRows(files, QStringLiteral("12")), ExpectedRows(files, QStringLiteral("1"))};
     bool odd = false;
     for (auto _ : AState) {
         const auto start = SearchClock::now();
         form->EditSearchFor->setText(odd ? QStringLiteral("file_1") : QStringLiteral("file_12"));
-        AState.SetIterationTime(benchsupport::Seconds(start) / files);
+        AState.SetIterationTime(benchsupport::Seconds(start));
+        if (form->Model()->rowCount() != rows[odd ? 1 : 0])
+            AState.SkipWithError("the filter let other rows through than the file names hold");
         odd = !odd;
     }
     delete form;
+}
+
+// The filter keystroke's goal compares marginal costs per node, so that the fixed cost of a
+// keystroke hides no growth.
+void FilterGoal(const benchsupport::TResults &AResults)
+{
+    const std::string what =
+        "filter keystroke, marginal cost per node, 10,000 to 100,000 over 1,000 to 10,000";
+    const std::string target = benchsupport::TResults::RatioTarget(1.5);
+    const char *names[3] = {"FilterKeystroke/1000", "FilterKeystroke/10000", "FilterKeystroke/100000"};
+    double times[3];
+    for (int i = 0; i < 3; ++i) {
+        times[i] = AResults.Value(names[i]);
+        if (times[i] < 0) {
+            benchsupport::PrintMissed(what, target, AResults.Reason(names[i]));
+            return;
+        }
+    }
+    const double upper = (times[2] - times[1]) / 90'000, lower = (times[1] - times[0]) / 9'000;
+    if (lower <= 0) {
+        benchsupport::PrintMissed(what, target, "too small to measure");
+        return;
+    }
+    benchsupport::PrintGoal(what, target,
+                            benchsupport::Format("%.2fx", upper / lower) + " (" +
+                                benchsupport::Format("%.3g", times[0] * 1e6) + ", " +
+                                benchsupport::Format("%.3g", times[1] * 1e6) + ", " +
+                                benchsupport::Format("%.3g", times[2] * 1e6) + " us)",
+                            upper / lower <= 1.5);
 }
 
 } // namespace
 
 BENCHMARK(OurSearchForFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(PeerFind)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(FilterKeystroke)->Arg(1000)->Arg(100000)->Unit(benchmark::kNanosecond)->UseManualTime()->Iterations(20);
+BENCHMARK(FilterKeystroke)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 int main(int argc, char **argv)
 {
     AppParams.UseIni = false;
     OptionsContainer()->NoIni();
     return benchsupport::RunOffscreenBenchmarks(argc, argv, {}, [](const benchsupport::TResults &AResults) {
-        AResults.CountersEqual("files listed against find", "OurSearchForFiles", "files", "PeerFind", "files");
-        AResults.RatioAtMost("listing 100,000 files up to the count, over find piped to wc -l", "OurSearchForFiles",
-                             "PeerFind", 3.0, 1e-4);
-        AResults.RatioAtMost("filter keystroke per node, 100,000 nodes over 1,000", "FilterKeystroke/100000",
-                             "FilterKeystroke/1000", 1.5, 1e-12);
+        AResults.CountersEqual("files listed against find", "OurSearchForFiles", "files", "PeerFind",
+                               "files");
+        AResults.RatioAtMost("listing 100,000 files up to the count, over find piped to wc -l",
+                             "OurSearchForFiles", "PeerFind", 3.0, 1e-4);
+        FilterGoal(AResults);
     });
 }

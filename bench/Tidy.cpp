@@ -1,15 +1,18 @@
 // HTML Tidy over 5 MB of HTML: the command "Run" (a format run, then a check run of the result) and
 // then "Analyze" (a check run) through the HTML cleaning component, against the `tidy` program with a
 // configuration file of the same options doing the same three runs (clean to a file, then report on
-// it twice). Both sides are timed as whole jobs on the same file: ours reads the file, runs and writes
-// the result in this process; the peer's three processes read and write the same files. The outputs
-// are checked equal. Each time is the best of three rounds, interleaved. Goal: within 1.1x of the
-// program.
+// it twice). Both sides are three whole processes on the same files, started and timed alike: ours
+// fresh runs of this program (--clean IN OUT, --check IN) that read the file, run the component and
+// write the result, the peer's `tidy -o OUT IN` and `tidy -e IN`. Every process must end normally
+// (tidy's codes 1 and 2 report warnings and errors of the page); the outputs are checked equal. Each
+// time is the best of three rounds, interleaved. Goal: within 1.1x of the program.
+//   bench_Tidy --clean IN OUT   cleans IN into OUT with the component's default options
+//   bench_Tidy --check IN       the component's check run over IN
 
 // goals: 1 (bench/run reports the ones a run does not print as missed)
 
-#include "bench/BenchSupport.h"
 #include "app/services/Sprucel.h"
+#include "bench/BenchSupport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -63,9 +68,32 @@ QByteArray TidyBenchRead(const QString &AName)
 
 } // namespace
 
+// Runs a process to its end; false when it did not start, crashed or ended with a code above AMaxCode.
+bool TidyBenchProcess(const QString &AProgram, const QStringList &AArguments, int AMaxCode)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(AProgram, AArguments);
+    if (!process.waitForStarted() || !process.waitForFinished(-1))
+        return false;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() >= 0 &&
+           process.exitCode() <= AMaxCode;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--clean") == 0) {
+        TSprucel format;
+        format.Run(QString::fromUtf8(TidyBenchRead(QString::fromLocal8Bit(argv[2]))));
+        return TidyBenchWrite(QString::fromLocal8Bit(argv[3]), format.Output().toUtf8()) ? 0 : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--check") == 0) {
+        TSprucel sprucel;
+        sprucel.Run(QString::fromUtf8(TidyBenchRead(QString::fromLocal8Bit(argv[2]))));
+        return 0;
+    }
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("page.html"));
     const QString ours = dir.filePath(QStringLiteral("ours.html"));
@@ -74,41 +102,54 @@ int main(int argc, char **argv)
     TSprucel options;
     TidyBenchWrite(input, TidyBenchPage(5 << 20));
     TidyBenchWrite(config, TidyBenchConfig(options));
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("tidy"));
+    const QString program =
+        QStandardPaths::findExecutable(QStringLiteral("tidy"), {QStringLiteral("/usr/bin")});
     if (program.isEmpty()) {
         benchsupport::PrintMissed(TidyBenchWhat, "<= 1.10x", "the tidy program is not installed");
         return 1;
     }
+    const QString self = QCoreApplication::applicationFilePath();
     const auto runOurs = [&] {
-        const QString text = QString::fromUtf8(TidyBenchRead(input));
-        TSprucel format;
-        format.Run(text);
-        TidyBenchWrite(ours, format.Output().toUtf8());
-        for (int check = 0; check < 2; ++check) {
-            TSprucel sprucel;
-            sprucel.Run(QString::fromUtf8(TidyBenchRead(ours)));
-        }
+        bool ran = TidyBenchProcess(self, {QStringLiteral("--clean"), input, ours}, 0);
+        for (int check = 0; check < 2; ++check)
+            ran = TidyBenchProcess(self, {QStringLiteral("--check"), ours}, 0) && ran;
+        return ran;
     };
     const auto runTheirs = [&] {
-        QProcess::execute(program, {QStringLiteral("-q"), QStringLiteral("-config"), config,
-                                    QStringLiteral("-o"), theirs, input});
+        bool ran = TidyBenchProcess(
+            program,
+            {QStringLiteral("-q"), QStringLiteral("-config"), config, QStringLiteral("-o"), theirs, input},
+            2);
         for (int check = 0; check < 2; ++check)
-            QProcess::execute(program, {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-config"),
-                                        config, theirs});
+            ran = TidyBenchProcess(
+                      program,
+                      {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-config"), config, theirs},
+                      2) &&
+                  ran;
+        return ran;
     };
     double best = 1e9, bestPeer = 1e9;
     for (int round = 0; round < 3; ++round) {
         auto start = std::chrono::steady_clock::now();
-        runOurs();
+        if (!runOurs()) {
+            benchsupport::PrintMissed(TidyBenchWhat, "<= 1.10x", "our process failed");
+            return 1;
+        }
         best = std::min(best, benchsupport::Seconds(start));
         start = std::chrono::steady_clock::now();
-        runTheirs();
+        if (!runTheirs()) {
+            benchsupport::PrintMissed(TidyBenchWhat, "<= 1.10x", "the tidy program failed");
+            return 1;
+        }
         bestPeer = std::min(bestPeer, benchsupport::Seconds(start));
     }
-    if (TidyBenchRead(ours) != TidyBenchRead(theirs)) {
+    const QByteArray ourOutput = TidyBenchRead(ours);
+    if (ourOutput.isEmpty() || ourOutput != TidyBenchRead(theirs)) {
         benchsupport::PrintMissed(TidyBenchWhat, "<= 1.10x", "the outputs differ");
         return 1;
     }
+    std::printf("ours %.3f s, tidy %.3f s (three processes each, the best of three rounds)\n", best,
+                bestPeer);
     const double ratio = best / bestPeer;
     benchsupport::PrintGoal(TidyBenchWhat, "<= 1.10x", benchsupport::Format("%.2fx", ratio), ratio <= 1.10);
     return 0;

@@ -476,7 +476,10 @@ TEST_F(SFTPClientTest, AnEntryNamedWithASlashIsLeftOutWithOneMessageLine)
     QProcess server;
     server.start(QStringLiteral("/usr/bin/python3"), {script});
     ASSERT_TRUE(server.waitForStarted(10000));
-    for (int i = 0; i < 100 && !server.canReadLine() && server.state() == QProcess::Running; ++i)
+    // The script prints its port once it listens; loading paramiko may take some seconds on a busy machine.
+    QElapsedTimer started;
+    started.start();
+    while (!server.canReadLine() && server.state() == QProcess::Running && started.elapsed() < 60000)
         server.waitForReadyRead(200);
     const int port = server.readLine().trimmed().toInt();
     ASSERT_GT(port, 0) << "the paramiko server did not start (package python3-paramiko): "

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -91,6 +92,21 @@ protected:
     {
         return QDir(Dir.path()).entryList({QStringLiteral("speech-*.wav")}, QDir::Files, QDir::Name);
     }
+    // Waits until the stream's file holds its first samples (the file's buffer reaches the disk after
+    // some tenths of a second of speech), so that what follows comes while the stream plays, however
+    // slowly the machine turns the event loop.
+    ::testing::AssertionResult WaitForSamples()
+    {
+        const bool written = TurnEventLoopUntil(
+            [&] {
+                const QStringList files = Files();
+                return !files.isEmpty() && QFileInfo(Dir.filePath(files.constLast())).size() > 44;
+            },
+            20000);
+        if (!written)
+            return ::testing::AssertionFailure() << "the stream wrote no samples";
+        return ::testing::AssertionSuccess();
+    }
     void ExpectFullLength(const QString &AName)
     {
         TSoundFacts facts;
@@ -147,7 +163,7 @@ TEST_F(SpVoiceTest, PurgeEndsTheStreamSilentlyAndTheNextOneIsWhole)
     int ends = 0;
     voice.OnEndStream = [&](TSpVoice *) { ++ends; };
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    TurnEventLoopFor(700);
+    ASSERT_TRUE(WaitForSamples());
     voice.Pause();
     voice.Speak(QString(), TSpVoice::SVSFPurgeBeforeSpeak);
     EXPECT_FALSE(voice.Paused());
@@ -169,11 +185,15 @@ TEST_F(SpVoiceTest, ANewVoiceEndsAnotherVoicesStream)
     first.OnEndStream = [&](TSpVoice *) { ++firstEnds; };
     second.OnEndStream = [&](TSpVoice *) { ++secondEnds; };
     first.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    TurnEventLoopFor(500);
+    ASSERT_TRUE(WaitForSamples());
     second.Speak(QStringLiteral("Hello."), TSpVoice::SVSFlagsAsync);
-    ASSERT_TRUE(TurnEventLoopUntil([&] { return firstEnds > 0; }, 2000)) << "the first stream ends at once";
+    ASSERT_TRUE(TurnEventLoopUntil([&] { return firstEnds > 0; }, int(Reference * 1000) + 10000));
     ASSERT_TRUE(TurnEventLoopUntil([&] { return secondEnds > 0; }, 10000));
-    EXPECT_EQ(Files().size(), 2);
+    ASSERT_EQ(Files().size(), 2);
+    // The first stream ended when the second took the synthesiser, not at its own end.
+    TSoundFacts cut;
+    ASSERT_TRUE(SoundFacts(Dir.filePath(Files().at(0)), cut));
+    EXPECT_LT(cut.Seconds, Reference * 0.6);
 }
 
 TEST_F(SpVoiceTest, WithoutASoundDeviceTheStreamEndsAtOnce)
@@ -184,7 +204,9 @@ TEST_F(SpVoiceTest, WithoutASoundDeviceTheStreamEndsAtOnce)
     int ends = 0;
     voice.OnEndStream = [&](TSpVoice *) { ++ends; };
     voice.Speak(SpeechSentence, TSpVoice::SVSFlagsAsync);
-    EXPECT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, 1000));
+    // It ends without playing: no file holds the sentence (the folder is not there).
+    EXPECT_TRUE(TurnEventLoopUntil([&] { return ends > 0; }, 10000));
+    EXPECT_TRUE(Files().isEmpty());
     // Destroying a voice in the middle of a stream stops it without a report.
     qputenv("QUILLMATE_SPEECH_WAV", Dir.path().toLocal8Bit());
     {

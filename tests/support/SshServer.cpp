@@ -167,7 +167,8 @@ QString TSshServer::HostKeyFingerprint() const
             return ::testing::AssertionFailure() << "sshd did not start";
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 10000 && FProcess->state() == QProcess::Running) {
+        // sshd reads its keys and settings first: on a busy machine that may take some seconds.
+        while (timer.elapsed() < 30000 && FProcess->state() == QProcess::Running) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, quint16(FPort));
             if (socket.waitForConnected(200) && socket.waitForReadyRead(2000) &&

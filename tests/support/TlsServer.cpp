@@ -1,5 +1,6 @@
 #include "tests/support/TlsServer.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -38,7 +39,10 @@ namespace testsupport {
                             QStringLiteral("-key"), key, QStringLiteral("-www")});
     if (!FServer.waitForStarted())
         return ::testing::AssertionFailure() << "openssl s_server did not start";
-    for (int i = 0; i < 100; ++i) {
+    // The server reads its key before it listens: on a busy machine that may take some seconds.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000 && FServer.state() == QProcess::Running) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, FPort);
         if (socket.waitForConnected(100))

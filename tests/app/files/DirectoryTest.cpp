@@ -368,16 +368,19 @@ TEST_F(DirectoryTest, SavedPasswordsLiveInTheKeyring)
         const QString script = QStringLiteral(
             "printf test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit "
             "97; "
-            "for i in $(seq 100); do dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
-            "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && "
-            "break; "
-            "sleep 0.1; done; exec \"$0\" --gtest_filter=DirectoryTest.SavedPasswordsLiveInTheKeyring");
+            // Ready once an item stored in the unlocked login keyring reads back: owning its name on
+            // the bus comes before that, and on a busy machine the first answers may take seconds.
+            "for i in $(seq 300); do printf yes | secret-tool store --label=ready quillmate-test ready "
+            "2>/dev/null && [ \"$(secret-tool lookup quillmate-test ready 2>/dev/null)\" = yes ] && break; "
+            "[ $i = 300 ] && exit 98; sleep 0.2; done; secret-tool clear quillmate-test ready; "
+            "exec \"$0\" --gtest_filter=DirectoryTest.SavedPasswordsLiveInTheKeyring");
         child.start(QStringLiteral("dbus-run-session"),
                     {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
                      QCoreApplication::applicationFilePath()});
         ASSERT_TRUE(child.waitForStarted(10000)) << "dbus-run-session (package dbus-daemon) does not start";
         ASSERT_TRUE(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
+        EXPECT_NE(child.exitCode(), 98) << "the keyring did not answer within 60 s: " << output.toStdString();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         return;

@@ -445,10 +445,11 @@ TEST(CommandLanguageTest, SleepWaitsOnlyForAPositiveTime)
     recorder.Run(QStringLiteral("Sleep(250)"));
     EXPECT_GE(timer.elapsed(), 250);
     timer.restart();
-    // Neither waits: -1 is no endless wait, and 0 none at all (the bound holds on a busy machine).
+    // Neither waits: -1 is no endless wait (taken as unsigned it would be weeks), and 0 none at all.
+    // The bound tells a wait of weeks from none on any machine, however busy.
     recorder.Run(QStringLiteral("Sleep(-1)"));
     recorder.Run(QStringLiteral("Sleep(0)"));
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 TEST(CommandLanguageTest, ClickButtonClicksTheButtonOfTheModalDialog)

@@ -5,6 +5,7 @@
 
 #include "app/framework/Vimbrel.IniFile.h"
 #include "platform/OptionalLibraries.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QWindow>
 
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -243,18 +246,22 @@ TEST_F(OptionsFormTest, OkAfterOpenKeepsTheValuesOfPagesNeverOpened)
 
 TEST_F(OptionsFormTest, OpenOfABadFileShowsAnErrorAndChangesNothing)
 {
+    // A file closed by its permissions needs a user the permissions bind: as root, the test runs again as
+    // nobody.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(testsupport::RunCurrentTestUnprivileged());
+        return;
+    }
     const QString binary = FDir.filePath(QStringLiteral("binary.ini"));
     WriteBytes(binary, QByteArray("[Options]\nTabWidth=5\n\0\x01\x02", 24));
     const QString unreadable = FDir.filePath(QStringLiteral("unreadable.ini"));
     WriteBytes(unreadable, "[Options]\nTabWidth=6\n");
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
-    const bool canReadAnyway = QFile(unreadable).open(QIODevice::ReadOnly);
+    ASSERT_FALSE(QFile(unreadable).open(QIODevice::ReadOnly));
     const QByteArray before = SettingsBytes();
     Run([&](TOptionsForm *AForm) {
         ClickNode(AForm, 34);
         for (const QString &name : {FDir.filePath(QStringLiteral("missing.ini")), binary, unreadable}) {
-            if (name == unreadable && canReadAnyway)
-                continue;
             Errors.clear();
             AForm->OpenSettingsFile(name);
             EXPECT_EQ(Errors.size(), 1) << name.toStdString();
