@@ -297,7 +297,7 @@ QString TCommonMarkEngine::Render(const TCommonMarkDocument &ADocument)
     return builder;
 }
 
-QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM)
+QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM, std::vector<qsizetype> *ABlockStarts)
 {
     // Each text block is inline-parsed as the renderer reaches it and written straight into the result:
     // no block keeps HTML of its own.
@@ -306,7 +306,17 @@ QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM)
     // The HTML is rarely much longer than its source: one allocation instead of a chain of copies.
     QString builder;
     builder.reserve(ASource.size() + ASource.size() / 2 + 64);
-    document->RenderHtml(nullptr, builder, &engine);
+    if (!ABlockStarts) {
+        document->RenderHtml(nullptr, builder, &engine);
+        return builder;
+    }
+    // The document writes its blocks one after the other with nothing between them.
+    ABlockStarts->clear();
+    ABlockStarts->reserve(document->Blocks().size());
+    for (const auto &block : document->Blocks()) {
+        ABlockStarts->push_back(builder.size());
+        block->RenderHtml(document.get(), builder, &engine);
+    }
     return builder;
 }
 
@@ -322,4 +332,9 @@ void TCommonMarkProcessor::SetAllowUnsafe(bool AValue)
 QString TCommonMarkProcessor::Process(const QString &ASource)
 {
     return TCommonMarkEngine::Process(ASource, true);
+}
+
+QString TCommonMarkProcessor::ProcessBlocks(const QString &ASource, std::vector<qsizetype> &ABlockStarts)
+{
+    return TCommonMarkEngine::Process(ASource, true, &ABlockStarts);
 }
