@@ -26,13 +26,14 @@ public:
     virtual void SetAllowUnsafe(bool AValue) = 0;
     // The whole conversion in one call; lines of the result are separated by line feeds.
     virtual QString Process(const QString &ASource) = 0;
-    // The same conversion, and where each block at the top of the document begins in the result
-    // (ascending offsets), so that a view may read again only the blocks that changed. An engine that
-    // cannot tell leaves ABlockStarts empty.
-    virtual QString ProcessBlocks(const QString &ASource, std::vector<qsizetype> &ABlockStarts)
+    // The same conversion after AHead (a style sheet, say), and where each block at the top of the
+    // document begins in the result (ascending offsets), so that a view may read again only the blocks
+    // that changed. An engine that cannot tell leaves ABlockStarts empty.
+    virtual QString ProcessBlocks(const QString &AHead, const QString &ASource,
+                                  std::vector<qsizetype> &ABlockStarts)
     {
         ABlockStarts.clear();
-        return Process(ASource);
+        return AHead + Process(ASource);
     }
 
     bool AllowUnsafe() { return GetAllowUnsafe(); }

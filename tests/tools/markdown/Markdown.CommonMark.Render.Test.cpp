@@ -107,8 +107,8 @@ TEST(CommonMarkProcessorTest, BlockStartsAreWhereEachTopLevelBlockBegins)
     const QString source =
         QStringLiteral("# h\n\npara\n> quote\n\n- a\n\n  b\n- c\n\n| t |\n|---|\n\n---\n    code\n");
     std::vector<qsizetype> starts{99};
-    const QString html = processor.ProcessBlocks(source, starts);
-    EXPECT_EQ(html, processor.Process(source));
+    const QString html = processor.ProcessBlocks(QStringLiteral("<style>"), source, starts);
+    EXPECT_EQ(html, QStringLiteral("<style>") + processor.Process(source));
     QStringList blocks;
     for (std::size_t i = 0; i < starts.size(); ++i)
         blocks << html.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : html.size()) - starts[i]);
@@ -119,6 +119,6 @@ TEST(CommonMarkProcessorTest, BlockStartsAreWhereEachTopLevelBlockBegins)
                      QStringLiteral("<ul>\n<li>\n<p>a</p>\n<p>b</p>\n</li>\n<li>\n<p>c</p>\n</li>\n</ul>\n"),
                      QStringLiteral("<table>\n<thead>\n<tr>\n<th>t</th>\n</tr>\n</thead>\n</table>\n"),
                      QStringLiteral("<hr />\n"), QStringLiteral("<pre><code>code\n</code></pre>\n")}));
-    EXPECT_EQ(processor.ProcessBlocks(QString(), starts), QString());
+    EXPECT_EQ(processor.ProcessBlocks(QString(), QString(), starts), QString());
     EXPECT_TRUE(starts.empty());
 }
