@@ -14,7 +14,7 @@ namespace {
 
 // The HTML a piece of the page holds: small enough that a change is read again in a moment, large
 // enough that a page of some megabytes makes no more than a few hundred pieces.
-constexpr qsizetype PieceSize = 16384;
+constexpr qsizetype PieceSize = 4096;
 
 struct TKeepScrollPosition
 {

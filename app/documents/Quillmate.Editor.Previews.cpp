@@ -422,11 +422,7 @@ void TEditor::UpdateMarkdownPreview(TsTabSheet *ATabSheet)
         auto processor = TMarkdownProcessor::CreateDialect(settings.MarkdownPreviewDialect() == 1
                                                                ? TMarkdownProcessorDialect::mdDaringFireball
                                                                : TMarkdownProcessorDialect::mdCommonMark);
-        html = GetMarkdownPreviewCSS(ATabSheet);
-        const qsizetype head = html.size();
-        html += processor->ProcessBlocks(editor->Text(), blocks);
-        for (qsizetype &start : blocks)
-            start += head;
+        html = processor->ProcessBlocks(GetMarkdownPreviewCSS(ATabSheet), editor->Text(), blocks);
     } catch (const Exception &E) {
         ShowError(E.Message());
         return;
