@@ -533,13 +533,26 @@ void TEditor::ExportMarkdownToPDF(const QString &AFilename)
     viewer->document()->setDefaultFont(preview->document()->defaultFont());
     viewer->document()->setDefaultStyleSheet(preview->document()->defaultStyleSheet());
     QString html = preview->Html();
+    std::vector<qsizetype> blocks = preview->BlockStarts();
     const QString style = GetMarkdownPreviewCSS(tab);
     const qsizetype at = html.indexOf(style);
-    if (at >= 0)
-        html.replace(at, style.size(),
-                     QStringLiteral("<style>h1, h2{color:#111;}table.pt{background: whitesmoke;}table.pt "
-                                    "th{background: gainsboro;}</style>"));
-    viewer->LoadHtml(html);
+    if (at >= 0) {
+        const QString print =
+            QStringLiteral("<style>h1, h2{color:#111;}table.pt{background: whitesmoke;}table.pt "
+                           "th{background: gainsboro;}</style>");
+        html.replace(at, style.size(), print);
+        // The blocks after the style sheet move with it; one that began inside it leaves none to follow.
+        for (qsizetype &start : blocks) {
+            if (start > at && start < at + style.size()) {
+                blocks.clear();
+                break;
+            }
+            if (start >= at + style.size())
+                start += print.size() - style.size();
+        }
+    }
+    // Read in pieces, as the preview is: a long page is not read whole at once.
+    viewer->LoadHtml(html, blocks);
 
     const TMarkdownWaitCursor wait;
     TqxHtmlToPdfGDI pdf;

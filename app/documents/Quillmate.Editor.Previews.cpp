@@ -409,16 +409,20 @@ void TEditor::UpdateMarkdownPreview(TsTabSheet *ATabSheet)
         palette.setColor(QPalette::LinkVisited, visited);
     view->setPalette(palette);
     view->setFont(font);
-    view->document()->setDefaultFont(font);
-    view->document()->setDefaultStyleSheet(
-        QStringLiteral("pre, code { font-family: \"%1\"; }").arg(codeFont));
+    // Each of these lays the whole page out again, even when nothing changes: set only on a change.
+    if (view->document()->defaultFont() != font)
+        view->document()->setDefaultFont(font);
+    const QString styleSheet = QStringLiteral("pre, code { font-family: \"%1\"; }").arg(codeFont);
+    if (view->document()->defaultStyleSheet() != styleSheet)
+        view->document()->setDefaultStyleSheet(styleSheet);
 
     QString html;
+    std::vector<qsizetype> blocks;
     try {
         auto processor = TMarkdownProcessor::CreateDialect(settings.MarkdownPreviewDialect() == 1
                                                                ? TMarkdownProcessorDialect::mdDaringFireball
                                                                : TMarkdownProcessorDialect::mdCommonMark);
-        html = GetMarkdownPreviewCSS(ATabSheet) + processor->Process(editor->Text());
+        html = processor->ProcessBlocks(GetMarkdownPreviewCSS(ATabSheet), editor->Text(), blocks);
     } catch (const Exception &E) {
         ShowError(E.Message());
         return;
@@ -426,7 +430,8 @@ void TEditor::UpdateMarkdownPreview(TsTabSheet *ATabSheet)
         ShowError(QString::fromLocal8Bit(E.what()));
         return;
     }
-    view->LoadHtml(html);
+    // The view reads again only the blocks of the page that changed.
+    view->LoadHtml(html, blocks);
 }
 
 void TEditor::FreeMarkdownPreview(TsTabSheet *ATabSheet)

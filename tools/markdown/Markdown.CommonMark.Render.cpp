@@ -297,7 +297,8 @@ QString TCommonMarkEngine::Render(const TCommonMarkDocument &ADocument)
     return builder;
 }
 
-QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM)
+QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM, std::vector<qsizetype> *ABlockStarts,
+                                   const QString &AHead)
 {
     // Each text block is inline-parsed as the renderer reaches it and written straight into the result:
     // no block keeps HTML of its own.
@@ -305,8 +306,20 @@ QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM)
     std::unique_ptr<TCommonMarkDocument> document = engine.ParseBlockTree(ASource, AGFM);
     // The HTML is rarely much longer than its source: one allocation instead of a chain of copies.
     QString builder;
-    builder.reserve(ASource.size() + ASource.size() / 2 + 64);
-    document->RenderHtml(nullptr, builder, &engine);
+    builder.reserve(AHead.size() + ASource.size() + ASource.size() / 2 + 64);
+    if (!ABlockStarts) {
+        document->RenderHtml(nullptr, builder, &engine);
+        return builder;
+    }
+    // The document writes its blocks one after the other with nothing between them. The head is
+    // written here, as a copy of the result behind it would cost about as much as the conversion.
+    builder += AHead;
+    ABlockStarts->clear();
+    ABlockStarts->reserve(document->Blocks().size());
+    for (const auto &block : document->Blocks()) {
+        ABlockStarts->push_back(builder.size());
+        block->RenderHtml(document.get(), builder, &engine);
+    }
     return builder;
 }
 
@@ -322,4 +335,10 @@ void TCommonMarkProcessor::SetAllowUnsafe(bool AValue)
 QString TCommonMarkProcessor::Process(const QString &ASource)
 {
     return TCommonMarkEngine::Process(ASource, true);
+}
+
+QString TCommonMarkProcessor::ProcessBlocks(const QString &AHead, const QString &ASource,
+                                            std::vector<qsizetype> &ABlockStarts)
+{
+    return TCommonMarkEngine::Process(ASource, true, &ABlockStarts, AHead);
 }

@@ -729,7 +729,10 @@ public:
 
     static std::unique_ptr<TCommonMarkDocument> Parse(const QString &ASource, bool AGFM);
     static QString Render(const TCommonMarkDocument &ADocument);
-    static QString Process(const QString &ASource, bool AGFM);
+    // With ABlockStarts, the offset in the result where each block of the document's top level begins;
+    // the result then starts with AHead.
+    static QString Process(const QString &ASource, bool AGFM, std::vector<qsizetype> *ABlockStarts = nullptr,
+                           const QString &AHead = QString());
 
     // Writes the inlines of a text block as HTML (AMode false: as code, every character escaped).
     void WriteInlines(const TCMTextBlock &ABlock, bool AMode, QString &ABuilder);
@@ -836,6 +839,8 @@ public:
     bool GetAllowUnsafe() override { return false; }
     void SetAllowUnsafe(bool AValue) override;
     QString Process(const QString &ASource) override;
+    QString ProcessBlocks(const QString &AHead, const QString &ASource,
+                          std::vector<qsizetype> &ABlockStarts) override;
 };
 
 // A numeric character reference after its "#": one to seven decimal digits, or "x" or "X" and one to six

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 enum class TMarkdownProcessorDialect { mdDaringFireball, mdCommonMark };
 
@@ -25,6 +26,15 @@ public:
     virtual void SetAllowUnsafe(bool AValue) = 0;
     // The whole conversion in one call; lines of the result are separated by line feeds.
     virtual QString Process(const QString &ASource) = 0;
+    // The same conversion after AHead (a style sheet, say), and where each block at the top of the
+    // document begins in the result (ascending offsets), so that a view may read again only the blocks
+    // that changed. An engine that cannot tell leaves ABlockStarts empty.
+    virtual QString ProcessBlocks(const QString &AHead, const QString &ASource,
+                                  std::vector<qsizetype> &ABlockStarts)
+    {
+        ABlockStarts.clear();
+        return AHead + Process(ASource);
+    }
 
     bool AllowUnsafe() { return GetAllowUnsafe(); }
 

@@ -10,14 +10,17 @@
 #include "tools/markdown/Markdown.Processor.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -28,7 +31,10 @@ namespace {
 class PreviewsTest : public TDocumentFixture
 {
 protected:
-    THtmlView *MarkdownView(TsTabSheet *ATab) { return dynamic_cast<THtmlView *>(ATab->FMarkdownPreviewHtmlViewer); }
+    THtmlView *MarkdownView(TsTabSheet *ATab)
+    {
+        return dynamic_cast<THtmlView *>(ATab->FMarkdownPreviewHtmlViewer);
+    }
 };
 
 TEST_F(PreviewsTest, TheStyleSheetIsTheFixedTextWithTheColoursInPlace)
@@ -49,7 +55,8 @@ TEST_F(PreviewsTest, TheStyleSheetIsTheFixedTextWithTheColoursInPlace)
         "table{border:1px solid #030201;border-collapse:collapse;}th{padding:5px;border:1px solid #030201;}"
         "td{padding:5px;border:1px solid #030201;}"
         "h1,h2,h3,h4,h5,h6 {font-weight: bold; line-height: 1.25; color: #000080;}"
-        "h1 {font-size: 2em; border-bottom: 1px solid #C0C0C0;}h2 {font-size: 1.5em; border-bottom: 1px solid "
+        "h1 {font-size: 2em; border-bottom: 1px solid #C0C0C0;}h2 {font-size: 1.5em; border-bottom: 1px "
+        "solid "
         "#C0C0C0;}h3 {font-size: 1.25em;}h4 {font-size: 1em;}h5 {font-size: .875em;}h6 {font-size: .85em;}"
         "</style>\r\n");
     EXPECT_EQ(Editor->GetMarkdownPreviewCSS(tab), expected);
@@ -75,8 +82,9 @@ TEST_F(PreviewsTest, TheDialectChoosesTheEngineAndEqualHtmlIsNotLoadedAgain)
     for (int dialect : {0, 1, 2}) {
         OptionsContainer()->SetMarkdownPreviewDialect(dialect);
         Editor->UpdateMarkdownPreview(tab);
-        auto processor = TMarkdownProcessor::CreateDialect(dialect == 1 ? TMarkdownProcessorDialect::mdDaringFireball
-                                                                        : TMarkdownProcessorDialect::mdCommonMark);
+        auto processor =
+            TMarkdownProcessor::CreateDialect(dialect == 1 ? TMarkdownProcessorDialect::mdDaringFireball
+                                                           : TMarkdownProcessorDialect::mdCommonMark);
         EXPECT_EQ(view->Html(), Editor->GetMarkdownPreviewCSS(tab) + processor->Process(source)) << dialect;
     }
     const int loads = view->LoadCount();
@@ -87,6 +95,109 @@ TEST_F(PreviewsTest, TheDialectChoosesTheEngineAndEqualHtmlIsNotLoadedAgain)
     Editor->EditorChange(tab->FEditor);
     EXPECT_EQ(view->LoadCount(), loads + 1) << "a change of the text renders at once";
     EXPECT_TRUE(view->Html().contains(QLatin1String(">changed</h1>")));
+}
+
+// The page as Qt reads it whole, with the view's defaults.
+QString WholePage(THtmlView *AView)
+{
+    QTextDocument document;
+    document.setDefaultFont(AView->document()->defaultFont());
+    document.setDefaultStyleSheet(AView->document()->defaultStyleSheet());
+    document.setHtml(AView->Html());
+    return document.toHtml();
+}
+
+TEST_F(PreviewsTest, AChangeReadsOnlyItsBlocksAndTheViewHoldsWhatTheWholePageGives)
+{
+    // Sections of every kind of block, enough of them for the page to be read in several pieces.
+    QString text;
+    for (int n = 0; n < 80; ++n)
+        text += QStringLiteral("## Section %1\n\nSome *text* with `code` and a [link](x.html).\nA second "
+                               "line of the paragraph.\n\n- item\n- item with **strong**\n  1. nested\n\n"
+                               "> quoted\n> text\n\n```\ncode %1\n```\n\n| a | b |\n|---|:-:|\n| %1 | "
+                               "x |\n\n---\n\n")
+                    .arg(n);
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("doc.md"), text.toUtf8()));
+    ASSERT_TRUE(tab);
+    THtmlView *view = MarkdownView(tab);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->document()->toHtml(), WholePage(view)) << "the page as first shown";
+    const auto show = [&](const QString &AText) {
+        tab->FEditor->SetText(AText);
+        Editor->UpdateMarkdownPreview(tab);
+    };
+    const qsizetype middle = text.indexOf(QLatin1String("Some"), text.size() / 2);
+
+    // A letter typed in the middle: the blocks at either end are not read again.
+    view->document()->firstBlock().setUserState(7);
+    view->document()->lastBlock().setUserState(8);
+    show(text.insert(middle + 2, QLatin1Char('x')));
+    EXPECT_TRUE(view->Html().contains(QLatin1String("Soxme")));
+    EXPECT_EQ(view->document()->firstBlock().userState(), 7);
+    EXPECT_EQ(view->document()->lastBlock().userState(), 8);
+    view->document()->firstBlock().setUserState(-1);
+    view->document()->lastBlock().setUserState(-1);
+    EXPECT_EQ(view->document()->toHtml(), WholePage(view)) << "a letter typed";
+
+    const struct
+    {
+        const char *What;
+        std::function<QString(QString)> Edit;
+    } edits[] = {
+        {"a paragraph made a table",
+         [&](QString t) { return t.insert(middle, QLatin1String("| t |\n|---|\n| u |\n\n")); }},
+        {"a paragraph joined to the list above",
+         [&](QString t) { return t.replace(middle - 2, 2, QLatin1String("\n- ")); }},
+        {"the first blocks removed", [](QString t) { return t.mid(t.indexOf(QLatin1String("- item"))); }},
+        {"a table first", [](QString t) { return QStringLiteral("| a |\n|---|\n| b |\n\n") + t; }},
+        {"a table last", [](QString t) { return t + QStringLiteral("\n| a |\n|---|\n| b |\n"); }},
+        {"text after the last table", [](QString t) { return t + QStringLiteral("\nend\n"); }},
+        {"a block in the middle removed",
+         [&](QString t) { return t.remove(middle, t.indexOf(QLatin1String("\n\n"), middle) - middle + 2); }},
+        {"a code fence left open", [&](QString t) { return t.insert(middle, QLatin1String("```\n")); }},
+        {"one paragraph left", [](QString) { return QStringLiteral("just this\n"); }},
+        {"all back", [&](QString) { return text; }},
+    };
+    QString current = text;
+    for (const auto &edit : edits) {
+        current = edit.Edit(current);
+        show(current);
+        EXPECT_EQ(view->document()->toHtml(), WholePage(view)) << edit.What;
+    }
+}
+
+// A document drawn at a fixed width.
+QImage Drawn(const QTextDocument &ADocument)
+{
+    std::unique_ptr<QTextDocument> document(ADocument.clone());
+    document->setTextWidth(400);
+    QImage image(400, int(document->size().height()) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document->drawContents(&painter);
+    return image;
+}
+
+TEST_F(PreviewsTest, ALongListIsReadInRunsThatDrawAsTheOneList)
+{
+    QString text = QStringLiteral("before\n\n");
+    for (int n = 0; n < 700; ++n)
+        text += n % 90 == 0 ? QStringLiteral("- item %1\n  - nested\n").arg(n)
+                            : QStringLiteral("- item %1\n").arg(n);
+    text += QStringLiteral("\nafter\n");
+    TsTabSheet *tab = OpenText(Write(QStringLiteral("list.md"), text.toUtf8()));
+    ASSERT_TRUE(tab);
+    THtmlView *view = MarkdownView(tab);
+    ASSERT_NE(view, nullptr);
+    QTextDocument whole;
+    whole.setDefaultFont(view->document()->defaultFont());
+    whole.setDefaultStyleSheet(view->document()->defaultStyleSheet());
+    whole.setHtml(view->Html());
+    EXPECT_EQ(view->document()->toPlainText(), whole.toPlainText());
+    EXPECT_GT(view->document()->toHtml().count(QLatin1String("<ul")),
+              whole.toHtml().count(QLatin1String("<ul")))
+        << "the list is read in runs";
+    EXPECT_EQ(Drawn(*view->document()), Drawn(whole));
 }
 
 TEST_F(PreviewsTest, ImagesResolveBesideTheDocumentAndScriptsNeverRun)
@@ -100,15 +211,19 @@ TEST_F(PreviewsTest, ImagesResolveBesideTheDocumentAndScriptsNeverRun)
     ASSERT_TRUE(tab);
     THtmlView *view = MarkdownView(tab);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Editor->MarkdownPreviewExpandName(QStringLiteral("logo.png")), Path(QStringLiteral("logo.png")));
+    EXPECT_EQ(Editor->MarkdownPreviewExpandName(QStringLiteral("logo.png")),
+              Path(QStringLiteral("logo.png")));
     for (const char *name : {"logo.png", "img/sub.png"}) {
-        const QVariant image = view->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name)));
+        const QVariant image =
+            view->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name)));
         ASSERT_TRUE(image.canConvert<QImage>()) << name;
         EXPECT_EQ(image.value<QImage>().pixelColor(1, 1), QColor(Qt::red)) << name;
     }
     // Nothing but images is loaded, and nothing from another scheme.
-    EXPECT_FALSE(view->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("logo.png"))).isValid());
-    EXPECT_FALSE(view->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ftp://h/logo.png"))).isValid());
+    EXPECT_FALSE(
+        view->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("logo.png"))).isValid());
+    EXPECT_FALSE(
+        view->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("ftp://h/logo.png"))).isValid());
 
     // A local link is opened as a document only when the user agrees; other schemes are not followed.
     const QString other = Write(QStringLiteral("other.md"), "other\n");

@@ -100,3 +100,25 @@ TEST(CommonMarkProcessorTest, ParseGivesTheBlockTree)
 }
 
 } // namespace
+
+TEST(CommonMarkProcessorTest, BlockStartsAreWhereEachTopLevelBlockBegins)
+{
+    TCommonMarkProcessor processor;
+    const QString source =
+        QStringLiteral("# h\n\npara\n> quote\n\n- a\n\n  b\n- c\n\n| t |\n|---|\n\n---\n    code\n");
+    std::vector<qsizetype> starts{99};
+    const QString html = processor.ProcessBlocks(QStringLiteral("<style>"), source, starts);
+    EXPECT_EQ(html, QStringLiteral("<style>") + processor.Process(source));
+    QStringList blocks;
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        blocks << html.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : html.size()) - starts[i]);
+    EXPECT_EQ(
+        blocks,
+        QStringList({QStringLiteral("<h1 id=\"h\">h</h1>\n"), QStringLiteral("<p>para</p>\n"),
+                     QStringLiteral("<Blockquote>\n<p>quote</p>\n</Blockquote>\n"),
+                     QStringLiteral("<ul>\n<li>\n<p>a</p>\n<p>b</p>\n</li>\n<li>\n<p>c</p>\n</li>\n</ul>\n"),
+                     QStringLiteral("<table>\n<thead>\n<tr>\n<th>t</th>\n</tr>\n</thead>\n</table>\n"),
+                     QStringLiteral("<hr />\n"), QStringLiteral("<pre><code>code\n</code></pre>\n")}));
+    EXPECT_EQ(processor.ProcessBlocks(QString(), QString(), starts), QString());
+    EXPECT_TRUE(starts.empty());
+}
