@@ -168,19 +168,22 @@ void TsTabSheet::AlignImageViewControls()
         const int g = 3;
         const int zoomInWidth = FImageViewSpeedButtonZoomIn ? FImageViewSpeedButtonZoomIn->width() : 21;
         const int left = (width() + 2 * g - zoomBox->width() - track->width() - zoomInWidth) / 2;
-        const int top = (panel->height() - zoomBox->height()) / 2;
-        zoomBox->move(left, top);
+        // Each control stands in the middle of the row's height.
+        const auto top = [panel](const QWidget *AControl) {
+            return (panel->height() - AControl->height()) / 2;
+        };
+        zoomBox->move(left, top(zoomBox));
         if (QWidget *fit = FImageViewSpeedButtonZoomToFit)
-            fit->move(left - 2 * g - fit->width(), top);
+            fit->move(left - 2 * g - fit->width(), top(fit));
         int x = zoomBox->geometry().right() + 1 + 3 * g;
         if (QWidget *out = FImageViewSpeedButtonZoomOut) {
-            out->move(x, top);
+            out->move(x, top(out));
             x += out->width();
         }
-        track->move(x, top);
+        track->move(x, top(zoomBox));
         x += track->width();
         if (QWidget *in = FImageViewSpeedButtonZoomIn)
-            in->move(x, top);
+            in->move(x, top(in));
     }
     const int percent = int(std::lround(scale * 100));
     {
@@ -311,8 +314,11 @@ void TEditor::CreateImageViewTab(TsTabSheet *ATabSheet, const TEditorOpenParams 
                                QStringLiteral("+"));
     track->setFixedWidth(170);
     zoomBox->setFixedWidth(60);
-    // The buttons show their actions' captions, each in full.
+    // The buttons show their actions' captions, each in full, and are as tall as the row, as the
+    // row's own buttons are.
     SetButtonWidths({fit, zoomOut, zoomIn}, 21);
+    for (QWidget *button : std::initializer_list<QWidget *>{fit, zoomOut, zoomIn})
+        button->setFixedHeight(panel->height());
     ATabSheet->FImageViewSpeedButtonZoomToFit = fit;
     ATabSheet->FImageViewTrackBarZoom = track;
     ATabSheet->FImageViewComboBoxZoom = zoomBox;

@@ -1331,20 +1331,26 @@ bool TCompareForm::eventFilter(QObject *AWatched, QEvent *AEvent)
     return TMyForm::eventFilter(AWatched, AEvent);
 }
 
+void TCompareForm::PlaceBeforeShow()
+{
+    if (property("comparePlaced").toBool())
+        return;
+    if (AppParams.UseIni) {
+        TIniFile ini(GetSettingsFileName(2));
+        resize(ini.ReadInteger(QStringLiteral("CompareSize"), QStringLiteral("Width"), width()),
+               ini.ReadInteger(QStringLiteral("CompareSize"), QStringLiteral("Height"), height()));
+        PositionForm(this, ini.ReadInteger(QStringLiteral("ComparePosition"), QStringLiteral("Left"), 0),
+                     ini.ReadInteger(QStringLiteral("ComparePosition"), QStringLiteral("Top"), 0));
+    } else {
+        PositionForm(this, -1, -1);
+    }
+}
+
 void TCompareForm::showEvent(QShowEvent *AEvent)
 {
     TMyForm::showEvent(AEvent);
     if (!property("comparePlaced").toBool()) {
         setProperty("comparePlaced", true);
-        if (AppParams.UseIni) {
-            TIniFile ini(GetSettingsFileName(2));
-            resize(ini.ReadInteger(QStringLiteral("CompareSize"), QStringLiteral("Width"), width()),
-                   ini.ReadInteger(QStringLiteral("CompareSize"), QStringLiteral("Height"), height()));
-            PositionForm(this, ini.ReadInteger(QStringLiteral("ComparePosition"), QStringLiteral("Left"), 0),
-                         ini.ReadInteger(QStringLiteral("ComparePosition"), QStringLiteral("Top"), 0));
-        } else {
-            PositionForm(this, -1, -1);
-        }
         const int alpha = OptionsContainer()->AlphaBlendValue();
         if (alpha != 255)
             setWindowOpacity(qBound(0, alpha, 255) / 255.0);

@@ -137,6 +137,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *AEvent) override;
+    void PlaceBeforeShow() override;
     void showEvent(QShowEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

@@ -1,5 +1,6 @@
 #include "app/framework/Vimbrel.Types.h"
 
+#include <QLayout>
 #include <QPropertyAnimation>
 #include <QShowEvent>
 
@@ -24,6 +25,27 @@ void SetSkinAnimationTimes(const TSkinAnimationTimes &ATimes)
 }
 
 TMyForm::TMyForm(QWidget *AParent, Qt::WindowFlags AFlags) : QDialog(AParent, AFlags) {}
+
+void TMyForm::setVisible(bool AVisible)
+{
+    if (AVisible && isWindow() && !isVisible()) {
+        PlaceBeforeShow();
+        // The window's size is made final before the window system is asked for the window, as the
+        // showing would make it after: a window made at another size than it then gets takes the
+        // difference for a frame, and its place goes to its client area again (the frame of a window
+        // that keeps its place would land above and left of the place).
+        if (!testAttribute(Qt::WA_WState_Created)) {
+            ensurePolished();
+            if (QLayout *own = layout())
+                own->activate();
+            if (!testAttribute(Qt::WA_Resized)) {
+                adjustSize();
+                setAttribute(Qt::WA_Resized, false);
+            }
+        }
+    }
+    QDialog::setVisible(AVisible);
+}
 
 void TMyForm::showEvent(QShowEvent *AEvent)
 {

@@ -32,7 +32,14 @@ public:
     // form calls it once beforehand, with no sender, so that the form can size itself.
     std::function<void(QObject *ASender)> OnShow;
 
+    void setVisible(bool AVisible) override;
+
 protected:
+    // Called as the window is about to be shown, before the window system knows of it: a window that
+    // keeps its place puts itself there here, so that its frame lands on the place. Placed later (in
+    // the show event, on its way to the screen) the window is placed by its client area, and a
+    // window manager's frame ends above and left of the place.
+    virtual void PlaceBeforeShow() {}
     // With a show time among the skin's animation times, the window fades in to its opacity.
     void showEvent(QShowEvent *AEvent) override;
 };

@@ -517,13 +517,14 @@ QMargins FrameMargins(const QWidget *AForm)
             frame.bottom() - client.bottom()};
 }
 
-// Puts a window's frame where it was asked for once the window manager has framed the window: the
-// frame of a window placed before it is framed is not known, so the window goes there by its client
-// area and the frame lands above and left of the place by the frame's size (where the window system
-// places the frame itself, the window is left where it is). Without this the window would open lower
-// by its title bar than where it was closed, and its stored place would creep up by as much at every
-// opening. Gone after the move, once the window was placed otherwise, at hiding, or some seconds
-// after the placing.
+// Puts a window's frame where it was asked for once the window manager has framed the window, for a
+// window placed on its way to the screen (the windows that keep their place put themselves before
+// the showing, see TMyForm::PlaceBeforeShow): the frame of such a window is not known, so the window
+// goes there by its client area and the frame lands above and left of the place by the frame's size
+// (where the window system places the frame itself, the window is left where it is). Without this the
+// window would open lower by its title bar than where it was closed, and its stored place would creep
+// up by as much at every opening. Gone after the move, once the window was placed otherwise, at
+// hiding, or some seconds after the placing.
 class TFramePlacer : public QObject
 {
 public:
@@ -585,7 +586,9 @@ private:
 void MoveFrameTo(QWidget *AForm, const QPoint &APosition)
 {
     AForm->move(APosition);
-    if (!AForm->isWindow() || !FrameMargins(AForm).isNull())
+    // A window the window system does not know yet is made with the place as its frame's, and one
+    // whose frame is known is placed by it.
+    if (!AForm->isWindow() || !AForm->testAttribute(Qt::WA_WState_Created) || !FrameMargins(AForm).isNull())
         return;
     const Qt::WindowType type = AForm->windowType();
     if (AForm->windowFlags().testFlag(Qt::FramelessWindowHint) || type == Qt::Popup || type == Qt::ToolTip ||

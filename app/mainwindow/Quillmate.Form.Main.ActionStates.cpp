@@ -409,6 +409,6 @@ void TMainForm::SetTitleBarFavouriteState(const QString &AFilename)
     // Only a document with a file name can be a favourite; the mark shows whether it is one.
     FTitleBarItemFavourite->setEnabled(!AFilename.isEmpty());
     FTitleBarItemFavourite->setProperty("ImageIndex", image);
-    FTitleBarItemFavourite->setText(image == 3 ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    ShowTitleBarFavouriteImage(FTitleBarItemFavourite, image);
     UpdateFavouriteItemHint();
 }

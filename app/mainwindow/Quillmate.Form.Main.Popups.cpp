@@ -217,12 +217,17 @@ void TMainForm::CreatePopupMenus()
         // The menu button leaves its pressed state when the menu closes.
         connect(PopupMenuToolbar, &QMenu::aboutToHide, this, [this] { FTitleBarItemMenu->setDown(false); });
     }
-    if (FTitleBarItemMagnifier)
-        if (QAction *action = Action(QStringLiteral("ActionToolsMagnifier")))
-            FTitleBarItemMagnifier->setDefaultAction(action);
-    if (FTitleBarItemOptions)
-        if (QAction *action = Action(QStringLiteral("ActionToolsOptions")))
-            FTitleBarItemOptions->setDefaultAction(action);
+    // The magnifier and options items show their commands' pictures.
+    for (const auto &[item, name] : {std::pair{FTitleBarItemMagnifier, "ActionToolsMagnifier"},
+                                     std::pair{FTitleBarItemOptions, "ActionToolsOptions"}})
+        if (item)
+            if (QAction *action = Action(QString::fromLatin1(name))) {
+                item->setDefaultAction(action);
+                if (!action->icon().isNull()) {
+                    item->setIconSize(QSize(16, 16));
+                    item->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                }
+            }
 
     // The Menu key and Shift+F10 open the editor popup at the caret.
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {

@@ -5,16 +5,17 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 
 #include "app/documents/HexEditor.Editor.h"
+#include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
+#include "app/framework/Quillmate.Dialog.Popup.Encoding.h"
+#include "app/framework/Quillmate.Dialog.Popup.Files.h"
+#include "app/framework/Quillmate.Dialog.Popup.Highlighter.h"
+#include "app/framework/Quillmate.Dialog.Popup.HighlighterColor.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Quillmate.Utils.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrel.Popup.h"
-#include "app/framework/Quillmate.Dialog.Popup.Encoding.h"
-#include "app/framework/Quillmate.Dialog.Popup.Files.h"
-#include "app/framework/Quillmate.Dialog.Popup.Highlighter.h"
-#include "app/framework/Quillmate.Dialog.Popup.HighlighterColor.h"
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 
 #include "platform/Skins.h"
@@ -39,6 +40,21 @@ namespace {
 bool SkinActive()
 {
     return SkinEngineActive();
+}
+
+// The icon theme's picture AName on the item, 16 pixels large, or AText where the theme has none.
+void ShowTitleBarImage(QToolButton *AItem, const QString &AName, const QString &AText)
+{
+    const QIcon image = ThemeImage(AName);
+    if (image.isNull()) {
+        AItem->setIcon(QIcon());
+        AItem->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        AItem->setText(AText);
+        return;
+    }
+    AItem->setIcon(image);
+    AItem->setIconSize(QSize(16, 16));
+    AItem->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 QToolButton *TitleBarItem(QFrame *AStrip, const char *AName)
@@ -71,6 +87,13 @@ void FollowCaption(QComboBox *ACombo, const QString &ACaption)
 
 } // namespace
 
+void ShowTitleBarFavouriteImage(QToolButton *AItem, int AImage)
+{
+    if (AItem)
+        ShowTitleBarImage(AItem, AImage == 3 ? QStringLiteral("starred") : QStringLiteral("non-starred"),
+                          AImage == 3 ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+}
+
 void TMainForm::CreateTitleBar()
 {
     TitleBar = new QFrame(centralWidget());
@@ -80,14 +103,14 @@ void TMainForm::CreateTitleBar()
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(2);
     FTitleBarItemMenu = TitleBarItem(TitleBar, "TitleBarItemMenu");
-    FTitleBarItemMenu->setText(QStringLiteral("\u2261"));
+    ShowTitleBarImage(FTitleBarItemMenu, QStringLiteral("format-justify-fill"), QStringLiteral("\u2261"));
     TitleBarItem(TitleBar, "TitleBarItemSpacing0")->setEnabled(false);
     FTitleBarItemCaption = TitleBarItem(TitleBar, "TitleBarItemCaption");
     TitleBarItem(TitleBar, "TitleBarItemSpacing1")->setEnabled(false);
     FTitleBarItemFilename = TitleBarItem(TitleBar, "TitleBarItemFilename");
     FTitleBarItemFavourite = TitleBarItem(TitleBar, "TitleBarItemFavourite");
     FTitleBarItemFavourite->setProperty("ImageIndex", 2);
-    FTitleBarItemFavourite->setText(QStringLiteral("\u2606"));
+    ShowTitleBarFavouriteImage(FTitleBarItemFavourite, 2);
     FTitleBarItemFavourite->installEventFilter(this);
     connect(FTitleBarItemFavourite, &QToolButton::clicked, this, &TMainForm::TitleBarItemFavouriteClick);
     FTitleBarItemFavouriteList = TitleBarItem(TitleBar, "TitleBarItemFavouriteList");
@@ -348,7 +371,7 @@ void TMainForm::TitleBarItemFavouriteClick()
     const int image = !filename.isEmpty() && OptionsContainer()->FavouriteFileStrings().contains(filename) ? 3 : 2;
     FTitleBarItemFavourite->setProperty("ImageIndex", image);
     setProperty("TitleBarFavouriteImage", image);
-    FTitleBarItemFavourite->setText(image == 3 ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    ShowTitleBarFavouriteImage(FTitleBarItemFavourite, image);
     UpdateFavouriteItemHint();
 }
 

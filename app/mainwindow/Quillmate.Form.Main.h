@@ -950,6 +950,10 @@ bool EncodingLosesCharacters(const TEncoding *AEncoding, const QString &AText);
 // options window aside), made for reading their texts.
 std::vector<std::unique_ptr<QWidget>> MakeTranslatedDialogs();
 
+// The title bar's favourite item shows whether the document is a favourite (AImage 3) or not (2):
+// the icon theme's star, filled or empty, or a star character where the theme has none.
+void ShowTitleBarFavouriteImage(QToolButton *AItem, int AImage);
+
 // The name of the font file in an "-addfont=" parameter: the text between the first "='" and the
 // parameter's last character; without "='" the parameter less its first and last characters.
 QString AddFontParameterFileName(const QString &AParameter);

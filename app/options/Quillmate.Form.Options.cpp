@@ -707,6 +707,12 @@ void TOptionsForm::done(int AResult)
     TMyForm::done(AResult);
 }
 
+void TOptionsForm::PlaceBeforeShow()
+{
+    if (!FShown)
+        ReadIniSizePosition();
+}
+
 void TOptionsForm::showEvent(QShowEvent *AEvent)
 {
     TMyForm::showEvent(AEvent);
@@ -715,10 +721,14 @@ void TOptionsForm::showEvent(QShowEvent *AEvent)
     FShown = true;
     Splitter->setHandleWidth(qMax(1, OptionsContainer()->SplitterSize()));
     CreateTree();
-    ReadIniSizePosition();
     int selected = 0;
     if (AppParams.UseIni) {
         TIniFile ini(GetSettingsFileName(2));
+        const QList<int> sizes = Splitter->sizes();
+        const int treeWidth =
+            ini.ReadInteger(QStringLiteral("OptionsSize"), QStringLiteral("TreeWidth"), sizes.value(0));
+        if (sizes.size() == 2)
+            Splitter->setSizes({treeWidth, qMax(1, sizes[0] + sizes[1] - treeWidth)});
         selected = ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("OptionsSelectedIndex"), 0);
     }
     ChangeFrame(selected, false);
@@ -770,11 +780,6 @@ void TOptionsForm::ReadIniSizePosition()
            ini.ReadInteger(QStringLiteral("OptionsSize"), QStringLiteral("Height"), height()));
     PositionForm(this, ini.ReadInteger(QStringLiteral("OptionsPosition"), QStringLiteral("Left"), 0),
                  ini.ReadInteger(QStringLiteral("OptionsPosition"), QStringLiteral("Top"), 0), true);
-    const QList<int> sizes = Splitter->sizes();
-    const int treeWidth =
-        ini.ReadInteger(QStringLiteral("OptionsSize"), QStringLiteral("TreeWidth"), sizes.value(0));
-    if (sizes.size() == 2)
-        Splitter->setSizes({treeWidth, qMax(1, sizes[0] + sizes[1] - treeWidth)});
 }
 
 void TOptionsForm::WriteIniSizePosition()

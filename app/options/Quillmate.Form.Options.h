@@ -124,6 +124,7 @@ public:
     void done(int AResult) override;
 
 protected:
+    void PlaceBeforeShow() override;
     void showEvent(QShowEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 

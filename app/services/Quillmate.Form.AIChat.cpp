@@ -567,6 +567,22 @@ void TAIChatForm::ActionCloseExecute()
     close();
 }
 
+void TAIChatForm::PlaceBeforeShow()
+{
+    // Inside a tab the tab decides the geometry.
+    if (FShown || !isWindow())
+        return;
+    if (!AppParams.UseIni) {
+        PositionForm(this, 0, 0);
+        return;
+    }
+    TIniFile ini(GetSettingsFileName(2));
+    resize(ini.ReadInteger(QStringLiteral("AIChatSize"), QStringLiteral("Width"), width()),
+           ini.ReadInteger(QStringLiteral("AIChatSize"), QStringLiteral("Height"), height()));
+    PositionForm(this, ini.ReadInteger(QStringLiteral("AIChatPosition"), QStringLiteral("Left"), 0),
+                 ini.ReadInteger(QStringLiteral("AIChatPosition"), QStringLiteral("Top"), 0));
+}
+
 void TAIChatForm::showEvent(QShowEvent *AEvent)
 {
     TMyForm::showEvent(AEvent);
@@ -591,20 +607,13 @@ void TAIChatForm::closeEvent(QCloseEvent *AEvent)
 
 void TAIChatForm::ReadIniFile()
 {
-    // Inside a tab the tab decides the geometry.
-    if (!isWindow()) {
-    } else if (AppParams.UseIni) {
+    // Inside a tab the tab decides the geometry; a window was placed before it showed.
+    if (isWindow() && AppParams.UseIni) {
         TIniFile ini(GetSettingsFileName(2));
-        const int width = ini.ReadInteger(QStringLiteral("AIChatSize"), QStringLiteral("Width"), this->width());
-        const int height = ini.ReadInteger(QStringLiteral("AIChatSize"), QStringLiteral("Height"), this->height());
-        resize(width, height);
-        PositionForm(this, ini.ReadInteger(QStringLiteral("AIChatPosition"), QStringLiteral("Left"), 0),
-                     ini.ReadInteger(QStringLiteral("AIChatPosition"), QStringLiteral("Top"), 0));
         const int treeWidth =
             ini.ReadInteger(QStringLiteral("AIChatSize"), QStringLiteral("TreeWidth"), FPanelLeftMenu->width());
         FSplitter->setSizes({treeWidth, qMax(1, this->width() - treeWidth)});
-    } else
-        PositionForm(this, 0, 0);
+    }
     if (OptionsContainer()->AIChatSaveConversations())
         LoadConversations();
 }

@@ -96,6 +96,7 @@ public:
     static constexpr const char *MarkerBot = "[@#/%&Bot]";
 
 protected:
+    void PlaceBeforeShow() override;
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

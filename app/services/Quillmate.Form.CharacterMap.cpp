@@ -130,6 +130,11 @@ void TCharacterMapForm::Open(TCharacterMapEditorSource *AEditor)
     activateWindow();
 }
 
+void TCharacterMapForm::PlaceBeforeShow()
+{
+    ReadIniSizePosition();
+}
+
 void TCharacterMapForm::showEvent(QShowEvent *AEvent)
 {
     TMyForm::showEvent(AEvent);
@@ -146,7 +151,6 @@ void TCharacterMapForm::FormShow()
         ComboBoxFont->setWritingSystem(QFontDatabase::Any);
         ComboBoxFont->setCurrentIndex(ComboBoxFont->findText(current));
     }
-    ReadIniSizePosition();
     ReadIniFile();
     CharacterMap->Canvas().setFamily(ComboBoxFont->currentText());
     CharacterMap->Invalidate();

@@ -62,6 +62,7 @@ public:
     void reject() override { close(); }
 
 protected:
+    void PlaceBeforeShow() override;
     void showEvent(QShowEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;

@@ -1,7 +1,7 @@
 // The menu bar of the running program as a user sees it: every page keeps its captions and pictures
 // after the options dialog is closed with OK, and the pictures come at the size the menu-bar setting
-// gives (32 pixels, or 16 with small icons); the toolbar, the roll-out menu and the side bar show
-// pictures too.
+// gives (32 pixels, or 16 with small icons); the toolbar, the roll-out menu, the side bar and the
+// title bar's items show pictures too.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -212,6 +212,25 @@ TEST_F(MenuBarLookTest, TheToolbarRollOutMenuAndSideBarShowPictures)
         Keys(window, {QStringLiteral("alt+F4")});
         ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
     }
+}
+
+TEST_F(MenuBarLookTest, TheTitleBarItemsShowPictures)
+{
+    // The menu item and the favourite star of the window's own title bar, beside its
+    // caption: pictures of the icon theme, the star's in colour, where characters in the caption's
+    // grey stood before.
+    const QString window = StartWith(QByteArray());
+    ASSERT_FALSE(window.isEmpty());
+    const QImage shot = Settled(window);
+    ASSERT_FALSE(shot.isNull());
+    const QImage items = shot.copy(0, 0, shot.width(), 22);
+    int coloured = 0;
+    for (int y = 0; y < items.height(); ++y)
+        for (int x = 0; x < items.width(); ++x)
+            coloured += Coloured(items.pixel(x, y));
+    EXPECT_GT(coloured, 20);
+    Keys(window, {QStringLiteral("alt+F4")});
+    ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
 }
 
 } // namespace

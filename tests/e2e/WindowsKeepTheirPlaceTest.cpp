@@ -132,11 +132,7 @@ protected:
     QProcess FManager;
 };
 
-// Held back from the ordinary run: on a busy machine the window manager frames a reopened window
-// after its place is set, and the frame still lands above it by its title bar in about every other
-// run, so these fail by the machine's load rather than by a change. They pass on an idle machine
-// (--gtest_also_run_disabled_tests); the placing must first wait for the frame for sure.
-TEST_F(WindowsKeepTheirPlaceTest, DISABLED_EachWindowReopensWhereItWasClosed)
+TEST_F(WindowsKeepTheirPlaceTest, EachWindowReopensWhereItWasClosed)
 {
     QByteArray places;
     for (const TKeptWindow &kept : KeptWindows)
@@ -174,7 +170,7 @@ TEST_F(WindowsKeepTheirPlaceTest, DISABLED_EachWindowReopensWhereItWasClosed)
         EXPECT_EQ(StoredPlace(kept.Section), QStringLiteral("260,150")) << kept.Section;
 }
 
-TEST_F(WindowsKeepTheirPlaceTest, DISABLED_APlaceAboveTheScreenComesBackOntoIt)
+TEST_F(WindowsKeepTheirPlaceTest, APlaceAboveTheScreenComesBackOntoIt)
 {
     ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
     WriteFile(SettingsFile(),
