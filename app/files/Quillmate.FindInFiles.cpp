@@ -383,27 +383,6 @@ bool FindInFilesValidUtf8(const unsigned char *AText, std::size_t ASize)
     return true;
 }
 
-// The encoding a detecting load reads the bytes in, for bytes without a UTF-16 mark: UTF-8 (with
-// AMarkLength 3 after its mark) when the mark or the first sequence outside ASCII says so and the
-// whole text decodes without a fault and without the line store's stand-in for 26; ANSI otherwise.
-TEncoding *FindInFilesEncodingOf(QByteArrayView ABytes, int &AMarkLength)
-{
-    AMarkLength = 0;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(ABytes.data());
-    const std::size_t size = std::size_t(ABytes.size());
-    const bool marked = ABytes.startsWith("\xEF\xBB\xBF");
-    bool withMark = false;
-    // The load tells UTF-8 from its first block.
-    static const qsizetype block = TWrenpadLines().BufferSize();
-    if (!marked && !IsUTF8(ABytes.data(), std::min(ABytes.size(), block), withMark))
-        return TEncoding::ANSI();
-    const std::size_t from = marked ? 3 : 0;
-    if (!FindInFilesValidUtf8(bytes + from, size - from))
-        return TEncoding::ANSI();
-    AMarkLength = int(from);
-    return UTF8WithoutBOMEncoding();
-}
-
 // The line breaks (LF, CR, or CR and LF together) that start in [AFrom, ATo) of the ASize bytes at
 // AText: the LFs and the CRs that no LF follows.
 std::int64_t FindInFilesBreaks(const char *AText, std::size_t ASize, std::size_t AFrom, std::size_t ATo);
@@ -524,9 +503,12 @@ bool FindInFilesMappedMayHold(const QByteArray &ABytes, const std::function<bool
     return false;
 }
 
-// FindInFilesEncodingOf for mapped bytes: the UTF-8 check goes window by window, each cut where a
-// character starts, and gives each window's pages back once it is checked.
-TEncoding *FindInFilesMappedEncodingOf(QByteArrayView ABytes, int &AMarkLength)
+// The encoding a detecting load reads the bytes in, for bytes without a UTF-16 mark: UTF-8 (with
+// AMarkLength 3 after its mark) when the mark or the first sequence outside ASCII says so and the
+// whole text decodes without a fault and without the line store's stand-in for 26; ANSI otherwise.
+// The UTF-8 check goes window by window, each cut where a character starts; with AReleaseChecked
+// (mapped bytes) each window's pages are given back once it is checked.
+TEncoding *FindInFilesEncodingOf(QByteArrayView ABytes, int &AMarkLength, bool AReleaseChecked = false)
 {
     AMarkLength = 0;
     const auto *bytes = reinterpret_cast<const unsigned char *>(ABytes.data());
@@ -545,7 +527,8 @@ TEncoding *FindInFilesMappedEncodingOf(QByteArrayView ABytes, int &AMarkLength)
         if (end == start) // nothing but continuation bytes: no UTF-8, as the check tells
             end = std::min(size, start + std::size_t(FindInFilesWindow));
         const bool valid = FindInFilesValidUtf8(bytes + start, end - start);
-        FindInFilesRelease(ABytes.data(), released, qsizetype(end));
+        if (AReleaseChecked)
+            FindInFilesRelease(ABytes.data(), released, qsizetype(end));
         if (!valid)
             return TEncoding::ANSI();
         start = end;
@@ -1088,7 +1071,7 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
         }
         if (inPieces) {
             int markLength = 0;
-            TEncoding *encoding = FindInFilesMappedEncodingOf(read.Bytes, markLength);
+            TEncoding *encoding = FindInFilesEncodingOf(read.Bytes, markLength, true);
             const char *bytes = read.Bytes.constData();
             const std::size_t size = std::size_t(read.Bytes.size());
             qsizetype released = 0;

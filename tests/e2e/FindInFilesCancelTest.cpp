@@ -62,19 +62,6 @@ protected:
         ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Find in Files")));
     }
 
-    // The first row of the window's lower half that the output pane changed, -1 when none did.
-    static int PaneTop(const QImage &ABefore, const QImage &AAfter)
-    {
-        for (int y = ABefore.height() / 2; y < ABefore.height() && y < AAfter.height(); ++y) {
-            int changed = 0;
-            for (int x = 0; x < ABefore.width(); ++x)
-                changed += ABefore.pixel(x, y) != AAfter.pixel(x, y);
-            if (changed > ABefore.width() / 2)
-                return y;
-        }
-        return -1;
-    }
-
     QString FTree;
     QString FLarge;
 };
@@ -98,7 +85,7 @@ TEST_F(FindInFilesCancelTest, EscapeInTheDocumentOrTheOutputPaneStopsARunningSea
             QElapsedTimer timer;
             timer.start();
             while (timer.elapsed() < WaitMs && top < 0) {
-                top = PaneTop(before, Screenshot(window));
+                top = OutputPaneTop(before, Screenshot(window));
                 QThread::msleep(200);
             }
             ASSERT_GE(top, 0) << "no output pane showed";

@@ -92,22 +92,6 @@ protected:
         return count;
     }
 
-    // The window once two screenshots in a row agree.
-    QImage Settled(const QString &AWindow)
-    {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QStringLiteral("500"),
-                 QStringLiteral("400")});
-        QImage last = Screenshot(AWindow);
-        for (int waited = 0; waited < WaitMs; waited += 300) {
-            QThread::msleep(300);
-            const QImage next = Screenshot(AWindow);
-            if (next == last)
-                return next;
-            last = next;
-        }
-        return last;
-    }
-
     // The tallest column of coloured pixels among the rows where two pages of the bar differ: the
     // height of the pictures on the bar; 0 when the bar shows none.
     static int PictureHeight(const QImage &APage, const QImage &AOtherPage)
@@ -204,7 +188,7 @@ TEST_F(MenuBarLookTest, TheToolbarRollOutMenuAndSideBarShowPictures)
         const QString window =
             StartWith("MenuBarVisible=False\nMainMenuVisible=True\n" + QByteArray(arrangement));
         ASSERT_FALSE(window.isEmpty());
-        const int coloured = ColouredPixels(Settled(window));
+        const int coloured = ColouredPixels(SettledScreenshot(window, 500, 400));
         if (plain < 0)
             plain = coloured;
         else
@@ -221,7 +205,7 @@ TEST_F(MenuBarLookTest, TheTitleBarItemsShowPictures)
     // grey stood before.
     const QString window = StartWith(QByteArray());
     ASSERT_FALSE(window.isEmpty());
-    const QImage shot = Settled(window);
+    const QImage shot = SettledScreenshot(window, 500, 400);
     ASSERT_FALSE(shot.isNull());
     const QImage items = shot.copy(0, 0, shot.width(), 22);
     int coloured = 0;

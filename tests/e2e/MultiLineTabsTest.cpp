@@ -14,22 +14,6 @@ using e2e::WaitMs;
 class MultiLineTabsTest : public e2e::ProgramFixture
 {
 protected:
-    // The window as shown once it stays put: two screenshots a moment apart agree.
-    QImage SettledScreenshot(const QString &AWindow)
-    {
-        QImage last = Screenshot(AWindow);
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < WaitMs) {
-            QThread::msleep(400);
-            const QImage next = Screenshot(AWindow);
-            if (!next.isNull() && next == last)
-                return next;
-            last = next;
-        }
-        return last;
-    }
-
     // The window with forty files open and the given Multiline setting.
     QImage Window(bool AMultiLine, const QStringList &AFiles)
     {

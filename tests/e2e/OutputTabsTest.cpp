@@ -25,19 +25,6 @@ protected:
         Keys(dialog, {QStringLiteral("Return")});
         ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Find in Files")));
     }
-    // The top of the output pane: the first row of the window's lower half (where the pane docks, below
-    // the editor's lines) that the pane changed.
-    static int ChangedFrom(const QImage &ABefore, const QImage &AAfter)
-    {
-        for (int y = ABefore.height() / 2; y < ABefore.height() && y < AAfter.height(); ++y) {
-            int changed = 0;
-            for (int x = 0; x < ABefore.width(); ++x)
-                changed += ABefore.pixel(x, y) != AAfter.pixel(x, y);
-            if (changed > ABefore.width() / 2)
-                return y;
-        }
-        return -1;
-    }
 };
 
 TEST_F(OutputTabsTest, AMiddleClickClosesAResultTabOnlyWithTheSettingOn)
@@ -64,7 +51,7 @@ TEST_F(OutputTabsTest, AMiddleClickClosesAResultTabOnlyWithTheSettingOn)
         timer.start();
         while (timer.elapsed() < WaitMs && top < 0) {
             with = Screenshot(window);
-            top = ChangedFrom(before, with);
+            top = OutputPaneTop(before, with);
             QThread::msleep(200);
         }
         ASSERT_GE(top, 0) << "no output pane showed";
@@ -77,7 +64,7 @@ TEST_F(OutputTabsTest, AMiddleClickClosesAResultTabOnlyWithTheSettingOn)
         bool gone = false;
         timer.restart();
         while (timer.elapsed() < (on ? WaitMs : 3000) && !gone) {
-            gone = ChangedFrom(before, Screenshot(window)) < 0;
+            gone = OutputPaneTop(before, Screenshot(window)) < 0;
             QThread::msleep(200);
         }
         EXPECT_EQ(gone, on);

@@ -105,22 +105,6 @@ protected:
         return captions;
     }
 
-    // The window once two screenshots in a row agree.
-    QImage Settled(const QString &AWindow)
-    {
-        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow, QStringLiteral("5"),
-                 QStringLiteral("5")});
-        QImage last = Screenshot(AWindow);
-        for (int waited = 0; waited < WaitMs; waited += 300) {
-            QThread::msleep(300);
-            const QImage next = Screenshot(AWindow);
-            if (next == last)
-                return next;
-            last = next;
-        }
-        return last;
-    }
-
     QString ThreePagePdf()
     {
         const QString file = QFileInfo(FilesDir()).canonicalFilePath() + QStringLiteral("/three.pdf");
@@ -190,7 +174,7 @@ TEST_F(PdfImageViewTest, ZoomButtonsShowTheirWholeCaptions)
         ASSERT_FALSE(window.isEmpty());
         XDoTool({QStringLiteral("windowsize"), window, QStringLiteral("1000"), QStringLiteral("700")});
         ASSERT_GE(WaitForColours(window, {view.Shown}, 1000).value(0), 1000);
-        const QList<QPair<int, int>> captions = LowestCaptions(Settled(window));
+        const QList<QPair<int, int>> captions = LowestCaptions(SettledScreenshot(window, 5, 5));
         std::string seen;
         for (const auto &caption : captions)
             seen += std::to_string(caption.first) + "-" + std::to_string(caption.second) + " ";

@@ -49,7 +49,8 @@ protected:
         layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), ALayout});
         EXPECT_TRUE(layout.waitForFinished(WaitMs)) << "setxkbmap did not end";
         EXPECT_TRUE(layout.exitStatus() == QProcess::NormalExit && layout.exitCode() == 0)
-            << "setxkbmap -layout " << ALayout.toStdString() << ": " << layout.readAllStandardError().toStdString();
+            << "setxkbmap -layout " << ALayout.toStdString() << ": "
+            << layout.readAllStandardError().toStdString();
     }
 
     // The window as it shows now, or a null image when the screenshot fails.
@@ -61,6 +62,38 @@ protected:
         if (!import.waitForFinished(WaitMs))
             return QImage();
         return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The window as shown once it stays put: two screenshots a moment apart agree. With a mouse
+    // place, the pointer is moved there first (into the window, off what is being looked at).
+    QImage SettledScreenshot(const QString &AWindow, int AMouseX = -1, int AMouseY = -1)
+    {
+        if (AMouseX >= 0)
+            XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), AWindow,
+                     QString::number(AMouseX), QString::number(AMouseY)});
+        QImage last = Screenshot(AWindow);
+        for (int waited = 0; waited < WaitMs; waited += 300) {
+            QThread::msleep(300);
+            const QImage next = Screenshot(AWindow);
+            if (!next.isNull() && next == last)
+                return next;
+            last = next;
+        }
+        return last;
+    }
+
+    // The top of the output pane: the first row of the window's lower half (where the pane docks,
+    // below the editor's lines) that the pane changed between two screenshots, -1 when none did.
+    static int OutputPaneTop(const QImage &ABefore, const QImage &AAfter)
+    {
+        for (int y = ABefore.height() / 2; y < ABefore.height() && y < AAfter.height(); ++y) {
+            int changed = 0;
+            for (int x = 0; x < ABefore.width(); ++x)
+                changed += ABefore.pixel(x, y) != AAfter.pixel(x, y);
+            if (changed > ABefore.width() / 2)
+                return y;
+        }
+        return -1;
     }
 
     // Every program the test started must end normally with exit code 0: those the test closed, and
@@ -147,18 +180,18 @@ protected:
         tool.setProcessEnvironment(Environment());
         tool.start(QStringLiteral("xdotool"), AArguments);
         if (!tool.waitForFinished(ATimeoutMs)) {
-            ADD_FAILURE() << "xdotool " << AArguments.join(u' ').toStdString() << " did not end: "
-                          << tool.errorString().toStdString();
+            ADD_FAILURE() << "xdotool " << AArguments.join(u' ').toStdString()
+                          << " did not end: " << tool.errorString().toStdString();
             tool.kill();
             tool.waitForFinished();
             return QString();
         }
         // A search that finds nothing, or a question about a window that has gone, answers with an
         // error on purpose; what the user does (keys, typing, the mouse) must reach the display.
-        static const QStringList Actions = {QStringLiteral("key"),       QStringLiteral("keydown"),
-                                            QStringLiteral("keyup"),     QStringLiteral("type"),
-                                            QStringLiteral("click"),     QStringLiteral("mousedown"),
-                                            QStringLiteral("mouseup"),   QStringLiteral("mousemove")};
+        static const QStringList Actions = {QStringLiteral("key"),     QStringLiteral("keydown"),
+                                            QStringLiteral("keyup"),   QStringLiteral("type"),
+                                            QStringLiteral("click"),   QStringLiteral("mousedown"),
+                                            QStringLiteral("mouseup"), QStringLiteral("mousemove")};
         if (!AArguments.isEmpty() && Actions.contains(AArguments.first()) &&
             (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0))
             ADD_FAILURE() << "xdotool " << AArguments.join(u' ').toStdString() << ": "
@@ -311,7 +344,8 @@ protected:
         const QString program = root + QStringLiteral("/bin/quillmate");
         QFile::remove(program);
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_BINARY), program));
-        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(program,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QDir shipped(ShippedLanguages());
         for (const QString &name : shipped.entryList(QDir::Files)) {
             const QString target = InstalledLanguages() + QLatin1Char('/') + name;
@@ -329,7 +363,10 @@ protected:
         return QFileInfo(QStringLiteral(QUILLMATE_BINARY)).absolutePath() + QStringLiteral("/Languages");
     }
     QString InstalledRoot() const { return FHome.filePath(QStringLiteral("installed")); }
-    QString InstalledLanguages() const { return InstalledRoot() + QStringLiteral("/share/quillmate/Languages"); }
+    QString InstalledLanguages() const
+    {
+        return InstalledRoot() + QStringLiteral("/share/quillmate/Languages");
+    }
 
     // Starts a copy of the program (InstallProgram) as Start starts the built one.
     QProcess *StartInstalled(const QString &AProgram, const QStringList &AArguments)
