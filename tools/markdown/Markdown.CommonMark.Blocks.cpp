@@ -1001,20 +1001,15 @@ bool TCommonMarkEngine::ParseTable(TCMContainerBlock *ABlocks, TCMLine &ALine)
             return false;
     if (CountTableCells(next->Text()) != cells)
         return false;
+    auto *table = ABlocks->Add<TCMTableBlock>(FCurrentLine);
+    ParseTableRow(table, ALine);
+    NextLine();
     QString d = delimiter;
     if (d.startsWith(u'|'))
         d.remove(0, 1);
     if (d.endsWith(u'|'))
         d.chop(1);
-    // Every cell of the delimiter row holds a "-": a row of blanks, ":" and "|" alone is text.
-    const QStringList parts = d.split(u'|');
-    for (const QString &part : parts)
-        if (!part.contains(u'-'))
-            return false;
-    auto *table = ABlocks->Add<TCMTableBlock>(FCurrentLine);
-    ParseTableRow(table, ALine);
-    NextLine();
-    for (const QString &part : parts) {
+    for (const QString &part : d.split(u'|')) {
         const QString p = TrimControl(part);
         if (p.startsWith(u':') && p.endsWith(u':'))
             table->Columns().push_back(TTextAlign::taCenter);

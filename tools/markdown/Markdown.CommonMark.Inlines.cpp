@@ -136,24 +136,40 @@ QString CharFromCode(qint64 ACode)
 
 bool NumericReference(QStringView ADigits, QString &AResult)
 {
-    // "&#" and one to seven decimal digits, or "&#x" ("&#X") and one to six hexadecimal digits; any
-    // other text after "&#" is no reference and stays text.
-    const bool hex = !ADigits.isEmpty() && (ADigits[0] == u'x' || ADigits[0] == u'X');
-    const QStringView digits = hex ? ADigits.mid(1) : ADigits;
-    if (digits.isEmpty() || digits.size() > (hex ? 6 : 7))
+    int i = 0;
+    const int n = int(ADigits.size());
+    while (i < n && ADigits[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (ADigits[i] == u'+' || ADigits[i] == u'-')) {
+        negative = ADigits[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && (ADigits[i] == u'$' || ADigits[i] == u'x' || ADigits[i] == u'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && ADigits[i] == u'0' && (ADigits[i + 1] == u'x' || ADigits[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
         return false;
     qint64 value = 0;
-    for (const QChar c : digits) {
-        const char16_t u = c.unicode();
-        const int d = u >= '0' && u <= '9'          ? u - '0'
-                      : hex && u >= 'a' && u <= 'f' ? u - 'a' + 10
-                      : hex && u >= 'A' && u <= 'F' ? u - 'A' + 10
-                                                    : -1;
+    for (; i < n; ++i) {
+        const int d = QChar(ADigits[i]).isDigit() && ADigits[i].unicode() < 128 ? ADigits[i].unicode() - '0'
+                      : base == 16 && ADigits[i].unicode() >= 'a' && ADigits[i].unicode() <= 'f'
+                          ? ADigits[i].unicode() - 'a' + 10
+                      : base == 16 && ADigits[i].unicode() >= 'A' && ADigits[i].unicode() <= 'F'
+                          ? ADigits[i].unicode() - 'A' + 10
+                          : -1;
         if (d < 0)
             return false;
-        value = value * (hex ? 16 : 10) + d;
+        value = value * base + d;
+        if (value > 0xFFFFFFFFLL)
+            return false;
     }
-    AResult = CharFromCode(value);
+    AResult = CharFromCode(negative ? -value : value);
     return true;
 }
 

@@ -843,9 +843,9 @@ public:
                           std::vector<qsizetype> &ABlockStarts) override;
 };
 
-// A numeric character reference after its "#": one to seven decimal digits, or "x" or "X" and one to six
-// hexadecimal digits. True and the character when the text is one; 0, values beyond U+FFFF, surrogates
-// and unassigned code points give U+FFFD.
+// A numeric character reference after its "#" (decimal, or hexadecimal after x, X, 0x, 0X or $, with optional
+// leading blanks and sign). True and the character when the text reads as a number; 0, values beyond
+// U+FFFF, surrogates and unassigned code points give U+FFFD.
 bool NumericReference(QStringView ADigits, QString &AResult);
 
 // Character classes of the emphasis rules.

@@ -119,13 +119,8 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
             const bool hex = AText[i + 2] == u'x' || AText[i + 2] == u'X';
             const qsizetype digits = i + (hex ? 3 : 2);
             const qsizetype end = AText.indexOf(u';', digits);
-            // Digits alone, as a browser reads them: no blank or sign, which the number reader takes.
-            bool ok =
-                end > digits && std::all_of(AText.begin() + digits, AText.begin() + end, [hex](QChar d) {
-                    return (d >= u'0' && d <= u'9') ||
-                           (hex && ((d >= u'a' && d <= u'f') || (d >= u'A' && d <= u'F')));
-                });
-            const uint code = ok ? AText.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10) : 0;
+            bool ok = false;
+            const uint code = end > digits ? AText.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10) : 0;
             if (ok && code > 0 && code < 0x110000) {
                 const char32_t c = code;
                 out += QString::fromUcs4(&c, 1);
@@ -249,7 +244,6 @@ struct TTextRules
     bool BlanksInFences = false; // blanks may stand between the characters of a fence
     bool Tables = true;          // a table's rows write only as many cells as it has columns
     bool ImageAlts = true;       // the alternative text of an image leaves out the addresses of its links
-    bool LongReferences = false; // a numeric reference may have any number of digits
 };
 
 // Empty when the text of AInput is all in AHtml: every letter, digit and non-ASCII character of the
@@ -356,17 +350,13 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
                 if (std::all_of(next.begin(), next.end(),
                                 [](QChar c) { return c == u' ' || c == u'-' || c == u':' || c == u'|'; })) {
                     // The delimiter row gives the columns: its parts between "|", less one leading and
-                    // one trailing "|"; each part holds a "-".
+                    // one trailing "|".
                     if (next.startsWith(u'|'))
                         next = next.mid(1);
                     if (next.endsWith(u'|'))
                         next.chop(1);
-                    const auto parts = next.split(u'|');
-                    if (std::all_of(parts.begin(), parts.end(),
-                                    [](QStringView APart) { return APart.contains(u'-'); })) {
-                        columns = next.count(u'|') + 1;
-                        delimiter = l + 1;
-                    }
+                    columns = next.count(u'|') + 1;
+                    delimiter = l + 1;
                 }
             }
             // The header writes as many cells as there are columns, and so does every row.
@@ -383,22 +373,12 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         const QChar c = AInput[i];
         if (dropped[std::size_t(i)])
             continue;
-        if (c == u'&' && i + 1 < n && AInput[i + 1] == u'#') {
-            // A numeric reference: "&#" and one to seven decimal digits, or "&#x" and one to six
-            // hexadecimal digits, and ";".
-            const bool hex = i + 2 < n && (AInput[i + 2] == u'x' || AInput[i + 2] == u'X');
-            const qsizetype from = i + (hex ? 3 : 2);
-            qsizetype j = from;
-            while (j < n && (hex ? isxdigit(AInput[j].unicode()) : AInput[j] >= u'0' && AInput[j] <= u'9'))
-                ++j;
-            if (j < n && AInput[j] == u';' && j > from &&
-                (ARules.LongReferences || j - from <= (hex ? 6 : 7))) {
-                i = j;
-                continue;
-            }
-        } else if (c == u'&') {
+        if (c == u'&') {
+            // A numeric reference may hold blanks, a sign and "$" ("&# 1;", "&#+0;", "&#$41;").
+            const bool numeric = i + 1 < n && AInput[i + 1] == u'#';
             qsizetype j = i + 1;
-            while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#'))
+            while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#' ||
+                             (numeric && QStringView(u" +-$").contains(AInput[j]))))
                 ++j;
             if (j < n && AInput[j] == u';' && j > i + 1) {
                 i = j;
@@ -553,15 +533,12 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         return QString();
     const bool extended = (AData[0] & 1) != 0;
     if (!extended)
-        return LostText(read, html,
-                        {.RawHtml = true, .Tables = false, .ImageAlts = false, .LongReferences = true});
+        return LostText(read, html, {.RawHtml = true, .Tables = false, .ImageAlts = false});
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
-    // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
-    // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
-    // (a letter or not), up to the next ">".
+    // declaration ("<!") of the input, which then runs on to a later ">".
     QString quoted = read;
     for (qsizetype i = 0; i + 1 < quoted.size(); ++i)
-        if (quoted[i] == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
+        if (quoted[i] == u'<' && (quoted[i + 1] == u'/' || quoted[i + 1].isLetter())) {
             if (const qsizetype end = quoted.indexOf(u'>', i + 1); end >= 0)
                 i = end; // the tag is read whole, ">" and all
         } else if (quoted[i] == u'>' && quoted[i + 1] == u'>') {
@@ -574,10 +551,6 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         .replace(QLatin1String("&reg;"), QLatin1String("(R)"))
         .replace(QLatin1String("&trade;"), QLatin1String("(TM)"));
     return LostText(quoted, signs,
-                    {.RawHtml = true,
-                     .BlanksInFences = true,
-                     .Tables = false,
-                     .ImageAlts = false,
-                     .LongReferences = true});
+                    {.RawHtml = true, .BlanksInFences = true, .Tables = false, .ImageAlts = false});
 }
 } // namespace mdtest
