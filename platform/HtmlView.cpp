@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -274,9 +275,22 @@ bool THtmlView::Update(const QString &APreviousHtml, const std::vector<qsizetype
         length += FPieces[k].Length;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
+    // The pieces go from the break after the block before them: Qt joins that block with the last
+    // one removed and keeps the latter's formats, so the block before gets its own back.
+    QTextBlockFormat keptFormat;
+    QTextCharFormat keptCharFormat;
+    if (start > 0) {
+        const QTextBlock kept = document()->findBlock(start);
+        keptFormat = kept.blockFormat();
+        keptCharFormat = kept.charFormat();
+    }
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    if (start > 0) {
+        cursor.setBlockFormat(keptFormat);
+        cursor.setBlockCharFormat(keptCharFormat);
+    }
     FPieces.erase(FPieces.begin() + std::ptrdiff_t(first), FPieces.begin() + std::ptrdiff_t(last) + 1);
     for (std::size_t k = first; k < FPieces.size(); ++k)
         FPieces[k].First += delta;
