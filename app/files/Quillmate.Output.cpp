@@ -27,10 +27,6 @@
 
 namespace {
 
-constexpr int HitTextLimit = 256;
-constexpr int HitTextCut = 251;
-constexpr int HitContext = 10;
-
 TOptionsContainer &Options()
 {
     return *OptionsContainer();
@@ -123,31 +119,6 @@ public:
 };
 
 } // namespace
-
-qsizetype OutputHitTextEnd(int ACharacter)
-{
-    return (ACharacter >= HitTextLimit ? qsizetype(ACharacter) - 1 - HitContext : 0) + HitTextLimit;
-}
-
-QString OutputHitText(const QString &AText, int ACharacter, const QString &ASearchString,
-                      quint32 &ATextCharacter)
-{
-    if (ASearchString.isEmpty()) {
-        ATextCharacter = 0;
-        return AText;
-    }
-    QString text;
-    if (ACharacter >= HitTextLimit) {
-        ATextCharacter = HitContext + 1;
-        text = AText.mid(ACharacter - 1 - HitContext);
-    } else {
-        ATextCharacter = quint32(std::max(ACharacter, 0));
-        text = AText;
-    }
-    if (text.size() >= HitTextLimit)
-        text = text.left(HitTextCut) + QStringLiteral("...");
-    return text;
-}
 
 // TOutputTreeModel
 
@@ -730,7 +701,7 @@ bool TOutput::SelectedLine(QString &AFilename, int &ALine, int &ACharacter, QStr
     // only a row that holds the whole line can be compared.
     const TOutputTabSheet *tab = ActiveTab();
     const bool wholeLine = !rec.SearchString.isEmpty() && rec.TextCharacter == std::uint32_t(rec.Character) &&
-                           rec.Text.size() < HitTextLimit - 2 && !(tab && tab->FShowOnlyResult);
+                           rec.Text.size() < OutputHitTextLimit - 2 && !(tab && tab->FShowOnlyResult);
     AText = wholeLine ? rec.Text : QString();
     if (ALength)
         *ALength = rec.Length;

@@ -25,6 +25,8 @@ class TMyPanel;
 class TWrenpad;
 class TsSkinProvider;
 
+// The length from which a hit's shown text is cut.
+inline constexpr int OutputHitTextLimit = 256;
 // How much of a hit's line, from its start, OutputHitText can show for a hit at ACharacter: the rest
 // of the line may be left out of AText without changing what it gives.
 qsizetype OutputHitTextEnd(int ACharacter);
