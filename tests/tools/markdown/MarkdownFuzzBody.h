@@ -535,10 +535,12 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     if (!extended)
         return LostText(read, html, {.RawHtml = true, .Tables = false, .ImageAlts = false});
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
-    // declaration ("<!") of the input, which then runs on to a later ">".
+    // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
+    // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
+    // (a letter or not), up to the next ">".
     QString quoted = read;
     for (qsizetype i = 0; i + 1 < quoted.size(); ++i)
-        if (quoted[i] == u'<' && (quoted[i + 1] == u'/' || quoted[i + 1].isLetter())) {
+        if (quoted[i] == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
             if (const qsizetype end = quoted.indexOf(u'>', i + 1); end >= 0)
                 i = end; // the tag is read whole, ">" and all
         } else if (quoted[i] == u'>' && quoted[i + 1] == u'>') {
