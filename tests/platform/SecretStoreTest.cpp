@@ -267,12 +267,21 @@ protected:
         FEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(FAddress));
         FEnvironment.remove(QStringLiteral("DISPLAY"));
 
+        // A bus of our own that starts no service on demand: with the desktop's service files the
+        // first request could start a second keyring daemon, locked, which then owns the name.
+        const QString config = home + QStringLiteral("/bus.conf");
+        WriteAll(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                         "<busconfig><type>session</type><listen>" +
+                             FAddress +
+                             "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                             "<allow own=\"*\"/></policy></busconfig>\n");
         FBus = std::make_unique<QProcess>();
         FBus->setProcessEnvironment(FEnvironment);
         FBus->start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                     QStringLiteral("--print-address=1"),
-                     QStringLiteral("--address=") + QString::fromUtf8(FAddress)});
+                    {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                     QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
         // The address is printed once the bus listens.
         if (!FBus->waitForStarted(10000) || !FBus->waitForReadyRead(10000)) {
             FProblem = "dbus-daemon (package dbus-daemon) does not start";
@@ -298,6 +307,11 @@ protected:
         timer.start();
         TRun probe;
         while (timer.elapsed() < 60000) {
+            if (FKeyring->state() == QProcess::NotRunning) {
+                FProblem = "the keyring daemon ended (exit code " + std::to_string(FKeyring->exitCode()) +
+                           "): " + (FKeyring->readAllStandardError() + FKeyring->readAllStandardOutput()).toStdString();
+                return;
+            }
             const QStringList attributes = {QStringLiteral("quillmate-test"), QStringLiteral("ready")};
             if (SecretTool(QStringList{QStringLiteral("store"), QStringLiteral("--label=ready")} + attributes,
                            "yes")
