@@ -49,8 +49,10 @@ public:
     QString DataFileName() const;
 
     // The Secret Service's answer to the first question; every later call is bounded by the longer
-    // time, which leaves room for the desktop's unlock prompt.
-    static constexpr int ProbeTimeoutMs = 2000;
+    // time, which leaves room for the desktop's unlock prompt. Where no service runs the first
+    // question fails at once; the wait only counts for a service that is slow to open its session
+    // (a busy machine takes seconds), which must not send the secrets into the file store.
+    static constexpr int ProbeTimeoutMs = 10000;
     static constexpr int CallTimeoutMs = 30000;
 
 private:
