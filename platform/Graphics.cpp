@@ -202,7 +202,8 @@ TCustomImageList::TCustomImageList(int AWidth, int AHeight, QObject *AParent)
 
 int TCustomImageList::Add(const QImage &AImage)
 {
-    if (AImage.width() != FWidth || AImage.height() != FHeight)
+    // An empty image keeps its place in the list and shows nothing.
+    if (!AImage.isNull() && (AImage.width() != FWidth || AImage.height() != FHeight))
         FImages.append(AImage.scaled(FWidth, FHeight));
     else
         FImages.append(AImage);

@@ -409,7 +409,7 @@ TOutput::TOutput(TMyPageControl *AOwner, TsSkinProvider *ASkinProvider)
         sheet->SetPageControl(FPageControl);
     }
     FTabSheetFindInFiles = FPageControl->Pages(0);
-    FTabSheetFindInFiles->SetImageIndex(36);
+    FTabSheetFindInFiles->SetImageIndex(OutputImageResults);
 }
 
 TOutput::~TOutput() = default;
@@ -914,9 +914,9 @@ void TOutput::ApplyTabOptions(TOutputTabSheet *ATab)
     TOptionsContainer &options = Options();
     if (ATab->FPanelHighlight)
         ATab->FPanelHighlight->setVisible(AppParams.SkinActive && options.HighlightActiveTabOutput());
-    ATab->SetImageIndex(options.OutputShowImage() ? (ATab->FTextOutput  ? 186
-                                                     : ATab->FBookmarks ? 42
-                                                                        : 36)
+    ATab->SetImageIndex(options.OutputShowImage() ? (ATab->FTextOutput  ? OutputImageTextOutput
+                                                     : ATab->FBookmarks ? OutputImageBookmarks
+                                                                        : OutputImageResults)
                                                   : -1);
     const int margin = options.OutputMargin();
     ATab->layout()->setContentsMargins(margin, margin, margin, margin);

@@ -27,6 +27,11 @@ class TsSkinProvider;
 
 // The length from which a hit's shown text is cut.
 inline constexpr int OutputHitTextLimit = 256;
+// The positions in the pane's 16-pixel image list of the pictures of its tab kinds: a result tab (and
+// the find-in-files button), a text-output tab, the bookmarks tab.
+inline constexpr int OutputImageResults = 36;
+inline constexpr int OutputImageTextOutput = 186;
+inline constexpr int OutputImageBookmarks = 42;
 // How much of a hit's line, from its start, OutputHitText can show for a hit at ACharacter: the rest
 // of the line may be left out of AText without changing what it gives.
 qsizetype OutputHitTextEnd(int ACharacter);

@@ -5,6 +5,7 @@
 #include "app/files/Quillmate.Dialog.FindInFiles.h"
 #include "app/files/Quillmate.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
+#include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
@@ -26,7 +27,34 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+
+namespace {
+
+// The pictures of the output pane's tab kinds, from the icon theme, at the positions the pane gives
+// its tabs; the other positions stay empty.
+TCustomImageList *OutputTabImages(QObject *AOwner)
+{
+    auto *images = new TCustomImageList(16, 16, AOwner);
+    const std::pair<int, const char *> pictures[] = {{OutputImageResults, "edit-find"},
+                                                     {OutputImageTextOutput, "utilities-terminal"},
+                                                     {OutputImageBookmarks, "bookmark-new"}};
+    int last = 0;
+    for (const auto &picture : pictures)
+        last = std::max(last, picture.first);
+    for (int i = 0; i <= last; ++i) {
+        QImage image;
+        for (const auto &picture : pictures)
+            if (picture.first == i)
+                image = IconPixmapAtSize(ThemeImage(QString::fromLatin1(picture.second)), 16).toImage();
+        images->Add(image);
+    }
+    return images;
+}
+
+} // namespace
 
 class TMainForm::TFindInFilesGlue : public QObject
 {
@@ -66,6 +94,7 @@ public:
                              [pages = FPageControl, menu](const QPoint &APos) { menu->popup(pages->mapToGlobal(APos)); });
         }
         FOutput = std::make_unique<TOutput>(FPageControl, nullptr);
+        FOutput->SetImageList16(OutputTabImages(FPageControl));
         FOutput->OnTabsheetDblClick = [this](QObject *) { FForm->OutputDblClickActionExecute(); };
         FOutput->OnOpenAll = [this](QStringList &AFiles) { OpenAllFiles(AFiles); };
         FOutput->OnOutputRefresh =

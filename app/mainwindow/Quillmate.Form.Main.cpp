@@ -254,7 +254,12 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     TickIniSettingActions();
     // Before the managers: they take their editor, search, XML-tree and bookmark-list menus.
     CreatePopupMenus();
-    // The properties entries of the item lists show the data module's properties image.
+    // The file and folder icons of the trees, tabs and lists, at the size the scaling setting gives,
+    // with the program's own images after them; the properties entries of the item lists show the
+    // data module's properties image.
+    if (DataModuleImages)
+        DataModuleImages->FillSysImageList(OptionsContainer()->Scaling(),
+                                           OptionsContainer()->PixelsPerInch());
     if (DataModuleImages)
         for (const char *name : {"ActionFileReopenProperties", "ActionFileFavouritesProperties",
                                  "ActionToolsExecuteConfigure", "ActionToolsMacroReopenProperties"})

@@ -1,7 +1,7 @@
 // The menu bar of the running program as a user sees it: every page keeps its captions and pictures
 // after the options dialog is closed with OK, and the pictures come at the size the menu-bar setting
 // gives (32 pixels, or 16 with small icons); the toolbar, the roll-out menu, the side bar and the
-// title bar's items show pictures too.
+// title bar's items show pictures too, and so do the directory pane and the output pane's tabs.
 
 #include "tests/e2e/ProgramFixture.h"
 
@@ -213,6 +213,91 @@ TEST_F(MenuBarLookTest, TheTitleBarItemsShowPictures)
         for (int x = 0; x < items.width(); ++x)
             coloured += Coloured(items.pixel(x, y));
     EXPECT_GT(coloured, 20);
+    Keys(window, {QStringLiteral("alt+F4")});
+    ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
+}
+
+// The pixels of AImage within ARect in the blue of the theme's folder and magnifier pictures; the
+// captions are grey and the tabs' close buttons red; a blue line across (the accent under the tabs)
+// is left out.
+int BluePixels(const QImage &AImage, const QRect &ARect)
+{
+    const auto blue = [&AImage](int AX, int AY) {
+        const QColor colour = QColor::fromRgb(AImage.pixel(AX, AY));
+        return colour.hsvSaturation() > 90 && colour.value() > 60 && colour.hsvHue() >= 180 &&
+               colour.hsvHue() <= 260;
+    };
+    int count = 0;
+    const QRect area = ARect.intersected(AImage.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(), run = 0; x <= area.right() + 1; ++x) {
+            if (x <= area.right() && blue(x, y)) {
+                ++run;
+                continue;
+            }
+            if (run <= 40)
+                count += run;
+            run = 0;
+        }
+    return count;
+}
+
+TEST_F(MenuBarLookTest, TheOutputPanesTabsAndTheDirectoryPaneShowPictures)
+{
+    const QString root = FilesDir() + QStringLiteral("/tree");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/sub")));
+    WriteFile(root + QStringLiteral("/b.txt"), QByteArrayLiteral("one\n"));
+    const QString window = StartWith("MenuBarVisible=False\nOutputShowImage=True\nOutputSaveTabs=False\n");
+    ASSERT_FALSE(window.isEmpty());
+    const QImage plain = SettledScreenshot(window, 900, 100);
+    ASSERT_FALSE(plain.isNull());
+
+    // A search of the current file: its result tab and the find-in-files button show the magnifier.
+    Keys(window, {QStringLiteral("ctrl+shift+f")});
+    const QString find = WaitForNamedWindow(QStringLiteral("^Find in Files"));
+    ASSERT_FALSE(find.isEmpty()) << "Ctrl+Shift+F showed no find-in-files dialog";
+    Keys(find, {QStringLiteral("ctrl+a")});
+    Type(find, QStringLiteral("one"));
+    // "In current file", the third choice of the Search group.
+    Click(find, 358, 253);
+    Keys(find, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Find in Files")));
+    int top = -1;
+    QImage withOutput;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < WaitMs && top < 0) {
+        QThread::msleep(300);
+        withOutput = SettledScreenshot(window, 900, 100);
+        top = OutputPaneTop(plain, withOutput);
+    }
+    ASSERT_GE(top, 0) << "no output pane showed";
+    // The first row the pane changed across the window is the edge below its tab row, whose room
+    // beside the tabs has the editor's colour.
+    const QRect tabs(0, top - 26, withOutput.width(), 30);
+    EXPECT_GT(BluePixels(withOutput, tabs), BluePixels(plain, tabs) + 8)
+        << "the output pane's result tab shows no picture";
+
+    // A directory tab on the tree: the tab, the folder box and the folder row show folder pictures.
+    Click(window, 700, 150);
+    Keys(window, {QStringLiteral("ctrl+alt+d")});
+    const QString dialog = WaitForNamedWindow(QStringLiteral("^Open [Dd]irectory$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+Alt+D did not open the directory-tab dialog";
+    Keys(dialog,
+         {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
+    Type(dialog, root);
+    Keys(dialog, {QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Open [Dd]irectory$")));
+    // Above the output pane, in the left part of the window where the directory pane comes.
+    const QRect pane(0, 0, withOutput.width() / 3, top);
+    const int before = BluePixels(withOutput, pane);
+    int blue = 0;
+    timer.restart();
+    while (timer.elapsed() < WaitMs && blue <= before + 3 * 40) {
+        QThread::msleep(300);
+        blue = BluePixels(SettledScreenshot(window, 900, 100), pane);
+    }
+    EXPECT_GT(blue, before + 3 * 40) << "the directory pane shows no folder pictures";
     Keys(window, {QStringLiteral("alt+F4")});
     ASSERT_TRUE(EndsNormally(FProcesses.back().get()));
 }
