@@ -1118,36 +1118,57 @@ void TFindInFilesThread::Drain()
     bool more = false;
     bool taken = false;
     for (;;) {
-        TFileResult result;
-        {
-            std::lock_guard lock(FLock);
-            auto ready = FReady.find(FNextToDeliver);
-            if (ready == FReady.end())
+        if (!FDelivering) {
+            TFileResult result;
+            {
+                std::lock_guard lock(FLock);
+                auto ready = FReady.find(FNextToDeliver);
+                if (ready == FReady.end())
+                    break;
+                result = std::move(ready->second);
+                FReady.erase(ready);
+                ++FNextToDeliver;
+                FWaitingHits -= qsizetype(result.Hits.size());
+            }
+            taken = true;
+            if (cancelled())
                 break;
-            result = std::move(ready->second);
-            FReady.erase(ready);
-            ++FNextToDeliver;
-            FWaitingHits -= qsizetype(result.Hits.size());
+            if (OnProgressBarStep)
+                OnProgressBarStep(this);
+            if (result.Failed) {
+                if (OnAddTreeViewLine)
+                    OnAddTreeViewLine(
+                        nullptr, QString(), -1, 0,
+                        Format(LanguageDataModule->GetWarningMessage(QStringLiteral("FileAccessError")),
+                               {result.Filename}),
+                        QString(), 0);
+            } else if (OnAddTreeViewLine && !result.Hits.empty()) {
+                FDelivering = std::make_unique<TFileResult>(std::move(result));
+                FDelivered = 0;
+            }
         }
-        taken = true;
-        if (cancelled())
-            break;
-        if (OnProgressBarStep)
-            OnProgressBarStep(this);
-        if (result.Failed) {
-            if (OnAddTreeViewLine)
-                OnAddTreeViewLine(
-                    nullptr, QString(), -1, 0,
-                    Format(LanguageDataModule->GetWarningMessage(QStringLiteral("FileAccessError")),
-                           {result.Filename}),
-                    QString(), 0);
-        } else if (OnAddTreeViewLine)
-            for (const THit &hit : result.Hits) {
+        // A file's hits go over in as many slices as they take: a file with hundreds of thousands of
+        // them does not hold up the window.
+        if (FDelivering) {
+            const std::vector<THit> &hits = FDelivering->Hits;
+            while (FDelivered < hits.size()) {
                 if (cancelled())
                     break;
-                OnAddTreeViewLine(nullptr, result.Filename, hit.Line, hit.Character, hit.Text, FSearchText,
-                                  hit.Length);
+                const THit &hit = hits[FDelivered++];
+                OnAddTreeViewLine(nullptr, FDelivering->Filename, hit.Line, hit.Character, hit.Text,
+                                  FSearchText, hit.Length);
+                if (FDelivered % 64 == 0 && FDelivered < hits.size() && slice.elapsed() >= DeliverySliceMs)
+                    break;
             }
+            if (FStop.load() || FDelivered >= hits.size())
+                FDelivering.reset();
+            else {
+                more = true;
+                break;
+            }
+            if (FStop.load())
+                break;
+        }
         if (slice.elapsed() >= DeliverySliceMs) {
             more = true;
             break;
@@ -1159,7 +1180,7 @@ void TFindInFilesThread::Drain()
     bool done;
     {
         std::lock_guard lock(FLock);
-        done = FDriverDone && (FStop.load() || (FListed && FNextToDeliver >= FList.size()));
+        done = FDriverDone && (FStop.load() || (FListed && FNextToDeliver >= FList.size() && !FDelivering));
         if (!done && !more)
             more = FReady.count(FNextToDeliver) > 0;
     }

@@ -164,6 +164,10 @@ private:
     std::atomic<bool> FDriverDone{false};
     std::map<int, TFileResult> FReady;
     qsizetype FWaitingHits = 0; // the hits of FReady
+    // The file whose hits the delivery is handing over, and how many of them it has; the
+    // user-interface thread's own.
+    std::unique_ptr<TFileResult> FDelivering;
+    std::size_t FDelivered = 0;
     bool FFinished = false;
     QTimer *FTimer = nullptr;
 };
