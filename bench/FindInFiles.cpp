@@ -18,9 +18,11 @@
 // Both use every core; the page cache is warm (one unmeasured pass first); ours and the peer's runs
 // are interleaved over the rounds and the best of each is kept. Our hit counts must equal ripgrep's
 // --count-matches (where the two read files differently is told beside the mixed tree's cases).
-// Goals besides: the longest stall of the event loop during a run under 50 ms; in one file of
-// 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2 times the time 100,000
-// hits add (the fixed cost of a run left out of both).
+// Goals besides: the longest stall of the event loop during a run under 50 ms (the runs over the
+// trees and, unless --case is given, over one file of 200,000 hits and one line of 2 MB with 131,072
+// hits); in one file of 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2
+// times the time 100,000 hits add (the fixed cost of a run left out of both).
+// Each run over a tree prints the peak resident memory of the process during it.
 // Besides, each folder named by --tree (a system's tree such as /usr/share or /usr/include) is
 // searched whole with the mixed tree's six cases against ripgrep -uu --text, which like us reads
 // every file to its end, NULs and all; goal within 1x ripgrep. Where the two read a file's text
@@ -52,6 +54,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <span>
 #include <string>
@@ -366,6 +369,16 @@ struct TOurRun
     double Seconds = 0;
     int Count = 0;
     double LongestStallMs = 0;
+    // How much of the longest stall the window's thread was running (the rest it waited: for the
+    // processor, a lock or the disk).
+    double LongestStallRunningMs = 0;
+    // The process's resident memory when the run began and its peak during the run, KiB.
+    long StartKiB = 0;
+    long PeakKiB = 0;
+    // The most anonymous memory (the heap) and file pages seen resident during the run, KiB, looked
+    // at every 20 ms.
+    long PeakAnonKiB = 0;
+    long PeakFileKiB = 0;
 };
 
 // One run as the main window makes it: count the files, fill a grouped tree inside one update, end
@@ -376,6 +389,8 @@ TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringL
     TMyPageControl pages;
     TOutput output(&pages, nullptr);
     TOurRun run;
+    benchsupport::ResetPeak();
+    run.StartKiB = benchsupport::StatusKiB("VmRSS");
     const auto start = Clock::now();
     if (!AFiles)
         (void)CountFiles(AFolder, AMask);
@@ -400,19 +415,40 @@ TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringL
     QElapsedTimer sinceTick;
     QTimer tick;
     tick.setInterval(1);
+    const auto threadMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    double ranAtTick = threadMs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        run.LongestStallMs = std::max(run.LongestStallMs, double(sinceTick.nsecsElapsed()) / 1e6);
+        const double gap = double(sinceTick.nsecsElapsed()) / 1e6;
+        const double ran = threadMs();
+        if (gap > run.LongestStallMs) {
+            run.LongestStallMs = gap;
+            run.LongestStallRunningMs = ran - ranAtTick;
+        }
+        ranAtTick = ran;
         sinceTick.restart();
     });
+    QTimer sample;
+    sample.setInterval(20);
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        run.PeakAnonKiB = std::max(run.PeakAnonKiB, benchsupport::StatusKiB("RssAnon"));
+        run.PeakFileKiB = std::max(run.PeakFileKiB, benchsupport::StatusKiB("RssFile"));
+    });
+    sample.start();
     sinceTick.start();
     tick.start();
     worker.Start();
     loop.exec();
     tick.stop();
+    sample.stop();
     tree->EndUpdate();
     output.AutoExpand();
     run.Seconds = benchsupport::Seconds(start);
     run.Count = worker.Count();
+    run.PeakKiB = benchsupport::StatusKiB("VmHWM");
     output.SetProcessingTabSheet(false);
     return run;
 }
@@ -477,7 +513,8 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
     // Every round's time, for the medians.
     std::vector<std::vector<double>> oursAll(caseCount), peersAll(caseCount);
     std::vector<int> counts(caseCount, 0);
-    std::vector<double> stalls(caseCount, 0);
+    std::vector<double> stalls(caseCount, 0), stallsRunning(caseCount, 0);
+    std::vector<long> peaks(caseCount, 0), starts(caseCount, 0), anons(caseCount, 0), filePages(caseCount, 0);
     std::vector<bool> peerFailed(caseCount, false);
     {
         const auto listing = Clock::now();
@@ -497,7 +534,16 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
             oursAll[c].push_back(run.Seconds);
             counts[c] = run.Count;
             AStall = std::max(AStall, run.LongestStallMs);
-            stalls[c] = std::max(stalls[c], run.LongestStallMs);
+            if (run.LongestStallMs > stalls[c]) {
+                stalls[c] = run.LongestStallMs;
+                stallsRunning[c] = run.LongestStallRunningMs;
+            }
+            if (run.PeakKiB - run.StartKiB > peaks[c] - starts[c]) {
+                peaks[c] = run.PeakKiB;
+                starts[c] = run.StartKiB;
+                anons[c] = run.PeakAnonKiB;
+                filePages[c] = run.PeakFileKiB;
+            }
             if (!AHavePeer)
                 continue;
             const double peer = RunPeer(PeerArguments(ATree, ACases[c]));
@@ -524,6 +570,11 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
                     ACases[c].Name, ours[c], Median(oursAll[c]), counts[c], stalls[c],
                     qPrintable(PeerArguments(ATree, ACases[c]).join(QLatin1Char(' '))), peers[c],
                     Median(peersAll[c]), peerCount);
+        std::printf(
+            "%-24s the window's thread ran %.1f ms of the longest stall; peak resident memory of a run "
+            "%.0f MB, %.0f MB more than at its start (at most %.0f MB of heap, %.0f MB of file pages)\n",
+            "", stallsRunning[c], double(peaks[c]) / 1024, double(peaks[c] - starts[c]) / 1024,
+            double(anons[c]) / 1024, double(filePages[c]) / 1024);
         if (peerFailed[c] || peerCount < 0) {
             benchsupport::PrintMissed(what, target, "ripgrep failed");
             met = false;
@@ -693,9 +744,6 @@ int main(int argc, char **argv)
               met;
     }
 
-    benchsupport::PrintGoal("find in files: longest stall of the event loop during a run", "<= 50 ms",
-                            benchsupport::Format("%.1f ms", stall), stall <= 50);
-    met = met && stall <= 50;
     if (only.empty()) {
         // The cost per hit as the hits grow, without the fixed cost of a run: three files of the same
         // 200,000 lines, with a hit on every line, on every other line and on none; the time each run adds
@@ -717,12 +765,15 @@ int main(int argc, char **argv)
             TOurRun run = RunOurs(cases[0], QString(), &manyList);
             manySeconds = std::min(manySeconds, run.Seconds);
             manyHits = run.Count;
+            stall = std::max(stall, run.LongestStallMs);
             run = RunOurs(cases[0], QString(), &halfList);
             halfSeconds = std::min(halfSeconds, run.Seconds);
             halfHits = run.Count;
+            stall = std::max(stall, run.LongestStallMs);
             run = RunOurs(cases[0], QString(), &noneList);
             noneSeconds = std::min(noneSeconds, run.Seconds);
             noneHits = run.Count;
+            stall = std::max(stall, run.LongestStallMs);
         }
         const double manyPerHit = (manySeconds - noneSeconds) / 200000;
         const double halfPerHit = (halfSeconds - noneSeconds) / 100000;
@@ -744,6 +795,35 @@ int main(int argc, char **argv)
         else
             benchsupport::PrintGoal(perHitWhat, "<= 1.20x", Ratio(perHit), perHit <= 1.2);
         met = met && hitsRight && halfPerHit > 0 && perHit <= 1.2;
+
+        // One line of 2 MB with a hit every 16 bytes, as in a binary file: the pane shows a little of
+        // the line around each hit.
+        const QString longLine = dir.filePath(QStringLiteral("longline.txt"));
+        WriteBenchFile(longLine, QByteArray("abcdefg foo xyz ").repeated(131072));
+        double longSeconds = 1e9, longStall = 0;
+        int longHits = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const QStringList list{longLine};
+            const TOurRun run = RunOurs(cases[0], QString(), &list);
+            longSeconds = std::min(longSeconds, run.Seconds);
+            longStall = std::max(longStall, run.LongestStallMs);
+            longHits = run.Count;
+        }
+        std::printf("one line of 2 MB with %d hits: %8.3f s, longest stall %.1f ms\n", longHits, longSeconds,
+                    longStall);
+        stall = std::max(stall, longStall);
+        if (longHits != 131072) {
+            benchsupport::PrintMissed("find in files: longest stall of the event loop during a run",
+                                      "<= 50 ms",
+                                      std::to_string(longHits) + " hits in the long line instead of 131072");
+            met = false;
+            stall = -1;
+        }
     }
+    // The runs over the trees, and with --case none, those of the files with many hits.
+    if (stall >= 0)
+        benchsupport::PrintGoal("find in files: longest stall of the event loop during a run", "<= 50 ms",
+                                benchsupport::Format("%.1f ms", stall), stall <= 50);
+    met = met && stall >= 0 && stall <= 50;
     return met ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 //   bench_Search --generate FILE   writes the 100 MB test document (UTF-8, mixed ASCII and accented)
 //   bench_Search --serve FILE      loads it, then runs one search per case named on a line of input
 //                                  and prints its hits, seconds and peak extra memory
+//   bench_Search --count CASE FILE loads it and runs one search of the case named, printing its hits:
+//                                  a whole process from the file, to be timed as the peers are
 //   bench_Search --rounds FILE     loads it once, then runs every case ten times in a row beside an
 //                                  in-memory floor over the same text as one UTF-16 buffer, and
 //                                  prints each round and the goals
@@ -143,6 +145,26 @@ void MeasureOnce(TWrenpadLines &ALines, const TCase &ACase)
                 seconds, peak, static_cast<long long>(hits) * (ACase.Regex ? 8 : 4) / 1024,
                 engine->Status().isEmpty() ? "-" : qPrintable(QString(engine->Status()).replace(u' ', u'_')));
     std::fflush(stdout);
+}
+
+// Loads the document, searches it once for ACase and prints the hit count (or "failed").
+int Count(const char *ACase, const char *APath)
+{
+    const TCase *c = FindCase(ACase);
+    if (!c) {
+        std::printf("failed\n");
+        return 2;
+    }
+    TWrenpadLines lines;
+    lines.LoadFromFile(QString::fromLocal8Bit(APath));
+    auto engine = MakeEngine(*c);
+    const int hits = engine->SearchAll(lines);
+    if (!engine->Status().isEmpty()) {
+        std::printf("failed\n");
+        return 2;
+    }
+    std::printf("%d\n", hits);
+    return 0;
 }
 
 // Loads the document once, then answers one search per line of input that names a case, so that
@@ -494,6 +516,8 @@ int main(int argc, char **argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--serve") == 0)
         return Serve(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
+        return Count(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--rounds") == 0)
         return Rounds(argv[2]);
     return RunBenchmarks(argc, argv);

@@ -2,12 +2,14 @@
 # Search-all over a generated 100 MB document (about 1.6 million lines of mixed ASCII and accented
 # text, UTF-8 on disk, held as UTF-16 in a line store) with the normal and the regular-expression
 # engines, beside ripgrep (rg --count-matches) and GNU grep (grep -c, which counts matching lines)
-# over the same file in the same run. Our times are of the search alone (the document is loaded
-# once, first); the peers' are of the whole process, reading the file from the page cache.
+# over the same file in the same run. Against the peers, our time is of a whole process too (start,
+# load the file from the page cache, search once, print the count: bench_Search --count), timed as
+# theirs are; our search alone (the document loaded once, first) is shown beside it and set against
+# the in-memory floor.
 # The machine may be shared: each round runs every case once for us, ripgrep and grep in turn, and
 # the table shows the fastest round of each, with the load average before and after.
-# Goals: literal search-all within 1.5 times ripgrep (named so: our search alone against ripgrep's whole
-# process), regular expressions within 2 times, the same hits as ripgrep; memory for hits proportional
+# Goals: literal search-all within 1.5 times ripgrep (both whole processes from the file), regular
+# expressions within 2 times, the same hits as ripgrep (in both of our ways); memory for hits proportional
 # to the hits, not to the text: in every case at most 3 times the hits' own size (a growing array's
 # copy) plus 8 MiB; and within 1.5 times the in-memory floor (bench_ScanFloor: the same cases over
 # the same text as one UTF-16 buffer, a vectorised scan for the literals and PCRE2's JIT for the
@@ -64,7 +66,7 @@ cases=(
 coproc OURS { "$bin" --serve "$doc"; }
 read -r header <&"${OURS[0]}"
 load_before=$(uptime | sed 's/.*load average: //')
-declare -A ours_s ours_hits ours_peak ours_hit_kib rg_s rg_n rg_failed grep_s grep_n status
+declare -A ours_s ours_hits ours_peak ours_hit_kib ours_whole_s ours_whole_n rg_s rg_n rg_failed grep_s grep_n status
 for ((round = 1; round <= rounds; ++round)); do
   for entry in "${cases[@]}"; do
     IFS='|' read -r name opts pattern <<<"$entry"
@@ -77,6 +79,10 @@ for ((round = 1; round <= rounds; ++round)); do
     ours_peak[$name]=$(awk -v a="${ours_peak[$name]:-0}" -v b="$peak" 'BEGIN { print (b + 0 > a + 0) ? b : a }')
     ours_hit_kib[$name]=$(sed -E 's/.* hit_kib=([0-9]+).*/\1/' <<<"$line")
     status[$name]=$(sed -E 's/.* status=(.*)/\1/' <<<"$line")
+    read -r t n < <(timed "$bin" --count "$name" "$doc")
+    [ "$n" = failed ] || ours_whole_s[$name]=$(min "${ours_whole_s[$name]:-}" "$t")
+    [ -n "${ours_whole_n[$name]:-}" ] && [ "${ours_whole_n[$name]}" != "$n" ] && n=failed
+    ours_whole_n[$name]=$n
     if [ "$have_rg" = 1 ]; then
       # shellcheck disable=SC2086
       read -r t n < <(timed rg --no-config --count-matches ${opts/-E/} -- "$pattern" "$doc")
@@ -115,15 +121,15 @@ load_after=$(uptime | sed 's/.*load average: //')
 
 echo "$header rounds=$rounds"
 echo "load average (1, 5, 15 min): before $load_before; after $load_after"
-printf '%-22s %10s %9s %9s %12s %9s %9s %10s %8s\n' case hits ours_s rg_s rg_matches ratio grep_s grep_lines peak_MiB
+printf '%-22s %10s %9s %9s %9s %12s %9s %9s %10s %8s\n' case hits ours_s ours_proc rg_s rg_matches ratio grep_s grep_lines peak_MiB
 for entry in "${cases[@]}"; do
   IFS='|' read -r name _ _ <<<"$entry"
   ratio="-"
-  if [ -n "${rg_s[$name]:-}" ]; then
-    ratio=$(awk -v a="${ours_s[$name]}" -v b="${rg_s[$name]}" 'BEGIN { printf "%.2fx", a / b }')
+  if [ -n "${rg_s[$name]:-}" ] && [ -n "${ours_whole_s[$name]:-}" ]; then
+    ratio=$(awk -v a="${ours_whole_s[$name]}" -v b="${rg_s[$name]}" 'BEGIN { printf "%.2fx", a / b }')
   fi
-  printf '%-22s %10s %9s %9s %12s %9s %9s %10s %8.1f\n' "$name" "${ours_hits[$name]}" "${ours_s[$name]}" \
-    "${rg_s[$name]:--}" "${rg_n[$name]:--}" "$ratio" "${grep_s[$name]}" "${grep_n[$name]}" \
+  printf '%-22s %10s %9s %9s %9s %12s %9s %9s %10s %8.1f\n' "$name" "${ours_hits[$name]}" "${ours_s[$name]}" \
+    "${ours_whole_s[$name]:-failed}" "${rg_s[$name]:--}" "${rg_n[$name]:--}" "$ratio" "${grep_s[$name]}" "${grep_n[$name]}" \
     "$(awk -v k="${ours_peak[$name]}" 'BEGIN { print k / 1024 }')"
   [ "${status[$name]}" = "-" ] || echo "  status of $name: ${status[$name]//_/ }"
 done
@@ -132,12 +138,14 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r name _ _ <<<"$entry"
   limit=2.00
   case "$name" in literal*) limit=1.50 ;; esac
-  what="search-all $name, our search over ripgrep's whole process"
+  what="search-all $name, our whole process over ripgrep's"
   reason=""
   if [ "$have_rg" = 0 ]; then
     reason="ripgrep is not installed"
   elif [ -n "${rg_failed[$name]:-}" ] || [ -z "${rg_s[$name]:-}" ]; then
     reason="ripgrep failed"
+  elif [ -z "${ours_whole_s[$name]:-}" ] || [ "${ours_whole_n[$name]}" = failed ]; then
+    reason="our whole process failed or its hits changed between rounds"
   fi
   if [ -n "$reason" ]; then
     peer_trouble=1
@@ -145,11 +153,11 @@ for entry in "${cases[@]}"; do
     echo "goal: hits of $name against ripgrep | equal | $reason | MISSED"
     continue
   fi
-  awk -v w="$what" -v a="${ours_s[$name]}" -v b="${rg_s[$name]}" -v l="$limit" 'BEGIN {
+  awk -v w="$what" -v a="${ours_whole_s[$name]}" -v b="${rg_s[$name]}" -v l="$limit" 'BEGIN {
     r = a / b; printf "goal: %s | <= %.2fx | %.2fx | %s\n", w, l, r, r <= l ? "met" : "MISSED" }'
   same=MISSED
-  [ "${ours_hits[$name]}" = "${rg_n[$name]}" ] && same=met
-  echo "goal: hits of $name against ripgrep | equal | ${ours_hits[$name]} vs ${rg_n[$name]} | $same"
+  [ "${ours_hits[$name]}" = "${rg_n[$name]}" ] && [ "${ours_whole_n[$name]}" = "${rg_n[$name]}" ] && same=met
+  echo "goal: hits of $name against ripgrep | equal | ${ours_hits[$name]} (whole process ${ours_whole_n[$name]}) vs ${rg_n[$name]} | $same"
 done
 for entry in "${cases[@]}"; do
   IFS='|' read -r name _ _ <<<"$entry"
@@ -175,7 +183,7 @@ awk -v n="$worst" -v p="${ours_peak[$worst]:-0}" -v h="${ours_hit_kib[$worst]:-0
   budget = 3 * h + 8192
   printf "goal: memory search-all adds, worst case (%s) | <= 3x the hits + 8 MiB (%.1f MiB) | %.1f MiB | %s\n",
     n, budget / 1024, p / 1024, p <= budget ? "met" : "MISSED" }'
-echo "times: the fastest of $rounds rounds; ratio: our search-all time over ripgrep's (goals: literal <= 1.50x, regular expressions <= 2.00x)"
+echo "times: the fastest of $rounds rounds; ours_s: our search alone; ours_proc: our whole process (load and search); ratio: ours_proc over ripgrep's whole process (goals: literal <= 1.50x, regular expressions <= 2.00x)"
 echo "peak_MiB: memory the search added at its peak, over all rounds (the regular-expression engine holds about 1 M code units of the joined text at a time)"
 echo "note: our text is UTF-16 in memory (twice the bytes the peers read as UTF-8)"
 

@@ -41,11 +41,12 @@ namespace {
 
 // How far the workers may run ahead of the delivery: in files, enough to keep every thread busy
 // behind one large file and between two turns of the delivery (files without hits are passed over
-// at tens of thousands a second; a result without hits is a little more than its name); in hits
-// waiting for it, little enough that the waiting results stay small when the tree fills more slowly
-// than the files are searched.
+// at tens of thousands a second; a result without hits is a little more than its name); in hits and
+// in the bytes of their texts waiting for it, little enough that the waiting results stay small when
+// the tree fills more slowly than the files are searched.
 constexpr int LeadFiles = 32768;
 constexpr qsizetype LeadHits = 100000;
+constexpr qsizetype LeadBytes = 16 << 20;
 // The most files a thread takes at once.
 constexpr int FindInFilesTakeAtMost = 16;
 // One delivery hands over results for at most this long before it lets the window breathe.
@@ -454,10 +455,31 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
     return literal;
 }
 
-// Files up to this size are read whole; larger ones are mapped.
-constexpr qint64 FindInFilesMapFrom = 16 << 20;
-// Files up to this size are read into a buffer that the thread keeps from file to file.
-constexpr qint64 FindInFilesBufferUpTo = 4 << 20;
+// Files up to this size are read whole into a buffer that the thread keeps from file to file;
+// larger ones are mapped, so that their bytes are the system's pages, not the heap's (which keeps
+// what each thread once held).
+constexpr qint64 FindInFilesMapFrom = 1 << 20;
+// From this size a file that is decoded whole (not a piece at a time) is decoded by one thread at a
+// time.
+constexpr qint64 FindInFilesOneAtATimeFrom = 16 << 20;
+// The bytes all threads together may be decoding at once, counted from the pieces of 1 MB or more
+// (a line store takes two to three times the bytes it decodes); a larger piece waits until the
+// others are done and then has the whole of it.
+constexpr qsizetype FindInFilesDecodeBudget = 16 << 20;
+// The bytes the waiting results of one file take: their texts (the hits of a line share one) and
+// the hits themselves.
+qsizetype FindInFilesResultBytes(const std::vector<TFindInFilesHit> &AHits)
+{
+    qsizetype bytes = 0;
+    const QChar *last = nullptr;
+    for (const TFindInFilesHit &hit : AHits) {
+        bytes += qsizetype(sizeof(TFindInFilesHit));
+        if (hit.Text.constData() != last)
+            bytes += hit.Text.size() * qsizetype(sizeof(QChar));
+        last = hit.Text.constData();
+    }
+    return bytes;
+}
 // A mapped file is looked through in windows of this size, each given back to the system once looked
 // through: the threads together keep a few of them resident, however large the files of a tree.
 constexpr qsizetype FindInFilesWindow = 8 << 20;
@@ -580,7 +602,7 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer)
             throw std::runtime_error("cannot read");
         return result;
     }
-    if (!S_ISREG(status.st_mode) || status.st_size > FindInFilesBufferUpTo) {
+    if (!S_ISREG(status.st_mode)) {
         QFile file;
         if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             throw std::runtime_error("cannot open");
@@ -727,6 +749,10 @@ void TFindInFilesThread::Terminate()
         std::lock_guard lock(FLock);
     }
     FWake.notify_all();
+    {
+        std::lock_guard lock(FDecodingLock);
+    }
+    FDecodingDone.notify_all();
 }
 
 void TFindInFilesThread::Drive()
@@ -800,14 +826,17 @@ void TFindInFilesThread::Work()
                 if (FNextToTake >= FList.size())
                     return FListed;
                 return FNextToTake == FNextToDeliver ||
-                       (FNextToTake < FNextToDeliver + LeadFiles && FWaitingHits < LeadHits);
+                       (FNextToTake < FNextToDeliver + LeadFiles && FWaitingHits < LeadHits &&
+                        FWaitingBytes < LeadBytes);
             });
             if (FStop.load() || FNextToTake >= FList.size())
                 return;
             // A few files at a time while many are waiting, so that the threads seldom meet at the
             // lock; one at a time towards the end, so that none is left with a long tail.
             const int waiting = int(FList.size()) - FNextToTake;
-            const int room = FWaitingHits < LeadHits ? FNextToDeliver + LeadFiles - FNextToTake : 1;
+            const int room = FWaitingHits < LeadHits && FWaitingBytes < LeadBytes
+                                 ? FNextToDeliver + LeadFiles - FNextToTake
+                                 : 1;
             const int share = std::clamp(waiting / (4 * FThreadCount), 1, FindInFilesTakeAtMost);
             taken.clear();
             for (int i = std::max(1, std::min(share, room)); i > 0; --i) {
@@ -815,17 +844,24 @@ void TFindInFilesThread::Work()
                 ++FNextToTake;
             }
         }
-        results.clear();
-        for (const auto &[index, filename] : taken)
-            if (!FStop.load())
-                results.emplace_back(index, SearchFile(filename, state));
-        {
+        // The results go to the delivery together, but a file with hits goes at once, so that what
+        // a thread holds of results not yet counted is one file's at most.
+        const auto handOver = [&] {
             std::lock_guard lock(FLock);
             for (auto &[index, result] : results) {
                 FWaitingHits += qsizetype(result.Hits.size());
+                FWaitingBytes += FindInFilesResultBytes(result.Hits);
                 FReady.emplace(index, std::move(result));
             }
-        }
+            results.clear();
+        };
+        for (const auto &[index, filename] : taken)
+            if (!FStop.load()) {
+                results.emplace_back(index, SearchFile(filename, state));
+                if (!results.back().second.Hits.empty())
+                    handOver();
+            }
+        handOver();
     }
 }
 
@@ -862,9 +898,44 @@ TWrenpadHighlighter *TFindInFilesThread::HighlighterOf(const QString &AFilename,
     return AHighlighters.emplace(name, std::move(highlighter)).first->second.get();
 }
 
+bool TFindInFilesThread::StartDecoding(qsizetype ABytes, qsizetype &AGranted)
+{
+    AGranted = 0;
+    if (ABytes < FindInFilesMapFrom)
+        return !FStop.load();
+    const qsizetype asked = std::min(ABytes, FindInFilesDecodeBudget);
+    std::unique_lock lock(FDecodingLock);
+    FDecodingDone.wait(lock, [&] { return FStop.load() || FDecoding + asked <= FindInFilesDecodeBudget; });
+    if (FStop.load())
+        return false;
+    FDecoding += asked;
+    AGranted = asked;
+    return true;
+}
+
+void TFindInFilesThread::EndDecoding(qsizetype &AGranted)
+{
+    if (AGranted == 0)
+        return;
+    {
+        std::lock_guard lock(FDecodingLock);
+        FDecoding -= AGranted;
+        AGranted = 0;
+    }
+    FDecodingDone.notify_all();
+}
+
 void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding, std::int64_t AFirstLine,
                                      const QString &AFilename, TThreadState &AState, TFileResult &AResult)
 {
+    // What this search holds of the decoding budget, given back once its line store is gone.
+    qsizetype granted = 0;
+    struct TGrant
+    {
+        TFindInFilesThread &Owner;
+        qsizetype &Granted;
+        ~TGrant() { Owner.EndDecoding(Granted); }
+    } grant{*this, granted};
     TWrenpadLines lines;
     // The lines of the store by their numbers in the file, when it holds only some of them.
     std::vector<int> lineNumbers;
@@ -933,10 +1004,14 @@ void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding
         }
         if (lineNumbers.empty())
             return;
+        if (!StartDecoding(chosen.size(), granted))
+            return;
         QBuffer buffer(&chosen);
         buffer.open(QIODevice::ReadOnly);
         lines.LoadFromStream(&buffer, encoding);
     } else if (AEncoding) {
+        if (!StartDecoding(ABytes.size(), granted))
+            return;
         // A piece of a file: after a first empty line, so that a piece that starts with the
         // bytes of a mark keeps them as text.
         QByteArray piece;
@@ -948,6 +1023,8 @@ void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding
         lines.LoadFromStream(&buffer, AEncoding);
         lineOffset = AFirstLine - 1;
     } else {
+        if (!StartDecoding(ABytes.size(), granted))
+            return;
         QByteArray whole = QByteArray::fromRawData(ABytes.data(), ABytes.size());
         QBuffer buffer(&whole);
         buffer.open(QIODevice::ReadOnly);
@@ -1093,7 +1170,7 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
             // A large file's line store takes several times its size: one thread at a time makes
             // one, so that the memory of a run stays near that of its largest file.
             std::unique_lock<std::mutex> largeFile(FLargeFileLock, std::defer_lock);
-            if (read.Mapped)
+            if (read.Mapped && read.Bytes.size() >= FindInFilesOneAtATimeFrom)
                 largeFile.lock();
             SearchBytes(read.Bytes, nullptr, 0, AFilename, AState, result);
         }
@@ -1118,36 +1195,58 @@ void TFindInFilesThread::Drain()
     bool more = false;
     bool taken = false;
     for (;;) {
-        TFileResult result;
-        {
-            std::lock_guard lock(FLock);
-            auto ready = FReady.find(FNextToDeliver);
-            if (ready == FReady.end())
+        if (!FDelivering) {
+            TFileResult result;
+            {
+                std::lock_guard lock(FLock);
+                auto ready = FReady.find(FNextToDeliver);
+                if (ready == FReady.end())
+                    break;
+                result = std::move(ready->second);
+                FReady.erase(ready);
+                ++FNextToDeliver;
+                FWaitingHits -= qsizetype(result.Hits.size());
+                FWaitingBytes -= FindInFilesResultBytes(result.Hits);
+            }
+            taken = true;
+            if (cancelled())
                 break;
-            result = std::move(ready->second);
-            FReady.erase(ready);
-            ++FNextToDeliver;
-            FWaitingHits -= qsizetype(result.Hits.size());
+            if (OnProgressBarStep)
+                OnProgressBarStep(this);
+            if (result.Failed) {
+                if (OnAddTreeViewLine)
+                    OnAddTreeViewLine(
+                        nullptr, QString(), -1, 0,
+                        Format(LanguageDataModule->GetWarningMessage(QStringLiteral("FileAccessError")),
+                               {result.Filename}),
+                        QString(), 0);
+            } else if (OnAddTreeViewLine && !result.Hits.empty()) {
+                FDelivering = std::make_unique<TFileResult>(std::move(result));
+                FDelivered = 0;
+            }
         }
-        taken = true;
-        if (cancelled())
-            break;
-        if (OnProgressBarStep)
-            OnProgressBarStep(this);
-        if (result.Failed) {
-            if (OnAddTreeViewLine)
-                OnAddTreeViewLine(
-                    nullptr, QString(), -1, 0,
-                    Format(LanguageDataModule->GetWarningMessage(QStringLiteral("FileAccessError")),
-                           {result.Filename}),
-                    QString(), 0);
-        } else if (OnAddTreeViewLine)
-            for (const THit &hit : result.Hits) {
+        // A file's hits go over in as many slices as they take: a file with hundreds of thousands of
+        // them does not hold up the window.
+        if (FDelivering) {
+            const std::vector<THit> &hits = FDelivering->Hits;
+            while (FDelivered < hits.size()) {
                 if (cancelled())
                     break;
-                OnAddTreeViewLine(nullptr, result.Filename, hit.Line, hit.Character, hit.Text, FSearchText,
-                                  hit.Length);
+                const THit &hit = hits[FDelivered++];
+                OnAddTreeViewLine(nullptr, FDelivering->Filename, hit.Line, hit.Character, hit.Text,
+                                  FSearchText, hit.Length);
+                if (FDelivered % 64 == 0 && FDelivered < hits.size() && slice.elapsed() >= DeliverySliceMs)
+                    break;
             }
+            if (FStop.load() || FDelivered >= hits.size())
+                FDelivering.reset();
+            else {
+                more = true;
+                break;
+            }
+            if (FStop.load())
+                break;
+        }
         if (slice.elapsed() >= DeliverySliceMs) {
             more = true;
             break;
@@ -1159,7 +1258,7 @@ void TFindInFilesThread::Drain()
     bool done;
     {
         std::lock_guard lock(FLock);
-        done = FDriverDone && (FStop.load() || (FListed && FNextToDeliver >= FList.size()));
+        done = FDriverDone && (FStop.load() || (FListed && FNextToDeliver >= FList.size() && !FDelivering));
         if (!done && !more)
             more = FReady.count(FNextToDeliver) > 0;
     }

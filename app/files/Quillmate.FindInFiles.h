@@ -33,6 +33,15 @@ using TOnAddTreeViewLine =
                        const QString &AText, const QString &ASearchString, int ALength)>;
 using TOnCancelSearch = std::function<bool()>;
 
+// One hit of a searched file, waiting to be handed over.
+struct TFindInFilesHit
+{
+    int Line;
+    int Character;
+    QString Text;
+    int Length;
+};
+
 class TFindInFilesThread : public QObject
 {
     Q_OBJECT
@@ -71,13 +80,7 @@ public:
     std::function<void(TWrenpadLines &ALines, const QString &AFilename)> OnLoadFile;
 
 private:
-    struct THit
-    {
-        int Line;
-        int Character;
-        QString Text;
-        int Length;
-    };
+    using THit = TFindInFilesHit;
     struct TFileResult
     {
         QString Filename;
@@ -150,6 +153,14 @@ private:
     mutable std::mutex FCriticalSection; // guards FCount
     // Held while a thread searches a large (mapped) file.
     std::mutex FLargeFileLock;
+    // The bytes the threads are decoding at once, of the budget they share.
+    std::mutex FDecodingLock;
+    std::condition_variable FDecodingDone;
+    qsizetype FDecoding = 0;
+    // Takes ABytes of the decoding budget into AGranted, waiting while others hold too much of it;
+    // false when the run stops meanwhile.
+    bool StartDecoding(qsizetype ABytes, qsizetype &AGranted);
+    void EndDecoding(qsizetype &AGranted);
     int FCount = 0;
 
     std::atomic<bool> FStop{false};
@@ -163,7 +174,12 @@ private:
     std::atomic<int> FNextToDeliver{0};
     std::atomic<bool> FDriverDone{false};
     std::map<int, TFileResult> FReady;
-    qsizetype FWaitingHits = 0; // the hits of FReady
+    qsizetype FWaitingHits = 0;  // the hits of FReady
+    qsizetype FWaitingBytes = 0; // and the bytes they take
+    // The file whose hits the delivery is handing over, and how many of them it has; the
+    // user-interface thread's own.
+    std::unique_ptr<TFileResult> FDelivering;
+    std::size_t FDelivered = 0;
     bool FFinished = false;
     QTimer *FTimer = nullptr;
 };

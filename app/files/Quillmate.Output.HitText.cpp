@@ -24,15 +24,15 @@ QString OutputHitText(const QString &AText, int ACharacter, const QString &ASear
         ATextCharacter = 0;
         return AText;
     }
-    QString text;
+    qsizetype from = 0;
     if (ACharacter >= OutputHitTextLimit) {
         ATextCharacter = HitContext + 1;
-        text = AText.mid(ACharacter - 1 - HitContext);
-    } else {
+        from = std::min(qsizetype(ACharacter) - 1 - HitContext, AText.size());
+    } else
         ATextCharacter = quint32(std::max(ACharacter, 0));
-        text = AText;
-    }
-    if (text.size() >= OutputHitTextLimit)
-        text = text.left(HitTextCut) + QStringLiteral("...");
-    return text;
+    // Only the shown characters are copied: the many hits of one long line would otherwise each copy
+    // the rest of the line.
+    if (AText.size() - from >= OutputHitTextLimit)
+        return AText.mid(from, HitTextCut) + QStringLiteral("...");
+    return from == 0 ? AText : AText.mid(from);
 }

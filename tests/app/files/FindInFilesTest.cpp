@@ -9,9 +9,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -798,6 +800,50 @@ TEST(FindInFilesTest, HitsInLongLinesHandOverWhatThePaneShowsOfTheirLine)
             << character;
         EXPECT_EQ(shownAt, wholeAt) << character;
     }
+}
+
+// A file with many hits goes over in several turns of the event loop: once a turn has taken its
+// time (here the first hit's handling takes longer than a turn may), the window gets its events
+// before the file's remaining hits, which then follow in order.
+TEST(FindInFilesTest, TheHitsOfOneFileGoOverInSeveralTurnsOfTheEventLoop)
+{
+    QTemporaryDir dir;
+    const QString many = dir.path() + QStringLiteral("/many.txt");
+    const QString after = dir.path() + QStringLiteral("/after.txt");
+    WriteFile(many, QByteArray("foo\n").repeated(1000));
+    WriteFile(after, "foo\n");
+    const QStringList files{many, after};
+    const auto owned =
+        std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
+    TFindInFilesThread &worker = *owned;
+    worker.SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+    QStringList hits;
+    qsizetype handedOverBeforeTheTurn = -1;
+    worker.OnAddTreeViewLine = [&](QObject *, const QString &AFilename, int ALine, int, const QString &,
+                                   const QString &, int) {
+        hits.append(QStringLiteral("%1:%2").arg(QFileInfo(AFilename).fileName()).arg(ALine + 1));
+        if (hits.size() == 1) {
+            QTimer::singleShot(0, [&] { handedOverBeforeTheTurn = hits.size(); });
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() < 40) {
+            }
+        }
+    };
+    bool finished = false;
+    worker.OnTerminate = [&](QObject *) { finished = true; };
+    worker.Start();
+    const QDeadlineTimer deadline(120000);
+    while (!finished && !deadline.hasExpired())
+        testsupport::TurnEventLoop(50);
+    ASSERT_TRUE(finished);
+    EXPECT_GT(handedOverBeforeTheTurn, 0);
+    EXPECT_LT(handedOverBeforeTheTurn, 1000);
+    QStringList expected;
+    for (int i = 1; i <= 1000; ++i)
+        expected.append(QStringLiteral("many.txt:%1").arg(i));
+    expected.append(QStringLiteral("after.txt:1"));
+    EXPECT_EQ(hits, expected);
 }
 
 // The files a run lists are those GetFiles lists, in its order, whatever the masks and the kinds of
