@@ -284,9 +284,6 @@ std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::ParseBlockTree(const QSt
     FGFMExtensions = AGFM;
     auto document = std::make_unique<TCommonMarkDocument>();
     ParseBlocks(document.get());
-    // The inline pass reads only the blocks: the lines' memory goes back for its nodes to reuse.
-    FLines.clear();
-    FLines.shrink_to_fit();
     return document;
 }
 
@@ -297,29 +294,37 @@ QString TCommonMarkEngine::Render(const TCommonMarkDocument &ADocument)
     return builder;
 }
 
+void TCommonMarkEngine::WriteBlocks(TCommonMarkDocument *ADocument, std::size_t ACount)
+{
+    auto &blocks = ADocument->Blocks();
+    for (std::size_t i = 0; i < ACount; ++i) {
+        if (FOutStarts)
+            FOutStarts->push_back(FOut->size());
+        blocks[i]->RenderHtml(ADocument, *FOut, this);
+    }
+    blocks.erase(blocks.begin(), blocks.begin() + std::ptrdiff_t(ACount));
+}
+
 QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM, std::vector<qsizetype> *ABlockStarts,
                                    const QString &AHead)
 {
-    // Each text block is inline-parsed as the renderer reaches it and written straight into the result:
-    // no block keeps HTML of its own.
+    // The document writes its blocks one after the other with nothing between them, each as the block
+    // pass finishes it; the text blocks are inline-parsed as the renderer reaches them and written
+    // straight into the result: no block keeps HTML of its own. The blocks live only while ASource
+    // does, so their texts may be views of it.
     TCommonMarkEngine engine;
-    std::unique_ptr<TCommonMarkDocument> document = engine.ParseBlockTree(ASource, AGFM);
+    engine.FShareSource = true;
     // The HTML is rarely much longer than its source: one allocation instead of a chain of copies.
     QString builder;
     builder.reserve(AHead.size() + ASource.size() + ASource.size() / 2 + 64);
-    if (!ABlockStarts) {
-        document->RenderHtml(nullptr, builder, &engine);
-        return builder;
-    }
-    // The document writes its blocks one after the other with nothing between them. The head is
-    // written here, as a copy of the result behind it would cost about as much as the conversion.
     builder += AHead;
-    ABlockStarts->clear();
-    ABlockStarts->reserve(document->Blocks().size());
-    for (const auto &block : document->Blocks()) {
-        ABlockStarts->push_back(builder.size());
-        block->RenderHtml(document.get(), builder, &engine);
+    engine.FOut = &builder;
+    if (ABlockStarts) {
+        ABlockStarts->clear();
+        engine.FOutStarts = ABlockStarts;
     }
+    std::unique_ptr<TCommonMarkDocument> document = engine.ParseBlockTree(ASource, AGFM);
+    engine.WriteBlocks(document.get(), document->Blocks().size());
     return builder;
 }
 
