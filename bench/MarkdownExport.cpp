@@ -1,8 +1,11 @@
 // The Markdown export as PDF, as the document manager runs it (the preview's HTML laid out on A4
 // pages with page numbers): a 1 MB document of headings, paragraphs, lists and tables against a 10 KB
 // one of the same mix, each side's fastest round. The time per page of the large one stays within 1.5
-// times the small one's, so that the export grows with the page count and no worse. Both PDFs are
-// checked: pdfinfo reads them, and pdftotext finds the last page's number.
+// times the small one's, so that the export grows with the page count and no worse. Both times per
+// page are marginal: the export of a one-page document of the same mix is taken off each time and its
+// page off each count, so that what every export costs once (the printer, the page layout, writing the
+// file) does not lift the small document's time per page and hide a cost that grows with the pages.
+// Every PDF is checked: pdfinfo reads it, and pdftotext finds the last page's number.
 // goals: 1
 
 #include "bench/BenchSupport.h"
@@ -93,10 +96,13 @@ int main(int argc, char **argv)
     auto manager = std::make_unique<TEditor>(pages.get());
     manager->GetNewFilename = [&number] { return QStringLiteral("Untitled%1").arg(++number); };
 
-    const std::pair<const char *, qint64> sizes[] = {{"small", 10 << 10}, {"large", 1 << 20}};
-    double perPage[2] = {-1, -1};
+    // The first document is one section: one page.
+    const std::pair<const char *, qint64> sizes[] = {
+        {"one-page", 1}, {"small", 10 << 10}, {"large", 1 << 20}};
+    double seconds[3] = {-1, -1, -1};
+    int pageCounts[3] = {0, 0, 0};
     std::string failure;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const QString source = dir.filePath(QStringLiteral("%1.md").arg(QLatin1String(sizes[i].first)));
         const QString target = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(sizes[i].first)));
         QFile file(source);
@@ -115,7 +121,7 @@ int main(int argc, char **argv)
         manager->SetActivePage(tab);
         manager->UpdateMarkdownPreview(tab);
         double best = -1;
-        const int rounds = i == 0 ? 5 : 2;
+        const int rounds = i < 2 ? 5 : 2;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer timer;
             timer.start();
@@ -136,11 +142,24 @@ int main(int argc, char **argv)
             failure = error.toStdString();
             break;
         }
-        perPage[i] = best / count;
-        std::printf("%s: %d pages, %.3f s, %.4f s per page\n", sizes[i].first, count, best, perPage[i]);
+        seconds[i] = best;
+        pageCounts[i] = count;
+        std::printf("%s: %d pages, %.3f s\n", sizes[i].first, count, best);
         std::fflush(stdout);
     }
-    const std::string what = "PDF export of 1 MB of Markdown with tables: time per page against 10 KB";
+    const std::string what =
+        "PDF export of 1 MB of Markdown with tables: time per page beyond a one-page export, against 10 KB";
+    // The time and the pages each document adds to the one-page export.
+    double perPage[2] = {-1, -1};
+    if (failure.empty())
+        for (int i = 0; i < 2; ++i) {
+            const double added = seconds[i + 1] - seconds[0];
+            const int pagesAdded = pageCounts[i + 1] - pageCounts[0];
+            if (added > 0 && pagesAdded > 0)
+                perPage[i] = added / pagesAdded;
+            std::printf("%s beyond one-page: %d pages, %.3f s, %.4f s per page\n", sizes[i + 1].first,
+                        pagesAdded, added, perPage[i]);
+        }
     if (!failure.empty() || perPage[0] <= 0 || perPage[1] <= 0) {
         PrintMissed(what, "<= 1.50x", failure.empty() ? "no figure" : failure);
         return 1;

@@ -156,7 +156,13 @@ void THtmlView::Build()
     document()->clear();
     FStyleSheet = document()->defaultStyleSheet();
     FFont = document()->defaultFont();
+    // One edit for all pieces: at the end of every edit that brings a table in, Qt walks the whole
+    // document for its frames again, so that piece by piece the walks would add up with the square of
+    // the page's length.
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
     InsertPieces(0, qsizetype(FBlockStarts.size()), 0, 0);
+    cursor.endEditBlock();
 }
 
 int THtmlView::InsertPiece(int APosition, qsizetype AFirst, qsizetype ALast)

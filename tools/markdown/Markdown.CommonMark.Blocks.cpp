@@ -413,48 +413,63 @@ bool TCMListProcessor::ProcessOwn(TCMLine &ALine, bool ACheckEnd, int AMode, boo
 
 void TCommonMarkEngine::SplitLines(const QString &AText)
 {
-    FLines.clear();
+    FText = AText;
+    FScan = 0;
+    FNextLf = -1;
+    FReturns = AText.contains(u'\r');
+    FLineCount = 0;
     FCurrentLine = -1;
-    if (AText.isEmpty())
+}
+
+// A line feed, a carriage return and line feed, or a carriage return alone ends a line. The lines are
+// views of the text, so the line ends need no copy of the text that replaces them.
+void TCommonMarkEngine::CutLine()
+{
+    const qsizetype n = FText.size();
+    if (FScan >= n)
         return;
-    qsizetype start = 0;
-    const qsizetype n = AText.size();
-    FLines.reserve(std::size_t(n / 40) + 16); // about one line per 40 characters; more grow the array
-    // A line feed, a carriage return and line feed, or a carriage return alone ends a line. The lines are
-    // views of the text, so the line ends need no copy of the text that replaces them.
-    const bool returns = AText.contains(u'\r');
-    const QChar *data = AText.constData();
-    qsizetype lf = -1; // the next line feed from the start of the line on, or n
-    while (start < n) {
-        if (lf < start && (lf = AText.indexOf(u'\n', start)) < 0)
-            lf = n;
-        qsizetype end = lf;
-        if (returns) // a carriage return before the line feed ends the line there
-            if (const qsizetype cr = QStringView(AText).mid(start, end - start).indexOf(u'\r'); cr >= 0)
-                end = start + cr;
-        FLines.emplace_back(FStyling, QStringView(AText).mid(start, end - start), int(FLines.size()));
-        start = end + (end + 1 < n && data[end] == u'\r' && data[end + 1] == u'\n' ? 2 : 1);
-    }
+    const qsizetype start = FScan;
+    if (FNextLf < start && (FNextLf = FText.indexOf(u'\n', start)) < 0)
+        FNextLf = n;
+    qsizetype end = FNextLf;
+    if (FReturns) // a carriage return before the line feed ends the line there
+        if (const qsizetype cr = FText.mid(start, end - start).indexOf(u'\r'); cr >= 0)
+            end = start + cr;
+    FLines[std::size_t(FLineCount % LineRing)] = TCMLine(FStyling, FText.mid(start, end - start), FLineCount);
+    ++FLineCount;
+    FScan = end + (end + 1 < n && FText[end] == u'\r' && FText[end + 1] == u'\n' ? 2 : 1);
 }
 
 TCMLine *TCommonMarkEngine::NextLine()
 {
     ++FCurrentLine;
-    TCMLine *line = &FLines[std::size_t(FCurrentLine)];
+    if (FCurrentLine == FLineCount)
+        CutLine();
+    TCMLine *line = &FLines[std::size_t(FCurrentLine % LineRing)];
     line->Reset();
     return line;
 }
 
-TCMLine *TCommonMarkEngine::PeekNextLine() const
+TCMLine *TCommonMarkEngine::PeekNextLine()
 {
     const int next = FCurrentLine + 1;
-    return next < int(FLines.size()) ? const_cast<TCMLine *>(&FLines[std::size_t(next)]) : nullptr;
+    if (next == FLineCount)
+        CutLine();
+    return next < FLineCount ? &FLines[std::size_t(next % LineRing)] : nullptr;
 }
 
 void TCommonMarkEngine::BackUpLine()
 {
-    FLines[std::size_t(FCurrentLine)].Reset();
+    FLines[std::size_t(FCurrentLine % LineRing)].Reset();
     --FCurrentLine;
+}
+
+QString TCommonMarkEngine::FocusText(const TCMLine &ALine) const
+{
+    const QStringView rest = ALine.Rest();
+    if (FShareSource && !rest.isEmpty() && ALine.FocusLength() == rest.size())
+        return QString::fromRawData(rest.data(), rest.size());
+    return ALine.Focus();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -489,6 +504,10 @@ void TCommonMarkEngine::ParseBlocks(TCommonMarkDocument *ADocument)
     };
     try {
         while (!FFrames.empty()) {
+            // Only the last block of the document may still change: the ones before it are written
+            // and freed, so that the blocks of a large document never live all at the same time.
+            if (FOut && ADocument->Blocks().size() > 1)
+                WriteBlocks(ADocument, ADocument->Blocks().size() - 1);
             if (AtLastLine()) {
                 closeFrame();
                 continue;
@@ -550,7 +569,7 @@ void TCommonMarkEngine::AddTextLine(TCMContainerBlock *ABlocks, const TCMLine &A
     if (last && last->Kind() == TCMBlockKind::Text)
         static_cast<TCMTextBlock *>(last)->AppendLine(ALine);
     else
-        ABlocks->Add<TCMTextBlock>(FCurrentLine, ALine.Focus());
+        ABlocks->Add<TCMTextBlock>(FCurrentLine, FocusText(ALine));
 }
 
 void TCommonMarkEngine::AddTextLine(TCMContainerBlock *ABlocks, const QString &AText)
@@ -827,7 +846,7 @@ bool TCommonMarkEngine::ParseIndentedCode(TCMContainerBlock *ABlocks, TCMLine &A
         return false;
     auto *code = ABlocks->Add<TCMCodeBlock>(FCurrentLine, false, QString());
     ALine.Advance(4);
-    code->Add<TCMTextBlock>(ALine.Index(), ALine.Focus());
+    code->Add<TCMTextBlock>(ALine.Index(), FocusText(ALine));
     while (!AtLastLine()) {
         TCMLine *next = PeekNextLine();
         next->Reset();
@@ -840,7 +859,7 @@ bool TCommonMarkEngine::ParseIndentedCode(TCMContainerBlock *ABlocks, TCMLine &A
         TCMLine *line = NextLine();
         ProcessLine(*line, true, 1, lazy);
         line->Advance(4);
-        code->Add<TCMTextBlock>(line->Index(), line->Focus());
+        code->Add<TCMTextBlock>(line->Index(), FocusText(*line));
     }
     auto &blocks = code->Blocks();
     const std::size_t lines = blocks.size();
@@ -933,7 +952,7 @@ bool TCommonMarkEngine::ParseFencedCode(TCMContainerBlock *ABlocks, TCMLine &ALi
         while (s < indent && line->FocusAt(s) == u' ')
             ++s;
         line->Advance(s);
-        code->Add<TCMTextBlock>(FCurrentLine, line->Focus());
+        code->Add<TCMTextBlock>(FCurrentLine, FocusText(*line));
     }
     if (!reachedLast && !ended)
         NextLine();

@@ -28,16 +28,16 @@ void RenderTableRow(const TCMTableRowBlock *ARow, const TCMTableBlock *ATable, Q
                     TCommonMarkEngine *AInlines)
 {
     const bool header = !ATable->Blocks().empty() && ATable->Blocks().front().get() == ARow;
-    AOut += QLatin1String("<tr>\n");
+    AOut += QStringView(u"<tr>\n");
     const auto &cells = ARow->Blocks();
     for (size_t i = 0; i < ATable->Columns().size(); ++i) {
-        AOut += header ? QLatin1String("<th") : QLatin1String("<td");
+        AOut += header ? QStringView(u"<th") : QStringView(u"<td");
         switch (ATable->Columns()[i]) {
         case TTextAlign::taCenter:
-            AOut += QLatin1String(" align=\"center\"");
+            AOut += QStringView(u" align=\"center\"");
             break;
         case TTextAlign::taRight:
-            AOut += QLatin1String(" align=\"right\"");
+            AOut += QStringView(u" align=\"right\"");
             break;
         case TTextAlign::taLeft:
             break;
@@ -45,9 +45,9 @@ void RenderTableRow(const TCMTableRowBlock *ARow, const TCMTableBlock *ATable, Q
         AOut += u'>';
         if (i < cells.size())
             RenderText(cells[i].get(), ARow, AOut, AInlines);
-        AOut += header ? QLatin1String("</th>\n") : QLatin1String("</td>\n");
+        AOut += header ? QStringView(u"</th>\n") : QStringView(u"</td>\n");
     }
-    AOut += QLatin1String("</tr>\n");
+    AOut += QStringView(u"</tr>\n");
 }
 
 // Blocks whose content nests only a fixed number of levels deep.
@@ -56,11 +56,15 @@ void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut, 
     switch (ABlock->Kind()) {
     case TCMBlockKind::Paragraph: {
         auto *p = static_cast<const TCMParagraphBlock *>(ABlock);
-        static const char *const tags[] = {"p", "h1", "h2"};
-        const QLatin1String tag(tags[std::clamp(p->Header(), 0, 2)]);
-        AOut += u'<' + tag + u'>';
+        static const QStringView tags[] = {u"p", u"h1", u"h2"};
+        const QStringView tag = tags[std::clamp(p->Header(), 0, 2)];
+        AOut += u'<';
+        AOut += tag;
+        AOut += u'>';
         RenderChildrenJoined(p, AOut, AInlines);
-        AOut += QLatin1String("</") + tag + QLatin1String(">\n");
+        AOut += QStringView(u"</");
+        AOut += tag;
+        AOut += QStringView(u">\n");
         break;
     }
     case TCMBlockKind::Heading: {
@@ -79,26 +83,29 @@ void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut, 
             }
         }
         const QString level = QString::number(h->Level());
-        AOut += QLatin1String("<h") + level + QLatin1String(" id=\"") + id + QLatin1String("\">") + content +
-                QLatin1String("</h") + level + QLatin1String(">\n");
+        for (const QStringView part : {QStringView(u"<h"), QStringView(level), QStringView(u" id=\""),
+                                       QStringView(id), QStringView(u"\">"), QStringView(content),
+                                       QStringView(u"</h"), QStringView(level), QStringView(u">\n")})
+            AOut += part;
         break;
     }
     case TCMBlockKind::Code: {
         auto *c = static_cast<const TCMCodeBlock *>(ABlock);
-        if (!c->Lang().isEmpty())
-            AOut += QLatin1String("<pre><code class=\"language-") + TCommonMarkEngine::HtmlEscape(c->Lang()) +
-                    QLatin1String("\">");
-        else
-            AOut += QLatin1String("<pre><code>");
+        if (!c->Lang().isEmpty()) {
+            AOut += QStringView(u"<pre><code class=\"language-");
+            TCommonMarkEngine::HtmlEscapeInto(c->Lang(), AOut);
+            AOut += QStringView(u"\">");
+        } else
+            AOut += QStringView(u"<pre><code>");
         for (const auto &child : c->Blocks()) {
             child->RenderHtml(c, AOut, AInlines);
             AOut += u'\n';
         }
-        AOut += QLatin1String("</code></pre>\n");
+        AOut += QStringView(u"</code></pre>\n");
         break;
     }
     case TCMBlockKind::ThematicBreak:
-        AOut += QLatin1String("<hr />\n");
+        AOut += QStringView(u"<hr />\n");
         break;
     case TCMBlockKind::Text:
         RenderText(ABlock, AParent, AOut, AInlines);
@@ -106,17 +113,17 @@ void RenderFlat(const TCMBlock *ABlock, const TCMBlock *AParent, QString &AOut, 
     case TCMBlockKind::Table: {
         auto *t = static_cast<const TCMTableBlock *>(ABlock);
         const auto &rows = t->Blocks();
-        AOut += QLatin1String("<table>\n<thead>\n");
+        AOut += QStringView(u"<table>\n<thead>\n");
         if (!rows.empty())
             RenderTableRow(static_cast<const TCMTableRowBlock *>(rows.front().get()), t, AOut, AInlines);
-        AOut += QLatin1String("</thead>\n");
+        AOut += QStringView(u"</thead>\n");
         if (rows.size() > 1) {
-            AOut += QLatin1String("<tbody>\n");
+            AOut += QStringView(u"<tbody>\n");
             for (size_t i = 1; i < rows.size(); ++i)
                 RenderTableRow(static_cast<const TCMTableRowBlock *>(rows[i].get()), t, AOut, AInlines);
-            AOut += QLatin1String("</tbody>\n");
+            AOut += QStringView(u"</tbody>\n");
         }
-        AOut += QLatin1String("</table>\n");
+        AOut += QStringView(u"</table>\n");
         break;
     }
     case TCMBlockKind::TableRow:
@@ -155,24 +162,27 @@ void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder, TCommonMar
     auto enter = [&](const TCMBlock *ABlock, const TCMBlock *AParentBlock) {
         switch (ABlock->Kind()) {
         case TCMBlockKind::Quote:
-            ABuilder += QLatin1String("<Blockquote>\n");
+            ABuilder += QStringView(u"<Blockquote>\n");
             break;
         case TCMBlockKind::List: {
             auto *l = static_cast<const TCMListBlock *>(ABlock);
             if (!l->Ordered())
-                ABuilder += QLatin1String("<ul>\n");
-            else if (l->Start() == QLatin1String("1"))
-                ABuilder += QLatin1String("<ol>\n");
-            else
-                ABuilder += QLatin1String("<ol start=\"") + l->Start() + QLatin1String("\">\n");
+                ABuilder += QStringView(u"<ul>\n");
+            else if (l->Start() == QStringView(u"1"))
+                ABuilder += QStringView(u"<ol>\n");
+            else {
+                ABuilder += QStringView(u"<ol start=\"");
+                ABuilder += l->Start();
+                ABuilder += QStringView(u"\">\n");
+            }
             break;
         }
         case TCMBlockKind::ListItem:
             if (static_cast<const TCMContainerBlock *>(ABlock)->Blocks().empty()) {
-                ABuilder += QLatin1String("<li></li>\n");
+                ABuilder += QStringView(u"<li></li>\n");
                 return;
             }
-            ABuilder += QLatin1String("<li>");
+            ABuilder += QStringView(u"<li>");
             break;
         case TCMBlockKind::Document:
             break;
@@ -208,14 +218,14 @@ void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder, TCommonMar
         }
         switch (f.Block->Kind()) {
         case TCMBlockKind::Quote:
-            ABuilder += QLatin1String("</Blockquote>\n");
+            ABuilder += QStringView(u"</Blockquote>\n");
             break;
         case TCMBlockKind::List:
-            ABuilder += static_cast<const TCMListBlock *>(f.Block)->Ordered() ? QLatin1String("</ol>\n")
-                                                                              : QLatin1String("</ul>\n");
+            ABuilder += static_cast<const TCMListBlock *>(f.Block)->Ordered() ? QStringView(u"</ol>\n")
+                                                                              : QStringView(u"</ul>\n");
             break;
         case TCMBlockKind::ListItem:
-            ABuilder += QLatin1String("</li>\n");
+            ABuilder += QStringView(u"</li>\n");
             break;
         default:
             break;
@@ -227,17 +237,17 @@ void TCMBlock::RenderHtml(const TCMBlock *AParent, QString &ABuilder, TCommonMar
 void TCMTextNodes::RenderNode(const TCMTextNode &ANode, QString &ABuilder) const
 {
     // Per element: the opening tag without attributes, its start when attributes follow, the closing tag.
-    static const QLatin1String opens[] = {
-        QLatin1String(""),         QLatin1String("<a>"),    QLatin1String("<img>"), QLatin1String("<em>"),
-        QLatin1String("<strong>"), QLatin1String("<code>"), QLatin1String("<del>")};
-    static const QLatin1String starts[] = {
-        QLatin1String("<"),       QLatin1String("<a"),    QLatin1String("<img"), QLatin1String("<em"),
-        QLatin1String("<strong"), QLatin1String("<code"), QLatin1String("<del")};
-    static const QLatin1String closes[] = {
-        QLatin1String("</>"),       QLatin1String("</a>"),    QLatin1String("</img>"), QLatin1String("</em>"),
-        QLatin1String("</strong>"), QLatin1String("</code>"), QLatin1String("</del>")};
-    static const QLatin1String attrs[] = {QLatin1String(" src=\""), QLatin1String(" alt=\""),
-                                          QLatin1String(" href=\""), QLatin1String(" title=\"")};
+    static const QStringView opens[] = {
+        QStringView(u""),         QStringView(u"<a>"),    QStringView(u"<img>"), QStringView(u"<em>"),
+        QStringView(u"<strong>"), QStringView(u"<code>"), QStringView(u"<del>")};
+    static const QStringView starts[] = {QStringView(u"<"),   QStringView(u"<a"),      QStringView(u"<img"),
+                                         QStringView(u"<em"), QStringView(u"<strong"), QStringView(u"<code"),
+                                         QStringView(u"<del")};
+    static const QStringView closes[] = {
+        QStringView(u"</>"),       QStringView(u"</a>"),    QStringView(u"</img>"), QStringView(u"</em>"),
+        QStringView(u"</strong>"), QStringView(u"</code>"), QStringView(u"</del>")};
+    static const QStringView attrs[] = {QStringView(u" src=\""), QStringView(u" alt=\""),
+                                        QStringView(u" href=\""), QStringView(u" title=\"")};
     const auto element = std::size_t(ANode.FElement);
     if (ANode.FOpener) {
         if (ANode.FAttrs < 0 && !ANode.FCloser) {
@@ -254,11 +264,11 @@ void TCMTextNodes::RenderNode(const TCMTextNode &ANode, QString &ABuilder) const
                     ABuilder += u'"';
                 }
         }
-        ABuilder += ANode.FCloser ? QLatin1String(" />") : QLatin1String(">");
+        ABuilder += ANode.FCloser ? QStringView(u" />") : QStringView(u">");
     } else if (ANode.FCloser) {
         ABuilder += closes[element];
     } else if (ANode.FLength == 1 && FStore[ANode.FFrom] == u'\n') {
-        ABuilder += QLatin1String("<br>");
+        ABuilder += QStringView(u"<br>");
     } else
         ABuilder += Content(ANode);
 }
@@ -284,9 +294,6 @@ std::unique_ptr<TCommonMarkDocument> TCommonMarkEngine::ParseBlockTree(const QSt
     FGFMExtensions = AGFM;
     auto document = std::make_unique<TCommonMarkDocument>();
     ParseBlocks(document.get());
-    // The inline pass reads only the blocks: the lines' memory goes back for its nodes to reuse.
-    FLines.clear();
-    FLines.shrink_to_fit();
     return document;
 }
 
@@ -297,29 +304,37 @@ QString TCommonMarkEngine::Render(const TCommonMarkDocument &ADocument)
     return builder;
 }
 
+void TCommonMarkEngine::WriteBlocks(TCommonMarkDocument *ADocument, std::size_t ACount)
+{
+    auto &blocks = ADocument->Blocks();
+    for (std::size_t i = 0; i < ACount; ++i) {
+        if (FOutStarts)
+            FOutStarts->push_back(FOut->size());
+        blocks[i]->RenderHtml(ADocument, *FOut, this);
+    }
+    blocks.erase(blocks.begin(), blocks.begin() + std::ptrdiff_t(ACount));
+}
+
 QString TCommonMarkEngine::Process(const QString &ASource, bool AGFM, std::vector<qsizetype> *ABlockStarts,
                                    const QString &AHead)
 {
-    // Each text block is inline-parsed as the renderer reaches it and written straight into the result:
-    // no block keeps HTML of its own.
+    // The document writes its blocks one after the other with nothing between them, each as the block
+    // pass finishes it; the text blocks are inline-parsed as the renderer reaches them and written
+    // straight into the result: no block keeps HTML of its own. The blocks live only while ASource
+    // does, so their texts may be views of it.
     TCommonMarkEngine engine;
-    std::unique_ptr<TCommonMarkDocument> document = engine.ParseBlockTree(ASource, AGFM);
+    engine.FShareSource = true;
     // The HTML is rarely much longer than its source: one allocation instead of a chain of copies.
     QString builder;
     builder.reserve(AHead.size() + ASource.size() + ASource.size() / 2 + 64);
-    if (!ABlockStarts) {
-        document->RenderHtml(nullptr, builder, &engine);
-        return builder;
-    }
-    // The document writes its blocks one after the other with nothing between them. The head is
-    // written here, as a copy of the result behind it would cost about as much as the conversion.
     builder += AHead;
-    ABlockStarts->clear();
-    ABlockStarts->reserve(document->Blocks().size());
-    for (const auto &block : document->Blocks()) {
-        ABlockStarts->push_back(builder.size());
-        block->RenderHtml(document.get(), builder, &engine);
+    engine.FOut = &builder;
+    if (ABlockStarts) {
+        ABlockStarts->clear();
+        engine.FOutStarts = ABlockStarts;
     }
+    std::unique_ptr<TCommonMarkDocument> document = engine.ParseBlockTree(ASource, AGFM);
+    engine.WriteBlocks(document.get(), document->Blocks().size());
     return builder;
 }
 

@@ -3,6 +3,8 @@
 //
 // Three passes: the block pass cuts the source into lines and builds a tree of blocks, the inline pass
 // turns the text of every text block into inline nodes (already HTML), and the renderer writes the tree.
+// A conversion (Process) runs them block by block: each block of the document's top level is written,
+// its text blocks inline-parsed on the way, as soon as the block pass has finished it, and then freed.
 // Nothing recurses per nesting level of the document: the block pass and the renderer keep explicit
 // stacks, so deeply nested quotes or lists cannot exhaust the call stack.
 
@@ -47,6 +49,7 @@ enum class TTextAlign { taLeft, taCenter, taRight };
 class TCMLine
 {
 public:
+    TCMLine() = default;
     TCMLine(bool AStyling, QStringView ALine, int AIndex);
 
     void Reset();
@@ -75,7 +78,7 @@ public:
 
 private:
     QStringView FLine;
-    int FIndex;
+    int FIndex = 0;
     int FCol = 1;     // column of the cursor, from 1
     int FPos = 0;     // index of the next character not yet passed
     int FPending = 0; // columns of a partly consumed tab before FPos still ahead of the cursor
@@ -754,10 +757,18 @@ private:
 
     // Line cursor
     void SplitLines(const QString &AText);
+    void CutLine();
     TCMLine *NextLine();
-    TCMLine *PeekNextLine() const;
+    TCMLine *PeekNextLine();
     void BackUpLine();
-    bool AtLastLine() const { return FCurrentLine == int(FLines.size()) - 1; }
+    bool AtLastLine() const { return FCurrentLine + 1 >= FLineCount && FScan >= FText.size(); }
+    // The text of a new text block from the line's focus: a view of the source where the focus is
+    // just characters of it (no rest of a tab), when the caller's source outlives the blocks.
+    QString FocusText(const TCMLine &ALine) const;
+
+    // Writes the first ACount blocks of the document into FOut (their starts into FOutStarts) and
+    // removes them.
+    void WriteBlocks(TCommonMarkDocument *ADocument, std::size_t ACount);
 
     // Block pass
     bool ProcessLine(TCMLine &ALine, bool ACheckEnd, int AMode, bool &ALazy);
@@ -816,7 +827,20 @@ private:
     int FCurrentLine = -1;
     const TEntityTable &FEntities;
     bool FGFMExtensions = true;
-    std::vector<TCMLine> FLines;
+    // The lines are cut from the text as the block pass reaches them. It looks at most one line ahead
+    // and goes back at most one, so a small ring holds every line it can still ask for, and the lines
+    // of a large document never take memory of their own.
+    static constexpr int LineRing = 8;
+    std::array<TCMLine, LineRing> FLines;
+    QStringView FText;         // the source
+    qsizetype FScan = 0;       // where the next line to cut begins
+    qsizetype FNextLf = -1;    // the next line feed from FScan on, or the text's size
+    bool FReturns = false;     // whether the text holds a carriage return
+    int FLineCount = 0;        // lines cut so far
+    bool FShareSource = false; // text blocks may be views of the source (FocusText)
+    // Set by Process: where the block pass writes the blocks it has finished.
+    QString *FOut = nullptr;
+    std::vector<qsizetype> *FOutStarts = nullptr;
     TDelimiterStack FStack;
     TCMPodArray<int> FBrackets; // the bracket markers of FStack (TCMDelimiterStack::At), bottom first
     int FNextSeq = 0;
