@@ -2,6 +2,7 @@
 
 #include "app/framework/Quillmate.XML.Validator.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +53,20 @@ public:
     {
         append(AText.data(), AText.size());
         return *this;
+    }
+
+    // A place in what is written, to put text in later.
+    struct TSlot
+    {
+        std::size_t Piece = 0;
+        std::size_t Offset = 0;
+    };
+    TSlot Slot() const { return {FPieces.size(), FPiece.size()}; }
+    // Puts AText in at ASlot, before what was written since.
+    void Fill(const TSlot &ASlot, std::string_view AText)
+    {
+        std::string &piece = ASlot.Piece == FPieces.size() ? FPiece : FPieces[ASlot.Piece];
+        piece.insert(ASlot.Offset, AText);
     }
 
     // The bytes written, as UTF-8; the output is empty afterwards.
@@ -321,6 +337,327 @@ struct TXmlConverterWriter
     }
 };
 
+// Where a value's JSON is written: the output, or the text of a value kept until its object ends.
+class TXmlConverterSink
+{
+public:
+    explicit TXmlConverterSink(TXMLConverterOutput *AOut) : FOut(AOut) {}
+    explicit TXmlConverterSink(std::string *AText) : FText(AText) {}
+    void push_back(char AChar)
+    {
+        if (FOut)
+            FOut->push_back(AChar);
+        else
+            FText->push_back(AChar);
+    }
+    void append(const char *AText, std::size_t ALength)
+    {
+        if (FOut)
+            FOut->append(AText, ALength);
+        else
+            FText->append(AText, ALength);
+    }
+
+private:
+    TXMLConverterOutput *FOut = nullptr;
+    std::string *FText = nullptr;
+};
+
+// XML to JSON while the parser reads, with the values of the tree writer. The parser builds its tree
+// as always (so that it keeps or drops blank text as with the whole tree), and each element is
+// written when it ends and its children freed then; of the nodes of an open element only the first
+// and the last stay, the ones whose kind the parser looks at. An open element keeps the JSON of its
+// finished children per name until it ends, since a name met again moves its pair to the end; the
+// first pair, once it is an array, has its place for good and its values are written as they come,
+// straight into where the element itself is written (for the usual document, one long array of
+// records goes straight to the output).
+class TXmlConverterStream
+{
+public:
+    TXmlConverterStream(bool AIncludeAttributes, std::string AAttributePrefix, std::string ATextNodeName)
+        : FIncludeAttributes(AIncludeAttributes), FAttributePrefix(std::move(AAttributePrefix)),
+          FTextNodeName(std::move(ATextNodeName))
+    {}
+
+    void Attach(xmlParserCtxtPtr AContext)
+    {
+        FContext = AContext;
+        AContext->_private = this;
+        AContext->sax->startElementNs = StartElement;
+        AContext->sax->endElementNs = EndElement;
+    }
+
+    bool HadRoot() const { return FHadRoot; }
+    QString TakeString() { return FOut.TakeString(true); }
+
+private:
+    struct TPair
+    {
+        std::string Key;
+        std::size_t Order = 0;
+        std::size_t Count = 0;
+        // The values not written yet.
+        std::vector<std::string> Values;
+    };
+
+    struct TFrame
+    {
+        xmlNode *Node = nullptr;
+        TXmlConverterSink Sink;
+        // The element's JSON when it is not written in place.
+        std::string Own;
+        // Its pair in the parent (the parent's Pairs index), and whether it is written in place.
+        std::size_t ParentPair = 0;
+        bool InPlace = false;
+        // "{" written; a pair written after it; an element child met.
+        bool Object = false;
+        bool Wrote = false;
+        bool HasChildren = false;
+        std::vector<TPair> Pairs;
+        std::unordered_map<std::string, std::size_t> Index;
+        std::size_t NextOrder = 0;
+        // Pairs in the order they were placed; an entry whose pair moved since is stale.
+        std::deque<std::pair<std::size_t, std::size_t>> Placed;
+        // The pair whose array is being written in place, once there is one.
+        std::ptrdiff_t Stream = -1;
+
+        explicit TFrame(TXmlConverterSink ASink) : Sink(ASink) {}
+    };
+
+    static TXmlConverterStream *Of(void *AContext)
+    {
+        auto *context = static_cast<xmlParserCtxtPtr>(AContext);
+        auto *self = static_cast<TXmlConverterStream *>(context->_private);
+        // The parser reads an entity's replacement text once with a context of its own: that is no
+        // part of the document's elements.
+        return self && self->FContext == context ? self : nullptr;
+    }
+
+    static void StartElement(void *AContext, const xmlChar *ALocalName, const xmlChar *APrefix,
+                             const xmlChar *AURI, int ANamespaceCount, const xmlChar **ANamespaces,
+                             int AAttributeCount, int ADefaulted, const xmlChar **AAttributes)
+    {
+        auto *context = static_cast<xmlParserCtxtPtr>(AContext);
+        const xmlNodePtr parent = context->node;
+        xmlSAX2StartElementNs(AContext, ALocalName, APrefix, AURI, ANamespaceCount, ANamespaces,
+                              AAttributeCount, ADefaulted, AAttributes);
+        TXmlConverterStream *self = Of(AContext);
+        if (self && context->node && context->node != parent && context->node->type == XML_ELEMENT_NODE)
+            self->Opened(context->node);
+    }
+
+    static void EndElement(void *AContext, const xmlChar *ALocalName, const xmlChar *APrefix,
+                           const xmlChar *AURI)
+    {
+        auto *context = static_cast<xmlParserCtxtPtr>(AContext);
+        const xmlNodePtr node = context->node;
+        xmlSAX2EndElementNs(AContext, ALocalName, APrefix, AURI);
+        TXmlConverterStream *self = Of(AContext);
+        if (self && !self->FFrames.empty() && self->FFrames.back().Node == node)
+            self->Closed();
+    }
+
+    // Adds a value under AKey: a name met a second time turns its pair into an array that moves to
+    // the end of the object; further values join that array where it stands.
+    static TPair &Add(TFrame &AFrame, std::string AKey, std::size_t &AIndex)
+    {
+        auto found = AFrame.Index.find(AKey);
+        if (found == AFrame.Index.end()) {
+            AIndex = AFrame.Pairs.size();
+            AFrame.Index.emplace(AKey, AIndex);
+            AFrame.Pairs.push_back(TPair{std::move(AKey), AFrame.NextOrder++, 0, {}});
+            AFrame.Placed.emplace_back(AFrame.Pairs.back().Order, AIndex);
+        } else {
+            AIndex = found->second;
+            TPair &pair = AFrame.Pairs[AIndex];
+            if (pair.Count == 1) {
+                pair.Order = AFrame.NextOrder++;
+                AFrame.Placed.emplace_back(pair.Order, AIndex);
+            }
+        }
+        TPair &pair = AFrame.Pairs[AIndex];
+        ++pair.Count;
+        return pair;
+    }
+
+    // The pair that comes first in the object.
+    static std::size_t First(TFrame &AFrame)
+    {
+        while (AFrame.Pairs[AFrame.Placed.front().second].Order != AFrame.Placed.front().first)
+            AFrame.Placed.pop_front();
+        return AFrame.Placed.front().second;
+    }
+
+    // Writes a pair and frees its values; AOpen leaves its array open for values written in place.
+    static void WritePair(TFrame &AFrame, TPair &APair, bool AOpen = false)
+    {
+        if (AFrame.Wrote)
+            AFrame.Sink.push_back(',');
+        AFrame.Wrote = true;
+        XmlConverterAppendJsonString(AFrame.Sink, APair.Key);
+        AFrame.Sink.push_back(':');
+        const bool array = APair.Count > 1;
+        if (array || AOpen)
+            AFrame.Sink.push_back('[');
+        for (std::size_t i = 0; i < APair.Values.size(); ++i) {
+            if (i > 0)
+                AFrame.Sink.push_back(',');
+            AFrame.Sink.append(APair.Values[i].data(), APair.Values[i].size());
+            std::string().swap(APair.Values[i]);
+        }
+        if (array && !AOpen)
+            AFrame.Sink.push_back(']');
+        std::vector<std::string>().swap(APair.Values);
+    }
+
+    void Opened(xmlNode *AElement)
+    {
+        if (FFrames.empty()) {
+            FHadRoot = true;
+            FFrames.emplace_back(TXmlConverterSink(&FOut));
+        } else {
+            TFrame &parent = FFrames.back();
+            if (!parent.HasChildren) {
+                parent.HasChildren = true;
+                if (!parent.Object) {
+                    parent.Object = true;
+                    parent.Sink.push_back('{');
+                }
+            }
+            std::size_t index = 0;
+            TPair &pair = Add(parent, XmlConverterNodeName(AElement), index);
+            // The first pair, an array now, has its place for good: its values so far are written
+            // and the further ones are written in place.
+            if (parent.Stream < 0 && pair.Count > 1 && First(parent) == index) {
+                parent.Stream = std::ptrdiff_t(index);
+                WritePair(parent, pair, true);
+            }
+            const bool inPlace = parent.Stream == std::ptrdiff_t(index);
+            if (inPlace)
+                parent.Sink.push_back(',');
+            // The frame's own text only gets its address once the frame is in the list.
+            FFrames.emplace_back(parent.Sink);
+            TFrame &frame = FFrames.back();
+            if (!inPlace)
+                frame.Sink = TXmlConverterSink(&frame.Own);
+            frame.ParentPair = index;
+            frame.InPlace = inPlace;
+        }
+        TFrame &frame = FFrames.back();
+        frame.Node = AElement;
+        if (!(FIncludeAttributes && (AElement->properties || AElement->nsDef)))
+            return;
+        // The attributes are all known now and no element's name matches theirs: they are the first
+        // pairs, and they are written at once.
+        frame.Object = true;
+        frame.Sink.push_back('{');
+        for (const xmlNs *ns = AElement->nsDef; ns; ns = ns->next) {
+            std::string key = FAttributePrefix + "xmlns";
+            if (ns->prefix)
+                key += std::string(":") + reinterpret_cast<const char *>(ns->prefix);
+            Attribute(frame, std::move(key), ns->href ? reinterpret_cast<const char *>(ns->href) : "");
+        }
+        for (const xmlAttr *attribute = AElement->properties; attribute; attribute = attribute->next)
+            Attribute(frame,
+                      FAttributePrefix + XmlConverterNodeName(reinterpret_cast<const xmlNode *>(attribute)),
+                      XmlConverterContent(reinterpret_cast<const xmlNode *>(attribute)));
+        std::vector<std::size_t> order(frame.Pairs.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t A, std::size_t B) { return frame.Pairs[A].Order < frame.Pairs[B].Order; });
+        for (std::size_t i : order)
+            WritePair(frame, frame.Pairs[i]);
+        frame.Pairs.clear();
+        frame.Index.clear();
+        frame.Placed.clear();
+    }
+
+    void Attribute(TFrame &AFrame, std::string AKey, std::string_view AValue)
+    {
+        std::string text;
+        XmlConverterAppendJsonString(text, XmlConverterTrim(AValue));
+        std::size_t index = 0;
+        Add(AFrame, std::move(AKey), index).Values.push_back(std::move(text));
+    }
+
+    void Closed()
+    {
+        TFrame &frame = FFrames.back();
+        xmlNode *element = frame.Node;
+        if (!frame.HasChildren) {
+            const std::string content = XmlConverterContent(element);
+            if (frame.Object) {
+                frame.Sink.push_back(',');
+                XmlConverterAppendJsonString(frame.Sink, FTextNodeName);
+                frame.Sink.push_back(':');
+            }
+            XmlConverterAppendJsonString(frame.Sink, XmlConverterTrim(content));
+            if (frame.Object)
+                frame.Sink.push_back('}');
+        } else {
+            if (frame.Stream >= 0)
+                frame.Sink.push_back(']');
+            std::vector<std::size_t> order;
+            order.reserve(frame.Pairs.size());
+            for (std::size_t i = 0; i < frame.Pairs.size(); ++i)
+                if (std::ptrdiff_t(i) != frame.Stream)
+                    order.push_back(i);
+            std::sort(order.begin(), order.end(), [&](std::size_t A, std::size_t B) {
+                return frame.Pairs[A].Order < frame.Pairs[B].Order;
+            });
+            for (std::size_t i : order)
+                WritePair(frame, frame.Pairs[i]);
+            frame.Sink.push_back('}');
+        }
+        if (FFrames.size() > 1 && !frame.InPlace)
+            FFrames[FFrames.size() - 2].Pairs[frame.ParentPair].Values.push_back(std::move(frame.Own));
+        FFrames.pop_back();
+        // What is written is not needed again: the element's children go, and so do its parent's
+        // nodes between the first and this one, the last.
+        FreeList(element->children);
+        element->children = element->last = nullptr;
+        xmlNode *parent = element->parent;
+        if (parent && parent->type == XML_ELEMENT_NODE && parent->children && parent->last == element) {
+            xmlNode *node = parent->children->next;
+            while (node && node != element) {
+                xmlNode *next = node->next;
+                xmlUnlinkNode(node);
+                KeepIds(node);
+                xmlFreeNode(node);
+                node = next;
+            }
+        }
+    }
+
+    // Nodes the conversion is done with are freed with their ID attributes still known to the
+    // document, so that an ID met again later is found taken, as in the whole tree.
+    static void KeepIds(xmlNode *ANode)
+    {
+        if (ANode->type != XML_ELEMENT_NODE)
+            return;
+        for (xmlAttr *attribute = ANode->properties; attribute; attribute = attribute->next)
+            if (attribute->atype == XML_ATTRIBUTE_ID)
+                attribute->atype = XML_ATTRIBUTE_CDATA;
+        for (xmlNode *child = ANode->children; child; child = child->next)
+            KeepIds(child);
+    }
+    static void FreeList(xmlNode *AFirst)
+    {
+        for (xmlNode *node = AFirst; node; node = node->next)
+            KeepIds(node);
+        xmlFreeNodeList(AFirst);
+    }
+
+    bool FIncludeAttributes;
+    std::string FAttributePrefix;
+    std::string FTextNodeName;
+    xmlParserCtxtPtr FContext = nullptr;
+    std::deque<TFrame> FFrames;
+    TXMLConverterOutput FOut;
+    bool FHadRoot = false;
+};
+
 } // namespace
 
 TXMLToJSONConverter::TXMLToJSONConverter()
@@ -329,17 +666,18 @@ TXMLToJSONConverter::TXMLToJSONConverter()
 
 QString TXMLToJSONConverter::Convert(const QString &AXMLString)
 {
-    QString result;
     QString reason;
     int line = 0;
     int column = 0;
+    TXmlConverterStream stream(FIncludeAttributes, FAttributePrefix.toStdString(),
+                               FTextNodeName.toStdString());
     // Blank text between elements makes no value (only an element without child elements has a
-    // text, trimmed): the parser leaves it out of the tree, which then takes far less memory.
-    if (!ParseXMLSafely(
-            AXMLString, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT, false,
-            [&](_xmlDoc *ADoc) { result = Convert(ADoc); }, reason, line, column))
+    // text, trimmed): the parser leaves it out, as the tree writer's callers do.
+    if (!ParseXMLSafelyInPieces(
+            AXMLString, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT,
+            [&](xmlParserCtxtPtr AContext) { stream.Attach(AContext); }, reason, line, column))
         throw EXMLParseError(reason, line, column);
-    return result;
+    return stream.HadRoot() ? stream.TakeString() : QStringLiteral("{}");
 }
 
 QString TXMLToJSONConverter::Convert(_xmlDoc *AXMLDoc)
@@ -358,155 +696,6 @@ QString TXMLToJSONConverter::Convert(_xmlDoc *AXMLDoc)
 // JSON to XML
 
 namespace {
-
-enum class TJsonConverterKind : std::uint8_t { Null, False, True, Number, String, Object, Array };
-
-// One value of the parsed JSON, in document order. Keys and texts live in one character store, a
-// value's text right after its key, so that one offset finds both; an object's or array's members
-// follow it, and End is the index after its last member, so that the tree is walked without
-// pointers. Sixteen bytes a value: a large document has millions of them.
-struct TJsonConverterToken
-{
-    std::uint32_t Offset = 0;
-    std::uint32_t TextLength = 0;
-    std::uint32_t End = 0;
-    std::uint32_t KeyLength : 28 = 0;
-    std::uint32_t Kind : 3 = 0;
-    std::uint32_t HasKey : 1 = 0;
-
-    TJsonConverterKind TokenKind() const { return TJsonConverterKind(Kind); }
-    std::size_t Key() const { return Offset; }
-    std::size_t Text() const { return std::size_t(Offset) + KeyLength; }
-};
-static_assert(sizeof(TJsonConverterToken) == 16);
-
-// The values in blocks of a fixed size: the list grows without the copy (and the twice the memory
-// for a moment) of a vector that outgrows its room.
-class TJsonConverterTokens
-{
-public:
-    std::size_t size() const { return FSize; }
-    bool empty() const { return FSize == 0; }
-    TJsonConverterToken &operator[](std::size_t AIndex) { return FBlocks[AIndex >> Shift][AIndex & Mask]; }
-    const TJsonConverterToken &operator[](std::size_t AIndex) const
-    {
-        return FBlocks[AIndex >> Shift][AIndex & Mask];
-    }
-    void push_back(const TJsonConverterToken &AToken)
-    {
-        if ((FSize >> Shift) == FBlocks.size())
-            FBlocks.push_back(std::make_unique<TJsonConverterToken[]>(std::size_t(1) << Shift));
-        (*this)[FSize++] = AToken;
-    }
-
-private:
-    static constexpr unsigned Shift = 14;
-    static constexpr std::size_t Mask = (std::size_t(1) << Shift) - 1;
-    std::vector<std::unique_ptr<TJsonConverterToken[]>> FBlocks;
-    std::size_t FSize = 0;
-};
-
-// Deeper nesting than this is refused: the writer walks the tree recursively.
-constexpr std::size_t JsonConverterMaxDepth = 4000;
-
-class TJsonConverterReader
-{
-public:
-    using string_t = nlohmann::ordered_json::string_t;
-    using binary_t = nlohmann::ordered_json::binary_t;
-
-    TJsonConverterTokens Tokens;
-    std::string Chars;
-    // The text held more than the 32-bit offsets and counts of the values reach.
-    bool TooLarge = false;
-
-    // Room for the keys and texts of AInputSize bytes of JSON: they are never longer than written,
-    // and the room not written to is never touched, so that it takes no memory.
-    explicit TJsonConverterReader(std::size_t AInputSize) { Chars.reserve(AInputSize); }
-
-    bool null() { return Add(TJsonConverterKind::Null, {}); }
-    bool boolean(bool AValue)
-    {
-        return Add(AValue ? TJsonConverterKind::True : TJsonConverterKind::False, {});
-    }
-    bool number_integer(std::int64_t AValue)
-    {
-        return Add(TJsonConverterKind::Number, std::to_string(AValue));
-    }
-    bool number_unsigned(std::uint64_t AValue)
-    {
-        return Add(TJsonConverterKind::Number, std::to_string(AValue));
-    }
-    // The text as written: the reader hands it over beside the value.
-    bool number_float(double, const string_t &AText) { return Add(TJsonConverterKind::Number, AText); }
-    bool string(string_t &AValue) { return Add(TJsonConverterKind::String, AValue); }
-    bool binary(binary_t &) { return false; }
-    bool start_object(std::size_t) { return Open(TJsonConverterKind::Object); }
-    bool start_array(std::size_t) { return Open(TJsonConverterKind::Array); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
-    // The key is stored at once; its value, which the reader hands over next, right after it.
-    bool key(string_t &AKey)
-    {
-        if (AKey.size() >= (std::size_t(1) << 28) || !Fits(AKey.size()))
-            return Refuse();
-        FPendingKey = std::uint32_t(Chars.size());
-        Chars.append(AKey);
-        FPendingKeyLength = std::uint32_t(AKey.size());
-        FHasPendingKey = true;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
-
-private:
-    bool Fits(std::size_t ALength) const
-    {
-        return Chars.size() + ALength <= UINT32_MAX && Tokens.size() < UINT32_MAX;
-    }
-    bool Refuse()
-    {
-        TooLarge = true;
-        return false;
-    }
-    bool Add(TJsonConverterKind AKind, std::string_view AText)
-    {
-        if (!Fits(AText.size()))
-            return Refuse();
-        TJsonConverterToken token;
-        token.Kind = std::uint32_t(AKind);
-        if (FHasPendingKey) {
-            token.HasKey = 1;
-            token.Offset = FPendingKey;
-            token.KeyLength = FPendingKeyLength;
-            FHasPendingKey = false;
-        } else {
-            token.Offset = std::uint32_t(Chars.size());
-        }
-        Chars.append(AText);
-        token.TextLength = std::uint32_t(AText.size());
-        token.End = std::uint32_t(Tokens.size() + 1);
-        Tokens.push_back(token);
-        return true;
-    }
-    bool Open(TJsonConverterKind AKind)
-    {
-        if (FOpen.size() >= JsonConverterMaxDepth)
-            return false;
-        FOpen.push_back(Tokens.size());
-        return Add(AKind, {});
-    }
-    bool Close()
-    {
-        Tokens[FOpen.back()].End = std::uint32_t(Tokens.size());
-        FOpen.pop_back();
-        return true;
-    }
-
-    std::vector<std::size_t> FOpen;
-    std::uint32_t FPendingKey = 0;
-    std::uint32_t FPendingKeyLength = 0;
-    bool FHasPendingKey = false;
-};
 
 // Element and attribute text: the five markup characters as entities, every occurrence. The
 // characters XML cannot hold in any form (the controls other than tab, line feed and carriage
@@ -604,274 +793,395 @@ std::string JsonConverterCleanName(std::string_view AName)
     return result.toStdString();
 }
 
-class TJsonConverterWriter
+// The JSON text of a string inside a value written as text: the quote, the backslash and the
+// controls escaped, other characters as they are.
+template <class TOut> void JsonConverterAppendJsonString(TOut &AOut, std::string_view AText)
+{
+    AOut.push_back('"');
+    for (char c : AText) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            AOut.push_back('\\');
+            AOut.push_back(c);
+        } else if (u < 0x20) {
+            XmlConverterAppendHex4(AOut, u);
+        } else {
+            AOut.push_back(c);
+        }
+    }
+    AOut.push_back('"');
+}
+
+enum class TJsonConverterKind : std::uint8_t { Null, Boolean, Number, String };
+
+// Deeper nesting than this is refused.
+constexpr std::size_t JsonConverterMaxDepth = 4000;
+
+// JSON to XML as the reader hands over the values, written into the output in document order. An
+// element's start tag holds the attributes that any of its pairs may give, and the text that the
+// last text pair gives follows it: both go in at the element's place once the element ends, before
+// what was written since. Nothing of the JSON is kept but the open objects' attributes and text.
+class TJsonConverterStream
 {
 public:
-    TJsonConverterWriter(const TJSONToXMLOptions &AOptions, const TJsonConverterReader &AReader,
-                         TXMLConverterOutput &AOut)
-        : FOptions(AOptions), FTokens(AReader.Tokens), FChars(AReader.Chars), FOut(AOut),
+    using string_t = nlohmann::ordered_json::string_t;
+    using binary_t = nlohmann::ordered_json::binary_t;
+
+    TJsonConverterStream(const TJSONToXMLOptions &AOptions, TXMLConverterOutput &AOut, std::string ARootName)
+        : FOptions(AOptions), FOut(AOut), FRootName(std::move(ARootName)),
           FArrayItemName(AOptions.ArrayItemName.toStdString()),
           FAttributePrefix(AOptions.AttributePrefix.toStdString()),
           FTextContentKey(AOptions.TextContentKey.toStdString())
     {}
 
-    // A top-level array is the items of one root element, so that the result has a single root.
-    void WriteRoot(const std::string &AName)
-    {
-        const TJsonConverterToken &token = FTokens[0];
-        if (token.TokenKind() != TJsonConverterKind::Array) {
-            WriteValue(0, AName, 0);
-            return;
-        }
-        Indent(0);
-        OpenTag(AName, {});
-        EndLine();
-        const std::string itemName = JsonConverterCleanName(FArrayItemName);
-        for (std::size_t item = 1; item < token.End; item = FTokens[item].End)
-            WriteValue(item, itemName, 1);
-        CloseTag(AName);
-        EndLine();
-    }
+    // A value was read.
+    bool Read() const { return FRead; }
+    // An element would stand deeper than XML readers take; nothing was written from there on.
+    bool TooDeep() const { return FTooDeep; }
 
-    void WriteValue(std::size_t AIndex, const std::string &AName, int ALevel)
+    bool null() { return Scalar(TJsonConverterKind::Null, {}); }
+    bool boolean(bool AValue) { return Scalar(TJsonConverterKind::Boolean, AValue ? "true" : "false"); }
+    bool number_integer(std::int64_t AValue)
     {
-        const TJsonConverterToken &token = FTokens[AIndex];
-        // XML readers refuse documents nested deeper than libxml2's limit; the program's own among them.
-        if (unsigned(ALevel) >= xmlParserMaxDepth)
-            throw Exception(QStringLiteral("The JSON text is nested too deeply to be written as XML: "
-                                           "more than %1 levels of elements.")
-                                .arg(xmlParserMaxDepth));
-        if (token.TokenKind() == TJsonConverterKind::Object) {
-            WriteObject(AIndex, AName, ALevel);
-        } else if (token.TokenKind() == TJsonConverterKind::Array) {
-            const std::string &name = AName.empty() ? FArrayItemName : AName;
-            for (std::size_t item = AIndex + 1; item < token.End; item = FTokens[item].End)
-                WriteValue(item, name, ALevel);
-        } else {
-            const std::string text = ScalarText(AIndex);
-            Indent(ALevel);
-            if (!text.empty()) {
-                OpenTag(AName, {});
-                JsonConverterAppendEscaped(FOut, text);
-                CloseTag(AName);
-            } else {
-                EmptyElement(AName, {});
-            }
-            EndLine();
-        }
+        return Scalar(TJsonConverterKind::Number, std::to_string(AValue));
     }
+    bool number_unsigned(std::uint64_t AValue)
+    {
+        return Scalar(TJsonConverterKind::Number, std::to_string(AValue));
+    }
+    // The text as written: the reader hands it over beside the value.
+    bool number_float(double, const string_t &AText) { return Scalar(TJsonConverterKind::Number, AText); }
+    bool string(string_t &AValue) { return Scalar(TJsonConverterKind::String, AValue); }
+    bool binary(binary_t &) { return false; }
+    bool start_object(std::size_t) { return Open(true); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t &AKey)
+    {
+        if (FTooDeep)
+            return true;
+        if (!FCapture.empty()) {
+            CaptureComma();
+            JsonConverterAppendJsonString(FCaptureText, AKey);
+            FCaptureText.push_back(':');
+            FCaptureKey = true;
+            return true;
+        }
+        FFrames.back().Key = std::move(AKey);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
 
 private:
-    std::string_view Key(const TJsonConverterToken &AToken) const
+    struct TAttribute
     {
-        return std::string_view(FChars).substr(AToken.Key(), AToken.KeyLength);
-    }
-    std::string_view Text(const TJsonConverterToken &AToken) const
+        std::string Key;
+        std::string Name;
+        std::string Value;
+    };
+
+    struct TFrame
     {
-        return std::string_view(FChars).substr(AToken.Text(), AToken.TextLength);
+        bool Object = false;
+        // The top-level array, the items of the root element.
+        bool Root = false;
+        // The element's name and level, or for an array its items'.
+        std::string Name;
+        int Level = 0;
+        // Objects: where the start tag goes, the pair's key being read, the attributes, the text.
+        TXMLConverterOutput::TSlot Slot{};
+        std::string Key;
+        std::vector<TAttribute> Attributes;
+        std::unordered_map<std::string, std::size_t> AttributeKeys;
+        std::unordered_set<std::string> AttributeNames;
+        bool HasText = false;
+        bool HasChildren = false;
+        std::string Text;
+    };
+
+    // Where the next value goes: an element of a name at a level, or (Text) the attribute or the
+    // text of the open object, for which a value is its scalar text.
+    struct TPlace
+    {
+        bool Text = false;
+        std::string Name;
+        int Level = 0;
+    };
+
+    TPlace Place()
+    {
+        if (FFrames.empty())
+            return {false, FRootName, 0};
+        TFrame &frame = FFrames.back();
+        if (!frame.Object)
+            return {false, frame.Name, frame.Level};
+        if (StartsWithPrefix(frame.Key) || frame.Key == FTextContentKey)
+            return {true, {}, 0};
+        frame.HasChildren = true;
+        return {false, JsonConverterCleanName(frame.Key), frame.Level + 1};
     }
+
     bool StartsWithPrefix(std::string_view AKey) const
     {
         return AKey.substr(0, FAttributePrefix.size()) == FAttributePrefix;
     }
 
-    void WriteObject(std::size_t AIndex, const std::string &AName, int ALevel)
+    // XML readers refuse documents nested deeper than libxml2's limit; the program's own among them.
+    bool Fits(int ALevel)
     {
-        const TJsonConverterToken &object = FTokens[AIndex];
+        if (unsigned(ALevel) < xmlParserMaxDepth)
+            return true;
+        FTooDeep = true;
+        return false;
+    }
+
+    // The scalar text of a value (null: empty; strings: the value; numbers: their text) given to
+    // the open object's attribute or text pair.
+    void Give(std::string AText)
+    {
+        TFrame &frame = FFrames.back();
+        const std::string &key = frame.Key;
+        if (!StartsWithPrefix(key)) {
+            frame.HasText = true;
+            frame.Text = std::move(AText);
+            return;
+        }
         // An element holds an attribute once: a repeated key keeps its first place and its last
         // value, as a repeated text key does; a key whose cleaned name is taken gets a number.
-        struct TAttribute
-        {
-            std::string_view Key;
-            std::string Name;
-            std::string Value;
-        };
-        std::vector<TAttribute> attributeList;
-        std::unordered_map<std::string_view, std::size_t> attributeKeys;
-        std::unordered_set<std::string> attributeNames;
-        bool hasText = false;
-        bool hasChildren = false;
-        std::string text;
-        for (std::size_t pair = AIndex + 1; pair < object.End; pair = FTokens[pair].End) {
-            const std::string_view key = Key(FTokens[pair]);
-            if (StartsWithPrefix(key)) {
-                if (const auto same = attributeKeys.find(key); same != attributeKeys.end()) {
-                    attributeList[same->second].Value = ScalarText(pair);
-                    continue;
-                }
-                std::string name = JsonConverterCleanName(key.substr(FAttributePrefix.size()));
-                if (attributeNames.count(name))
-                    for (int n = 2;; ++n)
-                        if (std::string numbered = name + '_' + std::to_string(n);
-                            !attributeNames.count(numbered)) {
-                            name = std::move(numbered);
-                            break;
-                        }
-                attributeNames.insert(name);
-                attributeKeys.emplace(key, attributeList.size());
-                attributeList.push_back({key, std::move(name), ScalarText(pair)});
-            } else if (key == FTextContentKey) {
-                hasText = true;
-                text = ScalarText(pair);
-            } else {
-                hasChildren = true;
-            }
+        if (const auto same = frame.AttributeKeys.find(key); same != frame.AttributeKeys.end()) {
+            frame.Attributes[same->second].Value = std::move(AText);
+            return;
         }
+        std::string name = JsonConverterCleanName(std::string_view(key).substr(FAttributePrefix.size()));
+        if (frame.AttributeNames.count(name))
+            for (int n = 2;; ++n)
+                if (std::string numbered = name + '_' + std::to_string(n);
+                    !frame.AttributeNames.count(numbered)) {
+                    name = std::move(numbered);
+                    break;
+                }
+        frame.AttributeNames.insert(name);
+        frame.AttributeKeys.emplace(key, frame.Attributes.size());
+        frame.Attributes.push_back({key, std::move(name), std::move(AText)});
+    }
+
+    void CaptureComma()
+    {
+        if (FCaptureKey) {
+            FCaptureKey = false;
+            return;
+        }
+        if (!FCapture.back().Empty)
+            FCaptureText.push_back(',');
+        FCapture.back().Empty = false;
+    }
+
+    bool Scalar(TJsonConverterKind AKind, std::string_view AText)
+    {
+        FRead = true;
+        if (FTooDeep)
+            return true;
+        if (!FCapture.empty()) {
+            CaptureComma();
+            if (AKind == TJsonConverterKind::String)
+                JsonConverterAppendJsonString(FCaptureText, AText);
+            else if (AKind == TJsonConverterKind::Null)
+                FCaptureText += "null";
+            else
+                FCaptureText += AText;
+            return true;
+        }
+        const TPlace place = Place();
+        if (place.Text) {
+            Give(std::string(AText));
+            return true;
+        }
+        if (!Fits(place.Level))
+            return true;
+        Indent(place.Level);
+        if (!AText.empty()) {
+            OpenTag(place.Name, {});
+            JsonConverterAppendEscaped(FOut, AText);
+            CloseTag(place.Name);
+        } else {
+            EmptyElement(place.Name, {});
+        }
+        EndLine();
+        return true;
+    }
+
+    bool Open(bool AObject)
+    {
+        FRead = true;
+        if (++FDepth > JsonConverterMaxDepth)
+            return false;
+        if (FTooDeep)
+            return true;
+        if (!FCapture.empty()) {
+            CaptureComma();
+            FCaptureText.push_back(AObject ? '{' : '[');
+            FCapture.push_back({AObject, true});
+            return true;
+        }
+        const bool topLevel = FFrames.empty();
+        TPlace place = Place();
+        if (place.Text) {
+            // An object or array as an attribute or text: its JSON text.
+            FCaptureText = AObject ? "{" : "[";
+            FCapture.push_back({AObject, true});
+            return true;
+        }
+        TFrame frame;
+        frame.Object = AObject;
+        if (topLevel && !AObject) {
+            // A top-level array is the items of one root element, so that the result has a single root.
+            Indent(0);
+            OpenTag(place.Name, {});
+            EndLine();
+            frame.Root = true;
+            frame.Name = JsonConverterCleanName(FArrayItemName);
+            frame.Level = 1;
+        } else {
+            if (!Fits(place.Level))
+                return true;
+            frame.Name = place.Name.empty() && !AObject ? FArrayItemName : std::move(place.Name);
+            frame.Level = place.Level;
+            if (AObject)
+                frame.Slot = FOut.Slot();
+        }
+        FFrames.push_back(std::move(frame));
+        return true;
+    }
+
+    bool Close()
+    {
+        --FDepth;
+        if (FTooDeep)
+            return true;
+        if (!FCapture.empty()) {
+            FCaptureText.push_back(FCapture.back().Object ? '}' : ']');
+            FCapture.pop_back();
+            if (FCapture.empty())
+                Give(std::move(FCaptureText));
+            return true;
+        }
+        TFrame &frame = FFrames.back();
+        if (frame.Root) {
+            CloseTag(FRootName);
+            EndLine();
+        } else if (frame.Object) {
+            CloseObject(frame);
+        }
+        FFrames.pop_back();
+        return true;
+    }
+
+    // The start tag (and the text) go in at the object's place; the end tag follows what its
+    // pairs wrote.
+    void CloseObject(const TFrame &AFrame)
+    {
         std::string attributes;
-        for (const TAttribute &attribute : attributeList) {
+        for (const TAttribute &attribute : AFrame.Attributes) {
             attributes.push_back(' ');
             attributes += attribute.Name;
             attributes += "=\"";
             JsonConverterAppendEscaped(attributes, attribute.Value);
             attributes.push_back('"');
         }
-        if (hasChildren || !hasText) {
-            Indent(ALevel);
-            OpenTag(AName, attributes);
-            EndLine();
-            if (hasText) {
-                Indent(ALevel + 1);
-                JsonConverterAppendEscaped(FOut, text);
-                EndLine();
+        std::string head;
+        Indent(head, AFrame.Level);
+        if (AFrame.HasChildren || !AFrame.HasText) {
+            OpenTag(head, AFrame.Name, attributes);
+            EndLine(head);
+            if (AFrame.HasText) {
+                Indent(head, AFrame.Level + 1);
+                JsonConverterAppendEscaped(head, AFrame.Text);
+                EndLine(head);
             }
-            for (std::size_t pair = AIndex + 1; pair < object.End; pair = FTokens[pair].End) {
-                const std::string_view key = Key(FTokens[pair]);
-                if (!StartsWithPrefix(key) && key != FTextContentKey)
-                    WriteValue(pair, JsonConverterCleanName(key), ALevel + 1);
-            }
-            Indent(ALevel);
-            CloseTag(AName);
-            EndLine();
+            FOut.Fill(AFrame.Slot, head);
+            Indent(FOut, AFrame.Level);
+            CloseTag(FOut, AFrame.Name);
+            EndLine(FOut);
+            return;
+        }
+        if (!AFrame.Text.empty()) {
+            OpenTag(head, AFrame.Name, attributes);
+            JsonConverterAppendEscaped(head, AFrame.Text);
+            CloseTag(head, AFrame.Name);
         } else {
-            Indent(ALevel);
-            if (!text.empty()) {
-                OpenTag(AName, attributes);
-                JsonConverterAppendEscaped(FOut, text);
-                CloseTag(AName);
-            } else {
-                EmptyElement(AName, attributes);
-            }
-            EndLine();
+            EmptyElement(head, AFrame.Name, attributes);
         }
+        EndLine(head);
+        FOut.Fill(AFrame.Slot, head);
     }
 
-    // Strings: the value; numbers: their text; true, false; null: empty; objects and arrays: their
-    // JSON text.
-    std::string ScalarText(std::size_t AIndex) const
-    {
-        const TJsonConverterToken &token = FTokens[AIndex];
-        switch (token.TokenKind()) {
-        case TJsonConverterKind::Null:
-            return {};
-        case TJsonConverterKind::False:
-            return "false";
-        case TJsonConverterKind::True:
-            return "true";
-        case TJsonConverterKind::Number:
-        case TJsonConverterKind::String:
-            return std::string(Text(token));
-        case TJsonConverterKind::Object:
-        case TJsonConverterKind::Array:
-            break;
-        }
-        std::string json;
-        AppendJson(json, AIndex);
-        return json;
-    }
-
-    template <class TOut> void AppendJson(TOut &AOut, std::size_t AIndex) const
-    {
-        const TJsonConverterToken &token = FTokens[AIndex];
-        switch (token.TokenKind()) {
-        case TJsonConverterKind::Null:
-            AOut += "null";
-            return;
-        case TJsonConverterKind::False:
-            AOut += "false";
-            return;
-        case TJsonConverterKind::True:
-            AOut += "true";
-            return;
-        case TJsonConverterKind::Number:
-            AOut += Text(token);
-            return;
-        case TJsonConverterKind::String:
-            AppendJsonString(AOut, Text(token));
-            return;
-        case TJsonConverterKind::Object:
-        case TJsonConverterKind::Array:
-            break;
-        }
-        const bool object = token.TokenKind() == TJsonConverterKind::Object;
-        AOut.push_back(object ? '{' : '[');
-        for (std::size_t item = AIndex + 1; item < token.End; item = FTokens[item].End) {
-            if (item != AIndex + 1)
-                AOut.push_back(',');
-            if (object) {
-                AppendJsonString(AOut, Key(FTokens[item]));
-                AOut.push_back(':');
-            }
-            AppendJson(AOut, item);
-        }
-        AOut.push_back(object ? '}' : ']');
-    }
-
-    template <class TOut> static void AppendJsonString(TOut &AOut, std::string_view AText)
-    {
-        AOut.push_back('"');
-        for (char c : AText) {
-            const auto u = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                AOut.push_back('\\');
-                AOut.push_back(c);
-            } else if (u < 0x20) {
-                XmlConverterAppendHex4(AOut, u);
-            } else {
-                AOut.push_back(c);
-            }
-        }
-        AOut.push_back('"');
-    }
-
-    void Indent(int ALevel)
-    {
-        if (FOptions.PrettyPrint)
-            FOut.append(std::size_t(2 * ALevel), ' ');
-    }
+    void Indent(int ALevel) { Indent(FOut, ALevel); }
     void OpenTag(const std::string &AName, const std::string &AAttributes)
     {
-        FOut.push_back('<');
-        FOut += AName;
-        FOut += AAttributes;
-        FOut.push_back('>');
+        OpenTag(FOut, AName, AAttributes);
     }
-    void CloseTag(const std::string &AName)
-    {
-        FOut += "</";
-        FOut += AName;
-        FOut.push_back('>');
-    }
+    void CloseTag(const std::string &AName) { CloseTag(FOut, AName); }
     void EmptyElement(const std::string &AName, const std::string &AAttributes)
     {
+        EmptyElement(FOut, AName, AAttributes);
+    }
+    void EndLine() { EndLine(FOut); }
+
+    template <class TOut> void Indent(TOut &AOut, int ALevel)
+    {
+        if (FOptions.PrettyPrint)
+            AOut.append(std::size_t(2 * ALevel), ' ');
+    }
+    template <class TOut>
+    static void OpenTag(TOut &AOut, const std::string &AName, const std::string &AAttributes)
+    {
+        AOut.push_back('<');
+        AOut += AName;
+        AOut += AAttributes;
+        AOut.push_back('>');
+    }
+    template <class TOut> static void CloseTag(TOut &AOut, const std::string &AName)
+    {
+        AOut += "</";
+        AOut += AName;
+        AOut.push_back('>');
+    }
+    template <class TOut>
+    void EmptyElement(TOut &AOut, const std::string &AName, const std::string &AAttributes)
+    {
         if (FOptions.EmptyElementStyle == TEmptyElementStyle::esLongTag) {
-            OpenTag(AName, AAttributes);
-            CloseTag(AName);
+            OpenTag(AOut, AName, AAttributes);
+            CloseTag(AOut, AName);
         } else {
-            FOut.push_back('<');
-            FOut += AName;
-            FOut += AAttributes;
-            FOut += "/>";
+            AOut.push_back('<');
+            AOut += AName;
+            AOut += AAttributes;
+            AOut += "/>";
         }
     }
-    void EndLine() { FOut += "\r\n"; }
+    template <class TOut> static void EndLine(TOut &AOut) { AOut += "\r\n"; }
 
     const TJSONToXMLOptions &FOptions;
-    const TJsonConverterTokens &FTokens;
-    const std::string &FChars;
     TXMLConverterOutput &FOut;
+    std::string FRootName;
     std::string FArrayItemName;
     std::string FAttributePrefix;
     std::string FTextContentKey;
+    std::vector<TFrame> FFrames;
+    // The JSON text of an attribute's or text's object or array being read, and its open
+    // containers.
+    struct TCaptured
+    {
+        bool Object;
+        bool Empty;
+    };
+    std::string FCaptureText;
+    std::vector<TCaptured> FCapture;
+    bool FCaptureKey = false;
+    std::size_t FDepth = 0;
+    bool FRead = false;
+    bool FTooDeep = false;
 };
 
 } // namespace
@@ -913,14 +1223,6 @@ QByteArray TJSONToXMLConverter::ConvertUtf8(const QByteArray &AJSON, const QStri
 bool TJSONToXMLConverter::Write(const QByteArray &AJSON, const QString &ARootElementName,
                                 TXMLConverterOutput &AOutput)
 {
-    TJsonConverterReader reader{std::size_t(AJSON.size())};
-    const bool parsed =
-        nlohmann::ordered_json::sax_parse(AJSON.constData(), AJSON.constData() + AJSON.size(), &reader,
-                                          nlohmann::json::input_format_t::json, true);
-    if (reader.TooLarge)
-        throw Exception(QStringLiteral("The JSON text is too large to be written as XML."));
-    if (!parsed || reader.Tokens.empty())
-        return false;
     if (FOptions.IncludeXMLDeclaration) {
         AOutput += "<?xml version=\"";
         AOutput += FOptions.XMLVersion.toStdString();
@@ -932,7 +1234,15 @@ bool TJSONToXMLConverter::Write(const QByteArray &AJSON, const QString &ARootEle
         }
         AOutput += "?>\r\n";
     }
-    TJsonConverterWriter writer(FOptions, reader, AOutput);
-    writer.WriteRoot(JsonConverterCleanName(ARootElementName.toStdString()));
+    TJsonConverterStream stream(FOptions, AOutput, JsonConverterCleanName(ARootElementName.toStdString()));
+    const bool parsed =
+        nlohmann::ordered_json::sax_parse(AJSON.constData(), AJSON.constData() + AJSON.size(), &stream,
+                                          nlohmann::json::input_format_t::json, true);
+    if (!parsed || !stream.Read())
+        return false;
+    if (stream.TooDeep())
+        throw Exception(QStringLiteral("The JSON text is nested too deeply to be written as XML: "
+                                       "more than %1 levels of elements.")
+                            .arg(xmlParserMaxDepth));
     return true;
 }

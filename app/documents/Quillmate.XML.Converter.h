@@ -3,11 +3,12 @@
 //
 // XML to JSON: the document element becomes a JSON value (a string for an element with only text and
 // no attributes, else an object of its attributes and child elements; repeated child names become
-// arrays). The XML is read through ParseXMLSafely, so nothing outside the text is ever loaded.
+// arrays). The XML is read through ParseXMLSafelyInPieces, so nothing outside the text is ever
+// loaded, and each element is written as the parser finishes it, without the whole tree.
 //
-// JSON to XML: the JSON is parsed by the JSON library's event reader into a compact token list, so
-// that numbers keep the text they were written with ("1.50" stays "1.50"); the XML is written as
-// lines ending in CR LF.
+// JSON to XML: the XML is written as the JSON library's event reader hands over the values, so that
+// numbers keep the text they were written with ("1.50" stays "1.50") and nothing of the JSON is
+// held but its open objects' attributes and text; the XML is written as lines ending in CR LF.
 
 #include "platform/Rtl.h"
 
@@ -40,7 +41,8 @@ public:
     TXMLToJSONConverter();
     // Parses the text (EXMLParseError when it does not parse) and converts the document.
     QString Convert(const QString &AXMLString);
-    // Converts a parsed document; "{}" without a document or without a document element.
+    // Converts a parsed document, the same way; "{}" without a document or without a document
+    // element.
     QString Convert(_xmlDoc *AXMLDoc);
 
 private:

@@ -1,4 +1,5 @@
 #include "app/documents/Quillmate.XML.Converter.h"
+#include "app/framework/Quillmate.XML.Validator.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include <functional>
 
@@ -101,6 +103,189 @@ TEST(XMLToJSON, NothingOutsideTheTextIsRead)
     EXPECT_FALSE(json.contains(QLatin1String("secret"))) << json.toStdString();
 }
 
+// Random XML documents with what changes the value of an element or the blank text the parser keeps:
+// attributes and namespaces, repeated names in every order, text beside elements and beside
+// comments, processing instructions and CDATA, references to characters and to entities (one with
+// elements in it), xml:space, element declarations, IDs met twice, and runs of blanks of every
+// length, some longer than the parser reads at a time.
+class TXmlGenerator
+{
+public:
+    explicit TXmlGenerator(quint32 ASeed) : FRandom(ASeed) {}
+
+    QString Document(int AChildren)
+    {
+        QString xml;
+        if (Pick(2))
+            xml += QStringLiteral("<?xml version=\"1.0\"?>") + Blanks();
+        // Without the declarations, entities are not known: such a document does not parse.
+        FEntities = Pick(5) > 0;
+        // Now and then a small document uses an ID twice, which is an error.
+        FTwice = AChildren < 10 && Pick(4) == 0;
+        if (FEntities)
+            xml += QStringLiteral("<!DOCTYPE r [<!ENTITY e \"e &#38;amp; t\"><!ENTITY el \"<b>in</b> x\">"
+                                  "<!ELEMENT k (a|b)*><!ELEMENT m (#PCDATA|a|b)*>"
+                                  "<!ATTLIST c n ID #IMPLIED>]>") +
+                   Blanks();
+        if (Pick(3) == 0)
+            xml += QStringLiteral("<!-- before -->");
+        xml += QStringLiteral("<r xmlns:p=\"urn:p\"");
+        if (Pick(2))
+            xml += QStringLiteral(" xml:space=\"preserve\"");
+        xml += QLatin1Char('>');
+        for (int i = 0; i < AChildren; ++i)
+            Content(xml, 1);
+        xml += QStringLiteral("</r>");
+        if (Pick(3) == 0)
+            xml += QStringLiteral("<?after?>") + Blanks();
+        return xml;
+    }
+
+private:
+    int Pick(int AChoices) { return int(FRandom.bounded(AChoices)); }
+
+    QString Blanks()
+    {
+        static const char *const blanks[] = {"", " ", "\n  ", "\t", " \r\n "};
+        if (Pick(40) == 0)
+            return QString(QLatin1Char(' ')).repeated(3000 + Pick(6000));
+        return QString::fromLatin1(blanks[Pick(int(std::size(blanks)))]);
+    }
+
+    void Content(QString &AXml, int ADepth)
+    {
+        static const char *const texts[] = {"x",     " two  words ", "&lt;&amp;&gt;", "&#233;&#x1F600;",
+                                            "&e;",   "&el;",         "caf\u00e9",     "\"q\" 'a' \\",
+                                            "&#9;t", "]]&gt;"};
+        switch (Pick(ADepth > 4 ? 6 : 9)) {
+        case 0: {
+            const QString text = QString::fromUtf8(texts[Pick(int(std::size(texts)))]);
+            if (FEntities || !text.startsWith(QLatin1String("&e")))
+                AXml += text;
+            break;
+        }
+        case 1:
+            AXml += QStringLiteral("<![CDATA[") + (Pick(2) ? QStringLiteral(" <c> & ") : Blanks()) +
+                    QStringLiteral("]]>");
+            break;
+        case 2:
+            AXml += QStringLiteral("<!--c-->");
+            break;
+        case 3:
+            AXml += QStringLiteral("<?pi d?>");
+            break;
+        case 4:
+        case 5:
+            AXml += Blanks();
+            break;
+        default:
+            Element(AXml, ADepth);
+        }
+    }
+
+    void Element(QString &AXml, int ADepth)
+    {
+        static const char *const names[] = {"a", "b", "c", "k", "m", "p:a", "p:b", "q:a"};
+        const QString name = QString::fromLatin1(names[Pick(int(std::size(names)))]);
+        AXml += QLatin1Char('<') + name;
+        if (name.startsWith(QLatin1String("q:")))
+            AXml += QStringLiteral(" xmlns:q=\"urn:q%1\"").arg(Pick(2));
+        static const char *const attributes[] = {
+            " id=\"7\"",        " p:k=\" v \"", " xml:space=\"preserve\"", " xml:space=\"default\"",
+            " xmlns=\"urn:d\"", " n=\"i%1\"",   " xml:id=\"x%1\"",         " t=\"&#10;\"",
+            " t=\"&e;\""};
+        QStringList used;
+        for (int n = Pick(3) ? 0 : 1 + Pick(2); n > 0; --n) {
+            const QString attribute = QString::fromLatin1(attributes[Pick(int(std::size(attributes)))]);
+            const QString key = attribute.section(QLatin1Char('='), 0, 0);
+            if (used.contains(key))
+                continue;
+            used << key;
+            if (!FEntities && attribute.contains(QLatin1String("&e;")))
+                continue;
+            AXml +=
+                attribute.contains(QLatin1String("%1")) ? attribute.arg(FTwice ? Pick(3) : ++FId) : attribute;
+        }
+        if (Pick(5) == 0) {
+            AXml += QStringLiteral("/>");
+            return;
+        }
+        AXml += QLatin1Char('>');
+        for (int n = Pick(5); n > 0; --n)
+            Content(AXml, ADepth + 1);
+        AXml += QStringLiteral("</") + name + QLatin1Char('>');
+    }
+
+    QRandomGenerator FRandom;
+    bool FEntities = false;
+    bool FTwice = false;
+    int FId = 0;
+};
+
+// The value of the parsed document's tree, or the parser's error.
+QString XmlToJsonOfTree(const QString &AXml)
+{
+    QString json;
+    QString reason;
+    int line = 0;
+    int column = 0;
+    if (!ParseXMLSafely(
+            AXml, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT, false,
+            [&](_xmlDoc *ADoc) { json = TXMLToJSONConverter().Convert(ADoc); }, reason, line, column))
+        return QStringLiteral("error %1 (%2, %3)").arg(reason).arg(line).arg(column);
+    return json;
+}
+
+QString XmlToJsonOrError(const QString &AXml)
+{
+    try {
+        return XmlToJson(AXml);
+    } catch (const EXMLParseError &E) {
+        return QStringLiteral("error %1 (%2, %3)").arg(E.Reason()).arg(E.Line()).arg(E.Column());
+    }
+}
+
+TEST(XMLToJSON, TheTextConvertsAsItsParsedTreeDoes)
+{
+    // Blank text between a comment and a comment in an element without child elements is dropped
+    // when the element's first child is not text: a run of blanks of any length, wherever it stands
+    // in the text; so are what the parser reads over more than a character (CR LF, "]]>", which
+    // text may not hold, a reference), wherever they stand.
+    for (int before = 0; before<8200; before += before> 3800 && before < 4200 ? 3 : 401)
+        for (const QString &content :
+             {QStringLiteral("<!--c-->x<!--c-->%1<!--d-->y").arg(QString(QLatin1Char(' ')).repeated(2990)),
+              QStringLiteral("<!--c-->x<!--c-->%1<!--d-->y").arg(QString(QLatin1Char(' ')).repeated(9000)),
+              QStringLiteral("<?p?>x<?p?>\r\n  \r\n<?p?>y"), QStringLiteral("x]]>y"),
+              QStringLiteral("x\r\ny&#233;&amp;z")}) {
+            const QString xml = QStringLiteral("<r><p>%1</p><a>%2</a></r>")
+                                    .arg(QString(QLatin1Char('x')).repeated(before), content);
+            ASSERT_EQ(XmlToJsonOrError(xml), XmlToJsonOfTree(xml))
+                << before << " " << content.left(30).toStdString();
+        }
+    for (const char *xml : {
+             // An ID met again after the element that had it first is done with.
+             "<r><a xml:id='x'/><b/><c><d xml:id='x'/></c></r>",
+             "<!DOCTYPE r [<!ATTLIST c n ID #IMPLIED>]><r><c n='i'/><b>1</b><b>2</b><c n='i'/></r>",
+             // An entity with elements in it, read once and referred to again.
+             "<!DOCTYPE r [<!ENTITY el '<b>in</b> x'>]><r><a>&el;</a><c><b/></c><a>&el; &el;</a></r>",
+         })
+        ASSERT_EQ(XmlToJsonOrError(QString::fromUtf8(xml)), XmlToJsonOfTree(QString::fromUtf8(xml))) << xml;
+
+    TXmlGenerator generator(20261217);
+    int converted = 0;
+    const int documents = 400;
+    for (int i = 0; i < documents; ++i) {
+        // Now and then a document of many thousand bytes, which the parser reads in several pieces.
+        const QString xml = generator.Document(i % 10 == 0 ? 2000 : 1 + i % 7);
+        const QString expected = XmlToJsonOfTree(xml);
+        ASSERT_EQ(XmlToJsonOrError(xml), expected) << xml.left(4000).toStdString();
+        if (!expected.startsWith(QLatin1String("error ")))
+            ++converted;
+    }
+    // Most of them parse: the comparison is of values, not only of errors.
+    EXPECT_GT(converted, documents / 2);
+}
+
 TEST(JSONToXML, ValuesObjectsAndArrays)
 {
     struct Case
@@ -175,6 +360,30 @@ TEST(JSONToXML, ALargeTextComesOutWholeAsTextAndAsBytes)
         xml.contains(QStringLiteral("<k\u00e959999>\u4e2d\U0001F600 59999 &amp;&lt;&gt;</k\u00e959999>")));
     EXPECT_TRUE(xml.endsWith(QStringLiteral("</root>\r\n")));
     EXPECT_FALSE(xml.contains(QChar::ReplacementCharacter));
+}
+
+TEST(JSONToXML, PairsAfterMegabytesOfChildrenStillShapeTheirElement)
+{
+    // The attributes and the text that the last pairs of an object give stand in its start tag and
+    // right after it, ahead of megabytes of children written before those pairs were read; so do
+    // an inner object's, and a repeated attribute keeps its first place.
+    QString json = QStringLiteral("{\"@k\":1,\"a\":[");
+    QString children;
+    for (int i = 0; i < 40000; ++i) {
+        json += QStringLiteral("%1{\"b\":\"\u00e9 %2\",\"@i\":%2}")
+                    .arg(i ? QStringLiteral(",") : QString())
+                    .arg(i);
+        children += QStringLiteral("  <a i=\"%1\">\r\n    <b>\u00e9 %1</b>\r\n  </a>\r\n").arg(i);
+    }
+    json +=
+        QStringLiteral("],\"c\":{\"d\":[%1],\"#text\":\"inner\"},\"#text\":\"last\",\"@k\":2,\"@m\":\"&\"}")
+            .arg(QStringLiteral("1,").repeated(20000) + QStringLiteral("1"));
+    const QString inner = QStringLiteral("  <c>\r\n    inner\r\n") +
+                          QStringLiteral("    <d>1</d>\r\n").repeated(20001) + QStringLiteral("  </c>\r\n");
+    const QString xml = JsonToXml(json);
+    ASSERT_GT(xml.size(), 3 << 19);
+    EXPECT_EQ(xml, Declaration + QStringLiteral("<root k=\"2\" m=\"&amp;\">\r\n  last\r\n") + children +
+                       inner + QStringLiteral("</root>\r\n"));
 }
 
 TEST(JSONToXML, InvalidJsonGivesTheErrorDocument)

@@ -1,9 +1,13 @@
 // libFuzzer entry: the XML to JSON and JSON to XML converters. The first byte picks the direction
-// and the options. XML to JSON raises only EXMLParseError and gives JSON text that parses; JSON to
-// XML raises only for nesting deeper than XML readers take and gives the error document or XML that
-// the program's own reader takes, and converts back.
+// and the options. XML to JSON raises only EXMLParseError, where parsing the whole text fails, and
+// gives JSON text that parses and is the parsed tree's conversion; JSON to XML raises only for
+// nesting deeper than XML readers take and gives the error document or XML that the program's own
+// reader takes, and converts back.
 
 #include "app/documents/Quillmate.XML.Converter.h"
+#include "app/framework/Quillmate.XML.Validator.h"
+
+#include <libxml/parser.h>
 
 #include <nlohmann/json.hpp>
 
@@ -19,15 +23,27 @@ namespace {
     std::abort();
 }
 
-// XML to JSON of text the parser takes; false where it does not parse.
+// XML to JSON of text the parser takes; false where it does not parse. The text converts as the
+// document's tree does, and fails where parsing it whole fails.
 bool XmlJsonFuzzToJson(const QString &AXml)
 {
+    QString tree;
+    QString reason;
+    int line = 0;
+    int column = 0;
+    const bool parsed = ParseXMLSafely(
+        AXml, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT, false,
+        [&](_xmlDoc *ADoc) { tree = TXMLToJSONConverter().Convert(ADoc); }, reason, line, column);
     QString json;
     try {
         json = TXMLToJSONConverter().Convert(AXml);
-    } catch (const EXMLParseError &) {
+    } catch (const EXMLParseError &E) {
+        if (parsed || E.Reason() != reason || E.Line() != line || E.Column() != column)
+            XmlJsonFuzzFinding("XML to JSON fails otherwise than parsing the whole text:", AXml);
         return false;
     }
+    if (!parsed || json != tree)
+        XmlJsonFuzzFinding("XML to JSON differs from the conversion of the parsed tree:", AXml);
     const QByteArray bytes = json.toUtf8();
     if (!nlohmann::json::accept(bytes.constData(), bytes.constData() + bytes.size()))
         XmlJsonFuzzFinding("XML to JSON gives JSON text that does not parse:", json);
