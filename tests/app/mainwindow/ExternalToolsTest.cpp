@@ -214,13 +214,13 @@ TEST_F(ToolOutputTest, AnEndlessToolLeavesTheWindowWorkingAndEndsWithItsTab)
     auto *run = new TToolOutputRun(Editor.get(), QStringLiteral("/bin/sh"),
                                    {QStringLiteral("-c"), QStringLiteral("while :; do echo y; sleep 0.01; done")},
                                    QString());
-    ASSERT_TRUE(run->Process()->waitForStarted(5000));
+    ASSERT_TRUE(run->Process()->waitForStarted(30000));
     const qint64 pid = run->Process()->processId();
     bool posted = false;
     QTimer::singleShot(200, [&posted] { posted = true; });
     QElapsedTimer timer;
     timer.start();
-    while (!posted && timer.elapsed() < 5000)
+    while (!posted && timer.elapsed() < 30000)
         testsupport::TurnEventLoop(50);
     EXPECT_TRUE(posted);
     EXPECT_TRUE(run->Running());
@@ -378,7 +378,7 @@ protected:
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    QString LogText(int AWaitMs = 5000)
+    QString LogText(int AWaitMs = 30000)
     {
         QElapsedTimer timer;
         timer.start();
@@ -394,13 +394,14 @@ protected:
         return text;
     }
 
-    // The log once it holds AText (the stubs write it line by line), or as it is after the wait.
+    // The log once it holds AText (the stubs write it line by line), or as it is after the wait. The
+    // waits end as soon as the text is there; they are long for a machine too busy to start a shell.
     QString LogHolding(const QString &AText)
     {
         QElapsedTimer timer;
         timer.start();
         QString text = LogText(100);
-        while (!text.contains(AText) && timer.elapsed() < 5000) {
+        while (!text.contains(AText) && timer.elapsed() < 30000) {
             testsupport::TurnEventLoop(50);
             text = LogText(100);
         }
@@ -457,7 +458,7 @@ TEST_F(ExternalToolsWindowTest, TheExecuteMenuListsTheToolsAndRunsThemByName)
     echo->trigger();
     const QList<TToolOutputRun *> runs = Form->findChildren<TToolOutputRun *>();
     ASSERT_EQ(runs.size(), 1);
-    ASSERT_TRUE(runs.first()->Process()->waitForFinished(5000));
+    ASSERT_TRUE(runs.first()->Process()->waitForFinished(30000));
     QApplication::processEvents();
     TWrenpad *output = nullptr;
     Form->AddOutputTab(QStringLiteral("Echo"), output);
@@ -507,7 +508,7 @@ TEST_F(ExternalToolsWindowTest, TerminalEntriesStartInTheDocumentsFolderWithTheI
     QElapsedTimer timer;
     timer.start();
     QByteArray ran;
-    while (ran.isEmpty() && timer.elapsed() < 5000) {
+    while (ran.isEmpty() && timer.elapsed() < 30000) {
         testsupport::TurnEventLoop(50);
         QFile file(marker);
         if (file.open(QIODevice::ReadOnly))
