@@ -3,15 +3,18 @@
 // file before it replaces the target, so that a crash loses nothing), the peak memory of loading and
 // saving at most 1.2x the file, one page painted at the end of it within 1.2x one page of a 1 KiB
 // file, and the search of 16 bytes in 500 MB of random data within 2x `grep -a -b -o -F`, the all-"a"
-// data with a 1,000-byte pattern ("a" x 999 and "b", found only at the very end) within 3x that. The
-// load and save run in the process against the peers' whole processes over the file in the page cache
-// (LC_ALL=C); the searches run as whole processes on both sides, ours a fresh run of this program
-// (--find) that loads the file into a hex view and prints the offset of the first hit, checked equal
-// to the byte offset grep prints. Each figure is the best of three rounds, ours and the peer's
-// interleaved; both sides' results are checked. A sparse file of the same size (a hole only) is
-// loaded and saved within 1.2x its size at the peak, its bytes read back all zero.
+// data with a 1,000-byte pattern ("a" x 999 and "b", found only at the very end) within 3x that. Every
+// timed step runs as a whole process on both sides over the file in the page cache (LC_ALL=C), ours a
+// fresh run of this program: --load loads the file into a hex view and prints its size and its last
+// 16 bytes, checked against the file; --save loads and saves it, the copy compared with cmp, and
+// prints its peak memory above its memory before the load; --find loads it and prints the offset of
+// the first hit, checked equal to the byte offset grep prints. Each figure is the best of three
+// rounds, ours and the peer's interleaved. A sparse file of the same size (a hole only) is loaded and
+// saved within 1.2x its size at the peak, its bytes read back all zero.
 //   HEXVIEW_BENCH_BYTES   size of the large file (default 1 GiB); the search data are half of it
-//   bench_HexView --find FILE HEX   loads FILE, prints the offset of the first hit of the bytes HEX
+//   bench_HexView --load FILE         loads FILE, prints its size and the hex of its last 16 bytes
+//   bench_HexView --save FILE TARGET  loads FILE, saves it as TARGET, prints the peak memory in KiB
+//   bench_HexView --find FILE HEX     loads FILE, prints the offset of the first hit of the bytes HEX
 
 // goals: 7 (bench/run reports the ones a run does not print as missed)
 
@@ -34,10 +37,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Wall time of a whole process; -1 when it failed. AOutput receives its standard output.
+// Wall time of a whole process; -1 when it failed. AOutput receives its standard output, which goes
+// to the null device without it.
 double TimeProcess(const QString &AProgram, const QStringList &AArguments, QByteArray *AOutput = nullptr)
 {
     QProcess process;
+    if (!AOutput)
+        process.setStandardOutputFile(QProcess::nullDevice());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(environment);
@@ -102,6 +108,30 @@ std::string Ratio(double AOurs, double APeer)
     return Text("%.2fx (%.3f s against %.3f s)", APeer > 0 ? AOurs / APeer : 1e9, AOurs, APeer);
 }
 
+// The load in a fresh process of ours: the size of the data and the hex of their last 16 bytes.
+int LoadFile(const QString &AFilename)
+{
+    THexEditor editor;
+    editor.LoadFromFile(AFilename);
+    const std::int64_t size = editor.DataSize();
+    const std::int64_t from = std::max<std::int64_t>(0, size - 16);
+    const QByteArray last(reinterpret_cast<const char *>(editor.DataStorage().Memory()) + from,
+                          qsizetype(size - from));
+    std::printf("%lld %s\n", static_cast<long long>(size), last.toHex().constData());
+    return 0;
+}
+
+// The save in a fresh process of ours, loaded first: the peak memory in KiB above that before the load.
+int SaveFile(const QString &AFilename, const QString &ATarget)
+{
+    THexEditor editor;
+    const long before = benchsupport::StatusKiB("VmRSS");
+    editor.LoadFromFile(AFilename);
+    editor.SaveToFile(ATarget, true);
+    std::printf("%ld\n", benchsupport::StatusKiB("VmHWM") - before);
+    return 0;
+}
+
 // The search in a fresh process of ours: the file loaded into a hex view, the offset of the first
 // hit of the bytes AHex printed (-1 when there is none).
 int FindInFile(const QString &AFilename, const QByteArray &AHex)
@@ -124,12 +154,21 @@ int FindInFile(const QString &AFilename, const QByteArray &AHex)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--find") == 0) {
+    if (argc >= 3 && (std::strcmp(argv[1], "--find") == 0 || std::strcmp(argv[1], "--load") == 0 ||
+                      std::strcmp(argv[1], "--save") == 0)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        return FindInFile(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]));
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        if (argc == 3 && argv[1][2] == 'l')
+            return LoadFile(file);
+        if (argc == 4 && argv[1][2] == 's')
+            return SaveFile(file, QString::fromLocal8Bit(argv[3]));
+        if (argc == 4 && argv[1][2] == 'f')
+            return FindInFile(file, QByteArray(argv[3]));
+        return 2;
     }
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QByteArray given = qgetenv("HEXVIEW_BENCH_BYTES");
@@ -139,41 +178,52 @@ int main(int argc, char **argv)
     const QString saved = dir.filePath(QStringLiteral("saved.bin"));
     bool ok = WriteRandom(big, size, 71);
 
+    // What --load must print: the size and the last 16 bytes of the file.
+    QByteArray expectedLoad;
+    if (ok) {
+        QFile file(big);
+        ok = file.open(QIODevice::ReadOnly) && file.seek(std::max<std::int64_t>(0, size - 16));
+        expectedLoad = QByteArray::number(qint64(size)) + ' ' + file.readAll().toHex() + '\n';
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+
     // Loading, saving and their memory, then a page at the end.
     double load = 1e9, cat = 1e9, save = 1e9, cp = 1e9, paintBig = 1e9, paintSmall = 1e9;
     double memoryRatio = 1e9;
-    bool sameBytes = false;
+    bool sameBytes = false, loadedRight = false;
     for (int round = 0; round < 3 && ok; ++round) {
-        const double c = TimeProcess(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > /dev/null"), big});
+        const double c = TimeProcess(QStringLiteral("cat"), {big});
         ok = ok && c > 0;
         cat = std::min(cat, c);
-        {
+        QByteArray loaded;
+        const double l = TimeProcess(self, {QStringLiteral("--load"), big}, &loaded);
+        ok = ok && l > 0;
+        load = std::min(load, l);
+        loadedRight = round == 0 ? loaded == expectedLoad : loadedRight && loaded == expectedLoad;
+        if (loaded != expectedLoad)
+            std::fprintf(stderr, "load: ours \"%s\", the file's \"%s\"\n", loaded.trimmed().constData(),
+                         expectedLoad.trimmed().constData());
+        QByteArray peak;
+        const double s = TimeProcess(self, {QStringLiteral("--save"), big, saved}, &peak);
+        ok = ok && s > 0;
+        save = std::min(save, s);
+        memoryRatio = std::min(memoryRatio, double(peak.trimmed().toLong()) * 1024.0 / double(size));
+        ok = ok && peak.trimmed().toLong() > 0;
+        if (round == 0) {
             THexEditor editor;
-            benchsupport::ResetPeak();
-            const long before = benchsupport::StatusKiB("VmRSS");
-            auto start = Clock::now();
             editor.LoadFromFile(big);
-            load = std::min(load, benchsupport::Seconds(start));
-            ok = ok && editor.DataSize() == size;
-            start = Clock::now();
-            editor.SaveToFile(saved, true);
-            save = std::min(save, benchsupport::Seconds(start));
-            const long peak = benchsupport::StatusKiB("VmHWM");
-            memoryRatio = std::min(memoryRatio, double(peak - before) * 1024.0 / double(size));
-            if (round == 0) {
-                editor.resize(800, 600);
-                editor.show();
-                editor.KeyDown(VK_END, ssCtrlOnly);
-                paintBig = PagePaint(editor, 60);
-                THexEditor small;
-                QByteArray kilobyte = QByteArray(1024, 'x');
-                Load(small, kilobyte);
-                small.resize(800, 600);
-                small.show();
-                small.KeyDown(VK_END, ssCtrlOnly);
-                paintSmall = PagePaint(small, 60);
-                paintBig = std::min(paintBig, PagePaint(editor, 60));
-            }
+            editor.resize(800, 600);
+            editor.show();
+            editor.KeyDown(VK_END, ssCtrlOnly);
+            paintBig = PagePaint(editor, 60);
+            THexEditor small;
+            QByteArray kilobyte = QByteArray(1024, 'x');
+            Load(small, kilobyte);
+            small.resize(800, 600);
+            small.show();
+            small.KeyDown(VK_END, ssCtrlOnly);
+            paintSmall = PagePaint(small, 60);
+            paintBig = std::min(paintBig, PagePaint(editor, 60));
         }
         // The copy flushed to disk as our save flushes its file.
         const double p =
@@ -182,7 +232,7 @@ int main(int argc, char **argv)
         ok = ok && p > 0;
         cp = std::min(cp, p);
         if (round == 0)
-            sameBytes = TimeProcess(QStringLiteral("cmp"), {big, saved}) > 0;
+            sameBytes = QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), big, saved}) == 0;
         QFile::remove(copy);
         QFile::remove(saved);
     }
@@ -265,7 +315,7 @@ int main(int argc, char **argv)
         QFile::remove(path);
     }
 
-    const bool loadMet = ok && load <= 3 * cat;
+    const bool loadMet = ok && loadedRight && load <= 3 * cat;
     const bool saveMet = ok && sameBytes && save <= 3 * cp;
     const bool memoryMet = ok && memoryRatio <= 1.2;
     const bool sparseMet = ok && sparseZero && sparseRatio <= 1.2;
@@ -273,17 +323,21 @@ int main(int argc, char **argv)
     const bool findMet = ok && foundRight && find <= 2 * grep;
     const bool findAMet = ok && foundRightA && findA <= 3 * grepA;
     const double mib = double(size) / (1 << 20);
-    benchsupport::PrintGoal(Text("load %.0f MiB into the hex view against cat", mib), "<= 3.00x",
-                            Ratio(load, cat), loadMet);
-    benchsupport::PrintGoal(Text("save %.0f MiB from the hex view against cp and sync of the copy", mib),
-                            "<= 3.00x", Ratio(save, cp) + (sameBytes ? "" : ", bytes differ"), saveMet);
+    benchsupport::PrintGoal(Text("load %.0f MiB into the hex view, whole processes, against cat", mib),
+                            "<= 3.00x", Ratio(load, cat) + (loadedRight ? "" : ", wrong size or bytes"),
+                            loadMet);
+    benchsupport::PrintGoal(
+        Text("save %.0f MiB from the hex view, whole processes, against cp and sync of the copy", mib),
+        "<= 3.00x", Ratio(save, cp) + (sameBytes ? "" : ", bytes differ"), saveMet);
     benchsupport::PrintGoal("peak memory of loading and saving against the file size", "<= 1.20x",
                             Text("%.2fx", memoryRatio), memoryMet);
     benchsupport::PrintGoal("peak memory of loading and saving a sparse file against its size", "<= 1.20x",
-                            Text("%.2fx", sparseRatio) + (sparseZero ? "" : ", bytes not all zero"), sparseMet);
+                            Text("%.2fx", sparseRatio) + (sparseZero ? "" : ", bytes not all zero"),
+                            sparseMet);
     benchsupport::PrintGoal("one page painted at the end against one page of a 1 KiB file", "<= 1.20x",
-                            Text("%.2fx (%.2f ms against %.2f ms)", paintSmall > 0 ? paintBig / paintSmall : 1e9,
-                                                 paintBig * 1e3, paintSmall * 1e3),
+                            Text("%.2fx (%.2f ms against %.2f ms)",
+                                 paintSmall > 0 ? paintBig / paintSmall : 1e9, paintBig * 1e3,
+                                 paintSmall * 1e3),
                             paintMet);
     benchsupport::PrintGoal(
         "find 16 bytes in half the size of random data, whole processes, against grep -a -b -o -F",

@@ -1,8 +1,10 @@
 // A captured external tool: cat writing 50 MB into its output tab against the same cat writing into a
-// file (goal: within 3x), the cost per MB at 50 MB against 1 MB (within 1.5x), and the longest stall
-// of the event loop while the output arrives (at 50 MB at most twice that at 1 MB). Both sides are
-// whole runs of the same program on the same input, timed from its start to its end and the last
-// byte in place; the tab's text is checked against the file.
+// file (goal: within 3x), the cost of a further MB from 10 to 50 MB against that from 1 to 10 MB
+// (within 1.5x: the differences leave the fixed cost of a run out, which would otherwise make a large
+// run look cheap per MB), and the longest stall of the event loop while the output arrives (at 50 MB
+// at most twice that at 1 MB). Both sides are whole runs of the same program on the same input, timed
+// from its start to its end and the last byte in place; the tab's lines are checked against the
+// file's.
 
 // goals: 3 (bench/run reports the ones a run does not print as missed)
 
@@ -58,6 +60,19 @@ TToolOutputFigures RunIntoTab(const QString &AFile, int ALines)
     ticker.stop();
     figures.LongestStall = longest;
     figures.Equal = editor.Lines()->Count() == ALines + 2;
+    // The two lines of the heading, then the file's lines one by one.
+    if (figures.Equal) {
+        QFile file(AFile);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        qsizetype start = 0;
+        for (int i = 0; i < ALines && figures.Equal; ++i) {
+            const qsizetype end = bytes.indexOf('\n', start);
+            const QByteArrayView line =
+                end < 0 ? QByteArrayView() : QByteArrayView(bytes).sliced(start, end - start);
+            figures.Equal = end >= 0 && editor.Lines()->GetStrings(i + 2) == QLatin1StringView(line);
+            start = end + 1;
+        }
+    }
     return figures;
 }
 
@@ -92,38 +107,41 @@ int WriteInput(const QString &AFile, qint64 ABytes)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
     AppParams.UseIni = false;
     OptionsContainer()->NoIni();
-    const QString small = dir.filePath(QStringLiteral("1mb.txt"));
-    const QString large = dir.filePath(QStringLiteral("50mb.txt"));
-    const int smallLines = WriteInput(small, 1 << 20);
-    const int largeLines = WriteInput(large, 50 << 20);
+    const int megabytes[] = {1, 10, 50};
+    QString inputs[3];
+    int lines[3];
+    for (int i = 0; i < 3; ++i) {
+        inputs[i] = dir.filePath(QStringLiteral("%1mb.txt").arg(megabytes[i]));
+        lines[i] = WriteInput(inputs[i], qint64(megabytes[i]) << 20);
+    }
 
-    TToolOutputFigures ours1{1e9, 1e9, true};
-    TToolOutputFigures ours50{1e9, 1e9, true};
+    TToolOutputFigures ours[3];
+    for (TToolOutputFigures &figures : ours)
+        figures = {1e9, 1e9, true};
     double peer50 = 1e9;
     for (int round = 0; round < 3; ++round) {
-        const TToolOutputFigures a = RunIntoTab(small, smallLines);
-        ours1.Seconds = std::min(ours1.Seconds, a.Seconds);
-        ours1.LongestStall = std::min(ours1.LongestStall, a.LongestStall);
-        ours1.Equal = ours1.Equal && a.Equal;
-        const TToolOutputFigures b = RunIntoTab(large, largeLines);
-        ours50.Seconds = std::min(ours50.Seconds, b.Seconds);
-        ours50.LongestStall = std::min(ours50.LongestStall, b.LongestStall);
-        ours50.Equal = ours50.Equal && b.Equal;
-        peer50 = std::min(peer50, RunIntoFile(large, dir.filePath(QStringLiteral("out.txt"))));
+        for (int i = 0; i < 3; ++i) {
+            const TToolOutputFigures run = RunIntoTab(inputs[i], lines[i]);
+            ours[i].Seconds = std::min(ours[i].Seconds, run.Seconds);
+            ours[i].LongestStall = std::min(ours[i].LongestStall, run.LongestStall);
+            ours[i].Equal = ours[i].Equal && run.Equal;
+        }
+        peer50 = std::min(peer50, RunIntoFile(inputs[2], dir.filePath(QStringLiteral("out.txt"))));
     }
-    std::printf("cat 1 MB into its tab         %8.3f s, longest stall %.1f ms\n", ours1.Seconds,
-                ours1.LongestStall * 1000);
-    std::printf("cat 50 MB into its tab        %8.3f s, longest stall %.1f ms\n", ours50.Seconds,
-                ours50.LongestStall * 1000);
+    for (int i = 0; i < 3; ++i)
+        std::printf("cat %2d MB into its tab        %8.3f s, longest stall %.1f ms\n", megabytes[i],
+                    ours[i].Seconds, ours[i].LongestStall * 1000);
     std::printf("cat 50 MB into a file         %8.3f s\n", peer50);
-    const bool equal = ours1.Equal && ours50.Equal;
+    const TToolOutputFigures &ours1 = ours[0], &ours10 = ours[1], &ours50 = ours[2];
+    const bool equal = ours1.Equal && ours10.Equal && ours50.Equal;
     const std::string against = "tool output: 50 MB into its tab against into a file";
-    const std::string perMB = "tool output: cost per MB, 50 MB against 1 MB";
+    const std::string perMB = "tool output: cost per MB from 10 to 50 MB against from 1 to 10 MB";
     const std::string stall = "tool output: longest event-loop stall, 50 MB against 1 MB";
     bool met = equal;
     if (!equal) {
@@ -132,7 +150,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const double ratio = ours50.Seconds / peer50;
-    const double perMBRatio = (ours50.Seconds / 50) / ours1.Seconds;
+    const double perMBRatio =
+        ((ours50.Seconds - ours10.Seconds) / 40) / std::max((ours10.Seconds - ours1.Seconds) / 9, 1e-9);
     // A stall below a frame's time at 1 MB counts as one frame.
     const double stallRatio = ours50.LongestStall / std::max(ours1.LongestStall, 0.016);
     benchsupport::PrintGoal(against, "<= 3.00x", benchsupport::Format("%.2fx", ratio), ratio <= 3.0);

@@ -16,8 +16,8 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -228,51 +228,88 @@ using TEditorConfirmSaveChanges = std::function<int(TEditor *AEditor)>;
 
 enum class TEditorProgressType { ptNone, ptProcessing, ptLoading };
 
-#define QUILLMATE_EDITOR_ACTIONS(X)                                                                       \
-    X(ActionImageViewRotateClockwise)                                                                   \
-    X(ActionImageViewRotateCounterClockwise)                                                            \
-    X(ActionImageViewZoomIn)                                                                            \
-    X(ActionImageViewZoomOut)                                                                           \
-    X(ActionImageViewZoomToFit)                                                                         \
-    X(ActionMarkdownToolbarBlockquote)                                                                  \
-    X(ActionMarkdownToolbarBold)                                                                        \
-    X(ActionMarkdownToolbarBulletList)                                                                  \
-    X(ActionMarkdownToolbarCodeBlock)                                                                   \
-    X(ActionMarkdownToolbarExport)                                                                      \
-    X(ActionMarkdownToolbarHeading)                                                                     \
-    X(ActionMarkdownToolbarHorizontalRule)                                                              \
-    X(ActionMarkdownToolbarImage)                                                                       \
-    X(ActionMarkdownToolbarIndentDecrease)                                                              \
-    X(ActionMarkdownToolbarIndentIncrease)                                                              \
-    X(ActionMarkdownToolbarInlineCode)                                                                  \
-    X(ActionMarkdownToolbarItalic)                                                                      \
-    X(ActionMarkdownToolbarLink)                                                                        \
-    X(ActionMarkdownToolbarNumberList)                                                                  \
-    X(ActionMarkdownToolbarStrikethrough)                                                               \
-    X(ActionMarkdownToolbarTable)                                                                       \
-    X(ActionMarkdownToolbarTaskList)                                                                    \
-    X(ActionPDFFindNext)                                                                                \
-    X(ActionPDFFindPrevious)                                                                            \
-    X(ActionPDFNextPage)                                                                                \
-    X(ActionPDFPreviousPage)                                                                            \
-    X(ActionPDFRotatePageClockwise)                                                                     \
-    X(ActionPDFRotatePageCounterClockwise)                                                              \
-    X(ActionPDFSearchClose)                                                                             \
-    X(ActionPDFSearchHighlightAll)                                                                      \
-    X(ActionPDFSearchMatchCase)                                                                         \
-    X(ActionPDFSearchWholeWords)                                                                        \
-    X(ActionPDFZoomIn)                                                                                  \
-    X(ActionPDFZoomOut)                                                                                 \
-    X(ActionSearchClose)                                                                                \
-    X(ActionSearchEngine)                                                                               \
-    X(ActionSearchFindAll)                                                                              \
-    X(ActionSearchFindNext)                                                                             \
-    X(ActionSearchFindPrevious)                                                                         \
-    X(ActionSearchInSelection)                                                                          \
-    X(ActionSearchMatchCase)                                                                            \
-    X(ActionSearchSearchAllFiles)                                                                       \
-    X(ActionSearchTextItems)                                                                            \
+#define QUILLMATE_EDITOR_ACTIONS(X)                                                                          \
+    X(ActionImageViewRotateClockwise)                                                                        \
+    X(ActionImageViewRotateCounterClockwise)                                                                 \
+    X(ActionImageViewZoomIn)                                                                                 \
+    X(ActionImageViewZoomOut)                                                                                \
+    X(ActionImageViewZoomToFit)                                                                              \
+    X(ActionMarkdownToolbarBlockquote)                                                                       \
+    X(ActionMarkdownToolbarBold)                                                                             \
+    X(ActionMarkdownToolbarBulletList)                                                                       \
+    X(ActionMarkdownToolbarCodeBlock)                                                                        \
+    X(ActionMarkdownToolbarExport)                                                                           \
+    X(ActionMarkdownToolbarHeading)                                                                          \
+    X(ActionMarkdownToolbarHorizontalRule)                                                                   \
+    X(ActionMarkdownToolbarImage)                                                                            \
+    X(ActionMarkdownToolbarIndentDecrease)                                                                   \
+    X(ActionMarkdownToolbarIndentIncrease)                                                                   \
+    X(ActionMarkdownToolbarInlineCode)                                                                       \
+    X(ActionMarkdownToolbarItalic)                                                                           \
+    X(ActionMarkdownToolbarLink)                                                                             \
+    X(ActionMarkdownToolbarNumberList)                                                                       \
+    X(ActionMarkdownToolbarStrikethrough)                                                                    \
+    X(ActionMarkdownToolbarTable)                                                                            \
+    X(ActionMarkdownToolbarTaskList)                                                                         \
+    X(ActionPDFFindNext)                                                                                     \
+    X(ActionPDFFindPrevious)                                                                                 \
+    X(ActionPDFNextPage)                                                                                     \
+    X(ActionPDFPreviousPage)                                                                                 \
+    X(ActionPDFRotatePageClockwise)                                                                          \
+    X(ActionPDFRotatePageCounterClockwise)                                                                   \
+    X(ActionPDFSearchClose)                                                                                  \
+    X(ActionPDFSearchHighlightAll)                                                                           \
+    X(ActionPDFSearchMatchCase)                                                                              \
+    X(ActionPDFSearchWholeWords)                                                                             \
+    X(ActionPDFZoomIn)                                                                                       \
+    X(ActionPDFZoomOut)                                                                                      \
+    X(ActionSearchClose)                                                                                     \
+    X(ActionSearchEngine)                                                                                    \
+    X(ActionSearchFindAll)                                                                                   \
+    X(ActionSearchFindNext)                                                                                  \
+    X(ActionSearchFindPrevious)                                                                              \
+    X(ActionSearchInSelection)                                                                               \
+    X(ActionSearchMatchCase)                                                                                 \
+    X(ActionSearchSearchAllFiles)                                                                            \
+    X(ActionSearchTextItems)                                                                                 \
     X(ActionSearchWholeWords)
+
+// A file dialog made the first time it is used, by the maker it was given (building a file dialog
+// reads the folder, its icons and the style's, which a start need not wait for), or one given made.
+// It tests true once a dialog or a maker is set, without making it; a dialog that goes away is gone
+// for good.
+class TLazyFileDialog
+{
+public:
+    TLazyFileDialog &operator=(QFileDialog *ADialog)
+    {
+        FDialog = ADialog;
+        FMake = nullptr;
+        return *this;
+    }
+    void SetMaker(std::function<QFileDialog *()> AMake)
+    {
+        FDialog = nullptr;
+        FMake = std::move(AMake);
+    }
+    // The dialog, made now if it has not been yet.
+    QFileDialog *Get() const
+    {
+        if (!FDialog && FMake) {
+            FDialog = FMake();
+            FMake = nullptr;
+        }
+        return FDialog;
+    }
+    bool Made() const { return FDialog; }
+    explicit operator bool() const { return FDialog || FMake; }
+    operator QFileDialog *() const { return Get(); }
+    QFileDialog *operator->() const { return Get(); }
+
+private:
+    mutable QPointer<QFileDialog> FDialog;
+    mutable std::function<QFileDialog *()> FMake;
+};
 
 class TEditor
 {
@@ -294,8 +331,14 @@ public:
     int DocumentTabCount() const;
     TsTabSheet *DocumentTab(int AIndex) const;
     TWrenpad *GetActiveEditor() const;
-    TMyPageControl *PageControl() const { return FPageControl; }
-    TMyTabSheet *TabSheetNew() const { return FTabSheetNew; }
+    TMyPageControl *PageControl() const
+    {
+        return FPageControl;
+    }
+    TMyTabSheet *TabSheetNew() const
+    {
+        return FTabSheetNew;
+    }
 
     // Files and names
     static bool IsImageFile(const QString &AFilename);
@@ -310,7 +353,10 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
     bool BookmarkListVisible() const;
-    bool GetBookmarkListVisible() const { return BookmarkListVisible(); }
+    bool GetBookmarkListVisible() const
+    {
+        return BookmarkListVisible();
+    }
     // Creates or removes the active tab's bookmark list; its new visibility.
     bool ToggleBookmarkList();
     // Refills the tab's bookmark list (when it has one) from its editor's bookmarks, applying the filter.
@@ -393,7 +439,8 @@ public:
     QWidget *FindPDFTab(const QString &AFilename);
 
     // Saving
-    QString SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog = false, const QString &AInitialDir = QString());
+    QString SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog = false,
+                         const QString &AInitialDir = QString());
     // The same; ASaved tells whether the document was written.
     QString SaveDocument(TsTabSheet *ATabSheet, bool AShowDialog, const QString &AInitialDir, bool &ASaved);
     void Save();
@@ -406,7 +453,8 @@ public:
     void Backup(const QString &AFilename);
     // The backup copy's name for a file by the backup settings (the folder must exist).
     static QString BackupFileName(const QString &AFolder, const QString &ABaseName);
-    static int GetLatestBackupNumber(const QString &AFolder, const QString &ABaseName, const QString &ASeparator);
+    static int GetLatestBackupNumber(const QString &AFolder, const QString &ABaseName,
+                                     const QString &ASeparator);
     static void DeleteOldFiles(const QString &AFolder, const QString &ABaseName, int AKeepCount,
                                const QString &AOwnFile = QString());
 
@@ -424,7 +472,8 @@ public:
     void UpdateModifiedEditors();
 
     // Editor event handlers
-    void EditorAdditionalKeywords(TCustomWrenpad *ASender, const QString &AHighlighterName, QStringList &AKeywords);
+    void EditorAdditionalKeywords(TCustomWrenpad *ASender, const QString &AHighlighterName,
+                                  QStringList &AKeywords);
     void EditorAfterBookmarkPlaced(TCustomWrenpad *ASender, int AIndex, int AImageIndex,
                                    const TWrenpadTextPosition &ATextPosition);
     void EditorAfterDeleteBookmark(TCustomWrenpad *ASender, TWrenpadMark *ABookmark);
@@ -448,46 +497,172 @@ public:
     void SearchTextChange(TCustomWrenpad *ASender);
 
     // Properties
-    bool Processing() const { return FProcessing; }
-    bool ModifiedEditors() const { return FModifiedEditors; }
-    qint64 LoadingTime() const { return FLoadingTime; }
-    QString INIPostFix() const { return FINIPostFix; }
-    void SetINIPostFix(const QString &AValue) { FINIPostFix = AValue; }
-    bool PDFiumDLLFound() const { return FPDFiumDLLFound; }
-    void SetPDFiumDLLFound(bool AValue) { FPDFiumDLLFound = AValue; }
-    bool TidyDLLFound() const { return FTidyDLLFound; }
-    void SetTidyDLLFound(bool AValue) { FTidyDLLFound = AValue; }
-    bool Speaking() const { return FSpeaking; }
-    bool SpeakingPaused() const { return FSpeakingPaused; }
-    QFileDialog *OpenDialog() const { return FOpenDialog; }
-    void SetOpenDialog(QFileDialog *AValue) { FOpenDialog = AValue; }
-    QFileDialog *SaveDialog() const { return FSaveDialog; }
-    void SetSaveDialog(QFileDialog *AValue) { FSaveDialog = AValue; }
-    QWidget *ColorDialog() const { return FColorDialog; }
-    void SetColorDialog(QWidget *AValue) { FColorDialog = AValue; }
-    QMenu *PopupMenuEditor() const { return FPopupMenuEditor; }
-    void SetPopupMenuEditor(QMenu *AValue) { FPopupMenuEditor = AValue; }
-    QMenu *PopupMenuBookmarkList() const { return FPopupMenuBookmarkList; }
-    void SetPopupMenuBookmarkList(QMenu *AValue) { FPopupMenuBookmarkList = AValue; }
-    QMenu *PopupMenuSearch() const { return FPopupMenuSearch; }
-    void SetPopupMenuSearch(QMenu *AValue) { FPopupMenuSearch = AValue; }
-    QMenu *PopupMenuXMLTree() const { return FPopupMenuXMLTree; }
-    void SetPopupMenuXMLTree(QMenu *AValue) { FPopupMenuXMLTree = AValue; }
-    QObject *ImageList16() const { return FImageList16; }
-    void SetImageList16(QObject *AValue) { FImageList16 = AValue; }
-    QObject *ImageList32() const { return FImageList32; }
-    void SetImageList32(QObject *AValue) { FImageList32 = AValue; }
-    QObject *CharImageListMarkdownToolbar() const { return FCharImageListMarkdownToolbar; }
-    void SetCharImageListMarkdownToolbar(QObject *AValue) { FCharImageListMarkdownToolbar = AValue; }
-    QWidget *ProgressBar() const { return FProgressBar; }
-    void SetProgressBar(QWidget *AValue) { FProgressBar = AValue; }
-    TWrenpadSpellCheck *SpellCheck() const { return FSpellCheck; }
-    void SetSpellCheck(TWrenpadSpellCheck *AValue) { FSpellCheck = AValue; }
-    QObject *Voice() const { return FVoice.get(); }
-    void SetCaretStatusPanel(QObject *AValue) { FCaretStatusPanel = AValue; }
-    TProgressDialog *ProgressDialog() const { return FProgressDialog; }
+    bool Processing() const
+    {
+        return FProcessing;
+    }
+    bool ModifiedEditors() const
+    {
+        return FModifiedEditors;
+    }
+    qint64 LoadingTime() const
+    {
+        return FLoadingTime;
+    }
+    QString INIPostFix() const
+    {
+        return FINIPostFix;
+    }
+    void SetINIPostFix(const QString &AValue)
+    {
+        FINIPostFix = AValue;
+    }
+    bool PDFiumDLLFound() const
+    {
+        return FPDFiumDLLFound;
+    }
+    void SetPDFiumDLLFound(bool AValue)
+    {
+        FPDFiumDLLFound = AValue;
+    }
+    bool TidyDLLFound() const
+    {
+        return FTidyDLLFound;
+    }
+    void SetTidyDLLFound(bool AValue)
+    {
+        FTidyDLLFound = AValue;
+    }
+    bool Speaking() const
+    {
+        return FSpeaking;
+    }
+    bool SpeakingPaused() const
+    {
+        return FSpeakingPaused;
+    }
+    QFileDialog *OpenDialog() const
+    {
+        return FOpenDialog;
+    }
+    void SetOpenDialog(QFileDialog *AValue)
+    {
+        FOpenDialog = AValue;
+    }
+    // The dialogs made by AMake when first used.
+    void SetOpenDialogMaker(std::function<QFileDialog *()> AMake)
+    {
+        FOpenDialog.SetMaker(std::move(AMake));
+    }
+    QFileDialog *SaveDialog() const
+    {
+        return FSaveDialog;
+    }
+    void SetSaveDialog(QFileDialog *AValue)
+    {
+        FSaveDialog = AValue;
+    }
+    void SetSaveDialogMaker(std::function<QFileDialog *()> AMake)
+    {
+        FSaveDialog.SetMaker(std::move(AMake));
+    }
+    QWidget *ColorDialog() const
+    {
+        return FColorDialog;
+    }
+    void SetColorDialog(QWidget *AValue)
+    {
+        FColorDialog = AValue;
+    }
+    QMenu *PopupMenuEditor() const
+    {
+        return FPopupMenuEditor;
+    }
+    void SetPopupMenuEditor(QMenu *AValue)
+    {
+        FPopupMenuEditor = AValue;
+    }
+    QMenu *PopupMenuBookmarkList() const
+    {
+        return FPopupMenuBookmarkList;
+    }
+    void SetPopupMenuBookmarkList(QMenu *AValue)
+    {
+        FPopupMenuBookmarkList = AValue;
+    }
+    QMenu *PopupMenuSearch() const
+    {
+        return FPopupMenuSearch;
+    }
+    void SetPopupMenuSearch(QMenu *AValue)
+    {
+        FPopupMenuSearch = AValue;
+    }
+    QMenu *PopupMenuXMLTree() const
+    {
+        return FPopupMenuXMLTree;
+    }
+    void SetPopupMenuXMLTree(QMenu *AValue)
+    {
+        FPopupMenuXMLTree = AValue;
+    }
+    QObject *ImageList16() const
+    {
+        return FImageList16;
+    }
+    void SetImageList16(QObject *AValue)
+    {
+        FImageList16 = AValue;
+    }
+    QObject *ImageList32() const
+    {
+        return FImageList32;
+    }
+    void SetImageList32(QObject *AValue)
+    {
+        FImageList32 = AValue;
+    }
+    QObject *CharImageListMarkdownToolbar() const
+    {
+        return FCharImageListMarkdownToolbar;
+    }
+    void SetCharImageListMarkdownToolbar(QObject *AValue)
+    {
+        FCharImageListMarkdownToolbar = AValue;
+    }
+    QWidget *ProgressBar() const
+    {
+        return FProgressBar;
+    }
+    void SetProgressBar(QWidget *AValue)
+    {
+        FProgressBar = AValue;
+    }
+    TWrenpadSpellCheck *SpellCheck() const
+    {
+        return FSpellCheck;
+    }
+    void SetSpellCheck(TWrenpadSpellCheck *AValue)
+    {
+        FSpellCheck = AValue;
+    }
+    QObject *Voice() const
+    {
+        return FVoice.get();
+    }
+    void SetCaretStatusPanel(QObject *AValue)
+    {
+        FCaretStatusPanel = AValue;
+    }
+    TProgressDialog *ProgressDialog() const
+    {
+        return FProgressDialog;
+    }
     // Extra keywords by highlighter name (the list under AllHighlightersName() serves every one).
-    std::map<QString, QStringList> &AdditionalKeywords() { return FAdditionalKeywords; }
+    std::map<QString, QStringList> &AdditionalKeywords()
+    {
+        return FAdditionalKeywords;
+    }
 
     // Events
     TBookmarkListUpdateForAllBookmarkLists BookmarkListUpdateForAllBookmarkLists;
@@ -500,7 +675,10 @@ public:
     TEditorNotifyEvent OnAllTabsClosed;
     TEditorSetBookmarks SetBookmarks;
     TEditorSetTitleBarMenuCaptions SetTitleBarMenuCaptions;
-    void SetOnCaretChanged(TEditorNotifyEvent AValue) { FOnCaretChanged = std::move(AValue); }
+    void SetOnCaretChanged(TEditorNotifyEvent AValue)
+    {
+        FOnCaretChanged = std::move(AValue);
+    }
     // The global encoding list, handed in by the main window.
     TEditorEncodingAt EncodingAt;
     // The save-changes dialog over the column; without one every modified document is asked about
@@ -529,8 +707,14 @@ public:
     QWidget *GetPDFSearchPanel() const;
     // The refresh the main window runs for a posted update request.
     TEditorNotifyEvent OnUpdateActions;
-    QTimer *SearchOnTypingTimer() const { return FSearchOnTypingTimer.get(); }
-    QTimer *FilterOnTypingTimer() const { return FFilterOnTypingTimer.get(); }
+    QTimer *SearchOnTypingTimer() const
+    {
+        return FSearchOnTypingTimer.get();
+    }
+    QTimer *FilterOnTypingTimer() const
+    {
+        return FFilterOnTypingTimer.get();
+    }
 
     bool ToggleSearch(bool AShowPanel = false);
     void SearchClose();
@@ -560,7 +744,8 @@ public:
     void SpellCheckFindNextError();
     void SpellCheckFindPreviousError();
     // The whole-number question of Go to line: the value offered in AValue, the range, true on OK.
-    using TIntegerQuery = std::function<bool(QWidget *AOwner, const QString &ACaption, int &AValue, int AMin, int AMax)>;
+    using TIntegerQuery =
+        std::function<bool(QWidget *AOwner, const QString &ACaption, int &AValue, int AMin, int AMax)>;
     static TIntegerQuery IntegerQuery;
 
     // The editor that commands at the caret act on: the split editor when it has the focus or is
@@ -893,9 +1078,12 @@ private:
     void CreateSearchPanel(TsTabSheet *ATabSheet);
     void CreateBookmarkList(TsTabSheet *ATabSheet, bool ARedraw = true);
     void FreeBookmarkList(TsTabSheet *ATabSheet);
-    void RemoveBookmarkList(TsTabSheet *ATabSheet) { FreeBookmarkList(ATabSheet); }
-    void BookmarkListDrawItem(TsTabSheet *ATabSheet, TBookmarkListBox *AListBox, int AIndex, const QRect &ARect,
-                              bool ASelected, QPainter &ACanvas);
+    void RemoveBookmarkList(TsTabSheet *ATabSheet)
+    {
+        FreeBookmarkList(ATabSheet);
+    }
+    void BookmarkListDrawItem(TsTabSheet *ATabSheet, TBookmarkListBox *AListBox, int AIndex,
+                              const QRect &ARect, bool ASelected, QPainter &ACanvas);
     void BookmarkListClick();
     void BookmarkListFilterButtonExecute(QAction *ASender);
     void BookmarkListSplitterMouseUp();
@@ -909,9 +1097,11 @@ private:
     void ApplyCloseButton(TsTabSheet *ATabSheet);
     QString OpenDialogInitialDir(const QString &AInitialDir) const;
     int AskConfirmSaveChanges();
+
 public:
     // Whether a document marked for saving is still modified (a save that was cancelled or failed).
     bool MarkedDocumentsModified() const;
+
 private:
     void ActivateAfterClose(TsTabSheet *AFormerActive, bool ALast);
 
@@ -934,7 +1124,7 @@ private:
     qint64 FLoadingTime = 0;
     bool FModifiedEditors = false;
     TEditorNotifyEvent FOnCaretChanged;
-    QPointer<QFileDialog> FOpenDialog;
+    TLazyFileDialog FOpenDialog;
     std::unique_ptr<QTimer> FPDFSearchOnTypingTimer;
     bool FPDFiumDLLFound = false;
     QMenu *FPopupMenuBookmarkList = nullptr;
@@ -945,7 +1135,7 @@ private:
     QWidget *FProgressBar = nullptr;
     TProgressDialog *FProgressDialog = nullptr;
     TEditorProgressType FProgressType = TEditorProgressType::ptNone;
-    QPointer<QFileDialog> FSaveDialog;
+    TLazyFileDialog FSaveDialog;
     std::unique_ptr<QTimer> FSearchOnTypingTimer;
     bool FSpeaking = false;
     bool FSpeakingPaused = false;
@@ -967,10 +1157,16 @@ public:
     QWidget *GetActiveSpeedButtonSearchAllFiles() const;
     // The active tab's file for the title bar: a text document's name by the caption rule (with "~"
     // when modified), an image's or a PDF's file name; empty otherwise.
-    QString GetActivePageFilename() const { return ActivePageFilename(); }
+    QString GetActivePageFilename() const
+    {
+        return ActivePageFilename();
+    }
     // The active document's full name by the caption rule (ActiveFullFilename is the plain path).
     QString GetActiveFullFilename() const;
-    QString GetActiveFilename() const { return ActiveFilename(); }
+    QString GetActiveFilename() const
+    {
+        return ActiveFilename();
+    }
     // Some shown document tab (other than the active one unless AIncludeActive) is modified.
     bool AnyModified(bool AIncludeActive) const;
     // The status bar's modified text for an editor.
@@ -1023,7 +1219,10 @@ public:
     // Builds or frees the active tab's XML tree; whether it exists afterwards.
     bool ToggleXMLTree();
     void RefreshXMLTree();
-    bool GetXMLTreeVisible() const { return XMLTreeVisible(); }
+    bool GetXMLTreeVisible() const
+    {
+        return XMLTreeVisible();
+    }
     // Show (building when missing) or free a preview; ARefreshText also renders it.
     void SetMarkdownPreviewVisible(TsTabSheet *ATabSheet, bool AVisible, bool ARefreshText);
     void SetRTFPreviewVisible(TsTabSheet *ATabSheet, bool AVisible, bool ARefreshText);
@@ -1037,7 +1236,10 @@ public:
     // Puts ANew where AOld stands (in a splitter or in a layout); AOld is left without a place.
     static bool PutInPlaceOf(QWidget *AOld, QWidget *ANew);
     // The web images of the column's Markdown previews by address (kept for the manager's life).
-    const std::map<QString, QByteArray> &MarkdownURLList() const { return FMarkdownURLList; }
+    const std::map<QString, QByteArray> &MarkdownURLList() const
+    {
+        return FMarkdownURLList;
+    }
     // Waits (running events) until no web image is being fetched, at most AMilliseconds.
     bool WaitForMarkdownImages(int AMilliseconds);
 
@@ -1077,8 +1279,8 @@ private:
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
     // ---- preview internals ----
     void RenderMarkdownPreviews();
-    void SizePreviewPane(TsTabSheet *ATabSheet, QWidget *APanel, QWidget *ASplitter, bool AAutoSize, int ADivisor,
-                         int AWidth);
+    void SizePreviewPane(TsTabSheet *ATabSheet, QWidget *APanel, QWidget *ASplitter, bool AAutoSize,
+                         int ADivisor, int AWidth);
     std::map<QString, QByteArray> FMarkdownURLList;
     qint64 FMarkdownURLListSize = 0;
     std::set<QString> FMarkdownURLRequests;

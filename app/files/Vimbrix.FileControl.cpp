@@ -17,6 +17,7 @@
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -140,7 +142,8 @@ int CompareFileNodes(const TMyFileTreeNodeRecord &A, const TMyFileTreeNodeRecord
         return c;
     if (int c = A.Filename.compare(B.Filename))
         return c < 0 ? -1 : 1;
-    return A.RawName < B.RawName ? -1 : (B.RawName < A.RawName ? 1 : 0);
+    const QByteArray rawA = A.RawEntryName(), rawB = B.RawEntryName();
+    return rawA < rawB ? -1 : (rawB < rawA ? 1 : 0);
 }
 
 QString DriveOfPath(const QString &APath)
@@ -176,18 +179,52 @@ bool IsNetworkFileSystem(const QString &APath)
 
 // ---- The model ----
 
+// Read access, as CheckAccessToFile asks for it (a folder must also be entered), for an entry whose
+// check is still pending; an entry that is gone by now has none either.
+static void CheckPendingAccess(TMyFileTreeNodeRecord &ARecord)
+{
+    if (!ARecord.AccessPending)
+        return;
+    ARecord.AccessPending = false;
+    const bool folder = ARecord.FileType == TMyFileType::ftDirectory;
+    const QByteArray path = ARecord.RawFolder + ARecord.RawEntryName();
+    if (::faccessat(AT_FDCWD, path.constData(), folder ? R_OK | X_OK : R_OK, AT_EACCESS) != 0) {
+        ARecord.FileType = folder ? TMyFileType::ftDirectoryAccessDenied : TMyFileType::ftFileAccessDenied;
+        ARecord.SaturateImage = true;
+    }
+}
+
+struct TMyFileTreeNode;
+
+// The level read below a node: its nodes lie in one block, which holds them in place until the level
+// is read again or the tree cleared; Children points into it in the tree's order (a removed node
+// leaves Children alone).
+struct TMyFileTreeLevel
+{
+    std::vector<TMyFileTreeNode> Block;
+    std::vector<TMyFileTreeNode *> Children;
+};
+
 struct TMyFileTreeNode
 {
     TMyFileTreeNodeRecord Data;
     TMyFileTreeNode *Parent = nullptr;
-    std::vector<std::unique_ptr<TMyFileTreeNode>> Children;
+    // None until a level has been read below the node: most nodes are files.
+    std::unique_ptr<TMyFileTreeLevel> Level;
     bool ChildrenRead = false;
     int Row = 0;
 
+    // The record, its access checked if that is still pending.
+    TMyFileTreeNodeRecord &Checked()
+    {
+        CheckPendingAccess(Data);
+        return Data;
+    }
+    std::size_t ChildCount() const { return Level ? Level->Children.size() : 0; }
     void Renumber()
     {
-        for (size_t i = 0; i < Children.size(); ++i)
-            Children[i]->Row = int(i);
+        for (std::size_t i = 0; i < ChildCount(); ++i)
+            Level->Children[i]->Row = int(i);
     }
 };
 
@@ -209,9 +246,9 @@ public:
     QModelIndex index(int ARow, int AColumn, const QModelIndex &AParent = QModelIndex()) const override
     {
         const TMyFileTreeNode *parent = Node(AParent);
-        if (AColumn != 0 || ARow < 0 || size_t(ARow) >= parent->Children.size())
+        if (AColumn != 0 || ARow < 0 || size_t(ARow) >= parent->ChildCount())
             return QModelIndex();
-        return createIndex(ARow, 0, parent->Children[size_t(ARow)].get());
+        return createIndex(ARow, 0, parent->Level->Children[size_t(ARow)]);
     }
     QModelIndex parent(const QModelIndex &AChild) const override
     {
@@ -221,30 +258,33 @@ public:
     }
     int rowCount(const QModelIndex &AParent = QModelIndex()) const override
     {
-        return AParent.column() > 0 ? 0 : int(Node(AParent)->Children.size());
+        return AParent.column() > 0 ? 0 : int(Node(AParent)->ChildCount());
     }
     int columnCount(const QModelIndex & = QModelIndex()) const override { return 1; }
     bool hasChildren(const QModelIndex &AParent = QModelIndex()) const override
     {
-        const TMyFileTreeNode *node = Node(AParent);
+        TMyFileTreeNode *node = Node(AParent);
         if (!AParent.isValid() || node->ChildrenRead)
-            return !node->Children.empty();
+            return node->ChildCount() > 0;
         // The expand mark comes from the kind alone: a folder that may be read has one until it is.
-        return node->Data.FileType == TMyFileType::ftDirectory;
+        // A file has none whatever its access.
+        return node->Data.FileType == TMyFileType::ftDirectory &&
+               node->Checked().FileType == TMyFileType::ftDirectory;
     }
     bool canFetchMore(const QModelIndex &AParent) const override
     {
         if (!AParent.isValid())
             return false;
-        const TMyFileTreeNode *node = Node(AParent);
-        return node->Data.FileType == TMyFileType::ftDirectory && !node->ChildrenRead;
+        TMyFileTreeNode *node = Node(AParent);
+        return !node->ChildrenRead && node->Checked().FileType == TMyFileType::ftDirectory;
     }
     void fetchMore(const QModelIndex &AParent) override
     {
         if (!canFetchMore(AParent))
             return;
         const TMyFileTreeNode *node = Node(AParent);
-        FTree->ReadLevel(AParent, node->Data.RawFolder + node->Data.RawName + '/', node->Data.FullPath);
+        FTree->ReadLevel(AParent, node->Data.RawFolder + node->Data.RawEntryName() + '/',
+                         node->Data.FullPath);
     }
     QVariant data(const QModelIndex &AIndex, int ARole) const override
     {
@@ -269,24 +309,28 @@ public:
     void Clear()
     {
         beginResetModel();
-        FRoot.Children.clear();
+        FRoot.Level.reset();
         FRoot.ChildrenRead = false;
         endResetModel();
     }
-    void SetChildren(const QModelIndex &AParent, std::vector<std::unique_ptr<TMyFileTreeNode>> AChildren)
+    // ABlock holds the new level's nodes, AChildren points into it in their order.
+    void SetChildren(const QModelIndex &AParent, std::vector<TMyFileTreeNode> ABlock,
+                     std::vector<TMyFileTreeNode *> AChildren)
     {
         TMyFileTreeNode *node = Node(AParent);
-        if (!node->Children.empty()) {
-            beginRemoveRows(AParent, 0, int(node->Children.size()) - 1);
-            node->Children.clear();
+        if (node->ChildCount() > 0) {
+            beginRemoveRows(AParent, 0, int(node->ChildCount()) - 1);
+            node->Level->Children.clear();
             endRemoveRows();
         }
+        node->Level.reset();
         node->ChildrenRead = true;
         if (!AChildren.empty()) {
             beginInsertRows(AParent, 0, int(AChildren.size()) - 1);
-            for (auto &child : AChildren)
+            for (TMyFileTreeNode *child : AChildren)
                 child->Parent = node;
-            node->Children = std::move(AChildren);
+            // The block's storage moves with it: the children stay where AChildren points.
+            node->Level = std::make_unique<TMyFileTreeLevel>(std::move(ABlock), std::move(AChildren));
             node->Renumber();
             endInsertRows();
         } else if (AParent.isValid()) {
@@ -302,7 +346,7 @@ public:
             return;
         const int row = node->Row;
         beginRemoveRows(AIndex.parent(), row, row);
-        parent->Children.erase(parent->Children.begin() + row);
+        parent->Level->Children.erase(parent->Level->Children.begin() + row);
         parent->Renumber();
         endRemoveRows();
     }
@@ -328,7 +372,7 @@ public:
         TMyFileTreeNode *node = FTree->FModel->Node(AIndex);
         if (!AIndex.isValid() || !node)
             return;
-        TMyFileTreeNodeRecord &record = node->Data;
+        TMyFileTreeNodeRecord &record = node->Checked();
         const bool selected = AOption.state & QStyle::State_Selected;
         const TSkinInfo skin = FTree->FSkinData ? *FTree->FSkinData : TSkinInfo();
         const TTreeNodeColors colors = GetTreeNodeColors(skin, selected);
@@ -375,9 +419,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &AIndex) const override
     {
-        const TMyFileTreeNode *node = FTree->FModel->Node(AIndex);
+        TMyFileTreeNode *node = FTree->FModel->Node(AIndex);
         QFont font = FTree->font();
-        font.setItalic(node && IsAccessDenied(node->Data.FileType));
+        font.setItalic(node && IsAccessDenied(node->Checked().FileType));
         const int icon = FTree->FImages ? FTree->FImages->Width() + 4 : 0;
         const int width = node ? QFontMetrics(font).horizontalAdvance(node->Data.Filename.trimmed()) : 0;
         return QSize(icon + width + 2 * TextMargin, FTree->FDefaultNodeHeight);
@@ -565,7 +609,7 @@ bool TEditLink::EndEdit()
     if (oldName != newName &&
         ConfirmYesNo(Format(LoadResString(SFileTreeRename), {record->Filename, name}))) {
         tree->setFocus();
-        const QByteArray oldRaw = record->RawFolder + record->RawName;
+        const QByteArray oldRaw = record->RawFolder + record->RawEntryName();
         const QByteArray newRaw = record->RawFolder + name.toUtf8();
         // A taken name is refused, never replaced.
         if (::renameat2(AT_FDCWD, oldRaw.constData(), AT_FDCWD, newRaw.constData(), RENAME_NOREPLACE) != 0) {
@@ -699,7 +743,7 @@ const TMyFileTreeNodeRecord *TMyFileTreeView::NodeRecord(const QModelIndex &AInd
 {
     if (!AIndex.isValid() || AIndex.model() != FModel)
         return nullptr;
-    return &FModel->Node(AIndex)->Data;
+    return &FModel->Node(AIndex)->Checked();
 }
 
 bool TMyFileTreeView::IsEditing() const
@@ -760,45 +804,66 @@ void TMyFileTreeView::FetchIcons(TMyFileTreeNodeRecord &ARecord) const
 
 namespace {
 
-// Sorts the nodes of one level as CompareFileNodes orders them. Each name is folded into its key
-// once, where a comparison would fold both names again each time: a level of 100,000 names takes
-// about 1.7 million comparisons.
-void SortLevel(std::vector<std::unique_ptr<TMyFileTreeNode>> &ANodes)
+// The nodes of one level in the order CompareFileNodes gives. Each name is folded into its key once,
+// where a comparison would fold both names again each time (a level of 100,000 names takes about 1.7
+// million comparisons). The keys' units are kept with their high byte first, so that comparing the
+// bytes of two keys compares their units in order; folders and files are sorted apart, so that a
+// comparison reads the two keys alone.
+std::vector<TMyFileTreeNode *> SortedLevel(std::vector<TMyFileTreeNode> &ANodes)
 {
+    struct TItem
+    {
+        std::uint32_t Start, Length, Node;
+    };
     std::vector<std::uint32_t> keys;
-    std::vector<std::size_t> starts;
-    starts.reserve(ANodes.size() + 1);
-    for (const auto &node : ANodes) {
-        starts.push_back(keys.size());
-        const QString &name = node->Data.Filename;
-        const qsizetype ext = FileControlExtensionStart(name);
-        // The base name ends in a unit below every other, so that a shorter one comes first.
-        AppendNaturalKey(QStringView(name).left(ext), keys);
-        keys.push_back(0);
-        AppendNaturalKey(QStringView(name).mid(ext), keys);
-    }
-    starts.push_back(keys.size());
-    std::vector<std::uint32_t> order(ANodes.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = std::uint32_t(i);
-    const auto before = [&](std::uint32_t A, std::uint32_t B) {
-        const TMyFileTreeNodeRecord &a = ANodes[A]->Data, &b = ANodes[B]->Data;
-        const bool folderA = IsFolderKind(a.FileType), folderB = IsFolderKind(b.FileType);
-        if (folderA != folderB)
-            return folderA;
-        const auto order = std::lexicographical_compare_three_way(
-            keys.begin() + std::ptrdiff_t(starts[A]), keys.begin() + std::ptrdiff_t(starts[A + 1]),
-            keys.begin() + std::ptrdiff_t(starts[B]), keys.begin() + std::ptrdiff_t(starts[B + 1]));
+    std::size_t characters = 0;
+    for (const TMyFileTreeNode &node : ANodes)
+        characters += std::size_t(node.Data.Filename.size());
+    // One unit a character, the parting unit, and room for the units of a digit run or two.
+    keys.reserve(characters + 3 * ANodes.size());
+    std::vector<TItem> items;
+    items.reserve(ANodes.size());
+    std::size_t folders = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < ANodes.size(); ++i) {
+            if (IsFolderKind(ANodes[i].Data.FileType) != (pass == 0))
+                continue;
+            const std::size_t start = keys.size();
+            const QString &name = ANodes[i].Data.Filename;
+            const qsizetype ext = FileControlExtensionStart(name);
+            // The base name ends in a unit below every other, so that a shorter one comes first.
+            AppendNaturalKey(QStringView(name).left(ext), keys);
+            keys.push_back(0);
+            AppendNaturalKey(QStringView(name).mid(ext), keys);
+            for (std::size_t k = start; k < keys.size(); ++k)
+                keys[k] = qToBigEndian(keys[k]);
+            items.push_back({std::uint32_t(start), std::uint32_t(keys.size() - start), std::uint32_t(i)});
+            folders += pass == 0;
+        }
+    const std::uint32_t *key = keys.data();
+    const auto before = [&](const TItem &A, const TItem &B) {
+        const int order = std::memcmp(key + A.Start, key + B.Start, 4 * std::min(A.Length, B.Length));
         if (order != 0)
             return order < 0;
-        return CompareFileNodes(a, b) < 0;
+        if (A.Length != B.Length)
+            return A.Length < B.Length;
+        return CompareFileNodes(ANodes[A.Node].Data, ANodes[B.Node].Data) < 0;
     };
-    std::sort(order.begin(), order.end(), before);
-    std::vector<std::unique_ptr<TMyFileTreeNode>> sorted;
+    std::sort(items.begin(), items.begin() + std::ptrdiff_t(folders), before);
+    std::sort(items.begin() + std::ptrdiff_t(folders), items.end(), before);
+    std::vector<TMyFileTreeNode *> sorted;
     sorted.reserve(ANodes.size());
-    for (std::uint32_t i : order)
-        sorted.push_back(std::move(ANodes[i]));
-    ANodes = std::move(sorted);
+    for (const TItem &item : items)
+        sorted.push_back(&ANodes[item.Node]);
+    return sorted;
+}
+
+bool IsAsciiName(const char *AName, std::size_t ALength)
+{
+    for (std::size_t i = 0; i < ALength; ++i)
+        if (static_cast<unsigned char>(AName[i]) >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -808,7 +873,6 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
 {
     TFileTreeUpdateGuard guard(this);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    std::vector<std::unique_ptr<TMyFileTreeNode>> children;
     const int fd = ::open(ARawFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
@@ -816,7 +880,7 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
         if (fd >= 0)
             ::close(fd);
         QGuiApplication::restoreOverrideCursor();
-        FModel->SetChildren(AParent, {});
+        FModel->SetChildren(AParent, {}, {});
         const QString text = QString::fromLocal8Bit(std::strerror(error));
         if (ShowSystemError)
             ShowSystemError(text);
@@ -825,7 +889,19 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
         return;
     }
     const bool allFiles = FFileType == QLatin1String("*.*");
-    children.reserve(256);
+    // The entries' names first, one after the other, then the level's nodes in one block of their
+    // number: memory that a program takes afresh costs more than its copying. A node holds one string
+    // of its own (its name; a folder a second, its path). The entries' kinds come from the folder's
+    // listing, so that no entry is asked for anything more while it is read: a link (or an entry of a
+    // file system that does not tell kinds) is looked at, and the read access of each entry is
+    // checked when it is first needed.
+    struct TEntry
+    {
+        std::uint32_t Start, Length;
+        bool Folder, Hidden;
+    };
+    std::vector<TEntry> entries;
+    std::string names;
     while (dirent *entry = ::readdir(dir)) {
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -839,30 +915,40 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
             struct stat st;
             folder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
-        auto node = std::make_unique<TMyFileTreeNode>();
-        TMyFileTreeNodeRecord &record = node->Data;
-        record.RawName = QByteArray(name);
-        record.Filename = QString::fromUtf8(record.RawName);
-        if (!folder && !allFiles &&
-            !IsExtensionInMask(record.Filename.mid(FileControlExtensionStart(record.Filename)), FFileType))
+        const std::size_t length = std::strlen(name);
+        entries.push_back({std::uint32_t(names.size()), std::uint32_t(length), folder, hidden});
+        names.append(name, length);
+    }
+    ::closedir(dir);
+    std::vector<TMyFileTreeNode> block;
+    block.reserve(entries.size());
+    for (const TEntry &entry : entries) {
+        const char *name = names.data() + entry.Start;
+        const bool ascii = IsAsciiName(name, entry.Length);
+        QString filename = ascii ? QString::fromLatin1(name, qsizetype(entry.Length))
+                                 : QString::fromUtf8(name, qsizetype(entry.Length));
+        if (!entry.Folder && !allFiles &&
+            !IsExtensionInMask(filename.mid(FileControlExtensionStart(filename)), FFileType))
             continue;
+        TMyFileTreeNodeRecord &record = block.emplace_back().Data;
+        record.Filename = std::move(filename);
+        if (!ascii)
+            record.RawName = QByteArray(name, qsizetype(entry.Length));
         record.RawFolder = ARawFolder;
-        if (folder) {
+        if (entry.Folder) {
             record.FileType = TMyFileType::ftDirectory;
             record.FullPath = AFolder + record.Filename + QLatin1Char('/');
         } else {
             record.FileType = TMyFileType::ftFile;
             record.FullPath = AFolder;
         }
-        // Read access, as CheckAccessToFile asks for it (a folder must also be entered).
-        if (!FOnNetworkDrive && ::faccessat(fd, name, folder ? R_OK | X_OK : R_OK, AT_EACCESS) != 0)
-            record.FileType = folder ? TMyFileType::ftDirectoryAccessDenied : TMyFileType::ftFileAccessDenied;
-        record.SaturateImage = hidden || IsAccessDenied(record.FileType);
-        children.push_back(std::move(node));
+        record.AccessPending = !FOnNetworkDrive;
+        record.SaturateImage = entry.Hidden;
     }
-    ::closedir(dir);
-    SortLevel(children);
-    FModel->SetChildren(AParent, std::move(children));
+    entries = {};
+    names = {};
+    std::vector<TMyFileTreeNode *> children = SortedLevel(block);
+    FModel->SetChildren(AParent, std::move(block), std::move(children));
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -989,7 +1075,7 @@ QString TMyFileTreeView::SelectedFile() const
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     struct stat st;
-    if (::lstat((record->RawFolder + record->RawName).constData(), &st) == 0)
+    if (::lstat((record->RawFolder + record->RawEntryName()).constData(), &st) == 0)
         return path + record->Filename;
     return path;
 }
@@ -1030,7 +1116,7 @@ bool TMyFileTreeView::DeleteSelectedNode()
         return false;
     CancelEdit();
     // Deleted for good, by the bytes the file system holds.
-    const QByteArray raw = record->RawFolder + record->RawName;
+    const QByteArray raw = record->RawFolder + record->RawEntryName();
     bool done = false;
     struct stat st;
     if (folder && ::lstat(raw.constData(), &st) == 0 && !S_ISLNK(st.st_mode))

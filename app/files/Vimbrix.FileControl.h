@@ -32,7 +32,11 @@ struct TSkinInfo;
 
 struct TMyFileTreeNodeRecord
 {
+    // The kind. While AccessPending is set, the entry's read access is still to be checked and an
+    // access-denied kind may still follow: the tree checks it the first time the kind is asked for
+    // (NodeRecord, painting, expanding), so that a level is read without a system call per entry.
     TMyFileType FileType = TMyFileType::ftNone;
+    bool AccessPending = false;
     // Drawn desaturated: hidden, or access denied.
     bool SaturateImage = false;
     // A folder node: the folder itself with a trailing "/"; a file node: the folder that holds it.
@@ -43,9 +47,12 @@ struct TMyFileTreeNodeRecord
     // -2: none (the desktop draws no overlays).
     int OverlayIndex = -1;
     // The folder holding the entry (with its trailing "/") and the entry's name, as the file system
-    // holds them.
+    // holds them; RawName is left empty for a name of ASCII characters alone, whose bytes are those of
+    // Filename (RawEntryName gives them either way).
     QByteArray RawFolder;
     QByteArray RawName;
+
+    QByteArray RawEntryName() const { return RawName.isEmpty() ? Filename.toLatin1() : RawName; }
 };
 
 // The order of the tree: folders of both kinds before files of both kinds; names without extension

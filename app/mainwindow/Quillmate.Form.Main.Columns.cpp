@@ -167,8 +167,8 @@ std::unique_ptr<TEditor> TMainForm::CreateEditor(TMyPageControl *APageControl, c
     manager->SetBookmarks = [this] { SetBookmarks(); };
     manager->SetTitleBarMenuCaptions = [this] { SetTitleBarMenuCaptions(); };
     manager->SetColorDialog(ColorDialog());
-    manager->SetOpenDialog(OpenDialog);
-    manager->SetSaveDialog(SaveDialog);
+    manager->SetOpenDialogMaker([this] { return OpenDialog.Get(); });
+    manager->SetSaveDialogMaker([this] { return SaveDialog.Get(); });
     manager->CreateFileReopenList = [this] { CreateFileReopenList(); };
     manager->CreateMacroReopenList = [this] { CreateMacroReopenList(); };
     manager->BookmarkListUpdateForAllBookmarkLists = [this] { BookmarkListUpdateForAllBookmarkLists(); };

@@ -9,19 +9,19 @@
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Quillmate.DataModule.Language.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
-#include "app/framework/Vimbrel.Dialog.Progress.h"
 #include "app/framework/Vimbrel.Messages.h"
 #include "app/framework/Vimbrix.ProgressBar.h"
+#include "app/mainwindow/Quillmate.Dialog.About.h"
 #include "app/options/Quillmate.Frame.Options.Builder.h"
 #include "app/options/Quillmate.Frame.Options.Skin.h"
-#include "app/mainwindow/Quillmate.Dialog.About.h"
+#include "app/services/Quillmate.Form.AIChat.h"
 #include "platform/AlphaHints.h"
-#include "platform/Skins.h"
 #include "platform/MessageDialog.h"
 #include "platform/OptionalLibraries.h"
-#include "app/services/Quillmate.Form.AIChat.h"
+#include "platform/Skins.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -234,13 +234,14 @@ TMainForm::TMainForm(const QStringList &AParams, QWidget *AParent) : QMainWindow
     OptionsContainer()->HighlighterStrings() = LanguageDataModule->GetHighlighters();
     OptionsContainer()->HighlighterColorStrings() = LanguageDataModule->GetHighlighterColors();
 
-    OpenDialog = new QFileDialog(this);
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-    SaveDialog = new QFileDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     auto *tidier = new TFileDialogTidier(this);
-    OpenDialog->installEventFilter(tidier);
-    SaveDialog->installEventFilter(tidier);
+    for (auto [dialog, name] : {std::pair{&OpenDialog, "OpenDialog"}, std::pair{&SaveDialog, "SaveDialog"}})
+        dialog->SetMaker([this, tidier, name = QString::fromLatin1(name)] {
+            auto *made = new QFileDialog(this);
+            made->setObjectName(name);
+            made->installEventFilter(tidier);
+            return made;
+        });
     CreateActions();
     CreateMenuBar();
     // The language menu lies in the window's own menu, which the menus above made.
@@ -541,7 +542,9 @@ bool TMainForm::OpenFilesFromParameters()
         const QString &param = FParams[i];
         // A command or command file and its value run after the first showing, as forwarded ones do
         // ("-rcf" first: it also begins with "-rc").
-        const auto begins = [&param](const char *APrefix) { return param.startsWith(QLatin1String(APrefix)); };
+        const auto begins = [&param](const char *APrefix) {
+            return param.startsWith(QLatin1String(APrefix));
+        };
         if (begins("-runcommandfile") || begins("-rcf"))
             commands << QLatin1Char('~') + FParams.value(++i);
         else if (begins("-runcommand") || begins("-rc"))
@@ -648,7 +651,8 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
 
 void TMainForm::FormClose(bool &ACanClose)
 {
-    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested && FInstallPackage.isEmpty()) {
+    if (OptionsContainer()->CloseMinimizes() && !isMinimized() && !FHotExitRequested &&
+        FInstallPackage.isEmpty()) {
         showMinimized();
         MinimizeToTray();
         ACanClose = false;

@@ -4,22 +4,22 @@
 
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Types.h"
-#include "platform/SingleInstance.h"
-#include "platform/TaskbarProgress.h"
 #include "app/mainwindow/Quillmate.Form.Main.ActionState.h"
 #include "app/mainwindow/Quillmate.Form.Main.Dispatch.h"
 #include "app/mainwindow/Quillmate.Form.Main.IniSettings.h"
+#include "platform/SingleInstance.h"
+#include "platform/TaskbarProgress.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
-#include <QHash>
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 class QActionGroup;
 class QColorDialog;
@@ -59,7 +59,6 @@ class TFormPopupMenu;
 class QTabWidget;
 class QPrinter;
 class QUrl;
-
 
 class TMainForm : public QMainWindow
 {
@@ -250,8 +249,9 @@ public:
     QAction *ActionFileSaveAll = nullptr;
     QAction *ActionFileCloseActive = nullptr;
     QAction *ActionFileExit = nullptr;
-    QFileDialog *OpenDialog = nullptr;
-    QFileDialog *SaveDialog = nullptr;
+    // Made the first time one is used.
+    TLazyFileDialog OpenDialog;
+    TLazyFileDialog SaveDialog;
     QLabel *LabelStatusBarHint = nullptr;
 
     // ---- Actions and their refresh ----
@@ -446,7 +446,7 @@ public:
     QComboBox *SelectorComboBoxHighlighterColor = nullptr;
     QComboBox *SkinSelector = nullptr;
     QMenu *PopupMenuToolbar = nullptr;
-    QAction *ActionFileAddToFavourites = nullptr;    // set by the actions
+    QAction *ActionFileAddToFavourites = nullptr;      // set by the actions
     QAction *ActionFileRemoveFromFavourites = nullptr; // set by the actions
 
     // Page-control events of the columns and file drops.

@@ -79,7 +79,7 @@ protected:
     {
         QAbstractItemModel *model = Tree->model();
         for (int row = 0; row < model->rowCount(AParent); ++row)
-            if (Tree->NodeRecord(model->index(row, 0, AParent))->Filename == AName)
+            if (model->index(row, 0, AParent).data().toString() == AName)
                 return model->index(row, 0, AParent);
         return QModelIndex();
     }
@@ -241,15 +241,24 @@ TEST_F(FileControlTest, UnreadableFolderIsItalicGreyClosedAndNotRenamable)
     MakeFolder(QStringLiteral("locked"));
     MakeFolder(QStringLiteral("open"));
     Write(QStringLiteral("locked/inside.txt"));
+    Write(QStringLiteral("secret.txt"));
     ASSERT_TRUE(QFile::setPermissions(Root + QStringLiteral("locked"), QFileDevice::Permissions()));
+    ASSERT_TRUE(QFile::setPermissions(Root + QStringLiteral("secret.txt"), QFileDevice::WriteOwner));
     OpenFlat();
     const QModelIndex locked = Find(QStringLiteral("locked"));
     const QModelIndex open = Find(QStringLiteral("open"));
-    ASSERT_TRUE(locked.isValid() && open.isValid());
-    EXPECT_EQ(Tree->NodeRecord(locked)->FileType, TMyFileType::ftDirectoryAccessDenied);
-    EXPECT_TRUE(Tree->NodeRecord(locked)->SaturateImage);
+    const QModelIndex secret = Find(QStringLiteral("secret.txt"));
+    ASSERT_TRUE(locked.isValid() && open.isValid() && secret.isValid());
+    // The view asks the model before anyone asks for the record.
     EXPECT_FALSE(Tree->model()->hasChildren(locked));
     EXPECT_FALSE(Tree->model()->canFetchMore(locked));
+    EXPECT_TRUE(Tree->model()->hasChildren(open));
+    EXPECT_EQ(Tree->NodeRecord(locked)->FileType, TMyFileType::ftDirectoryAccessDenied);
+    EXPECT_TRUE(Tree->NodeRecord(locked)->SaturateImage);
+    EXPECT_EQ(Tree->NodeRecord(open)->FileType, TMyFileType::ftDirectory);
+    EXPECT_FALSE(Tree->NodeRecord(open)->SaturateImage);
+    EXPECT_EQ(Tree->NodeRecord(secret)->FileType, TMyFileType::ftFileAccessDenied);
+    EXPECT_TRUE(Tree->NodeRecord(secret)->SaturateImage);
     Tree->setCurrentIndex(locked);
     Tree->RenameSelectedNode();
     EXPECT_FALSE(Tree->IsEditing());
@@ -270,6 +279,7 @@ TEST_F(FileControlTest, UnreadableFolderIsItalicGreyClosedAndNotRenamable)
     };
     EXPECT_LT(darkest(open), 100);
     EXPECT_GT(darkest(locked), 150);
+    EXPECT_GT(darkest(secret), 150);
     QFile::setPermissions(Root + QStringLiteral("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                                QFileDevice::ExeOwner);
 }

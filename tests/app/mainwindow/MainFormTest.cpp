@@ -337,9 +337,18 @@ TEST_F(MainFormTest, EveryColumnsManagerIsWired)
         EXPECT_TRUE(editor->GetNewFilename);
         EXPECT_TRUE(editor->OnAllTabsClosed);
         EXPECT_TRUE(editor->ClearStatusPanelHint);
+        // The window's dialogs are made at their first use, once for every column.
+        if (i == 0) {
+            EXPECT_FALSE(Form->findChild<QFileDialog *>(QStringLiteral("OpenDialog")));
+        }
         EXPECT_EQ(editor->OpenDialog(), Form->OpenDialog);
+        EXPECT_EQ(Form->findChildren<QFileDialog *>(QStringLiteral("OpenDialog")).size(), 1);
         if (i > 0) {
+            if (i == 1) {
+                EXPECT_FALSE(Form->findChild<QFileDialog *>(QStringLiteral("SaveDialog")));
+            }
             EXPECT_EQ(editor->SaveDialog(), Form->SaveDialog);
+            EXPECT_EQ(Form->findChildren<QFileDialog *>(QStringLiteral("SaveDialog")).size(), 1);
         }
         EXPECT_NE(editor->ColorDialog(), nullptr);
         EXPECT_EQ(editor->PDFiumDLLFound(), Form->FPDFiumDLLFound);
@@ -453,7 +462,8 @@ TEST_F(MainFormTest, ForwardedParametersRunInOrderAfterTheFirstShowing)
     EXPECT_TRUE(ran.isEmpty());
     Form->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ran, (QStringList{"open /w/a.txt", "command :FileSave", "command file ~/w/c.cf", "open /w/~b"}));
+    EXPECT_EQ(ran,
+              (QStringList{"open /w/a.txt", "command :FileSave", "command file ~/w/c.cf", "open /w/~b"}));
 }
 
 TEST_F(MainFormTest, ForwardedMissingFileIsReportedByTheReceiver)
@@ -758,7 +768,8 @@ TEST_F(MainFormTest, TabsCloseByTheirCloseButtonAndTheMiddleClick)
     const QString c = Write(QStringLiteral("c.txt"), QByteArrayLiteral("c"));
     MakeForm({a, b, c});
     TEditor *column = Form->ActiveEditor();
-    ASSERT_EQ(Captions(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+    ASSERT_EQ(Captions(),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
     QTabBar *bar = column->PageControl()->tabBar();
 
     // Every tab shows its close button by default; a click on the first one closes a.txt.
