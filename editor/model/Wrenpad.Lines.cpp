@@ -614,8 +614,11 @@ TWrenpadTextPieces TWrenpadTextPieces::Unprepared() const
 {
     if (!Whole())
         throw EListError(QStringLiteral("The lines of these text pieces were taken already"));
-    if (!Middle)
-        return *this;
+    if (!Middle || Breaks.empty()) {
+        TWrenpadTextPieces result = *this;
+        result.Middle.reset();
+        return result;
+    }
     TWrenpadTextPieces result;
     result.Texts.clear();
     result.Texts.reserve(qsizetype(Middle->Count()) + 2);

@@ -516,6 +516,9 @@ TEST(WrenpadTextPiecesTest, PiecesReplaceTheSelectionAsTheTextDoes)
             if (prepared) {
                 cut.Lines()->GetLengthOfLongestLine();
                 TWrenpadTextPieces pieces = TWrenpadTextPieces::Prepare(insert, 4, false, false);
+                // Given by reference, prepared pieces are copied out and stay whole.
+                TWrenpadTextPieces kept = pieces;
+                EXPECT_EQ(kept.Unprepared().Texts, TWrenpadTextPieces::Split(insert).Texts);
                 cut.SetSelectedText(std::move(pieces), &removed);
             } else {
                 cut.SetSelectedText(TWrenpadTextPieces::Split(insert), &removed);
