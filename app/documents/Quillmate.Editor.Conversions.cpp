@@ -96,13 +96,16 @@ void TEditor::JSONToXML()
     try {
         const TConversionWaitCursor wait;
         source = documents_detail::CommandSourceText(editor);
+        const int tabWidth = editor->Lines()->TabWidth();
+        const bool columns = editor->Lines()->Columns();
         xml = RunWithProgress<TWrenpadTextPieces>(
-            [source](const std::atomic<bool> &) {
+            [source, tabWidth, columns](const std::atomic<bool> &) {
                 TJSONToXMLOptions options = TJSONToXMLOptions::Default();
                 options.EmptyElementStyle = TEmptyElementStyle::esLongTag;
                 options.PrettyPrint = true;
                 TJSONToXMLConverter converter(options);
-                return TWrenpadTextPieces::Split(converter.Convert(source, QStringLiteral("root")));
+                return TWrenpadTextPieces::Prepare(converter.Convert(source, QStringLiteral("root")),
+                                                   tabWidth, columns, false);
             },
             LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
     } catch (const std::exception &E) {
@@ -129,7 +132,8 @@ void TEditor::JSONToXML()
             editor->SelectAll();
         try {
             // The text the conversion was given is what the selection holds, unless it changed.
-            editor->SetSelectedText(*xml, editor->Lines()->Changes() == changes ? &source : nullptr);
+            editor->SetSelectedText(std::move(*xml),
+                                    editor->Lines()->Changes() == changes ? &source : nullptr);
             SetHighlighter(editor, QStringLiteral("XML"), true);
         } catch (const std::exception &E) {
             failure = QString::fromUtf8(E.what());

@@ -45,17 +45,21 @@ struct TFormatResult
 };
 
 // The new text worked out on a worker thread, the window painting meanwhile (with the progress
-// dialog when it takes long), and cut into lines there too, so that the editor's thread only takes
-// them; none when the user cancelled it. A text equal to ASource is no change.
-std::optional<TFormatResult> FormatInBackground(const QString &ASource, std::function<QString()> AWork)
+// dialog when it takes long), and made into the editor's lines there too (trimmed, as the
+// formatting trims every line), so that the editor's thread only takes them; none when the user
+// cancelled it. A text equal to ASource is no change.
+std::optional<TFormatResult> FormatInBackground(TWrenpad *AEditor, const QString &ASource,
+                                                std::function<QString()> AWork)
 {
+    const int tabWidth = AEditor->Lines()->TabWidth();
+    const bool columns = AEditor->Lines()->Columns();
     return RunWithProgress<TFormatResult>(
-        [ASource, work = std::move(AWork)](const std::atomic<bool> &) {
+        [ASource, work = std::move(AWork), tabWidth, columns](const std::atomic<bool> &) {
             TFormatResult result;
             const QString text = work();
             result.Changed = text != ASource;
             if (result.Changed)
-                result.Pieces = TWrenpadTextPieces::Split(text);
+                result.Pieces = TWrenpadTextPieces::Prepare(text, tabWidth, columns, true);
             return result;
         },
         LanguageDataModule->GetConstant(QStringLiteral("PleaseWait")));
@@ -63,11 +67,17 @@ std::optional<TFormatResult> FormatInBackground(const QString &ASource, std::fun
 
 // Replaces the selection (a whole-text selection without one) with the worked-out lines. ASource is
 // the selected text the work was given, recorded for undo as it stands unless the document changed
-// since AChanges.
-void FormatReplaceSelection(TWrenpad *AEditor, const TWrenpadTextPieces &APieces, const QString &ASource,
-                            std::uint64_t AChanges)
+// since AChanges. The lines taken without trailing blanks are given back in ATrimmed.
+void FormatReplaceSelection(TWrenpad *AEditor, TWrenpadTextPieces &APieces, const QString &ASource,
+                            std::uint64_t AChanges, std::pair<int, int> &ATrimmed)
 {
-    AEditor->SetSelectedText(APieces, AEditor->Lines()->Changes() == AChanges ? &ASource : nullptr);
+    const int first = AEditor->SelectionStartPosition().Line + 1;
+    const int last = first + int(APieces.Breaks.size()) - 2;
+    const bool trimmed = APieces.Middle && APieces.MiddleTrimmed;
+    AEditor->SetSelectedText(std::move(APieces),
+                             AEditor->Lines()->Changes() == AChanges ? &ASource : nullptr);
+    if (trimmed && last >= first)
+        ATrimmed = {first, last};
 }
 
 // The lines of every bookmark and mark, given back after the text was replaced, within the new text.
@@ -132,8 +142,10 @@ bool FormatIsJSON(TFormatType AFileType)
 
 // The formatting commands' frame around a change of the selection.
 void FormatSelectionInOneStep(TEditor &ADocuments, TWrenpad *AEditor, bool ARescan,
-                              const std::function<void()> &AChange)
+                              const std::function<void(std::pair<int, int> &ATrimmed)> &AChange)
 {
+    // Lines the change made without trailing blanks, which need no trim.
+    std::pair<int, int> trimmed{0, -1};
     // The selection, or the whole text without one, changes as one undo step that keeps the lines of
     // bookmarks and marks; the caret ends at the beginning, also when the change fails.
     AEditor->BeginUpdate();
@@ -146,14 +158,19 @@ void FormatSelectionInOneStep(TEditor &ADocuments, TWrenpad *AEditor, bool AResc
         marks.Restore();
         if (ARescan)
             AEditor->RescanHighlighterRanges();
-        AEditor->TrimTrailingSpaces();
+        if (trimmed.second < trimmed.first) {
+            AEditor->TrimTrailingSpaces();
+        } else {
+            AEditor->TrimTrailingSpaces(0, trimmed.first - 1);
+            AEditor->TrimTrailingSpaces(trimmed.second + 1, AEditor->Lines()->Count() - 1);
+        }
         AEditor->MoveCaretToBeginning();
         AEditor->EndUndoBlock();
         AEditor->EndUpdate();
         ADocuments.SetActivePageCaptionModified(AEditor->Modified());
     };
     try {
-        AChange();
+        AChange(trimmed);
     } catch (...) {
         finish();
         throw;
@@ -210,8 +227,8 @@ void TEditor::FormatFile(TFormatType AFileType)
     const TDatabase database = DatabaseFromHighlighterName(editor->HighlighterDefinition().Name());
     const QPointer<TWrenpad> guard(editor);
     const std::uint64_t changes = editor->Lines()->Changes();
-    const std::optional<TFormatResult> formatted =
-        FormatInBackground(text, [AFileType, text, lineBreak, database] {
+    std::optional<TFormatResult> formatted =
+        FormatInBackground(editor, text, [AFileType, text, lineBreak, database] {
             if (FormatIsJSON(AFileType))
                 return FormatJSON(text, FormatJSONIndent(AFileType), lineBreak);
             if (AFileType == TFormatType::ftSQL)
@@ -225,10 +242,10 @@ void TEditor::FormatFile(TFormatType AFileType)
     // The window went on while the text was worked out: the document may have gone meanwhile.
     if (!formatted || !guard)
         return;
-    FormatSelectionInOneStep(*this, editor, false, [&] {
+    FormatSelectionInOneStep(*this, editor, false, [&](std::pair<int, int> &ATrimmed) {
         // An unchanged text (an XML parse error, ftNone) leaves the document and its undo alone.
         if (formatted->Changed)
-            FormatReplaceSelection(editor, formatted->Pieces, text, changes);
+            FormatReplaceSelection(editor, formatted->Pieces, text, changes, ATrimmed);
     });
 }
 
@@ -242,16 +259,16 @@ void TEditor::XMLToJSON()
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
     const QPointer<TWrenpad> guard(editor);
     const std::uint64_t changes = editor->Lines()->Changes();
-    const std::optional<TFormatResult> json = FormatInBackground(text, [text, lineBreak] {
+    std::optional<TFormatResult> json = FormatInBackground(editor, text, [text, lineBreak] {
         TXMLToJSONConverter converter;
         // Only the converted text is indented: text around a converted selection is not JSON.
         return FormatJSON(converter.Convert(text), 2, lineBreak);
     });
     if (!json || !guard)
         return;
-    FormatSelectionInOneStep(*this, editor, true, [&] {
+    FormatSelectionInOneStep(*this, editor, true, [&](std::pair<int, int> &ATrimmed) {
         if (json->Changed)
-            FormatReplaceSelection(editor, json->Pieces, text, changes);
+            FormatReplaceSelection(editor, json->Pieces, text, changes, ATrimmed);
         SetHighlighter(editor, QStringLiteral("JSON"), true);
     });
 }

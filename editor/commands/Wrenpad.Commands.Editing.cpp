@@ -755,11 +755,16 @@ void TCustomWrenpad::DeleteWhitespace()
 
 void TCustomWrenpad::TrimTrailingSpaces()
 {
+    TrimTrailingSpaces(0, FLines->Count() - 1);
+}
+
+void TCustomWrenpad::TrimTrailingSpaces(int AFirst, int ALast)
+{
     // Recorded, so that what undo puts back still stands where it was recorded.
     FUndoList->BeginBlock();
     TCleanup close([this] { FUndoList->EndBlock(); });
     FTrimmedBlanks.clear();
-    for (int line = 0; line < FLines->Count(); ++line)
+    for (int line = qMax(0, AFirst); line <= ALast && line < FLines->Count(); ++line)
         TrimTrailingSpacesOfLine(line, true);
     RecordTrimmedBlanks(TextPosition());
     Repaint();

@@ -38,7 +38,8 @@ QString PaddedTo(const QString &AText, int ALength)
 
 } // namespace
 
-void TCustomWrenpad::ChangeLinesRecorded(int AFirst, int ALast, const std::function<int()> &AChange)
+void TCustomWrenpad::ChangeLinesRecorded(int AFirst, int ALast, const std::function<int()> &AChange,
+                                         const QString *AReordered)
 {
     // The lines' text is read directly: reading it through a selection would move the selection.
     const auto wholeLines = [this, AFirst](int ALastLine) {
@@ -50,10 +51,17 @@ void TCustomWrenpad::ChangeLinesRecorded(int AFirst, int ALast, const std::funct
     const TWrenpadTextPosition caret = TextPosition();
     const TWrenpadTextPosition begin{1, AFirst};
     const TWrenpadTextPosition end{FLines->StringLength(ALast) + 1, ALast};
-    AddDeleteUndoChange(caret, begin, end, wholeLines(ALast), Mode::smNormal);
+    if (AReordered) {
+        // The same characters come back in another order: the count stays.
+        NoteUnchangedState();
+        FUndoList->AddChange(Reason::crDelete, caret, begin, end, *AReordered, Mode::smNormal);
+    } else {
+        AddDeleteUndoChange(caret, begin, end, wholeLines(ALast), Mode::smNormal);
+    }
     const int last = AChange();
     const TWrenpadTextPosition newEnd{FLines->StringLength(last) + 1, last};
-    IncCharacterCount(wholeLines(last));
+    if (!AReordered)
+        IncCharacterCount(wholeLines(last));
     AddInsertUndoChange(caret, begin, newEnd, QString(), Mode::smNormal);
 }
 
@@ -110,7 +118,7 @@ void TCustomWrenpad::ToggleSelectedCase(int ACase)
 // Sort and trim
 
 void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, int, int)> &ATransform,
-                                    TWrenpadSortOptions AOptions)
+                                    TWrenpadSortOptions AOptions, const QString *AReordered)
 {
     if (FLines->Count() == 0)
         return;
@@ -151,10 +159,13 @@ void TCustomWrenpad::TransformLines(const std::function<void(TWrenpadLines &, in
     {
         TCleanup close([this] { FUndoList->EndBlock(); });
         FUndoList->AddChange(Reason::crCaret, caret, selectionStart, selectionEnd, QString(), Mode::smNormal);
-        ChangeLinesRecorded(first, last, [&] {
-            ATransform(*FLines, first, last);
-            return last;
-        });
+        ChangeLinesRecorded(
+            first, last,
+            [&] {
+                ATransform(*FLines, first, last);
+                return last;
+            },
+            AReordered);
     }
     if (selection) {
         const TWrenpadTextPosition end{FLines->StringLength(last) + 1, last};
@@ -187,6 +198,7 @@ void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
     // window goes on meanwhile, and a cancel leaves everything as it was. A shuffle and a column
     // block are made here.
     std::vector<int> order;
+    QString joined;
     int orderFirst = -1;
     int orderLast = -1;
     if (OnLongWork && FLines->Count() > 1 && !AOptions.Contains(TWrenpadSortOption::soRandom) &&
@@ -198,13 +210,25 @@ void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
             lines << FLines->GetTextLines(i);
         const std::uint64_t changes = FLines->Changes();
         auto made = std::make_shared<std::vector<int>>();
-        if (!OnLongWork([lines = std::move(lines), AOptions, made] {
-                *made = TWrenpadLines::SortedOrderOf(lines, AOptions);
+        // The lines' text for undo is joined there too, and the copy of the lines freed there.
+        auto text = std::make_shared<QString>();
+        if (!OnLongWork([lines = std::move(lines), AOptions, made, text,
+                         lineBreak = FLines->DefaultLineBreak()]() mutable {
+                const QStringList work = std::move(lines);
+                *made = TWrenpadLines::SortedOrderOf(work, AOptions);
+                *text = work.join(lineBreak);
             }))
             return;
-        // Lines changed meanwhile are sorted here, as they now stand.
-        if (FLines->Changes() == changes)
+        // Lines changed meanwhile are sorted here, as they now stand, and so are other lines
+        // selected meanwhile.
+        int first = -1;
+        int last = -1;
+        TransformLineRange(first, last);
+        if (FLines->Changes() == changes && first == orderFirst && last == orderLast &&
+            FSelection->ActiveMode() != Mode::smColumn) {
             order = std::move(*made);
+            joined = std::move(*text);
+        }
     }
     BeginUpdate();
     TCleanup update([this] { EndUpdate(); });
@@ -219,7 +243,7 @@ void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
             first = AFirst;
             last = ALast;
         },
-        AOptions);
+        AOptions, order.empty() ? nullptr : &joined);
     if (first >= 0 && FSelection->ActiveMode() == Mode::smNormal)
         FLines->SetLineStates(first, last, TWrenpadLineState::lsModified);
 }

@@ -18,6 +18,23 @@ TPieces SplitPieces(const QString &AText)
     return TWrenpadTextPieces::Split(AText);
 }
 
+// The text the pieces were cut from.
+QString PiecesText(const TPieces &APieces)
+{
+    const TPieces pieces = APieces.Unprepared();
+    QString text;
+    for (qsizetype i = 0; i < pieces.Texts.size(); ++i) {
+        text += pieces.Texts[i];
+        if (std::size_t(i) < pieces.Breaks.size()) {
+            if (pieces.Breaks[std::size_t(i)].first)
+                text += u'\r';
+            if (pieces.Breaks[std::size_t(i)].second)
+                text += u'\n';
+        }
+    }
+    return text;
+}
+
 bool IsInsertReason(Reason AReason)
 {
     return AReason == Reason::crInsert || AReason == Reason::crPaste || AReason == Reason::crDragDropInsert;
@@ -289,7 +306,7 @@ void TCustomWrenpad::ApplyCaretItem(const TWrenpadUndoItem &AItem, TWrenpadUndoL
 void TCustomWrenpad::SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
                                               bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
                                               int AChangeBlockNumber, int AViewColumn,
-                                              const TWrenpadTextPieces *APieces)
+                                              TWrenpadTextPieces *APieces)
 {
     BeginUpdate();
     TCleanup update([this] { EndUpdate(); });
@@ -348,16 +365,26 @@ void TCustomWrenpad::SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMo
         SetTextPosition(insert);
         ATextPosition = insert;
     });
+    // Lines prepared without trailing blanks need no trim; the first and the last take text of
+    // the line the insertion went into.
+    const bool trimmed = APieces && APieces->Middle && APieces->MiddleTrimmed;
     const int count = ASelectionMode == Mode::smNormal
                           ? InsertNormalText(AText, insert, APieces)
-                          : InsertColumnText(AText, AAddToUndoList, insert, AChangeBlockNumber, AViewColumn);
-    if (count > 0 && TrimsTrailingSpaces())
-        for (int line = firstLine; line <= firstLine + count; ++line)
-            TrimTrailingSpacesOfLine(line);
+                          : InsertColumnText(APieces ? PiecesText(*APieces) : AText, AAddToUndoList, insert,
+                                             AChangeBlockNumber, AViewColumn);
+    if (count > 0 && TrimsTrailingSpaces()) {
+        if (trimmed) {
+            TrimTrailingSpacesOfLine(firstLine);
+            TrimTrailingSpacesOfLine(firstLine + count);
+        } else {
+            for (int line = firstLine; line <= firstLine + count; ++line)
+                TrimTrailingSpacesOfLine(line);
+        }
+    }
 }
 
 int TCustomWrenpad::InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert,
-                                     const TWrenpadTextPieces *APieces)
+                                     TWrenpadTextPieces *APieces)
 {
     if (FLines->Count() == 0)
         FLines->Add(QString());
@@ -383,12 +410,34 @@ int TCustomWrenpad::InsertNormalText(const QString &AText, TWrenpadTextPosition 
         AddInsertUndoChange(AInsert, from, AInsert, QString(), Mode::smNormal, 0);
     }
     const QString right = line.mid(AInsert.Char - 1);
-    const TPieces pieces = APieces ? *APieces : SplitPieces(AText);
+    TPieces split;
+    if (!APieces)
+        split = SplitPieces(AText);
+    const TPieces &pieces = APieces ? *APieces : split;
     const int breaks = int(pieces.Breaks.size());
     const int first = AInsert.Line;
     int lastLine = first;
     if (breaks == 0) {
         FLines->SetStrings(first, left + pieces.Texts.constFirst() + right);
+    } else if (pieces.Middle && pieces.Middle->Count() == breaks - 1 && pieces.Texts.size() == 2) {
+        // The lines between the first and the last are the prepared store's records, taken over.
+        const std::shared_ptr<TWrenpadLines> middle = std::move(APieces->Middle);
+        const TWrenpadStringFlags flags = FLines->GetFlags(first);
+        FLines->SetStrings(first, left + pieces.Texts.constFirst());
+        FLines->ExcludeFlag(first, TWrenpadStringFlag::sfLineBreakCR);
+        FLines->ExcludeFlag(first, TWrenpadStringFlag::sfLineBreakLF);
+        if (pieces.Breaks.front().first)
+            FLines->IncludeFlag(first, TWrenpadStringFlag::sfLineBreakCR);
+        if (pieces.Breaks.front().second)
+            FLines->IncludeFlag(first, TWrenpadStringFlag::sfLineBreakLF);
+        lastLine = first + breaks;
+        const QStringList last{pieces.Texts.constLast() + right};
+        FLines->InsertLines(first + 1, 1, true, &last);
+        FLines->InsertLinesFrom(first + 1, *middle);
+        if (flags.Contains(TWrenpadStringFlag::sfLineBreakCR))
+            FLines->IncludeFlag(lastLine, TWrenpadStringFlag::sfLineBreakCR);
+        if (flags.Contains(TWrenpadStringFlag::sfLineBreakLF))
+            FLines->IncludeFlag(lastLine, TWrenpadStringFlag::sfLineBreakLF);
     } else {
         const TWrenpadStringFlags flags = FLines->GetFlags(first);
         FLines->SetStrings(first, left + pieces.Texts.first());
@@ -516,7 +565,7 @@ int TCustomWrenpad::InsertColumnText(const QString &AText, bool AAddToUndoList, 
     return appended;
 }
 
-void TCustomWrenpad::InsertTextAtCaret(const QString &AText, const TWrenpadTextPieces *APieces)
+void TCustomWrenpad::InsertTextAtCaret(const QString &AText, TWrenpadTextPieces *APieces)
 {
     TWrenpadTextPosition position = TextPosition();
     SetSelectedTextPrimitive(FSelection->ActiveMode(), AText, true, position, 0, 0, APieces);
@@ -571,10 +620,12 @@ int TCustomWrenpad::GetSelectionBlockCorners(TWrenpadSelectionMode AMode, TWrenp
 
 void TCustomWrenpad::TrimTrailingSpacesOfLine(int ALine, bool AForce)
 {
-    if (ALine < 0 || ALine >= FLines->Count() ||
-        (!AForce && !TrimsTrailingSpaces()))
+    if (ALine < 0 || ALine >= FLines->Count() || (!AForce && !TrimsTrailingSpaces()))
         return;
-    const QString line = FLines->GetTextLines(ALine);
+    const QString &text = FLines->GetTextLines(ALine);
+    if (text.isEmpty() || (text.back() != u' ' && text.back() != u'\t'))
+        return;
+    const QString line = text;
     const QString trimmed = TextTrimTrailingBlanks(line);
     if (trimmed.size() == line.size())
         return;

@@ -663,13 +663,6 @@ void TCustomWrenpad::MoveCaretAndSelection(const TWrenpadTextPosition &AFrom, co
 
 // Recording helpers
 
-void TCustomWrenpad::IncCharacterCount(const QString &AText)
-{
-    for (QChar c : AText)
-        if (c.unicode() > 32)
-            ++FCharacterCount.Value;
-}
-
 void TCustomWrenpad::AddDeleteUndoChange(const TWrenpadTextPosition &ACaret,
                                          const TWrenpadTextPosition &ABegin, const TWrenpadTextPosition &AEnd,
                                          const QString &AText, TWrenpadSelectionMode AMode, int ABlockNumber)

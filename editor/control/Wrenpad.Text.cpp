@@ -42,10 +42,20 @@ void TCustomWrenpad::SetSelectedText(const QString &AValue)
 
 void TCustomWrenpad::SetSelectedText(const TWrenpadTextPieces &APieces, const QString *ARemoved)
 {
+    // Prepared lines are taken by the insertion: the caller's pieces keep theirs.
+    TWrenpadTextPieces pieces = APieces.Unprepared();
+    ReplaceSelectedText(QString(), &pieces, ARemoved);
+}
+
+void TCustomWrenpad::SetSelectedText(TWrenpadTextPieces &&APieces, const QString *ARemoved)
+{
+    // Pieces without their lines raise here, before anything changed.
+    if (!APieces.Whole())
+        (void)APieces.Unprepared();
     ReplaceSelectedText(QString(), &APieces, ARemoved);
 }
 
-void TCustomWrenpad::ReplaceSelectedText(const QString &AValue, const TWrenpadTextPieces *APieces,
+void TCustomWrenpad::ReplaceSelectedText(const QString &AValue, TWrenpadTextPieces *APieces,
                                          const QString *ARemoved)
 {
     const bool inside = FLines->Updating() || FUndoList->InsideUndoBlock();
@@ -288,11 +298,30 @@ void TCustomWrenpad::ResetCharacterCount()
     FCharacterCount.Value = 0;
 }
 
+namespace {
+
+// The characters above the blank, in a loop the compiler runs in vectors: a whole document may
+// pass through here when it is replaced.
+std::int32_t CharactersAboveBlank(const QString &AText)
+{
+    const char16_t *text = reinterpret_cast<const char16_t *>(AText.utf16());
+    const qsizetype size = AText.size();
+    std::int32_t count = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        count += text[i] > 32 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+void TCustomWrenpad::IncCharacterCount(const QString &AText)
+{
+    FCharacterCount.Value += CharactersAboveBlank(AText);
+}
+
 void TCustomWrenpad::DecCharacterCount(const QString &AText)
 {
-    for (QChar c : AText)
-        if (c.unicode() > 32)
-            --FCharacterCount.Value;
+    FCharacterCount.Value -= CharactersAboveBlank(AText);
 }
 
 std::int32_t TCustomWrenpad::CharacterCount(bool ASelected)

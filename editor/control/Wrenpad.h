@@ -864,6 +864,9 @@ public:
     // The same with the text given cut at its line breaks already (a worker thread may cut a long
     // text), and, when ARemoved is given, the selected text it replaces as the caller read it.
     void SetSelectedText(const TWrenpadTextPieces &APieces, const QString *ARemoved = nullptr);
+    // The same, taking over the lines of pieces made by TWrenpadTextPieces::Prepare as they are
+    // (no line is copied or measured again, and with MiddleTrimmed none is trimmed again).
+    void SetSelectedText(TWrenpadTextPieces &&APieces, const QString *ARemoved = nullptr);
     void SetTextBetween(const TWrenpadTextPosition &ATextBeginPosition,
                         const TWrenpadTextPosition &ATextEndPosition, const QString &AValue);
     void DeleteSelection();
@@ -966,6 +969,8 @@ public:
     void DeleteWhitespace();
     // Trims the trailing blanks of every line, without undo.
     void TrimTrailingSpaces();
+    // The same for the lines AFirst..ALast (0-based, both included) only.
+    void TrimTrailingSpaces(int AFirst, int ALast);
     // Trims one line when forced or when eoTrimTrailingSpaces is set; what it takes is kept in
     // FTrimmedBlanks until RecordTrimmedBlanks records it.
     void TrimTrailingSpacesOfLine(int ALine, bool AForce = true);
@@ -1700,18 +1705,18 @@ private:
     void ApplyCaretItem(const TWrenpadUndoItem &AItem, TWrenpadUndoList &AMirror);
     // AViewColumn, when given, is the view column a column text goes to.
     // SetSelectedText of AValue, or of APieces when given (AValue is then not read).
-    void ReplaceSelectedText(const QString &AValue, const TWrenpadTextPieces *APieces,
-                             const QString *ARemoved);
+    void ReplaceSelectedText(const QString &AValue, TWrenpadTextPieces *APieces, const QString *ARemoved);
     // APieces, when given, are AText cut at its line breaks already (AText is then not read).
     void SetSelectedTextPrimitive(TWrenpadSelectionMode ASelectionMode, const QString &AText,
                                   bool AAddToUndoList, TWrenpadTextPosition &ATextPosition,
                                   int AChangeBlockNumber, int AViewColumn = 0,
-                                  const TWrenpadTextPieces *APieces = nullptr);
+                                  TWrenpadTextPieces *APieces = nullptr);
+    // APieces' prepared lines, when it has them, are taken into the store.
     int InsertNormalText(const QString &AText, TWrenpadTextPosition &AInsert,
-                         const TWrenpadTextPieces *APieces = nullptr);
+                         TWrenpadTextPieces *APieces = nullptr);
     int InsertColumnText(const QString &AText, bool AAddToUndoList, TWrenpadTextPosition &AInsert,
                          int AChangeBlockNumber, int AViewColumn);
-    void InsertTextAtCaret(const QString &AText, const TWrenpadTextPieces *APieces = nullptr);
+    void InsertTextAtCaret(const QString &AText, TWrenpadTextPieces *APieces = nullptr);
     void InsertBlock(const TWrenpadTextPosition &ABlockBeginPosition,
                      const TWrenpadTextPosition &ABlockEndPosition, const QString &AText,
                      bool AAddToUndoList);
@@ -1744,11 +1749,14 @@ private:
     void SyncEditChanged();
     // Appends every whole-word occurrence of AWord (inside the search block when that is active).
     // Records the whole lines AFirst..ALast as replaced by what AChange leaves there (it returns the
-    // new last line).
-    void ChangeLinesRecorded(int AFirst, int ALast, const std::function<int()> &AChange);
-    // Sort and trim share the line range and the column-mode path.
+    // new last line). AReordered, when given, is the text of those lines joined by the default line
+    // break as read beforehand, from a caller whose change only puts the same lines in another order.
+    void ChangeLinesRecorded(int AFirst, int ALast, const std::function<int()> &AChange,
+                             const QString *AReordered = nullptr);
+    // Sort and trim share the line range and the column-mode path; AReordered as above, for the
+    // lines outside the column mode.
     void TransformLines(const std::function<void(TWrenpadLines &, int, int)> &ATransform,
-                        TWrenpadSortOptions AOptions);
+                        TWrenpadSortOptions AOptions, const QString *AReordered = nullptr);
     // The whole lines TransformLines changes outside the column mode: the selected ones, or all.
     void TransformLineRange(int &AFirst, int &ALast);
 

@@ -549,6 +549,88 @@ TWrenpadTextPieces TWrenpadTextPieces::Split(QStringView AText)
     return result;
 }
 
+TWrenpadTextPieces TWrenpadTextPieces::Prepare(QStringView AText, int ATabWidth, bool AColumns, bool ATrim)
+{
+    TWrenpadTextPieces result;
+    result.Texts.clear();
+    result.MiddleTrimmed = ATrim;
+    result.Middle = std::make_shared<TWrenpadLines>();
+    TWrenpadLines &middle = *result.Middle;
+    middle.ReleaseAll();
+    middle.SetTabWidth(ATabWidth);
+    middle.SetColumns(AColumns);
+    const qsizetype length = AText.size();
+    const char16_t *text = AText.utf16();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i];
+        if (c > 32) {
+            ++result.NonBlank;
+            continue;
+        }
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const bool crlf = c == u'\r' && i + 1 < length && text[i + 1] == u'\n';
+        const bool cr = c == u'\r';
+        const bool lf = c == u'\n' || crlf;
+        if (result.Breaks.empty()) {
+            result.Texts << AText.sliced(from, i - from).toString();
+        } else {
+            qsizetype end = i;
+            if (ATrim)
+                while (end > from && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+                    --end;
+            TWrenpadStringRecord *record = std::construct_at(middle.AppendRecord());
+            record->OriginalLineNumber = -1;
+            record->Flags = TWrenpadStringFlags{TWrenpadStringFlag::sfExpandedLengthUnknown,
+                                                TWrenpadStringFlag::sfLineStateModified};
+            if (cr)
+                record->Flags.Include(TWrenpadStringFlag::sfLineBreakCR);
+            if (lf)
+                record->Flags.Include(TWrenpadStringFlag::sfLineBreakLF);
+            record->TextLine = AText.sliced(from, end - from).toString();
+        }
+        result.Breaks.emplace_back(cr, lf);
+        if (crlf)
+            ++i;
+        from = i + 1;
+    }
+    result.Texts << AText.sliced(from).toString();
+    middle.FCapacity = middle.FCount;
+    // Measured here, so that the store they go into need not measure them.
+    middle.GetLengthOfLongestLine();
+    return result;
+}
+
+bool TWrenpadTextPieces::Whole() const
+{
+    const qsizetype breaks = qsizetype(Breaks.size());
+    if (!Middle || breaks == 0)
+        return Texts.size() == breaks + 1;
+    return Texts.size() == 2 && Middle->Count() + 1 == breaks;
+}
+
+TWrenpadTextPieces TWrenpadTextPieces::Unprepared() const
+{
+    if (!Whole())
+        throw EListError(QStringLiteral("The lines of these text pieces were taken already"));
+    if (!Middle || Breaks.empty()) {
+        TWrenpadTextPieces result = *this;
+        result.Middle.reset();
+        return result;
+    }
+    TWrenpadTextPieces result;
+    result.Texts.clear();
+    result.Texts.reserve(qsizetype(Middle->Count()) + 2);
+    result.Texts << Texts.constFirst();
+    for (int i = 0; i < Middle->Count(); ++i)
+        result.Texts << Middle->GetTextLines(i);
+    result.Texts << Texts.constLast();
+    result.Breaks = Breaks;
+    result.NonBlank = NonBlank;
+    return result;
+}
+
 QString WrenpadLineTextToText(QStringView ALineText)
 {
     QString result(ALineText.size(), Qt::Uninitialized);
@@ -1103,6 +1185,77 @@ void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QS
         }
     LongestLineInserted(AIndex, ACount);
     DoListChange(OnInserted, AIndex, ACount);
+}
+
+void TWrenpadLines::InsertLinesFrom(int AIndex, TWrenpadLines &ASource)
+{
+    const int count = ASource.FCount;
+    if (count <= 0 || &ASource == this)
+        return;
+    AIndex = std::clamp(AIndex, 0, FCount);
+    if (std::int64_t(FCount) + count > std::numeric_limits<int>::max())
+        throw EOutOfMemory();
+    // The lengths measured there hold here only for the same tabs.
+    const bool measured = ASource.FTabWidth == FTabWidth && ASource.FColumns == FColumns;
+    const int sourceLongest =
+        measured && ASource.FIndexOfLongestLine >= 0 ? ASource.LengthOfLongestLine() : -1;
+    const int sourceLongestIndex = ASource.FIndexOfLongestLine;
+    std::vector<int> counts(ASource.FBlocks.size());
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        counts[k] = ASource.BlockCount(int(k));
+    const std::vector<TWrenpadStringRecord *> blocks = std::move(ASource.FBlocks);
+    // The memory of the blocks comes along: it is freed with this store's.
+    FSlabs.reserve(FSlabs.size() + ASource.FSlabs.size());
+    FSlabs.insert(FSlabs.end(), ASource.FSlabs.begin(), ASource.FSlabs.end());
+    FFreeBlocks.insert(FFreeBlocks.end(), ASource.FFreeBlocks.begin(), ASource.FFreeBlocks.end());
+    for (char *block = ASource.FSlabNext; ASource.FSlabEnd - block >= std::ptrdiff_t(LineBlockBytes);
+         block += LineBlockBytes)
+        FFreeBlocks.push_back(reinterpret_cast<TWrenpadStringRecord *>(block));
+    ASource.FBlocks.clear();
+    ASource.FFirsts.assign(1, 0);
+    ASource.FSlabs.clear();
+    ASource.FFreeBlocks.clear();
+    ASource.FSlabNext = ASource.FSlabEnd = nullptr;
+    ASource.FCount = 0;
+    ASource.FCapacity = 0;
+    ASource.FIndexOfLongestLine = -1;
+    ASource.FLastBlock.store(0, std::memory_order_relaxed);
+    ASource.FBeforeLastBlock.store(0, std::memory_order_relaxed);
+    ++ASource.FChanges;
+
+    // The block the lines go before: the one holding AIndex, split there unless AIndex is its first.
+    int at = int(FBlocks.size());
+    if (AIndex < FCount) {
+        const int block = FindBlock(AIndex);
+        const int offset = AIndex - FFirsts[std::size_t(block)];
+        at = block;
+        if (offset > 0) {
+            TWrenpadStringRecord *tail = NewBlock();
+            const int rest = BlockCount(block) - offset;
+            MoveRawRecords(tail, FBlocks[std::size_t(block)] + offset, rest);
+            TWrenpadStringRecord *const parts[2] = {FBlocks[std::size_t(block)], tail};
+            const int partCounts[2] = {offset, rest};
+            ReplaceBlocks(block, block, parts, partCounts);
+            at = block + 1;
+        }
+    }
+    ReplaceBlocks(at, at - 1, blocks, counts);
+    FCapacity = std::max(FCapacity, FCount);
+    if (!measured)
+        for (const TWrenpadLineSpan &span : Blocks(AIndex, count))
+            for (TWrenpadStringRecord &record : span.Records)
+                record.Flags.Include(Flag::sfExpandedLengthUnknown);
+    if (FIndexOfLongestLine >= 0) {
+        if (!measured) {
+            LongestLineInserted(AIndex, count);
+        } else {
+            if (AIndex <= FIndexOfLongestLine)
+                FIndexOfLongestLine += count;
+            if (sourceLongest > LengthOfLongestLine())
+                FIndexOfLongestLine = AIndex + sourceLongestIndex;
+        }
+    }
+    DoListChange(OnInserted, AIndex, count);
 }
 
 void TWrenpadLines::InsertText(int AIndex, const QString &AText)
@@ -1716,19 +1869,29 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine, const std::vector<int> *A
     ++FChanges;
     // An order worked out beforehand is taken when it is one of these lines.
     const bool given = AOrder && AOrder->size() == std::size_t(count);
-    const std::vector<int> order = given ? *AOrder : SortedOrder(ABeginLine, count);
+    std::vector<int> own;
+    if (!given)
+        own = SortedOrder(ABeginLine, count);
+    const std::vector<int> &order = given ? *AOrder : own;
     // The records' places in one pass over their blocks: the sorted order reads them at random.
     std::vector<TWrenpadStringRecord *> places;
     places.reserve(std::size_t(count));
     for (const TWrenpadLineSpan &span : Blocks(ABeginLine, count))
         for (TWrenpadStringRecord &record : span.Records)
             places.push_back(&record);
-    std::vector<TWrenpadStringRecord> sorted;
-    sorted.reserve(std::size_t(count));
-    for (int index : order)
-        sorted.push_back(std::move(*places[std::size_t(index)]));
+    // The records move as raw memory, as everywhere in the store: no text is touched.
+    const std::unique_ptr<TWrenpadStringRecord[], void (*)(TWrenpadStringRecord *)> sorted(
+        static_cast<TWrenpadStringRecord *>(std::malloc(std::size_t(count) * sizeof(TWrenpadStringRecord))),
+        [](TWrenpadStringRecord *ARecords) { std::free(ARecords); });
+    if (!sorted)
+        throw EOutOfMemory();
     for (int i = 0; i < count; ++i)
-        *places[std::size_t(i)] = std::move(sorted[std::size_t(i)]);
+        std::memcpy(static_cast<void *>(&sorted[std::size_t(i)]),
+                    static_cast<const void *>(places[std::size_t(order[std::size_t(i)])]),
+                    sizeof(TWrenpadStringRecord));
+    for (int i = 0; i < count; ++i)
+        std::memcpy(static_cast<void *>(places[std::size_t(i)]),
+                    static_cast<const void *>(&sorted[std::size_t(i)]), sizeof(TWrenpadStringRecord));
 }
 
 void TWrenpadLines::DeleteLineRuns(const std::vector<std::pair<int, int>> &ARuns)

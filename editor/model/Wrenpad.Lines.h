@@ -63,8 +63,23 @@ struct TWrenpadTextPieces
     QStringList Texts{QString()};
     std::vector<std::pair<bool, bool>> Breaks;
     qsizetype NonBlank = 0;
+    // Made by Prepare: the lines between the first and the last piece as the records of a store of
+    // their own (text, line break, the modified state, expanded length measured), which an insertion
+    // takes over without copying a record, and Texts holds only the first and the last piece. A
+    // store taken leaves Middle empty: such pieces go into a text once.
+    std::shared_ptr<TWrenpadLines> Middle;
+    // The lines in Middle hold no trailing blanks (Prepare trimmed them).
+    bool MiddleTrimmed = false;
 
     static TWrenpadTextPieces Split(QStringView AText);
+    // Split, with the lines between the first and the last piece made into Middle's records, for
+    // the tab width and columns of the store they go into; with ATrim their trailing blanks go.
+    // For any thread: the work of a large insertion done beside the window.
+    static TWrenpadTextPieces Prepare(QStringView AText, int ATabWidth, bool AColumns, bool ATrim);
+    // The same pieces as Split gives them, also for prepared ones (Middle's lines copied).
+    TWrenpadTextPieces Unprepared() const;
+    // False once an insertion took the prepared lines (of these pieces or of a copy of them).
+    bool Whole() const;
     bool IsEmpty() const { return Breaks.empty() && Texts.constFirst().isEmpty(); }
 };
 
@@ -138,6 +153,9 @@ public:
     void Insert(int AIndex, const QString &AValue);
     void InsertLine(int AIndex, TWrenpadStringFlag AFlag);
     void InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings = nullptr);
+    // Inserts the lines of ASource at AIndex as they stand (text, flags, measured lengths), taking
+    // over its blocks without copying a record; ASource is left without lines. One OnInserted.
+    void InsertLinesFrom(int AIndex, TWrenpadLines &ASource);
     // Empty sfEmptyLine lines that end up at the given indexes (ascending, each counted in the
     // result), in one pass and without insert notifications.
     void InsertCompareFillers(const std::vector<int> &ARows);
@@ -285,6 +303,7 @@ public:
 private:
     template <typename TRecord> friend class TWrenpadLineItemsT;
     template <typename TRecord> friend class TWrenpadLineBlocksT;
+    friend struct TWrenpadTextPieces;
 
     // The record of AIndex: in the block found last, else in the one FindBlock finds (the block found
     // before it, else a search over the blocks' first lines from where the average block puts it).

@@ -133,6 +133,41 @@ TEST_F(TransformsTest, ASortOrderedOnAnotherThreadOrCancelled)
     Editor.OnLongWork = nullptr;
 }
 
+// The text of the lines for undo is joined where the order is made: undo and redo give back the
+// lines as they were and as sorted, and the character count stays. Another selection made while the
+// order was worked out sorts the lines selected now, and undo still gives back the text before.
+TEST_F(TransformsTest, ASortOrderedElsewhereUndoesAndFollowsTheSelection)
+{
+    const auto lines = [this] {
+        QStringList result;
+        for (int i = 0; i < Editor.Lines()->Count(); ++i)
+            result << Editor.Lines()->GetTextLines(i);
+        return result.join(u'/');
+    };
+    for (const bool reselect : {false, true}) {
+        SCOPED_TRACE(reselect);
+        Editor.OnLongWork = [&](const std::function<void()> &AWork) {
+            std::thread worker(AWork);
+            worker.join();
+            if (reselect)
+                Editor.SelectAll();
+            return true;
+        };
+        SetMarkedText(Editor, "«dd\nc c\n»|b\na");
+        const int characters = Editor.CharacterCount();
+        Editor.Sort({});
+        EXPECT_EQ(lines(), reselect ? QStringLiteral("a/b/c c/dd") : QStringLiteral("c c/dd/b/a"));
+        EXPECT_EQ(Editor.CharacterCount(), characters);
+        const QString sorted = lines();
+        Editor.DoUndo();
+        EXPECT_EQ(lines(), QStringLiteral("dd/c c/b/a"));
+        EXPECT_EQ(Editor.CharacterCount(), characters);
+        Editor.DoRedo();
+        EXPECT_EQ(lines(), sorted);
+    }
+    Editor.OnLongWork = nullptr;
+}
+
 TEST_F(TransformsTest, ARandomSortIsAPermutationAlsoInColumnMode)
 {
     QStringList lines;

@@ -548,4 +548,51 @@ TEST_F(WrenpadFoldingTest, EditsAcrossCommentsKeepStoredStatesAsAFullTokenizing)
     }
 }
 
+// A large replacement made into lines beforehand (as on a worker thread) and taken over: the
+// highlighter states stored at the lines' ends and the folds equal those of the same text scanned
+// whole, after the change, after undo and after redo. The text mixes C blocks and comments with a
+// JSON-like part; the replaced part opens a comment the text after it closes.
+TEST_F(WrenpadFoldingTest, PreparedLinesHighlightAndFoldAsTheWholeTextScanned)
+{
+    QStringList before;
+    for (int i = 0; i < 300; ++i)
+        before << QStringLiteral("int f%1() {").arg(i) << QStringLiteral("  /* a")
+               << QStringLiteral("  b */ x;") << QStringLiteral("}");
+    QStringList replacement;
+    for (int i = 0; i < 2000; ++i)
+        replacement << QStringLiteral("{") << QStringLiteral("  \"k%1\": [1, {\"v\": 2}],").arg(i)
+                    << QStringLiteral("}");
+    replacement << QStringLiteral("/* open");
+    Load(Editor, Comments);
+    Editor.SetText(before.join(QStringLiteral("\r\n")));
+    const auto expectAsWhole = [this](const char *AStep) {
+        TWrenpad fresh;
+        Load(fresh, Comments);
+        fresh.SetText(Editor.Text());
+        EXPECT_EQ(StoredRangeTypes(Editor), StoredRangeTypes(fresh)) << AStep;
+        EXPECT_EQ(Folds(Editor), Folds(fresh)) << AStep;
+    };
+    expectAsWhole("before");
+    const QString original = Editor.Text();
+    // From inside line 5 to inside line 1001.
+    Editor.SetTextPositionAndSelection({3, 1001}, {5, 5}, {3, 1001});
+    Editor.SetSelectedText(TWrenpadTextPieces::Prepare(replacement.join(QStringLiteral("\r\n")),
+                                                       Editor.Lines()->TabWidth(), false, false));
+    EXPECT_GT(Editor.Lines()->Count(), 6000);
+    expectAsWhole("replaced");
+    const QString replaced = Editor.Text();
+    // The removal and the insertion are two steps.
+    for (int step = 0; step < 4 && Editor.CanUndo(); ++step) {
+        Editor.DoUndo();
+        expectAsWhole("undoing");
+    }
+    EXPECT_EQ(Editor.Text(), original);
+    for (int step = 0; step < 4 && Editor.CanRedo(); ++step) {
+        Editor.DoRedo();
+        expectAsWhole("redoing");
+    }
+    EXPECT_EQ(Editor.Text(), replaced);
+    expectAsWhole("redone");
+}
+
 } // namespace

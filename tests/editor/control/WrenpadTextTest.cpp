@@ -492,6 +492,7 @@ TEST(WrenpadTextPiecesTest, PiecesReplaceTheSelectionAsTheTextDoes)
         {u"one\r\ntwo", {1, 0}, {4, 1}, u"a\nb\rc\r\n\r\nd"},
         {u"abc", {2, 0}, {3, 0}, u"no break"},
         {u"abc\r\nd", {1, 0}, {1, 1}, u"  x  \r\n\r\n"},
+        {u"abc\r\n", {1, 0}, {4, 0}, u"  x  \r\n\r\n"},
         {u"abc", {1, 0}, {4, 0}, u""},
         {u"abc", {2, 0}, {2, 0}, u"\r\n"},
     };
@@ -499,31 +500,80 @@ TEST(WrenpadTextPiecesTest, PiecesReplaceTheSelectionAsTheTextDoes)
         const QString document = QString::fromUtf16(c.Document);
         const QString insert = QString::fromUtf16(c.Insert);
         SCOPED_TRACE(insert.toStdString());
-        TWrenpad whole, cut;
-        for (TWrenpad *editor : {&whole, &cut}) {
-            editor->SetText(document);
-            editor->SetTextPositionAndSelection(c.End, c.Start, c.End);
-        }
-        const QString removed = cut.SelectedText();
-        whole.SetSelectedText(insert);
-        const TWrenpadTextPieces pieces = TWrenpadTextPieces::Split(insert);
-        cut.SetSelectedText(pieces, &removed);
-        EXPECT_EQ(cut.Text(), whole.Text());
-        EXPECT_EQ(cut.TextPosition(), whole.TextPosition());
-        EXPECT_EQ(cut.CharacterCount(), whole.CharacterCount());
-        EXPECT_TRUE(cut.Modified());
-        // The removal and the insertion are undone and redone step by step, alike.
-        for (int step = 0; step < 10 && (cut.CanUndo() || whole.CanUndo()); ++step) {
-            cut.DoUndo();
-            whole.DoUndo();
+        // Cut by Split and given by reference, and made into lines by Prepare and taken over.
+        for (const bool prepared : {false, true}) {
+            SCOPED_TRACE(prepared ? "prepared" : "split");
+            TWrenpad whole, cut;
+            for (TWrenpad *editor : {&whole, &cut}) {
+                editor->SetText(document);
+                editor->SetTextPositionAndSelection(c.End, c.Start, c.End);
+            }
+            // The text as the store gives it back (a last line break shows only in a loaded text).
+            const QString start = whole.Text();
+            const QString removed = cut.SelectedText();
+            whole.SetSelectedText(insert);
+            const int longest = whole.Lines()->GetLengthOfLongestLine();
+            if (prepared) {
+                cut.Lines()->GetLengthOfLongestLine();
+                TWrenpadTextPieces pieces = TWrenpadTextPieces::Prepare(insert, 4, false, false);
+                // Given by reference, prepared pieces are copied out and stay whole.
+                TWrenpadTextPieces kept = pieces;
+                EXPECT_EQ(kept.Unprepared().Texts, TWrenpadTextPieces::Split(insert).Texts);
+                cut.SetSelectedText(std::move(pieces), &removed);
+            } else {
+                cut.SetSelectedText(TWrenpadTextPieces::Split(insert), &removed);
+            }
             EXPECT_EQ(cut.Text(), whole.Text());
+            EXPECT_EQ(cut.TextPosition(), whole.TextPosition());
+            EXPECT_EQ(cut.CharacterCount(), whole.CharacterCount());
+            EXPECT_EQ(cut.Lines()->GetLengthOfLongestLine(), longest);
+            for (int line = 0; line < cut.Lines()->Count(); ++line)
+                for (const TWrenpadStringFlag flag :
+                     {TWrenpadStringFlag::sfLineBreakCR, TWrenpadStringFlag::sfLineBreakLF,
+                      TWrenpadStringFlag::sfLineStateModified, TWrenpadStringFlag::sfLineStateNormal})
+                    EXPECT_EQ(cut.Lines()->GetFlags(line).Contains(flag),
+                              whole.Lines()->GetFlags(line).Contains(flag))
+                        << line;
+            EXPECT_TRUE(cut.Modified());
+            // The removal and the insertion are undone and redone step by step, alike.
+            for (int step = 0; step < 10 && (cut.CanUndo() || whole.CanUndo()); ++step) {
+                cut.DoUndo();
+                whole.DoUndo();
+                EXPECT_EQ(cut.Text(), whole.Text());
+            }
+            EXPECT_EQ(cut.Text(), start);
+            for (int step = 0; step < 10 && (cut.CanRedo() || whole.CanRedo()); ++step) {
+                cut.DoRedo();
+                whole.DoRedo();
+                EXPECT_EQ(cut.Text(), whole.Text());
+            }
+            EXPECT_NE(cut.Text(), start);
         }
-        EXPECT_EQ(cut.Text(), document);
-        for (int step = 0; step < 10 && (cut.CanRedo() || whole.CanRedo()); ++step) {
-            cut.DoRedo();
-            whole.DoRedo();
-            EXPECT_EQ(cut.Text(), whole.Text());
-        }
-        EXPECT_NE(cut.Text(), document);
+    }
+}
+
+// Prepared lines measured for the store's tabs keep their lengths; measured for other tabs they are
+// measured again. Pieces whose lines were taken raise instead of inserting part of the text.
+TEST(WrenpadTextPiecesTest, PreparedLinesFitTheStoreAndGoInOnce)
+{
+    const QString insert = QStringLiteral("a\r\n\t\tb\r\n\tc\r\nd");
+    for (const int offset : {0, 3}) {
+        SCOPED_TRACE(offset);
+        TWrenpad editor;
+        const int tabWidth = editor.Lines()->TabWidth() + offset;
+        editor.SetText(QStringLiteral("x"));
+        editor.Lines()->GetLengthOfLongestLine();
+        editor.SetTextPositionAndSelection({2, 0}, {2, 0}, {2, 0});
+        TWrenpadTextPieces pieces = TWrenpadTextPieces::Prepare(insert, tabWidth, false, false);
+        TWrenpadTextPieces copy = pieces;
+        editor.SetSelectedText(std::move(pieces));
+        EXPECT_EQ(editor.Text(), QStringLiteral("xa\r\n\t\tb\r\n\tc\r\nd"));
+        const int width = editor.Lines()->TabWidth();
+        EXPECT_EQ(editor.Lines()->GetExpandedStringLength(1), 2 * width + 1);
+        EXPECT_EQ(editor.Lines()->GetLengthOfLongestLine(), 2 * width + 1);
+        const QString before = editor.Text();
+        EXPECT_THROW(editor.SetSelectedText(std::move(copy)), std::exception);
+        EXPECT_THROW(editor.SetSelectedText(static_cast<const TWrenpadTextPieces &>(copy)), std::exception);
+        EXPECT_EQ(editor.Text(), before);
     }
 }

@@ -132,7 +132,7 @@ TEST(LineBlocks, RandomEditsMatchAPlainList)
     for (int step = 0; step < 600; ++step) {
         const int count = int(m.size());
         const char *name = "";
-        switch (model.Below(13)) {
+        switch (model.Below(14)) {
         case 0: {
             name = "Insert";
             const int at = model.Below(count + 1);
@@ -293,6 +293,28 @@ TEST(LineBlocks, RandomEditsMatchAPlainList)
                 return std::tie(A.Text, A.Original, A.CR, A.LF, A.Filler, A.Modified) >
                        std::tie(B.Text, B.Original, B.CR, B.LF, B.Filler, B.Modified);
             });
+            break;
+        }
+        case 13: {
+            // Lines made in a store of their own (as on a worker thread), whose blocks are taken
+            // over: into the middle of a block, at its start, at the end, several blocks at once.
+            name = "InsertLinesFrom";
+            const int at = model.Below(count + 1);
+            const int n = model.RunLength();
+            static const QString breaks[] = {u"\r\n"_qs, u"\n"_qs, u"\r"_qs};
+            QString text = u"first"_qs + breaks[0];
+            std::vector<TModelLine> added;
+            for (int k = 0; k < n; ++k) {
+                const int kind = model.Below(3);
+                added.push_back({model.Text(), kind != 1, kind != 2, false, true, -1});
+                text += added.back().Text + breaks[kind];
+            }
+            text += u"last"_qs;
+            TWrenpadTextPieces pieces = TWrenpadTextPieces::Prepare(text, 4, false, false);
+            ASSERT_EQ(pieces.Middle->Count(), n);
+            lines.InsertLinesFrom(at, *pieces.Middle);
+            ASSERT_EQ(pieces.Middle->Count(), 0);
+            m.insert(m.begin() + at, added.begin(), added.end());
             break;
         }
         }
