@@ -1,10 +1,12 @@
 // Text compare against GNU diff on generated pairs of 200,000 lines that share few or many lines: 1 %
 // and 30 % of the lines edited, 40 moved blocks, a rewritten block of 60,000 lines, and every line
-// drawn anew. Ours is the whole compare as the window does it from the files: reading both, line
-// identities, the diff, the fillers and flags, and the first paint of both editors. The peer is the
-// whole plain diff process on the files (which reads them too).
+// drawn anew. Both sides are whole processes on the two files, started and waited for the same way.
+// Ours is this program run with --compare: the compare window opening the second file while the left
+// box names the first, as the window does it from the files (reading both, line identities, the
+// diff, the fillers and flags, and the first paint of both editors). The peer is plain diff (which
+// reads the files too).
 // Goals, per pair: within 2x plain diff; at most 1 % more lines taken from each side than
-// diff --minimal's script; the event loop turns at least every 100 ms of the whole compare.
+// diff --minimal's script; the event loop turns at least every 100 ms of the compare.
 // goals: 20 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Quillmate.Form.Compare.h"
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -25,6 +28,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
@@ -145,16 +149,25 @@ void OwnRows(TCompareForm &AForm, double &ALeft, double &ARight)
     }
 }
 
-void OurCompare(benchmark::State &AState)
+// The child: the compare window opening ASecond on the right while the left box names AFirst, so
+// that the open reloads the left side from its file and compares, as the window's open does; then
+// the first paint of both editors. Prints the rows that take a line of each side, whether the diff
+// gave up the shortest script somewhere, and the longest stretch without a turn of the event loop
+// (in which the window could paint), noted by a timer due at every turn.
+int CompareChild(const QString &AFirst, const QString &ASecond)
 {
-    const TComparePair &p = ComparePair(int(AState.range(0)));
+    AppParams.UseIni = false;
+    OptionsContainer()->NoIni();
     OptionsContainer()->SetCompareIgnoreCase(false);
     OptionsContainer()->SetCompareIgnoreBlanks(false);
     TCompareForm *form = TCompareForm::Execute(nullptr, QString());
     form->resize(1200, 800);
-    form->OpenLeft(p.Path1);
-    // The longest stretch of the compare without a turn of the event loop (in which the window
-    // could paint): a timer due at every turn notes the time since the one before.
+    {
+        const QSignalBlocker blocker(form->ComboBoxLeftFilename);
+        form->ComboBoxLeftFilename->setEditText(AFirst);
+    }
+    // The window is up before the open begins.
+    QCoreApplication::processEvents();
     QElapsedTimer sinceTurn;
     double longestGap = 0;
     auto turn = [&] {
@@ -164,28 +177,26 @@ void OurCompare(benchmark::State &AState)
     QTimer turns;
     turns.setInterval(0);
     QObject::connect(&turns, &QTimer::timeout, turn);
-    for (auto _ : AState) {
-        sinceTurn.start();
-        turns.start();
-        // Opening the right side reads it, reloads the left from its file and compares, as the
-        // window's open does.
-        form->OpenRight(p.Path2);
-        // The first paint of both editors.
-        form->EditorLeft->viewport()->repaint();
-        form->EditorRight->viewport()->repaint();
-        turn();
-        turns.stop();
-    }
+    sinceTurn.start();
+    turns.start();
+    form->OpenRight(ASecond);
+    form->EditorLeft->viewport()->repaint();
+    form->EditorRight->viewport()->repaint();
+    turn();
+    turns.stop();
     double left = 0, right = 0;
     OwnRows(*form, left, right);
-    AState.counters["removed"] = left;
-    AState.counters["added"] = right;
-    AState.counters["limit"] = form->DiffCostLimitReached() ? 1 : 0;
-    AState.counters["gap_ms"] = longestGap;
+    const bool loaded =
+        form->EditorLeft->FullFilename() == AFirst && form->EditorRight->FullFilename() == ASecond;
+    std::printf("removed=%.0f added=%.0f limit=%d gap_ms=%.3f\n", left, right,
+                form->DiffCostLimitReached() ? 1 : 0, longestGap);
     FreeCompareForm();
+    return loaded ? 0 : 2;
 }
 
-int RunPeerDiff(const std::vector<std::string> &AArgs)
+// Runs AArgs (the program first, found on PATH) with its output into AOutput, and waits for it; its
+// exit code, -1 when it did not run or did not exit.
+int RunProcess(const std::vector<std::string> &AArgs, const char *AOutput = "/dev/null")
 {
     std::vector<char *> argv;
     for (const std::string &a : AArgs)
@@ -193,15 +204,42 @@ int RunPeerDiff(const std::vector<std::string> &AArgs)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, AOutput, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int started = posix_spawnp(&pid, "diff", &actions, nullptr, argv.data(), environ);
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void OurCompare(benchmark::State &AState)
+{
+    const TComparePair &p = ComparePair(int(AState.range(0)));
+    const std::string output = CompareFolder().filePath(QStringLiteral("child.out")).toStdString();
+    const std::vector<std::string> args{"/proc/self/exe", "--compare", p.Path1.toStdString(),
+                                        p.Path2.toStdString()};
+    double longestGap = 0;
+    for (auto _ : AState) {
+        if (RunProcess(args, output.c_str()) != 0) {
+            AState.SkipWithError("the compare process failed");
+            return;
+        }
+        QFile report(QString::fromStdString(output));
+        report.open(QIODevice::ReadOnly);
+        for (const QByteArray &field : report.readAll().trimmed().split(' ')) {
+            const qsizetype equals = field.indexOf('=');
+            const QByteArray name = field.left(equals), value = field.mid(equals + 1);
+            if (name == "gap_ms")
+                longestGap = std::max(longestGap, value.toDouble());
+            else
+                AState.counters[name.toStdString()] = value.toDouble();
+        }
+    }
+    // The longest of every round.
+    AState.counters["gap_ms"] = longestGap;
 }
 
 // The numbers of script lines of diff (with AOptions) that take a line of the first file ("<") and
@@ -229,7 +267,7 @@ void PeerDiff(benchmark::State &AState)
     const std::vector<std::string> args{"diff", p.Path1.toStdString(), p.Path2.toStdString()};
     for (auto _ : AState) {
         // 0: the same, 1: different; anything else is trouble (or no diff at all).
-        const int status = RunPeerDiff(args);
+        const int status = RunProcess(args);
         if (status < 0 || status > 1) {
             AState.SkipWithError(status < 0 ? "GNU diff did not run" : "GNU diff failed");
             break;
@@ -247,6 +285,11 @@ BENCHMARK(PeerDiff)->DenseRange(0, pkCount - 1)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return CompareChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     AppParams.UseIni = false;
     OptionsContainer()->NoIni();
     return benchsupport::RunOffscreenBenchmarks(

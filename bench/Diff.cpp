@@ -2,11 +2,14 @@
 // and with 30 % of the lines changed, and with blocks of lines inserted, deleted and moved (argument
 // 0). Prints each side's time, memory and edit count in one run. The engine runs with its default
 // limits, as text compare runs it.
-// Goals, per pair, like with like: reading both files and comparing them no slower than the whole
-// diff --minimal process on the files, with at most 1 % more changed lines than its script.
+// Goals, per pair, like with like: our whole process on the two files (this program run with --diff:
+// reading and decoding both into line stores, their line identities and the comparison, as text
+// compare does them), started and waited for as the whole diff --minimal process is, no slower than
+// it, with at most 1 % more changed lines than its script.
 // goals: 6 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Vimbrel.Diff.h"
+#include "editor/model/Wrenpad.Lines.h"
 
 #include "bench/BenchSupport.h"
 
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
@@ -136,16 +140,6 @@ void Compare(TDiff &ADiff, const QStringList &AFirst, const QStringList &ASecond
     ADiff.Execute(h1.data(), h2.data(), int(h1.size()), int(h2.size()));
 }
 
-QStringList ReadLines(const QString &APath)
-{
-    QFile f(APath);
-    f.open(QIODevice::ReadOnly);
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 // The two documents already in memory, as the compare window has them (no goal: the peer reads
 // its files).
 void OurDiff(benchmark::State &AState)
@@ -177,10 +171,10 @@ long PeakKB(pid_t APid)
     return 0;
 }
 
-// Runs GNU diff with its output thrown away; returns its exit code and peak memory in kB. The peak
-// is read from the running process: a child's own resource usage would report this program's
-// memory, which the child's image started from.
-int RunGnu(const std::vector<std::string> &AArgs, long &APeakKB)
+// Runs AArgs (the program first, found on PATH) with its output into AOutput; returns its exit code
+// and peak memory in kB. The peak is read from the running process: a child's own resource usage
+// would report this program's memory, which the child's image started from.
+int RunProcess(const std::vector<std::string> &AArgs, long &APeakKB, const char *AOutput = "/dev/null")
 {
     std::vector<char *> argv;
     for (const std::string &a : AArgs)
@@ -188,11 +182,12 @@ int RunGnu(const std::vector<std::string> &AArgs, long &APeakKB)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, AOutput, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "diff", &actions, nullptr, argv.data(), environ) != 0)
-        return -1;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
     int status = 0;
     APeakKB = 0;
     for (;;) {
@@ -232,7 +227,7 @@ void GnuDiff(benchmark::State &AState, bool AMinimal)
     long peak = 0;
     for (auto _ : AState) {
         // 0: the same, 1: different; anything else is trouble (or no diff at all).
-        const int status = RunGnu(args, peak);
+        const int status = RunProcess(args, peak);
         if (status < 0 || status > 1) {
             AState.SkipWithError(status < 0 ? "GNU diff did not run" : "GNU diff failed");
             break;
@@ -242,17 +237,57 @@ void GnuDiff(benchmark::State &AState, bool AMinimal)
     AState.counters["MB"] = double(peak) / 1000.0;
 }
 
-// End to end, as a user opening two files sees it: read and decode both, then compare.
+// The child: reads and decodes both files into line stores as the compare window loads a side,
+// numbers their lines as it does and compares them; prints the edit count.
+int DiffChild(const QString &APath1, const QString &APath2)
+{
+    TWrenpadLines first, second;
+    try {
+        first.LoadFromFile(APath1);
+        second.LoadFromFile(APath2);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    TCompareLineIdentities identities(std::size_t(first.Count()) + std::size_t(second.Count()));
+    std::vector<std::intptr_t> numbers1(std::size_t(first.Count())), numbers2(std::size_t(second.Count()));
+    std::vector<QStringView> keys;
+    for (const auto &[lines, numbers] : {std::pair{&first, &numbers1}, std::pair{&second, &numbers2}}) {
+        keys.clear();
+        for (const TWrenpadStringRecord &record : lines->Items())
+            keys.push_back(record.TextLine);
+        identities.InternAll(keys.data(), keys.size(), numbers->data());
+    }
+    TDiff diff;
+    diff.Execute(numbers1.data(), numbers2.data(), int(numbers1.size()), int(numbers2.size()));
+    std::printf("%d\n", EditCount(diff));
+    return 0;
+}
+
+// End to end, as a user opening two files sees it: a process of ours that reads and decodes both,
+// then compares them.
 void OurDiffFromFiles(benchmark::State &AState)
 {
     const TPair &p = Pair(int(AState.range(0)));
-    TDiff diff;
+    const QString output = Folder().filePath(QStringLiteral("child.out"));
+    const std::vector<std::string> args{"/proc/self/exe", "--diff", p.Path1.toStdString(),
+                                        p.Path2.toStdString()};
+    long peak = 0;
+    double edits = -1;
     for (auto _ : AState) {
-        const QStringList first = ReadLines(p.Path1), second = ReadLines(p.Path2);
-        Compare(diff, first, second);
-        benchmark::DoNotOptimize(diff.Count());
+        if (RunProcess(args, peak, output.toLocal8Bit().constData()) != 0) {
+            AState.SkipWithError("the diff process failed");
+            return;
+        }
+        QFile report(output);
+        report.open(QIODevice::ReadOnly);
+        bool ok = false;
+        edits = report.readAll().trimmed().toDouble(&ok);
+        if (!ok)
+            edits = -1;
     }
-    AState.counters["edits"] = EditCount(diff);
+    AState.counters["edits"] = edits;
+    AState.counters["MB"] = double(peak) / 1000.0;
 }
 
 void GnuDiffMinimal(benchmark::State &AState)
@@ -274,6 +309,8 @@ BENCHMARK(GnuDiffPlain)->Arg(1)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--diff") == 0)
+        return DiffChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::TResults &AResults) {
         for (const char *arg : {"1", "30", "0"}) {
             const std::string input =

@@ -32,10 +32,17 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -63,12 +70,15 @@ bool EditorIsEmpty(const TWrenpad *AEditor)
 }
 
 // The store's inserted notification for its whole text, so that every control showing it rebuilds
-// its rows; carets and the top line stay on their rows.
-void NotifyWholeText(TWrenpad *AEditor)
+// its rows; carets and the top line stay on their rows. ABetween runs once the caret is read, which
+// for a new text works out its rows, and before the notification works them out again.
+void NotifyWholeText(TWrenpad *AEditor, const std::function<void()> &ABetween = {})
 {
     TWrenpadLines *lines = AEditor->Lines();
     const TWrenpadTextPosition caret = AEditor->TextPosition();
     const int top = AEditor->TopLine();
+    if (ABetween)
+        ABetween();
     if (lines->OnInserted)
         lines->OnInserted(lines, 0, lines->Count());
     const int last = qMax(0, lines->Count() - 1);
@@ -76,6 +86,26 @@ void NotifyWholeText(TWrenpad *AEditor)
     const int length = lines->Count() > 0 ? lines->StringLength(line) : 0;
     AEditor->SetTextPosition({qBound(1, caret.Char, length + 1), line});
     AEditor->SetTopLine(top);
+}
+
+// Work on a worker thread: what the worker shares with the window, which waits for it to end.
+struct TBesideWork
+{
+    std::function<void()> Work;
+    std::exception_ptr Error;
+    std::atomic<bool> Done{false};
+    std::mutex Lock;
+    std::condition_variable Ended;
+};
+
+// Lets go of a store's lines on a worker thread: freeing a long text takes about as long as reading
+// one.
+void FreeOnWorker(std::unique_ptr<TWrenpadLines> ALines)
+{
+    if (!ALines)
+        return;
+    auto held = std::make_shared<std::unique_ptr<TWrenpadLines>>(std::move(ALines));
+    QThreadPool::globalInstance()->start([held] { held->reset(); });
 }
 
 } // namespace
@@ -498,6 +528,9 @@ void FreeCompareForm()
 
 void TCompareForm::RunCompare()
 {
+    // A side being read compares once it is in.
+    if (FReadsRunning > 0)
+        return;
     if (FCompareRunning) {
         FComparePending = true;
         return;
@@ -522,6 +555,12 @@ void TCompareForm::RunCompare()
     // The result is fresh: edits that led here need no pass of their own.
     TimerCompare->stop();
     UpdateActionStates();
+}
+
+void TCompareForm::CompareIfStale()
+{
+    if (FComparedTextChanges != FTextChanges)
+        RunCompare();
 }
 
 void TCompareForm::TurnEventLoop(bool ANow)
@@ -559,6 +598,8 @@ bool TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AE
     std::vector<QStringView> keys;
     keys.reserve(std::min(Stretch, count));
     for (std::size_t from = 0; from < count; from += Stretch) {
+        // A turn first: the table was just made for every line of both texts.
+        TurnEventLoop();
         if (FTextChanges != AChanges || std::size_t(lines->Count()) != count)
             return false;
         const auto items = lines->Items();
@@ -572,7 +613,6 @@ bool TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AE
                 keys.push_back(items[i].TextLine);
             AIdentities.InternAll(keys.data(), keys.size(), AList.data() + from);
         }
-        TurnEventLoop();
     }
     return FTextChanges == AChanges && std::size_t(lines->Count()) == count;
 }
@@ -580,16 +620,18 @@ bool TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AE
 void TCompareForm::ComparePass()
 {
     UnchainLineEditors();
+    CompareScrollBar->setUpdatesEnabled(false);
+    // Each step of a long text gets a turn of the event loop of its own.
     for (TWrenpad *editor : {EditorLeft, EditorRight}) {
+        editor->setUpdatesEnabled(false);
         // The stores stay in an update until the fillers are in: the highlighter then scans each
         // text once, at the end of the pass, instead of once more for the text without fillers.
         editor->Lines()->BeginUpdate();
         editor->Lines()->ClearCompareFlags();
         // The rows follow at once, so that nothing reads lines that are gone while the diff runs.
-        NotifyWholeText(editor);
-        editor->setUpdatesEnabled(false);
+        NotifyWholeText(editor, [this] { TurnEventLoop(); });
+        TurnEventLoop();
     }
-    CompareScrollBar->setUpdatesEnabled(false);
     const auto finish = qScopeGuard([this] {
         for (TWrenpad *editor : {EditorLeft, EditorRight}) {
             editor->Lines()->EndUpdate();
@@ -607,7 +649,11 @@ void TCompareForm::ComparePass()
     const std::uint64_t changes = FTextChanges;
     const int leftCount = EditorLeft->Lines()->Count();
     const int rightCount = EditorRight->Lines()->Count();
-    TCompareLineIdentities identities(std::size_t(leftCount) + std::size_t(rightCount));
+    // The table's memory for the lines of both texts is made ready beside the window: with long
+    // texts, taking so much fresh memory alone holds the window up.
+    std::optional<TCompareLineIdentities> table;
+    RunBeside([&table, lines = std::size_t(leftCount) + std::size_t(rightCount)] { table.emplace(lines); });
+    TCompareLineIdentities &identities = *table;
     if (!BuildHashList(FHashListLeft, EditorLeft, identities, changes) ||
         !BuildHashList(FHashListRight, EditorRight, identities, changes)) {
         FComparePending = true;
@@ -637,6 +683,17 @@ void TCompareForm::ComparePass()
         left->EndUpdate();
         right->EndUpdate();
     });
+    // The result goes in step by step, with turns of the event loop between the steps. A turn that
+    // changed a text ends the pass, which then runs again; the finish gives the editors the rows as
+    // the stores hold them whatever step it ended at.
+    const auto turn = [&] {
+        const std::uint64_t leftChanges = left->Changes(), rightChanges = right->Changes();
+        TurnEventLoop();
+        if (changes == FTextChanges && left->Changes() == leftChanges && right->Changes() == rightChanges)
+            return true;
+        FComparePending = true;
+        return false;
+    };
     std::vector<int> leftFillers, rightFillers;
     const int count = FDiff->Count();
     for (int i = 0; i < count; ++i)
@@ -650,8 +707,14 @@ void TCompareForm::ComparePass()
         default:
             break;
         }
+    if (!turn())
+        return;
     left->InsertCompareFillers(leftFillers);
+    if (!turn())
+        return;
     right->InsertCompareFillers(rightFillers);
+    if (!turn())
+        return;
     for (int i = 0; i < count; ++i)
         if (FDiff->GetCompare(i).Kind == TChangeKind::ckModify) {
             left->IncludeFlag(i, Flag::sfModify);
@@ -693,26 +756,93 @@ void TCompareForm::OpenRight(const QString &AFilename)
     OpenSide(false, AFilename);
 }
 
-void TCompareForm::LoadSide(TWrenpad *AEditor, const QString &AFilename)
+void TCompareForm::RunBeside(std::function<void()> AWork)
 {
-    AEditor->Clear();
-    // Letting go of a long text takes about as long as loading one.
-    TurnEventLoop();
+    auto work = std::make_shared<TBesideWork>();
+    work->Work = std::move(AWork);
+    QThreadPool::globalInstance()->start([work] {
+        try {
+            work->Work();
+        } catch (...) {
+            work->Error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(work->Lock);
+            work->Done.store(true);
+        }
+        work->Ended.notify_all();
+    });
+    // The event loop turns at least once, however short the work.
+    bool first = true;
+    do {
+        TurnEventLoop(first);
+        first = false;
+        std::unique_lock lock(work->Lock);
+        work->Ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return work->Done.load(); });
+    } while (!work->Done.load());
+    if (work->Error)
+        std::rethrow_exception(work->Error);
+}
+
+std::unique_ptr<TWrenpadLines> TCompareForm::ReadSide(TWrenpad *AEditor, const QString &AFilename,
+                                                      QString &AError)
+{
+    std::unique_ptr<TWrenpadLines> lines = AEditor->Lines()->NewLoadingStore();
+    ++FReadsRunning;
+    const auto running = qScopeGuard([this] { --FReadsRunning; });
     try {
-        SetHighlighterByFileName(AEditor, AFilename);
+        TWrenpadLines *store = lines.get();
+        RunBeside([store, AFilename] { store->LoadFromFile(AFilename); });
+    } catch (const std::exception &e) {
+        AError = QString::fromUtf8(e.what());
+        FreeOnWorker(std::move(lines));
+        return nullptr;
+    }
+    if (lines->LoadResult() != TWrenpadLoadResult::lrCompleted) {
+        FreeOnWorker(std::move(lines));
+        return nullptr;
+    }
+    return lines;
+}
+
+void TCompareForm::PutSide(TWrenpad *AEditor, std::unique_ptr<TWrenpadLines> ALoaded)
+{
+    // Inside an update the editor takes the text without working out its rows and highlighting: the
+    // compare pass that follows every load gives it those together with the fillers.
+    AEditor->Lines()->BeginUpdate();
+    const auto update = qScopeGuard([AEditor] { AEditor->Lines()->EndUpdate(); });
+    AEditor->LoadFromLines(*ALoaded);
+    FreeOnWorker(std::move(ALoaded));
+}
+
+bool TCompareForm::LoadSide(bool ALeft, const QString &AFilename)
+{
+    TWrenpad *editor = Editor(ALeft);
+    const std::uint64_t load = ++(ALeft ? FLeftLoads : FRightLoads);
+    QString error;
+    std::unique_ptr<TWrenpadLines> loaded = ReadSide(editor, AFilename, error);
+    // A later load of this side, started while this one read, stands.
+    if (load != (ALeft ? FLeftLoads : FRightLoads)) {
+        FreeOnWorker(std::move(loaded));
+        return false;
+    }
+    ++FTextChanges;
+    // The former text goes first, so that the highlighter is set on an empty side.
+    PutSide(editor, editor->Lines()->NewLoadingStore());
+    try {
+        SetHighlighterByFileName(editor, AFilename);
     } catch (const std::exception &) {
         // A definition that cannot be read leaves the side without highlighting; the texts are
         // compared all the same.
     }
-    AEditor->CodeFolding().SetVisible(false);
+    editor->CodeFolding().SetVisible(false);
+    if (loaded)
+        PutSide(editor, std::move(loaded));
+    else
+        ShowError(error);
     ++FTextChanges;
-    try {
-        AEditor->LoadFromFile(AFilename);
-    } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
-    ++FTextChanges;
-    AEditor->SetFullFilename(AFilename);
+    editor->SetFullFilename(AFilename);
+    return true;
 }
 
 void TCompareForm::OpenSide(bool ALeft, const QString &AFilename)
@@ -728,22 +858,22 @@ void TCompareForm::OpenSide(bool ALeft, const QString &AFilename)
     FSinceTurn.start();
     const auto turns = qScopeGuard([this] { FSinceTurn.invalidate(); });
     UnchainLineEditors();
-    {
-        // The loaded text is painted once its fillers are in, not in the turn of the event loop
-        // before the other side loads.
-        TWrenpad *editor = Editor(ALeft);
-        editor->setUpdatesEnabled(false);
-        const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
-        LoadSide(editor, name);
-        TurnEventLoop();
+    // The loaded text is painted once the pass has given it its rows and fillers, not in the turns of
+    // the event loop while the other side loads.
+    TWrenpad *editor = Editor(ALeft);
+    editor->setUpdatesEnabled(false);
+    const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
+    if (!LoadSide(ALeft, name)) {
+        CompareIfStale();
+        return;
     }
+    TurnEventLoop();
     // The other side is reloaded the way its action would: only when its box names a file.
     if (!FilenameBox(!ALeft)->currentText().trimmed().isEmpty())
         ReloadSide(!ALeft);
     AddToBox(FilenameBox(ALeft), name);
     // Reloading the other side compared the two already, unless it could not.
-    if (FComparedTextChanges != FTextChanges)
-        RunCompare();
+    CompareIfStale();
     loaded = true;
     UpdateActionStates();
     Editor(!ALeft)->setFocus();
@@ -848,18 +978,26 @@ void TCompareForm::ReloadSide(bool ALeft)
             return;
     }
     UnchainLineEditors();
-    ++FTextChanges;
-    {
-        editor->setUpdatesEnabled(false);
-        const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
-        try {
-            editor->LoadFromFile(name);
-            editor->SetFullFilename(QFileInfo(name).absoluteFilePath());
-        } catch (const std::exception &e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
-        TurnEventLoop();
+    // Painted once the pass has given the text its rows and fillers.
+    editor->setUpdatesEnabled(false);
+    const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
+    const std::uint64_t load = ++(ALeft ? FLeftLoads : FRightLoads);
+    QString error;
+    std::unique_ptr<TWrenpadLines> loaded = ReadSide(editor, name, error);
+    // A later load of this side, started while this one read, stands.
+    if (load != (ALeft ? FLeftLoads : FRightLoads)) {
+        FreeOnWorker(std::move(loaded));
+        CompareIfStale();
+        return;
     }
+    ++FTextChanges;
+    if (loaded) {
+        PutSide(editor, std::move(loaded));
+        editor->SetFullFilename(QFileInfo(name).absoluteFilePath());
+    } else {
+        ShowError(error);
+    }
+    TurnEventLoop();
     ++FTextChanges;
     CompareScrollBar->SetTopLine(1);
     RunCompare();
@@ -1371,8 +1509,8 @@ void TCompareForm::resizeEvent(QResizeEvent *AEvent)
 
 void TCompareForm::closeEvent(QCloseEvent *AEvent)
 {
-    // A pass in progress finishes first; the window goes once it is done.
-    if (FCompareRunning) {
+    // A pass or a read in progress finishes first; the window goes once it is done.
+    if (FCompareRunning || FReadsRunning > 0) {
         AEvent->ignore();
         QTimer::singleShot(0, this, [this] { close(); });
         return;

@@ -26,6 +26,7 @@ class QToolButton;
 class TCustomWrenpad;
 class TWrenpad;
 class TWrenpadCompareScrollBar;
+class TWrenpadLines;
 
 class TCompareForm : public TMyForm
 {
@@ -51,6 +52,8 @@ public:
     // served by one more pass at the end of the running one.
     void RunCompare();
     bool CompareRunning() const { return FCompareRunning; }
+    // A side's file being read on a worker thread (the event loop turns meanwhile).
+    bool ReadRunning() const { return FReadsRunning > 0; }
 
     // Copy and swap of the current (or selected) rows, from ASource to ATarget, with undo.
     void CopyLines(TWrenpad *ASource, TWrenpad *ATarget);
@@ -147,6 +150,8 @@ private:
     void CreateActions();
     TWrenpad *CreateEditor(QWidget *AParent, const QString &AName, bool ALineEditor);
     void ComparePass();
+    // A pass when the rows are not those of the texts as they are.
+    void CompareIfStale();
     // The line identities of the editor's lines: equal numbers exactly for equal lines as the options
     // compare them, numbered through AIdentities, which both sides share.
     // False when a turn of the event loop changed a text (FTextChanges no longer AChanges) or the
@@ -156,7 +161,17 @@ private:
     // Lets timers and paint run during a long pass, at most about every ProcessMessagesInterval of
     // the engine unless ANow.
     void TurnEventLoop(bool ANow = false);
-    void LoadSide(TWrenpad *AEditor, const QString &AFilename);
+    // Runs AWork on a worker thread, turning the event loop until it ends (at least once); raises
+    // what it raised.
+    void RunBeside(std::function<void()> AWork);
+    // Reads AFilename on a worker thread into a store set up like AEditor's, turning the event loop
+    // until it is read; nullptr with AError when it cannot be read.
+    std::unique_ptr<TWrenpadLines> ReadSide(TWrenpad *AEditor, const QString &AFilename, QString &AError);
+    // AEditor takes the loaded lines; its former ones are let go of on a worker thread.
+    void PutSide(TWrenpad *AEditor, std::unique_ptr<TWrenpadLines> ALoaded);
+    // Loads a side with the highlighter of its file name; false when a later load of the side,
+    // started while this one read, took its place.
+    bool LoadSide(bool ALeft, const QString &AFilename);
     void OpenSide(bool ALeft, const QString &AFilename);
     void ChooseAndOpen(bool ALeft);
     void ChainLineEditors();
@@ -199,6 +214,11 @@ private:
     // FTextChanges as the last finished pass found it: the rows are those of the texts as they are.
     std::uint64_t FComparedTextChanges = ~std::uint64_t(0);
     int FComparePassCount = 0;
+    // Reads of a side on a worker thread in progress, and the loads of each side so far (a load
+    // finished while a later one of its side was started is dropped).
+    int FReadsRunning = 0;
+    std::uint64_t FLeftLoads = 0;
+    std::uint64_t FRightLoads = 0;
     // Since the last turn of the event loop during a pass (invalid before the first).
     QElapsedTimer FSinceTurn;
     // Carets moved by the caret handler do not run it again.

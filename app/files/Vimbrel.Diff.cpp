@@ -103,7 +103,30 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     // deletes or adds them. Leaving them out of the search keeps the script shortest and makes the
     // search cost follow only the differences among the rest.
     std::vector<int> kept1, kept2;
-    {
+    kept1.reserve(std::size_t(ALength1));
+    kept2.reserve(std::size_t(ALength2));
+    // Values that are small numbers (as line identities are: 1 up to the number of distinct lines)
+    // are looked up in a table indexed by the value; other values through a hash table of each side.
+    const std::intptr_t bound = 2 * (std::intptr_t(ALength1) + ALength2) + 16;
+    const auto small = [bound](const std::intptr_t *AValues, int ACount) {
+        return std::all_of(AValues, AValues + ACount,
+                           [bound](std::intptr_t AValue) { return AValue >= 0 && AValue < bound; });
+    };
+    if (small(AInts1, ALength1) && small(AInts2, ALength2)) {
+        // Bit 1: the value occurs in the first sequence, bit 2: in the second.
+        std::vector<std::uint8_t> occurs(static_cast<std::size_t>(bound), 0);
+        for (int i = 0; i < ALength1; ++i)
+            occurs[std::size_t(AInts1[i])] |= 1;
+        for (int i = 0; i < ALength2; ++i)
+            occurs[std::size_t(AInts2[i])] |= 2;
+        Pump(std::int64_t(ALength1) + ALength2);
+        for (int i = 0; i < ALength1; ++i)
+            if (occurs[std::size_t(AInts1[i])] & 2)
+                kept1.push_back(i);
+        for (int i = 0; i < ALength2; ++i)
+            if (occurs[std::size_t(AInts2[i])] & 1)
+                kept2.push_back(i);
+    } else {
         const TValueNumbers in1(AInts1, ALength1), in2(AInts2, ALength2);
         Pump(std::int64_t(ALength1) + ALength2);
         for (int i = 0; i < ALength1; ++i)
@@ -113,6 +136,7 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
             if (in1.Find(AInts2[i]) >= 0)
                 kept2.push_back(i);
     }
+    Pump(std::int64_t(ALength1) + ALength2);
 
     if (int(kept1.size()) == ALength1 && int(kept2.size()) == ALength2) {
         RunSearch(AInts1, AInts2, ALength1, ALength2);
@@ -125,9 +149,12 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
         RunSearch(reduced1.data(), reduced2.data(), int(reduced1.size()), int(reduced2.size()));
         // The matched pairs, in the full sequences' indexes.
         std::vector<std::pair<int, int>> matches;
-        for (const TCompareRec &r : FCompareList)
+        matches.reserve(FCompareList.size());
+        for (const TCompareRec &r : FCompareList) {
             if (r.Kind == TChangeKind::ckNone)
                 matches.emplace_back(kept1[std::size_t(r.OldIndex1)], kept2[std::size_t(r.OldIndex2)]);
+            Pump(1);
+        }
         FCompareList.clear();
         FLastCompareRec = TCompareRec{TChangeKind::ckNone, -1, -1, 0, 0};
         FInts1 = AInts1;
@@ -135,15 +162,18 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
         AppendMatches(matches, ALength1, ALength2);
     }
 
-    for (TCompareRec &r : FCompareList)
+    for (TCompareRec &r : FCompareList) {
         if (r.Kind == TChangeKind::ckModify && r.Int1 == r.Int2)
             r.Kind = TChangeKind::ckNone;
+        Pump(1);
+    }
     const int i1 = FLastCompareRec.OldIndex1;
     AppendChange(i1, (ALength1 - 1) - i1, TChangeKind::ckNone);
     // An added row keeps the index of the first sequence of the row before it, a deleted row that
     // of the second; pairings moved those of the rows before them.
     int last1 = -1, last2 = -1;
     for (TCompareRec &r : FCompareList) {
+        Pump(1);
         if (r.Kind == TChangeKind::ckAdd)
             r.OldIndex1 = last1;
         last1 = r.OldIndex1;
@@ -174,20 +204,22 @@ void TDiff::RunSearch(const std::intptr_t *AInts1, const std::intptr_t *AInts2, 
         FTooExpensive = std::max(FTooExpensive, 4096);
     }
     try {
-        FDiagBufferF.assign(diagSize, 0);
-        FDiagBufferB.assign(diagSize, 0);
+        // Left uninitialised: the rounds set each diagonal before they read it, so that the pages of
+        // diagonals no round reaches are never touched.
+        FDiagBufferF = std::make_unique_for_overwrite<std::int32_t[]>(diagSize);
+        FDiagBufferB = std::make_unique_for_overwrite<std::int32_t[]>(diagSize);
         PushRange(0, 0, ALength1, ALength2);
         while (TakeRange()) {
         }
     } catch (...) {
-        FDiagBufferF = {};
-        FDiagBufferB = {};
+        FDiagBufferF.reset();
+        FDiagBufferB.reset();
         FDiffList.clear();
         FDiagF = FDiagB = nullptr;
         throw;
     }
-    FDiagBufferF = {};
-    FDiagBufferB = {};
+    FDiagBufferF.reset();
+    FDiagBufferB.reset();
     FDiagF = FDiagB = nullptr;
     // The unchanged tail.
     const int i1 = FLastCompareRec.OldIndex1;
@@ -308,6 +340,9 @@ void TDiff::SplitRange(TWorkRange ARange)
     bool chanceAnchors = ARange.ChanceAnchors;
     bool triedMatches = false;
     const bool odd = (delta & 1) != 0;
+    // The elements the last round's runs of equal elements went over: with few differences a
+    // round's diagonals are few but its runs long, and the turns of the event loop follow both.
+    std::int64_t runs = 0;
     for (int d = 0;; ++d) {
         const int lo = std::max(-d, -n2), hi = std::min(d, n1);
         const int start = lo + ((lo + d) & 1);
@@ -318,7 +353,8 @@ void TDiff::SplitRange(TWorkRange ARange)
             if (d <= n1)
                 forward[d + 1] = backward[d + 1] = Unreached;
         }
-        Pump(hi - start + 2);
+        Pump(hi - start + 2 + runs);
+        runs = 0;
         if (d >= FTooExpensive && d > 0) {
             if (!triedMatches) {
                 triedMatches = true;
@@ -370,7 +406,9 @@ void TDiff::SplitRange(TWorkRange ARange)
                 forward[k] = Unreached;
                 continue;
             }
-            x += DiffRunLength(first + x, second + (x - k), std::min(n1 - x, n2 - (x - k)));
+            const int run = DiffRunLength(first + x, second + (x - k), std::min(n1 - x, n2 - (x - k)));
+            x += run;
+            runs += run;
             forward[k] = x;
             // With an odd difference of lengths the paths meet in a forward round. A backward
             // diagonal not reached yet holds a value far below zero: no sum with it reaches the end.
@@ -390,10 +428,12 @@ void TDiff::SplitRange(TWorkRange ARange)
                 continue;
             }
             int y = x - k;
+            const int from = x;
             while (x < n1 && y < n2 && lastOfFirst[-x] == lastOfSecond[-y]) {
                 ++x;
                 ++y;
             }
+            runs += x - from;
             backward[k] = x;
             const int kf = delta - k;
             if (!odd && kf >= -d && kf <= d && x + forward[kf] >= n1) {
@@ -565,8 +605,8 @@ void TDiff::ResetDiagonals(int ALength1, int ALength2)
     // Diagonal k = x - y runs from -ALength2 to ALength1; one more on each side is read as a
     // neighbour. Only those two and the start are set here: the rounds mark each further diagonal
     // unreached just before it is first read, so that a split costs its rounds, not its length.
-    FDiagF = FDiagBufferF.data() + (ALength2 + 1);
-    FDiagB = FDiagBufferB.data() + (ALength2 + 1);
+    FDiagF = FDiagBufferF.get() + (ALength2 + 1);
+    FDiagB = FDiagBufferB.get() + (ALength2 + 1);
     for (std::int32_t *diag : {FDiagF, FDiagB}) {
         diag[-(ALength2 + 1)] = diag[ALength1 + 1] = Unreached;
         diag[-1] = Unreached;

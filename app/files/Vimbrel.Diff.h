@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -89,15 +90,20 @@ private:
     // anchors lie where they do by chance (AChanceAnchors is then set; when set already, only
     // the shortest script is tried).
     bool SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength2, bool &AChanceAnchors);
-    void Emit() { FCompareList.push_back(FLastCompareRec); }
+    // Rows come by the hundred thousand for long texts: their appending lets the event loop turn too.
+    void Emit()
+    {
+        FCompareList.push_back(FLastCompareRec);
+        Pump(1);
+    }
     // Raises OnProcessMessages when the last one is long enough ago; AWork is the number of
     // diagonal steps done since the last call.
     void Pump(std::int64_t AWork);
 
     std::vector<TCompareRec> FCompareList;
     std::int32_t *FDiagB = nullptr;
-    std::vector<std::int32_t> FDiagBufferB;
-    std::vector<std::int32_t> FDiagBufferF;
+    std::unique_ptr<std::int32_t[]> FDiagBufferB;
+    std::unique_ptr<std::int32_t[]> FDiagBufferF;
     std::int32_t *FDiagF = nullptr;
     std::vector<TWorkRange> FDiffList;
     bool FExecuting = false;

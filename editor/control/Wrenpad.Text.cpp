@@ -156,6 +156,16 @@ void TCustomWrenpad::LoadFromFile(const QString &AFilename, TEncoding *AEncoding
 
 void TCustomWrenpad::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
 {
+    LoadLines(AStream, AEncoding, nullptr);
+}
+
+void TCustomWrenpad::LoadFromLines(TWrenpadLines &ALoaded)
+{
+    LoadLines(nullptr, nullptr, &ALoaded);
+}
+
+void TCustomWrenpad::LoadLines(QIODevice *AStream, TEncoding *AEncoding, TWrenpadLines *ALoaded)
+{
     ResetCharacterCount();
     FFile.Loaded = false;
     FFile.Incomplete = true;
@@ -186,9 +196,12 @@ void TCustomWrenpad::LoadFromStream(QIODevice *AStream, TEncoding *AEncoding)
         if (progress && OnShowProgressDialog)
             OnShowProgressDialog(this);
         FLines->SetTrailingLineBreak(FOptions.Contains(TWrenpadOption::eoTrailingLineBreak));
-        FLines->LoadFromStream(AStream, AEncoding);
+        if (ALoaded)
+            FLines->ExchangeLines(*ALoaded);
+        else
+            FLines->LoadFromStream(AStream, AEncoding);
         if (FLines->LoadResult() == TWrenpadLoadResult::lrCompleted) {
-            if (OnAfterLoadFromStream)
+            if (!ALoaded && OnAfterLoadFromStream)
                 OnAfterLoadFromStream(this, AStream, AEncoding);
             // Through the store's own handlers, so that controls showing the same store follow too.
             if (FLines->OnInserted)

@@ -874,6 +874,10 @@ public:
     // A file that cannot be opened raises EWrenpadLinesException.
     void LoadFromFile(const QString &AFilename, TEncoding *AEncoding = nullptr);
     void LoadFromStream(QIODevice *AStream, TEncoding *AEncoding = nullptr);
+    // Takes the lines of ALoaded, a store loaded beforehand (on another thread, from
+    // Lines()->NewLoadingStore()), as LoadFromStream takes a stream's, without its progress or
+    // OnAfterLoadFromStream; ALoaded is left with the lines this editor held.
+    void LoadFromLines(TWrenpadLines &ALoaded);
     // Writes a temporary file beside the target and renames it over the target, so that a failed
     // write leaves the target as it was (and raises). False when OnBeforeSaveToFile cancels.
     bool SaveToFile(const QString &AFilename, TEncoding *AEncoding = nullptr);
@@ -1381,6 +1385,8 @@ private:
     // A new command starts: what the views sharing the lines kept of the last change is done with.
     void ForgetFollowedLines();
     void LinesProgress();
+    // A load from AStream, or of the lines ALoaded holds when it is given.
+    void LoadLines(QIODevice *AStream, TEncoding *AEncoding, TWrenpadLines *ALoaded);
     // Rows follow the text; the caret keeps its text position across the rebuild.
     void RebuildRows();
     // The row table as a whole rebuild would make it now, from the pending lines when it can.

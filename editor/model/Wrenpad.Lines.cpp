@@ -2215,6 +2215,56 @@ void TWrenpadLines::UpdateUnknownCharHigh()
         FUnknownCharHigh = 127;
 }
 
+std::unique_ptr<TWrenpadLines> TWrenpadLines::NewLoadingStore() const
+{
+    auto store = std::make_unique<TWrenpadLines>();
+    store->FTabWidth = FTabWidth;
+    store->FColumns = FColumns;
+    store->FBufferSize = FBufferSize;
+    store->FTrailingLineBreak = FTrailingLineBreak;
+    return store;
+}
+
+void TWrenpadLines::ExchangeLines(TWrenpadLines &AOther)
+{
+    if (&AOther == this)
+        return;
+    BeginUpdate();
+    const bool hadLines = FCount > 0;
+    const auto swapAtomic = [](std::atomic<int> &A, std::atomic<int> &B) {
+        const int a = A.load(std::memory_order_relaxed);
+        A.store(B.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        B.store(a, std::memory_order_relaxed);
+    };
+    std::swap(FBlocks, AOther.FBlocks);
+    std::swap(FFirsts, AOther.FFirsts);
+    swapAtomic(FLastBlock, AOther.FLastBlock);
+    swapAtomic(FBeforeLastBlock, AOther.FBeforeLastBlock);
+    std::swap(FSlabs, AOther.FSlabs);
+    std::swap(FFreeBlocks, AOther.FFreeBlocks);
+    std::swap(FSlabNext, AOther.FSlabNext);
+    std::swap(FSlabEnd, AOther.FSlabEnd);
+    std::swap(FNextSlabBlocks, AOther.FNextSlabBlocks);
+    std::swap(FCount, AOther.FCount);
+    std::swap(FCapacity, AOther.FCapacity);
+    std::swap(FTextArenas, AOther.FTextArenas);
+    std::swap(FIndexOfLongestLine, AOther.FIndexOfLongestLine);
+    std::swap(FLongestLineBlock, AOther.FLongestLineBlock);
+    std::swap(FLineBreak, AOther.FLineBreak);
+    std::swap(FLoadResult, AOther.FLoadResult);
+    std::swap(FDecodingErrors, AOther.FDecodingErrors);
+    std::swap(FBinaryContentFound, AOther.FBinaryContentFound);
+    std::swap(FNulFound, AOther.FNulFound);
+    TEncoding *const encoding = FEncoding;
+    SetEncoding(AOther.FEncoding);
+    AOther.SetEncoding(encoding);
+    ++FChanges;
+    ++AOther.FChanges;
+    if (hadLines)
+        DoChange(OnCleared);
+    EndUpdate();
+}
+
 void TWrenpadLines::LoadFromFile(const QString &AFileName, TEncoding *AEncoding)
 {
     QFile file(AFileName);

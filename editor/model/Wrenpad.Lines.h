@@ -240,6 +240,15 @@ public:
     void LoadFromStream(QIODevice *AStream, TEncoding *AEncoding = nullptr);
     // A file that cannot be opened (also a missing one) raises EWrenpadLinesException.
     void LoadFromFile(const QString &AFileName, TEncoding *AEncoding = nullptr);
+    // A store to load on another thread for ExchangeLines: no owner and no events, with the settings
+    // of this one that reading depends on (tab width, columns, buffer size).
+    std::unique_ptr<TWrenpadLines> NewLoadingStore() const;
+    // Takes the lines of AOther, a store loaded beforehand, with what its load found (encoding, line
+    // break, load result, decoding and binary findings), and leaves AOther holding the lines this store
+    // held, to be let go of wherever it suits (on another thread too). Settings and events stay. As a
+    // load does, this store raises OnChanging, OnCleared once the new lines are in (when it held lines)
+    // and OnChange; AOther raises nothing. It costs a few pointers, whatever the number of lines.
+    void ExchangeLines(TWrenpadLines &AOther);
     // Writes the byte-order mark, then the text; a failed write raises EWrenpadLinesException.
     void SaveToStream(QIODevice *AStream, TEncoding *AEncoding = nullptr);
     TWrenpadLoadResult LoadResult() const { return FLoadResult; }

@@ -418,6 +418,58 @@ TEST_F(CompareTest, ChangedRowsAgreeWithTheMinimalDiffOfThePeer)
     }
 }
 
+TEST_F(CompareTest, ASideOpenedAgainWhileItIsReadTakesTheLaterFile)
+{
+    Open("a\nb\nc", "a\nx\nc");
+    const QString later = File(QStringLiteral("later.txt"), "a\nb\nc\nd");
+    bool opened = false;
+    // The window answers timers and other programs while a side is read: the main window may hand
+    // it another file for the same side then.
+    FForm->OnDiffProcessMessages = [&] {
+        if (opened || !FForm->ReadRunning())
+            return;
+        opened = true;
+        FForm->OpenLeft(later);
+    };
+    FForm->OpenLeft(File(QStringLiteral("earlier.txt"), "q\nb\nc"));
+    FForm->OnDiffProcessMessages = nullptr;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(Left()->FullFilename(), QFileInfo(later).absoluteFilePath());
+    EXPECT_EQ(FForm->ComboBoxLeftFilename->currentText(), QFileInfo(later).absoluteFilePath());
+    EXPECT_EQ(Rows(Left()), (QStringList{"a", "*b", "c", "d"}));
+    EXPECT_EQ(Rows(Right()), (QStringList{"a", "*x", "c", "~"}));
+    EXPECT_FALSE(FForm->CompareRunning());
+}
+
+TEST_F(CompareTest, AReloadWhileAPassRunsComparesTheReloadedText)
+{
+    // Texts with no common lines in a long stretch make the diff let the event loop run.
+    QRandomGenerator random(71);
+    QByteArray left, right;
+    for (int i = 0; i < 6000; ++i) {
+        left += QByteArray::number(random.bounded(40)) + '\n';
+        right += QByteArray::number(random.bounded(40)) + '\n';
+    }
+    Open(left, right);
+    // The left file becomes the right one on disk; the reload comes while a pass runs.
+    File(QStringLiteral("left.txt"), right);
+    bool reloaded = false;
+    FForm->OnDiffProcessMessages = [&] {
+        if (reloaded || !FForm->CompareRunning())
+            return;
+        reloaded = true;
+        FForm->ReloadSide(true);
+    };
+    FForm->RunCompare();
+    FForm->OnDiffProcessMessages = nullptr;
+    ASSERT_TRUE(reloaded);
+    EXPECT_FALSE(FForm->CompareRunning());
+    EXPECT_EQ(Left()->Lines()->Count(), Right()->Lines()->Count());
+    EXPECT_EQ(Rows(Left()), Rows(Right()));
+    Caret(Left(), 0);
+    EXPECT_FALSE(FForm->HasNextDifference(Left(), Right()));
+}
+
 TEST_F(CompareTest, BadInputGivesAResultOrNothing)
 {
     // A missing file is not loaded and reported by no box; Copy stays off.
