@@ -992,8 +992,9 @@ TEST_F(MainFormTest, ToolbarFollowsItsBackgroundAndTopMargin)
         options.SetToolbarMarginTop(c.MarginTop);
         Form->SetToolbarOptions();
         EXPECT_EQ(Form->PanelToolbar->frameShape(), c.Shape);
-        if (c.Shape != QFrame::NoFrame)
+        if (c.Shape != QFrame::NoFrame) {
             EXPECT_EQ(Form->PanelToolbar->frameShadow(), c.Shadow);
+        }
         EXPECT_EQ(Form->PanelToolbar->layout()->contentsMargins().top(),
                   TOptionsContainer::ScaleInt(c.MarginTop, Form.get()));
     }
