@@ -11,6 +11,7 @@
 #include "platform/MessageDialog.h"
 #include "tests/app/MessageAnswer.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -515,7 +516,8 @@ TEST(MainFormFonts, FileNameOfTheParameter)
 TEST_F(MainFormTest, FontsOfTheParametersLiveAsLongAsTheWindow)
 {
     const QString font = Dir.filePath(QStringLiteral("Test.ttf"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_TEST_DATA "/AddedFont.ttf"), font));
+    ASSERT_TRUE(QFile::copy(
+        testsupport::SourceDir() + QStringLiteral("/" QUILLMATE_TEST_DATA "/AddedFont.ttf"), font));
     const QString family = QStringLiteral("Quillmate Added Font Test");
     ASSERT_FALSE(QFontDatabase::families().contains(family));
     MakeForm({QStringLiteral("-ADDFONT='") + font + QLatin1Char('\'')});
