@@ -1,9 +1,10 @@
-// The output pane with many hits: filling a grouped result tree inside one update costs the same per
-// hit at 10,000 and at 100,000 hits (goal: within 1.5x), and reading a results file of 100,000 hit
+// The output pane with many hits: filling a grouped result tree inside one update costs for each hit
+// more from 50,000 to 100,000 hits at most 1.5x what each costs from 10,000 to 50,000 (the marginal
+// costs, so that the fixed cost of a fill hides no growth), and reading a results file of 100,000 hit
 // lines takes at most 3x the time iconv needs to convert the same file from UTF-16LE to UTF-8. Both
 // sides are timed the same way, in this process: read the file, then parse it (ours) or convert it
 // with the C library's iconv (the peer's). Each time is the best of three rounds, ours and the
-// peer's interleaved.
+// peer's interleaved, and so are the three fills.
 
 // goals: 2 (bench/run reports the ones a run does not print as missed)
 
@@ -78,12 +79,15 @@ int main(int argc, char **argv)
     OptionsContainer()->NoIni();
 
     double small = 1e9;
+    double middle = 1e9;
     double large = 1e9;
     for (int round = 0; round < 3; ++round) {
         small = std::min(small, FillSeconds(10000));
+        middle = std::min(middle, FillSeconds(50000));
         large = std::min(large, FillSeconds(100000));
     }
-    const double perHitRatio = (large / 100000) / (small / 10000);
+    const double upper = (large - middle) / 50000, lower = (middle - small) / 40000;
+    const double perHitRatio = lower > 0 ? upper / lower : -1;
 
     TOutputFileTab tab;
     tab.FindWhat = QStringLiteral("foo");
@@ -113,14 +117,20 @@ int main(int argc, char **argv)
         peer = std::min(peer, benchsupport::Seconds(start));
     }
     const double readRatio = ours / peer;
-    const bool fillMet = perHitRatio <= 1.5;
+    const bool fillMet = perHitRatio >= 0 && perHitRatio <= 1.5;
     const bool readMet = readRatio <= 3.0 && hits == 100000 && converted > 0;
     std::printf("fill 10,000 hits              %8.3f s\n", small);
+    std::printf("fill 50,000 hits              %8.3f s\n", middle);
     std::printf("fill 100,000 hits             %8.3f s\n", large);
     std::printf("iconv(3) UTF-16LE to UTF-8    %8.3f s (%lld bytes out)\n", peer, converted);
     std::printf("read results file (%zu hits) %8.3f s\n", hits, ours);
-    benchsupport::PrintGoal("output pane: cost per hit, 100,000 against 10,000 hits", "<= 1.50x",
-                            benchsupport::Format("%.2fx", perHitRatio), fillMet);
+    const std::string fillWhat =
+        "output pane: marginal cost per hit, 50,000 to 100,000 over 10,000 to 50,000 hits";
+    // Where 40,000 hits more cost no measurable time, there is no growth to compare.
+    if (perHitRatio < 0)
+        benchsupport::PrintGoal(fillWhat, "<= 1.50x", "too small to measure", false);
+    else
+        benchsupport::PrintGoal(fillWhat, "<= 1.50x", benchsupport::Format("%.2fx", perHitRatio), fillMet);
     const std::string readWhat = "results file: read 100,000 hit lines against iconv(3), both in the process";
     if (converted <= 0)
         benchsupport::PrintMissed(readWhat, "<= 3.00x", "iconv could not convert the file");

@@ -187,7 +187,11 @@ set(QUILLMATE_ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer -O1 -g1)
 # a batch of control tests takes half the compiler time of -O2 -g), and line tables in place of full
 # debug information. A failing check names its file and line by itself, and a crash's backtrace
 # still has them; the code under test is the libraries', compiled as in the product.
-set(QUILLMATE_TEST_FLAGS -Og -g1)
+# A test object names no folder of its clone, so that a clone elsewhere finds it in the compiler
+# cache: its sources are named from the source root (__FILE__, in every failed check), and the
+# folders it reads come from one generated unit (testsupport::SourceDir() and BuildDir()), with the
+# test data folder, QUILLMATE_TEST_DATA, named from the source root.
+set(QUILLMATE_TEST_FLAGS -Og -g1 -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 function(_quillmate_shared_pch target key)
   cmake_parse_arguments(ARG "ASAN" "" "LIBS;HEADERS" ${ARGN})
@@ -410,8 +414,8 @@ function(quillmate_tests name)
     target_link_libraries(${t} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   endforeach()
   # QT_NO_KEYWORDS as in the libraries, so that the shared precompiled header serves every test.
-  target_compile_definitions(${compiled} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                                 QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data" QT_NO_KEYWORDS)
+  file(RELATIVE_PATH data ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  target_compile_definitions(${compiled} PRIVATE QUILLMATE_TEST_DATA="${data}" QT_NO_KEYWORDS)
   target_compile_options(${compiled} PRIVATE ${QUILLMATE_TEST_FLAGS})
   set(gui)
   if(ARG_GUI OR ARG_XVFB)
@@ -503,8 +507,8 @@ function(quillmate_asan_tests name)
     target_link_libraries(${target} PRIVATE test_main_core)
   endif()
   target_link_libraries(${target} PRIVATE ${units} ${ARG_LIBS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE QUILLMATE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                               QUILLMATE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  file(RELATIVE_PATH data ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  target_compile_definitions(${target} PRIVATE QUILLMATE_TEST_DATA="${data}")
   target_link_options(${target} PRIVATE -fsanitize=address)
   if(NOT TARGET ${shared})
     target_compile_options(${target} PRIVATE ${QUILLMATE_TEST_FLAGS})

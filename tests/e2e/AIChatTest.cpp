@@ -77,7 +77,7 @@ protected:
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(FilesDir());
         process->setStandardErrorFile(FHome.filePath(QStringLiteral("stderr-%1.txt").arg(FProcesses.size())));
-        process->start(QStringLiteral(QUILLMATE_BINARY), AArguments);
+        process->start(e2e::ProgramFile(), AArguments);
         EXPECT_TRUE(process->waitForStarted(WaitMs));
         FProcesses.push_back(std::move(process));
         return FProcesses.back().get();

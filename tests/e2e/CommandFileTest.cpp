@@ -105,7 +105,7 @@ TEST_F(CommandFileTest, CommandListWithoutADisplay)
         list.setProcessEnvironment(environment);
         list.setWorkingDirectory(FilesDir());
         list.setStandardOutputFile(out);
-        list.start(QStringLiteral(QUILLMATE_BINARY), {name});
+        list.start(e2e::ProgramFile(), {name});
         ASSERT_TRUE(list.waitForFinished(WaitMs));
         EXPECT_EQ(list.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(list.exitCode(), 0);

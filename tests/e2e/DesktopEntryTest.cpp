@@ -51,9 +51,9 @@ TEST_F(DesktopEntryLaunchTest, TheLauncherOpensAFileInTheProgramOfAnOddlyNamedFo
     const QString folder = FHome.filePath(QStringLiteral("a b $c %d \"e"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Icons")));
     const QString program = folder + QStringLiteral("/quillmate");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_BINARY), program));
+    ASSERT_TRUE(QFile::copy(e2e::ProgramFile(), program));
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_SOURCE_DIR "/resources/Icons/Quillmate.svg"),
+    ASSERT_TRUE(QFile::copy(testsupport::SourceDir() + QStringLiteral("/resources/Icons/Quillmate.svg"),
                             folder + QStringLiteral("/Icons/Quillmate.svg")));
     const QString settings = FHome.filePath(QStringLiteral("config/quillmate"));
     ASSERT_TRUE(QDir().mkpath(settings));

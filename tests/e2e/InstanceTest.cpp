@@ -42,7 +42,7 @@ protected:
 
     void WriteSettings(const QByteArray &AText)
     {
-        const QString name = QFileInfo(QStringLiteral(QUILLMATE_BINARY)).completeBaseName();
+        const QString name = QFileInfo(e2e::ProgramFile()).completeBaseName();
         const QString folder = FHome.filePath(QStringLiteral("config/") + name);
         ASSERT_TRUE(QDir().mkpath(folder));
         WriteFile(folder + QLatin1Char('/') + name + QStringLiteral(".ini"), AText);

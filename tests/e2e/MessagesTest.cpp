@@ -49,8 +49,7 @@ protected:
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(FilesDir());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(QUILLMATE_BINARY),
-                       QStringList{QStringLiteral("-inipath=") + settings} + AArguments);
+        process->start(e2e::ProgramFile(), QStringList{QStringLiteral("-inipath=") + settings} + AArguments);
         EXPECT_TRUE(process->waitForStarted(WaitMs));
         FProcesses.push_back(std::move(process));
         return WaitForWindow();

@@ -24,6 +24,12 @@ namespace e2e {
 
 inline constexpr int WaitMs = 15000;
 
+// The built program (QUILLMATE_BINARY names it from the build folder).
+inline QString ProgramFile()
+{
+    return testsupport::BuildDir() + QStringLiteral("/" QUILLMATE_BINARY);
+}
+
 class ProgramFixture : public ::testing::Test
 {
 protected:
@@ -167,7 +173,7 @@ protected:
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(AFolder.isEmpty() ? FilesDir() : AFolder);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(QUILLMATE_BINARY), AArguments);
+        process->start(e2e::ProgramFile(), AArguments);
         EXPECT_TRUE(process->waitForStarted(WaitMs));
         FProcesses.push_back(std::move(process));
         return FProcesses.back().get();
@@ -343,7 +349,7 @@ protected:
         EXPECT_TRUE(QDir().mkpath(InstalledLanguages()));
         const QString program = root + QStringLiteral("/bin/quillmate");
         QFile::remove(program);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_BINARY), program));
+        EXPECT_TRUE(QFile::copy(e2e::ProgramFile(), program));
         QFile::setPermissions(program,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QDir shipped(ShippedLanguages());
@@ -360,7 +366,7 @@ protected:
     // The language files the build put beside the program.
     static QString ShippedLanguages()
     {
-        return QFileInfo(QStringLiteral(QUILLMATE_BINARY)).absolutePath() + QStringLiteral("/Languages");
+        return QFileInfo(e2e::ProgramFile()).absolutePath() + QStringLiteral("/Languages");
     }
     QString InstalledRoot() const { return FHome.filePath(QStringLiteral("installed")); }
     QString InstalledLanguages() const

@@ -1,6 +1,7 @@
 // A document edited on a server as a user does it: the stored connection comes back at start-up
 // (its password prompt answered), a double click on the remote r.txt opens it, a typed "Y" and Ctrl+S
-// with Enter in the upload dialog write it back to the server, and the tab is left unmodified.
+// with Enter in the upload dialog write it back to the server, and the tab is left unmodified: closing
+// it asks nothing.
 
 #include "tests/e2e/ProgramFixture.h"
 #include "tests/support/SshServer.h"
@@ -16,6 +17,19 @@ protected:
     {
         QFile file(AFilename);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // True once the window's title no longer contains AText, false when it still did after the wait.
+    bool WaitForTitleWithout(const QString &AWindow, const QString &AText)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < e2e::WaitMs) {
+            if (!XDoTool({QStringLiteral("getwindowname"), AWindow}, 3000).contains(AText))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
     }
 
     QPoint WindowOrigin(const QString &AWindow)
@@ -59,7 +73,11 @@ TEST_F(SFTPDocumentTest, ARemoteFileIsEditedAndUploadedBack)
             .arg(remote, TSshServer::CurrentUser(), server.ClientKey())
             .toUtf8());
 
-    QProcess *program = Start({});
+    // A local document in the first tab: the title names it whenever it is the active one, while a
+    // remote document's title names no file. That tells when the remote tab has closed.
+    const QString local = FilesDir() + QStringLiteral("/local.txt");
+    WriteFile(local, "local text\n");
+    QProcess *program = Start({local});
     // The key has no pass phrase: the password prompt is confirmed empty.
     const QString prompt = WaitForNamedWindow(QStringLiteral("^Connect$"));
     ASSERT_FALSE(prompt.isEmpty()) << "the stored connection did not ask for its password";
@@ -72,8 +90,10 @@ TEST_F(SFTPDocumentTest, ARemoteFileIsEditedAndUploadedBack)
     XDoTool({QStringLiteral("mousemove"), QString::number(origin.x() + 60),
              QString::number(origin.y() + SFTPDocumentRowTop), QStringLiteral("click"),
              QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-    // The remote document opens in a tab of its own; its upload below names it.
-    QThread::msleep(1500);
+    // The remote document opens in a tab of its own and becomes the active one; its upload below
+    // names it.
+    ASSERT_TRUE(WaitForTitleWithout(window, QStringLiteral("local.txt")))
+        << "the double click opened no remote document";
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("700"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
     Keys(window, {QStringLiteral("ctrl+Home")});
@@ -95,7 +115,9 @@ TEST_F(SFTPDocumentTest, ARemoteFileIsEditedAndUploadedBack)
     const QStringList before = shownWindows();
     ASSERT_FALSE(before.isEmpty());
     Keys(window, {QStringLiteral("ctrl+F4")});
-    QThread::msleep(2000);
+    // A question would hold the tab open; once it has closed, the local document is the active one.
+    EXPECT_TRUE(WaitForTitle(window, QStringLiteral("local.txt")).contains(QStringLiteral("local.txt")))
+        << "the uploaded tab did not close";
     const QStringList after = shownWindows();
     EXPECT_EQ(after.join(u' ').toStdString(), before.join(u' ').toStdString())
         << "closing the uploaded tab asked a question";

@@ -90,7 +90,7 @@ TEST_F(UpdateCheckTest, StartUpOfferDownloadAndTheUnsignedPackageIsRefused)
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(FilesDir());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QStringLiteral(QUILLMATE_BINARY), {QStringLiteral("-noskin")});
+    process->start(e2e::ProgramFile(), {QStringLiteral("-noskin")});
     ASSERT_TRUE(process->waitForStarted(WaitMs));
     QProcess *program = process.get();
     FProcesses.push_back(std::move(process));

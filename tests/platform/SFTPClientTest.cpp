@@ -3,6 +3,7 @@
 
 #include "platform/SFTPClient.h"
 #include "tests/support/SshServer.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -471,8 +472,8 @@ TEST_F(SFTPClientTest, RandomFilesMatchOpenSSHsClientOnEverySide)
 TEST_F(SFTPClientTest, AnEntryNamedWithASlashIsLeftOutWithOneMessageLine)
 {
     // A server that is not OpenSSH's lists a name with "/" in it.
-    const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                           QStringLiteral("/../support/sftp_odd_names_server.py");
+    const QString script =
+        testsupport::SourceDir() + QStringLiteral("/tests/support/sftp_odd_names_server.py");
     QProcess server;
     server.start(QStringLiteral("/usr/bin/python3"), {script});
     ASSERT_TRUE(server.waitForStarted(10000));

@@ -10,6 +10,13 @@
 
 namespace testsupport {
 
+// The source tree's root and the build folder, as absolute paths. One unit of the build folder
+// defines them, the only test object that names the folders: every other compiles the same in
+// any clone, so that a clone elsewhere finds them in the compiler cache. A test names its own data
+// folder, QUILLMATE_TEST_DATA, from the source root; the build's files from the build folder.
+QString SourceDir();
+QString BuildDir();
+
 // Bytes from a string of hex pairs ("61 62 0D 0A"); blanks are ignored.
 QByteArray Hex(const char *AHex);
 

@@ -15,6 +15,7 @@
 #include "platform/MessageDialog.h"
 #include "tests/app/MessageAnswer.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,8 +120,8 @@ protected:
     {
         Form->resize(1000, 600);
         QApplication::processEvents();
-        Form->grab().save(
-            QDir(QStringLiteral(QUILLMATE_TEST_OUTPUT_DIR)).filePath(QString::fromLatin1(AName)));
+        Form->grab().save(QDir(testsupport::BuildDir() + QStringLiteral("/" QUILLMATE_TEST_OUTPUT_DIR))
+                              .filePath(QString::fromLatin1(AName)));
     }
 
     QTemporaryDir Dir;

@@ -7,6 +7,7 @@
 #include "app/mainwindow/Quillmate.Form.Main.CommandLanguage.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +42,7 @@ namespace {
 const QStringList &CommandNames()
 {
     static const QStringList names = [] {
-        QFile file(QStringLiteral(QUILLMATE_SOURCE_DIR "/app/framework/Quillmate.Types.h"));
+        QFile file(testsupport::SourceDir() + QStringLiteral("/app/framework/Quillmate.Types.h"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         const qsizetype begin = text.indexOf(QLatin1String("enum class TEditorCommand {"));
@@ -345,7 +346,7 @@ TEST(CommandLanguageTest, EveryWordReachesItsCommand)
 // The parser, the printed list and the command-file highlighter know the same words.
 TEST(CommandLanguageTest, ParserListAndHighlighterHoldTheSameWords)
 {
-    QFile file(QStringLiteral(QUILLMATE_SOURCE_DIR "/resources/Highlighters/Command File.json"));
+    QFile file(testsupport::SourceDir() + QStringLiteral("/resources/Highlighters/Command File.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto json = nlohmann::json::parse(file.readAll().toStdString());
     QSet<QString> highlighted;

@@ -11,6 +11,7 @@
 #include "platform/MessageDialog.h"
 #include "tests/app/MessageAnswer.h"
 #include "tests/app/PrivateSettings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -525,7 +526,8 @@ TEST(MainFormFonts, FileNameOfTheParameter)
 TEST_F(MainFormTest, FontsOfTheParametersLiveAsLongAsTheWindow)
 {
     const QString font = Dir.filePath(QStringLiteral("Test.ttf"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMATE_TEST_DATA "/AddedFont.ttf"), font));
+    ASSERT_TRUE(QFile::copy(
+        testsupport::SourceDir() + QStringLiteral("/" QUILLMATE_TEST_DATA "/AddedFont.ttf"), font));
     const QString family = QStringLiteral("Quillmate Added Font Test");
     ASSERT_FALSE(QFontDatabase::families().contains(family));
     MakeForm({QStringLiteral("-ADDFONT='") + font + QLatin1Char('\'')});
@@ -1003,8 +1005,9 @@ TEST_F(MainFormTest, ToolbarFollowsItsBackgroundAndTopMargin)
         options.SetToolbarMarginTop(c.MarginTop);
         Form->SetToolbarOptions();
         EXPECT_EQ(Form->PanelToolbar->frameShape(), c.Shape);
-        if (c.Shape != QFrame::NoFrame)
+        if (c.Shape != QFrame::NoFrame) {
             EXPECT_EQ(Form->PanelToolbar->frameShadow(), c.Shadow);
+        }
         EXPECT_EQ(Form->PanelToolbar->layout()->contentsMargins().top(),
                   TOptionsContainer::ScaleInt(c.MarginTop, Form.get()));
     }

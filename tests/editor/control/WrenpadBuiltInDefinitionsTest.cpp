@@ -3,6 +3,7 @@
 // on its sample.
 
 #include "editor/control/Wrenpad.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using R = TWrenpadMatchingTokenResult;
 
 QString DefinitionFolder()
 {
-    return QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters"));
+    return QDir::cleanPath(testsupport::SourceDir() + QStringLiteral("/resources/Highlighters"));
 }
 
 struct TDefinition

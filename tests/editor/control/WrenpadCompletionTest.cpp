@@ -3,6 +3,7 @@
 
 #include "editor/control/Wrenpad.CompletionProposal.PopupWindow.h"
 #include "editor/control/Wrenpad.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -110,8 +111,8 @@ protected:
     }
     void LoadC()
     {
-        Editor.HighlighterDefinition().LoadFromFile(QDir::cleanPath(
-            QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+        Editor.HighlighterDefinition().LoadFromFile(
+            QDir::cleanPath(testsupport::SourceDir() + QStringLiteral("/resources/Highlighters/C.json")));
         ASSERT_TRUE(Editor.Highlighter().Loaded());
     }
     void LoadLanguage(const char *AJson)

@@ -4,6 +4,7 @@
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.SpellCheck.h"
 #include "tests/editor/control/PaintPixels.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -765,8 +766,8 @@ TEST_F(WrenpadPaintTextTest, ScreenshotOfAHighlightedSample)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     Editor.HighlighterDefinition().LoadFromStream(&buffer, QStringLiteral("Sample"));
-    QFile theme(
-        QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../highlighting/data/DefaultTheme.json")));
+    QFile theme(QDir::cleanPath(testsupport::SourceDir() +
+                                QStringLiteral("/tests/editor/highlighting/data/DefaultTheme.json")));
     ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
     TWrenpadHighlighterImportJSON(&Editor.HighlighterDefinition()).ImportColorsFromStream(&theme);
     ShowSpecialChars();

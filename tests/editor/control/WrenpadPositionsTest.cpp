@@ -1,4 +1,5 @@
 #include "editor/control/Wrenpad.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -346,8 +347,8 @@ TEST_F(WrenpadPositionsTest, CellArithmeticAgreesWithTheMeasuredWalk)
     int checked = 0;
     for (const bool highlighted : {false, true}) {
         if (highlighted) {
-            Editor.HighlighterDefinition().LoadFromFile(QDir::cleanPath(
-                QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+            Editor.HighlighterDefinition().LoadFromFile(
+                QDir::cleanPath(testsupport::SourceDir() + QStringLiteral("/resources/Highlighters/C.json")));
             ASSERT_TRUE(Editor.Highlighter().Loaded());
         }
         for (const int wrap : {0, 1, 7, 40}) {

@@ -2,6 +2,7 @@
 // what stands at the caret.
 
 #include "editor/control/Wrenpad.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(WrenpadDefinitionOverText, StoresTheLineStatesAndFoldsOfTheDefinition)
     editor.CodeFolding().SetVisible(true);
     editor.SetText(QStringLiteral("/* open\nstill comment */\nvoid f()\n{\n}"));
     editor.HighlighterDefinition().LoadFromFile(
-        QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+        QDir::cleanPath(testsupport::SourceDir() + QStringLiteral("/resources/Highlighters/C.json")));
     ASSERT_TRUE(editor.Highlighter().Loaded());
     editor.Highlighter().ResetRange();
     TWrenpadRange *main = editor.Highlighter().Range();

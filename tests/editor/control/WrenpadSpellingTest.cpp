@@ -61,8 +61,8 @@ protected:
     }
     void LoadC()
     {
-        Editor.HighlighterDefinition().LoadFromFile(QDir::cleanPath(
-            QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/Highlighters/C.json")));
+        Editor.HighlighterDefinition().LoadFromFile(
+            QDir::cleanPath(testsupport::SourceDir() + QStringLiteral("/resources/Highlighters/C.json")));
         ASSERT_TRUE(Editor.Highlighter().Loaded());
     }
     // The misspelt words as the control found them.

@@ -1,6 +1,8 @@
 // The resource folders hold exactly the built-in definitions and colour themes the program offers,
 // each readable by an independent JSON reader, and every font a theme names is installed.
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,7 +16,7 @@ namespace {
 
 QString ResourceFolder(const char *AName)
 {
-    return QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/../../../../resources/") +
+    return QDir::cleanPath(testsupport::SourceDir() + QStringLiteral("/resources/") +
                            QString::fromUtf8(AName));
 }
 

@@ -3,6 +3,7 @@
 
 #include "editor/highlighting/Wrenpad.Highlighter.h"
 #include "tests/editor/highlighting/BuiltInDefinitionFolder.h"
+#include "tests/support/TestSupport.h"
 
 #include "tests/editor/highlighting/TestEditor.h"
 
@@ -24,7 +25,7 @@ struct TElementCase
 std::vector<TElementCase> ElementCases()
 {
     std::vector<TElementCase> result;
-    QFile file(QStringLiteral(QUILLMATE_TEST_DATA "/elements.txt"));
+    QFile file(testsupport::SourceDir() + QStringLiteral("/" QUILLMATE_TEST_DATA "/elements.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return result;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {

@@ -18,7 +18,7 @@ namespace {
 
 QString LexedFolder()
 {
-    return QDir::cleanPath(QStringLiteral(QUILLMATE_TEST_DATA "/lexed"));
+    return QDir::cleanPath(testsupport::SourceDir() + QStringLiteral("/" QUILLMATE_TEST_DATA "/lexed"));
 }
 
 // Prints, per line of the file, "c" for a comment character, "s" for a string character, "." for any

@@ -98,7 +98,8 @@ TEST(ThemeExport, DefaultThemeIsWrittenByteForByte)
     const QString name = dir.filePath(QStringLiteral("Default.json"));
     TWrenpadHighlighterExportJSON(editor).SaveThemeToFile(name);
     const QByteArray written = ReadFile(name);
-    EXPECT_EQ(written, ReadFile(QStringLiteral(QUILLMATE_TEST_DATA "/DefaultTheme.json")));
+    EXPECT_EQ(written, ReadFile(testsupport::SourceDir() +
+                                QStringLiteral("/" QUILLMATE_TEST_DATA "/DefaultTheme.json")));
     EXPECT_EQ(ThemeExportedColors().size(), 108u);
     EXPECT_EQ(ThemeImportedColors().size(), 105u);
 

@@ -84,7 +84,7 @@ QByteArray Utf16File(const QString &AText)
 // The English file the build wrote beside the program.
 QString ShippedEnglishFile()
 {
-    return QStringLiteral(QUILLMATE_ENGLISH_FILE);
+    return testsupport::BuildDir() + QStringLiteral("/" QUILLMATE_ENGLISH_FILE);
 }
 
 QString ReadUtf16File(const QString &AFileName)
