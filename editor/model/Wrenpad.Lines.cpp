@@ -523,29 +523,45 @@ QString WrenpadTextToLineText(QStringView AText)
     return result;
 }
 
-TWrenpadTextPieces TWrenpadTextPieces::Split(QStringView AText)
+namespace {
+
+// Calls ALine(from, to, cr, lf) for each line of AText that a break ends (CR, LF or CR LF; the line
+// is AText[from, to)), counting the characters above the blank into ANonBlank; returns where the
+// last line, which no break ends, begins.
+template <typename TLine> qsizetype ForEachBrokenLine(QStringView AText, qsizetype &ANonBlank, TLine &&ALine)
 {
-    TWrenpadTextPieces result;
-    result.Texts.clear();
     const qsizetype length = AText.size();
     const char16_t *text = AText.utf16();
     qsizetype from = 0;
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t c = text[i];
         if (c > 32) {
-            ++result.NonBlank;
+            ++ANonBlank;
             continue;
         }
         if (c != u'\r' && c != u'\n')
             continue;
-        result.Texts << AText.sliced(from, i - from).toString();
         const bool crlf = c == u'\r' && i + 1 < length && text[i + 1] == u'\n';
-        result.Breaks.emplace_back(c == u'\r', c == u'\n' || crlf);
+        ALine(from, i, c == u'\r', c == u'\n' || crlf);
         if (crlf)
             ++i;
         from = i + 1;
     }
-    result.Texts << AText.sliced(from).toString();
+    return from;
+}
+
+} // namespace
+
+TWrenpadTextPieces TWrenpadTextPieces::Split(QStringView AText)
+{
+    TWrenpadTextPieces result;
+    result.Texts.clear();
+    const qsizetype last =
+        ForEachBrokenLine(AText, result.NonBlank, [&](qsizetype AFrom, qsizetype ATo, bool ACR, bool ALF) {
+            result.Texts << AText.sliced(AFrom, ATo - AFrom).toString();
+            result.Breaks.emplace_back(ACR, ALF);
+        });
+    result.Texts << AText.sliced(last).toString();
     return result;
 }
 
@@ -559,43 +575,29 @@ TWrenpadTextPieces TWrenpadTextPieces::Prepare(QStringView AText, int ATabWidth,
     middle.ReleaseAll();
     middle.SetTabWidth(ATabWidth);
     middle.SetColumns(AColumns);
-    const qsizetype length = AText.size();
     const char16_t *text = AText.utf16();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = text[i];
-        if (c > 32) {
-            ++result.NonBlank;
-            continue;
-        }
-        if (c != u'\r' && c != u'\n')
-            continue;
-        const bool crlf = c == u'\r' && i + 1 < length && text[i + 1] == u'\n';
-        const bool cr = c == u'\r';
-        const bool lf = c == u'\n' || crlf;
-        if (result.Breaks.empty()) {
-            result.Texts << AText.sliced(from, i - from).toString();
-        } else {
-            qsizetype end = i;
-            if (ATrim)
-                while (end > from && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-                    --end;
-            TWrenpadStringRecord *record = std::construct_at(middle.AppendRecord());
-            record->OriginalLineNumber = -1;
-            record->Flags = TWrenpadStringFlags{TWrenpadStringFlag::sfExpandedLengthUnknown,
-                                                TWrenpadStringFlag::sfLineStateModified};
-            if (cr)
-                record->Flags.Include(TWrenpadStringFlag::sfLineBreakCR);
-            if (lf)
-                record->Flags.Include(TWrenpadStringFlag::sfLineBreakLF);
-            record->TextLine = AText.sliced(from, end - from).toString();
-        }
-        result.Breaks.emplace_back(cr, lf);
-        if (crlf)
-            ++i;
-        from = i + 1;
-    }
-    result.Texts << AText.sliced(from).toString();
+    const qsizetype last =
+        ForEachBrokenLine(AText, result.NonBlank, [&](qsizetype AFrom, qsizetype ATo, bool ACR, bool ALF) {
+            if (result.Breaks.empty()) {
+                result.Texts << AText.sliced(AFrom, ATo - AFrom).toString();
+            } else {
+                qsizetype end = ATo;
+                if (ATrim)
+                    while (end > AFrom && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+                        --end;
+                TWrenpadStringRecord *record = std::construct_at(middle.AppendRecord());
+                record->OriginalLineNumber = -1;
+                record->Flags = TWrenpadStringFlags{TWrenpadStringFlag::sfExpandedLengthUnknown,
+                                                    TWrenpadStringFlag::sfLineStateModified};
+                if (ACR)
+                    record->Flags.Include(TWrenpadStringFlag::sfLineBreakCR);
+                if (ALF)
+                    record->Flags.Include(TWrenpadStringFlag::sfLineBreakLF);
+                record->TextLine = AText.sliced(AFrom, end - AFrom).toString();
+            }
+            result.Breaks.emplace_back(ACR, ALF);
+        });
+    result.Texts << AText.sliced(last).toString();
     middle.FCapacity = middle.FCount;
     // Measured here, so that the store they go into need not measure them.
     middle.GetLengthOfLongestLine();
