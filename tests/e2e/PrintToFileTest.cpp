@@ -30,8 +30,11 @@ TEST_F(PrintToFileTest, PrintDialogWritesAPdfWithoutAPrinter)
     ASSERT_FALSE(dialog.isEmpty());
     // The dialog proposes "print.pdf" in the current or the home folder; Enter, sent to the dialog
     // itself (no window manager hands it the focus), accepts it.
+    // The dialog's window may be made again while it settles: the key goes to the one shown then.
     QThread::msleep(500);
-    XDoTool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")});
+    const QString shown = WaitForNamedWindow(QStringLiteral("^Print$"));
+    ASSERT_FALSE(shown.isEmpty());
+    XDoTool({QStringLiteral("key"), QStringLiteral("--window"), shown, QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Print$")));
 
     const QString home = FHome.filePath(QStringLiteral("print.pdf"));
