@@ -60,6 +60,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -372,6 +375,9 @@ struct TOurRun
     // How much of the longest stall the window's thread was running (the rest it waited: for the
     // processor, a lock or the disk).
     double LongestStallRunningMs = 0;
+    // How much of it the thread was ready to run but waited for a processor; the rest of what it
+    // did not run it slept (on a lock, a page fault, the disk).
+    double LongestStallReadyMs = 0;
     // The process's resident memory when the run began and its peak during the run, KiB.
     long StartKiB = 0;
     long PeakKiB = 0;
@@ -420,15 +426,31 @@ TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringL
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     };
+    // The thread's time spent ready to run but waiting for a processor, from the scheduler's own
+    // count (the second field of the thread's schedstat); -1 where the system does not keep it.
+    const int schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    const auto readyMs = [schedstat] {
+        char text[128];
+        const ssize_t read = schedstat < 0 ? -1 : ::pread(schedstat, text, sizeof text - 1, 0);
+        if (read <= 0)
+            return -1.0;
+        text[read] = 0;
+        unsigned long long running = 0, waiting = 0;
+        return std::sscanf(text, "%llu %llu", &running, &waiting) == 2 ? double(waiting) / 1e6 : -1.0;
+    };
     double ranAtTick = threadMs();
+    double readyAtTick = readyMs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const double gap = double(sinceTick.nsecsElapsed()) / 1e6;
         const double ran = threadMs();
+        const double ready = readyMs();
         if (gap > run.LongestStallMs) {
             run.LongestStallMs = gap;
             run.LongestStallRunningMs = ran - ranAtTick;
+            run.LongestStallReadyMs = ready < 0 || readyAtTick < 0 ? -1 : ready - readyAtTick;
         }
         ranAtTick = ran;
+        readyAtTick = ready;
         sinceTick.restart();
     });
     QTimer sample;
@@ -444,6 +466,8 @@ TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringL
     loop.exec();
     tick.stop();
     sample.stop();
+    if (schedstat >= 0)
+        ::close(schedstat);
     tree->EndUpdate();
     output.AutoExpand();
     run.Seconds = benchsupport::Seconds(start);
@@ -513,7 +537,7 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
     // Every round's time, for the medians.
     std::vector<std::vector<double>> oursAll(caseCount), peersAll(caseCount);
     std::vector<int> counts(caseCount, 0);
-    std::vector<double> stalls(caseCount, 0), stallsRunning(caseCount, 0);
+    std::vector<double> stalls(caseCount, 0), stallsRunning(caseCount, 0), stallsReady(caseCount, 0);
     std::vector<long> peaks(caseCount, 0), starts(caseCount, 0), anons(caseCount, 0), filePages(caseCount, 0);
     std::vector<bool> peerFailed(caseCount, false);
     {
@@ -537,6 +561,7 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
             if (run.LongestStallMs > stalls[c]) {
                 stalls[c] = run.LongestStallMs;
                 stallsRunning[c] = run.LongestStallRunningMs;
+                stallsReady[c] = run.LongestStallReadyMs;
             }
             if (run.PeakKiB - run.StartKiB > peaks[c] - starts[c]) {
                 peaks[c] = run.PeakKiB;
@@ -571,9 +596,10 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
                     qPrintable(PeerArguments(ATree, ACases[c]).join(QLatin1Char(' '))), peers[c],
                     Median(peersAll[c]), peerCount);
         std::printf(
-            "%-24s the window's thread ran %.1f ms of the longest stall; peak resident memory of a run "
-            "%.0f MB, %.0f MB more than at its start (at most %.0f MB of heap, %.0f MB of file pages)\n",
-            "", stallsRunning[c], double(peaks[c]) / 1024, double(peaks[c] - starts[c]) / 1024,
+            "%-24s the window's thread ran %.1f ms of the longest stall and waited %.1f ms of it for a "
+            "processor; peak resident memory of a run %.0f MB, %.0f MB more than at its start (at most "
+            "%.0f MB of heap, %.0f MB of file pages)\n",
+            "", stallsRunning[c], stallsReady[c], double(peaks[c]) / 1024, double(peaks[c] - starts[c]) / 1024,
             double(anons[c]) / 1024, double(filePages[c]) / 1024);
         if (peerFailed[c] || peerCount < 0) {
             benchsupport::PrintMissed(what, target, "ripgrep failed");
