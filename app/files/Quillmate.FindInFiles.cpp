@@ -846,11 +846,15 @@ void TFindInFilesThread::Work()
         }
         // The results go to the delivery together, but a file with hits goes at once, so that what
         // a thread holds of results not yet counted is one file's at most.
+        // (What a result takes is counted before the lock: the window's thread never waits for it,
+        // but the other threads do.)
         const auto handOver = [&] {
+            for (auto &[index, result] : results)
+                result.Bytes = FindInFilesResultBytes(result.Hits);
             std::lock_guard lock(FLock);
             for (auto &[index, result] : results) {
                 FWaitingHits += qsizetype(result.Hits.size());
-                FWaitingBytes += FindInFilesResultBytes(result.Hits);
+                FWaitingBytes += result.Bytes;
                 FReady.emplace(index, std::move(result));
             }
             results.clear();
@@ -1194,11 +1198,19 @@ void TFindInFilesThread::Drain()
     };
     bool more = false;
     bool taken = false;
+    // The window's thread never waits for the lock the other threads share: one of them may hold it
+    // while the system gives its processor to something else, for as long as the machine's load
+    // makes that. When the lock is taken, the delivery comes back at the next turn of the event loop.
+    bool busy = false;
     for (;;) {
         if (!FDelivering) {
             TFileResult result;
             {
-                std::lock_guard lock(FLock);
+                std::unique_lock lock(FLock, std::try_to_lock);
+                if (!lock.owns_lock()) {
+                    busy = true;
+                    break;
+                }
                 auto ready = FReady.find(FNextToDeliver);
                 if (ready == FReady.end())
                     break;
@@ -1206,7 +1218,7 @@ void TFindInFilesThread::Drain()
                 FReady.erase(ready);
                 ++FNextToDeliver;
                 FWaitingHits -= qsizetype(result.Hits.size());
-                FWaitingBytes -= FindInFilesResultBytes(result.Hits);
+                FWaitingBytes -= result.Bytes;
             }
             taken = true;
             if (cancelled())
@@ -1255,13 +1267,13 @@ void TFindInFilesThread::Drain()
     // The workers that wait for room go on.
     if (taken)
         FWake.notify_all();
-    bool done;
-    {
-        std::lock_guard lock(FLock);
+    bool done = false;
+    if (std::unique_lock lock(FLock, std::try_to_lock); lock.owns_lock()) {
         done = FDriverDone && (FStop.load() || (FListed && FNextToDeliver >= FList.size() && !FDelivering));
         if (!done && !more)
-            more = FReady.count(FNextToDeliver) > 0;
-    }
+            more = busy || FReady.count(FNextToDeliver) > 0;
+    } else
+        more = true;
     if (done) {
         if (FDriver.joinable())
             FDriver.join();

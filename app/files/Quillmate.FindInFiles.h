@@ -86,6 +86,8 @@ private:
         QString Filename;
         bool Failed = false;
         std::vector<THit> Hits;
+        // What the hits take while they wait for the delivery (their texts and themselves).
+        qsizetype Bytes = 0;
     };
 
     // The highlighters one thread has loaded, by name; each thread tokenizes with its own.
