@@ -22,7 +22,9 @@
 // trees and, unless --case is given, over one file of 200,000 hits and one line of 2 MB with 131,072
 // hits); in one file of 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2
 // times the time 100,000 hits add (the fixed cost of a run left out of both).
-// Each run over a tree prints the peak resident memory of the process during it.
+// Each run over a tree prints the peak resident memory of the process during it, and how much of its
+// longest stall the window's thread ran and waited for a processor; each tree besides the longest
+// gap of an event loop that does nothing for as long (the machine's part of a stall).
 // Besides, each folder named by --tree (a system's tree such as /usr/share or /usr/include) is
 // searched whole with the mixed tree's six cases against ripgrep -uu --text, which like us reads
 // every file to its end, NULs and all; goal within 1x ripgrep. Where the two read a file's text
@@ -477,6 +479,27 @@ TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringL
     return run;
 }
 
+// The longest gap between two ticks of the same 1 ms timer over ASeconds of an event loop that does
+// nothing else: what the machine itself (the processors' load, the timers' wake-ups) adds to the
+// stalls that a run measures.
+double IdleLongestGapMs(double ASeconds)
+{
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    QTimer::singleShot(int(ASeconds * 1000), &loop, &QEventLoop::quit);
+    sinceTick.start();
+    tick.start();
+    loop.exec();
+    return longest;
+}
+
 // The time of one ripgrep run, or -1 when it did not start, crashed or reported trouble (exit status
 // 2; 1 only says that nothing matched).
 double RunPeer(const QStringList &AArguments)
@@ -579,6 +602,13 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
                 peersAll[c].push_back(peer);
             }
         }
+    if (caseCount > 0) {
+        // As long as the slowest case's fastest round.
+        const double seconds = std::min(*std::max_element(ours.begin(), ours.end()), 120.0);
+        std::printf("%s: an event loop doing nothing but the ticks, for %.1f s: longest gap %.1f ms "
+                    "(the machine's part of a stall)\n",
+                    ATreeName.empty() ? "tree" : ATreeName.c_str(), seconds, IdleLongestGapMs(seconds));
+    }
     bool met = true;
     const std::string target = benchsupport::Format("<= %.2fx", AGoal);
     for (std::size_t c = 0; c < caseCount; ++c) {
@@ -599,8 +629,8 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
             "%-24s the window's thread ran %.1f ms of the longest stall and waited %.1f ms of it for a "
             "processor; peak resident memory of a run %.0f MB, %.0f MB more than at its start (at most "
             "%.0f MB of heap, %.0f MB of file pages)\n",
-            "", stallsRunning[c], stallsReady[c], double(peaks[c]) / 1024, double(peaks[c] - starts[c]) / 1024,
-            double(anons[c]) / 1024, double(filePages[c]) / 1024);
+            "", stallsRunning[c], stallsReady[c], double(peaks[c]) / 1024,
+            double(peaks[c] - starts[c]) / 1024, double(anons[c]) / 1024, double(filePages[c]) / 1024);
         if (peerFailed[c] || peerCount < 0) {
             benchsupport::PrintMissed(what, target, "ripgrep failed");
             met = false;
