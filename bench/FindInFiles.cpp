@@ -410,8 +410,10 @@ TOurRun RunOurs(const TSearchCase &ACase, const QString &AFolder, const QStringL
     TFindInFilesThread worker(AMask, AFolder, true, false, AFiles, false);
     worker.SetSearch(ACase.Pattern, ACase.Engine, ACase.CaseSensitive, ACase.WholeWords);
     worker.OnAddTreeViewLine = [&](QObject *, const QString &AFilename, int ALine, int ACharacter,
-                                   const QString &AText, const QString &ASearchString, int ALength) {
-        output.AddTreeViewLine(tree, AFilename, ALine, ACharacter, AText, ASearchString, ALength);
+                                   const QString &AText, quint32 ATextCharacter, const QString &ASearchString,
+                                   int ALength) {
+        output.AddTreeViewHit(tree, AFilename, ALine, ACharacter, AText, ATextCharacter, ASearchString,
+                              ALength);
     };
     worker.OnCancelSearch = [&] { return output.CancelSearch(); };
     QEventLoop loop;

@@ -455,6 +455,21 @@ QString FindInFilesLeadingLiteral(const QString &APattern)
     return literal;
 }
 
+// Whether a piece of a stored line holds the line store's stand-ins for NUL and 26.
+bool FindInFilesHasStandIns(QStringView AText)
+{
+    return std::any_of(AText.cbegin(), AText.cend(), [](QChar c) {
+        return c.unicode() == WrenpadMemoryNul || c.unicode() == WrenpadMemorySubstitute;
+    });
+}
+
+// A text of the pane's own from a piece of a stored line: the file's characters in place of the
+// stand-ins (one character each, so the hit's place and length hold).
+QString FindInFilesShownCopy(QStringView AText)
+{
+    return FindInFilesHasStandIns(AText) ? WrenpadLineTextToText(AText) : AText.toString();
+}
+
 // Files up to this size are read whole into a buffer that the thread keeps from file to file;
 // larger ones are mapped, so that their bytes are the system's pages, not the heap's (which keeps
 // what each thread once held).
@@ -1059,12 +1074,14 @@ void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding
         FCount += int(items.size());
     }
     AResult.Hits.reserve(AResult.Hits.size() + items.size());
-    // A hit's text is a copy of its line of its own: a line of the store shares the text block of
-    // the whole file, which the results would keep alive for as long as the pane shows them.
-    // The hits of one line share the copy, which ends where the last of them shows nothing more
-    // in the pane (a line of a binary file may run for megabytes).
-    int copiedLine = -1;
-    QString copied;
+    // A hit's text is a copy of its own: a line of the store shares the text block of the whole file,
+    // which the results would keep alive for as long as the pane shows them. It is what the pane
+    // shows of the line (a line of a binary file may run for megabytes), unless the line has so many
+    // hits that one copy of the line, as far as the last of them shows anything, takes less: the hits
+    // of the line then share that copy (text character 0), which the pane cuts for each.
+    int sharedLine = -1;
+    bool lineShared = false;
+    QString shared;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TWrenpadSearchItem &item = items[i];
         // The line in the store, and in the file.
@@ -1076,37 +1093,51 @@ void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding
         const int line = inFile < std::numeric_limits<int>::max() ? int(inFile) : -1;
         int character = item.BeginTextPosition.Char;
         const int length = item.EndTextPosition.Char - item.BeginTextPosition.Char;
-        if (storeLine != copiedLine) {
-            copiedLine = storeLine;
-            copied = QString();
-            if (storeLine >= 0 && storeLine < lines.Count()) {
-                qsizetype shown = 0;
-                for (std::size_t j = i; j < items.size() && items[j].BeginTextPosition.Line == storeLine;
-                     ++j) {
-                    const int at = items[j].BeginTextPosition.Char;
-                    shown = std::max(shown, OutputHitTextEnd(at));
-                    if (FShowOnlyResult)
-                        shown = std::max(shown, qsizetype(items[j].EndTextPosition.Char) - 1);
-                }
-                const QString &line = lines.GetTextLines(storeLine);
-                const QString text = line.size() > shown ? line.left(shown) : line;
-                // The pane shows the file's characters, not the line store's stand-ins for NUL
-                // and 26 (one character each, so the hit's place and length hold).
-                copied = std::any_of(text.cbegin(), text.cend(),
-                                     [](QChar c) {
-                                         return c.unicode() == WrenpadMemoryNul ||
-                                                c.unicode() == WrenpadMemorySubstitute;
-                                     })
-                             ? WrenpadLineTextToText(text)
-                             : QString(text.constData(), text.size());
+        const QString &lineText =
+            storeLine >= 0 && storeLine < lines.Count() ? lines.GetTextLines(storeLine) : QString();
+        if (storeLine != sharedLine) {
+            sharedLine = storeLine;
+            shared = QString();
+            // How far the line's hits show anything, and how much their own texts would take.
+            qsizetype reach = 0, own = 0;
+            for (std::size_t j = i; j < items.size() && items[j].BeginTextPosition.Line == storeLine; ++j) {
+                const int at = items[j].BeginTextPosition.Char;
+                const qsizetype end = std::min(lineText.size(), OutputHitTextEnd(at));
+                reach = std::max(reach, end);
+                if (FShowOnlyResult)
+                    reach = std::max(reach, qsizetype(items[j].EndTextPosition.Char) - 1);
+                own +=
+                    std::min<qsizetype>(end - (at >= OutputHitTextLimit ? at - 11 : 0), OutputHitTextLimit);
             }
+            reach = std::min(reach, lineText.size());
+            lineShared = !FShowOnlyResult && reach < own;
+            if (lineShared)
+                shared = FindInFilesShownCopy(QStringView(lineText).left(reach));
         }
-        QString text = copied;
+        QString text;
+        quint32 textCharacter = 0;
         if (FShowOnlyResult) {
-            text = text.mid(character - 1, std::max(length, 0));
+            text = OutputHitText(
+                FindInFilesShownCopy(QStringView(lineText).mid(character - 1, std::max(length, 0))), 1,
+                FSearchText, textCharacter);
             character = 1;
+        } else if (lineShared)
+            text = shared;
+        else {
+            // What the pane shows of the line, cut from the store's text without copying the rest.
+            const qsizetype end = std::min(lineText.size(), OutputHitTextEnd(character));
+            const QString whole = QString::fromRawData(lineText.constData(), end);
+            text = OutputHitText(whole, character, FSearchText, textCharacter);
+            if (text.constData() == whole.constData()) {
+                // The line is shown whole: its hits share one copy.
+                if (shared.isNull())
+                    shared = FindInFilesShownCopy(whole);
+                text = shared;
+            } else if (FindInFilesHasStandIns(text))
+                // (A cut or shifted text is a copy already.)
+                text = WrenpadLineTextToText(text);
         }
-        AResult.Hits.push_back({line, character, std::move(text), length});
+        AResult.Hits.push_back({line, character, std::move(text), textCharacter, length});
     }
 }
 
@@ -1231,7 +1262,7 @@ void TFindInFilesThread::Drain()
                         nullptr, QString(), -1, 0,
                         Format(LanguageDataModule->GetWarningMessage(QStringLiteral("FileAccessError")),
                                {result.Filename}),
-                        QString(), 0);
+                        0, QString(), 0);
             } else if (OnAddTreeViewLine && !result.Hits.empty()) {
                 FDelivering = std::make_unique<TFileResult>(std::move(result));
                 FDelivered = 0;
@@ -1246,7 +1277,7 @@ void TFindInFilesThread::Drain()
                     break;
                 const THit &hit = hits[FDelivered++];
                 OnAddTreeViewLine(nullptr, FDelivering->Filename, hit.Line, hit.Character, hit.Text,
-                                  FSearchText, hit.Length);
+                                  hit.TextCharacter, FSearchText, hit.Length);
                 if (FDelivered % 64 == 0 && FDelivered < hits.size() && slice.elapsed() >= DeliverySliceMs)
                     break;
             }

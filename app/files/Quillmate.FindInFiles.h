@@ -27,10 +27,13 @@ class TWrenpadHighlighter;
 class TWrenpadLines;
 class TWrenpadSearchBase;
 
-// One hit or message for the output pane: ALine -1 marks a message whose text is AText.
-using TOnAddTreeViewLine =
-    std::function<void(QObject *ASender, const QString &AFilename, int ALine, int ACharacter,
-                       const QString &AText, const QString &ASearchString, int ALength)>;
+// One hit or message for the output pane: ALine -1 marks a message whose text is AText. A hit's
+// AText is what the pane shows of its line (OutputHitText's text, the match at ATextCharacter of
+// it); with ATextCharacter 0 it is the line from its start, as far as the pane shows any of it,
+// for the pane to cut (the hits of a line with many of them share it).
+using TOnAddTreeViewLine = std::function<void(QObject *ASender, const QString &AFilename, int ALine,
+                                              int ACharacter, const QString &AText, quint32 ATextCharacter,
+                                              const QString &ASearchString, int ALength)>;
 using TOnCancelSearch = std::function<bool()>;
 
 // One hit of a searched file, waiting to be handed over.
@@ -38,7 +41,10 @@ struct TFindInFilesHit
 {
     int Line;
     int Character;
+    // What the pane shows of the line, and where the match starts in it (0: the line, see
+    // TOnAddTreeViewLine).
     QString Text;
+    quint32 TextCharacter;
     int Length;
 };
 

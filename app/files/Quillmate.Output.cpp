@@ -535,28 +535,55 @@ TVirtualDrawTree *TOutput::AddTreeView(const QString &AFindWhat, const QString &
     return tree;
 }
 
+bool TOutput::Filling(TVirtualDrawTree *ATree) const
+{
+    if (!ATree)
+        return false;
+    const bool ownFill = ATree == FOwnFillTree;
+    const bool searchFill = FProcessingTabSheet && !FCancelSearch && FProcessingPage &&
+                            FProcessingPage->FVirtualDrawTree == ATree;
+    return ownFill || searchFill;
+}
+
 void TOutput::AddTreeViewLine(TVirtualDrawTree *AOutputTreeView, const QString &AFilename, int ALine,
                               int ACharacter, const QString &AText, const QString &ASearchString, int ALength)
 {
-    if (!AOutputTreeView)
+    if (Filling(AOutputTreeView))
+        AddLine(AOutputTreeView, AFilename, ALine, ACharacter, AText, ASearchString, ALength);
+}
+
+void TOutput::AddTreeViewHit(TVirtualDrawTree *AOutputTreeView, const QString &AFilename, int ALine,
+                             int ACharacter, const QString &AShownText, quint32 ATextCharacter,
+                             const QString &ASearchString, int ALength)
+{
+    if (!Filling(AOutputTreeView))
         return;
-    const bool ownFill = AOutputTreeView == FOwnFillTree;
-    const bool searchFill = FProcessingTabSheet && !FCancelSearch && FProcessingPage &&
-                            FProcessingPage->FVirtualDrawTree == AOutputTreeView;
-    if (!ownFill && !searchFill)
-        return;
-    AddLine(AOutputTreeView, AFilename, ALine, ACharacter, AText, ASearchString, ALength);
+    if (ATextCharacter == 0)
+        AddLine(AOutputTreeView, AFilename, ALine, ACharacter, AShownText, ASearchString, ALength);
+    else
+        AddShownLine(AOutputTreeView, AFilename, ALine, ACharacter, AShownText, ATextCharacter, ASearchString,
+                     ALength);
 }
 
 void TOutput::AddLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALine, int ACharacter,
                       const QString &AText, const QString &ASearchString, int ALength)
+{
+    quint32 textCharacter = 0;
+    const QString shown =
+        ALine == -1 ? AText : OutputHitText(AText, ACharacter, ASearchString, textCharacter);
+    AddShownLine(ATree, AFilename, ALine, ACharacter, shown, textCharacter, ASearchString, ALength);
+}
+
+void TOutput::AddShownLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALine, int ACharacter,
+                           const QString &AShownText, quint32 ATextCharacter, const QString &ASearchString,
+                           int ALength)
 {
     TOutputTreeModel *model = ATree->Model();
     TOutputTreeModel::TNode *root = model->Root();
     if (ALine == -1) {
         TOutputRec rec;
         rec.Level = 2;
-        rec.Filename = AText;
+        rec.Filename = AShownText;
         model->AddNode(root, std::move(rec));
         return;
     }
@@ -580,7 +607,8 @@ void TOutput::AddLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALi
     rec.Character = ACharacter;
     rec.SearchString = ASearchString;
     rec.Length = ALength;
-    rec.Text = OutputHitText(AText, ACharacter, ASearchString, rec.TextCharacter);
+    rec.Text = AShownText;
+    rec.TextCharacter = ATextCharacter;
     model->AddNode(parent, std::move(rec));
 }
 

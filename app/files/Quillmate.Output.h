@@ -187,6 +187,12 @@ public:
     // search (while it is not cancelled) or the tree the pane itself is filling.
     void AddTreeViewLine(TVirtualDrawTree *AOutputTreeView, const QString &AFilename, int ALine,
                          int ACharacter, const QString &AText, const QString &ASearchString, int ALength);
+    // The same for a hit whose shown text is made already (OutputHitText's text of its line, the match
+    // at ATextCharacter of it), or a message line with ALine -1. ATextCharacter 0: AShownText is the
+    // hit's line, as AddTreeViewLine takes it.
+    void AddTreeViewHit(TVirtualDrawTree *AOutputTreeView, const QString &AFilename, int ALine,
+                        int ACharacter, const QString &AShownText, quint32 ATextCharacter,
+                        const QString &ASearchString, int ALength);
     void AddOutput(const QString &ACaption, TWrenpad *&AEditor);
     void ShowBookmarks();
     // The selected hit: its file, 0-based line, character, and the text of its line when the row
@@ -242,6 +248,11 @@ private:
                                const QStringList *AFiles, bool ASearchInCurrentFile);
     void AddLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALine, int ACharacter,
                  const QString &AText, const QString &ASearchString, int ALength);
+    void AddShownLine(TVirtualDrawTree *ATree, const QString &AFilename, int ALine, int ACharacter,
+                      const QString &AShownText, quint32 ATextCharacter, const QString &ASearchString,
+                      int ALength);
+    // Whether a line is taken for ATree now (see AddTreeViewLine).
+    bool Filling(TVirtualDrawTree *ATree) const;
     void ApplyTabOptions(TOutputTabSheet *ATab);
     bool MayCloseTab(TOutputTabSheet *ATab);
     void FreeTab(TOutputTabSheet *ATab);

@@ -237,9 +237,10 @@ public:
         if (loader)
             worker->OnLoadFile = loader;
         worker->OnAddTreeViewLine = [this](QObject *, const QString &AFilename, int ALine, int ACharacter,
-                                           const QString &AText, const QString &ASearchString, int ALength) {
-            FOutput->AddTreeViewLine(FOutputTreeView.data(), AFilename, ALine, ACharacter, AText,
-                                     ASearchString, ALength);
+                                           const QString &AText, quint32 ATextCharacter,
+                                           const QString &ASearchString, int ALength) {
+            FOutput->AddTreeViewHit(FOutputTreeView.data(), AFilename, ALine, ACharacter, AText,
+                                    ATextCharacter, ASearchString, ALength);
         };
         worker->OnProgressBarStep = [this](QObject *) {
             if (FForm->FProgressBar && FForm->FProgressBar->isVisible())

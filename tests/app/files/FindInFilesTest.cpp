@@ -38,7 +38,7 @@ TRun RunToEnd(TFindInFilesThread &AWorker, const std::function<bool(const TRun &
 {
     TRun run;
     AWorker.OnAddTreeViewLine = [&](QObject *, const QString &AFilename, int ALine, int ACharacter,
-                                    const QString &AText, const QString &, int ALength) {
+                                    const QString &AText, quint32, const QString &, int ALength) {
         if (ALine == -1)
             run.Hits.append(QStringLiteral("message:") + AText);
         else {
@@ -594,7 +594,7 @@ TEST(FindInFilesTest, HitTextsDoNotKeepTheTextOfTheirFile)
                 std::make_unique<TFindInFilesThread>(QString(), QString(), false, onlyResult, &files, false);
             owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
             owned->OnAddTreeViewLine = [&](QObject *, const QString &, int ALine, int ACharacter,
-                                           const QString &AText, const QString &, int) {
+                                           const QString &AText, quint32, const QString &, int) {
                 texts.append(AText);
                 places.append(QStringLiteral("%1:%2").arg(ALine + 1).arg(ACharacter));
             };
@@ -772,33 +772,99 @@ TEST(FindInFilesTest, LargeFilesSearchedInPiecesKeepTheHitsOfTheWholeFile)
     }
 }
 
-// A hit in a long line (a binary file's may run for megabytes) hands over only as much of its line
-// as the output pane shows, which it shows as it would show the whole line.
-TEST(FindInFilesTest, HitsInLongLinesHandOverWhatThePaneShowsOfTheirLine)
+// A hit in a long line (a binary file's may run for megabytes) hands over only what the output pane
+// shows of its line, with the place of the match in it: a near hit, a far one, one near the line's
+// end, and one in a short line; a NUL in the file shows as itself, not as the line store's stand-in.
+TEST(FindInFilesTest, HitsHandOverWhatThePaneShowsOfTheirLine)
 {
     QTemporaryDir dir;
     QByteArray line(100000, 'a');
     line.replace(10, 3, "foo");
+    line[20] = '\0';
     line.replace(50000, 3, "foo");
+    line[50010] = '\0';
+    line.replace(99990, 3, "foo");
     const QString name = dir.path() + QStringLiteral("/long.txt");
     WriteFile(name, line + "\nfoo\n");
     const QString whole = QString::fromLatin1(line);
     const QStringList files{name};
+    for (const bool onlyResult : {false, true}) {
+        const auto owned =
+            std::make_unique<TFindInFilesThread>(QString(), QString(), false, onlyResult, &files, false);
+        owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+        QStringList places, texts;
+        std::vector<quint32> textCharacters;
+        owned->OnAddTreeViewLine = [&](QObject *, const QString &, int ALine, int ACharacter,
+                                       const QString &AText, quint32 ATextCharacter, const QString &, int) {
+            places.append(QStringLiteral("%1:%2").arg(ALine + 1).arg(ACharacter));
+            texts.append(AText);
+            textCharacters.push_back(ATextCharacter);
+        };
+        owned->Start();
+        const QDeadlineTimer deadline(60000);
+        while (!owned->Finished() && !deadline.hasExpired())
+            testsupport::TurnEventLoop(50);
+        ASSERT_TRUE(owned->Finished());
+        if (onlyResult) {
+            EXPECT_EQ(places, QStringList({"1:1", "1:1", "1:1", "2:1"}));
+            EXPECT_EQ(texts, QStringList(4, QStringLiteral("foo")));
+            EXPECT_EQ(textCharacters, std::vector<quint32>(4, 1));
+            continue;
+        }
+        ASSERT_EQ(places, QStringList({"1:11", "1:50001", "1:99991", "2:1"}));
+        const int characters[] = {11, 50001, 99991};
+        for (int k = 0; k < 3; ++k) {
+            quint32 wholeAt = 0;
+            EXPECT_EQ(texts[k], OutputHitText(whole, characters[k], QStringLiteral("foo"), wholeAt))
+                << characters[k];
+            EXPECT_EQ(textCharacters[std::size_t(k)], wholeAt) << characters[k];
+        }
+        EXPECT_EQ(texts[0].size(), 254);
+        EXPECT_EQ(texts[0][20], QChar(0));
+        EXPECT_EQ(texts[1].mid(10, 3), QStringLiteral("foo"));
+        EXPECT_EQ(texts[1][20], QChar(0));
+        EXPECT_EQ(texts[2], whole.mid(99980));
+        EXPECT_EQ(texts[3], QStringLiteral("foo"));
+        EXPECT_EQ(textCharacters[3], 1u);
+    }
+}
+
+// The hits of a line with so many of them that their own shown texts would take more than the line
+// share one copy of it (text character 0), which gives each the pane's text of the whole line.
+TEST(FindInFilesTest, TheManyHitsOfOneLineShareOneCopyOfIt)
+{
+    QTemporaryDir dir;
+    const QByteArray line = QByteArray("ab foo ").repeated(2000);
+    const QString name = dir.path() + QStringLiteral("/many.txt");
+    WriteFile(name, line + "\n");
+    const QStringList files{name};
     const auto owned =
         std::make_unique<TFindInFilesThread>(QString(), QString(), false, false, &files, false);
     owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
-    const TRun run = RunToEnd(*owned);
-    ASSERT_EQ(run.Hits, QStringList({name + QStringLiteral(":1:11"), name + QStringLiteral(":1:50001"),
-                                     name + QStringLiteral(":2:1")}));
-    for (int k = 0; k < 2; ++k) {
-        const int character = k == 0 ? 11 : 50001;
-        const QString text = run.Texts[k].left(run.Texts[k].lastIndexOf(QLatin1Char('/')));
-        EXPECT_LE(text.size(), 50001 + 256) << character;
-        quint32 shownAt = 0, wholeAt = 0;
-        EXPECT_EQ(OutputHitText(text, character, QStringLiteral("foo"), shownAt),
-                  OutputHitText(whole, character, QStringLiteral("foo"), wholeAt))
-            << character;
-        EXPECT_EQ(shownAt, wholeAt) << character;
+    std::vector<int> characters;
+    QStringList texts;
+    std::vector<quint32> textCharacters;
+    owned->OnAddTreeViewLine = [&](QObject *, const QString &, int, int ACharacter, const QString &AText,
+                                   quint32 ATextCharacter, const QString &, int) {
+        characters.push_back(ACharacter);
+        texts.append(AText);
+        textCharacters.push_back(ATextCharacter);
+    };
+    owned->Start();
+    const QDeadlineTimer deadline(60000);
+    while (!owned->Finished() && !deadline.hasExpired())
+        testsupport::TurnEventLoop(50);
+    ASSERT_TRUE(owned->Finished());
+    ASSERT_EQ(texts.size(), 2000);
+    const QString whole = QString::fromLatin1(line);
+    for (int k : {0, 1, 1000, 1999}) {
+        EXPECT_EQ(textCharacters[std::size_t(k)], 0u) << k;
+        EXPECT_EQ(texts[k].constData(), texts[0].constData()) << k;
+        quint32 fromCopy = 0, fromLine = 0;
+        EXPECT_EQ(OutputHitText(texts[k], characters[std::size_t(k)], QStringLiteral("foo"), fromCopy),
+                  OutputHitText(whole, characters[std::size_t(k)], QStringLiteral("foo"), fromLine))
+            << k;
+        EXPECT_EQ(fromCopy, fromLine) << k;
     }
 }
 
@@ -820,7 +886,7 @@ TEST(FindInFilesTest, TheHitsOfOneFileGoOverInSeveralTurnsOfTheEventLoop)
     QStringList hits;
     qsizetype handedOverBeforeTheTurn = -1;
     worker.OnAddTreeViewLine = [&](QObject *, const QString &AFilename, int ALine, int, const QString &,
-                                   const QString &, int) {
+                                   quint32, const QString &, int) {
         hits.append(QStringLiteral("%1:%2").arg(QFileInfo(AFilename).fileName()).arg(ALine + 1));
         if (hits.size() == 1) {
             QTimer::singleShot(0, [&] { handedOverBeforeTheTurn = hits.size(); });

@@ -173,8 +173,10 @@ TEST_F(OutputTest, FindInFilesHitTextsHoldTheFilesNulAndCharacter26)
                                                                  c.ShowOnlyResult, nullptr, false);
         worker->SetSearch(c.Pattern, c.Engine, false, false);
         worker->OnAddTreeViewLine = [&](QObject *, const QString &AFilename, int ALine, int ACharacter,
-                                        const QString &AText, const QString &ASearch, int ALength) {
-            FOutput->AddTreeViewLine(tree, AFilename, ALine, ACharacter, AText, ASearch, ALength);
+                                        const QString &AText, quint32 ATextCharacter, const QString &ASearch,
+                                        int ALength) {
+            FOutput->AddTreeViewHit(tree, AFilename, ALine, ACharacter, AText, ATextCharacter, ASearch,
+                                    ALength);
         };
         worker->Start();
         // A guard against a run that never ends, not a measure of speed.
