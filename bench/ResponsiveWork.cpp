@@ -1,6 +1,7 @@
 // Long work and waits for a service while the window goes on: the longest time the event loop stands
 // still (a 5 ms timer's longest gap) while the work runs, and that Cancel in the progress dialog
-// leaves the text byte for byte as it was.
+// leaves the text byte for byte as it was. The time runs until the editor has also scanned the
+// highlighting and folds of the new text.
 //   50 MB one-line JSON, Format JSON > Indent 2, in an editor of the document manager: stall <= 100 ms
 //   the same, cancelled once the progress dialog shows: the text unchanged
 //   50 MB XML to JSON in an editor: stall <= 100 ms, and cancelled: the text unchanged
@@ -151,6 +152,10 @@ public:
         } catch (const std::exception &E) {
             Fail(E.what());
         }
+        // The highlighting and folds the editor scans from the event loop after a large change
+        // count as part of the work.
+        while (tab->FEditor->BackgroundScanRunning())
+            QCoreApplication::processEvents();
         const qint64 stall = meter.Stop();
         cancel.stop();
         if (ACancelled)

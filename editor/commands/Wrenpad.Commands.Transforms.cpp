@@ -325,10 +325,7 @@ void TCustomWrenpad::DeleteComments()
     QStringList lines;
     bool removed = false;
     for (int line = 0; line < FLines->Count(); ++line) {
-        if (line == 0)
-            FHighlighter->ResetRange();
-        else
-            FHighlighter->SetRange(FLines->GetRanges(line - 1));
+        SetHighlighterRangeForLine(line);
         FHighlighter->SetLine(FLines->GetTextLines(line));
         QString kept;
         // A comment's closing token follows it with the type of the text around the comment.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
+#include <QTimer>
 
 #include <cmath>
 
@@ -156,6 +158,10 @@ TCustomWrenpad::TCustomWrenpad(QWidget *AParent) : QAbstractScrollArea(AParent)
 TCustomWrenpad::~TCustomWrenpad()
 {
     FDestroying = true;
+    // A fold scan left to the event loop reads the lines and the definition: it goes first.
+    if (FBackgroundScan)
+        FBackgroundScan->stop();
+    FFoldScan.reset();
     // The completion popup is a child window that outlives the members it is chained into.
     FreeCompletionProposalPopupWindow();
     // A sync edit still on leaves its undo block open; it closes with the control.
@@ -282,9 +288,11 @@ void TCustomWrenpad::EndUpdate()
     if (FLines->Updating() || FUndoList->InsideUndoBlock())
         return;
     // Only the lines the update changed are tokenized again: the others keep their ranges.
-    RescanPendingHighlighterRanges();
+    ScheduleHighlighterRanges();
     InitCodeFolding();
-    RestoreCollapsedFolds();
+    // A fold scan left to the event loop brings the collapsed folds back when it ends.
+    if (!FFoldScan)
+        RestoreCollapsedFolds();
     EnsureCursorPositionVisible(false, false);
     SearchAll();
     DoChange();
@@ -900,6 +908,7 @@ void TCustomWrenpad::ClearCodeFolding()
 
 void TCustomWrenpad::DropCodeFolding()
 {
+    FFoldScan.reset();
     FCodeFoldings.AllRanges->ClearAll();
     FCodeFoldings.RangeFromLine.clear();
     FCodeFoldings.RangeToLine.clear();
@@ -909,32 +918,110 @@ void TCustomWrenpad::DropCodeFolding()
     FHighlightedFoldRange = nullptr;
 }
 
-void TCustomWrenpad::RescanPendingHighlighterRanges()
+bool TCustomWrenpad::ScanPendingRanges(int AUpTo, const std::function<bool(int ALines)> &AStop)
 {
     if (FRangesPending.Empty())
-        return;
+        return true;
     // Ranges are not kept without a definition or in simple mode; loading one or leaving simple mode
     // scans the whole text.
     if (FSimpleMode || !FHighlighter->Loaded()) {
         FRangesPending.Clear();
-        return;
+        return true;
     }
     const std::vector<std::pair<int, int>> spans = FRangesPending.Take();
     const int count = FLines->Count();
     const bool wordWrap = WordWrapActive();
     // Lines up to here hold their final range.
     int done = -1;
-    for (const auto &[first, last] : spans) {
+    int scanned = 0;
+    // Where a run was left off, to go on from there later.
+    int leftAt = -1;
+    int leftTo = -1;
+    std::size_t index = 0;
+    for (; index < spans.size() && leftAt < 0; ++index) {
+        const auto [first, last] = spans[index];
         int line = qMax(first, done + 1);
-        while (line <= last && line < count) {
-            const int stop = RescanHighlighterRangesFrom(line);
+        if (line > AUpTo && line <= last)
+            break;
+        // A run cut at its limit may go on past the span.
+        bool cut = false;
+        while ((line <= last || cut) && line < count) {
+            if (line > AUpTo || (AStop && AStop(scanned))) {
+                leftAt = line;
+                leftTo = qMax(last, line);
+                break;
+            }
+            const int limit = int(qMin(qint64(AUpTo), qint64(line) + ScanPieceLines - 1));
+            const int stop = RescanHighlighterRangesFrom(line, limit);
+            const int end = qMin(stop, count - 1);
             // The line the run stopped at starts in a range that may have changed, so its rows may too.
             if (wordWrap)
-                RowsPutted(line, qMin(stop, count - 1) - line + 1);
+                RowsPutted(line, end - line + 1);
+            scanned += end - line + 1;
+            cut = stop == limit && stop < count - 1;
             done = stop;
             line = stop + 1;
         }
     }
+    if (leftAt >= 0)
+        FRangesPending.Add(leftAt, leftTo);
+    for (; index < spans.size(); ++index)
+        FRangesPending.Add(qMax(spans[index].first, done + 1), spans[index].second);
+    return FRangesPending.Empty();
+}
+
+void TCustomWrenpad::RescanPendingHighlighterRanges()
+{
+    ScanPendingRanges(INT_MAX, nullptr);
+}
+
+void TCustomWrenpad::RescanPendingHighlighterRangesTo(int ALine)
+{
+    if (!FRangesPending.Empty() && FRangesPending.First() <= ALine)
+        ScanPendingRanges(ALine, nullptr);
+}
+
+void TCustomWrenpad::ScheduleHighlighterRanges()
+{
+    if (!ScanPendingRanges(INT_MAX, [](int ALines) { return ALines >= ForegroundScanLines; }))
+        StartBackgroundScan();
+}
+
+void TCustomWrenpad::StartBackgroundScan()
+{
+    if (FDestroying)
+        return;
+    if (!FBackgroundScan) {
+        FBackgroundScan = new QTimer(this);
+        FBackgroundScan->setSingleShot(true);
+        FBackgroundScan->setInterval(0);
+        connect(FBackgroundScan, &QTimer::timeout, this, [this] { ScanInBackground(); });
+    }
+    if (!FBackgroundScan->isActive() || FBackgroundScan->interval() != 0)
+        FBackgroundScan->start(0);
+}
+
+void TCustomWrenpad::ScanInBackground()
+{
+    if (FDestroying)
+        return;
+    // Inside an update the lines are not complete: a little later.
+    if (FLines->Updating()) {
+        FBackgroundScan->start(20);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const auto stop = [&clock](int) { return clock.nsecsElapsed() >= ScanStretchNanoseconds; };
+    if (ScanPendingRanges(INT_MAX, stop) && FFoldScan)
+        ScanFoldsInStretch(stop);
+    if (!FRangesPending.Empty() || FFoldScan)
+        StartBackgroundScan();
+}
+
+bool TCustomWrenpad::BackgroundScanRunning() const
+{
+    return FBackgroundScan && FBackgroundScan->isActive();
 }
 
 IWrenpadFoldRange *TCustomWrenpad::GetCollapsableFoldRange(int ALine)

@@ -235,6 +235,8 @@ void TWrenpadExportHTML::CreateLines()
                               QStringLiteral("\">");
     const QString paragraphEnd = QStringLiteral("<br style=\"box-sizing:border-box\"></p>");
 
+    // The states of changed lines still being scanned are made final first.
+    FWrenpad.RescanPendingHighlighterRangesTo(lastLine);
     IWrenpadHighlighter &highlighter = FWrenpad.Highlighter();
     highlighter.ResetRange();
     for (int i = firstLine; i <= lastLine; ++i) {

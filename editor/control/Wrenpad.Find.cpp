@@ -265,10 +265,7 @@ std::vector<std::pair<int, int>> TCustomWrenpad::CommentSpansOfLine(int ALine)
     std::vector<std::pair<int, int>> spans;
     if (ALine < 0 || ALine >= FLines->Count())
         return spans;
-    if (ALine == 0)
-        FHighlighter->ResetRange();
-    else
-        FHighlighter->SetRange(FLines->GetRanges(ALine - 1));
+    SetHighlighterRangeForLine(ALine);
     const QString &line = FLines->GetTextLines(ALine);
     FHighlighter->SetLine(line);
     int open = -1;

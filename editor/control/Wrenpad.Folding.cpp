@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 
 namespace {
 
@@ -135,12 +136,8 @@ public:
 
     void Run(const TScanLines &ALines)
     {
-        const TWrenpadCodeFoldingRegions &regions = FHighlighter.CodeFoldingRegions();
-        if (regions.empty() || !regions[0])
+        if (!Begin())
             return;
-        FCurrent = regions[0].get();
-        FRegionStack.assign(1, 0);
-        FMulti = FHighlighter.Options().Contains(TWrenpadHighlighterOption::hoMultiHighlighter);
         int sinceReport = 0;
         for (const int line : ALines) {
             if (TRange *kept = KeptAt ? KeptAt(line) : nullptr) {
@@ -155,6 +152,19 @@ public:
             }
         }
         Finish();
+    }
+
+    // A scan in pieces: Begin (false when the definition has no fold regions), the lines one after
+    // the other, Finish.
+    bool Begin()
+    {
+        const TWrenpadCodeFoldingRegions &regions = FHighlighter.CodeFoldingRegions();
+        if (regions.empty() || !regions[0])
+            return false;
+        FCurrent = regions[0].get();
+        FRegionStack.assign(1, 0);
+        FMulti = FHighlighter.Options().Contains(TWrenpadHighlighterOption::hoMultiHighlighter);
+        return true;
     }
 
 private:
@@ -477,6 +487,7 @@ private:
         return true;
     }
 
+public:
     void ScanLine(int ALine)
     {
         FLine = ALine;
@@ -541,6 +552,7 @@ private:
         }
     }
 
+private:
     TWrenpadLines &FLines;
     TWrenpadHighlighter &FHighlighter;
     TWrenpadAllCodeFoldingRanges &FAll;
@@ -725,6 +737,44 @@ void TextFoldScan(TWrenpadLines &ALines, const TWrenpadTextFolding &AFolding,
 
 } // namespace
 
+// A whole fold scan of a long text, made in stretches from the event loop into a store of its own,
+// which takes the place of the control's store when the scan ends: until then the control shows no
+// folds rather than a part of them.
+struct TWrenpadFoldScanJob
+{
+    explicit TWrenpadFoldScanJob(TWrenpadLines &ALines)
+        : Ranges(std::make_unique<TWrenpadAllCodeFoldingRanges>()), Lines(&ALines)
+    {}
+    virtual ~TWrenpadFoldScanJob() = default;
+    // False when the definition has no fold regions.
+    virtual bool Begin() = 0;
+    virtual void ScanLine(int ALine) = 0;
+    virtual void Finish() = 0;
+
+    std::unique_ptr<TWrenpadAllCodeFoldingRanges> Ranges;
+    TWrenpadLines *Lines;
+    // The next line to scan, from 1: the lines before it were read.
+    int Next = 1;
+};
+
+namespace {
+
+class TTokenFoldScanJob final : public TWrenpadFoldScanJob
+{
+public:
+    TTokenFoldScanJob(TWrenpadLines &ALines, TWrenpadHighlighter &ADefinition, int ATabWidth, bool AColumns)
+        : TWrenpadFoldScanJob(ALines), FScanner(ALines, ADefinition, *Ranges, ATabWidth, AColumns)
+    {}
+    bool Begin() override { return FScanner.Begin(); }
+    void ScanLine(int ALine) override { FScanner.ScanLine(ALine); }
+    void Finish() override { FScanner.Finish(); }
+
+private:
+    TTokenFoldScanner FScanner;
+};
+
+} // namespace
+
 // Scan
 
 void TCustomWrenpad::ScanCodeFoldingRanges()
@@ -809,9 +859,82 @@ void TCustomWrenpad::InitCodeFolding()
     if (IsControlVisible())
         UpdateRows();
     if (!FSimpleMode && FCodeFolding->Visible()) {
+        if (FoldScanInBackground()) {
+            StartFoldScan();
+            return;
+        }
         ScanCodeFoldingRanges();
         UpdateFoldRangeLookup();
     }
+}
+
+bool TCustomWrenpad::FoldScanInBackground()
+{
+    // Kept collapsed ranges, progress, text folding, tag regions and stores of other kinds are left to
+    // the whole scan.
+    return !FSimpleMode && FCodeFolding->Visible() && FLines->Count() > ForegroundScanLines &&
+           !FLines->ShowProgress() && !FHighlighter->Loading() && !FCodeFolding->TextFolding().Active() &&
+           FHighlighter == FOwnHighlighter.get() && HighlighterDefinition().Loaded() &&
+           !HighlighterDefinition().FoldTags() && !FCodeFoldings.AnyCollapsed &&
+           typeid(*FCodeFoldings.AllRanges) == typeid(TWrenpadAllCodeFoldingRanges);
+}
+
+void TCustomWrenpad::StartFoldScan()
+{
+    FFoldScan = std::make_shared<TTokenFoldScanJob>(*FLines, HighlighterDefinition(), FTabs->Width(),
+                                                    FTabs->Options().Contains(TWrenpadTabOption::toColumns));
+    if (!FFoldScan->Begin()) {
+        FFoldScan.reset();
+        return;
+    }
+    StartBackgroundScan();
+}
+
+bool TCustomWrenpad::ScanFoldsInStretch(const std::function<bool(int ALines)> &AStop)
+{
+    if (FFoldScan->Lines != FLines || !FoldScanInBackground()) {
+        // The text, the definition or the settings are no longer those the scan began with.
+        FFoldScan.reset();
+        InitCodeFolding();
+        if (FFoldScan)
+            return false;
+    } else {
+        // A stretch scans one piece at least, and at most as many lines as a change scans at once.
+        TWrenpadFoldScanJob &job = *FFoldScan;
+        const int count = FLines->Count();
+        int scanned = 0;
+        while (job.Next <= count) {
+            if (scanned > 0 && (scanned >= ForegroundScanLines || (AStop && AStop(scanned))))
+                return false;
+            const int end = std::min(count, job.Next + ScanPieceLines - 1);
+            scanned += end - job.Next + 1;
+            for (; job.Next <= end; ++job.Next)
+                job.ScanLine(job.Next);
+        }
+        job.Finish();
+        const std::shared_ptr<TWrenpadFoldScanJob> done = std::exchange(FFoldScan, nullptr);
+        FCodeFoldings.AllRanges = std::move(done->Ranges);
+        FHighlightedFoldRange = nullptr;
+        FLineNumbers.ResetCache = true;
+        UpdateFoldRangeLookup();
+    }
+    RestoreCollapsedFolds();
+    UpdateScrollBars();
+    Repaint();
+    return true;
+}
+
+void TCustomWrenpad::FoldScanFollowChange(int AIndex, int ADelta)
+{
+    if (!FFoldScan)
+        return;
+    // Inside an update the saved collapsed lines follow already.
+    if (ADelta != 0 && !FLines->Updating())
+        MoveCollapsedBackup(AIndex, ADelta);
+    // A change of a line the scan has read makes it start again; the lines after its place it reads
+    // as they are when it gets there.
+    if (AIndex + 1 < FFoldScan->Next)
+        StartFoldScan();
 }
 
 void TCustomWrenpad::UpdateFoldRangeLookup()
@@ -825,6 +948,9 @@ void TCustomWrenpad::RescanCodeFoldingRanges()
     if (FSimpleMode || !FCodeFolding->Visible())
         return;
     FCodeFoldings.Rescan = false;
+    // A whole scan going on from the event loop reads the changed lines too.
+    if (FFoldScan)
+        return;
     FHighlightedFoldRange = nullptr;
     std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
     std::vector<IWrenpadFoldRange *> &toLine = FCodeFoldings.RangeToLine;

@@ -55,7 +55,6 @@ TWrenpadMatchingTokenResult TCustomWrenpad::FindMatchingPairToken(const TWrenpad
     const int lineCount = FLines->Count();
     if (position.Line < 0 || position.Line >= lineCount)
         return TMatchResult::trNotFound;
-    RescanPendingHighlighterRanges();
     const TWrenpadHighlighter &definition = FOwnHighlighter->Definition();
     const std::vector<TWrenpadMatchingPairToken> &pairs = definition.MatchingPairs();
     if (pairs.empty())
@@ -65,7 +64,7 @@ TWrenpadMatchingTokenResult TCustomWrenpad::FindMatchingPairToken(const TWrenpad
         if (ALine == 0)
             FHighlighter->ResetRange();
         else
-            FHighlighter->SetRange(FLines->GetRanges(ALine - 1));
+            SetHighlighterRangeForLine(ALine);
         FHighlighter->SetLine(FLines->GetTextLines(ALine));
     };
 

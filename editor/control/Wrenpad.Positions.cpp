@@ -352,6 +352,18 @@ QString TCustomWrenpad::SelectedText()
         const QString &first = FLines->GetTextLines(start.Line);
         if (start.Line == end.Line)
             return first.mid(start.Char - 1, end.Char - start.Char);
+        // The length first: the text is made in one allocation, never copied as it grows (a large
+        // selection would be copied again at each doubling, into fresh memory each time).
+        qsizetype length =
+            qMax<qsizetype>(0, first.size() - (start.Char - 1)) + FLines->LineBreakLength(start.Line);
+        for (int line = start.Line + 1; line < end.Line && line < count; ++line)
+            length += FLines->GetTextLines(line).size() +
+                      (FLines->GetFlags(line).Contains(TWrenpadStringFlag::sfEmptyLine)
+                           ? 0
+                           : FLines->LineBreakLength(line));
+        if (end.Line < count)
+            length += qMin<qsizetype>(qMax(0, end.Char - 1), FLines->GetTextLines(end.Line).size());
+        result.reserve(length);
         result += first.mid(start.Char - 1);
         result += lineBreak(start.Line);
         for (int line = start.Line + 1; line < end.Line && line < count; ++line) {

@@ -34,7 +34,7 @@ constexpr int TokenizedLinesBeforeAsking = 64;
 
 } // namespace
 
-int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
+int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine, int ALast)
 {
     FRangeRescanCancelled = false;
     const int count = FLines->Count();
@@ -86,6 +86,8 @@ int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
     TWrenpadRange *range = nullptr;
     int line = std::max(ALine, 0);
     for (; line < count; ++line) {
+        if (line > ALast)
+            return ALast;
         if (main && tokenized == TokenizedLinesBeforeAsking && range == main &&
             !own->Options().Contains(TWrenpadHighlighterOption::hoExecuteBeforePrepare)) {
             mainAtEveryLineEnd = RangesCloseAtEveryLineEnd(*main);
@@ -106,6 +108,8 @@ int TCustomWrenpad::RescanHighlighterRangesFrom(int ALine)
     if (mainAtEveryLineEnd) {
         const auto items = FLines->Items();
         for (; line < count; ++line) {
+            if (line > ALast)
+                return ALast;
             TWrenpadStringRecord &record = items[std::size_t(line)];
             if (record.Range == main)
                 return line;
@@ -122,6 +126,19 @@ void TCustomWrenpad::RescanHighlighterRanges()
     if (FSimpleMode)
         return;
     const int count = FLines->Count();
+    if (count > ForegroundScanLines && !FLines->ShowProgress()) {
+        // A long text is scanned as after a change of all its lines: the first lines now, the rest
+        // from the event loop. The states stored before go first, so that no run stops at one of
+        // them (it may point into a rule tree that a definition load freed).
+        for (TWrenpadStringRecord &record : FLines->Items())
+            record.Range = nullptr;
+        FRangesPending.Clear();
+        FRangesPending.Add(0, count - 1);
+        if (WordWrapActive())
+            FLineNumbers.ResetCache = true;
+        ScheduleHighlighterRanges();
+        return;
+    }
     int line = 0;
     bool cancelled = false;
     while (line < count) {

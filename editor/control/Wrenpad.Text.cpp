@@ -397,6 +397,8 @@ void TCustomWrenpad::LinesChanged()
 void TCustomWrenpad::LinesCleared()
 {
     StopSearchFollow();
+    // A fold scan going on read lines that are gone.
+    FFoldScan.reset();
     // No line is left to carry a state.
     FModifiedLines.Known = true;
     FModifiedLines.Store = FLines;
@@ -465,6 +467,7 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
         FSearchFollow.Pending.Deleted(AIndex, ACount);
     }
     ModifiedLinesFollowChange(AIndex, ACount, -ACount);
+    FoldScanFollowChange(AIndex, -ACount);
     TagLinesChanged(AIndex);
     if (OnLinesDeleted)
         OnLinesDeleted(this, AIndex, ACount);
@@ -509,7 +512,7 @@ void TCustomWrenpad::LinesDeleted(int AIndex, int ACount)
             MoveSpellCheckItems(AIndex, -ACount);
         return;
     }
-    RescanPendingHighlighterRanges();
+    ScheduleHighlighterRanges();
     RebuildRows();
     UpdateFoldRangeLookup();
     EnsureCursorPositionVisible(false, false);
@@ -527,6 +530,7 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
         FSearchFollow.Pending.Add(AIndex, AIndex + ACount - 1);
     }
     ModifiedLinesFollowChange(AIndex, ACount, ACount);
+    FoldScanFollowChange(AIndex, ACount);
     TagLinesChanged(AIndex);
     const bool streaming = FLines->Streaming();
     if (!streaming) {
@@ -563,7 +567,7 @@ void TCustomWrenpad::LinesInserted(int AIndex, int ACount)
         }
         SetBeforePrepareOption();
     }
-    RescanPendingHighlighterRanges();
+    ScheduleHighlighterRanges();
     RebuildRows();
     UpdateFoldRangeLookup();
     SearchAll();
@@ -577,6 +581,7 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
     if (SearchFollowsChange())
         FSearchFollow.Pending.Add(AIndex, AIndex + ACount - 1);
     ModifiedLinesFollowChange(AIndex, ACount, 0);
+    FoldScanFollowChange(AIndex, 0);
     TagLinesChanged(AIndex);
     // A line replaced in place keeps its rows unless it wraps; the end of an update measures and
     // tokenizes it again.
@@ -587,7 +592,7 @@ void TCustomWrenpad::LinesPutted(int AIndex, int ACount)
     FRangesPending.Add(AIndex, AIndex + ACount - 1);
     if (FLines->Updating())
         return;
-    RescanPendingHighlighterRanges();
+    ScheduleHighlighterRanges();
     // A changed line may wrap to another number of rows.
     if (WordWrapActive())
         RebuildRows();

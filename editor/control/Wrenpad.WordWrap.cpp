@@ -151,10 +151,12 @@ int TCustomWrenpad::ExpandedColumnOf(const QString &ALine, int AChars) const
 
 void TCustomWrenpad::SetHighlighterRangeForLine(int ALineIndex)
 {
-    if (ALineIndex <= 0 || ALineIndex > FLines->Count())
+    if (ALineIndex <= 0 || ALineIndex > FLines->Count()) {
         FHighlighter->ResetRange();
-    else
-        FHighlighter->SetRange(FLines->GetRanges(ALineIndex - 1));
+        return;
+    }
+    RescanPendingHighlighterRangesTo(ALineIndex - 1);
+    FHighlighter->SetRange(FLines->GetRanges(ALineIndex - 1));
 }
 
 void TCustomWrenpad::AddRow(int ALine, int AViewLength, int ALength, int AWidth)

@@ -52,6 +52,7 @@
 #include <QRect>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +73,8 @@ class QInputMethodEvent;
 class QMimeData;
 class QPainter;
 class TCustomWrenpad;
+struct TWrenpadFoldScanJob;
+class QTimer;
 class TWrenpadSpellCheck;
 class TWrenpadCompletionProposalPopupWindow;
 class TWrenpadCodeFoldingHintForm;
@@ -202,6 +205,8 @@ public:
     void Deleted(int AIndex, int ACount);
     void Clear() { FSpans.clear(); }
     bool Empty() const { return FSpans.empty(); }
+    // The first line of the first span; the spans must not be empty.
+    int First() const { return FSpans.front().first; }
     std::vector<std::pair<int, int>> Take() { return std::exchange(FSpans, {}); }
 
 private:
@@ -698,13 +703,20 @@ public:
 
     // Code folding
     void InitCodeFolding() override;
+    // Whether the highlighter states or the folds of a large change are still being scanned in
+    // stretches from the event loop.
+    bool BackgroundScanRunning() const;
+    // Tokenizes the changed lines whose runs reach line ALine (0-based): afterwards the highlighter
+    // states stored up to that line are final. Readers of the stored states call it first.
+    void RescanPendingHighlighterRangesTo(int ALine);
     void ClearCodeFolding() override;
     void ClearMatchingPair() override { FMatchingPair = {}; }
     void ClearHighlightLine() override;
     bool AdditionalKeywords(const QString &AHighlighterName, QStringList &AKeywords) override;
     void UpdateFoldRangeLookup();
     void RescanCodeFoldingRanges();
-    int RescanHighlighterRangesFrom(int ALine);
+    // Up to line ALast at most: returns ALast when it stopped there.
+    int RescanHighlighterRangesFrom(int ALine, int ALast = INT_MAX);
     void RescanHighlighterRanges() override;
     void ExpandAll(int AFromLine = -1, int AToLine = -1);
     void CollapseCodeFoldingRange(IWrenpadFoldRange *ARange);
@@ -1403,6 +1415,21 @@ private:
     bool RowsAreLines() const;
     // Tokenizes the changed lines again, each run up to the first line whose stored range stays.
     void RescanPendingHighlighterRanges();
+    // After a change: the first lines of the runs now, the rest in stretches from the event loop.
+    void ScheduleHighlighterRanges();
+    // Runs of changed lines while they start at or before AUpTo, ending with that line, and while
+    // AStop says go on (asked after each piece of lines); true when none is left.
+    bool ScanPendingRanges(int AUpTo, const std::function<bool(int ALines)> &AStop);
+    // A stretch of the scans left to the event loop, and the next one asked for if any is left.
+    void ScanInBackground();
+    void StartBackgroundScan();
+    // Whether a whole fold scan goes to the event loop in stretches (large texts, the token scan
+    // into the control's own kind of store), and the start, the stretches and the end of such a
+    // scan; an edit at or after the scan's place leaves it going, one before it starts it again.
+    bool FoldScanInBackground();
+    void StartFoldScan();
+    bool ScanFoldsInStretch(const std::function<bool(int ALines)> &AStop);
+    void FoldScanFollowChange(int AIndex, int ADelta);
     void SetBeforePrepareOption();
     bool HasParentWindow() const;
     void ChangeModifiedAfterSave();
@@ -1957,6 +1984,15 @@ private:
     void FoldingGoTo(int AStep);
     // The last range rescan stopped because the progress handler cancelled it.
     bool FRangeRescanCancelled = false;
+    // A change's highlighter states are scanned at once for this many lines; the rest, and a whole
+    // fold scan of a longer text, go to the event loop in stretches. The lines of a run between two
+    // looks at the clock, and how long one stretch goes on.
+    static constexpr int ForegroundScanLines = 16384;
+    static constexpr int ScanPieceLines = 1024;
+    static constexpr qint64 ScanStretchNanoseconds = 12'000'000;
+    // The stretches of highlighter and fold scans that a large change left to the event loop.
+    QTimer *FBackgroundScan = nullptr;
+    std::shared_ptr<TWrenpadFoldScanJob> FFoldScan;
     // Panning scrolls only where a vertical scroll bar can follow it.
     void UpdateGestures();
     std::vector<int> FCompareLineNumberOffsetCache;

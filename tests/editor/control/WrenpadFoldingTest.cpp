@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <random>
@@ -83,6 +84,13 @@ protected:
         for (const auto &[from, to] : ranges)
             result << QStringLiteral("%1-%2").arg(from).arg(to);
         return result.join(u' ');
+    }
+
+    // The scans a large change leaves to the event loop, run to their end.
+    static void FinishScans(TWrenpad &AEditor)
+    {
+        while (AEditor.BackgroundScanRunning())
+            QCoreApplication::processEvents();
     }
 
     TWrenpadCodeFoldingRange *RangeAt(int ALine)
@@ -356,6 +364,7 @@ TEST_F(WrenpadFoldingTest, DeepNestingScansCollapsesAndExpands)
     // One long line in one pass: a string that never closes hides its braces.
     lines << QString(1000000, u'a') + QStringLiteral(" \"{") + QString(1000000, u'{');
     Open(Braces, lines.join(u'\n'));
+    FinishScans(Editor);
     TWrenpadCodeFoldingRange *outer = RangeAt(1);
     ASSERT_NE(outer, nullptr);
     EXPECT_EQ(outer->ToLine(), 2 * depth);
@@ -551,7 +560,8 @@ TEST_F(WrenpadFoldingTest, EditsAcrossCommentsKeepStoredStatesAsAFullTokenizing)
 // A large replacement made into lines beforehand (as on a worker thread) and taken over: the
 // highlighter states stored at the lines' ends and the folds equal those of the same text scanned
 // whole, after the change, after undo and after redo. The text mixes C blocks and comments with a
-// JSON-like part; the replaced part opens a comment the text after it closes.
+// JSON-like part; the replaced part opens a comment the text after it closes. It is long enough for
+// the scans to go on from the event loop once the change is made.
 TEST_F(WrenpadFoldingTest, PreparedLinesHighlightAndFoldAsTheWholeTextScanned)
 {
     QStringList before;
@@ -559,16 +569,18 @@ TEST_F(WrenpadFoldingTest, PreparedLinesHighlightAndFoldAsTheWholeTextScanned)
         before << QStringLiteral("int f%1() {").arg(i) << QStringLiteral("  /* a")
                << QStringLiteral("  b */ x;") << QStringLiteral("}");
     QStringList replacement;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 7000; ++i)
         replacement << QStringLiteral("{") << QStringLiteral("  \"k%1\": [1, {\"v\": 2}],").arg(i)
                     << QStringLiteral("}");
     replacement << QStringLiteral("/* open");
     Load(Editor, Comments);
     Editor.SetText(before.join(QStringLiteral("\r\n")));
     const auto expectAsWhole = [this](const char *AStep) {
+        FinishScans(Editor);
         TWrenpad fresh;
         Load(fresh, Comments);
         fresh.SetText(Editor.Text());
+        FinishScans(fresh);
         EXPECT_EQ(StoredRangeTypes(Editor), StoredRangeTypes(fresh)) << AStep;
         EXPECT_EQ(Folds(Editor), Folds(fresh)) << AStep;
     };
@@ -578,7 +590,8 @@ TEST_F(WrenpadFoldingTest, PreparedLinesHighlightAndFoldAsTheWholeTextScanned)
     Editor.SetTextPositionAndSelection({3, 1001}, {5, 5}, {3, 1001});
     Editor.SetSelectedText(TWrenpadTextPieces::Prepare(replacement.join(QStringLiteral("\r\n")),
                                                        Editor.Lines()->TabWidth(), false, false));
-    EXPECT_GT(Editor.Lines()->Count(), 6000);
+    EXPECT_GT(Editor.Lines()->Count(), 20000);
+    EXPECT_TRUE(Editor.BackgroundScanRunning());
     expectAsWhole("replaced");
     const QString replaced = Editor.Text();
     // The removal and the insertion are two steps.
@@ -593,6 +606,78 @@ TEST_F(WrenpadFoldingTest, PreparedLinesHighlightAndFoldAsTheWholeTextScanned)
     }
     EXPECT_EQ(Editor.Text(), replaced);
     expectAsWhole("redone");
+}
+
+// Edits while the scans of a large change go on from the event loop: below the scans' place and
+// above it, some inside an update, and a paint far down the text before the scans end. The painted
+// lines hold their final states when painted, and when the scans end the stored states and the folds
+// equal those of the same text scanned whole.
+TEST_F(WrenpadFoldingTest, EditsDuringTheBackgroundScanEndAsTheWholeTextScanned)
+{
+    QStringList lines;
+    for (int i = 0; i < 6000; ++i)
+        lines << QStringLiteral("int f%1() {").arg(i) << QStringLiteral("  /* a")
+              << QStringLiteral("  b */ x;") << QStringLiteral("}");
+    QStringList replacement;
+    for (int i = 0; i < 8000; ++i)
+        replacement << QStringLiteral("{") << QStringLiteral("  \"k%1\": [1, {\"v\": 2}],").arg(i)
+                    << QStringLiteral("}");
+    Load(Editor, Comments);
+    Editor.SetText(lines.join(QStringLiteral("\r\n")));
+    FinishScans(Editor);
+    const auto expectAsWhole = [this](const char *AStep) {
+        FinishScans(Editor);
+        TWrenpad fresh;
+        Load(fresh, Comments);
+        fresh.SetText(Editor.Text());
+        FinishScans(fresh);
+        EXPECT_EQ(StoredRangeTypes(Editor), StoredRangeTypes(fresh)) << AStep;
+        EXPECT_EQ(Folds(Editor), Folds(fresh)) << AStep;
+    };
+
+    // The lines 1000 to about 25000 hold no comment: one opened there reaches down to their end.
+    // Right after the replacement the fold scan has not begun: every edit is below its place.
+    Editor.SetTextPositionAndSelection({1, 2001}, {1, 1001}, {1, 2001});
+    Editor.SetSelectedText(TWrenpadTextPieces::Prepare(replacement.join(QStringLiteral("\r\n")),
+                                                       Editor.Lines()->TabWidth(), false, false));
+    Editor.Lines()->Insert(1200, QStringLiteral("/* opened"));
+    Editor.Lines()->SetStrings(40000, QStringLiteral("} }"));
+    QCoreApplication::processEvents();
+    Editor.Lines()->Insert(1300, QStringLiteral("x { */"));
+    Editor.Lines()->SetStrings(20000, QStringLiteral("/* b */ {"));
+    QCoreApplication::processEvents();
+    // The comment opened at 1200 is open down to 20000 again: those lines are not all scanned yet.
+    Editor.Lines()->Delete(1300);
+    ASSERT_TRUE(Editor.BackgroundScanRunning());
+    // A paint at line 18000 scans the lines down to the painted ones for itself.
+    Editor.resize(400, 300);
+    Editor.show();
+    Editor.SetTopLine(18000);
+    Editor.Paint();
+    EXPECT_TRUE(Editor.BackgroundScanRunning());
+    const std::vector<int> painted = StoredRangeTypes(Editor);
+    {
+        TWrenpad fresh;
+        Load(fresh, Comments);
+        fresh.SetText(Editor.Text());
+        FinishScans(fresh);
+        const std::vector<int> whole = StoredRangeTypes(fresh);
+        ASSERT_EQ(painted.size(), whole.size());
+        EXPECT_TRUE(std::equal(painted.begin(), painted.begin() + 18005, whole.begin()));
+    }
+    expectAsWhole("edited below the place");
+
+    // An update starts the fold scan again; after a stretch of it an edit of a line it has read
+    // starts it once more, one below goes into it.
+    Editor.BeginUpdate();
+    Editor.Lines()->Insert(700, QStringLiteral("{"));
+    Editor.EndUpdate();
+    QCoreApplication::processEvents();
+    if (Editor.BackgroundScanRunning()) {
+        Editor.Lines()->Delete(4);
+        Editor.Lines()->SetStrings(30000, QStringLiteral("{ {"));
+        expectAsWhole("edited above and below the place");
+    }
 }
 
 } // namespace
