@@ -86,13 +86,12 @@ int Convert(const char *AMode, const char *AIn, const char *AOut)
         return 1;
     }
     QByteArray output;
-    QString outputText;
     try {
         if (std::strcmp(AMode, "xml2json") == 0) {
-            // As the editor holds it: text, not bytes.
+            // As the editor holds it: text, not bytes; the JSON, ASCII, as the command takes it.
             const QString text = QString::fromUtf8(input);
             input = QByteArray();
-            outputText = TXMLToJSONConverter().Convert(text);
+            output = TXMLToJSONConverter().ConvertUtf8(text);
         } else if (std::strcmp(AMode, "json2xml") == 0) {
             output =
                 TJSONToXMLConverter(TJSONToXMLOptions::Default()).ConvertUtf8(input, QStringLiteral("root"));
@@ -108,16 +107,6 @@ int Convert(const char *AMode, const char *AIn, const char *AOut)
     }
     QFile file(QString::fromLocal8Bit(AOut));
     bool written = file.open(QIODevice::WriteOnly) && file.write(output) == output.size();
-    // Text results are written in slices, as a save writes the editor's text, not as a copy of the whole.
-    qsizetype at = 0;
-    while (written && at < outputText.size()) {
-        qsizetype count = std::min<qsizetype>(outputText.size() - at, 1 << 20);
-        if (at + count < outputText.size() && outputText.at(at + count - 1).isHighSurrogate())
-            ++count;
-        const QByteArray slice = QStringView(outputText).mid(at, count).toUtf8();
-        written = file.write(slice) == slice.size();
-        at += count;
-    }
     if (!written) {
         std::fprintf(stderr, "cannot write %s\n", AOut);
         return 1;

@@ -261,8 +261,9 @@ void TEditor::XMLToJSON()
     const std::uint64_t changes = editor->Lines()->Changes();
     std::optional<TFormatResult> json = FormatInBackground(editor, text, [text, lineBreak] {
         TXMLToJSONConverter converter;
-        // Only the converted text is indented: text around a converted selection is not JSON.
-        return FormatJSON(converter.Convert(text), 2, lineBreak);
+        // Only the converted text is indented: text around a converted selection is not JSON. The
+        // JSON comes as bytes, half the memory of a string.
+        return FormatJSON(QLatin1StringView(converter.ConvertUtf8(text)), 2, lineBreak);
     });
     if (!json || !guard)
         return;

@@ -388,7 +388,7 @@ public:
     }
 
     bool HadRoot() const { return FHadRoot; }
-    QString TakeString() { return FOut.TakeString(true); }
+    TXMLConverterOutput &Output() { return FOut; }
 
 private:
     struct TPair
@@ -664,20 +664,45 @@ TXMLToJSONConverter::TXMLToJSONConverter()
     : FIncludeAttributes(true), FAttributePrefix(QStringLiteral("@")), FTextNodeName(QStringLiteral("#text"))
 {}
 
-QString TXMLToJSONConverter::Convert(const QString &AXMLString)
+namespace {
+
+// Parses the text, writes its JSON and takes it from the output with ATake.
+template <typename TResult>
+TResult XmlConverterWriteJSON(const QString &AXMLString, bool AIncludeAttributes,
+                              const QString &AAttributePrefix, const QString &ATextNodeName,
+                              TResult (*ATake)(TXMLConverterOutput &))
 {
     QString reason;
     int line = 0;
     int column = 0;
-    TXmlConverterStream stream(FIncludeAttributes, FAttributePrefix.toStdString(),
-                               FTextNodeName.toStdString());
+    TXmlConverterStream stream(AIncludeAttributes, AAttributePrefix.toStdString(),
+                               ATextNodeName.toStdString());
     // Blank text between elements makes no value (only an element without child elements has a
     // text, trimmed): the parser leaves it out, as the tree writer's callers do.
     if (!ParseXMLSafelyInPieces(
             AXMLString, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT,
             [&](xmlParserCtxtPtr AContext) { stream.Attach(AContext); }, reason, line, column))
         throw EXMLParseError(reason, line, column);
-    return stream.HadRoot() ? stream.TakeString() : QStringLiteral("{}");
+    if (stream.HadRoot())
+        return ATake(stream.Output());
+    TXMLConverterOutput empty;
+    empty += "{}";
+    return ATake(empty);
+}
+
+} // namespace
+
+QString TXMLToJSONConverter::Convert(const QString &AXMLString)
+{
+    // The JSON is ASCII: every other character is written as an escape.
+    return XmlConverterWriteJSON<QString>(AXMLString, FIncludeAttributes, FAttributePrefix, FTextNodeName,
+                                          [](TXMLConverterOutput &AOut) { return AOut.TakeString(true); });
+}
+
+QByteArray TXMLToJSONConverter::ConvertUtf8(const QString &AXMLString)
+{
+    return XmlConverterWriteJSON<QByteArray>(AXMLString, FIncludeAttributes, FAttributePrefix, FTextNodeName,
+                                             [](TXMLConverterOutput &AOut) { return AOut.TakeUtf8(); });
 }
 
 QString TXMLToJSONConverter::Convert(_xmlDoc *AXMLDoc)

@@ -41,6 +41,9 @@ public:
     TXMLToJSONConverter();
     // Parses the text (EXMLParseError when it does not parse) and converts the document.
     QString Convert(const QString &AXMLString);
+    // The same JSON as UTF-8 (all of it ASCII, so half the memory of the string), for callers that
+    // write or read it as bytes.
+    QByteArray ConvertUtf8(const QString &AXMLString);
     // Converts a parsed document, the same way; "{}" without a document or without a document
     // element.
     QString Convert(_xmlDoc *AXMLDoc);

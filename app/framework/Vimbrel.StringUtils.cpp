@@ -125,7 +125,9 @@ QString MinifyXML(const QString &AText)
     return result;
 }
 
-QString FormatJSON(const QString &AText, int AWidth, const QString &ALineBreak)
+namespace {
+
+template <typename TView> QString FormatJSONText(TView AText, int AWidth, const QString &ALineBreak)
 {
     QString result;
     result.reserve(AText.size() + AText.size() / 2);
@@ -142,10 +144,9 @@ QString FormatJSON(const QString &AText, int AWidth, const QString &ALineBreak)
     bool inString = false;
     int depth = 0;
     int backslashes = 0;
-    const QChar *data = AText.constData();
     const qsizetype size = AText.size();
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar ch = data[i];
+        const QChar ch(AText[i]);
         const char16_t c = ch.unicode();
         const int before = backslashes;
         backslashes = c == u'\\' ? backslashes + 1 : 0;
@@ -194,6 +195,18 @@ QString FormatJSON(const QString &AText, int AWidth, const QString &ALineBreak)
         }
     }
     return result;
+}
+
+} // namespace
+
+QString FormatJSON(const QString &AText, int AWidth, const QString &ALineBreak)
+{
+    return FormatJSONText(QStringView(AText), AWidth, ALineBreak);
+}
+
+QString FormatJSON(QLatin1StringView AText, int AWidth, const QString &ALineBreak)
+{
+    return FormatJSONText(AText, AWidth, ALineBreak);
 }
 
 bool ValidateXMLText(TCustomWrenpad *AEditor)

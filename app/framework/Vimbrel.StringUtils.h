@@ -27,6 +27,8 @@ QString MinifyXML(const QString &AText);
 // Re-indents JSON without parsing it: AWidth blanks per level and ALineBreak after "{", "[" and ","
 // and before "}" and "]"; AWidth 0 gives the compact text. Blanks stay only inside strings.
 QString FormatJSON(const QString &AText, int AWidth, const QString &ALineBreak);
+// The same over a text of one byte a character (a converter's ASCII JSON, say).
+QString FormatJSON(QLatin1StringView AText, int AWidth, const QString &ALineBreak);
 // Validates the editor's text as XML: a valid text says so; on an error the caret goes to it and the
 // reason is shown. True when valid.
 bool ValidateXMLText(TCustomWrenpad *AEditor);

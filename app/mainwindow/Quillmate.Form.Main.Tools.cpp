@@ -32,6 +32,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -115,28 +120,25 @@ const TToolPlaceholder ToolPlaceholders[] = {
 const QString ShellItemScript = QStringLiteral("\"$0\" -c \"$1\"; exec \"$0\"");
 const QString ElevatedShellItemScript = QStringLiteral("pkexec \"$0\" -c \"$1\"; exec \"$0\"");
 
-// The lines of a piece of output: CR LF, CR or LF end a line; a final break adds no line.
-QStringList ToolOutputLines(const QString &AText)
+// The position of the first character from AFrom on that a read's lines must look at: a control
+// character up to CR (line breaks and NUL among them). Eight characters at a time where the
+// processor allows.
+qsizetype SkipToolOutputCharacters(const char16_t *AText, qsizetype AFrom, qsizetype AEnd)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    const qsizetype n = AText.size();
-    while (i < n) {
-        const QChar c = AText.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
-            ++i;
-            continue;
-        }
-        lines << AText.sliced(start, i - start);
-        ++i;
-        if (c == QLatin1Char('\r') && i < n && AText.at(i) == QLatin1Char('\n'))
-            ++i;
-        start = i;
+    qsizetype i = AFrom;
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi16(u'\r');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= AEnd; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AText + i));
+        // A character up to CR saturates to 0 when CR is taken away.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chars, limit), zero)) != 0)
+            break;
     }
-    if (start < n)
-        lines << AText.sliced(start);
-    return lines;
+#endif
+    while (i < AEnd && AText[i] > u'\r')
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -345,73 +347,115 @@ void TToolOutputRun::ReadOutput()
 {
     const QByteArray bytes = FProcess->readAllStandardOutput();
     if (!bytes.isEmpty())
-        Append(Decode(bytes, false));
-}
-
-QString TToolOutputRun::Decode(const QByteArray &ABytes, bool AFlush)
-{
-    QString text;
-    FDecoder->Decode(ABytes.constData(), ABytes.size(), text, AFlush);
-    // A byte-order mark at the start of the output marks it and is no character of it.
-    if (FAtOutputStart && !text.isEmpty()) {
-        FAtOutputStart = false;
-        if (text.front() == QChar(0xFEFF))
-            text.remove(0, 1);
-    }
-    return text;
+        Append(bytes, false);
 }
 
 void TToolOutputRun::Finish()
 {
     ReadOutput();
-    QString rest = Decode(QByteArray(), true);
-    if (FPendingCR) {
-        rest.prepend(QLatin1Char('\r'));
-        FPendingCR = false;
-    }
-    // A last CR stands for itself now: no LF can follow.
-    if (!rest.isEmpty()) {
-        if (rest.endsWith(QLatin1Char('\r'))) {
-            rest.chop(1);
-            Append(rest);
-            FPendingCR = false;
-            Append(QStringLiteral("\n"));
-        } else
-            Append(rest);
-    }
+    // A sequence cut by the end: its replacement character.
+    Append(QByteArray(), true);
 }
 
-void TToolOutputRun::Append(QString AText)
+void TToolOutputRun::Append(const QByteArray &ABytes, bool AFlush)
 {
-    if (FPendingCR) {
-        AText.prepend(QLatin1Char('\r'));
-        FPendingCR = false;
-    }
-    // A CR at the end may be the first half of a CR LF of the next read.
-    if (AText.endsWith(QLatin1Char('\r'))) {
-        AText.chop(1);
-        FPendingCR = true;
-    }
-    if (AText.isEmpty() || !FEditor)
+    FDecoded.resize(0);
+    FDecoder->Decode(ABytes.constData(), ABytes.size(), FDecoded, AFlush);
+    const qsizetype size = FDecoded.size();
+    if (size == 0 || !FEditor)
         return;
-    // A zero byte does not end the text: it shows as the substitute character.
-    AText.replace(QChar(0), QChar(0x1A));
+    char16_t *const text = reinterpret_cast<char16_t *>(FDecoded.data());
+    qsizetype i = 0;
+    // A byte-order mark at the start of the output marks it and is no character of it.
+    if (FAtOutputStart) {
+        FAtOutputStart = false;
+        if (text[0] == 0xFEFF)
+            ++i;
+    }
+    // The LF of a CR LF that the reads cut in two.
+    if (FSkipLF && i < size) {
+        FSkipLF = false;
+        if (text[i] == u'\n')
+            ++i;
+    }
+    if (i == size)
+        return;
+
+    // The lines: CR LF, CR or LF end one; a final break adds no line.
+    FBounds.clear();
+    qsizetype start = i;
+    for (;;) {
+        i = SkipToolOutputCharacters(text, i, size);
+        if (i == size)
+            break;
+        const char16_t c = text[i];
+        if (c == 0) {
+            // A zero byte does not end the text: it shows as the substitute character.
+            text[i++] = 26;
+            continue;
+        }
+        if (c != u'\r' && c != u'\n') {
+            ++i;
+            continue;
+        }
+        const qsizetype end = i++;
+        if (c == u'\r') {
+            if (i == size)
+                FSkipLF = true;
+            else if (text[i] == u'\n')
+                ++i;
+        }
+        FBounds.push_back({start, end, i});
+        start = i;
+    }
+    const bool lineOpen = start < size;
+    if (lineOpen)
+        FBounds.push_back({start, size, size});
+
+    // The lines are slices of pieces of the text of about 8 KiB, each slice followed by a terminator
+    // written over its break. A slice that is changed later gets a string of its own that keeps the
+    // room before it in its piece, which the size of the pieces bounds.
+    constexpr qsizetype PieceChars = 4096;
+    FLines.clear();
+    FLines.reserve(FBounds.size());
+    std::size_t first = 0;
+    while (first < FBounds.size()) {
+        const qsizetype from = FBounds[first].Start;
+        std::size_t last = first + 1;
+        while (last < FBounds.size() && FBounds[last].Next - from <= PieceChars)
+            ++last;
+        const qsizetype to = FBounds[last - 1].Next;
+        QString piece(reinterpret_cast<const QChar *>(text + from), to - from);
+        char16_t *const pieceText = reinterpret_cast<char16_t *>(piece.data());
+        QTypedArrayData<char16_t> *const shared = piece.data_ptr().d_ptr();
+        for (std::size_t k = first; k < last; ++k) {
+            const TLineBounds &line = FBounds[k];
+            if (line.End < line.Next)
+                pieceText[line.End - from] = 0;
+            if (line.End == line.Start) {
+                FLines.emplace_back();
+                continue;
+            }
+            shared->ref();
+            FLines.emplace_back(
+                QStringPrivate(shared, pieceText + (line.Start - from), line.End - line.Start));
+        }
+        first = last;
+    }
+
     TWrenpadLines *lines = FEditor->Lines();
-    const QStringList parts = ToolOutputLines(AText);
-    const bool endsWithBreak = AText.endsWith(QLatin1Char('\n')) || AText.endsWith(QLatin1Char('\r'));
     lines->BeginUpdate();
-    qsizetype first = 0;
-    if (!FAtLineStart && lines->Count() > 0 && !parts.isEmpty()) {
+    std::span<QString> added(FLines);
+    // The first piece goes on the line the last read left open.
+    if (!FAtLineStart && lines->Count() > 0) {
         const int last = lines->Count() - 1;
-        lines->SetStrings(last, lines->GetStrings(last) + parts.first());
-        first = 1;
+        lines->SetStrings(last, lines->GetTextLines(last) + added.front());
+        added = added.subspan(1);
     }
-    if (first < parts.size()) {
-        const QStringList rest = parts.mid(first);
-        lines->InsertLines(lines->Count(), int(rest.size()), false, &rest);
-    }
+    lines->InsertLines(lines->Count(), added, false);
     lines->EndUpdate();
-    FAtLineStart = endsWithBreak;
+    FLines.clear();
+    FAtLineStart = !lineOpen;
     FEditor->MoveCaretToEnd();
     FEditor->update();
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QProcess;
 class TEncodingDecoder;
@@ -82,8 +83,9 @@ TShellLaunch ShellItemLaunch(TShellKind AKind, const QString &ACaption, const QS
 TShellLaunch TerminalLaunch(const QString &ATerminal, const QString &AFolder, const QString &APowerShell);
 
 // A tool's run whose merged standard output and error are appended to an output tab's editor as they
-// arrive, through one decoder of the locale's encoding that keeps its state between reads. The run
-// belongs to the editor: closing the tab ends the program, and so does a new run into the same tab.
+// arrive, through one decoder of the locale's encoding that keeps its state between reads. The lines
+// of a read share a few pieces of text instead of a string each. The run belongs to the editor:
+// closing the tab ends the program, and so does a new run into the same tab.
 class TToolOutputRun : public QObject
 {
     Q_OBJECT
@@ -101,13 +103,20 @@ public:
 private:
     void ReadOutput();
     void Finish();
-    QString Decode(const QByteArray &ABytes, bool AFlush);
-    void Append(QString AText);
+    void Append(const QByteArray &ABytes, bool AFlush);
 
     QPointer<TWrenpad> FEditor;
     QProcess *FProcess = nullptr;
     std::unique_ptr<TEncodingDecoder> FDecoder; // the output is UTF-8, as the system's texts are
     bool FAtOutputStart = true;
-    bool FPendingCR = false;
+    bool FSkipLF = false; // the last read ended with a CR: an LF first in the next one ends no line
     bool FAtLineStart = true;
+    QString FDecoded;            // a read's characters, the same memory each time
+    std::vector<QString> FLines; // the lines of a read on their way into the editor
+    // Each line of a read: where it starts and ends, and where the next one starts.
+    struct TLineBounds
+    {
+        qsizetype Start, End, Next;
+    };
+    std::vector<TLineBounds> FBounds;
 };

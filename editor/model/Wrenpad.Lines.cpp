@@ -1163,7 +1163,8 @@ void TWrenpadLines::InsertCompareFillers(const std::vector<int> &ARows)
     ForgetLongestLine();
 }
 
-void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings)
+template <typename TText>
+void TWrenpadLines::InsertRecords(int AIndex, int ACount, bool AModified, TText &&ATextOf)
 {
     if (ACount <= 0)
         return;
@@ -1181,12 +1182,26 @@ void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QS
             auto *record = std::construct_at(&slot);
             record->OriginalLineNumber = -1;
             record->Flags = flags;
-            if (AStrings && i < AStrings->size())
-                record->TextLine = AStrings->at(i);
-            ++i;
+            ATextOf(i++, record->TextLine);
         }
     LongestLineInserted(AIndex, ACount);
     DoListChange(OnInserted, AIndex, ACount);
+}
+
+void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings)
+{
+    InsertRecords(AIndex, ACount, AModified, [AStrings](int AItem, QString &AText) {
+        if (AStrings && AItem < AStrings->size())
+            AText = AStrings->at(AItem);
+    });
+}
+
+void TWrenpadLines::InsertLines(int AIndex, std::span<QString> AStrings, bool AModified)
+{
+    if (AStrings.size() > std::size_t(std::numeric_limits<int>::max()))
+        throw EOutOfMemory();
+    InsertRecords(AIndex, int(AStrings.size()), AModified,
+                  [AStrings](int AItem, QString &AText) { AText = std::move(AStrings[std::size_t(AItem)]); });
 }
 
 void TWrenpadLines::InsertLinesFrom(int AIndex, TWrenpadLines &ASource)
@@ -2530,8 +2545,7 @@ bool TWrenpadLines::ReadStream(QIODevice *AStream, TEncoding *AEncoding, int ABl
                 else if (c == 0) {
                     base[i] = WrenpadMemoryNul;
                     FNulFound = true;
-                }
-                else if (c == 26)
+                } else if (c == 26)
                     base[i] = WrenpadMemorySubstitute;
                 else if (c == u'\t')
                     lineHasTabs = true;

@@ -153,6 +153,8 @@ public:
     void Insert(int AIndex, const QString &AValue);
     void InsertLine(int AIndex, TWrenpadStringFlag AFlag);
     void InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings = nullptr);
+    // The same for the lines AStrings, which are moved into the records (AStrings keeps empty strings).
+    void InsertLines(int AIndex, std::span<QString> AStrings, bool AModified);
     // Inserts the lines of ASource at AIndex as they stand (text, flags, measured lengths), taking
     // over its blocks without copying a record; ASource is left without lines. One OnInserted.
     void InsertLinesFrom(int AIndex, TWrenpadLines &ASource);
@@ -354,6 +356,9 @@ private:
     void SetCapacity(int ACapacity);
     void Grow();
     void InsertItem(int AIndex, const QString &AText);
+    // Opens ACount records at AIndex and gives each one's text to ATextOf(item, text) to set, as the
+    // insertions of lines do.
+    template <typename TText> void InsertRecords(int AIndex, int ACount, bool AModified, TText &&ATextOf);
     void ReleaseAll();
     QString ExpandString(int AIndex);
     void SetUpdateState(bool AUpdating);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -239,7 +240,13 @@ QString XmlToJsonOfTree(const QString &AXml)
 QString XmlToJsonOrError(const QString &AXml)
 {
     try {
-        return XmlToJson(AXml);
+        const QString json = XmlToJson(AXml);
+        // The JSON as bytes, which the command reads a byte a character: the same, all of it ASCII.
+        const QByteArray bytes = TXMLToJSONConverter().ConvertUtf8(AXml);
+        if (bytes != json.toLatin1() ||
+            std::any_of(bytes.begin(), bytes.end(), [](char AByte) { return AByte & 0x80; }))
+            return QStringLiteral("bytes differ: ") + QString::fromUtf8(bytes);
+        return json;
     } catch (const EXMLParseError &E) {
         return QStringLiteral("error %1 (%2, %3)").arg(E.Reason()).arg(E.Line()).arg(E.Column());
     }

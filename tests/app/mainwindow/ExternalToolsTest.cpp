@@ -27,6 +27,7 @@
 #include <csignal>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -207,6 +208,88 @@ TEST_F(ToolOutputTest, LargeOutputEqualsWhatTheToolWrote)
     QStringList expected = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     expected.removeLast(); // the final break adds no line
     EXPECT_TRUE(Output() == expected) << "lines " << Output().size() << " against " << expected.size();
+}
+
+// Output written in parts, a pause between them so that they tend to come in reads of their own:
+// wherever the reads cut it, the tab holds the lines of the whole output.
+TEST_F(ToolOutputTest, OutputCutIntoReadsGivesTheLinesOfTheWholeOutput)
+{
+    const QByteArray longLine(5000, 'l');
+    const QByteArray nearPiece(4090, 'n');
+    struct TCase
+    {
+        const char *Name;
+        std::vector<QByteArray> Parts;
+        QStringList Lines;
+    };
+    const std::vector<TCase> cases = {
+        {"a line goes on over three reads",
+         {"ab", "cd\nef", "gh\n", "ij"},
+         {QStringLiteral("abcd"), QStringLiteral("efgh"), QStringLiteral("ij")}},
+        {"a read ends a line, the next starts one",
+         {"one\n", "two\n"},
+         {QStringLiteral("one"), QStringLiteral("two")}},
+        {"a three-byte character cut after its first byte",
+         {"x\xE2", "\x82\xAC y\n"},
+         {QStringLiteral("x\u20ac y")}},
+        {"a four-byte character cut after its third byte",
+         {"\xF0\x9F\x98", "\x80z"},
+         {QStringLiteral("\U0001F600z")}},
+        {"CR at the end of a read, a text after it",
+         {"a\r", "b"},
+         {QStringLiteral("a"), QStringLiteral("b")}},
+        {"CR ends the output", {"a\r"}, {QStringLiteral("a")}},
+        {"empty lines across reads", {"\n", "\r\n\r", "\n\n"}, {QString(), QString(), QString(), QString()}},
+        {"lines beside a long one and across the size of a piece",
+         {nearPiece + "\nshort\n" + longLine, longLine + "\n" + nearPiece, "\r\nend"},
+         {QString::fromLatin1(nearPiece), QStringLiteral("short"), QString::fromLatin1(longLine + longLine),
+          QString::fromLatin1(nearPiece), QStringLiteral("end")}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor->SetText(QStringLiteral("cmd\r\n\r\n"));
+        QString script;
+        for (std::size_t i = 0; i < c.Parts.size(); ++i) {
+            const QString file = Dir.filePath(QStringLiteral("part%1").arg(i));
+            QFile part(file);
+            ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+            part.write(c.Parts[i]);
+            part.close();
+            script += QStringLiteral("cat '%1'; sleep 0.2; ").arg(file);
+        }
+        Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+        EXPECT_EQ(Output(), c.Lines);
+    }
+}
+
+// The lines of a read share its text: a line changed or taken and changed leaves the others as
+// they were.
+TEST_F(ToolOutputTest, LinesThatShareTheirTextChangeAlone)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += "line " + QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    const QString source = Dir.filePath(QStringLiteral("lines.txt"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    Run(QStringLiteral("/bin/cat"), {source});
+    TWrenpadLines *lines = Editor->Lines();
+    ASSERT_EQ(lines->Count(), 3002);
+    const auto line = [](int AIndex) { return QStringLiteral("line %1").arg(AIndex); };
+    QString taken = lines->GetTextLines(2 + 100);
+    taken.append(QStringLiteral(" and more"));
+    taken[0] = u'L';
+    lines->SetStrings(2 + 200, lines->GetTextLines(2 + 200) + QStringLiteral("!"));
+    lines->Delete(2 + 300);
+    for (int i = 0; i < 3000; ++i) {
+        const int index = i < 300 ? i + 2 : i + 1;
+        if (i == 300)
+            continue;
+        ASSERT_EQ(lines->GetStrings(index), i == 200 ? line(i) + QStringLiteral("!") : line(i)) << i;
+    }
+    EXPECT_EQ(taken, QStringLiteral("Line 100 and more"));
 }
 
 TEST_F(ToolOutputTest, AnEndlessToolLeavesTheWindowWorkingAndEndsWithItsTab)
