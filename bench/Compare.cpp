@@ -5,6 +5,8 @@
 // box names the first, as the window does it from the files (reading both, line identities, the
 // diff, the fillers and flags, and the first paint of both editors). The peer is plain diff (which
 // reads the files too).
+// The child also reports where its time went (counters start_ms to free_ms), so that the process's
+// start stands apart from the compare.
 // Goals, per pair: within 2x plain diff; at most 1 % more lines taken from each side than
 // diff --minimal's script; the event loop turns at least every 100 ms of the compare.
 // goals: 20 (bench/run reports the ones a run does not print as missed)
@@ -29,6 +31,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
@@ -40,6 +43,18 @@ extern char **environ;
 namespace {
 
 constexpr int CompareLineCount = 200000;
+
+// The monotonic clock in milliseconds, the same in the child as in the program that started it.
+double MonotonicMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The child is told when it was started, so that it can report how long its start took (the
+// loading and linking of the program's libraries) apart from its own work.
+const char *const SpawnedVariable = "QUILLMATE_BENCH_SPAWNED_MS";
 
 enum TPairKind { pkEdited1, pkEdited30, pkMovedBlocks, pkRewrittenBlock, pkAllNew, pkCount };
 const char *const PairNames[pkCount] = {"1 % edited", "30 % edited", "40 moved blocks",
@@ -154,8 +169,9 @@ void OwnRows(TCompareForm &AForm, double &ALeft, double &ARight)
 // the first paint of both editors. Prints the rows that take a line of each side, whether the diff
 // gave up the shortest script somewhere, and the longest stretch without a turn of the event loop
 // (in which the window could paint), noted by a timer due at every turn.
-int CompareChild(const QString &AFirst, const QString &ASecond)
+int CompareChild(const QString &AFirst, const QString &ASecond, double AMainMs)
 {
+    const double spawned = qEnvironmentVariable(SpawnedVariable).toDouble();
     AppParams.UseIni = false;
     OptionsContainer()->NoIni();
     OptionsContainer()->SetCompareIgnoreCase(false);
@@ -168,6 +184,7 @@ int CompareChild(const QString &AFirst, const QString &ASecond)
     }
     // The window is up before the open begins.
     QCoreApplication::processEvents();
+    const double windowUp = MonotonicMs();
     QElapsedTimer sinceTurn;
     double longestGap = 0;
     auto turn = [&] {
@@ -180,17 +197,24 @@ int CompareChild(const QString &AFirst, const QString &ASecond)
     sinceTurn.start();
     turns.start();
     form->OpenRight(ASecond);
+    const double opened = MonotonicMs();
     form->EditorLeft->viewport()->repaint();
     form->EditorRight->viewport()->repaint();
     turn();
+    const double painted = MonotonicMs();
     turns.stop();
     double left = 0, right = 0;
     OwnRows(*form, left, right);
     const bool loaded =
         form->EditorLeft->FullFilename() == AFirst && form->EditorRight->FullFilename() == ASecond;
-    std::printf("removed=%.0f added=%.0f limit=%d gap_ms=%.3f\n", left, right,
-                form->DiffCostLimitReached() ? 1 : 0, longestGap);
+    const int limit = form->DiffCostLimitReached() ? 1 : 0;
     FreeCompareForm();
+    // Where the whole process's time went: its start up to main, the application and the window,
+    // the open (reading both sides and comparing), the first paint, and freeing the window.
+    std::printf("removed=%.0f added=%.0f limit=%d gap_ms=%.3f start_ms=%.1f window_ms=%.1f open_ms=%.1f "
+                "paint_ms=%.1f free_ms=%.1f\n",
+                left, right, limit, longestGap, spawned > 0 ? AMainMs - spawned : -1, windowUp - AMainMs,
+                opened - windowUp, painted - opened, MonotonicMs() - painted);
     return loaded ? 0 : 2;
 }
 
@@ -206,6 +230,7 @@ int RunProcess(const std::vector<std::string> &AArgs, const char *AOutput = "/de
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, AOutput, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
+    setenv(SpawnedVariable, std::to_string(MonotonicMs()).c_str(), 1);
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
@@ -286,9 +311,10 @@ BENCHMARK(PeerDiff)->DenseRange(0, pkCount - 1)->Unit(benchmark::kMillisecond)->
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) {
+        const double mainMs = MonotonicMs();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
-        return CompareChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return CompareChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), mainMs);
     }
     AppParams.UseIni = false;
     OptionsContainer()->NoIni();

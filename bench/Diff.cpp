@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
@@ -34,6 +35,18 @@ extern char **environ;
 namespace {
 
 constexpr int LineCount = 200000;
+
+// The monotonic clock in milliseconds, the same in the child as in the program that started it.
+double MonotonicMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The child is told when it was started, so that it can report how long its start took (the
+// loading and linking of the program's libraries) apart from its own work.
+const char *const SpawnedVariable = "QUILLMATE_BENCH_SPAWNED_MS";
 
 struct TPair
 {
@@ -184,6 +197,7 @@ int RunProcess(const std::vector<std::string> &AArgs, long &APeakKB, const char 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, AOutput, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
+    setenv(SpawnedVariable, std::to_string(MonotonicMs()).c_str(), 1);
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
@@ -238,9 +252,11 @@ void GnuDiff(benchmark::State &AState, bool AMinimal)
 }
 
 // The child: reads and decodes both files into line stores as the compare window loads a side,
-// numbers their lines as it does and compares them; prints the edit count.
-int DiffChild(const QString &APath1, const QString &APath2)
+// numbers their lines as it does and compares them; prints the edit count and where the time went:
+// the process's start up to main, reading both files, numbering their lines, the comparison.
+int DiffChild(const QString &APath1, const QString &APath2, double AMainMs)
 {
+    const double spawned = qEnvironmentVariable(SpawnedVariable).toDouble();
     TWrenpadLines first, second;
     try {
         first.LoadFromFile(APath1);
@@ -249,6 +265,7 @@ int DiffChild(const QString &APath1, const QString &APath2)
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
+    const double read = MonotonicMs();
     TCompareLineIdentities identities(std::size_t(first.Count()) + std::size_t(second.Count()));
     std::vector<std::intptr_t> numbers1(std::size_t(first.Count())), numbers2(std::size_t(second.Count()));
     std::vector<QStringView> keys;
@@ -258,9 +275,12 @@ int DiffChild(const QString &APath1, const QString &APath2)
             keys.push_back(record.TextLine);
         identities.InternAll(keys.data(), keys.size(), numbers->data());
     }
+    const double numbered = MonotonicMs();
     TDiff diff;
     diff.Execute(numbers1.data(), numbers2.data(), int(numbers1.size()), int(numbers2.size()));
-    std::printf("%d\n", EditCount(diff));
+    std::printf("edits=%d start_ms=%.1f read_ms=%.1f number_ms=%.1f diff_ms=%.1f\n", EditCount(diff),
+                spawned > 0 ? AMainMs - spawned : -1, read - AMainMs, numbered - read,
+                MonotonicMs() - numbered);
     return 0;
 }
 
@@ -281,10 +301,19 @@ void OurDiffFromFiles(benchmark::State &AState)
         }
         QFile report(output);
         report.open(QIODevice::ReadOnly);
-        bool ok = false;
-        edits = report.readAll().trimmed().toDouble(&ok);
-        if (!ok)
-            edits = -1;
+        edits = -1;
+        for (const QByteArray &field : report.readAll().trimmed().split(' ')) {
+            const qsizetype equals = field.indexOf('=');
+            const QByteArray name = field.left(equals), value = field.mid(equals + 1);
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (!ok)
+                continue;
+            if (name == "edits")
+                edits = number;
+            else
+                AState.counters[name.toStdString()] = number;
+        }
     }
     AState.counters["edits"] = edits;
     AState.counters["MB"] = double(peak) / 1000.0;
@@ -310,7 +339,7 @@ BENCHMARK(GnuDiffPlain)->Arg(1)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond)-
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--diff") == 0)
-        return DiffChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return DiffChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), MonotonicMs());
     return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::TResults &AResults) {
         for (const char *arg : {"1", "30", "0"}) {
             const std::string input =

@@ -98,13 +98,13 @@ struct TBesideWork
     std::condition_variable Ended;
 };
 
-// Lets go of a store's lines on a worker thread: freeing a long text takes about as long as reading
-// one.
-void FreeOnWorker(std::unique_ptr<TWrenpadLines> ALines)
+// Lets go of a store's lines (or a pass's line-identity table) on a worker thread: freeing a long
+// text takes about as long as reading one.
+template <typename THeld> void FreeOnWorker(THeld AHeld)
 {
-    if (!ALines)
+    if (!AHeld)
         return;
-    auto held = std::make_shared<std::unique_ptr<TWrenpadLines>>(std::move(ALines));
+    auto held = std::make_shared<THeld>(std::move(AHeld));
     QThreadPool::globalInstance()->start([held] { held->reset(); });
 }
 
@@ -635,12 +635,12 @@ void TCompareForm::ComparePass()
     const auto finish = qScopeGuard([this] {
         for (TWrenpad *editor : {EditorLeft, EditorRight}) {
             editor->Lines()->EndUpdate();
-            NotifyWholeText(editor);
+            NotifyWholeText(editor, [this] { TurnEventLoop(); });
             editor->setUpdatesEnabled(true);
             TurnEventLoop();
         }
         CompareScrollBar->setUpdatesEnabled(true);
-        ChainLineEditors();
+        ChainLineEditors([this] { TurnEventLoop(); });
         CompareScrollBar->Invalidate();
         ++FComparePassCount;
     });
@@ -651,9 +651,16 @@ void TCompareForm::ComparePass()
     const int rightCount = EditorRight->Lines()->Count();
     // The table's memory for the lines of both texts is made ready beside the window: with long
     // texts, taking so much fresh memory alone holds the window up.
+    // So are the lists of identities the first time they hold so many lines (the window's thread
+    // only refills them); nothing else uses them while the pass runs.
     std::optional<TCompareLineIdentities> table;
-    RunBeside([&table, lines = std::size_t(leftCount) + std::size_t(rightCount)] { table.emplace(lines); });
+    RunBeside([this, &table, leftCount, rightCount] {
+        table.emplace(std::size_t(leftCount) + std::size_t(rightCount));
+        FHashListLeft.resize(std::size_t(leftCount));
+        FHashListRight.resize(std::size_t(rightCount));
+    });
     TCompareLineIdentities &identities = *table;
+    const auto freeTable = qScopeGuard([&table] { FreeOnWorker(std::move(table)); });
     if (!BuildHashList(FHashListLeft, EditorLeft, identities, changes) ||
         !BuildHashList(FHashListRight, EditorRight, identities, changes)) {
         FComparePending = true;
@@ -726,12 +733,15 @@ void TCompareForm::ComparePass()
 // ---------------------------------------------------------------------------------------------------
 // Chaining
 
-void TCompareForm::ChainLineEditors()
+void TCompareForm::ChainLineEditors(const std::function<void()> &ABetween)
 {
-    if (EditorLeftLine->ChainedEditor() != EditorLeft)
-        EditorLeftLine->ChainEditor(EditorLeft);
-    if (EditorRightLine->ChainedEditor() != EditorRight)
-        EditorRightLine->ChainEditor(EditorRight);
+    for (const auto &[line, editor] :
+         {std::pair{EditorLeftLine, EditorLeft}, std::pair{EditorRightLine, EditorRight}}) {
+        if (line->ChainedEditor() != editor)
+            line->ChainEditor(editor);
+        if (ABetween)
+            ABetween();
+    }
 }
 
 void TCompareForm::UnchainLineEditors()

@@ -174,7 +174,8 @@ private:
     bool LoadSide(bool ALeft, const QString &AFilename);
     void OpenSide(bool ALeft, const QString &AFilename);
     void ChooseAndOpen(bool ALeft);
-    void ChainLineEditors();
+    // ABetween runs after each line editor is chained: chaining works out its rows of the whole text.
+    void ChainLineEditors(const std::function<void()> &ABetween = {});
     void UnchainLineEditors();
     void CaretChanged(bool ALeft, TCustomWrenpad *ASender, int X, int Y, int AOffset);
     void EditorChanged();

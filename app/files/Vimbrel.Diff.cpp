@@ -4,10 +4,12 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -112,18 +114,21 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
         return std::all_of(AValues, AValues + ACount,
                            [bound](std::intptr_t AValue) { return AValue >= 0 && AValue < bound; });
     };
-    if (small(AInts1, ALength1) && small(AInts2, ALength2)) {
-        // Bit 1: the value occurs in the first sequence, bit 2: in the second.
+    FSmallValues = small(AInts1, ALength1) && small(AInts2, ALength2);
+    FValueBound = bound;
+    if (FSmallValues) {
+        // Bit 1: the value occurs in the first sequence, bit 2: in the second. Every loop over the
+        // sequences counts toward the turns: their fresh memory is slow to take.
         std::vector<std::uint8_t> occurs(static_cast<std::size_t>(bound), 0);
-        for (int i = 0; i < ALength1; ++i)
+        Pump(bound / 8);
+        for (int i = 0; i < ALength1; ++i, Pump(1))
             occurs[std::size_t(AInts1[i])] |= 1;
-        for (int i = 0; i < ALength2; ++i)
+        for (int i = 0; i < ALength2; ++i, Pump(1))
             occurs[std::size_t(AInts2[i])] |= 2;
-        Pump(std::int64_t(ALength1) + ALength2);
-        for (int i = 0; i < ALength1; ++i)
+        for (int i = 0; i < ALength1; ++i, Pump(1))
             if (occurs[std::size_t(AInts1[i])] & 2)
                 kept1.push_back(i);
-        for (int i = 0; i < ALength2; ++i)
+        for (int i = 0; i < ALength2; ++i, Pump(1))
             if (occurs[std::size_t(AInts2[i])] & 1)
                 kept2.push_back(i);
     } else {
@@ -142,9 +147,10 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
         RunSearch(AInts1, AInts2, ALength1, ALength2);
     } else {
         std::vector<std::intptr_t> reduced1(kept1.size()), reduced2(kept2.size());
-        for (std::size_t i = 0; i < kept1.size(); ++i)
+        Pump(std::int64_t(kept1.size() + kept2.size()) / 4);
+        for (std::size_t i = 0; i < kept1.size(); ++i, Pump(1))
             reduced1[i] = AInts1[kept1[i]];
-        for (std::size_t i = 0; i < kept2.size(); ++i)
+        for (std::size_t i = 0; i < kept2.size(); ++i, Pump(1))
             reduced2[i] = AInts2[kept2[i]];
         RunSearch(reduced1.data(), reduced2.data(), int(reduced1.size()), int(reduced2.size()));
         // The matched pairs, in the full sequences' indexes.
@@ -155,7 +161,10 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
                 matches.emplace_back(kept1[std::size_t(r.OldIndex1)], kept2[std::size_t(r.OldIndex2)]);
             Pump(1);
         }
+        // Room for the rows of the whole sequences at once: growing a list of this size as the
+        // rows come copies it over and over.
         FCompareList.clear();
+        FCompareList.reserve(std::size_t(ALength1) + std::size_t(ALength2));
         FLastCompareRec = TCompareRec{TChangeKind::ckNone, -1, -1, 0, 0};
         FInts1 = AInts1;
         FInts2 = AInts2;
@@ -463,33 +472,68 @@ bool TDiff::SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength
 {
     const std::intptr_t *const first = FInts1 + AOffset1;
     const std::intptr_t *const second = FInts2 + AOffset2;
+    TMatchScratch &scratch = FScratch;
     // The values of the second part numbered, and each number's positions in ascending order.
-    std::vector<int> numbers2;
-    const TValueNumbers values(second, ALength2, &numbers2);
-    const int distinct = values.Count();
-    std::vector<int> count1(std::size_t(distinct), 0), start(std::size_t(distinct) + 1, 0);
+    std::vector<int> &numbers2 = scratch.Numbers2;
+    std::optional<TValueNumbers> hashed;
+    int distinct = 0;
+    if (FSmallValues) {
+        // The table is made the first time a comparison needs it, in stretches with turns between
+        // them: its megabytes of fresh memory are slow to take.
+        FValueNumbers.reserve(std::size_t(FValueBound));
+        while (FValueNumbers.size() < std::size_t(FValueBound)) {
+            FValueNumbers.resize(
+                std::min(std::size_t(FValueBound), FValueNumbers.size() + (std::size_t(1) << 16)), -1);
+            Pump(std::int64_t(1) << 15);
+        }
+        numbers2.resize(std::size_t(ALength2));
+        for (int j = 0; j < ALength2; ++j, Pump(1)) {
+            int &number = FValueNumbers[std::size_t(second[j])];
+            if (number < 0)
+                number = distinct++;
+            numbers2[std::size_t(j)] = number;
+        }
+    } else {
+        hashed.emplace(second, ALength2, &numbers2);
+        distinct = hashed->Count();
+        Pump(ALength2);
+    }
+    // The value table is all -1 again however this ends.
+    const auto unnumber = qScopeGuard([&] {
+        if (FSmallValues)
+            for (int j = 0; j < ALength2; ++j)
+                FValueNumbers[std::size_t(second[j])] = -1;
+    });
+    const auto find = [&](std::intptr_t AValue) {
+        return FSmallValues ? FValueNumbers[std::size_t(AValue)] : hashed->Find(AValue);
+    };
+    std::vector<int> &count1 = scratch.Count1, &start = scratch.Start;
+    count1.assign(std::size_t(distinct), 0);
+    start.assign(std::size_t(distinct) + 1, 0);
     for (const int v : numbers2)
         ++start[std::size_t(v) + 1];
     for (int v = 0; v < distinct; ++v)
         start[std::size_t(v) + 1] += start[std::size_t(v)];
-    std::vector<int> positions(static_cast<std::size_t>(ALength2));
+    Pump(std::int64_t(ALength2) + distinct);
+    std::vector<int> &positions = scratch.Positions;
+    positions.resize(std::size_t(ALength2));
     {
-        std::vector<int> next(start.begin(), start.end() - 1);
-        for (int j = 0; j < ALength2; ++j)
+        std::vector<int> &next = scratch.Next;
+        next.assign(start.begin(), start.end() - 1);
+        for (int j = 0; j < ALength2; ++j, Pump(1))
             positions[std::size_t(next[std::size_t(numbers2[std::size_t(j)])]++)] = j;
     }
-    numbers2 = {};
-    std::vector<int> numbers1(static_cast<std::size_t>(ALength1));
+    std::vector<int> &numbers1 = scratch.Numbers1;
+    numbers1.resize(std::size_t(ALength1));
     std::int64_t pairs = 0;
-    for (int i = 0; i < ALength1; ++i) {
-        const int v = values.Find(first[i]);
+    for (int i = 0; i < ALength1; ++i, Pump(1)) {
+        const int v = find(first[i]);
         numbers1[std::size_t(i)] = v;
         if (v >= 0) {
             ++count1[std::size_t(v)];
             pairs += start[std::size_t(v) + 1] - start[std::size_t(v)];
         }
     }
-    Pump(std::int64_t(ALength1) + ALength2);
 
     // Every pair of equal elements is a point the common subsequence may pass; the pairs are the
     // whole cost. When there are too many, values that occur often are left out, the rarest first
@@ -503,12 +547,14 @@ bool TDiff::SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength
     if (!exact && AChanceAnchors)
         return false;
     if (!exact) {
-        std::vector<std::int64_t> perValue;
+        std::vector<std::int64_t> &perValue = scratch.PerValue;
+        perValue.clear();
         for (int v = 0; v < distinct; ++v)
             if (count1[std::size_t(v)] > 0)
                 perValue.push_back(std::int64_t(count1[std::size_t(v)]) *
                                    (start[std::size_t(v) + 1] - start[std::size_t(v)]));
         std::sort(perValue.begin(), perValue.end());
+        Pump(std::int64_t(perValue.size()) * 4);
         std::int64_t sum = 0;
         std::size_t kept = 0;
         while (kept < perValue.size() && sum + perValue[kept] <= budget)
@@ -525,13 +571,13 @@ bool TDiff::SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength
     // The longest chain of pairs ascending in both sequences: per length, the smallest position in
     // the second part that ends a chain of that length, and the chain's last link. The positions of
     // one element of the first part are taken from the last down, so that a chain uses it once.
-    struct TLink
-    {
-        int Index1, Index2, Previous;
-    };
-    std::vector<int> ends;
-    std::vector<int> endLinks;
-    std::vector<TLink> links;
+    std::vector<int> &ends = scratch.Ends, &endLinks = scratch.EndLinks;
+    std::vector<TMatchLink> &links = scratch.Links;
+    ends.clear();
+    endLinks.clear();
+    links.clear();
+    // Never more links than the pairs the chain may pass: no copying as they come.
+    links.reserve(std::size_t(exact ? pairs : std::min(pairs, budget)));
     for (int i = 0; i < ALength1; ++i) {
         const int v = numbers1[std::size_t(i)];
         if (v < 0)
@@ -564,7 +610,7 @@ bool TDiff::SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength
         // parts share little but their frequent values), the chain would only stand in the way of
         // those values: the range is split by the search instead.
         int rare = 0;
-        for (int i = 0; i < ALength1; ++i) {
+        for (int i = 0; i < ALength1; ++i, Pump(1)) {
             const int v = numbers1[std::size_t(i)];
             rare += v >= 0 && std::int64_t(count1[std::size_t(v)]) *
                                       (start[std::size_t(v) + 1] - start[std::size_t(v)]) <=
@@ -576,12 +622,12 @@ bool TDiff::SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength
             return false;
         }
     }
-    std::vector<std::pair<int, int>> matches(ends.size());
+    std::vector<std::pair<int, int>> &matches = scratch.Matches;
+    matches.resize(ends.size());
     for (int l = endLinks.empty() ? -1 : endLinks.back(), m = int(ends.size()) - 1; l >= 0;
-         l = links[std::size_t(l)].Previous, --m)
+         l = links[std::size_t(l)].Previous, --m, Pump(1))
         matches[std::size_t(m)] = {AOffset1 + links[std::size_t(l)].Index1,
                                    AOffset2 + links[std::size_t(l)].Index2};
-    links = {};
 
     if (exact) {
         // The rows of the unchanged head come first, then the range's own.
@@ -717,7 +763,9 @@ TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
         capacity *= 2;
     FSlots.resize(capacity);
     FMask = capacity - 1;
-    FKeys.reserve(ALines);
+    // Made whole here, not only reserved: the table may be made beside the window, whose thread
+    // would otherwise take the fresh memory of the keys as they come.
+    FKeys.resize(ALines);
 }
 
 std::intptr_t TCompareLineIdentities::Intern(const QString &AKey, bool AKeyStays)
@@ -753,9 +801,11 @@ std::intptr_t TCompareLineIdentities::Intern(QStringView AKey, std::uint32_t AHa
             if (!AKeyStays)
                 FOwnedKeys.push_back(*AOwned);
             // The characters of a copied string stay where they are when the list grows.
-            FKeys.push_back(AKeyStays ? AKey : QStringView(FOwnedKeys.back()));
+            if (FKeyCount == FKeys.size())
+                FKeys.resize(std::max<std::size_t>(16, 2 * FKeys.size()));
+            FKeys[FKeyCount++] = AKeyStays ? AKey : QStringView(FOwnedKeys.back());
             slot.Hash = AHash;
-            slot.Id = std::int32_t(FKeys.size());
+            slot.Id = std::int32_t(FKeyCount);
             return slot.Id;
         }
         if (slot.Hash == AHash && FKeys[std::size_t(slot.Id - 1)] == AKey)

@@ -100,6 +100,26 @@ private:
     // diagonal steps done since the last call.
     void Pump(std::int64_t AWork);
 
+    // What SplitByMatches works in, kept over its calls and over comparisons: taking megabytes of
+    // fresh memory for every range cost more than the range's own work.
+    struct TMatchLink
+    {
+        int Index1, Index2, Previous;
+    };
+    struct TMatchScratch
+    {
+        std::vector<int> Numbers1, Numbers2, Count1, Start, Next, Positions, Ends, EndLinks;
+        std::vector<std::int64_t> PerValue;
+        std::vector<TMatchLink> Links;
+        std::vector<std::pair<int, int>> Matches;
+    };
+    TMatchScratch FScratch;
+    // With small values (line identities), each value's number in the part SplitByMatches works on,
+    // indexed by the value; -1 for every value outside its calls.
+    bool FSmallValues = false;
+    std::intptr_t FValueBound = 0;
+    std::vector<int> FValueNumbers;
+
     std::vector<TCompareRec> FCompareList;
     std::int32_t *FDiagB = nullptr;
     std::unique_ptr<std::int32_t[]> FDiagBufferB;
@@ -151,6 +171,7 @@ private:
     };
     std::vector<TSlot> FSlots;
     std::size_t FMask = 0;
-    std::vector<QStringView> FKeys; // by number - 1
+    std::vector<QStringView> FKeys; // by number - 1, the first FKeyCount of them
+    std::size_t FKeyCount = 0;
     std::vector<QString> FOwnedKeys;
 };
