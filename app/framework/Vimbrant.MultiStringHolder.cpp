@@ -38,7 +38,8 @@ void TMyMultiStringHolderCollectionItem::Assign(const TMyMultiStringHolderCollec
     if (&ASource == this)
         return;
     FName = ASource.FName;
-    FStrings = ASource.FStrings;
+    FStrings = ASource.Strings();
+    FFill = nullptr;
     if (FCollection)
         FCollection->NamesChanged();
 }
@@ -59,6 +60,7 @@ void TMyMultiStringHolderCollectionItem::SetName(const QString &AValue)
 
 void TMyMultiStringHolderCollectionItem::SetStrings(const QStringList &AValue)
 {
+    FFill = nullptr;
     if (&AValue != &FStrings)
         FStrings = AValue;
 }

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Raised when an item would get a name that another item (or the item itself) already has.
@@ -40,11 +42,22 @@ public:
     // item included) raises EKRMultiStringHolderException and the name stays.
     void SetName(const QString &AValue);
 
-    const QStringList &Strings() const { return FStrings; }
-    QStringList &Strings() { return FStrings; }
+    const QStringList &Strings() const
+    {
+        Fill();
+        return FStrings;
+    }
+    QStringList &Strings()
+    {
+        Fill();
+        return FStrings;
+    }
     void SetStrings(const QStringList &AValue);
+    // The lines are made by AFill the first time they are asked for, in place of the ones held now;
+    // lines set before that take the place of AFill's.
+    void SetStringsFill(std::function<QStringList()> AFill) { FFill = std::move(AFill); }
     // The lines joined with CR LF, no line break after the last.
-    QString Text() const { return FStrings.join(QStringLiteral("\r\n")); }
+    QString Text() const { return Strings().join(QStringLiteral("\r\n")); }
 
     // Name, or "(unnamed)".
     QString DisplayName() const;
@@ -52,9 +65,16 @@ public:
     int Index() const;
 
 private:
+    void Fill() const
+    {
+        if (FFill)
+            FStrings = std::exchange(FFill, nullptr)();
+    }
+
     TMyMultiStringHolderCollection *FCollection;
     QString FName;
-    QStringList FStrings;
+    mutable QStringList FStrings;
+    mutable std::function<QStringList()> FFill;
 };
 
 class TMyMultiStringHolderCollection
