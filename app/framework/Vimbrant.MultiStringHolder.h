@@ -106,12 +106,16 @@ public:
 private:
     friend class TMyMultiStringHolderCollectionItem;
     void NamesChanged() { FIndexValid = false; }
+    // An item's name went from AOldName to its name now: a valid index is kept up to date where
+    // that is known to be exact, else it is made again at the next lookup.
+    void NameChanged(TMyMultiStringHolderCollectionItem *AItem, const QString &AOldName);
     int IndexOf(const TMyMultiStringHolderCollectionItem *AItem) const;
 
     TMyMultiStringHolder *FOwner;
     std::vector<std::unique_ptr<TMyMultiStringHolderCollectionItem>> FItems;
     // ASCII-lower-cased name -> first item of that name; rebuilt on the first lookup after a change,
     // so that a lookup costs the same for the first and the last item.
+    // Names only: unnamed items are looked for one by one, so that adding one keeps the index.
     mutable QHash<QString, TMyMultiStringHolderCollectionItem *> FIndex;
     mutable bool FIndexValid = false;
 };

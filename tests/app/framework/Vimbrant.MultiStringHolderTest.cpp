@@ -68,6 +68,13 @@ TEST(MultiStringHolder, TwoUnnamedItemsAndTheDisplayName)
     EXPECT_EQ(b->DisplayName(), QStringLiteral("(unnamed)"));
     b->SetName(QStringLiteral("B"));
     EXPECT_EQ(b->DisplayName(), QStringLiteral("B"));
+    // The unnamed lookup finds the first unnamed item, and none once every item has a name.
+    EXPECT_EQ(holder.GetItemByName(QString()), a);
+    a->SetName(QStringLiteral("A"));
+    EXPECT_EQ(holder.GetItemByName(QString()), nullptr);
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("a")), a);
+    auto *c = AddNamed(holder, QString());
+    EXPECT_EQ(holder.GetItemByName(QString()), c);
 }
 
 TEST(MultiStringHolder, TextsByName)
@@ -118,6 +125,12 @@ TEST(MultiStringHolder, InsertKeepsOrderAndLookupsFollowChanges)
     b->SetName(QStringLiteral("D"));
     EXPECT_EQ(holder.GetItemByName(QStringLiteral("B")), nullptr);
     EXPECT_EQ(holder.GetItemByName(QStringLiteral("d")), b);
+    // The name given up is free again, the new one taken.
+    auto *a = holder.MultipleStrings().GetItem(0);
+    EXPECT_NO_THROW(a->SetName(QStringLiteral("b")));
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("B")), a);
+    EXPECT_THROW(holder.MultipleStrings().GetItem(2)->SetName(QStringLiteral("D")),
+                 EKRMultiStringHolderException);
 }
 
 // Lines made on first use: once, only when asked for, through every way of reading them; lines set
