@@ -5,16 +5,14 @@
 // file, and the search of 16 bytes in 500 MB of random data within 2x `grep -a -b -o -F`, the all-"a"
 // data with a 1,000-byte pattern ("a" x 999 and "b", found only at the very end) within 3x that. Every
 // timed step runs as a whole process on both sides over the file in the page cache (LC_ALL=C), ours a
-// fresh run of this program: --load loads the file into a hex view and prints its size and its last
-// 16 bytes, checked against the file; --save loads and saves it, the copy compared with cmp, and
-// prints its peak memory above its memory before the load; --find loads it and prints the offset of
-// the first hit, checked equal to the byte offset grep prints. Each figure is the best of three
-// rounds, ours and the peer's interleaved. A sparse file of the same size (a hole only) is loaded and
-// saved within 1.2x its size at the peak, its bytes read back all zero.
+// fresh run of hexview_process (bench/processes), built beside this program, which links what the hex
+// view needs and no more: --load loads the file into a hex view and prints its size and its last 16
+// bytes, checked against the file; --save loads and saves it, the copy compared with cmp, and prints
+// its peak memory above its memory before the load; --find loads it and prints the offset of the first
+// hit, checked equal to the byte offset grep prints. Without it every goal of those steps is missed.
+// Each figure is the best of three rounds, ours and the peer's interleaved. A sparse file of the same size (a
+// hole only) is loaded and saved within 1.2x its size at the peak, its bytes read back all zero.
 //   HEXVIEW_BENCH_BYTES   size of the large file (default 1 GiB); the search data are half of it
-//   bench_HexView --load FILE         loads FILE, prints its size and the hex of its last 16 bytes
-//   bench_HexView --save FILE TARGET  loads FILE, saves it as TARGET, prints the peak memory in KiB
-//   bench_HexView --find FILE HEX     loads FILE, prints the offset of the first hit of the bytes HEX
 
 // goals: 7 (bench/run reports the ones a run does not print as missed)
 
@@ -108,65 +106,10 @@ std::string Ratio(double AOurs, double APeer)
     return Text("%.2fx (%.3f s against %.3f s)", APeer > 0 ? AOurs / APeer : 1e9, AOurs, APeer);
 }
 
-// The load in a fresh process of ours: the size of the data and the hex of their last 16 bytes.
-int LoadFile(const QString &AFilename)
-{
-    THexEditor editor;
-    editor.LoadFromFile(AFilename);
-    const std::int64_t size = editor.DataSize();
-    const std::int64_t from = std::max<std::int64_t>(0, size - 16);
-    const QByteArray last(reinterpret_cast<const char *>(editor.DataStorage().Memory()) + from,
-                          qsizetype(size - from));
-    std::printf("%lld %s\n", static_cast<long long>(size), last.toHex().constData());
-    return 0;
-}
-
-// The save in a fresh process of ours, loaded first: the peak memory in KiB above that before the load.
-int SaveFile(const QString &AFilename, const QString &ATarget)
-{
-    THexEditor editor;
-    const long before = benchsupport::StatusKiB("VmRSS");
-    editor.LoadFromFile(AFilename);
-    editor.SaveToFile(ATarget, true);
-    std::printf("%ld\n", benchsupport::StatusKiB("VmHWM") - before);
-    return 0;
-}
-
-// The search in a fresh process of ours: the file loaded into a hex view, the offset of the first
-// hit of the bytes AHex printed (-1 when there is none).
-int FindInFile(const QString &AFilename, const QByteArray &AHex)
-{
-    const QByteArray pattern = QByteArray::fromHex(AHex);
-    THexEditor editor;
-    editor.LoadFromFile(AFilename);
-    std::u16string needle;
-    for (char c : pattern)
-        needle.push_back(char16_t(std::uint8_t(c)));
-    for (int i = 0; i < 256; ++i)
-        editor.FindTable()[std::size_t(i)] = char16_t(i);
-    const std::int64_t at =
-        editor.Find(needle.data(), std::int64_t(needle.size()), 0, editor.DataSize() - 1, false);
-    std::printf("%lld\n", static_cast<long long>(at));
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && (std::strcmp(argv[1], "--find") == 0 || std::strcmp(argv[1], "--load") == 0 ||
-                      std::strcmp(argv[1], "--save") == 0)) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        const QString file = QString::fromLocal8Bit(argv[2]);
-        if (argc == 3 && argv[1][2] == 'l')
-            return LoadFile(file);
-        if (argc == 4 && argv[1][2] == 's')
-            return SaveFile(file, QString::fromLocal8Bit(argv[3]));
-        if (argc == 4 && argv[1][2] == 'f')
-            return FindInFile(file, QByteArray(argv[3]));
-        return 2;
-    }
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -185,7 +128,11 @@ int main(int argc, char **argv)
         ok = file.open(QIODevice::ReadOnly) && file.seek(std::max<std::int64_t>(0, size - 16));
         expectedLoad = QByteArray::number(qint64(size)) + ' ' + file.readAll().toHex() + '\n';
     }
-    const QString self = QCoreApplication::applicationFilePath();
+    const QString self = QCoreApplication::applicationDirPath() + QStringLiteral("/hexview_process");
+    if (!QFileInfo(self).isExecutable()) {
+        std::fprintf(stderr, "%s is not built\n", qPrintable(self));
+        ok = false;
+    }
 
     // Loading, saving and their memory, then a page at the end.
     double load = 1e9, cat = 1e9, save = 1e9, cp = 1e9, paintBig = 1e9, paintSmall = 1e9;
@@ -293,8 +240,7 @@ int main(int argc, char **argv)
                             {QStringLiteral("-a"), QStringLiteral("-b"), QStringLiteral("-o"),
                              QStringLiteral("-F"), QStringLiteral("-e"), QString::fromLatin1(pattern), path},
                             &peerOut);
-            const double f = TimeProcess(QCoreApplication::applicationFilePath(),
-                                         {QStringLiteral("--find"), path, hex}, &ourOut);
+            const double f = TimeProcess(self, {QStringLiteral("--find"), path, hex}, &ourOut);
             const QByteArray expected = QByteArray::number(half - pattern.size());
             const bool right =
                 g > 0 && f > 0 && ourOut.trimmed() == expected && peerOut == expected + ':' + pattern + '\n';

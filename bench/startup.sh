@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Start-up: a 1 MB text file given on the command line, from the program's start to a window whose
 # title names the file, our program beside FeatherPad on the same file, both whole processes on an
-# Xvfb display of their own with fresh settings folders, in interleaved rounds; the best of each counts.
+# Xvfb display of their own with fresh settings folders, in interleaved rounds. The median of each
+# counts: on a busy machine a single quick start says little, and the best of a few rounds fell on
+# either side by chance. The best of each is printed beside it.
 # Goal: within 1x FeatherPad's time.
 # goals: 1
-# Usage: bench/startup.sh <bench build folder> [rounds, default 7]
+# Usage: bench/startup.sh <bench build folder> [rounds, default 11]
 set -euo pipefail
 build=${1:?bench build folder}
-rounds=${2:-7}
+rounds=${2:-11}
 bin="$build/main/quillmate"
 goal="start-up: a 1 MB file to its titled window, against FeatherPad"
 [ -x "$bin" ] || { echo "startup: $bin is not built" >&2; echo "goal: $goal | <= 1.00x | not built | MISSED"; exit 1; }
@@ -63,21 +65,28 @@ once() {
 }
 
 best() { printf '%s\n' "$@" | grep -v fail | sort -g | head -n1; }
+# The median of the rounds (the mean of the middle two for an even count).
+median() {
+  printf '%s\n' "$@" | grep -v fail | sort -g | awk '{ v[NR] = $1 } END {
+    if (NR) printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 ours=() peer=()
 for ((round = 1; round <= rounds; ++round)); do
   ours+=("$(once "$bin")")
   peer+=("$(once featherpad)")
   echo "round $round: ours ${ours[-1]} s, FeatherPad ${peer[-1]} s"
 done
-o=$(best "${ours[@]}")
-p=$(best "${peer[@]}")
+o=$(median "${ours[@]}")
+p=$(median "${peer[@]}")
+ob=$(best "${ours[@]}")
+pb=$(best "${peer[@]}")
 if [ -z "$o" ] || [ -z "$p" ] || printf '%s\n' "${ours[@]}" "${peer[@]}" | grep -q fail; then
   echo "goal: $goal | <= 1.00x | a run showed no titled window | MISSED"
   exit 1
 fi
-awk -v o="$o" -v p="$p" 'BEGIN {
+awk -v o="$o" -v p="$p" -v ob="$ob" -v pb="$pb" -v n="$rounds" 'BEGIN {
   r = o / p
-  printf "quillmate %.3f s, FeatherPad %.3f s (best of each)\n", o, p
-  printf "goal: start-up: a 1 MB file to its titled window, against FeatherPad | <= 1.00x | %.2fx | %s\n", r, r <= 1.0 ? "met" : "MISSED"
+  printf "quillmate %.3f s, FeatherPad %.3f s (medians of %d rounds); best of each %.3f s and %.3f s (%.2fx)\n", o, p, n, ob, pb, ob / pb
+  printf "goal: start-up: a 1 MB file to its titled window, against FeatherPad | <= 1.00x | %.2fx (medians of %d rounds) | %s\n", r, n, r <= 1.0 ? "met" : "MISSED"
   exit r <= 1.0 ? 0 : 1
 }'

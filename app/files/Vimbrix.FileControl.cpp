@@ -94,17 +94,29 @@ bool IsAccessDenied(TMyFileType AType)
     return AType == TMyFileType::ftDirectoryAccessDenied || AType == TMyFileType::ftFileAccessDenied;
 }
 
-// Appends the order of AText as NaturalCompareViews gives it, as units that compare one by one: a
-// character is its case-folded code above the low 16 bits; a run of ASCII digits is one unit within
-// the digits' own band holding the run's length without leading zeros, then its digits. Against
-// any other character a run thus compares as its first digit, and two runs by value.
-void AppendNaturalKey(QStringView AText, std::vector<std::uint32_t> &AKey)
+// Appends the order of AText as NaturalCompareViews gives it, as bytes that compare one by one: a
+// character is its case-folded code in one to three bytes, which keep the codes' order (those below
+// 128 in one); a run of ASCII digits is the byte '0', two bytes of the run's length without leading
+// zeros, then its digits. No character is '0', so against any other character a run compares as its
+// first digit, and two runs by value.
+void AppendNaturalKey(QStringView AText, std::string &AKey)
 {
     const qsizetype n = AText.size();
     for (qsizetype i = 0; i < n;) {
         const char16_t c = AText[i].unicode();
         if (c < '0' || c > '9') {
-            AKey.push_back(std::uint32_t(QChar(c).toCaseFolded().unicode()) << 16);
+            const char16_t f =
+                c < 0x80 ? (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) : QChar(c).toCaseFolded().unicode();
+            if (f < 0x80) {
+                AKey.push_back(char(f));
+            } else if (f < 0x800) {
+                AKey.push_back(char(0xC0 | (f >> 6)));
+                AKey.push_back(char(0x80 | (f & 0x3F)));
+            } else {
+                AKey.push_back(char(0xE0 | (f >> 12)));
+                AKey.push_back(char(0x80 | ((f >> 6) & 0x3F)));
+                AKey.push_back(char(0x80 | (f & 0x3F)));
+            }
             ++i;
             continue;
         }
@@ -114,9 +126,12 @@ void AppendNaturalKey(QStringView AText, std::vector<std::uint32_t> &AKey)
         qsizetype end = start;
         while (end < n && AText[end].unicode() >= '0' && AText[end].unicode() <= '9')
             ++end;
-        AKey.push_back((std::uint32_t('0') << 16) + std::uint32_t(end - start));
+        const std::size_t length = std::size_t(std::min<qsizetype>(end - start, 0xFFFF));
+        AKey.push_back('0');
+        AKey.push_back(char(length >> 8));
+        AKey.push_back(char(length & 0xFF));
         for (qsizetype k = start; k < end; ++k)
-            AKey.push_back(std::uint32_t(AText[k].unicode() - '0') + 1);
+            AKey.push_back(char(AText[k].unicode()));
         i = end;
     }
 }
@@ -804,59 +819,64 @@ void TMyFileTreeView::FetchIcons(TMyFileTreeNodeRecord &ARecord) const
 
 namespace {
 
-// The nodes of one level in the order CompareFileNodes gives. Each name is folded into its key once,
+// The sort keys of one level's names: each name folded once for the order CompareFileNodes gives,
 // where a comparison would fold both names again each time (a level of 100,000 names takes about 1.7
-// million comparisons). The keys' units are kept with their high byte first, so that comparing the
-// bytes of two keys compares their units in order; folders and files are sorted apart, so that a
-// comparison reads the two keys alone.
-std::vector<TMyFileTreeNode *> SortedLevel(std::vector<TMyFileTreeNode> &ANodes)
+// million comparisons). A key is the base name's bytes (AppendNaturalKey), a zero byte below every
+// other, so that a shorter base name comes first, then the extension's; comparing the bytes of two
+// keys compares the names. The keys lie one after the other in one string, built as the names are
+// read; folders and files are sorted apart, so that a comparison reads the two keys alone.
+class TLevelOrder
 {
+public:
+    explicit TLevelOrder(std::size_t ACharacters, std::size_t AEntries)
+    {
+        // A byte a character, the parting byte, and room for a digit run's marker and length.
+        FKeys.reserve(ACharacters + 4 * AEntries);
+        FItems.reserve(AEntries);
+    }
+    // The key of the name of node ANode (its index in the level's block).
+    void Add(const QString &AName, bool AFolder, std::size_t ANode)
+    {
+        const std::size_t start = FKeys.size();
+        const qsizetype ext = FileControlExtensionStart(AName);
+        AppendNaturalKey(QStringView(AName).left(ext), FKeys);
+        FKeys.push_back(0);
+        AppendNaturalKey(QStringView(AName).mid(ext), FKeys);
+        FItems.push_back(
+            {std::uint32_t(start), std::uint32_t(FKeys.size() - start), std::uint32_t(ANode), AFolder});
+    }
+    // The nodes of ANodes in the tree's order.
+    std::vector<TMyFileTreeNode *> Sorted(std::vector<TMyFileTreeNode> &ANodes)
+    {
+        const char *key = FKeys.data();
+        const auto before = [&](const TItem &A, const TItem &B) {
+            const int order = std::memcmp(key + A.Start, key + B.Start, std::min(A.Length, B.Length));
+            if (order != 0)
+                return order < 0;
+            if (A.Length != B.Length)
+                return A.Length < B.Length;
+            return CompareFileNodes(ANodes[A.Node].Data, ANodes[B.Node].Data) < 0;
+        };
+        const auto files =
+            std::partition(FItems.begin(), FItems.end(), [](const TItem &AItem) { return AItem.Folder; });
+        std::sort(FItems.begin(), files, before);
+        std::sort(files, FItems.end(), before);
+        std::vector<TMyFileTreeNode *> sorted;
+        sorted.reserve(FItems.size());
+        for (const TItem &item : FItems)
+            sorted.push_back(&ANodes[item.Node]);
+        return sorted;
+    }
+
+private:
     struct TItem
     {
         std::uint32_t Start, Length, Node;
+        bool Folder;
     };
-    std::vector<std::uint32_t> keys;
-    std::size_t characters = 0;
-    for (const TMyFileTreeNode &node : ANodes)
-        characters += std::size_t(node.Data.Filename.size());
-    // One unit a character, the parting unit, and room for the units of a digit run or two.
-    keys.reserve(characters + 3 * ANodes.size());
-    std::vector<TItem> items;
-    items.reserve(ANodes.size());
-    std::size_t folders = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < ANodes.size(); ++i) {
-            if (IsFolderKind(ANodes[i].Data.FileType) != (pass == 0))
-                continue;
-            const std::size_t start = keys.size();
-            const QString &name = ANodes[i].Data.Filename;
-            const qsizetype ext = FileControlExtensionStart(name);
-            // The base name ends in a unit below every other, so that a shorter one comes first.
-            AppendNaturalKey(QStringView(name).left(ext), keys);
-            keys.push_back(0);
-            AppendNaturalKey(QStringView(name).mid(ext), keys);
-            for (std::size_t k = start; k < keys.size(); ++k)
-                keys[k] = qToBigEndian(keys[k]);
-            items.push_back({std::uint32_t(start), std::uint32_t(keys.size() - start), std::uint32_t(i)});
-            folders += pass == 0;
-        }
-    const std::uint32_t *key = keys.data();
-    const auto before = [&](const TItem &A, const TItem &B) {
-        const int order = std::memcmp(key + A.Start, key + B.Start, 4 * std::min(A.Length, B.Length));
-        if (order != 0)
-            return order < 0;
-        if (A.Length != B.Length)
-            return A.Length < B.Length;
-        return CompareFileNodes(ANodes[A.Node].Data, ANodes[B.Node].Data) < 0;
-    };
-    std::sort(items.begin(), items.begin() + std::ptrdiff_t(folders), before);
-    std::sort(items.begin() + std::ptrdiff_t(folders), items.end(), before);
-    std::vector<TMyFileTreeNode *> sorted;
-    sorted.reserve(ANodes.size());
-    for (const TItem &item : items)
-        sorted.push_back(&ANodes[item.Node]);
-    return sorted;
-}
+    std::string FKeys;
+    std::vector<TItem> FItems;
+};
 
 bool IsAsciiName(const char *AName, std::size_t ALength)
 {
@@ -922,6 +942,7 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
     ::closedir(dir);
     std::vector<TMyFileTreeNode> block;
     block.reserve(entries.size());
+    TLevelOrder order(names.size(), entries.size());
     for (const TEntry &entry : entries) {
         const char *name = names.data() + entry.Start;
         const bool ascii = IsAsciiName(name, entry.Length);
@@ -944,10 +965,11 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
         }
         record.AccessPending = !FOnNetworkDrive;
         record.SaturateImage = entry.Hidden;
+        order.Add(record.Filename, entry.Folder, block.size() - 1);
     }
     entries = {};
     names = {};
-    std::vector<TMyFileTreeNode *> children = SortedLevel(block);
+    std::vector<TMyFileTreeNode *> children = order.Sorted(block);
     FModel->SetChildren(AParent, std::move(block), std::move(children));
     QGuiApplication::restoreOverrideCursor();
 }

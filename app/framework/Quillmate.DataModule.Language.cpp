@@ -67,9 +67,12 @@ void FillJson(TMyMultiStringHolder &AHolder, const std::array<const char16_t *, 
     for (const char16_t *name : ANames) {
         auto *item = items.Add();
         item->SetName(QString::fromUtf16(name));
-        QFile file(QStringLiteral(":/%1/%2.json").arg(AFolder, item->Name()));
-        if (file.open(QIODevice::ReadOnly))
-            item->Strings() = SplitLines(DecodeJsonFile(file.readAll()));
+        // The definitions are read when first asked for: most are never used in a session.
+        item->SetStringsFill([path = QStringLiteral(":/%1/%2.json").arg(AFolder, item->Name())] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? SplitLines(DecodeJsonFile(file.readAll()))
+                                                  : QStringList();
+        });
     }
 }
 

@@ -38,7 +38,8 @@ void TMyMultiStringHolderCollectionItem::Assign(const TMyMultiStringHolderCollec
     if (&ASource == this)
         return;
     FName = ASource.FName;
-    FStrings = ASource.FStrings;
+    FStrings = ASource.Strings();
+    FFill = nullptr;
     if (FCollection)
         FCollection->NamesChanged();
 }
@@ -46,6 +47,7 @@ void TMyMultiStringHolderCollectionItem::Assign(const TMyMultiStringHolderCollec
 void TMyMultiStringHolderCollectionItem::SetName(const QString &AValue)
 {
     const QString name = TrimBlanksAndControls(AValue);
+    const QString old = FName;
     if (name.isEmpty()) {
         FName.clear();
     } else {
@@ -54,11 +56,12 @@ void TMyMultiStringHolderCollectionItem::SetName(const QString &AValue)
         FName = name;
     }
     if (FCollection)
-        FCollection->NamesChanged();
+        FCollection->NameChanged(this, old);
 }
 
 void TMyMultiStringHolderCollectionItem::SetStrings(const QStringList &AValue)
 {
+    FFill = nullptr;
     if (&AValue != &FStrings)
         FStrings = AValue;
 }
@@ -94,9 +97,31 @@ bool TMyMultiStringHolderCollection::DoesNameExist(const QString &AName) const
 
 TMyMultiStringHolderCollectionItem *TMyMultiStringHolderCollection::Add()
 {
+    // An unnamed item: the index of names stays as it is.
     FItems.push_back(std::make_unique<TMyMultiStringHolderCollectionItem>(this));
-    NamesChanged();
     return FItems.back().get();
+}
+
+void TMyMultiStringHolderCollection::NameChanged(TMyMultiStringHolderCollectionItem *AItem,
+                                                 const QString &AOldName)
+{
+    if (!FIndexValid)
+        return;
+    const QString oldKey = AsciiKey(AOldName), newKey = AsciiKey(AItem->Name());
+    if (oldKey == newKey)
+        return;
+    // The item was the first of its old name: which one follows it is not known here.
+    if (!oldKey.isEmpty() && FIndex.value(oldKey) == AItem) {
+        FIndexValid = false;
+        return;
+    }
+    // A name no item had before: this item is its first.
+    if (!newKey.isEmpty()) {
+        if (FIndex.contains(newKey))
+            FIndexValid = false;
+        else
+            FIndex.insert(newKey, AItem);
+    }
 }
 
 TMyMultiStringHolderCollectionItem *TMyMultiStringHolderCollection::Insert(int AIndex)
@@ -145,12 +170,19 @@ TMyMultiStringHolderCollectionItem *TMyMultiStringHolderCollection::FindItem(con
         for (const auto &item : FItems) {
             // The first item of a name wins: two names equal but for case can come in through Assign.
             const QString key = AsciiKey(item->Name());
-            if (!FIndex.contains(key))
+            if (!key.isEmpty() && !FIndex.contains(key))
                 FIndex.insert(key, item.get());
         }
         FIndexValid = true;
     }
-    return FIndex.value(AsciiKey(AName), nullptr);
+    const QString key = AsciiKey(AName);
+    if (key.isEmpty()) {
+        for (const auto &item : FItems)
+            if (item->Name().isEmpty())
+                return item.get();
+        return nullptr;
+    }
+    return FIndex.value(key, nullptr);
 }
 
 int TMyMultiStringHolderCollection::IndexOf(const TMyMultiStringHolderCollectionItem *AItem) const

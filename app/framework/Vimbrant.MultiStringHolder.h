@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Raised when an item would get a name that another item (or the item itself) already has.
@@ -40,11 +42,22 @@ public:
     // item included) raises EKRMultiStringHolderException and the name stays.
     void SetName(const QString &AValue);
 
-    const QStringList &Strings() const { return FStrings; }
-    QStringList &Strings() { return FStrings; }
+    const QStringList &Strings() const
+    {
+        Fill();
+        return FStrings;
+    }
+    QStringList &Strings()
+    {
+        Fill();
+        return FStrings;
+    }
     void SetStrings(const QStringList &AValue);
+    // The lines are made by AFill the first time they are asked for, in place of the ones held now;
+    // lines set before that take the place of AFill's.
+    void SetStringsFill(std::function<QStringList()> AFill) { FFill = std::move(AFill); }
     // The lines joined with CR LF, no line break after the last.
-    QString Text() const { return FStrings.join(QStringLiteral("\r\n")); }
+    QString Text() const { return Strings().join(QStringLiteral("\r\n")); }
 
     // Name, or "(unnamed)".
     QString DisplayName() const;
@@ -52,9 +65,16 @@ public:
     int Index() const;
 
 private:
+    void Fill() const
+    {
+        if (FFill)
+            FStrings = std::exchange(FFill, nullptr)();
+    }
+
     TMyMultiStringHolderCollection *FCollection;
     QString FName;
-    QStringList FStrings;
+    mutable QStringList FStrings;
+    mutable std::function<QStringList()> FFill;
 };
 
 class TMyMultiStringHolderCollection
@@ -86,12 +106,16 @@ public:
 private:
     friend class TMyMultiStringHolderCollectionItem;
     void NamesChanged() { FIndexValid = false; }
+    // An item's name went from AOldName to its name now: a valid index is kept up to date where
+    // that is known to be exact, else it is made again at the next lookup.
+    void NameChanged(TMyMultiStringHolderCollectionItem *AItem, const QString &AOldName);
     int IndexOf(const TMyMultiStringHolderCollectionItem *AItem) const;
 
     TMyMultiStringHolder *FOwner;
     std::vector<std::unique_ptr<TMyMultiStringHolderCollectionItem>> FItems;
     // ASCII-lower-cased name -> first item of that name; rebuilt on the first lookup after a change,
     // so that a lookup costs the same for the first and the last item.
+    // Names only: unnamed items are looked for one by one, so that adding one keeps the index.
     mutable QHash<QString, TMyMultiStringHolderCollectionItem *> FIndex;
     mutable bool FIndexValid = false;
 };

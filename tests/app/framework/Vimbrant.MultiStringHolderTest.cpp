@@ -68,6 +68,13 @@ TEST(MultiStringHolder, TwoUnnamedItemsAndTheDisplayName)
     EXPECT_EQ(b->DisplayName(), QStringLiteral("(unnamed)"));
     b->SetName(QStringLiteral("B"));
     EXPECT_EQ(b->DisplayName(), QStringLiteral("B"));
+    // The unnamed lookup finds the first unnamed item, and none once every item has a name.
+    EXPECT_EQ(holder.GetItemByName(QString()), a);
+    a->SetName(QStringLiteral("A"));
+    EXPECT_EQ(holder.GetItemByName(QString()), nullptr);
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("a")), a);
+    auto *c = AddNamed(holder, QString());
+    EXPECT_EQ(holder.GetItemByName(QString()), c);
 }
 
 TEST(MultiStringHolder, TextsByName)
@@ -118,6 +125,46 @@ TEST(MultiStringHolder, InsertKeepsOrderAndLookupsFollowChanges)
     b->SetName(QStringLiteral("D"));
     EXPECT_EQ(holder.GetItemByName(QStringLiteral("B")), nullptr);
     EXPECT_EQ(holder.GetItemByName(QStringLiteral("d")), b);
+    // The name given up is free again, the new one taken.
+    auto *a = holder.MultipleStrings().GetItem(0);
+    EXPECT_NO_THROW(a->SetName(QStringLiteral("b")));
+    EXPECT_EQ(holder.GetItemByName(QStringLiteral("B")), a);
+    EXPECT_THROW(holder.MultipleStrings().GetItem(2)->SetName(QStringLiteral("D")),
+                 EKRMultiStringHolderException);
+}
+
+// Lines made on first use: once, only when asked for, through every way of reading them; lines set
+// first replace them, and a copy takes the made lines.
+TEST(MultiStringHolder, LinesFillOnFirstUseOnce)
+{
+    TMyMultiStringHolder holder;
+    int fills = 0;
+    const auto fill = [&fills] {
+        ++fills;
+        return QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    };
+    auto *read = AddNamed(holder, QStringLiteral("Read"));
+    read->SetStringsFill(fill);
+    auto *set = AddNamed(holder, QStringLiteral("Set"));
+    set->SetStringsFill(fill);
+    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(holder.GetStringByName(QStringLiteral("Read")), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(read->Strings().size(), 2);
+    EXPECT_EQ(fills, 1);
+    set->SetStrings({QStringLiteral("c")});
+    EXPECT_EQ(set->Text(), QStringLiteral("c"));
+    EXPECT_EQ(fills, 1);
+    auto *copy = holder.MultipleStrings().Add();
+    copy->SetStringsFill(fill);
+    copy->Assign(*read);
+    EXPECT_EQ(copy->Strings(), read->Strings());
+    EXPECT_EQ(fills, 1);
+    // An edit through the lines goes to the made ones.
+    auto *edited = AddNamed(holder, QStringLiteral("Edited"));
+    edited->SetStringsFill(fill);
+    edited->Strings().append(QStringLiteral("z"));
+    EXPECT_EQ(edited->Text(), QStringLiteral("a\r\nb\r\nz"));
+    EXPECT_EQ(fills, 2);
 }
 
 TEST(MultiStringHolder, PositionsOutsideRaiseListError)
