@@ -166,6 +166,9 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, " <E\r\t>"s},
         // An id marker on a heading or an item: the rest of the line after it is dropped.
         {true, "}#{#(}N}"s},
+        // A quote's line loses its first ">" however far it is indented: that ">" ends no tag.
+        {true, "\xff><I\n\t>6>"s},
+        {true, "\x02> <i\n    > 6>"s},
         {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {

@@ -374,6 +374,22 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         }
     }
     qsizetype rawUntil = -1; // the end of a raw tag or of an info string: nothing up to it is owed
+    // Where the first quote begins: a ">" after fewer than four columns of blanks at the start of a line.
+    qsizetype quoteFrom = n;
+    int blanks = 0;
+    bool lineStart = true;
+    for (qsizetype i = 0; ARules.RawHtml && i < n && quoteFrom == n; ++i) {
+        const QChar c = AInput[i];
+        if (c == u'\n' || c == u'\r') {
+            lineStart = true;
+            blanks = 0;
+        } else if (lineStart && (c == u' ' || c == u'\t'))
+            blanks += c == u'\t' ? 4 : 1;
+        else if (lineStart && c == u'>' && blanks < 4)
+            quoteFrom = i;
+        else
+            lineStart = false;
+    }
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = AInput[i];
         if (dropped[std::size_t(i)])
@@ -400,15 +416,16 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         if (ARules.RawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
-            // The tag ends at the next ">" that is no quote marker (one with only markers and fewer
-            // than four columns of blanks before it on its line), as the markers are gone when the
-            // quote's lines are read.
+            // The tag ends at the next ">" that is no quote marker (one with only markers and blanks
+            // before it on its line: fewer than four columns of them, or any number once a quote has
+            // begun on an earlier line, as a quote's lines lose their first ">" however far they are
+            // indented), as the markers are gone when the quote's lines are read.
             qsizetype end = AInput.indexOf(u'>', i + 1);
             for (bool marker = false; end >= 0; end = AInput.indexOf(u'>', end + 1), marker = false) {
                 int blanks = 0;
                 for (qsizetype k = end - 1; k > i; --k)
                     if (AInput[k] == u'\n' || AInput[k] == u'\r') {
-                        marker = blanks < 4;
+                        marker = blanks < 4 || quoteFrom < k;
                         break;
                     } else if (AInput[k] == u' ' || AInput[k] == u'\t')
                         blanks += AInput[k] == u'\t' ? 4 : 1;
