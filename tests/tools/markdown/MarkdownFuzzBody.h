@@ -237,6 +237,50 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
     return out;
 }
 
+// Where the first quote of the classic engine's input begins: a ">" after fewer than four columns of
+// blanks at the start of a line; the size of AText when none does.
+inline qsizetype QuoteStart(const QString &AText)
+{
+    int blanks = 0;
+    bool lineStart = true;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        if (c == u'\n' || c == u'\r') {
+            lineStart = true;
+            blanks = 0;
+        } else if (lineStart && (c == u' ' || c == u'\t'))
+            blanks += c == u'\t' ? 4 : 1;
+        else if (lineStart && c == u'>' && blanks < 4)
+            return i;
+        else
+            lineStart = false;
+    }
+    return AText.size();
+}
+
+// The ">" that ends a tag of the input whose "<" stands at AOpen, or -1: the next ">" that is no quote
+// marker (one with only markers and blanks before it on its line: fewer than four columns of them, or
+// any number once a quote has begun on an earlier line, AQuoteStart, as a quote's lines lose their first
+// ">" however far they are indented), as the markers are gone when the quote's lines are read.
+inline qsizetype RawTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuoteStart)
+{
+    qsizetype end = AText.indexOf(u'>', AOpen + 1);
+    for (bool marker = false; end >= 0; end = AText.indexOf(u'>', end + 1), marker = false) {
+        int blanks = 0;
+        for (qsizetype k = end - 1; k > AOpen; --k)
+            if (AText[k] == u'\n' || AText[k] == u'\r') {
+                marker = blanks < 4 || AQuoteStart < k;
+                break;
+            } else if (AText[k] == u' ' || AText[k] == u'\t')
+                blanks += AText[k] == u'\t' ? 4 : 1;
+            else if (AText[k] != u'>')
+                break;
+        if (!marker)
+            break;
+    }
+    return end;
+}
+
 // What an engine's markup may take of the text, beyond ASCII punctuation and blanks.
 struct TTextRules
 {
@@ -374,22 +418,7 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         }
     }
     qsizetype rawUntil = -1; // the end of a raw tag or of an info string: nothing up to it is owed
-    // Where the first quote begins: a ">" after fewer than four columns of blanks at the start of a line.
-    qsizetype quoteFrom = n;
-    int blanks = 0;
-    bool lineStart = true;
-    for (qsizetype i = 0; ARules.RawHtml && i < n && quoteFrom == n; ++i) {
-        const QChar c = AInput[i];
-        if (c == u'\n' || c == u'\r') {
-            lineStart = true;
-            blanks = 0;
-        } else if (lineStart && (c == u' ' || c == u'\t'))
-            blanks += c == u'\t' ? 4 : 1;
-        else if (lineStart && c == u'>' && blanks < 4)
-            quoteFrom = i;
-        else
-            lineStart = false;
-    }
+    const qsizetype quoteFrom = ARules.RawHtml ? QuoteStart(AInput) : n;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = AInput[i];
         if (dropped[std::size_t(i)])
@@ -416,24 +445,7 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         if (ARules.RawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
-            // The tag ends at the next ">" that is no quote marker (one with only markers and blanks
-            // before it on its line: fewer than four columns of them, or any number once a quote has
-            // begun on an earlier line, as a quote's lines lose their first ">" however far they are
-            // indented), as the markers are gone when the quote's lines are read.
-            qsizetype end = AInput.indexOf(u'>', i + 1);
-            for (bool marker = false; end >= 0; end = AInput.indexOf(u'>', end + 1), marker = false) {
-                int blanks = 0;
-                for (qsizetype k = end - 1; k > i; --k)
-                    if (AInput[k] == u'\n' || AInput[k] == u'\r') {
-                        marker = blanks < 4 || quoteFrom < k;
-                        break;
-                    } else if (AInput[k] == u' ' || AInput[k] == u'\t')
-                        blanks += AInput[k] == u'\t' ? 4 : 1;
-                    else if (AInput[k] != u'>')
-                        break;
-                if (!marker)
-                    break;
-            }
+            const qsizetype end = RawTagEnd(AInput, i, quoteFrom);
             if (end >= 0)
                 rawUntil = std::max(rawUntil, end); // what stands inside is still read for the others
         }
@@ -620,10 +632,11 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
     // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
     // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
-    // (a letter or not), up to the next ">".
+    // (a letter or not), up to the next ">" that is no quote marker.
+    const qsizetype quoteStart = QuoteStart(quoted);
     for (qsizetype i = 0; i + 1 < quoted.size(); ++i)
         if (quoted[i] == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
-            if (const qsizetype end = quoted.indexOf(u'>', i + 1); end >= 0)
+            if (const qsizetype end = RawTagEnd(quoted, i, quoteStart); end >= 0)
                 i = end; // the tag is read whole, ">" and all
         } else if (quoted[i] == u'>' && quoted[i + 1] == u'>') {
             quoted[i] = quoted[i + 1] = u' ';
