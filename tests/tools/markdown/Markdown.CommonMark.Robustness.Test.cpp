@@ -170,6 +170,7 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, "\xff><I\n\t>6>"s},
         {true, "\x02> <i\n    > 6>"s},
         {true, "\xff><I\n>3>>"s},
+        {true, "\t>><G\n\t>3>"s},
         {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {

@@ -632,16 +632,27 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
     // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
     // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
-    // (a letter or not), up to the next ">" that is no quote marker.
+    // (a letter or not), up to the next ">" that is no quote marker. The ">" at the start of a line
+    // (after blanks and other ">") are quote markers, no quotation mark.
     const qsizetype quoteStart = QuoteStart(quoted);
-    for (qsizetype i = 0; i + 1 < quoted.size(); ++i)
-        if (quoted[i] == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
+    bool lineStart = true;
+    for (qsizetype i = 0; i + 1 < quoted.size(); ++i) {
+        const QChar c = quoted[i];
+        if (c == u'\n' || c == u'\r') {
+            lineStart = true;
+            continue;
+        }
+        if (lineStart && (c == u' ' || c == u'\t' || c == u'>'))
+            continue;
+        lineStart = false;
+        if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
             if (const qsizetype end = RawTagEnd(quoted, i, quoteStart); end >= 0)
                 i = end; // the tag is read whole, ">" and all
-        } else if (quoted[i] == u'>' && quoted[i + 1] == u'>') {
+        } else if (c == u'>' && quoted[i + 1] == u'>') {
             quoted[i] = quoted[i + 1] = u' ';
             ++i;
         }
+    }
     // The extended profile writes "(C)", "(R)" and "(TM)" as their signs, and allows blanks in fences.
     QString signs = html;
     signs.replace(QLatin1String("&copy;"), QLatin1String("(C)"))
