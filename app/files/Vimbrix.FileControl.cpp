@@ -345,7 +345,8 @@ public:
             for (TMyFileTreeNode *child : AChildren)
                 child->Parent = node;
             // The block's storage moves with it: the children stay where AChildren points.
-            node->Level = std::make_unique<TMyFileTreeLevel>(std::move(ABlock), std::move(AChildren));
+            node->Level =
+                std::make_unique<TMyFileTreeLevel>(TMyFileTreeLevel{std::move(ABlock), std::move(AChildren)});
             node->Renumber();
             endInsertRows();
         } else if (AParent.isValid()) {

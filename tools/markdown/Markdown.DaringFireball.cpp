@@ -761,7 +761,9 @@ void TEmitter::AppendId(QString &AOut, const TBlock *ABlock) const
 {
     if (FUseExtensions && !ABlock->FId.isEmpty()) {
         AOut += QLatin1String(" id=\"");
-        TUtils::AppendCode(AOut, ABlock->FId, 0, int(ABlock->FId.size()));
+        // An attribute value: its quotes are written as references, so that the id cannot end the
+        // attribute and add others (event handlers) to the tag.
+        TUtils::AppendValue(AOut, ABlock->FId, 0, int(ABlock->FId.size()));
         AOut += u'"';
     }
 }

@@ -153,6 +153,9 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {false, "\x02|-\xff\xff\xff\n|-\n|-'\x99"s},
         {false, " |a|b\n|-|-\n |c|d"s},
         {false, "|x\n|||\n|y|\n||\n||b|c"s},
+        // A line that could head a table but is code; a narrower table starts after it.
+        {false, "\t\x9c-|-\n-|-\n|\n|\n\x08|H\xf5\xf5"s},
+        {false, "    a|b\n-|-\n|\n|\nx|H"s},
         {true, "\xff`\t\t``\t\t\xf9"s},
         {true, "\xff\xb1\xb1<!\xff\xff\xfe\xff\xff&\t<\t"s},
         {true, "\x01(C) (R) (TM)"s},
@@ -161,6 +164,14 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, "\n|\r|\n |<B\n\xff>"s},
         {true, "\t><P\n>v>"s},
         {true, " <E\r\t>"s},
+        // An id marker on a heading or an item: the rest of the line after it is dropped.
+        {true, "}#{#(}N}"s},
+        // A quote's line loses its first ">" however far it is indented: that ">" ends no tag.
+        {true, "\xff><I\n\t>6>"s},
+        {true, "\x02> <i\n    > 6>"s},
+        {true, "\xff><I\n>3>>"s},
+        {true, "\t>><G\n\t>3>"s},
+        {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {
         const auto *data = reinterpret_cast<const std::uint8_t *>(c.bytes.data());

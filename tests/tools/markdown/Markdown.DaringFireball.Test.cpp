@@ -250,6 +250,10 @@ TEST(ClassicRobustnessTest, CraftedLinesKeepTheirText)
              "<pre><code>code\n</code></pre>\n"},
             {"break after a less-than", "a <  \nb", "<p>a <<br />\nb</p>\n"},
             {"two less-thans are still a quotation mark", "<<a", "<p>&laquo;a</p>\n"},
+            {"quotes in a heading's id stay in the attribute", "# A {#x\" onclick=\"y}",
+             "<h1 id=\"x&quot; onclick=&quot;y\">A</h1>\n"},
+            {"quotes in an item's id stay in the attribute", "- a {#x\"onclick=\"y}",
+             "<ul>\n<li id=\"x&quot;onclick=&quot;y\">a</li>\n</ul>\n"},
         },
         true);
     CheckClassic({

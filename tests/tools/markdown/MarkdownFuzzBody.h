@@ -237,6 +237,50 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
     return out;
 }
 
+// Where the first quote of the classic engine's input begins: a ">" after fewer than four columns of
+// blanks at the start of a line; the size of AText when none does.
+inline qsizetype QuoteStart(const QString &AText)
+{
+    int blanks = 0;
+    bool lineStart = true;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        if (c == u'\n' || c == u'\r') {
+            lineStart = true;
+            blanks = 0;
+        } else if (lineStart && (c == u' ' || c == u'\t'))
+            blanks += c == u'\t' ? 4 : 1;
+        else if (lineStart && c == u'>' && blanks < 4)
+            return i;
+        else
+            lineStart = false;
+    }
+    return AText.size();
+}
+
+// The ">" that ends a tag of the input whose "<" stands at AOpen, or -1: the next ">" that is no quote
+// marker (one with only markers and blanks before it on its line: fewer than four columns of them, or
+// any number once a quote has begun on an earlier line, AQuoteStart, as a quote's lines lose their first
+// ">" however far they are indented), as the markers are gone when the quote's lines are read.
+inline qsizetype RawTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuoteStart)
+{
+    qsizetype end = AText.indexOf(u'>', AOpen + 1);
+    for (bool marker = false; end >= 0; end = AText.indexOf(u'>', end + 1), marker = false) {
+        int blanks = 0;
+        for (qsizetype k = end - 1; k > AOpen; --k)
+            if (AText[k] == u'\n' || AText[k] == u'\r') {
+                marker = blanks < 4 || AQuoteStart < k;
+                break;
+            } else if (AText[k] == u' ' || AText[k] == u'\t')
+                blanks += AText[k] == u'\t' ? 4 : 1;
+            else if (AText[k] != u'>')
+                break;
+        if (!marker)
+            break;
+    }
+    return end;
+}
+
 // What an engine's markup may take of the text, beyond ASCII punctuation and blanks.
 struct TTextRules
 {
@@ -333,42 +377,48 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
             return pipes + (text.startsWith(u'|') ? 0 : 1) +
                    (text.endsWith(u'|') && !text.endsWith(QLatin1String("\\|")) ? 0 : 1);
         };
-        qsizetype columns = 0;
-        std::size_t delimiter = lines.size(); // the delimiter row of the table being read
-        for (std::size_t l = 0; l < lines.size(); ++l) {
+        // Which lines head a table depends on the blocks before the table rules are tried (an indented
+        // line after a blank one is code, a header can follow paragraph text), so every line that could
+        // head one is taken for a header: each line then belongs to the engine's table of one of these
+        // candidates or to none, and may lose its cells beyond the columns of the narrowest of them.
+        const auto endsTable = [&](std::size_t ALine) {
             const QStringView line =
-                QStringView(AInput).mid(lines[l].first, lines[l].second - lines[l].first);
-            // What ends a table: a blank line, or one that begins with ">", three blanks, "#" or "~"; the
-            // delimiter row is read with its header whatever it begins with.
-            if (l != delimiter &&
-                (trimmed(lines[l]).isEmpty() || line.startsWith(u'>') ||
-                 line.startsWith(QLatin1String("   ")) || line.startsWith(u'#') || line.startsWith(u'~')))
-                columns = 0;
-            if (columns == 0 && l + 1 < lines.size() && countCells(lines[l]) > 0 &&
-                countCells(lines[l]) == countCells(lines[l + 1])) {
-                QStringView next = trimmed(lines[l + 1]);
-                if (std::all_of(next.begin(), next.end(),
-                                [](QChar c) { return c == u' ' || c == u'-' || c == u':' || c == u'|'; })) {
-                    // The delimiter row gives the columns: its parts between "|", less one leading and
-                    // one trailing "|".
-                    if (next.startsWith(u'|'))
-                        next = next.mid(1);
-                    if (next.endsWith(u'|'))
-                        next.chop(1);
-                    columns = next.count(u'|') + 1;
-                    delimiter = l + 1;
-                }
-            }
-            // The header writes as many cells as there are columns, and so does every row.
-            if (columns == 0)
-                continue;
+                QStringView(AInput).mid(lines[ALine].first, lines[ALine].second - lines[ALine].first);
+            // A blank line, or one that begins with ">", three blanks, "#" or "~".
+            return trimmed(lines[ALine]).isEmpty() || line.startsWith(u'>') ||
+                   line.startsWith(QLatin1String("   ")) || line.startsWith(u'#') || line.startsWith(u'~');
+        };
+        const auto dropBeyond = [&](std::size_t ALine, qsizetype AColumns) {
+            const QStringView line =
+                QStringView(AInput).mid(lines[ALine].first, lines[ALine].second - lines[ALine].first);
             const std::vector<qsizetype> bounds = cells(line);
-            if (qsizetype(bounds.size()) > columns)
-                for (qsizetype k = bounds[std::size_t(columns)]; k < line.size(); ++k)
-                    dropped[std::size_t(lines[l].first + k)] = true;
+            if (qsizetype(bounds.size()) > AColumns)
+                for (qsizetype k = bounds[std::size_t(AColumns)]; k < line.size(); ++k)
+                    dropped[std::size_t(lines[ALine].first + k)] = true;
+        };
+        for (std::size_t l = 0; l + 1 < lines.size(); ++l) {
+            const qsizetype headerCells = countCells(lines[l]);
+            if (headerCells == 0 || headerCells != countCells(lines[l + 1]))
+                continue;
+            QStringView next = trimmed(lines[l + 1]);
+            if (!std::all_of(next.begin(), next.end(),
+                             [](QChar c) { return c == u' ' || c == u'-' || c == u':' || c == u'|'; }))
+                continue;
+            // The delimiter row gives the columns: its parts between "|", less one leading and one
+            // trailing "|". The header (whatever it begins with) writes as many cells as there are
+            // columns, and so does every row up to the line that ends the table.
+            if (next.startsWith(u'|'))
+                next = next.mid(1);
+            if (next.endsWith(u'|'))
+                next.chop(1);
+            const qsizetype columns = next.count(u'|') + 1;
+            dropBeyond(l, columns);
+            for (std::size_t r = l + 2; r < lines.size() && !endsTable(r); ++r)
+                dropBeyond(r, columns);
         }
     }
     qsizetype rawUntil = -1; // the end of a raw tag or of an info string: nothing up to it is owed
+    const qsizetype quoteFrom = ARules.RawHtml ? QuoteStart(AInput) : n;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = AInput[i];
         if (dropped[std::size_t(i)])
@@ -395,23 +445,7 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
         if (ARules.RawHtml && c == u'<' && i + 1 < n &&
             (AInput[i + 1] == u'/' || AInput[i + 1] == u'!' ||
              (AInput[i + 1].isLetter() && AInput[i + 1].unicode() < 128))) {
-            // The tag ends at the next ">" that is no quote marker (one with only markers and fewer
-            // than four columns of blanks before it on its line), as the markers are gone when the
-            // quote's lines are read.
-            qsizetype end = AInput.indexOf(u'>', i + 1);
-            for (bool marker = false; end >= 0; end = AInput.indexOf(u'>', end + 1), marker = false) {
-                int blanks = 0;
-                for (qsizetype k = end - 1; k > i; --k)
-                    if (AInput[k] == u'\n' || AInput[k] == u'\r') {
-                        marker = blanks < 4;
-                        break;
-                    } else if (AInput[k] == u' ' || AInput[k] == u'\t')
-                        blanks += AInput[k] == u'\t' ? 4 : 1;
-                    else if (AInput[k] != u'>')
-                        break;
-                if (!marker)
-                    break;
-            }
+            const qsizetype end = RawTagEnd(AInput, i, quoteFrom);
             if (end >= 0)
                 rawUntil = std::max(rawUntil, end); // what stands inside is still read for the others
         }
@@ -534,19 +568,91 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     const bool extended = (AData[0] & 1) != 0;
     if (!extended)
         return LostText(read, html, {.RawHtml = true, .Tables = false, .ImageAlts = false});
+    QString quoted = read;
+    // In the extended profile a heading and the first line of a list item may end in an id marker: a
+    // line whose last character but blanks is "}" and whose first "{" (not after a backslash) is
+    // followed by "#" gives the text up to the first "}" after it (not after a backslash) for the id,
+    // and the rest of the line is dropped. Any line that may be such a line (its first character
+    // after quote markers and blanks "#", a list marker, or the next line an underline) is read so.
+    const auto lineEnd = [&quoted](qsizetype AFrom) {
+        qsizetype end = AFrom;
+        while (end < quoted.size() && quoted[end] != u'\n' && quoted[end] != u'\r')
+            ++end;
+        return end;
+    };
+    const auto isUnderline = [&quoted](qsizetype AFrom, qsizetype ATo) {
+        while (AFrom < ATo && (quoted[AFrom] == u'>' || quoted[AFrom] == u' ' || quoted[AFrom] == u'\t'))
+            ++AFrom;
+        if (AFrom == ATo || (quoted[AFrom] != u'=' && quoted[AFrom] != u'-'))
+            return false;
+        const QChar mark = quoted[AFrom];
+        for (; AFrom < ATo; ++AFrom)
+            if (quoted[AFrom] != mark && quoted[AFrom] != u' ' && quoted[AFrom] != u'\t')
+                return false;
+        return true;
+    };
+    for (qsizetype from = 0; from < quoted.size();) {
+        const qsizetype end = lineEnd(from);
+        const qsizetype nextFrom = end < quoted.size() ? end + 1 : end;
+        qsizetype first = from;
+        while (first < end && (quoted[first] == u'>' || quoted[first] == u' ' || quoted[first] == u'\t'))
+            ++first;
+        qsizetype digits = first;
+        while (digits < end && quoted[digits].isDigit())
+            ++digits;
+        const bool marker =
+            first < end &&
+            (quoted[first] == u'#' ||
+             (first + 1 < end && QStringView(u"*+-").contains(quoted[first]) && quoted[first + 1] == u' ') ||
+             (digits > first && digits + 1 < end && (quoted[digits] == u'.' || quoted[digits] == u')') &&
+              quoted[digits + 1] == u' '));
+        qsizetype last = end - 1;
+        while (last >= from && (quoted[last] == u' ' || quoted[last] == u'\t'))
+            --last;
+        if ((marker || isUnderline(nextFrom, lineEnd(nextFrom))) && last >= from && quoted[last] == u'}') {
+            qsizetype open = -1, close = -1;
+            for (qsizetype k = from; k < end && open < 0; ++k)
+                if (quoted[k] == u'\\' && k + 1 < end && quoted[k + 1] == u'{')
+                    ++k;
+                else if (quoted[k] == u'{')
+                    open = k;
+            for (qsizetype k = open + 2; open >= 0 && k < end && close < 0; ++k)
+                if (quoted[k] == u'\\' && k + 1 < end && quoted[k + 1] == u'}')
+                    ++k;
+                else if (quoted[k] == u'}')
+                    close = k;
+            if (open >= 0 && open + 1 < end && quoted[open + 1] == u'#' && close >= 0 &&
+                std::any_of(quoted.begin() + open + 2, quoted.begin() + close,
+                            [](QChar c) { return c > u' '; }))
+                for (qsizetype k = close + 1; k < end; ++k)
+                    quoted[k] = u' ';
+        }
+        from = nextFrom;
+    }
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
     // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
     // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
-    // (a letter or not), up to the next ">".
-    QString quoted = read;
-    for (qsizetype i = 0; i + 1 < quoted.size(); ++i)
-        if (quoted[i] == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
-            if (const qsizetype end = quoted.indexOf(u'>', i + 1); end >= 0)
+    // (a letter or not), up to the next ">" that is no quote marker. The ">" at the start of a line
+    // (after blanks and other ">") are quote markers, no quotation mark.
+    const qsizetype quoteStart = QuoteStart(quoted);
+    bool lineStart = true;
+    for (qsizetype i = 0; i + 1 < quoted.size(); ++i) {
+        const QChar c = quoted[i];
+        if (c == u'\n' || c == u'\r') {
+            lineStart = true;
+            continue;
+        }
+        if (lineStart && (c == u' ' || c == u'\t' || c == u'>'))
+            continue;
+        lineStart = false;
+        if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
+            if (const qsizetype end = RawTagEnd(quoted, i, quoteStart); end >= 0)
                 i = end; // the tag is read whole, ">" and all
-        } else if (quoted[i] == u'>' && quoted[i + 1] == u'>') {
+        } else if (c == u'>' && quoted[i + 1] == u'>') {
             quoted[i] = quoted[i + 1] = u' ';
             ++i;
         }
+    }
     // The extended profile writes "(C)", "(R)" and "(TM)" as their signs, and allows blanks in fences.
     QString signs = html;
     signs.replace(QLatin1String("&copy;"), QLatin1String("(C)"))
