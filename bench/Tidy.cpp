@@ -27,16 +27,66 @@ namespace {
 
 const char *const TidyBenchWhat = "tidy: Run then Analyze on 5 MB of HTML, against the tidy program";
 
+// A page of the kinds of faults pages have: every block closed or closed by what follows it (a
+// paragraph or an item left open, an inline element closed out of order, an unquoted attribute, a
+// bare "&"), never a run of open elements that nests deeper and deeper: indented output of such a run
+// grows with the square of its depth (300 KB of it gave 56 MB), which tells nothing of either side.
 QByteArray TidyBenchPage(qsizetype ASize)
 {
     std::mt19937 random(5);
-    const char *pieces[] = {
-        "<p>",     "</p>",     "<b>",      "</b>",         "<i>",    "</i>",           "<div>",  "</div>",
-        "<ul>",    "<li>",     "text ",    "word ",        "&amp; ", "caf\xC3\xA9 ",   "<br>",   "\n",
-        "<table>", "<tr><td>", "</table>", "<a href='u'>", "</a>",   "<span class=x>", "</span>"};
+    const char *words[] = {"text ", "word ", "&amp; ", "caf\xC3\xA9 ", "a & b ", "more "};
+    const char *inlines[][2] = {{"<b>", "</b>"},
+                                {"<i>", "</i>"},
+                                {"<span class=x>", "</span>"},
+                                {"<a href='u'>", "</a>"},
+                                {"<b><i>", "</b></i>"}};
+    const auto text = [&](QByteArray &APage) {
+        for (int n = 1 + random() % 6; n > 0; --n) {
+            if (random() % 3 == 0) {
+                const auto &pair = inlines[random() % std::size(inlines)];
+                APage += pair[0];
+                APage += words[random() % std::size(words)];
+                APage += pair[1];
+            } else
+                APage += words[random() % std::size(words)];
+        }
+    };
     QByteArray page = "<!DOCTYPE html>\n<html><head><title>Bench</title></head><body>\n";
-    while (page.size() < ASize)
-        page += pieces[random() % std::size(pieces)];
+    while (page.size() < ASize) {
+        switch (random() % 5) {
+        case 0: // a paragraph the next block closes
+            page += "<p>";
+            text(page);
+            page += random() % 2 ? "</p>\n" : "\n";
+            break;
+        case 1: // a list whose items are left open
+            page += "<ul>";
+            for (int n = 1 + random() % 4; n > 0; --n) {
+                page += "<li>";
+                text(page);
+            }
+            page += "</ul>\n";
+            break;
+        case 2:
+            page += "<table><tr><td>";
+            text(page);
+            page += "<td>";
+            text(page);
+            page += "</table>\n";
+            break;
+        case 3:
+            page += "<div>";
+            text(page);
+            page += "<br>";
+            text(page);
+            page += "</div>\n";
+            break;
+        default:
+            text(page);
+            page += "<br>\n";
+            break;
+        }
+    }
     return page + "</body></html>\n";
 }
 
