@@ -93,6 +93,12 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // A fresh editor of the comment definition given AText, its scans run to their end.
+    void ScanWhole(TWrenpad &AFresh, const QString &AText);
+    // Editor's scans run to their end: its stored states and folds equal those of its text scanned
+    // whole.
+    void ExpectAsScannedWhole(const char *AStep);
+
     TWrenpadCodeFoldingRange *RangeAt(int ALine)
     {
         return dynamic_cast<TWrenpadCodeFoldingRange *>(Editor.GetCollapsableFoldRange(ALine));
@@ -499,6 +505,42 @@ std::vector<int> StoredRangeTypes(TWrenpad &AEditor)
     return result;
 }
 
+void WrenpadFoldingTest::ScanWhole(TWrenpad &AFresh, const QString &AText)
+{
+    Load(AFresh, Comments);
+    AFresh.SetText(AText);
+    FinishScans(AFresh);
+}
+
+void WrenpadFoldingTest::ExpectAsScannedWhole(const char *AStep)
+{
+    FinishScans(Editor);
+    TWrenpad fresh;
+    ScanWhole(fresh, Editor.Text());
+    EXPECT_EQ(StoredRangeTypes(Editor), StoredRangeTypes(fresh)) << AStep;
+    EXPECT_EQ(Folds(Editor), Folds(fresh)) << AStep;
+}
+
+// ACount C functions of four lines, each with a block comment over two of them.
+QStringList CFunctions(int ACount)
+{
+    QStringList lines;
+    for (int i = 0; i < ACount; ++i)
+        lines << QStringLiteral("int f%1() {").arg(i) << QStringLiteral("  /* a")
+              << QStringLiteral("  b */ x;") << QStringLiteral("}");
+    return lines;
+}
+
+// ACount JSON-like objects of three lines.
+QStringList JsonObjects(int ACount)
+{
+    QStringList lines;
+    for (int i = 0; i < ACount; ++i)
+        lines << QStringLiteral("{") << QStringLiteral("  \"k%1\": [1, {\"v\": 2}],").arg(i)
+              << QStringLiteral("}");
+    return lines;
+}
+
 // Random line edits with comments opening and closing, with collapsed blocks: after each delayed fold
 // rescan the stored line states equal those of a full tokenizing and the fold tree keeps its shape.
 // (A collapsed block stays as it is even when a comment now opens above it, so the folds themselves
@@ -564,27 +606,11 @@ TEST_F(WrenpadFoldingTest, EditsAcrossCommentsKeepStoredStatesAsAFullTokenizing)
 // the scans to go on from the event loop once the change is made.
 TEST_F(WrenpadFoldingTest, PreparedLinesHighlightAndFoldAsTheWholeTextScanned)
 {
-    QStringList before;
-    for (int i = 0; i < 300; ++i)
-        before << QStringLiteral("int f%1() {").arg(i) << QStringLiteral("  /* a")
-               << QStringLiteral("  b */ x;") << QStringLiteral("}");
-    QStringList replacement;
-    for (int i = 0; i < 7000; ++i)
-        replacement << QStringLiteral("{") << QStringLiteral("  \"k%1\": [1, {\"v\": 2}],").arg(i)
-                    << QStringLiteral("}");
+    QStringList replacement = JsonObjects(7000);
     replacement << QStringLiteral("/* open");
     Load(Editor, Comments);
-    Editor.SetText(before.join(QStringLiteral("\r\n")));
-    const auto expectAsWhole = [this](const char *AStep) {
-        FinishScans(Editor);
-        TWrenpad fresh;
-        Load(fresh, Comments);
-        fresh.SetText(Editor.Text());
-        FinishScans(fresh);
-        EXPECT_EQ(StoredRangeTypes(Editor), StoredRangeTypes(fresh)) << AStep;
-        EXPECT_EQ(Folds(Editor), Folds(fresh)) << AStep;
-    };
-    expectAsWhole("before");
+    Editor.SetText(CFunctions(300).join(QStringLiteral("\r\n")));
+    ExpectAsScannedWhole("before");
     const QString original = Editor.Text();
     // From inside line 5 to inside line 1001.
     Editor.SetTextPositionAndSelection({3, 1001}, {5, 5}, {3, 1001});
@@ -592,20 +618,20 @@ TEST_F(WrenpadFoldingTest, PreparedLinesHighlightAndFoldAsTheWholeTextScanned)
                                                        Editor.Lines()->TabWidth(), false, false));
     EXPECT_GT(Editor.Lines()->Count(), 20000);
     EXPECT_TRUE(Editor.BackgroundScanRunning());
-    expectAsWhole("replaced");
+    ExpectAsScannedWhole("replaced");
     const QString replaced = Editor.Text();
     // The removal and the insertion are two steps.
     for (int step = 0; step < 4 && Editor.CanUndo(); ++step) {
         Editor.DoUndo();
-        expectAsWhole("undoing");
+        ExpectAsScannedWhole("undoing");
     }
     EXPECT_EQ(Editor.Text(), original);
     for (int step = 0; step < 4 && Editor.CanRedo(); ++step) {
         Editor.DoRedo();
-        expectAsWhole("redoing");
+        ExpectAsScannedWhole("redoing");
     }
     EXPECT_EQ(Editor.Text(), replaced);
-    expectAsWhole("redone");
+    ExpectAsScannedWhole("redone");
 }
 
 // Edits while the scans of a large change go on from the event loop: below the scans' place and
@@ -614,26 +640,10 @@ TEST_F(WrenpadFoldingTest, PreparedLinesHighlightAndFoldAsTheWholeTextScanned)
 // equal those of the same text scanned whole.
 TEST_F(WrenpadFoldingTest, EditsDuringTheBackgroundScanEndAsTheWholeTextScanned)
 {
-    QStringList lines;
-    for (int i = 0; i < 6000; ++i)
-        lines << QStringLiteral("int f%1() {").arg(i) << QStringLiteral("  /* a")
-              << QStringLiteral("  b */ x;") << QStringLiteral("}");
-    QStringList replacement;
-    for (int i = 0; i < 8000; ++i)
-        replacement << QStringLiteral("{") << QStringLiteral("  \"k%1\": [1, {\"v\": 2}],").arg(i)
-                    << QStringLiteral("}");
+    const QStringList replacement = JsonObjects(8000);
     Load(Editor, Comments);
-    Editor.SetText(lines.join(QStringLiteral("\r\n")));
+    Editor.SetText(CFunctions(6000).join(QStringLiteral("\r\n")));
     FinishScans(Editor);
-    const auto expectAsWhole = [this](const char *AStep) {
-        FinishScans(Editor);
-        TWrenpad fresh;
-        Load(fresh, Comments);
-        fresh.SetText(Editor.Text());
-        FinishScans(fresh);
-        EXPECT_EQ(StoredRangeTypes(Editor), StoredRangeTypes(fresh)) << AStep;
-        EXPECT_EQ(Folds(Editor), Folds(fresh)) << AStep;
-    };
 
     // The lines 1000 to about 25000 hold no comment: one opened there reaches down to their end.
     // Right after the replacement the fold scan has not begun: every edit is below its place.
@@ -658,14 +668,12 @@ TEST_F(WrenpadFoldingTest, EditsDuringTheBackgroundScanEndAsTheWholeTextScanned)
     const std::vector<int> painted = StoredRangeTypes(Editor);
     {
         TWrenpad fresh;
-        Load(fresh, Comments);
-        fresh.SetText(Editor.Text());
-        FinishScans(fresh);
+        ScanWhole(fresh, Editor.Text());
         const std::vector<int> whole = StoredRangeTypes(fresh);
         ASSERT_EQ(painted.size(), whole.size());
         EXPECT_TRUE(std::equal(painted.begin(), painted.begin() + 18005, whole.begin()));
     }
-    expectAsWhole("edited below the place");
+    ExpectAsScannedWhole("edited below the place");
 
     // An update starts the fold scan again; after a stretch of it an edit of a line it has read
     // starts it once more, one below goes into it.
@@ -676,7 +684,7 @@ TEST_F(WrenpadFoldingTest, EditsDuringTheBackgroundScanEndAsTheWholeTextScanned)
     if (Editor.BackgroundScanRunning()) {
         Editor.Lines()->Delete(4);
         Editor.Lines()->SetStrings(30000, QStringLiteral("{ {"));
-        expectAsWhole("edited above and below the place");
+        ExpectAsScannedWhole("edited above and below the place");
     }
 }
 
