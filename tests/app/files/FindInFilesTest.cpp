@@ -32,6 +32,17 @@ struct TRun
     int Terminated = 0;
 };
 
+// Starts a worker and turns this thread's event loop until it has finished; false if it never did.
+bool StartAndWait(TFindInFilesThread &AWorker)
+{
+    AWorker.Start();
+    // A guard against a run that never ends, not a measure of speed.
+    const QDeadlineTimer deadline(120000);
+    while (!AWorker.Finished() && !deadline.hasExpired())
+        testsupport::TurnEventLoop(50);
+    return AWorker.Finished();
+}
+
 // Runs a worker to its end on this thread's event loop. Workers are made on the heap, so that the
 // thread checker tells one run's memory from an earlier one's.
 TRun RunToEnd(TFindInFilesThread &AWorker, const std::function<bool(const TRun &)> &ACancel = {})
@@ -49,11 +60,7 @@ TRun RunToEnd(TFindInFilesThread &AWorker, const std::function<bool(const TRun &
     if (ACancel)
         AWorker.OnCancelSearch = [&] { return ACancel(run); };
     AWorker.OnTerminate = [&](QObject *) { ++run.Terminated; };
-    AWorker.Start();
-    // A guard against a run that never ends, not a measure of speed.
-    const QDeadlineTimer deadline(120000);
-    while (!AWorker.Finished() && !deadline.hasExpired())
-        testsupport::TurnEventLoop(50);
+    StartAndWait(AWorker);
     run.Count = AWorker.Count();
     return run;
 }
@@ -598,11 +605,7 @@ TEST(FindInFilesTest, HitTextsDoNotKeepTheTextOfTheirFile)
                 texts.append(AText);
                 places.append(QStringLiteral("%1:%2").arg(ALine + 1).arg(ACharacter));
             };
-            owned->Start();
-            const QDeadlineTimer deadline(60000);
-            while (!owned->Finished() && !deadline.hasExpired())
-                testsupport::TurnEventLoop(50);
-            ASSERT_TRUE(owned->Finished());
+            ASSERT_TRUE(StartAndWait(*owned));
         }
         EXPECT_EQ(TWrenpadLines::TextBlocksHeld(), held) << onlyResult;
         if (onlyResult) {
@@ -800,11 +803,7 @@ TEST(FindInFilesTest, HitsHandOverWhatThePaneShowsOfTheirLine)
             texts.append(AText);
             textCharacters.push_back(ATextCharacter);
         };
-        owned->Start();
-        const QDeadlineTimer deadline(60000);
-        while (!owned->Finished() && !deadline.hasExpired())
-            testsupport::TurnEventLoop(50);
-        ASSERT_TRUE(owned->Finished());
+        ASSERT_TRUE(StartAndWait(*owned));
         if (onlyResult) {
             EXPECT_EQ(places, QStringList({"1:1", "1:1", "1:1", "2:1"}));
             EXPECT_EQ(texts, QStringList(4, QStringLiteral("foo")));
@@ -850,11 +849,7 @@ TEST(FindInFilesTest, TheManyHitsOfOneLineShareOneCopyOfIt)
         texts.append(AText);
         textCharacters.push_back(ATextCharacter);
     };
-    owned->Start();
-    const QDeadlineTimer deadline(60000);
-    while (!owned->Finished() && !deadline.hasExpired())
-        testsupport::TurnEventLoop(50);
-    ASSERT_TRUE(owned->Finished());
+    ASSERT_TRUE(StartAndWait(*owned));
     ASSERT_EQ(texts.size(), 2000);
     const QString whole = QString::fromLatin1(line);
     for (int k : {0, 1, 1000, 1999}) {
