@@ -48,15 +48,7 @@ TEST_F(DirectoryPaneTest, OpenedTabRenamesAFileBySlowSecondClick)
     ASSERT_FALSE(window.isEmpty());
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-    Keys(window, {QStringLiteral("ctrl+alt+d")});
-    const QString dialog = WaitForNamedWindow(QStringLiteral("^Open [Dd]irectory$"));
-    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+Alt+D did not open the directory-tab dialog";
-    // Past the two position boxes and the branch switch to the root field.
-    Keys(dialog,
-         {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
-    Type(dialog, root);
-    Keys(dialog, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Open [Dd]irectory$")));
+    ASSERT_TRUE(OpenDirectoryTab(window, root));
 
     // The tab lists the root: a.txt is its first row, at the top of the pane left of the columns.
     const QString geometry =
@@ -100,14 +92,7 @@ TEST_F(DirectoryPaneTest, DoubleClickOpensAFileAndTheTabComesBack)
     ASSERT_FALSE(window.isEmpty());
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-    Keys(window, {QStringLiteral("ctrl+alt+d")});
-    const QString dialog = WaitForNamedWindow(QStringLiteral("^Open [Dd]irectory$"));
-    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+Alt+D did not open the directory-tab dialog";
-    Keys(dialog,
-         {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
-    Type(dialog, root);
-    Keys(dialog, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Open [Dd]irectory$")));
+    ASSERT_TRUE(OpenDirectoryTab(window, root));
 
     // A double click on a.txt, the first row, opens it in a tab: the title names it.
     QPoint origin = WindowOrigin(window);

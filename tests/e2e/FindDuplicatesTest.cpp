@@ -41,8 +41,9 @@ TEST_F(FindDuplicatesTest, ReportOfTheOpenFilesIsSavedFromItsTab)
     // Search is the third menu; Down opens it at "Search", the first item it enables; past
     // "Replace..." and "Find in files..." (the three find commands wait for a search text) stands
     // "Find duplicates".
-    Keys(window, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Down"),
-                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")});
+    Keys(window,
+         {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Down"),
+          QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")});
     Keys(window, {QStringLiteral("Return")});
     const QString dialog = WaitForNamedWindow(QStringLiteral("^Find duplicates$"));
     ASSERT_FALSE(dialog.isEmpty()) << "Search > Find duplicates showed no dialog";
@@ -55,9 +56,10 @@ TEST_F(FindDuplicatesTest, ReportOfTheOpenFilesIsSavedFromItsTab)
     Keys(save, {QStringLiteral("ctrl+a")});
     Type(save, report);
     Keys(save, {QStringLiteral("Return")});
-    const QByteArray expected = (a + QStringLiteral(" (Line 2)\n") + b +
-                                 QStringLiteral(" (Line 3)\nshared line one\nshared line two\nshared line three"))
-                                    .toUtf8();
+    const QByteArray expected =
+        (a + QStringLiteral(" (Line 2)\n") + b +
+         QStringLiteral(" (Line 3)\nshared line one\nshared line two\nshared line three"))
+            .toUtf8();
     QByteArray last;
     EXPECT_TRUE(WaitForContent(report, expected, last)) << last.toHex(' ').constData();
 }
@@ -75,15 +77,8 @@ TEST_F(FindDuplicatesTest, FilesWindowOpensTheFilteredRow)
     ASSERT_FALSE(window.isEmpty());
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-    Keys(window, {QStringLiteral("ctrl+alt+d")});
-    const QString tabDialog = WaitForNamedWindow(QStringLiteral("^Open [Dd]irectory$"));
-    ASSERT_FALSE(tabDialog.isEmpty()) << "Ctrl+Alt+D did not open the directory-tab dialog";
-    // Past the two position boxes; the branch switch on; the root field.
-    Keys(tabDialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab"),
-                     QStringLiteral("ctrl+a")});
-    Type(tabDialog, root);
-    Keys(tabDialog, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Open [Dd]irectory$")));
+    // The branch switch on: the tab shows the whole branch below the root.
+    ASSERT_TRUE(OpenDirectoryTab(window, root, true));
 
     Keys(window, {QStringLiteral("ctrl+F12")});
     const QString search = WaitForNamedWindow(QStringLiteral("^Search for Files - "));
@@ -102,7 +97,8 @@ TEST_F(FindDuplicatesTest, FilesWindowOpensTheFilteredRow)
     Keys(window, {QStringLiteral("ctrl+Home")});
     TypeAndSave(window, QStringLiteral("X"));
     QByteArray last;
-    EXPECT_TRUE(WaitForContent(root + QStringLiteral("/sub/notes.txt"), "X" + bytes, last)) << last.toStdString();
+    EXPECT_TRUE(WaitForContent(root + QStringLiteral("/sub/notes.txt"), "X" + bytes, last))
+        << last.toStdString();
 }
 
 } // namespace

@@ -16,6 +16,26 @@ using e2e::WaitMs;
 // The keys that bring the pages File, Edit, Search, View, Tools and Help to the front.
 const char *const PageKeys[] = {"alt+f", "alt+e", "alt+s", "alt+v", "alt+t", "alt+h"};
 
+// The pixels of AImage within ARect that AOfPicture takes, in runs along a row of at most 40: a
+// longer run is a line across (the accent under the tabs), not a picture.
+template <typename TOfPicture>
+int PicturePixels(const QImage &AImage, const QRect &ARect, TOfPicture AOfPicture)
+{
+    int count = 0;
+    const QRect area = ARect.intersected(AImage.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(), run = 0; x <= area.right() + 1; ++x) {
+            if (x <= area.right() && AOfPicture(AImage.pixel(x, y))) {
+                ++run;
+                continue;
+            }
+            if (run <= 40)
+                count += run;
+            run = 0;
+        }
+    return count;
+}
+
 class MenuBarLookTest : public e2e::ProgramFixture
 {
 protected:
@@ -76,21 +96,7 @@ protected:
 
     // The coloured pixels of the window that belong to pictures: a coloured line across the window
     // (the accent under the document tabs, as long as the room beside the arrangements) is left out.
-    static int ColouredPixels(const QImage &AImage)
-    {
-        int count = 0;
-        for (int y = 0; y < AImage.height(); ++y)
-            for (int x = 0, run = 0; x <= AImage.width(); ++x) {
-                if (x < AImage.width() && Coloured(AImage.pixel(x, y))) {
-                    ++run;
-                    continue;
-                }
-                if (run <= 40)
-                    count += run;
-                run = 0;
-            }
-        return count;
-    }
+    static int ColouredPixels(const QImage &AImage) { return PicturePixels(AImage, AImage.rect(), Coloured); }
 
     // The tallest column of coloured pixels among the rows where two pages of the bar differ: the
     // height of the pictures on the bar; 0 when the bar shows none.
@@ -222,24 +228,11 @@ TEST_F(MenuBarLookTest, TheTitleBarItemsShowPictures)
 // is left out.
 int BluePixels(const QImage &AImage, const QRect &ARect)
 {
-    const auto blue = [&AImage](int AX, int AY) {
-        const QColor colour = QColor::fromRgb(AImage.pixel(AX, AY));
+    return PicturePixels(AImage, ARect, [](QRgb APixel) {
+        const QColor colour = QColor::fromRgb(APixel);
         return colour.hsvSaturation() > 90 && colour.value() > 60 && colour.hsvHue() >= 180 &&
                colour.hsvHue() <= 260;
-    };
-    int count = 0;
-    const QRect area = ARect.intersected(AImage.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(), run = 0; x <= area.right() + 1; ++x) {
-            if (x <= area.right() && blue(x, y)) {
-                ++run;
-                continue;
-            }
-            if (run <= 40)
-                count += run;
-            run = 0;
-        }
-    return count;
+    });
 }
 
 TEST_F(MenuBarLookTest, TheOutputPanesTabsAndTheDirectoryPaneShowPictures)
@@ -280,14 +273,7 @@ TEST_F(MenuBarLookTest, TheOutputPanesTabsAndTheDirectoryPaneShowPictures)
 
     // A directory tab on the tree: the tab, the folder box and the folder row show folder pictures.
     Click(window, 700, 150);
-    Keys(window, {QStringLiteral("ctrl+alt+d")});
-    const QString dialog = WaitForNamedWindow(QStringLiteral("^Open [Dd]irectory$"));
-    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+Alt+D did not open the directory-tab dialog";
-    Keys(dialog,
-         {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
-    Type(dialog, root);
-    Keys(dialog, {QStringLiteral("Return")});
-    ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Open [Dd]irectory$")));
+    ASSERT_TRUE(OpenDirectoryTab(window, root));
     // Above the output pane, in the left part of the window where the directory pane comes.
     const QRect pane(0, 0, withOutput.width() / 3, top);
     const int before = BluePixels(withOutput, pane);

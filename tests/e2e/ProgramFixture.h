@@ -331,6 +331,27 @@ protected:
         QThread::msleep(300);
     }
 
+    // Ctrl+Alt+D in AWindow, the dialog filled past its two position boxes (with AWithBranch the
+    // branch switch turned on) with the root ARoot and closed: a directory tab on ARoot.
+    ::testing::AssertionResult OpenDirectoryTab(const QString &AWindow, const QString &ARoot,
+                                                bool AWithBranch = false)
+    {
+        Keys(AWindow, {QStringLiteral("ctrl+alt+d")});
+        const QString dialog = WaitForNamedWindow(QStringLiteral("^Open [Dd]irectory$"));
+        if (dialog.isEmpty())
+            return ::testing::AssertionFailure() << "Ctrl+Alt+D did not open the directory-tab dialog";
+        QStringList keys{QStringLiteral("Tab"), QStringLiteral("Tab")};
+        if (AWithBranch)
+            keys << QStringLiteral("space");
+        keys << QStringLiteral("Tab") << QStringLiteral("ctrl+a");
+        Keys(dialog, keys);
+        Type(dialog, ARoot);
+        Keys(dialog, {QStringLiteral("Return")});
+        if (!WaitUntilGone(QStringLiteral("^Open [Dd]irectory$")))
+            return ::testing::AssertionFailure() << "the directory-tab dialog stayed open";
+        return ::testing::AssertionSuccess();
+    }
+
     void TypeAndSave(const QString &AWindow, const QString &AText)
     {
         XDoTool({QStringLiteral("windowfocus"), AWindow});
