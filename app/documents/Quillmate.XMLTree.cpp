@@ -13,23 +13,84 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <string_view>
+#include <unordered_map>
+
+void TXMLTreeNodes::TBlockFree::operator()(TNode *ABlock) const
+{
+    std::allocator<TNode>().deallocate(ABlock, std::size_t(BlockMask) + 1);
+}
+
+TXMLTreeNodes::~TXMLTreeNodes()
+{
+    DestroyNodes();
+}
+
+TXMLTreeNodes::TXMLTreeNodes(TXMLTreeNodes &&AOther) noexcept
+{
+    *this = std::move(AOther);
+}
+
+TXMLTreeNodes &TXMLTreeNodes::operator=(TXMLTreeNodes &&AOther) noexcept
+{
+    if (this != &AOther) {
+        DestroyNodes();
+        FBlocks = std::move(AOther.FBlocks);
+        FCount = std::exchange(AOther.FCount, 0);
+        FChildren = std::move(AOther.FChildren);
+        FChildBegin = std::move(AOther.FChildBegin);
+        FChildrenOf = std::exchange(AOther.FChildrenOf, 0);
+    }
+    return *this;
+}
+
+void TXMLTreeNodes::DestroyNodes()
+{
+    for (int n = 0; n < FCount; ++n)
+        std::destroy_at(&Node(n));
+    FBlocks.clear();
+    FCount = 0;
+}
+
 void TXMLTreeNodes::Clear()
 {
-    FNodes.clear();
-    FNodes.emplace_back();
+    DestroyNodes();
+    FChildren.clear();
+    FChildBegin.clear();
+    FChildrenOf = 0;
+    Add(-1, {});
 }
 
 int TXMLTreeNodes::Add(int AParent, TXMLTreeDataRec AData)
 {
-    const int index = int(FNodes.size());
-    TNode node;
+    const int index = FCount;
+    if ((index & BlockMask) == 0)
+        FBlocks.emplace_back(std::allocator<TNode>().allocate(std::size_t(BlockMask) + 1));
+    TNode &node = *std::construct_at(&FBlocks.back().get()[index & BlockMask]);
     node.Data = std::move(AData);
     node.Parent = AParent;
-    std::vector<int> &siblings = FNodes[std::size_t(AParent)].Children;
-    node.Row = int(siblings.size());
-    siblings.push_back(index);
-    FNodes.push_back(std::move(node));
+    if (AParent >= 0)
+        node.Row = Node(AParent).ChildCount++;
+    ++FCount;
     return index;
+}
+
+std::span<const int> TXMLTreeNodes::Children(int AIndex) const
+{
+    if (FChildrenOf != FCount) {
+        // Each node's slice begins after its elder nodes' children; a child's row is its place in it.
+        FChildBegin.assign(std::size_t(FCount) + 1, 0);
+        for (int n = 0; n < FCount; ++n)
+            FChildBegin[std::size_t(n) + 1] = FChildBegin[std::size_t(n)] + Node(n).ChildCount;
+        FChildren.assign(std::size_t(FChildBegin.back()), 0);
+        for (int n = 1; n < FCount; ++n) {
+            const TNode &node = Node(n);
+            FChildren[std::size_t(FChildBegin[std::size_t(node.Parent)] + node.Row)] = n;
+        }
+        FChildrenOf = FCount;
+    }
+    return std::span<const int>(FChildren).subspan(std::size_t(FChildBegin[std::size_t(AIndex)]),
+                                                   std::size_t(Node(AIndex).ChildCount));
 }
 
 namespace {
@@ -46,8 +107,9 @@ bool XMLTreeValueStop(char16_t AChar)
 
 bool XMLTreeNameStart(char16_t AChar)
 {
-    return AChar == u':' || AChar == u'_' || (AChar >= u'A' && AChar <= u'Z') || (AChar >= u'a' && AChar <= u'z') ||
-           (AChar >= 192 && AChar <= 214) || (AChar >= 216 && AChar <= 246) || (AChar >= 248 && AChar <= 255);
+    return AChar == u':' || AChar == u'_' || (AChar >= u'A' && AChar <= u'Z') ||
+           (AChar >= u'a' && AChar <= u'z') || (AChar >= 192 && AChar <= 214) ||
+           (AChar >= 216 && AChar <= 246) || (AChar >= 248 && AChar <= 255);
 }
 
 class TXMLTreeScanner
@@ -55,8 +117,7 @@ class TXMLTreeScanner
 public:
     TXMLTreeScanner(const QString &AText, TXMLTreeNodes &ANodes, const std::function<void()> &AOnLine)
         : FP(reinterpret_cast<const char16_t *>(AText.constData())), FNodes(ANodes), FOnLine(AOnLine)
-    {
-    }
+    {}
 
     void Run()
     {
@@ -121,15 +182,29 @@ private:
     }
 
     // The current character and those after it up to a stop character, on which the scan stays.
-    QString ReadWord(bool (*AStop)(char16_t))
+    std::u16string_view SkipWord(bool (*AStop)(char16_t))
     {
         const char16_t *start = FP;
         if (AtEnd())
-            return QString();
+            return {};
         Advance();
         while (!AStop(*FP))
             Advance();
-        return QString(reinterpret_cast<const QChar *>(start), qsizetype(FP - start));
+        return std::u16string_view(start, std::size_t(FP - start));
+    }
+    // The same as a string; names and values met before share the first one's text.
+    QString ReadWord(bool (*AStop)(char16_t))
+    {
+        const std::u16string_view word = SkipWord(AStop);
+        if (word.empty())
+            return QString();
+        if (const auto found = FWords.find(word); found != FWords.end())
+            return found->second;
+        QString text(reinterpret_cast<const QChar *>(word.data()), qsizetype(word.size()));
+        // Documents repeat a few names and values many times; the rest is kept once per node.
+        if (FWords.size() < MaxSharedWords)
+            FWords.emplace(word, text);
+        return text;
     }
 
     int Open() const { return FStack.empty() ? 0 : FStack.back(); }
@@ -142,7 +217,8 @@ private:
     {
         return !FStack.empty() && FNodes.Node(FStack.back()).Data.NodeType == TNodeType::ntAttribute;
     }
-    int Add(int AParent, TNodeType AType, QString AName, TWrenpadTextPosition ABegin, TWrenpadTextPosition AEnd)
+    int Add(int AParent, TNodeType AType, QString AName, TWrenpadTextPosition ABegin,
+            TWrenpadTextPosition AEnd)
     {
         TXMLTreeDataRec data;
         data.BlockBegin = ABegin;
@@ -208,7 +284,8 @@ private:
                         Advance(2);
                         wordBegin = Pos();
                         QString name = ReadWord(XMLTreeNameStop);
-                        const int declaration = Add(Open(), TNodeType::ntElement, std::move(name), wordBegin, Pos());
+                        const int declaration =
+                            Add(Open(), TNodeType::ntElement, std::move(name), wordBegin, Pos());
                         Advance();
                         wordBegin = Pos();
                         QString target = ReadWord(XMLTreeNameStop);
@@ -225,7 +302,7 @@ private:
     void EndTag()
     {
         Advance(2);
-        ReadWord(XMLTreeNameStop);
+        SkipWord(XMLTreeNameStop);
         Pop();
     }
 
@@ -286,7 +363,11 @@ private:
             Pop();
     }
 
+    static constexpr std::size_t MaxSharedWords = 4096;
+
     const char16_t *FP;
+    // Words read so far by their place in the text (which outlives the scan).
+    std::unordered_map<std::u16string_view, QString> FWords;
     int FColumn = 1;
     int FLine = 0;
     std::vector<int> FStack;
@@ -327,10 +408,9 @@ QModelIndex TXMLTreeModel::index(int ARow, int AColumn, const QModelIndex &APare
     const int parent = AParent.isValid() ? int(AParent.internalId()) : 0;
     if (AColumn != 0 || parent < 0 || parent >= FNodes.Count())
         return {};
-    const std::vector<int> &children = FNodes.Node(parent).Children;
-    if (ARow < 0 || ARow >= int(children.size()))
+    if (ARow < 0 || ARow >= FNodes.Node(parent).ChildCount)
         return {};
-    return createIndex(ARow, 0, quintptr(children[std::size_t(ARow)]));
+    return createIndex(ARow, 0, quintptr(FNodes.Children(parent)[std::size_t(ARow)]));
 }
 
 QModelIndex TXMLTreeModel::parent(const QModelIndex &AChild) const
@@ -346,21 +426,22 @@ int TXMLTreeModel::rowCount(const QModelIndex &AParent) const
     if (AParent.column() > 0)
         return 0;
     const int node = AParent.isValid() ? int(AParent.internalId()) : 0;
-    return int(FNodes.Node(node).Children.size());
+    return FNodes.Node(node).ChildCount;
 }
 
 bool TXMLTreeModel::hasChildren(const QModelIndex &AParent) const
 {
     const int node = AParent.isValid() ? int(AParent.internalId()) : 0;
     const TXMLTreeNodes::TNode &n = FNodes.Node(node);
-    return !n.Children.empty() || (node > 0 && n.Data.HasChildNodes);
+    return n.ChildCount > 0 || (node > 0 && n.Data.HasChildNodes);
 }
 
 QString TXMLTreeModel::NodeText(int ANode) const
 {
     const TXMLTreeNodes::TNode &node = FNodes.Node(ANode);
-    if (OptionsContainer()->XMLTreeShowNodeChildCount() && !node.Children.empty())
-        return node.Data.NodeName + QStringLiteral(" [") + QString::number(node.Children.size()) + QLatin1Char(']');
+    if (OptionsContainer()->XMLTreeShowNodeChildCount() && node.ChildCount > 0)
+        return node.Data.NodeName + QStringLiteral(" [") + QString::number(node.ChildCount) +
+               QLatin1Char(']');
     return node.Data.NodeName;
 }
 
@@ -419,7 +500,8 @@ TXMLTree::TXMLTree(QWidget *AOwner, QObject *ASkinData) : QTreeView(AOwner), FSk
     header()->setStretchLastSection(true);
     // A selection stays in the highlight colour when the tree loses the focus.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(palette);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TMyProgressBar;
@@ -24,11 +25,13 @@ struct TXMLTreeDataRec
     TWrenpadTextPosition BlockBegin; // Char from 1, Line from 0
     TWrenpadTextPosition BlockEnd;   // the position after the node's text
     bool HasChildNodes = false;
-    QString NodeName;
     TNodeType NodeType = TNodeType::ntReserved;
+    QString NodeName;
 };
 
 // The scanned nodes in creation order; node 0 is the invisible root whose children are the top level.
+// The nodes stand in fixed blocks (a node never moves once added, and a large scan never copies what it
+// has); each node's children are one slice of a single table, made when first asked for after an add.
 class TXMLTreeNodes
 {
 public:
@@ -37,20 +40,44 @@ public:
         TXMLTreeDataRec Data;
         int Parent = -1;
         int Row = 0;
-        std::vector<int> Children;
+        int ChildCount = 0;
     };
 
     TXMLTreeNodes() { Clear(); }
+    ~TXMLTreeNodes();
+    TXMLTreeNodes(TXMLTreeNodes &&AOther) noexcept;
+    TXMLTreeNodes &operator=(TXMLTreeNodes &&) noexcept;
     void Clear();
     int Add(int AParent, TXMLTreeDataRec AData);
-    int Count() const { return int(FNodes.size()); }
-    const TNode &Node(int AIndex) const { return FNodes[std::size_t(AIndex)]; }
-    TNode &Node(int AIndex) { return FNodes[std::size_t(AIndex)]; }
+    int Count() const { return FCount; }
+    const TNode &Node(int AIndex) const
+    {
+        return FBlocks[std::size_t(AIndex) >> BlockShift][AIndex & BlockMask];
+    }
+    TNode &Node(int AIndex) { return FBlocks[std::size_t(AIndex) >> BlockShift][AIndex & BlockMask]; }
+    // The node's children in order.
+    std::span<const int> Children(int AIndex) const;
     // The nodes shown at the top level.
-    const std::vector<int> &TopLevel() const { return FNodes.front().Children; }
+    std::span<const int> TopLevel() const { return Children(0); }
 
 private:
-    std::vector<TNode> FNodes;
+    void DestroyNodes();
+
+    static constexpr int BlockShift = 12;
+    static constexpr int BlockMask = (1 << BlockShift) - 1;
+
+    // Blocks of raw room: a node is made in place when added (its memory touched once).
+    struct TBlockFree
+    {
+        void operator()(TNode *ABlock) const;
+    };
+    std::vector<std::unique_ptr<TNode[], TBlockFree>> FBlocks;
+    int FCount = 0;
+    // Every node's children one after the other, in node order; FChildBegin[n] is where node n's start.
+    // Made again when nodes were added since (FChildrenOf is the count they were made for).
+    mutable std::vector<int> FChildren;
+    mutable std::vector<int> FChildBegin;
+    mutable int FChildrenOf = 0;
 };
 
 // Fills ANodes (emptied first) from AXML; AOnLine runs once per line break passed.

@@ -13,15 +13,15 @@ namespace documents {
 namespace {
 
 // The nodes below ANode as "name{children}", siblings joined by commas; line breaks written \n, \r.
-QString XMLTreeShape(const TXMLTreeNodes &ANodes, const std::vector<int> &AChildren)
+QString XMLTreeShape(const TXMLTreeNodes &ANodes, std::span<const int> AChildren)
 {
     QStringList parts;
     for (int child : AChildren) {
         const TXMLTreeNodes::TNode &node = ANodes.Node(child);
         QString name = node.Data.NodeName;
         name.replace(QLatin1Char('\n'), QLatin1String("\\n")).replace(QLatin1Char('\r'), QLatin1String("\\r"));
-        if (!node.Children.empty() || (node.Data.NodeType == TNodeType::ntAttribute && node.Data.HasChildNodes))
-            name += QLatin1Char('{') + XMLTreeShape(ANodes, node.Children) + QLatin1Char('}');
+        if (node.ChildCount > 0 || (node.Data.NodeType == TNodeType::ntAttribute && node.Data.HasChildNodes))
+            name += QLatin1Char('{') + XMLTreeShape(ANodes, ANodes.Children(child)) + QLatin1Char('}');
         parts << name;
     }
     return parts.join(QLatin1Char(','));
@@ -73,7 +73,7 @@ TEST(XMLTreeScannerTest, EachLineBreakKindCountsOneLine)
         int lines = 0;
         ScanXMLTree(xml, nodes, [&] { ++lines; });
         ASSERT_EQ(XMLTreeShape(nodes, nodes.TopLevel()), QStringLiteral("a{b{x{1}}}")) << breakText;
-        const TXMLTreeDataRec &b = nodes.Node(nodes.Node(nodes.TopLevel().front()).Children.front()).Data;
+        const TXMLTreeDataRec &b = nodes.Node(nodes.Children(nodes.TopLevel().front()).front()).Data;
         EXPECT_EQ(lines, 1);
         EXPECT_EQ(b.BlockBegin, (TWrenpadTextPosition{2, 1})) << breakText;
         EXPECT_EQ(b.BlockEnd, (TWrenpadTextPosition{3, 1}));
@@ -201,6 +201,39 @@ TEST(XMLTreeScannerTest, EveryNodeRangeHoldsItsOwnText)
                 ASSERT_EQ(range, expected) << "seed " << seed << " node " << i << " in " << xml.toStdString();
         }
     }
+}
+
+// A document of many nodes: many thousands of names and values each met once, others met again and
+// again, children beyond several blocks of nodes; every name, child and row as the text gives them.
+TEST(XMLTreeScannerTest, LargeDocumentsKeepEveryNameAndChild)
+{
+    QString xml = QStringLiteral("<root>\n");
+    const int count = 12000;
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral("<e%1 id=\"v%1\" kind=\"same\"><x/></e%1>\n").arg(i);
+    xml += QStringLiteral("</root>\n");
+    TXMLTreeNodes nodes;
+    ScanXMLTree(xml, nodes);
+    ASSERT_EQ(nodes.TopLevel().size(), 1u);
+    const int root = nodes.TopLevel().front();
+    const std::span<const int> elements = nodes.Children(root);
+    ASSERT_EQ(int(elements.size()), count);
+    for (int i = 0; i < count; ++i) {
+        const TXMLTreeNodes::TNode &element = nodes.Node(elements[std::size_t(i)]);
+        ASSERT_EQ(element.Data.NodeName, QStringLiteral("e%1").arg(i));
+        ASSERT_EQ(element.Row, i);
+        ASSERT_EQ(element.Parent, root);
+        ASSERT_EQ(element.Data.BlockBegin, (TWrenpadTextPosition{2, i + 1}));
+        // id, kind and the empty element, in the order written; each attribute holds its value
+        const std::span<const int> parts = nodes.Children(elements[std::size_t(i)]);
+        ASSERT_EQ(parts.size(), 3u);
+        EXPECT_EQ(nodes.Node(nodes.Children(parts[0]).front()).Data.NodeName, QStringLiteral("v%1").arg(i));
+        EXPECT_EQ(nodes.Node(nodes.Children(parts[1]).front()).Data.NodeName, QStringLiteral("same"));
+        EXPECT_EQ(nodes.Node(parts[2]).Data.NodeName, QStringLiteral("x"));
+    }
+    // A scan again into the same nodes starts afresh.
+    ScanXMLTree(QStringLiteral("<a><b/></a>"), nodes);
+    EXPECT_EQ(XMLTreeShape(nodes, nodes.TopLevel()), QStringLiteral("a{b}"));
 }
 
 TEST(XMLTreeScannerTest, CountsEqualXmllintOnWellFormedDocuments)
