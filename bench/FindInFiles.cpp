@@ -691,6 +691,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The heaps bounded as the program bounds them at its start.
+    FindInFilesBoundHeaps();
     QApplication app(argc, argv);
     int files = 20000;
     int mixedFiles = 30000;

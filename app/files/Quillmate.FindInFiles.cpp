@@ -29,6 +29,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1345,6 +1346,13 @@ void TFindInFilesThread::Drain()
     }
     // Waiting results are taken at the next turn of the event loop, else after a short pause.
     FTimer->setInterval(more ? 0 : DeliveryPauseMs);
+}
+
+void FindInFilesBoundHeaps()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 QString FindInFilesElapsedText(qint64 AMilliseconds)
