@@ -30,11 +30,16 @@
 // every file to its end, NULs and all; goal within 1x ripgrep. Where the two read a file's text
 // differently (a file we read as ANSI, a line end of a lone CR, words next to bytes that are no
 // UTF-8) the counts may differ: they are shown, and a difference misses the goal.
+// Each folder named by --links-of is searched so too, as a copy of its tree that the benchmark makes of
+// hard links to its regular files (in its temporary folder, which must be on the same file system),
+// without the symbolic links that we follow and ripgrep does not: both read the same files.
 //   bench_FindInFiles [--files N] [--mixed-files N] [--rounds N] [--case TEXT] [--tree FOLDER]...
+//                     [--links-of FOLDER]...
 //   (smaller trees for a quick look; 0 files leave a tree out; --case runs only the cases whose
 //   names hold TEXT and leaves out the cost per hit)
 
-// goals: 11 (bench/run reports the ones a run does not print as missed; each --tree adds six)
+// goals: 11 (bench/run reports the ones a run does not print as missed; each --tree and each
+// --links-of adds six)
 
 #include "app/files/Quillmate.FindInFiles.h"
 #include "app/files/Quillmate.Output.h"
@@ -43,6 +48,7 @@
 #include "bench/BenchSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -53,6 +59,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +70,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -554,6 +562,32 @@ QStringList PeerArguments(const TTree &ATree, const TSearchCase &ACase)
 
 // The cases over one tree, ours and the peer's interleaved, the best of ARounds kept; prints a goal
 // for each (within AGoal of ripgrep, same hit count) and takes the longest stall into AStall.
+// A copy of AFolder's tree in ATarget made of hard links to its regular files, without its symbolic
+// links (which we follow and ripgrep does not): both then read exactly the same files, the same bytes.
+// The number of files linked, or -1 with AWhy when one cannot be (ATarget on another file system).
+int LinkRegularFiles(const QString &AFolder, const QString &ATarget, std::string &AWhy)
+{
+    int linked = 0;
+    const QDir from(AFolder);
+    QDirIterator files(AFolder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        struct stat status;
+        if (::lstat(QFile::encodeName(source).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const QString target = ATarget + QLatin1Char('/') + from.relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+            AWhy = "cannot link " + source.toStdString() + " into " + ATarget.toStdString() + ": " +
+                   std::strerror(errno);
+            return -1;
+        }
+        ++linked;
+    }
+    return linked;
+}
+
 bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARounds, bool AHavePeer,
               double AGoal, const std::string &ATreeName, double &AStall, bool ARequireHits = true)
 {
@@ -657,6 +691,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The heaps bounded as the program bounds them at its start.
+    FindInFilesBoundHeaps();
     QApplication app(argc, argv);
     int files = 20000;
     int mixedFiles = 30000;
@@ -664,6 +700,7 @@ int main(int argc, char **argv)
     int rounds = 5;
     std::string only;
     QStringList named;
+    QStringList linkedFolders;
     for (int i = 1; i + 1 < argc; i += 2) {
         // 0 files leave a tree out.
         if (std::strcmp(argv[i], "--files") == 0)
@@ -676,6 +713,8 @@ int main(int argc, char **argv)
             rounds = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--tree") == 0)
             named.append(QString::fromLocal8Bit(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--links-of") == 0)
+            linkedFolders.append(QString::fromLocal8Bit(argv[i + 1]));
     }
     // Without ripgrep the goals against it are missed; ours are still measured for the others.
     const bool havePeer = !QStandardPaths::findExecutable(QStringLiteral("rg")).isEmpty();
@@ -799,6 +838,31 @@ int main(int argc, char **argv)
                         QStringLiteral("*"),
                         {QStringLiteral("--no-heading"), QStringLiteral("-uu"), QStringLiteral("--text")}},
                        kept, rounds, havePeer, 1.0, tree.toStdString(), stall, false) &&
+              met;
+    }
+
+    // The named folders' regular files as hard links, every file searched to its end by both.
+    for (const QString &folder : linkedFolders) {
+        const std::vector<TSearchCase> kept = chosen(mixedCases);
+        const std::string name = folder.toStdString() + " as links";
+        const QString links = dir.filePath(QStringLiteral("links%1").arg(linkedFolders.indexOf(folder)));
+        const auto made = Clock::now();
+        std::string why;
+        const int linked = LinkRegularFiles(folder, links, why);
+        if (linked < 0) {
+            for (const TSearchCase &c : kept)
+                benchsupport::PrintMissed("find in files, " + name + ", " + c.Name +
+                                              " against ripgrep, same hits",
+                                          "<= 1.00x", why);
+            met = false;
+            continue;
+        }
+        std::printf("%s: %d regular files linked in %.1f s\n", name.c_str(), linked,
+                    benchsupport::Seconds(made));
+        met = RunCases({links,
+                        QStringLiteral("*"),
+                        {QStringLiteral("--no-heading"), QStringLiteral("-uu"), QStringLiteral("--text")}},
+                       kept, rounds, havePeer, 1.0, name, stall, false) &&
               met;
     }
 

@@ -6,9 +6,10 @@
 //                                  and prints its hits, seconds and peak extra memory
 //   bench_Search --count CASE FILE loads it and runs one search of the case named, printing its hits:
 //                                  a whole process from the file, to be timed as the peers are
-//   bench_Search --rounds FILE     loads it once, then runs every case ten times in a row beside an
-//                                  in-memory floor over the same text as one UTF-16 buffer, and
-//                                  prints each round and the goals
+//   bench_Search --rounds FILE     loads it once, then runs every case ten times in a row with one
+//                                  engine (as an editor keeps its own) beside an in-memory floor over
+//                                  the same text as one UTF-16 buffer, and prints each round and the
+//                                  goals
 //   bench_Search [benchmark flags] Google Benchmark runs on WRENPAD_SEARCH_FILE or a generated file
 // bench/search.sh runs them beside ripgrep and GNU grep.
 
@@ -445,8 +446,9 @@ int Rounds(const char *APath)
         std::vector<double> ours, floor;
         int hits = -1;
         qsizetype floorHits = -1;
+        // One engine for the rounds, as an editor keeps its engine from one search to the next.
+        auto engine = MakeEngine(c);
         for (int r = 0; r < rounds; ++r) {
-            auto engine = MakeEngine(c);
             auto start = std::chrono::steady_clock::now();
             hits = engine->SearchAll(lines);
             ours.push_back(Seconds(start));

@@ -1,12 +1,13 @@
 // The program's entry: the command-list mode, a first instance that runs the window, or a second
 // instance that hands its parameters to the running one and ends without showing anything.
 
+#include "app/files/Quillmate.FindInFiles.h"
 #include "app/framework/Quillmate.DataModule.Images.h"
 #include "app/framework/Vimbrel.Crypt.h"
 #include "app/framework/Vimbrel.FileUtils.h"
 #include "app/framework/Vimbrel.IniFile.h"
-#include "app/mainwindow/Quillmate.Form.Main.h"
 #include "app/mainwindow/Quillmate.Form.Main.CommandLanguage.h"
+#include "app/mainwindow/Quillmate.Form.Main.h"
 #include "platform/MessageDialog.h"
 #include "platform/Rtl.h"
 #include "platform/SingleInstance.h"
@@ -78,6 +79,7 @@ int RunFirstInstance(int &argc, char **argv, const QStringList &AParams, const Q
 
 int main(int argc, char **argv)
 {
+    FindInFilesBoundHeaps();
     // The command list comes from the word table alone: no lock, no display, no settings.
     if (argc > 1 && (std::strcmp(argv[1], "-showcommandlist") == 0 || std::strcmp(argv[1], "-scl") == 0)) {
         try {

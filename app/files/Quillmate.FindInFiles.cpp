@@ -29,6 +29,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -498,6 +499,9 @@ qsizetype FindInFilesResultBytes(const std::vector<TFindInFilesHit> &AHits)
 // A mapped file is looked through in windows of this size, each given back to the system once looked
 // through: the threads together keep a few of them resident, however large the files of a tree.
 constexpr qsizetype FindInFilesWindow = 8 << 20;
+// A large file is first read through in windows of this size, into the buffer the thread keeps for
+// small files, to tell whether it may hold a hit at all.
+constexpr qsizetype FindInFilesReadWindow = 1 << 20;
 
 // Gives the whole pages of the mapped AData before AUpTo back to the system, from AReleased on.
 void FindInFilesRelease(const char *AData, qsizetype &AReleased, qsizetype AUpTo)
@@ -512,32 +516,49 @@ void FindInFilesRelease(const char *AData, qsizetype &AReleased, qsizetype AUpTo
     }
 }
 
-// Whether the mapped bytes may hold a hit, as AMayHold tells of the whole, looked through window by
-// window (each overlapping the next by the needle's length less one, so that no hit falls between
-// two); the pages of each window leave the process's resident memory once it is looked through.
-// A stop asked for (AStop) ends the look between two windows, as though nothing was found.
-bool FindInFilesMappedMayHold(const QByteArray &ABytes, const std::function<bool(QByteArrayView)> &AMayHold,
-                              qsizetype ANeedleSize, const std::atomic<bool> &AStop)
+// Whether the bytes of the open file ADescriptor may hold a hit, as AMayHold tells of the whole, read
+// from where the descriptor stands to the end window by window into ABuffer (each window after the
+// last ANeedleSize - 1 bytes of the one before, so that no hit falls between two). Reading costs
+// far less than mapping: a mapping enters every page into the process's tables and takes it out
+// again, which is most of the time of a tree of large files that lack the text. Bytes in UTF-16
+// (a mark at their start) may hold it whatever they are. A stop asked for (AStop) ends the look
+// between two windows, as though nothing was found. Raises an exception when the file cannot be read.
+bool FindInFilesReadMayHold(int ADescriptor, QByteArray &ABuffer,
+                            const std::function<bool(QByteArrayView)> &AMayHold, qsizetype ANeedleSize,
+                            const std::atomic<bool> &AStop)
 {
-    const qsizetype size = ABytes.size();
-    if (size <= FindInFilesWindow || FindInFilesWide(ABytes))
-        return AMayHold(ABytes);
     const qsizetype overlap = std::max<qsizetype>(ANeedleSize - 1, 0);
-    const char *data = ABytes.constData();
-    qsizetype released = 0;
-    for (qsizetype start = 0; start < size; start += FindInFilesWindow) {
+    ABuffer.resize(FindInFilesReadWindow + overlap);
+    char *data = ABuffer.data();
+    qsizetype kept = 0; // the bytes of the window before at the start of the buffer
+    bool first = true;
+    for (;;) {
         if (AStop.load())
             return false;
-        const qsizetype length = std::min(size - start, FindInFilesWindow + overlap);
+        qsizetype filled = kept;
+        while (filled < ABuffer.size()) {
+            const ssize_t read = ::read(ADescriptor, data + filled, std::size_t(ABuffer.size() - filled));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read < 0)
+                throw std::runtime_error("cannot read");
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        const QByteArrayView window(data, filled);
+        if (first && FindInFilesWide(window))
+            return true;
+        first = false;
         // (A later window that happens to begin with the bytes of a UTF-16 mark only makes the file
         // be searched in full.)
-        const bool found = AMayHold(QByteArrayView(data + start, length));
-        // The pages before the next window are given back (whole pages only).
-        FindInFilesRelease(data, released, std::min(size, start + FindInFilesWindow));
-        if (found)
+        if (filled > kept && AMayHold(window))
             return true;
+        if (filled < ABuffer.size())
+            return false;
+        kept = std::min(overlap, filled);
+        std::memmove(data, data + filled - kept, std::size_t(kept));
     }
-    return false;
 }
 
 // The encoding a detecting load reads the bytes in, for bytes without a UTF-16 mark: UTF-8 (with
@@ -579,11 +600,15 @@ struct TFindInFilesBytes
 {
     QByteArray Bytes;
     std::unique_ptr<QFile> Mapped;
+    // A large file that ALargeMayHold passed over: no bytes.
+    bool PassedOver = false;
 };
 
 // The bytes of a file: read whole into ABuffer when the file is small, into bytes of their own when
-// not, mapped when it is large. Raises an exception when the file cannot be opened or read.
-TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer)
+// not, mapped when it is large and ALargeMayHold (given the open file) says it may hold a hit.
+// Raises an exception when the file cannot be opened or read.
+TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer,
+                                  const std::function<bool(int ADescriptor)> &ALargeMayHold)
 {
     TFindInFilesBytes result;
     int descriptor = ::open(QFile::encodeName(AFilename).constData(), O_RDONLY | O_CLOEXEC);
@@ -602,6 +627,10 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer)
     if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))
         throw std::runtime_error("cannot open");
     if (S_ISREG(status.st_mode) && status.st_size >= FindInFilesMapFrom) {
+        if (!ALargeMayHold(descriptor)) {
+            result.PassedOver = true;
+            return result;
+        }
         ::close(descriptor);
         descriptor = -1;
         result.Mapped = std::make_unique<QFile>(AFilename);
@@ -1160,12 +1189,13 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
                                       : FindInFilesMayHold(ABytes, FQuickCheck, FQuickCheckIgnoreCase);
         };
         if (!OnLoadFile) {
-            read = FindInFilesRead(AFilename, AState.Buffer);
             qsizetype needle = std::max(FQuickCheck.size(), FQuickCheckAnsi.size());
             for (const QByteArray &form : FQuickForms)
                 needle = std::max(needle, form.size());
-            if (!(read.Mapped ? FindInFilesMappedMayHold(read.Bytes, mayHold, needle, FStop)
-                              : mayHold(read.Bytes)))
+            read = FindInFilesRead(AFilename, AState.Buffer, [&](int ADescriptor) {
+                return FindInFilesReadMayHold(ADescriptor, AState.Buffer, mayHold, needle, FStop);
+            });
+            if (read.PassedOver || (!read.Mapped && !mayHold(read.Bytes)))
                 return result;
         }
         if (!AState.Engine)
@@ -1316,6 +1346,13 @@ void TFindInFilesThread::Drain()
     }
     // Waiting results are taken at the next turn of the event loop, else after a short pause.
     FTimer->setInterval(more ? 0 : DeliveryPauseMs);
+}
+
+void FindInFilesBoundHeaps()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 QString FindInFilesElapsedText(qint64 AMilliseconds)

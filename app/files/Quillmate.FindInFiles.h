@@ -195,3 +195,8 @@ private:
 // The elapsed time of a run as the end report shows it: "75.5 s" is "1 min 15.500 s", "2 s" "2.000 s"
 // (with the language's words for minute and second).
 QString FindInFilesElapsedText(qint64 AMilliseconds);
+
+// Caps the C library's heaps for the whole process at two, before any thread starts: otherwise each
+// thread that allocates gets a heap of its own, which keeps what its largest file once took, and a
+// search runs a thread per processor. Called by the program at its start.
+void FindInFilesBoundHeaps();

@@ -35,6 +35,16 @@ void TWrenpadSearchBase::Clear()
     std::vector<int>().swap(FResults);
 }
 
+void TWrenpadSearchBase::StartResults()
+{
+    FResults.clear();
+}
+
+void TWrenpadSearchBase::EndResults()
+{
+    WrenpadFitKeptItems(FResults);
+}
+
 bool TWrenpadSearchBase::SearchAllInLines(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> &AMatches)
 {
     AMatches.clear();

@@ -71,6 +71,12 @@ protected:
     virtual bool SearchExistingLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
                                          std::vector<TWrenpadLineMatch> &AMatches);
     virtual void CaseSensitiveChanged() = 0;
+    // Empties the kept matches for a search about to begin, keeping their memory for its matches:
+    // filling fresh memory costs more than finding most matches, and the editor searches again after
+    // every edit, mostly with as many hits. Clear gives the memory back.
+    virtual void StartResults();
+    // After a search: what a much larger search left is not kept for a small one.
+    virtual void EndResults();
 
     bool FCaseSensitive = false;
     TWrenpadSearchEngine FEngine = TWrenpadSearchEngine::seNormal;
@@ -80,6 +86,13 @@ protected:
     // Proportional to the matches, never to the text.
     std::vector<int> FResults;
 };
+
+// Gives back the room of AItems beyond their own when they take a small part of it.
+template <typename T> void WrenpadFitKeptItems(std::vector<T> &AItems)
+{
+    if (AItems.capacity() > 2 * AItems.size() + 65536)
+        std::vector<T>(AItems.begin(), AItems.end()).swap(AItems);
+}
 
 // The whole text of ALines exactly as its GetText gives it (lines in the document's form, each with
 // its own line break, none after the last unless the store keeps a trailing one), built in one pass

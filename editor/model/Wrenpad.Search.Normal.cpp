@@ -472,7 +472,12 @@ bool TWrenpadNormalSearch::SearchAllInLines(TWrenpadLines &ALines, std::vector<T
 bool TWrenpadNormalSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches)
 {
     FStatus.clear();
-    Clear();
+    StartResults();
+    struct TEnd
+    {
+        TWrenpadNormalSearch &Search;
+        ~TEnd() { Search.EndResults(); }
+    } end{*this};
     if (FPattern.isEmpty()) {
         FStatus = QStringLiteral("Pattern is empty");
         return false;

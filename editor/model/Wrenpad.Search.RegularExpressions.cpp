@@ -143,9 +143,26 @@ bool TWrenpadRegexSearch::SearchAllInLines(TWrenpadLines &ALines, std::vector<TW
     return SearchWhole(ALines, &AMatches);
 }
 
+void TWrenpadRegexSearch::StartResults()
+{
+    TWrenpadSearchBase::StartResults();
+    FLengths.clear();
+}
+
+void TWrenpadRegexSearch::EndResults()
+{
+    TWrenpadSearchBase::EndResults();
+    WrenpadFitKeptItems(FLengths);
+}
+
 bool TWrenpadRegexSearch::SearchWhole(TWrenpadLines &ALines, std::vector<TWrenpadLineMatch> *ALineMatches)
 {
-    Clear();
+    StartResults();
+    struct TEnd
+    {
+        TWrenpadRegexSearch &Search;
+        ~TEnd() { Search.EndResults(); }
+    } end{*this};
     FStatus.clear();
     bool byLines = false;
     try {

@@ -34,6 +34,8 @@ protected:
     bool SearchExistingLineRange(TWrenpadLines &ALines, int AFirst, int ALast,
                                  std::vector<TWrenpadLineMatch> &AMatches) override;
     void CaseSensitiveChanged() override;
+    void StartResults() override;
+    void EndResults() override;
 
     TRegExOptions FOptions{TRegExOption::roMultiLine, TRegExOption::roNotEmpty};
     std::vector<int> FLengths;

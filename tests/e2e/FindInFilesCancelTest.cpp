@@ -31,10 +31,17 @@ protected:
                             QStringLiteral("\r\nSearchInDirectories=True\r\n")));
     }
 
-    // Whether the program has the large file mapped: the search is reading it.
+    // Whether the program has the large file open or mapped: the search is reading it.
     bool ReadsLarge(QProcess *AProgram) const
     {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(AProgram->processId()));
+        const QString process = QStringLiteral("/proc/%1").arg(AProgram->processId());
+        const QFileInfoList descriptors =
+            QDir(process + QStringLiteral("/fd"))
+                .entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &descriptor : descriptors)
+            if (descriptor.symLinkTarget() == FLarge)
+                return true;
+        QFile maps(process + QStringLiteral("/maps"));
         return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(FLarge));
     }
 

@@ -673,16 +673,20 @@ TEST(FindInFilesTest, FilesPassedOverOnTheirBytesKeepEveryPlaceOfAHit)
     }
 }
 
-// A large file is looked through window by window before it is decoded: a hit across the border of
-// two windows, or in the last bytes, is still found, and one with no hit passes over.
+// A large file is read through window by window before it is decoded, and then searched window by
+// window: a hit across the border of two windows of either, or in the last bytes, is still found, and
+// one with no hit passes over.
 TEST(FindInFilesTest, LargeFilesKeepTheirHitsAtTheBordersOfWhatIsLookedThrough)
 {
     QTemporaryDir dir;
     const qsizetype size = (64 << 20) + (9 << 20);
     const qsizetype window = 8 << 20;
+    const qsizetype readWindow = 1 << 20;
     const std::pair<const char *, qsizetype> cases[] = {
         {"across the first border", window - 3},
         {"across a later border", 4 * window - 5},
+        {"across the first border read", readWindow - 3},
+        {"across a later border read", 5 * readWindow - 1},
         {"at the very end", size - 6},
         {"none", -1},
     };
