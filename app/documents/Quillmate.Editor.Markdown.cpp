@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -563,7 +564,14 @@ void TEditor::ExportMarkdownToPDF(const QString &AFilename)
     pdf.SetPDFScaleToFit(true);
     pdf.SetPrintOrientation(TPrinterOrientation::poPortrait);
     pdf.SetDefaultPaperSize(TPDFPaperSize::psA4);
-    pdf.SetSrcViewer(viewer.get());
+    // The viewer was made for this export only: its document is laid out as it stands, not copied.
+    // It leaves the viewer, and with it the viewer's layout, so that it is laid out as a copy would be.
+    QTextDocument *built = viewer->document();
+    built->setParent(nullptr);
+    auto document = std::shared_ptr<QTextDocument>(built);
+    viewer->setDocument(new QTextDocument(viewer.get()));
+    document->setDocumentLayout(nullptr);
+    pdf.SetSrcDocument(document);
     pdf.SetPrintPageNumber(true);
     pdf.SetTextPageNumber(QStringLiteral("Page %d/%d"));
     pdf.SetPageNumberPositionPrint(TPositionPrint::ppBottom);

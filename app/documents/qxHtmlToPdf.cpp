@@ -83,7 +83,7 @@ int TqxHtmlToPdfGDI::PageCount() const
 
 void TqxHtmlToPdfGDI::Execute()
 {
-    if (!FSrcViewer)
+    if (!FSrcViewer && !FSrcDocument)
         return;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         FPixelsPerInch = std::max(1, qRound(screen->logicalDotsPerInchY()));
@@ -100,7 +100,8 @@ void TqxHtmlToPdfGDI::Execute()
     const double w = std::max(1.0, std::round(pixels(FPageSize.width()) - left - right));
     const double h = std::max(1.0, std::round(pixels(FPageSize.height()) - top - bottom));
 
-    auto document = std::shared_ptr<QTextDocument>(FSrcViewer->document()->clone());
+    auto document =
+        FSrcDocument ? FSrcDocument : std::shared_ptr<QTextDocument>(FSrcViewer->document()->clone());
     document->setPageSize(QSizeF(w, h));
     double layoutWidth = w;
     double scale = 1;
@@ -113,7 +114,9 @@ void TqxHtmlToPdfGDI::Execute()
         }
     }
     const double layoutHeight = std::round(h / scale);
-    document->setPageSize(QSizeF(layoutWidth, layoutHeight));
+    // A page size set again lays the whole document out again, also when it is the same.
+    if (layoutWidth != w || layoutHeight != h)
+        document->setPageSize(QSizeF(layoutWidth, layoutHeight));
     FLayoutSize = QSizeF(layoutWidth, layoutHeight);
     FScale = scale;
 

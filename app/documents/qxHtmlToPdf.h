@@ -45,8 +45,12 @@ public:
     // character stands as it is. Empty: "Page %d/%d".
     void SetTextPageNumber(const QString &AValue) { FTextPageNumber = AValue; }
     void SetPageNumberPositionPrint(TPositionPrint AValue) { FPageNumberPositionPrint = AValue; }
-    // The viewer whose document is converted; not owned.
+    // The viewer whose document is converted; not owned. Its document is copied first, so that the
+    // viewer goes on showing it as it was.
     void SetSrcViewer(QTextBrowser *AValue) { FSrcViewer = AValue; }
+    // A document that is converted as it is, without the copy: laid out at the pages' size and kept
+    // until the pages are written. It takes the place of the viewer's.
+    void SetSrcDocument(std::shared_ptr<QTextDocument> AValue) { FSrcDocument = std::move(AValue); }
 
     // Lays the viewer's document out in pages and appends one PDF page for each.
     void Execute();
@@ -88,6 +92,7 @@ private:
     bool FPrintPageNumber = false;
     bool FScaleToFit = false;
     QTextBrowser *FSrcViewer = nullptr;
+    std::shared_ptr<QTextDocument> FSrcDocument;
     QString FTextPageNumber;
 
     TPDFPaperSize FDefaultPaperSize = TPDFPaperSize::psA4;

@@ -1,18 +1,18 @@
 // The tool windows that the Tools and Help menus open.
 
+#include "app/mainwindow/Quillmate.Form.Main.Tools.h"
 #include "app/documents/Quillmate.Editor.h"
 #include "app/framework/Quillmate.Language.Utils.h"
 #include "app/framework/Quillmate.Options.Container.h"
+#include "app/framework/Vimbrel.FileUtils.h"
 #include "app/mainwindow/Quillmate.Form.Main.h"
-#include "editor/control/Wrenpad.h"
+#include "app/options/Quillmate.Dialog.Execute.h"
 #include "app/services/Quillmate.Form.ASCIIArtTool.h"
 #include "app/services/Quillmate.Form.CharacterMap.h"
 #include "app/services/Quillmate.Form.Convert.h"
 #include "app/services/Quillmate.Form.LanguageEditor.h"
 #include "app/services/Quillmate.Form.Shortcuts.h"
-#include "app/framework/Vimbrel.FileUtils.h"
-#include "app/mainwindow/Quillmate.Form.Main.Tools.h"
-#include "app/options/Quillmate.Dialog.Execute.h"
+#include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Lines.h"
 #include "platform/Encoding.h"
 #include "platform/Keys.h"
@@ -245,7 +245,8 @@ QStringList ToolArguments(const QString &AParameters, const TToolPlaceholderValu
 {
     QStringList arguments;
     for (const TToolArgument &argument : SplitToolParameters(AParameters)) {
-        const QString text = AValues ? ExpandToolPlaceholders(argument.Text, AParameters, *AValues) : argument.Text;
+        const QString text =
+            AValues ? ExpandToolPlaceholders(argument.Text, AParameters, *AValues) : argument.Text;
         if (text.isEmpty() && !argument.Quoted)
             continue;
         arguments << text;
@@ -345,19 +346,29 @@ bool TToolOutputRun::Running() const
 
 void TToolOutputRun::ReadOutput()
 {
-    const QByteArray bytes = FProcess->readAllStandardOutput();
-    if (!bytes.isEmpty())
-        Append(bytes, false);
+    // The bytes are read into the same memory every time: an array of its own per read, as
+    // readAllStandardOutput gives it, grows it past the read and copies it again.
+    for (;;) {
+        const qint64 available = FProcess->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (FRead.size() < available)
+            FRead.resize(available);
+        const qint64 count = FProcess->read(FRead.data(), available);
+        if (count <= 0)
+            return;
+        Append(QByteArrayView(FRead.constData(), count), false);
+    }
 }
 
 void TToolOutputRun::Finish()
 {
     ReadOutput();
     // A sequence cut by the end: its replacement character.
-    Append(QByteArray(), true);
+    Append(QByteArrayView(), true);
 }
 
-void TToolOutputRun::Append(const QByteArray &ABytes, bool AFlush)
+void TToolOutputRun::Append(QByteArrayView ABytes, bool AFlush)
 {
     FDecoded.resize(0);
     FDecoder->Decode(ABytes.constData(), ABytes.size(), FDecoded, AFlush);
@@ -462,10 +473,13 @@ void TToolOutputRun::Append(const QByteArray &ABytes, bool AFlush)
 
 void TMainForm::CreateToolsActions(QHash<QString, std::function<void()>> &ADirect)
 {
-    ADirect.insert(QStringLiteral("ActionToolsExecuteConfigure"), [this] { ActionToolsExecuteConfigureExecute(); });
-    ADirect.insert(QStringLiteral("ActionFileOpenCommandPrompt"), [this] { ActionFileOpenCommandPromptExecute(); });
+    ADirect.insert(QStringLiteral("ActionToolsExecuteConfigure"),
+                   [this] { ActionToolsExecuteConfigureExecute(); });
+    ADirect.insert(QStringLiteral("ActionFileOpenCommandPrompt"),
+                   [this] { ActionFileOpenCommandPromptExecute(); });
     ADirect.insert(QStringLiteral("ActionFileOpenPowerShell"), [this] { ActionFileOpenPowerShellExecute(); });
-    ADirect.insert(QStringLiteral("ActionFileOpenFileExplorer"), [this] { ActionFileOpenFileExplorerExecute(); });
+    ADirect.insert(QStringLiteral("ActionFileOpenFileExplorer"),
+                   [this] { ActionFileOpenFileExplorerExecute(); });
     // The item menus' entries hand themselves over in the select action's data.
     const auto senderCaption = [this](const char *AAction) {
         QAction *action = Action(QString::fromLatin1(AAction));
@@ -508,7 +522,8 @@ void TMainForm::CreateToolsExecuteList()
         action->setData(888);
         action->setShortcut(ShortCutToKeySequence(TextToShortCut(tool.Item.Shortcut)));
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, action] { ActionSelectToolsExecuteExecute(action); });
+        connect(action, &QAction::triggered, this,
+                [this, action] { ActionSelectToolsExecuteExecute(action); });
         addAction(action);
         for (QMenu *menu : menus)
             menu->addAction(action);
@@ -524,11 +539,12 @@ void TMainForm::CreateToolsExecuteList()
     // The terminal entries show only where a terminal (and for PowerShell, pwsh) is installed.
     const bool terminal = !TerminalProgram().isEmpty();
     const bool powerShell = terminal && !PowerShellProgram().isEmpty();
-    static const char *const commandPromptActions[] = {"ActionFileOpenCommandPrompt", "ActionFileOpenCommandPromptItems",
-                                                        "ActionFileOpenCommandPromptProperties",
-                                                        "ActionSelectCommandPrompt"};
-    static const char *const powerShellActions[] = {"ActionFileOpenPowerShell", "ActionFileOpenPowerShellItems",
-                                                     "ActionFileOpenPowerShellProperties", "ActionSelectPowerShell"};
+    static const char *const commandPromptActions[] = {
+        "ActionFileOpenCommandPrompt", "ActionFileOpenCommandPromptItems",
+        "ActionFileOpenCommandPromptProperties", "ActionSelectCommandPrompt"};
+    static const char *const powerShellActions[] = {
+        "ActionFileOpenPowerShell", "ActionFileOpenPowerShellItems", "ActionFileOpenPowerShellProperties",
+        "ActionSelectPowerShell"};
     for (const char *name : commandPromptActions)
         if (QAction *action = Action(QString::fromLatin1(name)))
             action->setVisible(terminal);
@@ -607,8 +623,8 @@ void TMainForm::RunShellItem(const QString &AProgram, const QString &ACaption)
     if (powerShell && pwsh.isEmpty())
         return;
     const TShellLaunch launch =
-        ShellItemLaunch(powerShell ? TShellKind::skPowerShell : TShellKind::skCommandPrompt, ACaption, terminal,
-                        qEnvironmentVariable("SHELL"), pwsh);
+        ShellItemLaunch(powerShell ? TShellKind::skPowerShell : TShellKind::skCommandPrompt, ACaption,
+                        terminal, qEnvironmentVariable("SHELL"), pwsh);
     QProcess::startDetached(launch.Program, launch.Arguments, launch.WorkingDirectory);
 }
 

@@ -3,6 +3,7 @@
 // argument list of the program (never a shell command line), how the terminal items start, and the
 // run that writes a tool's output into an output tab.
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -103,7 +104,7 @@ public:
 private:
     void ReadOutput();
     void Finish();
-    void Append(const QByteArray &ABytes, bool AFlush);
+    void Append(QByteArrayView ABytes, bool AFlush);
 
     QPointer<TWrenpad> FEditor;
     QProcess *FProcess = nullptr;
@@ -111,6 +112,7 @@ private:
     bool FAtOutputStart = true;
     bool FSkipLF = false; // the last read ended with a CR: an LF first in the next one ends no line
     bool FAtLineStart = true;
+    QByteArray FRead;            // a read's bytes, the same memory each time
     QString FDecoded;            // a read's characters, the same memory each time
     std::vector<QString> FLines; // the lines of a read on their way into the editor
     // Each line of a read: where it starts and ends, and where the next one starts.

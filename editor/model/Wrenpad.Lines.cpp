@@ -1182,7 +1182,7 @@ void TWrenpadLines::InsertRecords(int AIndex, int ACount, bool AModified, TText 
             auto *record = std::construct_at(&slot);
             record->OriginalLineNumber = -1;
             record->Flags = flags;
-            ATextOf(i++, record->TextLine);
+            ATextOf(i++, *record);
         }
     LongestLineInserted(AIndex, ACount);
     DoListChange(OnInserted, AIndex, ACount);
@@ -1190,9 +1190,9 @@ void TWrenpadLines::InsertRecords(int AIndex, int ACount, bool AModified, TText 
 
 void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings)
 {
-    InsertRecords(AIndex, ACount, AModified, [AStrings](int AItem, QString &AText) {
+    InsertRecords(AIndex, ACount, AModified, [AStrings](int AItem, TWrenpadStringRecord &ARecord) {
         if (AStrings && AItem < AStrings->size())
-            AText = AStrings->at(AItem);
+            ARecord.TextLine = AStrings->at(AItem);
     });
 }
 
@@ -1200,8 +1200,24 @@ void TWrenpadLines::InsertLines(int AIndex, std::span<QString> AStrings, bool AM
 {
     if (AStrings.size() > std::size_t(std::numeric_limits<int>::max()))
         throw EOutOfMemory();
-    InsertRecords(AIndex, int(AStrings.size()), AModified,
-                  [AStrings](int AItem, QString &AText) { AText = std::move(AStrings[std::size_t(AItem)]); });
+    // The lines are measured as they come in, as a load measures its lines, so that finding the
+    // longest of them reads each line once and builds no expanded copy of it.
+    InsertRecords(
+        AIndex, int(AStrings.size()), AModified, [this, AStrings](int AItem, TWrenpadStringRecord &ARecord) {
+            ARecord.TextLine = std::move(AStrings[std::size_t(AItem)]);
+            const QString &text = ARecord.TextLine;
+            const bool hasTabs = text.contains(u'\t');
+            const qsizetype expanded =
+                hasTabs ? ExpandedLengthOf(reinterpret_cast<const char16_t *>(text.constData()), text.size(),
+                                           FTabWidth, FColumns)
+                        : text.size();
+            ARecord.ExpandedLength = int(std::min<qsizetype>(expanded, std::numeric_limits<int>::max()));
+            ARecord.Flags.Exclude(Flag::sfExpandedLengthUnknown);
+            if (hasTabs)
+                ARecord.Flags.Include(Flag::sfHasTabs);
+            else
+                ARecord.Flags.Include(Flag::sfHasNoTabs);
+        });
 }
 
 void TWrenpadLines::InsertLinesFrom(int AIndex, TWrenpadLines &ASource)

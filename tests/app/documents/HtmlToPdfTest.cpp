@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,51 @@ TEST_F(HtmlToPdf, AWideDocumentIsScaledToTheContentWidth)
     for (const TWord &word : Words(file, 1)) {
         EXPECT_GE(word.XMin, MarginLeft - 0.5) << word.Text.toStdString();
         EXPECT_LE(word.XMax, 595 - MarginOther + 0.5) << word.Text.toStdString();
+    }
+}
+
+// A document given as it is gets the pages the viewer's copy gets, word for word and place for
+// place, at the content's width and scaled down when wider; it is laid out itself, not copied.
+TEST_F(HtmlToPdf, ADocumentGivenAsItIsPrintsAsTheViewersCopy)
+{
+    const auto print = [this](TqxHtmlToPdfGDI &APdf, const QString &AName) {
+        APdf.SetDefaultPaperSize(TPDFPaperSize::psA4);
+        APdf.SetPDFMarginLeft(2);
+        APdf.SetPDFMarginTop(1);
+        APdf.SetPDFMarginRight(1);
+        APdf.SetPDFMarginBottom(1);
+        APdf.SetPrintPageNumber(true);
+        APdf.SetPDFScaleToFit(true);
+        APdf.Execute();
+        const QString file = FDir.filePath(AName);
+        EXPECT_TRUE(APdf.SaveToFile(file)) << APdf.ErrorString().toStdString();
+        return file;
+    };
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide, scaled" : "three pages");
+        if (wide)
+            FViewer.setHtml(QStringLiteral(
+                "<table border=\"1\" width=\"1600\"><tr><td>Wide</td><td>Right</td></tr></table>"));
+        TqxHtmlToPdfGDI copied, given;
+        copied.SetSrcViewer(&FViewer);
+        const QString copiedFile = print(copied, QStringLiteral("copied.pdf"));
+        auto document = std::shared_ptr<QTextDocument>(FViewer.document()->clone());
+        given.SetSrcDocument(document);
+        const QString givenFile = print(given, QStringLiteral("given.pdf"));
+        EXPECT_EQ(document->pageSize(), given.LayoutPageSize());
+        EXPECT_EQ(given.LayoutPageSize(), copied.LayoutPageSize());
+        EXPECT_EQ(given.LayoutScale() < 1, wide);
+        ASSERT_EQ(given.PageCount(), copied.PageCount());
+        EXPECT_EQ(given.PageCount(), wide ? 1 : 3);
+        for (int page = 1; page <= given.PageCount(); ++page) {
+            const std::vector<TWord> expected = Words(copiedFile, page), got = Words(givenFile, page);
+            ASSERT_EQ(got.size(), expected.size()) << "page " << page;
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k].Text, expected[k].Text) << "page " << page;
+                EXPECT_DOUBLE_EQ(got[k].XMin, expected[k].XMin) << got[k].Text.toStdString();
+                EXPECT_DOUBLE_EQ(got[k].YMin, expected[k].YMin) << got[k].Text.toStdString();
+            }
+        }
     }
 }
 

@@ -11,8 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QProcess>
 #include <QSpinBox>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <functional>
 #include <random>
@@ -447,6 +450,49 @@ TEST_F(MarkdownCommands, ExportAsPdfIsA4WithPageNumbers)
         EXPECT_TRUE(words.contains(expected)) << expected.toStdString();
     EXPECT_TRUE(
         QDir(Path(QString())).entryList({QStringLiteral(".export-*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The export lays out a page of its own: the pictures the page shows are in the PDF, and the
+// preview still shows the whole page afterwards, as a second export of it does.
+TEST_F(MarkdownCommands, ExportAsPdfKeepsPicturesAndLeavesThePreview)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(Path(QStringLiteral("picture.png"))));
+    const QString text = QStringLiteral("# Pictures\n\n![picture](") + Path(QStringLiteral("picture.png")) +
+                         QStringLiteral(")\n\nAfter the picture.\n");
+    Document(text, QStringLiteral("pictures.md"));
+    TsTabSheet *tab = Editor->GetActivePage();
+    ASSERT_NE(tab, nullptr);
+    for (const QString name : {QStringLiteral("first.pdf"), QStringLiteral("second.pdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString target = Path(name);
+        SaveDialog.Answers.push_back({target});
+        Editor->MarkdownExport();
+        ASSERT_TRUE(QFile::exists(target));
+        auto *preview = dynamic_cast<QTextBrowser *>(tab->FMarkdownPreviewHtmlViewer);
+        ASSERT_NE(preview, nullptr);
+        const QString shown = preview->document()->toPlainText();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Pictures")) &&
+                    shown.contains(QStringLiteral("After the picture.")))
+            << shown.toStdString();
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), target});
+        ASSERT_TRUE(images.waitForFinished(20000));
+        // A heading line, a rule, then one line per picture.
+        const QStringList rows =
+            QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(rows.size(), 3) << rows.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(rows[2].contains(QStringLiteral(" 40 ")) && rows[2].contains(QStringLiteral(" 30 ")))
+            << rows[2].toStdString();
+        QProcess words;
+        words.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+        ASSERT_TRUE(words.waitForFinished(20000));
+        const QString printed = QString::fromUtf8(words.readAllStandardOutput());
+        EXPECT_TRUE(printed.contains(QStringLiteral("After the picture.")) &&
+                    printed.contains(QStringLiteral("Page 1/1")))
+            << printed.toStdString();
+    }
 }
 
 } // namespace

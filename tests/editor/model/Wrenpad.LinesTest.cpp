@@ -653,6 +653,39 @@ TEST(LinesBasics, LongestLineAndTabs)
     EXPECT_EQ(lines.GetExpandedString(1), u"    x"_qs);
 }
 
+// Lines moved in from a span are measured as they come: their lengths, tab flags and the longest
+// line are what expanding them gives, in both tab modes, also after the tab width changes.
+TEST(LinesBasics, MovedInLinesAreMeasuredAsTheirTabsExpand)
+{
+    const QStringList texts = {
+        u""_qs,        u"plain"_qs,      u"\t"_qs,      u"a\tb"_qs,
+        u"ab\t\tc"_qs, u"abcdefgh\t"_qs, u"\t\t\tx"_qs, u"longest line without tabs"_qs};
+    for (bool columns : {false, true}) {
+        SCOPED_TRACE(columns ? "columns" : "fixed");
+        TWrenpadLines lines;
+        lines.SetColumns(columns);
+        lines.SetTabWidth(5);
+        lines.Add(u"first"_qs);
+        ASSERT_EQ(lines.GetLengthOfLongestLine(), 5);
+        std::vector<QString> moved(texts.begin(), texts.end());
+        lines.InsertLines(1, std::span<QString>(moved), false);
+        for (int width : {5, 3}) {
+            lines.SetTabWidth(width);
+            int longest = 5;
+            for (int i = 0; i < texts.size(); ++i) {
+                SCOPED_TRACE(texts[i].toStdString());
+                bool hasTabs = false;
+                const QString expanded = ConvertTabs(texts[i], width, hasTabs, columns);
+                EXPECT_EQ(lines.GetExpandedStringLength(i + 1), expanded.size());
+                EXPECT_EQ(lines.GetExpandedString(i + 1), expanded);
+                EXPECT_EQ(lines.GetFlags(i + 1).Contains(Flag::sfHasTabs), hasTabs && !texts[i].isEmpty());
+                longest = std::max(longest, int(expanded.size()));
+            }
+            EXPECT_EQ(lines.GetLengthOfLongestLine(), longest) << "tab width " << width;
+        }
+    }
+}
+
 TEST(LinesBasics, LineStatesAndFlags)
 {
     TWrenpadLines lines;
