@@ -575,7 +575,7 @@ void TCompareForm::TurnEventLoop(bool ANow)
     FSinceTurn.start();
 }
 
-bool TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
+bool TCompareForm::BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor,
                                  TCompareLineIdentities &AIdentities, std::uint64_t AChanges)
 {
     AList.clear();

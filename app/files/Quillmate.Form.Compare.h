@@ -156,7 +156,7 @@ private:
     // compare them, numbered through AIdentities, which both sides share.
     // False when a turn of the event loop changed a text (FTextChanges no longer AChanges) or the
     // number of lines.
-    bool BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
+    bool BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor,
                        TCompareLineIdentities &AIdentities, std::uint64_t AChanges);
     // Lets timers and paint run during a long pass, at most about every ProcessMessagesInterval of
     // the engine unless ANow.
@@ -196,8 +196,8 @@ private:
     QComboBox *FilenameBox(bool ALeft) const { return ALeft ? ComboBoxLeftFilename : ComboBoxRightFilename; }
 
     std::unique_ptr<TDiff> FDiff;
-    std::vector<std::intptr_t> FHashListLeft;
-    std::vector<std::intptr_t> FHashListRight;
+    TDiffVector<std::intptr_t> FHashListLeft;
+    TDiffVector<std::intptr_t> FHashListRight;
     int FLeftCaretX = 1;
     int FLeftCaretY = 1;
     int FRightCaretX = 1;
