@@ -1,38 +1,30 @@
 // Text compare against GNU diff on generated pairs of 200,000 lines that share few or many lines: 1 %
 // and 30 % of the lines edited, 40 moved blocks, a rewritten block of 60,000 lines, and every line
 // drawn anew. Both sides are whole processes on the two files, started and waited for the same way.
-// Ours is this program run with --compare: the compare window opening the second file while the left
-// box names the first, as the window does it from the files (reading both, line identities, the
-// diff, the fillers and flags, and the first paint of both editors). The peer is plain diff (which
-// reads the files too).
+// Ours is compare_process (bench/processes), built beside this program: the compare window opening the
+// second file while the left box names the first, as the window does it from the files (reading
+// both, line identities, the diff, the fillers and flags, and the first paint of both editors), in
+// a program that links the window and what it uses rather than the whole program. The peer is plain
+// diff (which reads the files too).
 // The child also reports where its time went (counters start_ms to free_ms), so that the process's
 // start stands apart from the compare.
 // Goals, per pair: within 2x plain diff; at most 1 % more lines taken from each side than
 // diff --minimal's script; the event loop turns at least every 100 ms of the compare.
 // goals: 20 (bench/run reports the ones a run does not print as missed)
 
-#include "app/files/Quillmate.Form.Compare.h"
-#include "app/framework/Quillmate.Options.Container.h"
-#include "app/framework/Vimbrel.FileUtils.h"
-#include "editor/control/Wrenpad.h"
-#include "editor/model/Wrenpad.Lines.h"
-
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -149,75 +141,6 @@ const TComparePair &ComparePair(int AKind)
     return pairs.emplace(AKind, std::move(p)).first->second;
 }
 
-// Rows that take a line of the left side (changed, or only on the left), and of the right.
-void OwnRows(TCompareForm &AForm, double &ALeft, double &ARight)
-{
-    TWrenpadLines *left = AForm.EditorLeft->Lines();
-    TWrenpadLines *right = AForm.EditorRight->Lines();
-    ALeft = ARight = 0;
-    for (int i = 0; i < left->Count() && i < right->Count(); ++i) {
-        const TWrenpadStringFlags l = left->GetFlags(i), r = right->GetFlags(i);
-        const bool leftFiller = l.Contains(TWrenpadStringFlag::sfEmptyLine);
-        const bool rightFiller = r.Contains(TWrenpadStringFlag::sfEmptyLine);
-        ALeft += !leftFiller && (l.Contains(TWrenpadStringFlag::sfModify) || rightFiller);
-        ARight += !rightFiller && (r.Contains(TWrenpadStringFlag::sfModify) || leftFiller);
-    }
-}
-
-// The child: the compare window opening ASecond on the right while the left box names AFirst, so
-// that the open reloads the left side from its file and compares, as the window's open does; then
-// the first paint of both editors. Prints the rows that take a line of each side, whether the diff
-// gave up the shortest script somewhere, and the longest stretch without a turn of the event loop
-// (in which the window could paint), noted by a timer due at every turn.
-int CompareChild(const QString &AFirst, const QString &ASecond, double AMainMs)
-{
-    const double spawned = qEnvironmentVariable(SpawnedVariable).toDouble();
-    AppParams.UseIni = false;
-    OptionsContainer()->NoIni();
-    OptionsContainer()->SetCompareIgnoreCase(false);
-    OptionsContainer()->SetCompareIgnoreBlanks(false);
-    TCompareForm *form = TCompareForm::Execute(nullptr, QString());
-    form->resize(1200, 800);
-    {
-        const QSignalBlocker blocker(form->ComboBoxLeftFilename);
-        form->ComboBoxLeftFilename->setEditText(AFirst);
-    }
-    // The window is up before the open begins.
-    QCoreApplication::processEvents();
-    const double windowUp = MonotonicMs();
-    QElapsedTimer sinceTurn;
-    double longestGap = 0;
-    auto turn = [&] {
-        longestGap = std::max(longestGap, double(sinceTurn.nsecsElapsed()) / 1e6);
-        sinceTurn.restart();
-    };
-    QTimer turns;
-    turns.setInterval(0);
-    QObject::connect(&turns, &QTimer::timeout, turn);
-    sinceTurn.start();
-    turns.start();
-    form->OpenRight(ASecond);
-    const double opened = MonotonicMs();
-    form->EditorLeft->viewport()->repaint();
-    form->EditorRight->viewport()->repaint();
-    turn();
-    const double painted = MonotonicMs();
-    turns.stop();
-    double left = 0, right = 0;
-    OwnRows(*form, left, right);
-    const bool loaded =
-        form->EditorLeft->FullFilename() == AFirst && form->EditorRight->FullFilename() == ASecond;
-    const int limit = form->DiffCostLimitReached() ? 1 : 0;
-    FreeCompareForm();
-    // Where the whole process's time went: its start up to main, the application and the window,
-    // the open (reading both sides and comparing), the first paint, and freeing the window.
-    std::printf("removed=%.0f added=%.0f limit=%d gap_ms=%.3f start_ms=%.1f window_ms=%.1f open_ms=%.1f "
-                "paint_ms=%.1f free_ms=%.1f\n",
-                left, right, limit, longestGap, spawned > 0 ? AMainMs - spawned : -1, windowUp - AMainMs,
-                opened - windowUp, painted - opened, MonotonicMs() - painted);
-    return loaded ? 0 : 2;
-}
-
 // Runs AArgs (the program first, found on PATH) with its output into AOutput, and waits for it; its
 // exit code, -1 when it did not run or did not exit.
 int RunProcess(const std::vector<std::string> &AArgs, const char *AOutput = "/dev/null")
@@ -244,8 +167,9 @@ void OurCompare(benchmark::State &AState)
 {
     const TComparePair &p = ComparePair(int(AState.range(0)));
     const std::string output = CompareFolder().filePath(QStringLiteral("child.out")).toStdString();
-    const std::vector<std::string> args{"/proc/self/exe", "--compare", p.Path1.toStdString(),
-                                        p.Path2.toStdString()};
+    const std::string self =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "compare_process").string();
+    const std::vector<std::string> args{self, p.Path1.toStdString(), p.Path2.toStdString()};
     double longestGap = 0;
     for (auto _ : AState) {
         if (RunProcess(args, output.c_str()) != 0) {
@@ -310,43 +234,32 @@ BENCHMARK(PeerDiff)->DenseRange(0, pkCount - 1)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) {
-        const double mainMs = MonotonicMs();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication application(argc, argv);
-        return CompareChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), mainMs);
-    }
-    AppParams.UseIni = false;
-    OptionsContainer()->NoIni();
-    return benchsupport::RunOffscreenBenchmarks(
-        argc, argv, [] { FreeCompareForm(); },
-        [](const benchsupport::TResults &AResults) {
-            for (int kind = 0; kind < pkCount; ++kind) {
-                const std::string input = PairNames[kind];
-                const std::string ours = "OurCompare/" + std::to_string(kind);
-                const std::string peer = "PeerDiff/" + std::to_string(kind);
-                AResults.RatioAtMost("whole compare over plain diff, " + input, ours, peer, 2.0, 1e-4);
-                // The shortest script, which the comparison must come within 1 % of wherever it
-                // gave it up for speed.
-                const auto [removed, added] = PeerLines(ComparePair(kind), "--minimal");
-                for (const auto &[counter, minimal] :
-                     {std::pair{"removed", removed}, std::pair{"added", added}}) {
-                    const std::string what =
-                        std::string("lines ") + counter + " over diff --minimal's, " + input;
-                    const double mine = AResults.Value(ours, counter);
-                    if (mine < 0) {
-                        benchsupport::PrintMissed(what, "<= 1.01x", AResults.Reason(ours, counter));
-                    } else if (minimal < 0) {
-                        benchsupport::PrintMissed(what, "<= 1.01x", "diff --minimal did not run");
-                    } else {
-                        benchsupport::PrintGoal(what, "<= 1.01x",
-                                                benchsupport::Format("%.0f", mine) + " vs " +
-                                                    benchsupport::Format("%.0f", minimal),
-                                                mine <= 1.01 * minimal);
-                    }
+    return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::TResults &AResults) {
+        for (int kind = 0; kind < pkCount; ++kind) {
+            const std::string input = PairNames[kind];
+            const std::string ours = "OurCompare/" + std::to_string(kind);
+            const std::string peer = "PeerDiff/" + std::to_string(kind);
+            AResults.RatioAtMost("whole compare over plain diff, " + input, ours, peer, 2.0, 1e-4);
+            // The shortest script, which the comparison must come within 1 % of wherever it
+            // gave it up for speed.
+            const auto [removed, added] = PeerLines(ComparePair(kind), "--minimal");
+            for (const auto &[counter, minimal] :
+                 {std::pair{"removed", removed}, std::pair{"added", added}}) {
+                const std::string what = std::string("lines ") + counter + " over diff --minimal's, " + input;
+                const double mine = AResults.Value(ours, counter);
+                if (mine < 0) {
+                    benchsupport::PrintMissed(what, "<= 1.01x", AResults.Reason(ours, counter));
+                } else if (minimal < 0) {
+                    benchsupport::PrintMissed(what, "<= 1.01x", "diff --minimal did not run");
+                } else {
+                    benchsupport::PrintGoal(what, "<= 1.01x",
+                                            benchsupport::Format("%.0f", mine) + " vs " +
+                                                benchsupport::Format("%.0f", minimal),
+                                            mine <= 1.01 * minimal);
                 }
-                AResults.AtMost("longest time without a turn of the event loop, " + input, ours, 100, "ms", 1,
-                                "gap_ms");
             }
-        });
+            AResults.AtMost("longest time without a turn of the event loop, " + input, ours, 100, "ms", 1,
+                            "gap_ms");
+        }
+    });
 }

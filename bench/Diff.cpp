@@ -2,29 +2,27 @@
 // and with 30 % of the lines changed, and with blocks of lines inserted, deleted and moved (argument
 // 0). Prints each side's time, memory and edit count in one run. The engine runs with its default
 // limits, as text compare runs it.
-// Goals, per pair, like with like: our whole process on the two files (this program run with --diff:
-// reading and decoding both into line stores, their line identities and the comparison, as text
-// compare does them), started and waited for as the whole diff --minimal process is, no slower than
-// it, with at most 1 % more changed lines than its script.
+// Goals, per pair, like with like: our whole process on the two files (diff_process: reading and
+// decoding both into line stores, their line identities and the comparison, as text compare does
+// them), started and waited for as the whole diff --minimal process is, no slower than it, with at
+// most 1 % more changed lines than its script.
 // goals: 6 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Vimbrel.Diff.h"
-#include "editor/model/Wrenpad.Lines.h"
 
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,7 +43,7 @@ double MonotonicMs()
 }
 
 // The child is told when it was started, so that it can report how long its start took (the
-// loading and linking of the program's libraries) apart from its own work.
+// loading and linking of its libraries) apart from its own work.
 const char *const SpawnedVariable = "QUILLMATE_BENCH_SPAWNED_MS";
 
 struct TPair
@@ -251,47 +249,16 @@ void GnuDiff(benchmark::State &AState, bool AMinimal)
     AState.counters["MB"] = double(peak) / 1000.0;
 }
 
-// The child: reads and decodes both files into line stores as the compare window loads a side,
-// numbers their lines as it does and compares them; prints the edit count and where the time went:
-// the process's start up to main, reading both files, numbering their lines, the comparison.
-int DiffChild(const QString &APath1, const QString &APath2, double AMainMs)
-{
-    const double spawned = qEnvironmentVariable(SpawnedVariable).toDouble();
-    TWrenpadLines first, second;
-    try {
-        first.LoadFromFile(APath1);
-        second.LoadFromFile(APath2);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
-    const double read = MonotonicMs();
-    TCompareLineIdentities identities(std::size_t(first.Count()) + std::size_t(second.Count()));
-    std::vector<std::intptr_t> numbers1(std::size_t(first.Count())), numbers2(std::size_t(second.Count()));
-    std::vector<QStringView> keys;
-    for (const auto &[lines, numbers] : {std::pair{&first, &numbers1}, std::pair{&second, &numbers2}}) {
-        keys.clear();
-        for (const TWrenpadStringRecord &record : lines->Items())
-            keys.push_back(record.TextLine);
-        identities.InternAll(keys.data(), keys.size(), numbers->data());
-    }
-    const double numbered = MonotonicMs();
-    TDiff diff;
-    diff.Execute(numbers1.data(), numbers2.data(), int(numbers1.size()), int(numbers2.size()));
-    std::printf("edits=%d start_ms=%.1f read_ms=%.1f number_ms=%.1f diff_ms=%.1f\n", EditCount(diff),
-                spawned > 0 ? AMainMs - spawned : -1, read - AMainMs, numbered - read,
-                MonotonicMs() - numbered);
-    return 0;
-}
-
 // End to end, as a user opening two files sees it: a process of ours that reads and decodes both,
-// then compares them.
+// then compares them (diff_process, built beside this program: the line store, its decoders and
+// the engine, not the whole program's libraries).
 void OurDiffFromFiles(benchmark::State &AState)
 {
     const TPair &p = Pair(int(AState.range(0)));
     const QString output = Folder().filePath(QStringLiteral("child.out"));
-    const std::vector<std::string> args{"/proc/self/exe", "--diff", p.Path1.toStdString(),
-                                        p.Path2.toStdString()};
+    const std::string self =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "diff_process").string();
+    const std::vector<std::string> args{self, p.Path1.toStdString(), p.Path2.toStdString()};
     long peak = 0;
     double edits = -1;
     for (auto _ : AState) {
@@ -338,8 +305,6 @@ BENCHMARK(GnuDiffPlain)->Arg(1)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--diff") == 0)
-        return DiffChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), MonotonicMs());
     return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::TResults &AResults) {
         for (const char *arg : {"1", "30", "0"}) {
             const std::string input =

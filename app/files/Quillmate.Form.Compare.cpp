@@ -88,16 +88,6 @@ void NotifyWholeText(TWrenpad *AEditor, const std::function<void()> &ABetween = 
     AEditor->SetTopLine(top);
 }
 
-// Work on a worker thread: what the worker shares with the window, which waits for it to end.
-struct TBesideWork
-{
-    std::function<void()> Work;
-    std::exception_ptr Error;
-    std::atomic<bool> Done{false};
-    std::mutex Lock;
-    std::condition_variable Ended;
-};
-
 // Lets go of a store's lines (or a pass's line-identity table) on a worker thread: freeing a long
 // text takes about as long as reading one.
 template <typename THeld> void FreeOnWorker(THeld AHeld)
@@ -109,6 +99,16 @@ template <typename THeld> void FreeOnWorker(THeld AHeld)
 }
 
 } // namespace
+
+// What a worker shares with the window, which waits for it to end.
+struct TCompareForm::TBesideWork
+{
+    std::function<void()> Work;
+    std::exception_ptr Error;
+    std::atomic<bool> Done{false};
+    std::mutex Lock;
+    std::condition_variable Ended;
+};
 
 // ---------------------------------------------------------------------------------------------------
 // Creation
@@ -575,7 +575,7 @@ void TCompareForm::TurnEventLoop(bool ANow)
     FSinceTurn.start();
 }
 
-bool TCompareForm::BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
+bool TCompareForm::BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor,
                                  TCompareLineIdentities &AIdentities, std::uint64_t AChanges)
 {
     AList.clear();
@@ -768,6 +768,11 @@ void TCompareForm::OpenRight(const QString &AFilename)
 
 void TCompareForm::RunBeside(std::function<void()> AWork)
 {
+    WaitBeside(StartBeside(std::move(AWork)));
+}
+
+std::shared_ptr<TCompareForm::TBesideWork> TCompareForm::StartBeside(std::function<void()> AWork)
+{
     auto work = std::make_shared<TBesideWork>();
     work->Work = std::move(AWork);
     QThreadPool::globalInstance()->start([work] {
@@ -782,27 +787,42 @@ void TCompareForm::RunBeside(std::function<void()> AWork)
         }
         work->Ended.notify_all();
     });
+    return work;
+}
+
+void TCompareForm::WaitBeside(const std::shared_ptr<TBesideWork> &AWork)
+{
     // The event loop turns at least once, however short the work.
     bool first = true;
     do {
         TurnEventLoop(first);
         first = false;
-        std::unique_lock lock(work->Lock);
-        work->Ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return work->Done.load(); });
-    } while (!work->Done.load());
-    if (work->Error)
-        std::rethrow_exception(work->Error);
+        std::unique_lock lock(AWork->Lock);
+        AWork->Ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return AWork->Done.load(); });
+    } while (!AWork->Done.load());
+    if (AWork->Error)
+        std::rethrow_exception(AWork->Error);
 }
 
 std::unique_ptr<TWrenpadLines> TCompareForm::ReadSide(TWrenpad *AEditor, const QString &AFilename,
                                                       QString &AError)
 {
-    std::unique_ptr<TWrenpadLines> lines = AEditor->Lines()->NewLoadingStore();
-    ++FReadsRunning;
+    std::unique_ptr<TWrenpadLines> lines;
+    std::shared_ptr<TBesideWork> work;
+    if (FReadAhead && FReadAhead->Left == (AEditor == EditorLeft) && FReadAhead->Filename == AFilename) {
+        // Counted in FReadsRunning since it started.
+        lines = std::move(FReadAhead->Lines);
+        work = std::move(FReadAhead->Work);
+        FReadAhead.reset();
+    } else {
+        lines = AEditor->Lines()->NewLoadingStore();
+        ++FReadsRunning;
+        TWrenpadLines *store = lines.get();
+        work = StartBeside([store, AFilename] { store->LoadFromFile(AFilename); });
+    }
     const auto running = qScopeGuard([this] { --FReadsRunning; });
     try {
-        TWrenpadLines *store = lines.get();
-        RunBeside([store, AFilename] { store->LoadFromFile(AFilename); });
+        WaitBeside(work);
     } catch (const std::exception &e) {
         AError = QString::fromUtf8(e.what());
         FreeOnWorker(std::move(lines));
@@ -813,6 +833,37 @@ std::unique_ptr<TWrenpadLines> TCompareForm::ReadSide(TWrenpad *AEditor, const Q
         return nullptr;
     }
     return lines;
+}
+
+std::shared_ptr<TCompareForm::TBesideWork> TCompareForm::StartReadAhead(bool ALeft, const QString &AFilename)
+{
+    if (FReadAhead)
+        return nullptr;
+    TReadAhead ahead;
+    ahead.Left = ALeft;
+    ahead.Filename = AFilename;
+    ahead.Lines = Editor(ALeft)->Lines()->NewLoadingStore();
+    TWrenpadLines *store = ahead.Lines.get();
+    ahead.Work = StartBeside([store, AFilename] { store->LoadFromFile(AFilename); });
+    ++FReadsRunning;
+    FReadAhead = std::move(ahead);
+    return FReadAhead->Work;
+}
+
+void TCompareForm::DiscardReadAhead(const std::shared_ptr<TBesideWork> &AWork)
+{
+    if (!FReadAhead || (AWork && FReadAhead->Work != AWork))
+        return;
+    TReadAhead ahead = std::move(*FReadAhead);
+    FReadAhead.reset();
+    const auto running = qScopeGuard([this] { --FReadsRunning; });
+    // The worker writes into the store until it ends.
+    try {
+        WaitBeside(ahead.Work);
+    } catch (const std::exception &) {
+        // Nobody asked for this text: its error goes with it.
+    }
+    FreeOnWorker(std::move(ahead.Lines));
 }
 
 void TCompareForm::PutSide(TWrenpad *AEditor, std::unique_ptr<TWrenpadLines> ALoaded)
@@ -873,12 +924,23 @@ void TCompareForm::OpenSide(bool ALeft, const QString &AFilename)
     TWrenpad *editor = Editor(ALeft);
     editor->setUpdatesEnabled(false);
     const auto paint = qScopeGuard([editor] { editor->setUpdatesEnabled(true); });
+    // The other side is reloaded the way its action would: only when its box names a file. Unless
+    // the reload has to ask about unsaved changes first, its file is read while this side's is.
+    const QString otherName = FilenameBox(!ALeft)->currentText().trimmed();
+    std::shared_ptr<TBesideWork> readAhead;
+    if (!otherName.isEmpty() && !Editor(!ALeft)->Modified())
+        readAhead = StartReadAhead(!ALeft, otherName);
+    const auto unread = qScopeGuard([this, readAhead] {
+        if (readAhead)
+            DiscardReadAhead(readAhead);
+    });
     if (!LoadSide(ALeft, name)) {
+        if (readAhead)
+            DiscardReadAhead(readAhead);
         CompareIfStale();
         return;
     }
     TurnEventLoop();
-    // The other side is reloaded the way its action would: only when its box names a file.
     if (!FilenameBox(!ALeft)->currentText().trimmed().isEmpty())
         ReloadSide(!ALeft);
     AddToBox(FilenameBox(ALeft), name);
@@ -981,6 +1043,8 @@ void TCompareForm::ReloadSide(bool ALeft)
     if (name.isEmpty())
         return;
     if (editor->Modified()) {
+        // A text read before the answer could be one the answer saves over.
+        DiscardReadAhead();
         const TModalResult answer = AskSaveChanges(true);
         if (answer == mrCancel)
             return;

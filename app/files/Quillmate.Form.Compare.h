@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -156,17 +157,27 @@ private:
     // compare them, numbered through AIdentities, which both sides share.
     // False when a turn of the event loop changed a text (FTextChanges no longer AChanges) or the
     // number of lines.
-    bool BuildHashList(std::vector<std::intptr_t> &AList, TWrenpad *AEditor,
+    bool BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor,
                        TCompareLineIdentities &AIdentities, std::uint64_t AChanges);
     // Lets timers and paint run during a long pass, at most about every ProcessMessagesInterval of
     // the engine unless ANow.
     void TurnEventLoop(bool ANow = false);
+    // Work on a worker thread that the window waits for.
+    struct TBesideWork;
     // Runs AWork on a worker thread, turning the event loop until it ends (at least once); raises
     // what it raised.
     void RunBeside(std::function<void()> AWork);
+    std::shared_ptr<TBesideWork> StartBeside(std::function<void()> AWork);
+    void WaitBeside(const std::shared_ptr<TBesideWork> &AWork);
     // Reads AFilename on a worker thread into a store set up like AEditor's, turning the event loop
-    // until it is read; nullptr with AError when it cannot be read.
+    // until it is read; nullptr with AError when it cannot be read. A read of that side and file
+    // started ahead is taken instead of a new one.
     std::unique_ptr<TWrenpadLines> ReadSide(TWrenpad *AEditor, const QString &AFilename, QString &AError);
+    // Starts reading AFilename for a side on a worker thread, for the next ReadSide of that side and
+    // file; the read, or nullptr when one is already ahead.
+    std::shared_ptr<TBesideWork> StartReadAhead(bool ALeft, const QString &AFilename);
+    // Waits for the read ahead AWork (any when null) to end and lets go of it.
+    void DiscardReadAhead(const std::shared_ptr<TBesideWork> &AWork = {});
     // AEditor takes the loaded lines; its former ones are let go of on a worker thread.
     void PutSide(TWrenpad *AEditor, std::unique_ptr<TWrenpadLines> ALoaded);
     // Loads a side with the highlighter of its file name; false when a later load of the side,
@@ -196,8 +207,8 @@ private:
     QComboBox *FilenameBox(bool ALeft) const { return ALeft ? ComboBoxLeftFilename : ComboBoxRightFilename; }
 
     std::unique_ptr<TDiff> FDiff;
-    std::vector<std::intptr_t> FHashListLeft;
-    std::vector<std::intptr_t> FHashListRight;
+    TDiffVector<std::intptr_t> FHashListLeft;
+    TDiffVector<std::intptr_t> FHashListRight;
     int FLeftCaretX = 1;
     int FLeftCaretY = 1;
     int FRightCaretX = 1;
@@ -218,6 +229,15 @@ private:
     // Reads of a side on a worker thread in progress, and the loads of each side so far (a load
     // finished while a later one of its side was started is dropped).
     int FReadsRunning = 0;
+    // A read of a side started ahead of its ReadSide, counted in FReadsRunning until it is taken.
+    struct TReadAhead
+    {
+        bool Left = false;
+        QString Filename;
+        std::unique_ptr<TWrenpadLines> Lines;
+        std::shared_ptr<TBesideWork> Work;
+    };
+    std::optional<TReadAhead> FReadAhead;
     std::uint64_t FLeftLoads = 0;
     std::uint64_t FRightLoads = 0;
     // Since the last turn of the event loop during a pass (invalid before the first).

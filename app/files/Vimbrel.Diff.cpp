@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <new>
 #include <optional>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -83,7 +87,33 @@ private:
     int FCount = 0;
 };
 
+constexpr std::size_t HugePageBytes = std::size_t(1) << 21;
+
 } // namespace
+
+void *DiffAllocate(std::size_t ABytes)
+{
+    if (ABytes >= HugePageBytes) {
+        const std::size_t bytes = (ABytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
+        void *memory = nullptr;
+        if (posix_memalign(&memory, HugePageBytes, bytes) != 0)
+            throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+        // A hint: nothing happens where the system has no huge pages to give.
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+        return memory;
+    }
+    void *memory = std::malloc(std::max<std::size_t>(ABytes, 1));
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void DiffFree(void *AMemory) noexcept
+{
+    std::free(AMemory);
+}
 
 bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, int ALength1, int ALength2)
 {
@@ -104,7 +134,7 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     // Elements that do not occur in the other sequence can never be matched: every shortest script
     // deletes or adds them. Leaving them out of the search keeps the script shortest and makes the
     // search cost follow only the differences among the rest.
-    std::vector<int> kept1, kept2;
+    TDiffVector<int> kept1, kept2;
     kept1.reserve(std::size_t(ALength1));
     kept2.reserve(std::size_t(ALength2));
     // Values that are small numbers (as line identities are: 1 up to the number of distinct lines)
@@ -119,7 +149,7 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     if (FSmallValues) {
         // Bit 1: the value occurs in the first sequence, bit 2: in the second. Every loop over the
         // sequences counts toward the turns: their fresh memory is slow to take.
-        std::vector<std::uint8_t> occurs(static_cast<std::size_t>(bound), 0);
+        TDiffVector<std::uint8_t> occurs(static_cast<std::size_t>(bound), 0);
         Pump(bound / 8);
         for (int i = 0; i < ALength1; ++i, Pump(1))
             occurs[std::size_t(AInts1[i])] |= 1;
@@ -146,7 +176,7 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     if (int(kept1.size()) == ALength1 && int(kept2.size()) == ALength2) {
         RunSearch(AInts1, AInts2, ALength1, ALength2);
     } else {
-        std::vector<std::intptr_t> reduced1(kept1.size()), reduced2(kept2.size());
+        TDiffVector<std::intptr_t> reduced1(kept1.size()), reduced2(kept2.size());
         Pump(std::int64_t(kept1.size() + kept2.size()) / 4);
         for (std::size_t i = 0; i < kept1.size(); ++i, Pump(1))
             reduced1[i] = AInts1[kept1[i]];
@@ -154,7 +184,7 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
             reduced2[i] = AInts2[kept2[i]];
         RunSearch(reduced1.data(), reduced2.data(), int(reduced1.size()), int(reduced2.size()));
         // The matched pairs, in the full sequences' indexes.
-        std::vector<std::pair<int, int>> matches;
+        TDiffVector<std::pair<int, int>> matches;
         matches.reserve(FCompareList.size());
         for (const TCompareRec &r : FCompareList) {
             if (r.Kind == TChangeKind::ckNone)
@@ -455,7 +485,7 @@ void TDiff::SplitRange(TWorkRange ARange)
     }
 }
 
-void TDiff::AppendMatches(const std::vector<std::pair<int, int>> &AMatches, int AEnd1, int AEnd2)
+void TDiff::AppendMatches(const TDiffVector<std::pair<int, int>> &AMatches, int AEnd1, int AEnd2)
 {
     for (std::size_t m = 0; m <= AMatches.size(); ++m) {
         const auto [i, j] = m < AMatches.size() ? AMatches[m] : std::pair{AEnd1, AEnd2};
@@ -622,7 +652,7 @@ bool TDiff::SplitByMatches(int AOffset1, int AOffset2, int ALength1, int ALength
             return false;
         }
     }
-    std::vector<std::pair<int, int>> &matches = scratch.Matches;
+    TDiffVector<std::pair<int, int>> &matches = scratch.Matches;
     matches.resize(ends.size());
     for (int l = endLinks.empty() ? -1 : endLinks.back(), m = int(ends.size()) - 1; l >= 0;
          l = links[std::size_t(l)].Previous, --m, Pump(1))

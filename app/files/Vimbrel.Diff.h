@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,24 @@
 #include <vector>
 
 enum class TChangeKind { ckNone, ckAdd, ckDelete, ckModify };
+
+// Memory for the long arrays of a comparison (line identities, kept elements, rows): from 2 MiB on,
+// whole huge pages on a huge-page boundary, asked of the system as huge pages. A comparison of
+// long texts fills megabytes of fresh memory, and the first touch of each small page costs more
+// than the work done in it. Released by DiffFree.
+void *DiffAllocate(std::size_t ABytes);
+void DiffFree(void *AMemory) noexcept;
+
+template <typename T> struct TDiffAllocator
+{
+    using value_type = T;
+    TDiffAllocator() = default;
+    template <typename U> TDiffAllocator(const TDiffAllocator<U> &) noexcept {}
+    T *allocate(std::size_t ACount) { return static_cast<T *>(DiffAllocate(ACount * sizeof(T))); }
+    void deallocate(T *AMemory, std::size_t) noexcept { DiffFree(AMemory); }
+    template <typename U> bool operator==(const TDiffAllocator<U> &) const noexcept { return true; }
+};
+template <typename T> using TDiffVector = std::vector<T, TDiffAllocator<T>>;
 
 // One row of the aligned output.
 struct TCompareRec
@@ -83,7 +102,7 @@ private:
     void AppendChange(int AOffset1, int ACount, TChangeKind AKind);
     // Rows for the matched pairs given, in order, and the changes between them, up to AEnd1 and
     // AEnd2 (exclusive), from where the rows stand.
-    void AppendMatches(const std::vector<std::pair<int, int>> &AMatches, int AEnd1, int AEnd2);
+    void AppendMatches(const TDiffVector<std::pair<int, int>> &AMatches, int AEnd1, int AEnd2);
     // A range too costly for the search: its longest common subsequence from its pairs of equal
     // elements where they are few enough (its rows appended), or else that of its rarer values,
     // whose pairs anchor the ranges pushed between them. False when neither is affordable or the
@@ -111,7 +130,7 @@ private:
         std::vector<int> Numbers1, Numbers2, Count1, Start, Next, Positions, Ends, EndLinks;
         std::vector<std::int64_t> PerValue;
         std::vector<TMatchLink> Links;
-        std::vector<std::pair<int, int>> Matches;
+        TDiffVector<std::pair<int, int>> Matches;
     };
     TMatchScratch FScratch;
     // With small values (line identities), each value's number in the part SplitByMatches works on,
@@ -120,7 +139,7 @@ private:
     std::intptr_t FValueBound = 0;
     std::vector<int> FValueNumbers;
 
-    std::vector<TCompareRec> FCompareList;
+    TDiffVector<TCompareRec> FCompareList;
     std::int32_t *FDiagB = nullptr;
     std::unique_ptr<std::int32_t[]> FDiagBufferB;
     std::unique_ptr<std::int32_t[]> FDiagBufferF;
@@ -169,9 +188,9 @@ private:
         std::uint32_t Hash = 0;
         std::int32_t Id = 0; // 0: free
     };
-    std::vector<TSlot> FSlots;
+    TDiffVector<TSlot> FSlots;
     std::size_t FMask = 0;
-    std::vector<QStringView> FKeys; // by number - 1, the first FKeyCount of them
+    TDiffVector<QStringView> FKeys; // by number - 1, the first FKeyCount of them
     std::size_t FKeyCount = 0;
     std::vector<QString> FOwnedKeys;
 };

@@ -551,6 +551,38 @@ TEST_F(CompareTest, ReloadOfAModifiedSideAsksFirst)
     EXPECT_EQ(ReadAll(FLeftName), QByteArray("a\nb"));
 }
 
+// Opening a side reloads the other from the file its box names; that file is read while the opened
+// one is, unless the other side has unsaved changes: the answer to them may save them first.
+TEST_F(CompareTest, OpeningASideReloadsTheOtherAsTheAnswerToItsChangesLeftIt)
+{
+    Open("a\nb", "a\nc");
+    Caret(Left(), 0);
+    Left()->ReplaceLine(1, QStringLiteral("edited"));
+    FAnswer = mrYes;
+    FForm->OpenRight(File(QStringLiteral("other.txt"), "edited\nb"));
+    EXPECT_EQ(FMessages.size(), 1);
+    EXPECT_FALSE(Left()->Modified());
+    // A text read before the save would be the file's former one, changed against the right side.
+    EXPECT_EQ(Rows(Left()).value(0), QStringLiteral("edited"));
+    EXPECT_EQ(Rows(Right()).value(0), QStringLiteral("edited"));
+    EXPECT_FALSE(FForm->ReadRunning());
+}
+
+TEST_F(CompareTest, AnOtherSideThatCannotBeReadIsReportedOnceAndTheOpenedSideCompares)
+{
+    Open("a\nb", "a\nc");
+    {
+        const QSignalBlocker blocker(FForm->ComboBoxLeftFilename);
+        FForm->ComboBoxLeftFilename->setEditText(FDir.filePath(QStringLiteral("missing.txt")));
+    }
+    FForm->OpenRight(File(QStringLiteral("other.txt"), "a\nd"));
+    EXPECT_EQ(FMessages.size(), 1);
+    EXPECT_EQ(Rows(Left()), (QStringList{"a", "*b"}));
+    EXPECT_EQ(Rows(Right()), (QStringList{"a", "*d"}));
+    EXPECT_FALSE(FForm->ReadRunning());
+    EXPECT_FALSE(FForm->CompareRunning());
+}
+
 TEST_F(CompareTest, EditsRecompareAfterTheTimer)
 {
     Open("a\nb", "a\nb");
