@@ -1032,12 +1032,29 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
     TLevelVector<TKept> kept;
     kept.reserve(entries.size());
     TLevelOrder order(names.size(), entries.size());
+    // The texts of ASCII names lie in one block, each ended by a zero, which their strings share (and
+    // keep while any of them lives), in place of one allocation a name; a change to one gives it its
+    // own copy, as for any shared string.
+    QString texts(qsizetype(names.size() + entries.size()), Qt::Uninitialized);
+    char16_t *const textBase = reinterpret_cast<char16_t *>(texts.data());
+    std::size_t textUsed = 0;
+    const auto sharedText = [&](const char *AName, std::size_t ALength) {
+        char16_t *to = textBase + textUsed;
+        for (std::size_t k = 0; k < ALength; ++k)
+            to[k] = char16_t(static_cast<unsigned char>(AName[k]));
+        to[ALength] = 0;
+        textUsed += ALength + 1;
+        QString::DataPointer shared = texts.data_ptr();
+        shared.ptr = to;
+        shared.size = qsizetype(ALength);
+        return QString(std::move(shared));
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TEntry &entry = entries[i];
         const char *name = names.data() + entry.Start;
         const bool ascii = IsAsciiName(name, entry.Length);
-        QString filename = ascii ? QString::fromLatin1(name, qsizetype(entry.Length))
-                                 : QString::fromUtf8(name, qsizetype(entry.Length));
+        QString filename =
+            ascii ? sharedText(name, entry.Length) : QString::fromUtf8(name, qsizetype(entry.Length));
         if (!entry.Folder && !allFiles &&
             !IsExtensionInMask(filename.mid(FileControlExtensionStart(filename)), FFileType))
             continue;
