@@ -9,6 +9,10 @@
 #include <limits>
 #include <mutex>
 
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -142,6 +146,9 @@ void THexEditorMemoryStream::Release() noexcept
 {
     UnguardMappedFile(FGuardSlot);
     FGuardSlot = -1;
+    if (FFile >= 0)
+        ::close(FFile);
+    FFile = -1;
     if (FBase)
         ::munmap(FBase, FReserved);
     FBase = nullptr;
@@ -201,6 +208,8 @@ bool THexEditorMemoryStream::MapFile(int AFile, std::int64_t ASize)
     FMapped = FFileBytes = fileBytes;
     FGuardSlot = slot;
     FSize = ASize;
+    // Without a descriptor of its own a save writes every byte from memory.
+    FFile = ::fcntl(AFile, F_DUPFD_CLOEXEC, 0);
     return true;
 }
 
@@ -216,6 +225,124 @@ void THexEditorMemoryStream::PrepareRead(std::int64_t APosition, std::int64_t AC
     const std::size_t to = std::min(FFileBytes, RoundUpToPage(std::size_t(APosition + ACount)));
     // Older systems do not know the advice: the pages then come one fault at a time, as without it.
     ::madvise(FBase + from, to - from, MADV_POPULATE_READ);
+}
+
+namespace {
+
+// The flags of a page's entry in /proc/self/pagemap.
+constexpr std::uint64_t PagePresent = std::uint64_t(1) << 63;
+constexpr std::uint64_t PageSwapped = std::uint64_t(1) << 62;
+constexpr std::uint64_t PageOfFile = std::uint64_t(1) << 61;
+
+// Whether a page of a copy-on-write file mapping still reads as the file: never touched (it comes
+// from the file when it is), or the file's page itself. A page that a change made the process's own
+// is anonymous, in memory or swapped out.
+bool IsFilePage(std::uint64_t AEntry)
+{
+    if (AEntry & PageSwapped)
+        return false;
+    return !(AEntry & PagePresent) || (AEntry & PageOfFile);
+}
+
+} // namespace
+
+bool THexEditorMemoryStream::WriteRangeTo(int AFile, std::int64_t AOffset, std::int64_t APosition,
+                                          std::int64_t ACount) const
+{
+    CheckBounds(APosition, ACount);
+    const std::size_t page = PageBytes();
+    const std::int64_t end = APosition + ACount;
+    // Which pages a change touched, from the system's table of this process's pages; where it cannot
+    // be read, every byte comes from memory.
+    int pagemap = -1;
+    if (FFile >= 0 && std::size_t(APosition) < FFileBytes)
+        pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    constexpr std::size_t WindowPages = 1024;
+    std::vector<std::uint64_t> entries(pagemap >= 0 ? WindowPages : 0);
+    bool copying = pagemap >= 0;
+    std::int64_t at = APosition, out = AOffset;
+    bool ok = true;
+    while (ok && at < end) {
+        // The run from `at` on whose pages all read as the file, or none does.
+        std::int64_t runEnd = end;
+        bool fromFile = false;
+        if (copying && std::size_t(at) < FFileBytes) {
+            const std::size_t first = std::size_t(at) / page;
+            const std::size_t last = std::min<std::size_t>(
+                {(std::size_t(end) + page - 1) / page, FFileBytes / page, first + WindowPages});
+            const std::size_t count = last - first;
+            const off_t where = off_t(reinterpret_cast<std::uintptr_t>(FBase) / page + first) * off_t(8);
+            const ssize_t bytes = ::pread(pagemap, entries.data(), count * 8, where);
+            if (bytes != ssize_t(count * 8)) {
+                copying = false;
+                continue;
+            }
+            fromFile = IsFilePage(entries[0]);
+            std::size_t same = 1;
+            while (same < count && IsFilePage(entries[same]) == fromFile)
+                ++same;
+            runEnd = std::min(end, std::int64_t((first + same) * page));
+        } else if (copying) {
+            copying = false;
+        }
+        if (fromFile) {
+            loff_t in = at, to = out;
+            while (in < runEnd) {
+                const ssize_t copied = ::copy_file_range(FFile, &in, AFile, &to, std::size_t(runEnd - in), 0);
+                if (copied < 0 && errno == EINTR)
+                    continue;
+                if (copied <= 0) {
+                    // The file ends early (cut short since it was mapped), or the system cannot copy
+                    // between these files: memory has the bytes.
+                    if (copied < 0)
+                        copying = false;
+                    break;
+                }
+            }
+            out += in - at;
+            at = in;
+        }
+        if (at < runEnd) {
+            PrepareRead(at, runEnd - at);
+            ok = WriteFromMemory(AFile, out, at, runEnd - at);
+            out += runEnd - at;
+            at = runEnd;
+        }
+    }
+    if (pagemap >= 0) {
+        const int error = errno;
+        ::close(pagemap);
+        errno = error;
+    }
+    return ok;
+}
+
+bool THexEditorMemoryStream::WriteFromMemory(int AFile, std::int64_t AOffset, std::int64_t APosition,
+                                             std::int64_t ACount) const
+{
+    std::int64_t touched = -1;
+    while (ACount > 0) {
+        const ssize_t written = ::pwrite(AFile, FBase + APosition, std::size_t(ACount), off_t(AOffset));
+        if (written > 0) {
+            APosition += written;
+            AOffset += written;
+            ACount -= written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        // A page that the file no longer holds fails inside the system call; read here, it raises the
+        // bus error whose handler puts a zero page in its place, and the write goes on.
+        if (written < 0 && errno == EFAULT && touched != APosition && std::size_t(APosition) < FFileBytes) {
+            touched = APosition;
+            static_cast<void>(*static_cast<const volatile std::uint8_t *>(FBase + APosition));
+            continue;
+        }
+        if (written == 0)
+            errno = EIO;
+        return false;
+    }
+    return true;
 }
 
 void THexEditorMemoryStream::SetSize(std::int64_t ANewSize)

@@ -38,7 +38,8 @@ public:
     std::uint8_t *Memory() { return FBase; }
     const std::uint8_t *Memory() const { return FBase; }
     // Takes the first ASize bytes of the open file AFile as the whole data, mapped copy-on-write;
-    // the position goes to 0. The descriptor may be closed afterwards. False, with the data left
+    // the position goes to 0. The descriptor may be closed afterwards (the stream keeps one of its
+    // own for WriteRangeTo). False, with the data left
     // empty, when the file cannot be mapped.
     bool MapFile(int AFile, std::int64_t ASize);
     // Whether the data start with a mapped file.
@@ -46,6 +47,11 @@ public:
     // Maps in one step the pages of the mapped file among [APosition, APosition + ACount), ahead of
     // a pass that reads them all (a save): a fault for each page costs far more.
     void PrepareRead(std::int64_t APosition, std::int64_t ACount) const;
+    // Writes the bytes [APosition, APosition + ACount) to the open file AFile from its offset
+    // AOffset on. The pages of the mapped file that no change has touched are copied from that file
+    // by the system, without passing through this process's memory; the rest, and whatever the
+    // file no longer holds, are written from memory. False, with errno set, when a write fails.
+    bool WriteRangeTo(int AFile, std::int64_t AOffset, std::int64_t APosition, std::int64_t ACount) const;
 
     // Address of the byte at AIndex after testing [AIndex, AIndex + ACount) against the size; raises
     // EHexEditor "Data position/length out of data bounds". ACount 0 at AIndex = size is allowed.
@@ -66,12 +72,15 @@ private:
     void Release() noexcept;
     // A reservation of at least ABytes holding the data so far, which are copied when it moves.
     void Reserve(std::size_t ABytes);
+    // Writes [APosition, APosition + ACount) from memory to AFile at AOffset.
+    bool WriteFromMemory(int AFile, std::int64_t AOffset, std::int64_t APosition, std::int64_t ACount) const;
 
     std::uint8_t *FBase = nullptr;
     std::size_t FReserved = 0;  // address space reserved at FBase
     std::size_t FMapped = 0;    // bytes from FBase that are readable and writable, whole pages
     std::size_t FFileBytes = 0; // bytes from FBase mapped from a file, whole pages
     int FGuardSlot = -1;        // the file range's entry among those the bus-error handler knows
+    int FFile = -1;             // the mapped file, open for reading; -1 when none
     std::int64_t FSize = 0;
     std::int64_t FPosition = 0;
 };

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -492,9 +493,20 @@ void TCustomHexEditor::CopyStreamWithProgress(QIODevice &AStream, THexEditorProg
     std::int64_t remaining = total;
     int lastPercent = 255;
     std::int64_t at = APosition;
-    // A save from a mapped file takes large pieces, each mapped in one step.
+    // A save from a mapped file takes large pieces, each mapped in one step. Into a file, the
+    // pieces go by its descriptor, so that the pages no change touched are copied from the mapped
+    // file by the system.
     const bool mapped = AKind != THexEditorProgressKind::pkLoad && FDataStorage.HoldsMappedFile();
     const std::int64_t chunk = mapped ? MappedSaveChunk : CopyChunk;
+    auto *device = mapped ? qobject_cast<QFileDevice *>(&AStream) : nullptr;
+    int handle = device ? device->handle() : -1;
+    std::int64_t offset = 0;
+    if (handle >= 0) {
+        const off_t current = device->flush() ? ::lseek(handle, 0, SEEK_CUR) : off_t(-1);
+        if (current < 0)
+            handle = -1;
+        offset = current;
+    }
     while (remaining > 0) {
         const int percent = int(std::lround(double(total - remaining) / double(total) * 100.0));
         if (percent != lastPercent || remaining <= chunk) {
@@ -507,6 +519,14 @@ void TCustomHexEditor::CopyStreamWithProgress(QIODevice &AStream, THexEditorProg
             }
         }
         const std::int64_t n = std::min(remaining, chunk);
+        if (handle >= 0) {
+            if (!FDataStorage.WriteRangeTo(handle, offset, at, n))
+                throw EFOpenError(QStringLiteral("Stream write error"));
+            offset += n;
+            at += n;
+            remaining -= n;
+            continue;
+        }
         std::uint8_t *p = FDataStorage.GetAddress(at, n);
         if (mapped)
             FDataStorage.PrepareRead(at, n);
@@ -523,6 +543,9 @@ void TCustomHexEditor::CopyStreamWithProgress(QIODevice &AStream, THexEditorProg
         at += n;
         remaining -= n;
     }
+    // The device's own position follows what went past it.
+    if (handle >= 0 && !device->seek(offset))
+        throw EFOpenError(QStringLiteral("Stream write error"));
 }
 
 void TCustomHexEditor::LoadFromFile(const QString &AFilename)

@@ -25,12 +25,67 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// ---- Levels' memory ----
+
+// The arrays of a large level (its node block, names and keys) in memory of huge pages where the
+// system gives them: a page of memory taken afresh costs a fault on its first touch, and a level of
+// 100,000 entries takes some 20 MB, thousands of small pages against ten huge ones. Smaller arrays
+// come from the heap as usual.
+template <typename T> class TLevelAllocator
+{
+public:
+    using value_type = T;
+    TLevelAllocator() = default;
+    template <typename U> TLevelAllocator(const TLevelAllocator<U> &) {}
+
+    T *allocate(std::size_t ACount)
+    {
+        const std::size_t bytes = ACount * sizeof(T);
+        if (bytes < MappedBytes)
+            return static_cast<T *>(::operator new(bytes));
+        // Mapped with room to start on a huge page's boundary; the rest either side given back.
+        const std::size_t length = Rounded(bytes);
+        void *mapped =
+            ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t start = (base + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+        if (start > base)
+            ::munmap(mapped, start - base);
+        if (const std::size_t tail = base + length + HugePage - (start + length))
+            ::munmap(reinterpret_cast<void *>(start + length), tail);
+        ::madvise(reinterpret_cast<void *>(start), length, MADV_HUGEPAGE);
+        return reinterpret_cast<T *>(start);
+    }
+    void deallocate(T *APointer, std::size_t ACount)
+    {
+        const std::size_t bytes = ACount * sizeof(T);
+        if (bytes < MappedBytes)
+            ::operator delete(APointer);
+        else
+            ::munmap(APointer, Rounded(bytes));
+    }
+    template <typename U> bool operator==(const TLevelAllocator<U> &) const { return true; }
+
+private:
+    static constexpr std::size_t HugePage = std::size_t(2) << 20;
+    static constexpr std::size_t MappedBytes = std::size_t(1) << 20;
+    static std::size_t Rounded(std::size_t ABytes) { return (ABytes + HugePage - 1) & ~(HugePage - 1); }
+};
+
+template <typename T> using TLevelVector = std::vector<T, TLevelAllocator<T>>;
+using TLevelBytes = std::basic_string<char, std::char_traits<char>, TLevelAllocator<char>>;
 
 // ---- Order ----
 
@@ -99,7 +154,7 @@ bool IsAccessDenied(TMyFileType AType)
 // 128 in one); a run of ASCII digits is the byte '0', two bytes of the run's length without leading
 // zeros, then its digits. No character is '0', so against any other character a run compares as its
 // first digit, and two runs by value.
-void AppendNaturalKey(QStringView AText, std::string &AKey)
+void AppendNaturalKey(QStringView AText, TLevelBytes &AKey)
 {
     const qsizetype n = AText.size();
     for (qsizetype i = 0; i < n;) {
@@ -216,8 +271,8 @@ struct TMyFileTreeNode;
 // leaves Children alone).
 struct TMyFileTreeLevel
 {
-    std::vector<TMyFileTreeNode> Block;
-    std::vector<TMyFileTreeNode *> Children;
+    TLevelVector<TMyFileTreeNode> Block;
+    TLevelVector<TMyFileTreeNode *> Children;
 };
 
 struct TMyFileTreeNode
@@ -329,8 +384,8 @@ public:
         endResetModel();
     }
     // ABlock holds the new level's nodes, AChildren points into it in their order.
-    void SetChildren(const QModelIndex &AParent, std::vector<TMyFileTreeNode> ABlock,
-                     std::vector<TMyFileTreeNode *> AChildren)
+    void SetChildren(const QModelIndex &AParent, TLevelVector<TMyFileTreeNode> ABlock,
+                     TLevelVector<TMyFileTreeNode *> AChildren)
     {
         TMyFileTreeNode *node = Node(AParent);
         if (node->ChildCount() > 0) {
@@ -835,8 +890,8 @@ public:
         FKeys.reserve(ACharacters + 4 * AEntries);
         FItems.reserve(AEntries);
     }
-    // The key of the name of node ANode (its index in the level's block).
-    void Add(const QString &AName, bool AFolder, std::size_t ANode)
+    // The key of name AName, the AIndex-th of the level.
+    void Add(const QString &AName, bool AFolder, std::size_t AIndex)
     {
         const std::size_t start = FKeys.size();
         const qsizetype ext = FileControlExtensionStart(AName);
@@ -844,39 +899,55 @@ public:
         FKeys.push_back(0);
         AppendNaturalKey(QStringView(AName).mid(ext), FKeys);
         FItems.push_back(
-            {std::uint32_t(start), std::uint32_t(FKeys.size() - start), std::uint32_t(ANode), AFolder});
+            {std::uint32_t(start), std::uint32_t(FKeys.size() - start), std::uint32_t(AIndex), AFolder});
     }
-    // The nodes of ANodes in the tree's order.
-    std::vector<TMyFileTreeNode *> Sorted(std::vector<TMyFileTreeNode> &ANodes)
+    // The names' indices in the tree's order; ABefore(A, B) orders two names of equal keys.
+    template <typename TBefore> TLevelVector<std::uint32_t> Sorted(const TBefore &ABefore)
     {
         const char *key = FKeys.data();
         const auto before = [&](const TItem &A, const TItem &B) {
-            const int order = std::memcmp(key + A.Start, key + B.Start, std::min(A.Length, B.Length));
+            const int order = CompareKeyBytes(key + A.Start, key + B.Start, std::min(A.Length, B.Length));
             if (order != 0)
                 return order < 0;
             if (A.Length != B.Length)
                 return A.Length < B.Length;
-            return CompareFileNodes(ANodes[A.Node].Data, ANodes[B.Node].Data) < 0;
+            return ABefore(A.Index, B.Index);
         };
         const auto files =
             std::partition(FItems.begin(), FItems.end(), [](const TItem &AItem) { return AItem.Folder; });
         std::sort(FItems.begin(), files, before);
         std::sort(files, FItems.end(), before);
-        std::vector<TMyFileTreeNode *> sorted;
+        TLevelVector<std::uint32_t> sorted;
         sorted.reserve(FItems.size());
         for (const TItem &item : FItems)
-            sorted.push_back(&ANodes[item.Node]);
+            sorted.push_back(item.Index);
         return sorted;
     }
 
 private:
     struct TItem
     {
-        std::uint32_t Start, Length, Node;
+        std::uint32_t Start, Length, Index;
         bool Folder;
     };
-    std::string FKeys;
-    std::vector<TItem> FItems;
+    // The bytes' order, as memcmp gives it, eight at a time: keys share long beginnings (a folder of
+    // numbered names), which a call of memcmp a comparison would go through byte by byte.
+    static int CompareKeyBytes(const char *A, const char *B, std::uint32_t ALength)
+    {
+        std::uint32_t i = 0;
+        for (; i + 8 <= ALength; i += 8) {
+            const std::uint64_t a = qFromBigEndian<std::uint64_t>(A + i),
+                                b = qFromBigEndian<std::uint64_t>(B + i);
+            if (a != b)
+                return a < b ? -1 : 1;
+        }
+        for (; i < ALength; ++i)
+            if (A[i] != B[i])
+                return static_cast<unsigned char>(A[i]) < static_cast<unsigned char>(B[i]) ? -1 : 1;
+        return 0;
+    }
+    TLevelBytes FKeys;
+    TLevelVector<TItem> FItems;
 };
 
 bool IsAsciiName(const char *AName, std::size_t ALength)
@@ -921,8 +992,17 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
         std::uint32_t Start, Length;
         bool Folder, Hidden;
     };
-    std::vector<TEntry> entries;
-    std::string names;
+    TLevelVector<TEntry> entries;
+    TLevelBytes names;
+    // The folder's size bounds its names' bytes (and a record takes at least twelve), so that a large
+    // level's arrays are taken once and not copied as they grow; what they do not fill is never
+    // touched.
+    struct stat folderStat;
+    if (::fstat(fd, &folderStat) == 0 && folderStat.st_size > (64 << 10)) {
+        const std::size_t bytes = std::size_t(std::min<off_t>(folderStat.st_size, off_t(64) << 20));
+        names.reserve(bytes);
+        entries.reserve(bytes / 12);
+    }
     while (dirent *entry = ::readdir(dir)) {
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -941,21 +1021,71 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
         names.append(name, length);
     }
     ::closedir(dir);
-    std::vector<TMyFileTreeNode> block;
-    block.reserve(entries.size());
+    // The names the mask keeps, as text, in the order read; then the nodes are made in the tree's
+    // order, so that the view's pass over the rows reads the block from its start to its end.
+    struct TKept
+    {
+        QString Name;
+        std::uint32_t Entry;
+        bool Ascii;
+    };
+    TLevelVector<TKept> kept;
+    kept.reserve(entries.size());
     TLevelOrder order(names.size(), entries.size());
-    for (const TEntry &entry : entries) {
+    // The texts of ASCII names lie in one block, each ended by a zero, which their strings share (and
+    // keep while any of them lives), in place of one allocation a name; a change to one gives it its
+    // own copy, as for any shared string.
+    QString texts(qsizetype(names.size() + entries.size()), Qt::Uninitialized);
+    char16_t *const textBase = reinterpret_cast<char16_t *>(texts.data());
+    std::size_t textUsed = 0;
+    const auto sharedText = [&](const char *AName, std::size_t ALength) {
+        char16_t *to = textBase + textUsed;
+        for (std::size_t k = 0; k < ALength; ++k)
+            to[k] = char16_t(static_cast<unsigned char>(AName[k]));
+        to[ALength] = 0;
+        textUsed += ALength + 1;
+        QString::DataPointer shared = texts.data_ptr();
+        shared.ptr = to;
+        shared.size = qsizetype(ALength);
+        return QString(std::move(shared));
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TEntry &entry = entries[i];
         const char *name = names.data() + entry.Start;
         const bool ascii = IsAsciiName(name, entry.Length);
-        QString filename = ascii ? QString::fromLatin1(name, qsizetype(entry.Length))
-                                 : QString::fromUtf8(name, qsizetype(entry.Length));
+        QString filename =
+            ascii ? sharedText(name, entry.Length) : QString::fromUtf8(name, qsizetype(entry.Length));
         if (!entry.Folder && !allFiles &&
             !IsExtensionInMask(filename.mid(FileControlExtensionStart(filename)), FFileType))
             continue;
-        TMyFileTreeNodeRecord &record = block.emplace_back().Data;
-        record.Filename = std::move(filename);
-        if (!ascii)
-            record.RawName = QByteArray(name, qsizetype(entry.Length));
+        order.Add(filename, entry.Folder, kept.size());
+        kept.push_back({std::move(filename), std::uint32_t(i), ascii});
+    }
+    const auto rawName = [&](const TKept &AKept) {
+        const TEntry &entry = entries[AKept.Entry];
+        return AKept.Ascii ? QByteArray() : QByteArray(names.data() + entry.Start, qsizetype(entry.Length));
+    };
+    // Names of equal keys (of different case, or not valid UTF-8) go as their nodes compare.
+    const auto tieRecord = [&](std::uint32_t AIndex) {
+        TMyFileTreeNodeRecord record;
+        record.FileType = entries[kept[AIndex].Entry].Folder ? TMyFileType::ftDirectory : TMyFileType::ftFile;
+        record.Filename = kept[AIndex].Name;
+        record.RawName = rawName(kept[AIndex]);
+        return record;
+    };
+    const TLevelVector<std::uint32_t> sorted = order.Sorted(
+        [&](std::uint32_t A, std::uint32_t B) { return CompareFileNodes(tieRecord(A), tieRecord(B)) < 0; });
+    TLevelVector<TMyFileTreeNode> block;
+    block.reserve(sorted.size());
+    TLevelVector<TMyFileTreeNode *> children;
+    children.reserve(sorted.size());
+    for (const std::uint32_t index : sorted) {
+        TKept &item = kept[index];
+        const TEntry &entry = entries[item.Entry];
+        TMyFileTreeNode &node = block.emplace_back();
+        TMyFileTreeNodeRecord &record = node.Data;
+        record.RawName = rawName(item);
+        record.Filename = std::move(item.Name);
         record.RawFolder = ARawFolder;
         if (entry.Folder) {
             record.FileType = TMyFileType::ftDirectory;
@@ -966,11 +1096,11 @@ void TMyFileTreeView::ReadLevel(const QModelIndex &AParent, const QByteArray &AR
         }
         record.AccessPending = !FOnNetworkDrive;
         record.SaturateImage = entry.Hidden;
-        order.Add(record.Filename, entry.Folder, block.size() - 1);
+        children.push_back(&node);
     }
+    kept = {};
     entries = {};
     names = {};
-    std::vector<TMyFileTreeNode *> children = order.Sorted(block);
     FModel->SetChildren(AParent, std::move(block), std::move(children));
     QGuiApplication::restoreOverrideCursor();
 }

@@ -200,12 +200,15 @@ QString TMainForm::SkinStyleSheet()
 void TMainForm::RestyleForPalette()
 {
     FRestyleQueued = false;
-    if (!centralWidget())
+    // Restyling every child is costly: not when the sheet was set after the last palette (at the
+    // start, the palettes come before the sheet).
+    if (!centralWidget() || !FPaletteChangedSinceSheet)
         return;
     const QString sheet = SkinStyleSheet();
     if (sheet.isEmpty() && FSkinStyleSheet.isEmpty())
         return;
     FSkinStyleSheet = sheet;
+    FPaletteChangedSinceSheet = false;
     // The same rules again would keep what they resolved: the sheet is taken off and put back.
     centralWidget()->setStyleSheet(QString());
     centralWidget()->setStyleSheet(sheet);
@@ -228,16 +231,21 @@ void TMainForm::SetSkinOptions()
         skins->SetActive(options->EnableSkinEngine());
     }
     const bool skin = SkinEngineActive();
-    const QString sheet = SkinStyleSheet();
-    // Restyling every child is costly and visible: only when the rules changed.
-    if (sheet != FSkinStyleSheet) {
-        FSkinStyleSheet = sheet;
-        centralWidget()->setStyleSheet(sheet);
-    }
+    // The windows take a new application palette by an event posted to each; they take it now,
+    // before the sheet, whose rules resolve their colours against it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
+    // The window's palette before the sheet, likewise.
     if (!skin) {
         QPalette palette = this->palette();
         palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
         setPalette(palette);
+    }
+    const QString sheet = SkinStyleSheet();
+    // Restyling every child is costly and visible: only when the rules changed.
+    if (sheet != FSkinStyleSheet) {
+        FSkinStyleSheet = sheet;
+        FPaletteChangedSinceSheet = false;
+        centralWidget()->setStyleSheet(sheet);
     }
     setProperty("ShowButtonFocusRect", options->ShowButtonFocusRect());
     setProperty("UseButtonColors", options->UseButtonColors());

@@ -807,10 +807,12 @@ void TMainForm::changeEvent(QEvent *AEvent)
     QMainWindow::changeEvent(AEvent);
     // A new palette (a skin tried in the options dialog) reaches the styled controls once, after
     // every window has it.
-    if ((AEvent->type() == QEvent::PaletteChange || AEvent->type() == QEvent::ApplicationPaletteChange) &&
-        !FRestyleQueued) {
-        FRestyleQueued = true;
-        QTimer::singleShot(0, this, [this] { RestyleForPalette(); });
+    if (AEvent->type() == QEvent::PaletteChange || AEvent->type() == QEvent::ApplicationPaletteChange) {
+        FPaletteChangedSinceSheet = true;
+        if (!FRestyleQueued) {
+            FRestyleQueued = true;
+            QTimer::singleShot(0, this, [this] { RestyleForPalette(); });
+        }
     }
     if (AEvent->type() == QEvent::WindowStateChange)
         UpdateStatusBarSizeGrip();

@@ -630,6 +630,9 @@ private:
     bool FScalingApplied = false;
     QString FSkinStyleSheet;
     bool FRestyleQueued = false;
+    // A palette came after the skin's style sheet was last set: the sheet's rules still hold the
+    // colours they resolved before it.
+    bool FPaletteChangedSinceSheet = false;
     QObject *FSelectionInfoEditor = nullptr;
     std::int64_t FSelectionInfoKey[4] = {-1, -1, -1, -1};
     QString FSelectionInfoText;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -400,6 +402,87 @@ TEST(HexEditorFiles, MappedFileChangesStayInTheProgram)
     cut[5] = char(0x55);
     EXPECT_EQ(Bytes(e), cut);
     QFile::remove(path);
+}
+
+// A save of a mapped file copies the pages no change touched from the file and writes the others
+// from memory: every change must reach the saved file wherever it lies (either side of a page's
+// edge, past the first 4 MiB, bytes moved by an insertion or a deletion, the size changed), and so
+// must the zeros of pages that another program cut from the file after it was loaded. A range saved
+// into a file that already holds bytes goes at the file's position, and what is written after it
+// follows it.
+TEST(HexEditorFiles, SavedMappedFileHoldsEveryChangeWhereverItLies)
+{
+    const qsizetype size = 9 * 1024 * 1024 + 100; // more than two pieces of a save, a part page at the end
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator(31).fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+    const QString source = WriteFile(QStringLiteral("mapped-save.bin"), data);
+    const QString target = testsupport::TempDir() + QStringLiteral("/mapped-save-copy.bin");
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(THexEditor &)> Change;
+    };
+    const std::int64_t page = 4096, piece = std::int64_t(4) << 20;
+    const TCase cases[] = {
+        {"unchanged", [](THexEditor &) {}},
+        {"first and last byte",
+         [&](THexEditor &e) {
+             e.SetDataAt(0, 0x01);
+             e.SetDataAt(size - 1, 0x02);
+         }},
+        {"either side of page edges",
+         [&](THexEditor &e) {
+             for (std::int64_t at : {page - 1, page, 7 * page - 1, piece - 1, piece, 2 * piece + 5 * page})
+                 e.SetDataAt(at, std::uint8_t(e.GetDataAt(at) ^ 0xFF));
+         }},
+        {"inserted in the middle", [&](THexEditor &e) { e.InsertBuffer("abc", 3, 3 * page + 10); }},
+        {"grown", [&](THexEditor &e) { e.AppendBuffer("tail", 4); }},
+        {"shrunk into a page", [&](THexEditor &e) { e.SetDataSize(size - 3000); }},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        THexEditor e;
+        e.LoadFromFile(source);
+        test.Change(e);
+        e.SaveToFile(target, false);
+        EXPECT_TRUE(ReadFile(target) == Bytes(e)) << "the saved file differs from the data";
+        EXPECT_TRUE(ReadFile(source) == data) << "the loaded file was written";
+    }
+
+    // A range at the file's position, and bytes written after it.
+    {
+        THexEditor e;
+        e.LoadFromFile(source);
+        e.SetDataAt(piece + 1, 0x77);
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("head", 4);
+        e.SaveRangeToStream(file, page / 2, piece + page);
+        file.write("end", 3);
+        file.close();
+        EXPECT_TRUE(ReadFile(target) == "head" + Bytes(e).mid(page / 2, piece + page) + "end");
+    }
+
+    // Cut short by another program: the pages it lost are saved as the zeros they read as.
+    {
+        const QString cutFile = WriteFile(QStringLiteral("mapped-cut.bin"), data);
+        THexEditor e;
+        e.LoadFromFile(cutFile);
+        e.SetDataAt(10, 0x10);
+        {
+            QFile file(cutFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.resize(5 * page + 7));
+        }
+        e.SaveToFile(target, false);
+        QByteArray expected = data.left(5 * page + 7) + QByteArray(size - 5 * page - 7, '\0');
+        expected[10] = char(0x10);
+        EXPECT_TRUE(ReadFile(target) == expected);
+        EXPECT_TRUE(Bytes(e) == expected);
+        QFile::remove(cutFile);
+    }
+    QFile::remove(source);
+    QFile::remove(target);
 }
 
 TEST(HexEditorFiles, CreateEmptyFile)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -445,6 +446,36 @@ TEST_F(FileControlTest, FolderGoneBeforeItsExpansionGivesTheSystemErrorAndNoChil
     EXPECT_EQ(Messages, QStringList{QString::fromLocal8Bit(std::strerror(ENOENT))});
     EXPECT_EQ(Tree->model()->rowCount(gone), 0);
     EXPECT_FALSE(Tree->model()->hasChildren(gone));
+}
+
+// Names whose sort keys are equal: of different case alone, or not valid UTF-8 and shown alike. They
+// are ordered by the comparator's last steps, their text and then their bytes; a level of such
+// twins in an order the directory did not give them in must come out the same each time.
+TEST_F(FileControlTest, NamesOfEqualKeysGoInTheComparatorsOrder)
+{
+    const QByteArray root = QFile::encodeName(Root);
+    const char *const files[] = {"readme.txt", "README.txt", "ReadMe.txt", "n\xff.txt", "n\xfe.txt",
+                                 "n\xfd.txt",  "N\xfe.txt", "x10",        "X010",      "x010"};
+    for (const char *name : files) {
+        const int fd = ::open((root + name).constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    for (const char *name : {"Sub", "sub", "SUB", "d\xff", "d\xfe"})
+        ASSERT_EQ(::mkdir((root + name).constData(), 0755), 0);
+    OpenFlat();
+    ASSERT_EQ(Tree->model()->rowCount(), 15);
+    ExpectOrdered();
+    // Each node's record is its own entry's: its bytes name an entry of its kind.
+    for (int row = 0; row < Tree->model()->rowCount(); ++row) {
+        const TMyFileTreeNodeRecord *record = Tree->NodeRecord(Tree->model()->index(row, 0));
+        const QByteArray raw = record->RawEntryName();
+        EXPECT_EQ(QString::fromUtf8(raw), record->Filename);
+        struct stat st;
+        ASSERT_EQ(::stat((root + raw).constData(), &st), 0) << raw.toStdString();
+        EXPECT_EQ(S_ISDIR(st.st_mode), row < 5) << raw.toStdString();
+        EXPECT_EQ(record->FileType, row < 5 ? TMyFileType::ftDirectory : TMyFileType::ftFile);
+    }
 }
 
 TEST_F(FileControlTest, NamesThatAreNotUtf8AreRenamedAndDeletedByTheirBytes)

@@ -21,6 +21,23 @@
 
 namespace {
 
+// Counts the events of one type that reach the objects it filters.
+class TEventCounter : public QObject
+{
+public:
+    TEventCounter(QEvent::Type AType, int &ACount) : FType(AType), FCount(ACount) {}
+    bool eventFilter(QObject *, QEvent *AEvent) override
+    {
+        if (AEvent->type() == FType)
+            ++FCount;
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    int &FCount;
+};
+
 class SkinLayerTest : public ::testing::Test
 {
 protected:
@@ -98,6 +115,33 @@ TEST_F(SkinLayerTest, SkinKeysGoThroughTheManagerAndTheSettingsSwitchItsEngine)
     for (const char *line : {"SelectedSkin=Fluent White", "SkinHueOffset=30", "SkinBrightness=-20",
                              "ArrowStyle=2", "SkinExtendedBordersMode=0", "OptimizingPriority=1"})
         EXPECT_TRUE(text.contains(line)) << line;
+}
+
+// The skin's style sheet restyles every child of the window, which is costly: the start applies it
+// once, after the palettes it resolves its colours against, and no restyle follows in the event loop.
+// A palette that comes after it (a skin tried in the options) still restyles the window.
+TEST_F(SkinLayerTest, TheStartStylesOnceAndALaterPaletteRestyles)
+{
+    UseIni("[Options]\r\nArrowButtonsVisible=False\r\n");
+    MakeForm();
+    QWidget *central = Form->centralWidget();
+    ASSERT_TRUE(central);
+    ASSERT_FALSE(central->styleSheet().isEmpty());
+    int styleChanges = 0;
+    TEventCounter counter(QEvent::StyleChange, styleChanges);
+    central->installEventFilter(&counter);
+    Form->show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(styleChanges, 0);
+
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Window).darker(150));
+    QApplication::setPalette(palette);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(styleChanges, 0);
+    central->removeEventFilter(&counter);
 }
 
 TEST_F(SkinLayerTest, WindowsHintHandlerTakesTheHintSettingsAtEachHint)
