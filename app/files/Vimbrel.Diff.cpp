@@ -13,8 +13,6 @@
 #include <new>
 #include <optional>
 
-#include <sys/mman.h>
-
 namespace {
 
 // A diagonal no path has reached yet.
@@ -87,33 +85,7 @@ private:
     int FCount = 0;
 };
 
-constexpr std::size_t HugePageBytes = std::size_t(1) << 21;
-
 } // namespace
-
-void *DiffAllocate(std::size_t ABytes)
-{
-    if (ABytes >= HugePageBytes) {
-        const std::size_t bytes = (ABytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
-        void *memory = nullptr;
-        if (posix_memalign(&memory, HugePageBytes, bytes) != 0)
-            throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-        // A hint: nothing happens where the system has no huge pages to give.
-        madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
-        return memory;
-    }
-    void *memory = std::malloc(std::max<std::size_t>(ABytes, 1));
-    if (!memory)
-        throw std::bad_alloc();
-    return memory;
-}
-
-void DiffFree(void *AMemory) noexcept
-{
-    std::free(AMemory);
-}
 
 bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, int ALength1, int ALength2)
 {

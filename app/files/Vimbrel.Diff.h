@@ -4,6 +4,8 @@
 // by an explicit work stack instead of recursion), and the line hash those sequences are made of.
 // QtCore only, so that it runs without a display.
 
+#include "platform/LargeMemory.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -16,23 +18,9 @@
 
 enum class TChangeKind { ckNone, ckAdd, ckDelete, ckModify };
 
-// Memory for the long arrays of a comparison (line identities, kept elements, rows): from 2 MiB on,
-// whole huge pages on a huge-page boundary, asked of the system as huge pages. A comparison of
-// long texts fills megabytes of fresh memory, and the first touch of each small page costs more
-// than the work done in it. Released by DiffFree.
-void *DiffAllocate(std::size_t ABytes);
-void DiffFree(void *AMemory) noexcept;
-
-template <typename T> struct TDiffAllocator
-{
-    using value_type = T;
-    TDiffAllocator() = default;
-    template <typename U> TDiffAllocator(const TDiffAllocator<U> &) noexcept {}
-    T *allocate(std::size_t ACount) { return static_cast<T *>(DiffAllocate(ACount * sizeof(T))); }
-    void deallocate(T *AMemory, std::size_t) noexcept { DiffFree(AMemory); }
-    template <typename U> bool operator==(const TDiffAllocator<U> &) const noexcept { return true; }
-};
-template <typename T> using TDiffVector = std::vector<T, TDiffAllocator<T>>;
+// The long arrays of a comparison (line identities, kept elements, rows) fill megabytes of fresh
+// memory: they take it in huge pages.
+template <typename T> using TDiffVector = TLargeVector<T>;
 
 // One row of the aligned output.
 struct TCompareRec

@@ -4,6 +4,7 @@
 #include "app/framework/Vimbrel.Utils.h"
 #include "platform/Format.h"
 #include "platform/Graphics.h"
+#include "platform/LargeMemory.h"
 #include "platform/ResourceStrings.h"
 
 #include <QAbstractItemModel>
@@ -31,61 +32,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // ---- Levels' memory ----
 
-// The arrays of a large level (its node block, names and keys) in memory of huge pages where the
-// system gives them: a page of memory taken afresh costs a fault on its first touch, and a level of
-// 100,000 entries takes some 20 MB, thousands of small pages against ten huge ones. Smaller arrays
-// come from the heap as usual.
-template <typename T> class TLevelAllocator
-{
-public:
-    using value_type = T;
-    TLevelAllocator() = default;
-    template <typename U> TLevelAllocator(const TLevelAllocator<U> &) {}
-
-    T *allocate(std::size_t ACount)
-    {
-        const std::size_t bytes = ACount * sizeof(T);
-        if (bytes < MappedBytes)
-            return static_cast<T *>(::operator new(bytes));
-        // Mapped with room to start on a huge page's boundary; the rest either side given back.
-        const std::size_t length = Rounded(bytes);
-        void *mapped =
-            ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto base = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t start = (base + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
-        if (start > base)
-            ::munmap(mapped, start - base);
-        if (const std::size_t tail = base + length + HugePage - (start + length))
-            ::munmap(reinterpret_cast<void *>(start + length), tail);
-        ::madvise(reinterpret_cast<void *>(start), length, MADV_HUGEPAGE);
-        return reinterpret_cast<T *>(start);
-    }
-    void deallocate(T *APointer, std::size_t ACount)
-    {
-        const std::size_t bytes = ACount * sizeof(T);
-        if (bytes < MappedBytes)
-            ::operator delete(APointer);
-        else
-            ::munmap(APointer, Rounded(bytes));
-    }
-    template <typename U> bool operator==(const TLevelAllocator<U> &) const { return true; }
-
-private:
-    static constexpr std::size_t HugePage = std::size_t(2) << 20;
-    static constexpr std::size_t MappedBytes = std::size_t(1) << 20;
-    static std::size_t Rounded(std::size_t ABytes) { return (ABytes + HugePage - 1) & ~(HugePage - 1); }
-};
-
-template <typename T> using TLevelVector = std::vector<T, TLevelAllocator<T>>;
-using TLevelBytes = std::basic_string<char, std::char_traits<char>, TLevelAllocator<char>>;
+// The arrays of a large level (its node block, names and keys) take huge pages: a level of 100,000
+// entries takes some 20 MB, thousands of small pages against ten huge ones.
+template <typename T> using TLevelVector = TLargeVector<T>;
+using TLevelBytes = TLargeBytes;
 
 // ---- Order ----
 
