@@ -400,8 +400,12 @@ TWrenpadTextParts TCustomWrenpad::SelectedTextParts()
                            ? 0
                            : FLines->LineBreakLength(line));
         }
-        if (end.Line < count)
-            length += qMin<qsizetype>(qMax(0, end.Char - 1), FLines->GetTextLines(end.Line).size());
+        // The last line up to the end, taken whole when the end is past it and it is long.
+        const QString *last = end.Line < count ? &FLines->GetTextLines(end.Line) : nullptr;
+        const qsizetype lastTaken = last ? qMin<qsizetype>(qMax(0, end.Char - 1), last->size()) : 0;
+        const bool lastWhole = last && lastTaken == last->size() && isLong(*last);
+        if (!lastWhole)
+            length += lastTaken;
         result.reserve(length);
         // The first line from its start on, taken whole when it is long.
         if (firstWhole)
@@ -418,8 +422,10 @@ TWrenpadTextParts TCustomWrenpad::SelectedTextParts()
             if (!FLines->GetFlags(line).Contains(TWrenpadStringFlag::sfEmptyLine))
                 result += lineBreak(line);
         }
-        if (end.Line < count)
-            result += FLines->GetTextLines(end.Line).left(end.Char - 1);
+        if (lastWhole)
+            parts.Longs.push_back({result.size(), *last});
+        else if (last)
+            result += last->left(lastTaken);
         return parts;
     }
     const TWrenpadViewPosition startView = TextToViewPosition(start);

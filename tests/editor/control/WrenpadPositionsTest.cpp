@@ -305,6 +305,9 @@ TEST_F(WrenpadPositionsTest, SelectedTextPartsJoinToTheSelectionAndShareLongLine
         // The first line from inside it and the last line up to inside it are pieces of their own.
         {{longer, longLine, longer}, QStringLiteral("\r\n"), {3, 0}, {5, 2}, 1},
         {{QStringLiteral("ab"), QStringLiteral("cd")}, QStringLiteral("\n"), {2, 0}, {2, 1}, 0},
+        // To the end of a long last line, and to inside it.
+        {{QStringLiteral("ab"), longLine}, QStringLiteral("\n"), {1, 0}, {int(longLine.size()) + 1, 1}, 1},
+        {{QStringLiteral("ab"), longLine}, QStringLiteral("\n"), {1, 0}, {int(longLine.size()), 1}, 0},
         // One line, whole and in part.
         {{longLine}, QStringLiteral("\n"), {1, 0}, {int(longLine.size()) + 1, 0}, 0},
         {{longer}, QStringLiteral("\n"), {2, 0}, {5, 0}, 0},
