@@ -772,9 +772,10 @@ TEST_F(WrenpadFoldingTest, FoldLookupsFollowLargeInsertionsEditsAndCollapses)
     Editor.ExpandAll();
     EXPECT_FALSE(Editor.CodeFoldings().AnyCollapsed);
     ExpectLookupsFollowTheStore(Editor, "expanded");
-    // Every range that starts in the span, and none outside it: the lines 40..100 before.
-    const int from = 40 + shift;
-    const int to = 100 + shift;
+    // Every range that starts in the span, and none outside it: from the first line of the block at
+    // line 41 before to the inner block of the one whose first line went (line 102 before).
+    const int from = 41 + shift;
+    const int to = 101 + shift;
     Editor.CollapseAll(from, to);
     ExpectLookupsFollowTheStore(Editor, "collapsed in a span");
     IWrenpadFoldStore &store = Editor.AllCodeFoldingRanges();
@@ -785,7 +786,7 @@ TEST_F(WrenpadFoldingTest, FoldLookupsFollowLargeInsertionsEditsAndCollapses)
             inSpan += inside;
             EXPECT_EQ(range->Collapsed(), inside) << range->FromLine();
         }
-    EXPECT_EQ(inSpan, 2 * 12);
+    EXPECT_EQ(inSpan, 2 * 12 + 1);
     Editor.ExpandAll();
 
     // Nothing collapsed: the second insertion's folds come from the event loop.
