@@ -42,22 +42,25 @@ struct TFormatResult
 {
     bool Changed = false;
     TWrenpadTextPieces Pieces;
+    // The text the work was given, put together on the worker thread from the editor's parts.
+    QString Source;
 };
 
 // The new text worked out on a worker thread, the window painting meanwhile (with the progress
 // dialog when it takes long), and made into the editor's lines there too (trimmed, as the
 // formatting trims every line), so that the editor's thread only takes them; none when the user
 // cancelled it. A text equal to ASource is no change.
-std::optional<TFormatResult> FormatInBackground(TWrenpad *AEditor, const QString &ASource,
-                                                std::function<QString()> AWork)
+std::optional<TFormatResult> FormatInBackground(TWrenpad *AEditor, TWrenpadTextParts ASource,
+                                                std::function<QString(const QString &)> AWork)
 {
     const int tabWidth = AEditor->Lines()->TabWidth();
     const bool columns = AEditor->Lines()->Columns();
     return RunWithProgress<TFormatResult>(
-        [ASource, work = std::move(AWork), tabWidth, columns](const std::atomic<bool> &) {
+        [source = std::move(ASource), work = std::move(AWork), tabWidth, columns](const std::atomic<bool> &) {
             TFormatResult result;
-            const QString text = work();
-            result.Changed = text != ASource;
+            result.Source = source.Join();
+            const QString text = work(result.Source);
+            result.Changed = text != result.Source;
             if (result.Changed)
                 result.Pieces = TWrenpadTextPieces::Prepare(text, tabWidth, columns, true);
             return result;
@@ -180,19 +183,24 @@ void FormatSelectionInOneStep(TEditor &ADocuments, TWrenpad *AEditor, bool AResc
 
 } // namespace
 
-QString documents_detail::CommandSourceText(TWrenpad *AEditor)
+TWrenpadTextParts documents_detail::CommandSourceParts(TWrenpad *AEditor)
 {
     if (AEditor->SelectionAvailable())
-        return AEditor->SelectedText();
+        return AEditor->SelectedTextParts();
     const TWrenpadTextPosition caret = AEditor->TextPosition();
     AEditor->BeginUpdate();
     AEditor->SelectAll();
-    const QString text = AEditor->SelectedText();
+    TWrenpadTextParts parts = AEditor->SelectedTextParts();
     AEditor->SetSelectionStartPosition(caret);
     AEditor->SetSelectionEndPosition(caret);
     AEditor->SetTextPosition(caret);
     AEditor->EndUpdate();
-    return text;
+    return parts;
+}
+
+QString documents_detail::CommandSourceText(TWrenpad *AEditor)
+{
+    return CommandSourceParts(AEditor).Join();
 }
 
 void TEditor::FormatFile(TFormatType AFileType)
@@ -212,40 +220,41 @@ void TEditor::FormatFile(TFormatType AFileType)
     } else if (AFileType == TFormatType::ftSQL) {
         if (SQLFormatterOptionsContainer().SelectSQLHighlighter()) {
             const QString current = editor->HighlighterDefinition().Name();
-            SetHighlighter(editor,
-                           current.startsWith(QLatin1String("SQL")) ? current : options.DefaultSQLHighlighter(),
-                           false);
+            SetHighlighter(
+                editor, current.startsWith(QLatin1String("SQL")) ? current : options.DefaultSQLHighlighter(),
+                false);
         }
     } else if (AFileType == TFormatType::ftXML || AFileType == TFormatType::ftXMLMinify) {
         if (options.XMLFormatterSelectXMLHighlighter())
             SetHighlighter(editor, QStringLiteral("XML"), false);
     }
 
-    // The text is formatted off this thread; a cancelled format leaves the document as it was.
-    const QString text = documents_detail::CommandSourceText(editor);
+    // The text is put together and formatted off this thread; a cancelled format leaves the
+    // document as it was.
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
     const TDatabase database = DatabaseFromHighlighterName(editor->HighlighterDefinition().Name());
     const QPointer<TWrenpad> guard(editor);
     const std::uint64_t changes = editor->Lines()->Changes();
     std::optional<TFormatResult> formatted =
-        FormatInBackground(editor, text, [AFileType, text, lineBreak, database] {
-            if (FormatIsJSON(AFileType))
-                return FormatJSON(text, FormatJSONIndent(AFileType), lineBreak);
-            if (AFileType == TFormatType::ftSQL)
-                return FormatSQL(text, database, TDBObjectList());
-            if (AFileType == TFormatType::ftXML)
-                return FormatXML(text);
-            if (AFileType == TFormatType::ftXMLMinify)
-                return MinifyXML(text);
-            return text;
-        });
+        FormatInBackground(editor, documents_detail::CommandSourceParts(editor),
+                           [AFileType, lineBreak, database](const QString &text) {
+                               if (FormatIsJSON(AFileType))
+                                   return FormatJSON(text, FormatJSONIndent(AFileType), lineBreak);
+                               if (AFileType == TFormatType::ftSQL)
+                                   return FormatSQL(text, database, TDBObjectList());
+                               if (AFileType == TFormatType::ftXML)
+                                   return FormatXML(text);
+                               if (AFileType == TFormatType::ftXMLMinify)
+                                   return MinifyXML(text);
+                               return text;
+                           });
     // The window went on while the text was worked out: the document may have gone meanwhile.
     if (!formatted || !guard)
         return;
     FormatSelectionInOneStep(*this, editor, false, [&](std::pair<int, int> &ATrimmed) {
         // An unchanged text (an XML parse error, ftNone) leaves the document and its undo alone.
         if (formatted->Changed)
-            FormatReplaceSelection(editor, formatted->Pieces, text, changes, ATrimmed);
+            FormatReplaceSelection(editor, formatted->Pieces, formatted->Source, changes, ATrimmed);
     });
 }
 
@@ -255,21 +264,21 @@ void TEditor::XMLToJSON()
     if (!editor)
         return;
     const TFormatWaitCursor wait;
-    const QString text = documents_detail::CommandSourceText(editor);
     const QString lineBreak = editor->Lines()->DefaultLineBreak();
     const QPointer<TWrenpad> guard(editor);
     const std::uint64_t changes = editor->Lines()->Changes();
-    std::optional<TFormatResult> json = FormatInBackground(editor, text, [text, lineBreak] {
-        TXMLToJSONConverter converter;
-        // Only the converted text is indented: text around a converted selection is not JSON. The
-        // JSON comes as bytes, half the memory of a string.
-        return FormatJSON(QLatin1StringView(converter.ConvertUtf8(text)), 2, lineBreak);
-    });
+    std::optional<TFormatResult> json = FormatInBackground(
+        editor, documents_detail::CommandSourceParts(editor), [lineBreak](const QString &text) {
+            TXMLToJSONConverter converter;
+            // Only the converted text is indented: text around a converted selection is not JSON. The
+            // JSON comes as bytes, half the memory of a string.
+            return FormatJSON(QLatin1StringView(converter.ConvertUtf8(text)), 2, lineBreak);
+        });
     if (!json || !guard)
         return;
     FormatSelectionInOneStep(*this, editor, true, [&](std::pair<int, int> &ATrimmed) {
         if (json->Changed)
-            FormatReplaceSelection(editor, json->Pieces, text, changes, ATrimmed);
+            FormatReplaceSelection(editor, json->Pieces, json->Source, changes, ATrimmed);
         SetHighlighter(editor, QStringLiteral("JSON"), true);
     });
 }

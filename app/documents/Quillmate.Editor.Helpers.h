@@ -12,6 +12,7 @@ class QWidget;
 class TCustomWrenpad;
 class TsTabSheet;
 class TWrenpad;
+struct TWrenpadTextParts;
 
 namespace documents_detail {
 
@@ -87,5 +88,7 @@ QString BookmarkSectionName(const QString &AKey);
 // The text a command that rewrites the document works on: the selection, or the whole text without
 // one, as the selection of all of it gives it; the caret and selection stay as they are.
 QString CommandSourceText(TWrenpad *AEditor);
+// The same as the editor's parts, its long lines not copied.
+TWrenpadTextParts CommandSourceParts(TWrenpad *AEditor);
 
 } // namespace documents_detail

@@ -4,6 +4,7 @@
 
 #include "editor/control/Wrenpad.h"
 
+#include "editor/highlighting/Wrenpad.CodeFolding.Lookup.h"
 #include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
 
 #include <algorithm>
@@ -755,7 +756,17 @@ struct TWrenpadFoldScanJob
     TWrenpadLines *Lines;
     // The next line to scan, from 1: the lines before it were read.
     int Next = 1;
+    // Once every line is read: the lookups of the ranges, made in steps, and what they are made for.
+    std::unique_ptr<TWrenpadFoldLookupBuilder> Lookups;
+    TWrenpadCodeFoldingContext LookupsFor;
 };
+
+namespace {
+
+// The ranges a stretch enters into the lookups between two looks at the clock.
+constexpr int LookupStepRanges = 16384;
+
+} // namespace
 
 namespace {
 
@@ -801,12 +812,17 @@ void TCustomWrenpad::ScanCodeFoldingRanges()
     const TScanLines lines = FLines->ShowProgress() ? TScanLines(rowCopy, scanRows, FLines->Count())
                                                     : TScanLines(FRows, scanRows, FLines->Count());
     // The first line of a kept collapsed range is not scanned: the range stands for its lines.
-    const std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
-    const auto keptAt = [&fromLine](int ALine) -> TWrenpadCodeFoldingRange * {
-        if (ALine < 1 || std::size_t(ALine) >= fromLine.size() || !fromLine[std::size_t(ALine)] ||
-            !fromLine[std::size_t(ALine)]->Collapsed())
+    std::vector<std::pair<int, TWrenpadCodeFoldingRange *>> kept;
+    for (std::size_t i = 0; i < FCodeFoldings.RangeFromLine.EntryCount(); ++i)
+        if (IWrenpadFoldRange *range = FCodeFoldings.RangeFromLine.EntryRange(i); range && range->Collapsed())
+            kept.emplace_back(FCodeFoldings.RangeFromLine.EntryLine(i),
+                              dynamic_cast<TWrenpadCodeFoldingRange *>(range));
+    const auto keptAt = [&kept](int ALine) -> TWrenpadCodeFoldingRange * {
+        if (kept.empty())
             return nullptr;
-        return dynamic_cast<TWrenpadCodeFoldingRange *>(fromLine[std::size_t(ALine)]);
+        const auto at = std::lower_bound(kept.begin(), kept.end(), ALine,
+                                         [](const auto &AKept, int ALine) { return AKept.first < ALine; });
+        return at != kept.end() && at->first == ALine ? at->second : nullptr;
     };
 
     const bool textFolding = FCodeFolding->TextFolding().Active();
@@ -911,12 +927,26 @@ bool TCustomWrenpad::ScanFoldsInStretch(const std::function<bool(int ALines)> &A
             for (; job.Next <= end; ++job.Next)
                 job.ScanLine(job.Next);
         }
-        job.Finish();
+        // The lookups of the scan's ranges go on in stretches of their own, the control's folds
+        // untouched until they are whole.
+        if (!job.Lookups) {
+            job.Finish();
+            job.LookupsFor = {FLines->Count(), FSimpleMode, FCodeFolding->Visible(), FCodeFolding->Options()};
+            job.Lookups = std::make_unique<TWrenpadFoldLookupBuilder>(*job.Ranges, job.LookupsFor);
+        }
+        while (!job.Lookups->Step(LookupStepRanges))
+            if (AStop && AStop(0))
+                return false;
         const std::shared_ptr<TWrenpadFoldScanJob> done = std::exchange(FFoldScan, nullptr);
         FCodeFoldings.AllRanges = std::move(done->Ranges);
         FHighlightedFoldRange = nullptr;
         FLineNumbers.ResetCache = true;
-        UpdateFoldRangeLookup();
+        const TWrenpadCodeFoldingContext now{FLines->Count(), FSimpleMode, FCodeFolding->Visible(),
+                                             FCodeFolding->Options()};
+        if (now.LineCount == done->LookupsFor.LineCount && now.Options == done->LookupsFor.Options)
+            done->Lookups->Finish(FCodeFoldings);
+        else
+            UpdateFoldRangeLookup();
     }
     RestoreCollapsedFolds();
     UpdateScrollBars();
@@ -933,7 +963,8 @@ void TCustomWrenpad::FoldScanFollowChange(int AIndex, int ADelta)
         MoveCollapsedBackup(AIndex, ADelta);
     // A change of a line the scan has read makes it start again; the lines after its place it reads
     // as they are when it gets there.
-    if (AIndex + 1 < FFoldScan->Next)
+    // Once its lookups are being made, every change does.
+    if (AIndex + 1 < FFoldScan->Next || FFoldScan->Lookups)
         StartFoldScan();
 }
 
@@ -952,15 +983,11 @@ void TCustomWrenpad::RescanCodeFoldingRanges()
     if (FFoldScan)
         return;
     FHighlightedFoldRange = nullptr;
-    std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
-    std::vector<IWrenpadFoldRange *> &toLine = FCodeFoldings.RangeToLine;
+    TWrenpadFoldLineTable &fromLine = FCodeFoldings.RangeFromLine;
+    TWrenpadFoldLineTable &toLine = FCodeFoldings.RangeToLine;
     const auto forget = [&fromLine, &toLine](const IWrenpadFoldRange &ARange) {
-        if (ARange.FromLine() >= 0 && std::size_t(ARange.FromLine()) < fromLine.size() &&
-            fromLine[std::size_t(ARange.FromLine())] == &ARange)
-            fromLine[std::size_t(ARange.FromLine())] = nullptr;
-        if (ARange.ToLine() >= 0 && std::size_t(ARange.ToLine()) < toLine.size() &&
-            toLine[std::size_t(ARange.ToLine())] == &ARange)
-            toLine[std::size_t(ARange.ToLine())] = nullptr;
+        fromLine.Forget(ARange.FromLine(), &ARange);
+        toLine.Forget(ARange.ToLine(), &ARange);
     };
     if (auto *all = dynamic_cast<TWrenpadAllCodeFoldingRanges *>(FCodeFoldings.AllRanges.get())) {
         // In one pass: the kept collapsed ranges whose parents go move up the tree, and the scan puts
@@ -1069,9 +1096,10 @@ void TCustomWrenpad::CollapseAll(int AFromLineNumber, int AToLineNumber)
     FLineNumbers.ResetCache = true;
     // Ascending, so that an outer range is collapsed before the ones inside it, which then keep the
     // outer range as the one that hid them.
-    const std::vector<IWrenpadFoldRange *> lookup = FCodeFoldings.RangeFromLine;
-    for (int line = std::max(from, 1); line <= to && std::size_t(line) < lookup.size(); ++line) {
-        IWrenpadFoldRange *range = lookup[std::size_t(line)];
+    const TWrenpadFoldLineTable lookup = FCodeFoldings.RangeFromLine;
+    for (std::size_t i = lookup.LowerBound(std::max(from, 1));
+         i < lookup.EntryCount() && lookup.EntryLine(i) <= to; ++i) {
+        IWrenpadFoldRange *range = lookup.EntryRange(i);
         if (range && !range->Collapsed() && range->Collapsable()) {
             range->SetCollapsed(true);
             SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, range, true);
@@ -1091,9 +1119,10 @@ void TCustomWrenpad::ExpandAll(int AFromLineNumber, int AToLineNumber)
     const int to = AToLineNumber == -1 ? FLines->Count() : AToLineNumber;
     FMatchingPair = {};
     FLineNumbers.ResetCache = true;
-    const std::vector<IWrenpadFoldRange *> lookup = FCodeFoldings.RangeFromLine;
-    for (int line = std::max(from, 0); line <= to && std::size_t(line) < lookup.size(); ++line) {
-        IWrenpadFoldRange *range = lookup[std::size_t(line)];
+    const TWrenpadFoldLineTable lookup = FCodeFoldings.RangeFromLine;
+    for (std::size_t i = lookup.LowerBound(std::max(from, 0));
+         i < lookup.EntryCount() && lookup.EntryLine(i) <= to; ++i) {
+        IWrenpadFoldRange *range = lookup.EntryRange(i);
         if (range && range->Collapsed() && range->Collapsable()) {
             range->SetCollapsed(false);
             SetSubRangesParentCollapsed(*FCodeFoldings.AllRanges, range, false);
@@ -1129,11 +1158,12 @@ void TCustomWrenpad::FoldAllByLevel(int AFromLevel, int AToLevel, bool ACollapse
     const TWrenpadTextPosition caret = TextPosition();
     FMatchingPair = {};
     FLineNumbers.ResetCache = true;
-    const std::vector<IWrenpadFoldRange *> lookup = FCodeFoldings.RangeFromLine;
+    const TWrenpadFoldLineTable lookup = FCodeFoldings.RangeFromLine;
     bool based = false;
     int base = 0;
-    for (int line = std::max(from, 1); line <= to && std::size_t(line) < lookup.size(); ++line) {
-        IWrenpadFoldRange *range = lookup[std::size_t(line)];
+    for (std::size_t i = lookup.LowerBound(std::max(from, 1));
+         i < lookup.EntryCount() && lookup.EntryLine(i) <= to; ++i) {
+        IWrenpadFoldRange *range = lookup.EntryRange(i);
         if (!range)
             continue;
         if (!based) {
@@ -1192,13 +1222,17 @@ void TCustomWrenpad::FoldingGoTo(int AStep)
     if (FSimpleMode || !FCodeFolding->Visible() || FLines->Count() == 0)
         return;
     const TWrenpadTextPosition caret = TextPosition();
-    const std::vector<IWrenpadFoldRange *> &lookup = FCodeFoldings.RangeFromLine;
+    const TWrenpadFoldLineTable &lookup = FCodeFoldings.RangeFromLine;
     // 1-based; the walk ends on the first or the last line when no range starts on the way.
-    int line = caret.Line + 1;
+    int line = caret.Line + 1 + AStep;
     const int last = FLines->Count();
-    do
-        line += AStep;
-    while (line > 1 && line < last && !(std::size_t(line) < lookup.size() && lookup[std::size_t(line)]));
+    if (line > 1 && line < last) {
+        int found = 0;
+        if (AStep > 0)
+            line = lookup.AtOrAfter(line, &found) ? std::min(found, last) : last;
+        else
+            line = lookup.AtOrBefore(line, &found) ? std::max(found, 1) : 1;
+    }
     line = std::clamp(line, 1, last);
     SetTextPosition({caret.Char, line - 1});
     Repaint();

@@ -430,11 +430,10 @@ void TCustomWrenpad::PaintCodeFoldingColumn(const QRect &ARect, int AFirstRow, i
         return;
     Fill(*canvas, ARect, FColors->CodeFoldingBackground());
     const int caretLine = TextPosition().Line + 1;
-    const std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
+    const TWrenpadFoldLineTable &fromLine = FCodeFoldings.RangeFromLine;
     const IWrenpadFoldRange *highlighted = nullptr;
     if (FCodeFolding->Options().Contains(TWrenpadCodeFoldingOption::cfoHighlightFoldingLine))
-        for (int line = qMin(caretLine, int(fromLine.size()) - 1); line >= 1 && !highlighted; --line)
-            highlighted = fromLine[std::size_t(line)];
+        highlighted = fromLine.AtOrBefore(qMin(caretLine, int(fromLine.size()) - 1));
 
     const int height = LineHeight();
     const bool focused = HasFocus();

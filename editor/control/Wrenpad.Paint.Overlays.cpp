@@ -232,11 +232,12 @@ void TCustomWrenpad::PaintGuides(int AFirstRow, int ALastRow)
 
     int activeLevel = -1;
     if (guides.Visible() && !FScroll->Dragging) {
-        const std::vector<IWrenpadFoldRange *> &fromLine = FCodeFoldings.RangeFromLine;
-        const std::vector<IWrenpadFoldRange *> &toLine = FCodeFoldings.RangeToLine;
+        const TWrenpadFoldLineTable &fromLine = FCodeFoldings.RangeFromLine;
+        const TWrenpadFoldLineTable &toLine = FCodeFoldings.RangeToLine;
         activeLevel = 0;
         if (caretLine >= 0 && caretLine < int(fromLine.size()))
-            for (int line = caretLine; line >= 1; --line) {
+            for (int line = FCodeFoldings.PreviousLookupLine(caretLine); line >= 1;
+                 line = FCodeFoldings.PreviousLookupLine(line - 1)) {
                 const IWrenpadFoldRange *range = fromLine[std::size_t(line)];
                 if (!contains(range, caretLine))
                     range = std::size_t(line) < toLine.size() ? toLine[std::size_t(line)] : nullptr;

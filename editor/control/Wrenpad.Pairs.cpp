@@ -753,7 +753,8 @@ void TCustomWrenpad::DoOnCommandProcessed(TWrenpadCommand ACommand, QChar AChar,
             // by the new text above the caret.
             const int caretLine = TextPosition().Line;
             // The fold lookups count lines from 1: the line above the caret line is caretLine.
-            for (int line = caretLine; line >= 1; --line) {
+            for (int line = FCodeFoldings.PreviousLookupLine(caretLine); line >= 1;
+                 line = FCodeFoldings.PreviousLookupLine(line - 1)) {
                 IWrenpadFoldRange *ends = line < int(FCodeFoldings.RangeToLine.size())
                                               ? FCodeFoldings.RangeToLine[std::size_t(line)]
                                               : nullptr;

@@ -335,7 +335,39 @@ bool TCustomWrenpad::IsTextPositionInSelection(const TWrenpadTextPosition &AText
            ATextPosition.Char < qMax(start.Char, end.Char);
 }
 
+qsizetype TWrenpadTextParts::Length() const
+{
+    qsizetype length = Short.size();
+    for (const TLong &part : Longs)
+        length += part.Text.size();
+    return length;
+}
+
+QString TWrenpadTextParts::Join() const
+{
+    if (Longs.empty())
+        return Short;
+    if (Longs.size() == 1 && Short.isEmpty())
+        return Longs.front().Text;
+    // In one allocation of the whole length.
+    QString result;
+    result.reserve(Length());
+    qsizetype done = 0;
+    for (const TLong &part : Longs) {
+        result += QStringView(Short).sliced(done, part.ShortEnd - done);
+        result += part.Text;
+        done = part.ShortEnd;
+    }
+    result += QStringView(Short).sliced(done);
+    return result;
+}
+
 QString TCustomWrenpad::SelectedText()
+{
+    return SelectedTextParts().Join();
+}
+
+TWrenpadTextParts TCustomWrenpad::SelectedTextParts()
 {
     if (!SelectionAvailable())
         return {};
@@ -345,35 +377,56 @@ QString TCustomWrenpad::SelectedText()
     const auto lineBreak = [this](int ALine) {
         return FLines->LineBreakLength(ALine) == 0 ? QString() : FLines->GetLineBreak(ALine);
     };
-    QString result;
+    TWrenpadTextParts parts;
+    QString &result = parts.Short;
     if (FSelection->ActiveMode() == TWrenpadSelectionMode::smNormal) {
         if (start.Line >= count)
             return {};
         const QString &first = FLines->GetTextLines(start.Line);
-        if (start.Line == end.Line)
-            return first.mid(start.Char - 1, end.Char - start.Char);
-        // The length first: the text is made in one allocation, never copied as it grows (a large
-        // selection would be copied again at each doubling, into fresh memory each time).
-        qsizetype length =
-            qMax<qsizetype>(0, first.size() - (start.Char - 1)) + FLines->LineBreakLength(start.Line);
-        for (int line = start.Line + 1; line < end.Line && line < count; ++line)
-            length += FLines->GetTextLines(line).size() +
+        if (start.Line == end.Line) {
+            result = first.mid(start.Char - 1, end.Char - start.Char);
+            return parts;
+        }
+        // The length first: the short pieces are put in one allocation, never copied as it grows (a
+        // large selection would be copied again at each doubling, into fresh memory each time).
+        const auto isLong = [](const QString &AText) { return AText.size() >= TWrenpadTextParts::LongPart; };
+        const bool firstWhole = start.Char <= 1 && isLong(first);
+        qsizetype length = (firstWhole ? 0 : qMax<qsizetype>(0, first.size() - (start.Char - 1))) +
+                           FLines->LineBreakLength(start.Line);
+        for (int line = start.Line + 1; line < end.Line && line < count; ++line) {
+            const QString &text = FLines->GetTextLines(line);
+            length += (isLong(text) ? 0 : text.size()) +
                       (FLines->GetFlags(line).Contains(TWrenpadStringFlag::sfEmptyLine)
                            ? 0
                            : FLines->LineBreakLength(line));
-        if (end.Line < count)
-            length += qMin<qsizetype>(qMax(0, end.Char - 1), FLines->GetTextLines(end.Line).size());
+        }
+        // The last line up to the end, taken whole when the end is past it and it is long.
+        const QString *last = end.Line < count ? &FLines->GetTextLines(end.Line) : nullptr;
+        const qsizetype lastTaken = last ? qMin<qsizetype>(qMax(0, end.Char - 1), last->size()) : 0;
+        const bool lastWhole = last && lastTaken == last->size() && isLong(*last);
+        if (!lastWhole)
+            length += lastTaken;
         result.reserve(length);
-        result += first.mid(start.Char - 1);
+        // The first line from its start on, taken whole when it is long.
+        if (firstWhole)
+            parts.Longs.push_back({0, first});
+        else
+            result += first.mid(start.Char - 1);
         result += lineBreak(start.Line);
         for (int line = start.Line + 1; line < end.Line && line < count; ++line) {
-            result += FLines->GetTextLines(line);
+            const QString &text = FLines->GetTextLines(line);
+            if (isLong(text))
+                parts.Longs.push_back({result.size(), text});
+            else
+                result += text;
             if (!FLines->GetFlags(line).Contains(TWrenpadStringFlag::sfEmptyLine))
                 result += lineBreak(line);
         }
-        if (end.Line < count)
-            result += FLines->GetTextLines(end.Line).left(end.Char - 1);
-        return result;
+        if (lastWhole)
+            parts.Longs.push_back({result.size(), *last});
+        else if (last)
+            result += last->left(lastTaken);
+        return parts;
     }
     const TWrenpadViewPosition startView = TextToViewPosition(start);
     const TWrenpadViewPosition endView = TextToViewPosition(end);
@@ -393,7 +446,7 @@ QString TCustomWrenpad::SelectedText()
             result += QString(width - int(part.size()), QLatin1Char(' '));
         result += lineBreak(left.Line);
     }
-    return result;
+    return parts;
 }
 
 QString TCustomWrenpad::GetTextBetween(const TWrenpadTextPosition &ATextBeginPosition,

@@ -95,6 +95,27 @@ public:
 
 enum class TBorderStyle { bsNone, bsSingle };
 
+// A text of the control kept as the strings it is made of, to be put together later and elsewhere
+// (on another thread): long lines are the lines' own strings, shared and not copied; the shorter
+// pieces and the line breaks between them follow one another in one string.
+struct TWrenpadTextParts
+{
+    // Lines of at least this many characters are shared rather than copied.
+    static constexpr qsizetype LongPart = 4096;
+    struct TLong
+    {
+        // The end in Short of the pieces before this one.
+        qsizetype ShortEnd;
+        QString Text;
+    };
+    QString Short;
+    std::vector<TLong> Longs;
+
+    qsizetype Length() const;
+    // The whole text; the short pieces as they are when no line is long.
+    QString Join() const;
+};
+
 struct TWrenpadState
 {
     bool AltDown = false;
@@ -804,6 +825,8 @@ public:
     void ClearSelection();
     bool IsTextPositionInSelection(const TWrenpadTextPosition &ATextPosition);
     QString SelectedText();
+    // The selected text as its parts, its long lines not copied (SelectedText is their join).
+    TWrenpadTextParts SelectedTextParts();
     QString GetTextBetween(const TWrenpadTextPosition &ATextBeginPosition,
                            const TWrenpadTextPosition &ATextEndPosition);
     int CaretIndex();

@@ -1,8 +1,10 @@
 #include "editor/highlighting/Wrenpad.CodeFolding.Ranges.h"
+#include "editor/highlighting/Wrenpad.CodeFolding.Lookup.h"
 
 #include "platform/Rtl.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -363,6 +365,114 @@ void TWrenpadAllCodeFoldingRanges::Relink(TWrenpadCodeFoldingRange *ARange, TWre
     });
 }
 
+// TWrenpadFoldLineTable
+
+void TWrenpadFoldLineTable::clear()
+{
+    Reset(0);
+}
+
+void TWrenpadFoldLineTable::Reset(std::size_t ASize)
+{
+    FSize = ASize;
+    FLines.clear();
+    FRanges.clear();
+}
+
+void TWrenpadFoldLineTable::Reserve(std::size_t ACount)
+{
+    FLines.reserve(ACount);
+    FRanges.reserve(ACount);
+}
+
+std::size_t TWrenpadFoldLineTable::LowerBound(int ALine) const
+{
+    return std::size_t(std::lower_bound(FLines.begin(), FLines.end(), ALine) - FLines.begin());
+}
+
+IWrenpadFoldRange *TWrenpadFoldLineTable::operator[](std::size_t ALine) const
+{
+    if (ALine >= FSize)
+        return nullptr;
+    const std::size_t index = LowerBound(int(ALine));
+    return index < FLines.size() && FLines[index] == int(ALine) ? FRanges[index] : nullptr;
+}
+
+IWrenpadFoldRange *TWrenpadFoldLineTable::AtOrAfter(int ALine, int *ALineFound) const
+{
+    for (std::size_t index = LowerBound(ALine); index < FLines.size(); ++index)
+        if (FRanges[index]) {
+            if (ALineFound)
+                *ALineFound = FLines[index];
+            return FRanges[index];
+        }
+    return nullptr;
+}
+
+IWrenpadFoldRange *TWrenpadFoldLineTable::AtOrBefore(int ALine, int *ALineFound) const
+{
+    std::size_t index = std::size_t(std::upper_bound(FLines.begin(), FLines.end(), ALine) - FLines.begin());
+    while (index > 0) {
+        --index;
+        if (FRanges[index]) {
+            if (ALineFound)
+                *ALineFound = FLines[index];
+            return FRanges[index];
+        }
+    }
+    return nullptr;
+}
+
+void TWrenpadFoldLineTable::Forget(int ALine, const IWrenpadFoldRange *ARange)
+{
+    const std::size_t index = LowerBound(ALine);
+    if (index < FLines.size() && FLines[index] == ALine && FRanges[index] == ARange)
+        FRanges[index] = nullptr;
+}
+
+void TWrenpadFoldLineTable::Forget(const IWrenpadFoldRange *ARange, int ALikelyLine)
+{
+    // A range has one entry at most: when it is on the line it is likely on, the rest need no look.
+    const std::size_t index = LowerBound(ALikelyLine);
+    if (index < FLines.size() && FLines[index] == ALikelyLine && FRanges[index] == ARange) {
+        FRanges[index] = nullptr;
+        return;
+    }
+    std::replace(FRanges.begin(), FRanges.end(), const_cast<IWrenpadFoldRange *>(ARange),
+                 static_cast<IWrenpadFoldRange *>(nullptr));
+}
+
+// TWrenpadFoldTreeLines
+
+void TWrenpadFoldTreeLines::clear()
+{
+    Reset(0);
+}
+
+void TWrenpadFoldTreeLines::Reset(std::size_t ASize)
+{
+    FSize = ASize;
+    FSpans.clear();
+}
+
+void TWrenpadFoldTreeLines::Add(int AFirst, int ALast)
+{
+    if (AFirst < ALast)
+        FSpans.emplace_back(AFirst, ALast);
+}
+
+bool TWrenpadFoldTreeLines::operator[](std::size_t ALine) const
+{
+    if (ALine >= FSize)
+        return false;
+    const int line = int(ALine);
+    // The last span that begins at the line or before it.
+    const auto after =
+        std::upper_bound(FSpans.begin(), FSpans.end(), line,
+                         [](int ALine, const std::pair<int, int> &ASpan) { return ALine < ASpan.first; });
+    return after != FSpans.begin() && line < std::prev(after)->second;
+}
+
 // TWrenpadCodeFoldings
 
 IWrenpadFoldRange *TWrenpadCodeFoldings::GetCollapsableFoldRange(int ALine) const
@@ -371,6 +481,15 @@ IWrenpadFoldRange *TWrenpadCodeFoldings::GetCollapsableFoldRange(int ALine) cons
         return nullptr;
     IWrenpadFoldRange *range = RangeFromLine[size_t(ALine)];
     return range && range->Collapsable() ? range : nullptr;
+}
+
+int TWrenpadCodeFoldings::PreviousLookupLine(int ALine) const
+{
+    int from = 0;
+    int to = 0;
+    RangeFromLine.AtOrBefore(ALine, &from);
+    RangeToLine.AtOrBefore(ALine, &to);
+    return std::max(from, to);
 }
 
 void TWrenpadCodeFoldings::ClearLookups()
@@ -387,68 +506,153 @@ void TWrenpadCodeFoldings::Clear()
     Exists = false;
 }
 
+// TWrenpadFoldLookupBuilder
+
+TWrenpadFoldLookupBuilder::TWrenpadFoldLookupBuilder(const IWrenpadFoldStore &AStore,
+                                                     const TWrenpadCodeFoldingContext &AContext)
+    : FStore(AStore), FLength(size_t(std::max(AContext.LineCount, 0)) + 1), FLineCount(AContext.LineCount),
+      FTreeLine(AContext.Options.Contains(TWrenpadCodeFoldingOption::cfoShowTreeLine))
+{
+    FFrom.Reset(FLength);
+}
+
+void TWrenpadFoldLookupBuilder::CloseBefore(int ALine)
+{
+    while (!FOpen.empty() && FOpen.back().Line <= ALine) {
+        FToPicks.push_back(FOpen.back());
+        FOpen.pop_back();
+    }
+}
+
+bool TWrenpadFoldLookupBuilder::Step(int ACount)
+{
+    const int count = FStore.AllCount();
+    const int end = count - FNext <= ACount ? count : FNext + ACount;
+    for (; FNext < end; ++FNext) {
+        const int i = FNext;
+        IWrenpadFoldRange *range = FStore.Items(i);
+        if (!range || range->ParentCollapsed())
+            continue;
+        const int fromLine = range->FromLine();
+        const int toLine = range->ToLine();
+        const bool collapsable = range->Collapsable();
+        // One line is a range only when its region ends its token on the previous line, which is
+        // when it is collapsable.
+        if (fromLine == toLine && !collapsable)
+            continue;
+        if (fromLine < 1 || fromLine > FLineCount)
+            continue;
+        FExists = true;
+        if (FFromInOrder) {
+            const size_t entries = FFrom.EntryCount();
+            if (entries == 0 || FFrom.EntryLine(entries - 1) < fromLine)
+                FFrom.Append(fromLine, range);
+            else if (FFrom.EntryLine(entries - 1) > fromLine) {
+                // Out of order: the starts entered so far are gathered again, and all are sorted.
+                FFromInOrder = false;
+                FFromPicks.reserve(FFrom.EntryCount());
+                for (int j = 0; j < i; ++j) {
+                    IWrenpadFoldRange *earlier = FStore.Items(j);
+                    if (earlier && FFrom[size_t(earlier->FromLine())] == earlier)
+                        FFromPicks.push_back({earlier->FromLine(), j, earlier});
+                }
+                FFrom.Reset(FLength);
+            }
+        }
+        if (!FFromInOrder)
+            FFromPicks.push_back({fromLine, i, range});
+        // A last line past the document (the text shrank before a rescan) has no entry to take it.
+        if (collapsable && toLine >= 1 && size_t(toLine) < FLength) {
+            // Ranges that end on the line where this one starts, or before, end before it.
+            CloseBefore(fromLine);
+            FOpen.push_back({toLine, i, range});
+        }
+    }
+    return FNext >= count;
+}
+
+void TWrenpadFoldLookupBuilder::EnterPicks(TWrenpadFoldLineTable &ATable, std::vector<TLinePick> &APicks)
+{
+    const auto byLine = [](const TLinePick &A, const TLinePick &B) { return A.Line < B.Line; };
+    if (!std::is_sorted(APicks.begin(), APicks.end(), byLine))
+        std::sort(APicks.begin(), APicks.end(), [](const TLinePick &A, const TLinePick &B) {
+            return A.Line != B.Line ? A.Line < B.Line : A.Index < B.Index;
+        });
+    ATable.Reserve(APicks.size());
+    for (std::size_t i = 0; i < APicks.size();) {
+        const TLinePick *first = &APicks[i];
+        for (++i; i < APicks.size() && APicks[i].Line == first->Line; ++i)
+            if (APicks[i].Index < first->Index)
+                first = &APicks[i];
+        ATable.Append(first->Line, first->Range);
+    }
+}
+
+void TWrenpadFoldLookupBuilder::Finish(TWrenpadCodeFoldings &AFoldings)
+{
+    Step(FStore.AllCount());
+    CloseBefore(std::numeric_limits<int>::max());
+    if (!FFromInOrder)
+        EnterPicks(FFrom, FFromPicks);
+    TWrenpadFoldLineTable to;
+    to.Reset(FLength);
+    EnterPicks(to, FToPicks);
+    AFoldings.RangeFromLine = std::move(FFrom);
+    AFoldings.RangeToLine = std::move(to);
+    AFoldings.Exists = FExists;
+    if (!FTreeLine) {
+        AFoldings.TreeLine.clear();
+        return;
+    }
+    // Each outermost range marks the lines after its first up to the one where it is entered as
+    // ending (to the end of the text when it is entered nowhere after its first line); the ranges
+    // that start inside it are passed over.
+    const TWrenpadFoldLineTable &from = AFoldings.RangeFromLine;
+    AFoldings.TreeLine.Reset(FLength);
+    int line = 1;
+    for (size_t i = 0; i < from.EntryCount() && line < int(FLength); ++i) {
+        IWrenpadFoldRange *range = from.EntryRange(i);
+        if (!range || from.EntryLine(i) < line)
+            continue;
+        const int first = from.EntryLine(i) + 1;
+        line = range->ToLine() >= first && AFoldings.RangeToLine[size_t(range->ToLine())] == range
+                   ? range->ToLine()
+                   : int(FLength);
+        AFoldings.TreeLine.Add(first, line);
+    }
+}
+
+// TWrenpadCodeFoldings (the lookups)
+
 void TWrenpadCodeFoldings::UpdateFoldRangeLookup(const TWrenpadCodeFoldingContext &AContext)
 {
     if (AContext.SimpleMode || !AContext.Visible)
         return;
-    Exists = false;
-    const size_t length = size_t(std::max(AContext.LineCount, 0)) + 1;
-    RangeFromLine.assign(length, nullptr);
-    RangeToLine.assign(length, nullptr);
-    const bool treeLine = AContext.Options.Contains(TWrenpadCodeFoldingOption::cfoShowTreeLine);
-    if (treeLine)
-        TreeLine.assign(length, false);
-    else
-        TreeLine.clear();
-
-    // Backwards, so that of two ranges on one line the one created first is entered last and wins.
-    for (int i = AllRanges->AllCount() - 1; i >= 0; --i) {
-        IWrenpadFoldRange *range = AllRanges->Items(i);
-        if (!range || range->ParentCollapsed())
-            continue;
-        // One line is a range only when its region ends its token on the previous line, which is
-        // when it is collapsable.
-        if (range->FromLine() == range->ToLine() && !range->Collapsable())
-            continue;
-        if (range->FromLine() < 1 || range->FromLine() > AContext.LineCount)
-            continue;
-        RangeFromLine[size_t(range->FromLine())] = range;
-        Exists = true;
-        // A last line past the document (the text shrank before a rescan) has no entry to take it.
-        if (range->Collapsable() && range->ToLine() >= 1 && size_t(range->ToLine()) < length)
-            RangeToLine[size_t(range->ToLine())] = range;
-    }
-
-    if (treeLine) {
-        size_t line = 1;
-        while (line < length) {
-            IWrenpadFoldRange *range = RangeFromLine[line++];
-            if (!range)
-                continue;
-            while (line < length && RangeToLine[line] != range)
-                TreeLine[line++] = true;
-        }
-    }
+    TWrenpadFoldLookupBuilder builder(*AllRanges, AContext);
+    builder.Finish(*this);
 }
 
 void TWrenpadCodeFoldings::ForgetInLookups(const IWrenpadFoldRange *ARange)
 {
-    IWrenpadFoldRange *const range = const_cast<IWrenpadFoldRange *>(ARange);
-    std::replace(RangeFromLine.begin(), RangeFromLine.end(), range,
-                 static_cast<IWrenpadFoldRange *>(nullptr));
-    std::replace(RangeToLine.begin(), RangeToLine.end(), range, static_cast<IWrenpadFoldRange *>(nullptr));
+    RangeFromLine.Forget(ARange, ARange->FromLine());
+    RangeToLine.Forget(ARange, ARange->ToLine());
 }
 
 void TWrenpadCodeFoldings::CodeFoldingLinesDeleted(int AFirstLine, int ACount)
 {
     if (ACount <= 0)
         return;
-    for (int line = AFirstLine + ACount - 1; line >= AFirstLine; --line) {
-        if (line < 1 || line >= int(RangeFromLine.size()))
-            continue;
-        if (IWrenpadFoldRange *range = RangeFromLine[size_t(line)]) {
+    // From the last deleted line up; forgetting a range clears entries and moves none.
+    const int first = std::max(AFirstLine, 1);
+    const int last = std::min(AFirstLine + ACount - 1, int(RangeFromLine.size()) - 1);
+    for (size_t index = RangeFromLine.LowerBound(last + 1); index > 0;) {
+        --index;
+        if (RangeFromLine.EntryLine(index) < first)
+            break;
+        if (IWrenpadFoldRange *range = RangeFromLine.EntryRange(index)) {
             // The lookups must not keep the freed range until they are rebuilt.
-            ForgetInLookups(range);
+            RangeFromLine.Forget(range, RangeFromLine.EntryLine(index));
+            RangeToLine.Forget(range, range->ToLine());
             AllRanges->Delete(range);
         }
     }

@@ -12,7 +12,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TWrenpadAllCodeFoldingRanges;
@@ -200,6 +202,104 @@ private:
     std::vector<TSlot *> FFree;
 };
 
+// A table from line numbers to ranges that takes room only for the lines that hold a range: the
+// entries in line order, read by a binary search. It spans the lines 0 .. size() - 1 like a table of
+// one entry per line would; lines without an entry read null. Iterating it yields the ranges of its
+// entries in line order.
+class TWrenpadFoldLineTable
+{
+public:
+    std::size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    void clear();
+    // The range entered for the line, or null.
+    IWrenpadFoldRange *operator[](std::size_t ALine) const;
+
+    // Entries, in line order; a forgotten entry keeps its line and holds null.
+    std::size_t EntryCount() const { return FLines.size(); }
+    int EntryLine(std::size_t AIndex) const { return FLines[AIndex]; }
+    IWrenpadFoldRange *EntryRange(std::size_t AIndex) const { return FRanges[AIndex]; }
+    // The index of the first entry whose line is ALine or later (EntryCount() when none).
+    std::size_t LowerBound(int ALine) const;
+    // The range of the nearest entry at or after ALine, or at or before it, that holds one; null
+    // when there is none. ALineFound gets its line.
+    IWrenpadFoldRange *AtOrAfter(int ALine, int *ALineFound = nullptr) const;
+    IWrenpadFoldRange *AtOrBefore(int ALine, int *ALineFound = nullptr) const;
+
+    // Clears the entry of ALine when it holds ARange.
+    void Forget(int ALine, const IWrenpadFoldRange *ARange);
+    // Clears every entry that holds ARange (at most one: one look when it is on ALikelyLine).
+    void Forget(const IWrenpadFoldRange *ARange, int ALikelyLine);
+
+    // Building: an empty table over ASize lines, then entries appended in line order.
+    void Reset(std::size_t ASize);
+    void Append(int ALine, IWrenpadFoldRange *ARange)
+    {
+        FLines.push_back(ALine);
+        FRanges.push_back(ARange);
+    }
+    void Reserve(std::size_t ACount);
+
+    class TIterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = IWrenpadFoldRange *;
+        using difference_type = std::ptrdiff_t;
+        using pointer = IWrenpadFoldRange *const *;
+        using reference = IWrenpadFoldRange *;
+        TIterator(const TWrenpadFoldLineTable *ATable, std::size_t AIndex) : FTable(ATable), FIndex(AIndex)
+        {
+            Skip();
+        }
+        IWrenpadFoldRange *operator*() const { return FTable->FRanges[FIndex]; }
+        TIterator &operator++()
+        {
+            ++FIndex;
+            Skip();
+            return *this;
+        }
+        bool operator==(const TIterator &AOther) const { return FIndex == AOther.FIndex; }
+        bool operator!=(const TIterator &AOther) const { return FIndex != AOther.FIndex; }
+
+    private:
+        void Skip()
+        {
+            while (FIndex < FTable->FRanges.size() && !FTable->FRanges[FIndex])
+                ++FIndex;
+        }
+        const TWrenpadFoldLineTable *FTable;
+        std::size_t FIndex;
+    };
+    TIterator begin() const { return TIterator(this, 0); }
+    TIterator end() const { return TIterator(this, FRanges.size()); }
+
+private:
+    std::size_t FSize = 0;
+    std::vector<int> FLines;
+    std::vector<IWrenpadFoldRange *> FRanges;
+};
+
+// The lines that lie inside an outermost range, kept as spans of lines; spans the lines
+// 0 .. size() - 1.
+class TWrenpadFoldTreeLines
+{
+public:
+    std::size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    void clear();
+    bool operator[](std::size_t ALine) const;
+
+    void Reset(std::size_t ASize);
+    // The lines AFirst .. ALast - 1, after every span added before.
+    void Add(int AFirst, int ALast);
+
+private:
+    std::size_t FSize = 0;
+    // Each span's first line and the line after its last, in line order.
+    std::vector<std::pair<int, int>> FSpans;
+};
+
 // What the fold upkeep reads of the control.
 struct TWrenpadCodeFoldingContext
 {
@@ -224,12 +324,13 @@ public:
     TWrenpadTimer *DelayTimer = nullptr;
     // At least one visible range was entered in the lookups.
     bool Exists = false;
-    // Indexed by line number from 1 (entry 0 stays empty; line count + 1 entries): the visible range
-    // that starts on the line, the visible collapsable range that ends on it, and whether the line
-    // lies inside an outermost visible range (only with cfoShowTreeLine).
-    std::vector<IWrenpadFoldRange *> RangeFromLine;
-    std::vector<IWrenpadFoldRange *> RangeToLine;
-    std::vector<bool> TreeLine;
+    // Indexed by line number from 1 (line 0 stays empty; they span line count + 1 lines): the
+    // visible range that starts on the line, the visible collapsable range that ends on it, and
+    // whether the line lies inside an outermost visible range (only with cfoShowTreeLine). Only
+    // lines that hold a range take room.
+    TWrenpadFoldLineTable RangeFromLine;
+    TWrenpadFoldLineTable RangeToLine;
+    TWrenpadFoldTreeLines TreeLine;
     // A rescan is due when the delay timer fires.
     bool Rescan = false;
 
@@ -238,6 +339,8 @@ public:
     // Collapses a range again after an update of the line store (the fold command's collapse).
     std::function<void(IWrenpadFoldRange *ARange)> OnCollapse;
 
+    // The last line at or before ALine on which a range starts or ends in the lookups; 0 when none.
+    int PreviousLookupLine(int ALine) const;
     // RangeFromLine[ALine] when it exists and is collapsable, else null.
     IWrenpadFoldRange *GetCollapsableFoldRange(int ALine) const;
     // Frees every range and empties the lookups.

@@ -688,4 +688,113 @@ TEST_F(WrenpadFoldingTest, EditsDuringTheBackgroundScanEndAsTheWholeTextScanned)
     }
 }
 
+// The control's fold lookups against its store: on every line the first made visible range that
+// starts there, and the caret walks from range start to range start.
+void ExpectLookupsFollowTheStore(TWrenpad &AEditor, const char *AStep)
+{
+    const int count = AEditor.Lines()->Count();
+    std::vector<IWrenpadFoldRange *> starts(std::size_t(count) + 1, nullptr);
+    IWrenpadFoldStore &store = AEditor.AllCodeFoldingRanges();
+    for (int i = store.AllCount() - 1; i >= 0; --i)
+        if (IWrenpadFoldRange *range = store.Items(i); range && !range->ParentCollapsed() &&
+                                                       range->Collapsable() && range->FromLine() >= 1 &&
+                                                       range->FromLine() <= count)
+            starts[std::size_t(range->FromLine())] = range;
+    int mismatches = 0;
+    for (int line = 0; line <= count + 1; ++line)
+        if (AEditor.GetCollapsableFoldRange(line) !=
+            (line <= count ? starts[std::size_t(std::max(line, 0))] : nullptr))
+            ++mismatches;
+    EXPECT_EQ(mismatches, 0) << AStep;
+    // From the top down to the last line and back up to the first.
+    std::vector<int> down;
+    std::vector<int> expectedDown;
+    for (int line = 2; line < count; ++line)
+        if (starts[std::size_t(line)])
+            expectedDown.push_back(line - 1);
+    expectedDown.push_back(count - 1);
+    AEditor.SetTextPosition({1, 0});
+    for (int steps = 0; steps <= count && (down.empty() || down.back() < count - 1); ++steps) {
+        AEditor.FoldingGoToNext();
+        down.push_back(AEditor.TextPosition().Line);
+    }
+    EXPECT_EQ(down, expectedDown) << AStep;
+    AEditor.FoldingGoToPrevious();
+    EXPECT_EQ(AEditor.TextPosition().Line,
+              expectedDown.size() > 1 ? expectedDown[expectedDown.size() - 2] : 0)
+        << AStep;
+}
+
+// A large insertion, then blocks collapsed below it, lines inserted and deleted above them (some of
+// them first lines of ranges), expanding and collapsing a span, and a second large insertion whose
+// folds are scanned from the event loop: after each step the lookups hold exactly the ranges of the
+// store at their lines now, and collapsed blocks stay collapsed where their lines went.
+TEST_F(WrenpadFoldingTest, FoldLookupsFollowLargeInsertionsEditsAndCollapses)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("f%1 {").arg(i) << QStringLiteral("  x {") << QStringLiteral("  }")
+              << QStringLiteral("}") << QString();
+    Open(Braces, lines.join(u'\n'));
+    ExpectLookupsFollowTheStore(Editor, "loaded");
+
+    // Twenty thousand lines of blocks in place of lines 11..20.
+    QStringList inserted;
+    for (int i = 0; i < 5000; ++i)
+        inserted << QStringLiteral("g {") << QStringLiteral(" {") << QStringLiteral(" }")
+                 << QStringLiteral("}");
+    const QString blocks = inserted.join(u'\n') + u'\n';
+    Editor.SetTextPositionAndSelection({1, 20}, {1, 10}, {1, 20});
+    Editor.SetSelectedText(TWrenpadTextPieces::Prepare(blocks, Editor.Lines()->TabWidth(), false, false));
+    FinishScans(Editor);
+    ExpectLookupsFollowTheStore(Editor, "inserted");
+    int shift = 20000 - 10;
+    Editor.CollapseCodeFoldingRange(RangeAt(51 + shift));
+    Editor.CollapseCodeFoldingRange(RangeAt(152 + shift));
+    ExpectLookupsFollowTheStore(Editor, "collapsed");
+
+    // Above the collapsed blocks: a block of two lines goes in, then first lines of ranges go out
+    // ("g {" and " {" of one block of the insertion, and the block at line 101 before).
+    Editor.Lines()->Insert(100, QStringLiteral("h {"));
+    Editor.Lines()->Insert(101, QStringLiteral("}"));
+    shift += 2;
+    ExpectLookupsFollowTheStore(Editor, "lines inserted");
+    Editor.Lines()->Delete(4004);
+    Editor.Lines()->Delete(4004);
+    shift -= 2;
+    Editor.Lines()->Delete(100 + shift);
+    ExpectLookupsFollowTheStore(Editor, "lines deleted");
+    ASSERT_NE(RangeAt(51 + shift), nullptr);
+    EXPECT_TRUE(RangeAt(51 + shift)->Collapsed());
+    ASSERT_NE(RangeAt(152 + shift - 1), nullptr);
+    EXPECT_TRUE(RangeAt(152 + shift - 1)->Collapsed());
+
+    Editor.ExpandAll();
+    EXPECT_FALSE(Editor.CodeFoldings().AnyCollapsed);
+    ExpectLookupsFollowTheStore(Editor, "expanded");
+    // Every range that starts in the span, and none outside it: from the first line of the block at
+    // line 41 before to the inner block of the one whose first line went (line 102 before).
+    const int from = 41 + shift;
+    const int to = 101 + shift;
+    Editor.CollapseAll(from, to);
+    ExpectLookupsFollowTheStore(Editor, "collapsed in a span");
+    IWrenpadFoldStore &store = Editor.AllCodeFoldingRanges();
+    int inSpan = 0;
+    for (int i = 0; i < store.AllCount(); ++i)
+        if (const IWrenpadFoldRange *range = store.Items(i)) {
+            const bool inside = range->FromLine() >= from && range->FromLine() <= to;
+            inSpan += inside;
+            EXPECT_EQ(range->Collapsed(), inside) << range->FromLine();
+        }
+    EXPECT_EQ(inSpan, 2 * 12 + 1);
+    Editor.ExpandAll();
+
+    // Nothing collapsed: the second insertion's folds come from the event loop.
+    Editor.SetTextPositionAndSelection({1, 1}, {1, 1}, {1, 1});
+    Editor.SetSelectedText(TWrenpadTextPieces::Prepare(blocks, Editor.Lines()->TabWidth(), false, false));
+    EXPECT_TRUE(Editor.BackgroundScanRunning());
+    FinishScans(Editor);
+    ExpectLookupsFollowTheStore(Editor, "inserted at the top");
+}
+
 } // namespace

@@ -284,6 +284,61 @@ TEST_F(WrenpadPositionsTest, SelectionEndsAndText)
     EXPECT_EQ(Editor.GetTextBetween({2, 0}, {2, 1}), QStringLiteral("bcdef\r\na"));
 }
 
+// Selections over texts with long lines (first, inside, last, partly selected) and short ones, with
+// each kind of line break: the parts join to the selected stretch of the text, and a long line
+// selected whole is the line's own string, not a copy of it.
+TEST_F(WrenpadPositionsTest, SelectedTextPartsJoinToTheSelectionAndShareLongLines)
+{
+    const QString longLine(TWrenpadTextParts::LongPart, u'x');
+    const QString longer = longLine + QStringLiteral("yz");
+    const struct
+    {
+        QStringList Lines;
+        QString Break;
+        TWrenpadTextPosition Start;
+        TWrenpadTextPosition End;
+        int Shared;
+    } cases[] = {
+        {{QStringLiteral("ab"), longLine, QStringLiteral("cd")}, QStringLiteral("\r\n"), {2, 0}, {2, 2}, 1},
+        {{longLine, QStringLiteral("ab"), longer}, QStringLiteral("\n"), {1, 0}, {3, 2}, 1},
+        {{longLine, longer, QString(), longLine}, QStringLiteral("\r"), {1, 0}, {1, 3}, 2},
+        // The first line from inside it and the last line up to inside it are pieces of their own.
+        {{longer, longLine, longer}, QStringLiteral("\r\n"), {3, 0}, {5, 2}, 1},
+        {{QStringLiteral("ab"), QStringLiteral("cd")}, QStringLiteral("\n"), {2, 0}, {2, 1}, 0},
+        // To the end of a long last line, and to inside it.
+        {{QStringLiteral("ab"), longLine}, QStringLiteral("\n"), {1, 0}, {int(longLine.size()) + 1, 1}, 1},
+        {{QStringLiteral("ab"), longLine}, QStringLiteral("\n"), {1, 0}, {int(longLine.size()), 1}, 0},
+        // One line, whole and in part.
+        {{longLine}, QStringLiteral("\n"), {1, 0}, {int(longLine.size()) + 1, 0}, 0},
+        {{longer}, QStringLiteral("\n"), {2, 0}, {5, 0}, 0},
+    };
+    for (const auto &c : cases) {
+        const QString text = c.Lines.join(c.Break);
+        SetText(text);
+        Editor.SetSelectionStartPosition(c.Start);
+        Editor.SetSelectionEndPosition(c.End);
+        const QString selected = Editor.GetTextBetween(c.Start, c.End);
+        const TWrenpadTextParts parts = Editor.SelectedTextParts();
+        EXPECT_EQ(parts.Join(), selected) << c.Start.Line << ":" << c.Start.Char;
+        EXPECT_EQ(parts.Length(), selected.size());
+        EXPECT_EQ(Editor.SelectedText(), selected);
+        ASSERT_EQ(int(parts.Longs.size()), c.Shared) << c.Start.Line << ":" << c.Start.Char;
+        for (const TWrenpadTextParts::TLong &part : parts.Longs) {
+            bool own = false;
+            for (int line = 0; line < Editor.Lines()->Count(); ++line)
+                own = own || part.Text.constData() == Editor.Lines()->GetTextLines(line).constData();
+            EXPECT_TRUE(own) << "a long line was copied";
+        }
+    }
+    // Column mode: the block's text, nothing shared.
+    SetText(longer + QStringLiteral("\n") + longer);
+    Editor.Selection().SetMode(TWrenpadSelectionMode::smColumn);
+    Editor.SetSelectionStartPosition({2, 0});
+    Editor.SetSelectionEndPosition({4, 1});
+    EXPECT_EQ(Editor.SelectedTextParts().Join(), QStringLiteral("xx\nxx"));
+    EXPECT_TRUE(Editor.SelectedTextParts().Longs.empty());
+}
+
 TEST_F(WrenpadPositionsTest, CharacterIndexesCountLineBreaks)
 {
     SetText(QStringLiteral("ab\r\ncd\nef"));

@@ -93,6 +93,124 @@ TEST_F(CodeFoldingRanges, TreeLineMarksTheLinesInsideOutermostRanges)
     EXPECT_EQ(marked, (std::vector<int>{3, 4, 5, 9}));
 }
 
+// The lookups as one entry per line would hold them: every visible range in the flat list, the
+// first created of a line winning, and the tree line walked line by line.
+struct TDenseLookups
+{
+    std::vector<IWrenpadFoldRange *> From;
+    std::vector<IWrenpadFoldRange *> To;
+    std::vector<bool> Tree;
+};
+
+TDenseLookups DenseLookups(const IWrenpadFoldStore &AStore, int ALineCount)
+{
+    const size_t length = size_t(ALineCount) + 1;
+    TDenseLookups dense{std::vector<IWrenpadFoldRange *>(length), std::vector<IWrenpadFoldRange *>(length),
+                        std::vector<bool>(length)};
+    for (int i = AStore.AllCount() - 1; i >= 0; --i) {
+        IWrenpadFoldRange *range = AStore.Items(i);
+        if (!range || range->ParentCollapsed() ||
+            (range->FromLine() == range->ToLine() && !range->Collapsable()) || range->FromLine() < 1 ||
+            range->FromLine() > ALineCount)
+            continue;
+        dense.From[size_t(range->FromLine())] = range;
+        if (range->Collapsable() && range->ToLine() >= 1 && size_t(range->ToLine()) < length)
+            dense.To[size_t(range->ToLine())] = range;
+    }
+    for (size_t line = 1; line < length;) {
+        IWrenpadFoldRange *range = dense.From[line++];
+        if (range)
+            while (line < length && dense.To[line] != range)
+                dense.Tree[line++] = true;
+    }
+    return dense;
+}
+
+// Random ranges in random order: nested, overlapping, on one line, several on a line, past the end,
+// collapsed with hidden ranges inside; then lines inserted and deleted before the lookups are made
+// again. The lookups read line by line, and the nearest-entry reads, equal the dense tables.
+TEST_F(CodeFoldingRanges, SparseLookupsReadAsTablesOfEveryLine)
+{
+    std::mt19937 random(20261217);
+    const auto pick = [&](int ACount) { return int(random() % unsigned(ACount)); };
+    TWrenpadCodeFoldingRegionItem previousLine;
+    previousLine.TokenEndIsPreviousLine = true;
+    for (int round = 0; round < 300; ++round) {
+        Folds.Clear();
+        const int lineCount = 1 + pick(60);
+        Context = {lineCount, false, true,
+                   pick(2) ? TWrenpadCodeFoldingOptions{TWrenpadCodeFoldingOption::cfoShowTreeLine}
+                           : TWrenpadCodeFoldingOptions{}};
+        std::vector<TWrenpadCodeFoldingRange *> made;
+        const bool ordered = pick(2) == 0;
+        int line = 1;
+        for (int count = pick(25); count > 0; --count) {
+            // Mostly in line order, as a scan makes them, nested in an earlier range now and then.
+            const int from = ordered ? (line += pick(3)) : 1 + pick(lineCount + 5);
+            const int to = from + (pick(4) == 0 ? 0 : pick(15));
+            TWrenpadCodeFoldingRange *parent = nullptr;
+            if (!made.empty() && pick(3) == 0)
+                parent = made[size_t(pick(int(made.size())))];
+            made.push_back(Add(from, to, parent, pick(3) == 0 ? &previousLine : nullptr));
+        }
+        for (TWrenpadCodeFoldingRange *range : made)
+            if (pick(6) == 0 && !range->ParentCollapsed())
+                Collapse(range);
+        for (int step = 0; step < 4; ++step) {
+            Update();
+            const TDenseLookups dense = DenseLookups(*Folds.AllRanges, lineCount);
+            ASSERT_EQ(Folds.RangeFromLine.size(), dense.From.size());
+            ASSERT_EQ(Folds.RangeToLine.size(), dense.To.size());
+            for (size_t at = 0; at < dense.From.size() + 2; ++at) {
+                const auto denseAt = [&](const std::vector<IWrenpadFoldRange *> &ATable) {
+                    return at < ATable.size() ? ATable[at] : nullptr;
+                };
+                ASSERT_EQ(Folds.RangeFromLine[at], denseAt(dense.From)) << round << " line " << at;
+                ASSERT_EQ(Folds.RangeToLine[at], denseAt(dense.To)) << round << " line " << at;
+                if (Context.Options.Contains(TWrenpadCodeFoldingOption::cfoShowTreeLine)) {
+                    ASSERT_EQ(Folds.TreeLine[at], at < dense.Tree.size() && dense.Tree[at])
+                        << round << " " << at;
+                }
+                // The nearest starts and the nearest start or end at or before the line.
+                IWrenpadFoldRange *after = nullptr;
+                for (size_t l = at; l < dense.From.size() && !after; ++l)
+                    after = dense.From[l];
+                IWrenpadFoldRange *before = nullptr;
+                int previous = 0;
+                for (size_t l = std::min(at, dense.From.size() - 1); l > 0 && !before; --l)
+                    before = dense.From[l];
+                for (size_t l = std::min(at, dense.From.size() - 1); l > 0 && !previous; --l)
+                    if (dense.From[l] || dense.To[l])
+                        previous = int(l);
+                EXPECT_EQ(Folds.RangeFromLine.AtOrAfter(int(at)), after) << round << " " << at;
+                EXPECT_EQ(Folds.RangeFromLine.AtOrBefore(int(at)), before) << round << " " << at;
+                EXPECT_EQ(Folds.PreviousLookupLine(int(at)), previous) << round << " " << at;
+            }
+            EXPECT_EQ(Folds.Exists, std::any_of(dense.From.begin(), dense.From.end(),
+                                                [](const IWrenpadFoldRange *R) { return R != nullptr; }));
+            // Lines go in or out somewhere; deleted first lines take their ranges with them, and no
+            // lookup keeps one of those.
+            const int at = 1 + pick(lineCount);
+            if (pick(2)) {
+                Folds.MoveCodeFoldingRanges(at, 1 + pick(4));
+            } else {
+                Folds.CodeFoldingLinesDeleted(at, 1 + pick(4));
+                const auto stored = [this](const IWrenpadFoldRange *ARange) {
+                    for (int i = 0; i < Folds.AllRanges->AllCount(); ++i)
+                        if (Folds.AllRanges->Items(i) == ARange)
+                            return true;
+                    return false;
+                };
+                for (const TWrenpadFoldLineTable *table : {&Folds.RangeFromLine, &Folds.RangeToLine})
+                    for (const IWrenpadFoldRange *left : *table)
+                        EXPECT_TRUE(stored(left)) << round << " a deleted range is still entered";
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 TEST_F(CodeFoldingRanges, InsertedAndDeletedLinesMoveWidenOrDeleteRanges)
 {
     // Each case: lines inserted (positive) or deleted (negative) at a line of a range 5..10.
