@@ -171,6 +171,13 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, "\x02> <i\n    > 6>"s},
         {true, "\xff><I\n>3>>"s},
         {true, "\t>><G\n\t>3>"s},
+        // A quote may begin first in a list item's text, after its markers.
+        {true, "\n0.\t><G\n\t>3>"s},
+        {true, "\n- - ><G\n\t\t>3>"s},
+        {true, "\n*  ><G\n    >3>"s},
+        {true, "[0.\t>><G\n\t>3>"s},
+        // An item's lines lose four columns of their indent: a quote may begin on such a line.
+        {true, "[\n*\t\x01\n\t>><G\xf0\n\t>1&y\t>>"s},
         {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {

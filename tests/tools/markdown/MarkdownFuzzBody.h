@@ -238,24 +238,60 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
 }
 
 // Where the first quote of the classic engine's input begins: a ">" after fewer than four columns of
-// blanks at the start of a line; the size of AText when none does.
+// blanks at the start of a line, or at the start of a list item's text (after list markers, "*", "+",
+// "-" or digits and "." or ")" each with a blank, as an item's lines lose their marker and the blank
+// after it, and fewer than four columns of blanks); once a list item has begun, after any blanks, as
+// the lines of (nested) items lose four columns of their indent for each; the size of AText when none
+// does. Tabs stop every four columns.
 inline qsizetype QuoteStart(const QString &AText)
 {
-    int blanks = 0;
-    bool lineStart = true;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText[i];
-        if (c == u'\n' || c == u'\r') {
-            lineStart = true;
-            blanks = 0;
-        } else if (lineStart && (c == u' ' || c == u'\t'))
-            blanks += c == u'\t' ? 4 : 1;
-        else if (lineStart && c == u'>' && blanks < 4)
+    const qsizetype n = AText.size();
+    const auto blank = [&AText, n](qsizetype AIndex) {
+        return AIndex < n && (AText[AIndex] == u' ' || AText[AIndex] == u'\t');
+    };
+    bool list = false;
+    for (qsizetype from = 0; from < n;) {
+        qsizetype i = from;
+        int column = 0;
+        // The columns of blanks from i, the blank a marker takes excepted.
+        const auto skipBlanks = [&](int ATaken) {
+            int blanks = -ATaken;
+            for (; blank(i); ++i) {
+                const int width = AText[i] == u'\t' ? 4 - column % 4 : 1;
+                column += width;
+                blanks += width;
+            }
+            return blanks;
+        };
+        bool found = false;
+        for (int taken = 0; (skipBlanks(taken) < 4 || list) && i < n;) {
+            if (AText[i] == u'>') {
+                found = true;
+                break;
+            }
+            qsizetype j = i;
+            while (j < n && AText[j].isDigit())
+                ++j;
+            if (j > i && j < n && (AText[j] == u'.' || AText[j] == u')'))
+                ++j;
+            else if (j == i && QStringView(u"*+-").contains(AText[i]))
+                ++j;
+            else
+                break;
+            if (!blank(j))
+                break;
+            column += int(j - i);
+            i = j;
+            taken = 1;
+            list = true;
+        }
+        if (found)
             return i;
-        else
-            lineStart = false;
+        while (i < n && AText[i] != u'\n' && AText[i] != u'\r')
+            ++i;
+        from = i + 1;
     }
-    return AText.size();
+    return n;
 }
 
 // The ">" that ends a tag of the input whose "<" stands at AOpen, or -1: the next ">" that is no quote
@@ -633,7 +669,8 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
     // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
     // (a letter or not), up to the next ">" that is no quote marker. The ">" at the start of a line
-    // (after blanks and other ">") are quote markers, no quotation mark.
+    // (after blanks, other ">" and list markers, which an item's text begins after) are quote markers,
+    // no quotation mark.
     const qsizetype quoteStart = QuoteStart(quoted);
     bool lineStart = true;
     for (qsizetype i = 0; i + 1 < quoted.size(); ++i) {
@@ -644,6 +681,17 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         }
         if (lineStart && (c == u' ' || c == u'\t' || c == u'>'))
             continue;
+        if (lineStart) {
+            qsizetype j = i;
+            while (j < quoted.size() && quoted[j].isDigit())
+                ++j;
+            const bool listMarker = j > i ? j < quoted.size() && (quoted[j] == u'.' || quoted[j] == u')')
+                                          : QStringView(u"*+-").contains(c);
+            if (listMarker && j + 1 < quoted.size() && (quoted[j + 1] == u' ' || quoted[j + 1] == u'\t')) {
+                i = j;
+                continue;
+            }
+        }
         lineStart = false;
         if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
             if (const qsizetype end = RawTagEnd(quoted, i, quoteStart); end >= 0)
