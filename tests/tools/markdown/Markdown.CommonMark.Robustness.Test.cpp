@@ -178,6 +178,9 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, "[0.\t>><G\n\t>3>"s},
         // An item's lines lose four columns of their indent: a quote may begin on such a line.
         {true, "[\n*\t\x01\n\t>><G\xf0\n\t>1&y\t>>"s},
+        // The classic engine reads a character reference with its escapes: "&\#1;" is "&#1;".
+        {true, "\x04&\\#1;"s},
+        {true, "\x05a &\\#x41; &\\#65; b"s},
         {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {

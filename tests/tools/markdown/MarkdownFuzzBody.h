@@ -320,16 +320,18 @@ inline qsizetype RawTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuo
 // What an engine's markup may take of the text, beyond ASCII punctuation and blanks.
 struct TTextRules
 {
-    bool RawHtml = false;        // the input's own tags pass through: what stands inside them is not owed
-    bool BlanksInFences = false; // blanks may stand between the characters of a fence
-    bool Tables = true;          // a table's rows write only as many cells as it has columns
-    bool ImageAlts = true;       // the alternative text of an image leaves out the addresses of its links
+    bool RawHtml = false;           // the input's own tags pass through: what stands inside them is not owed
+    bool BlanksInFences = false;    // blanks may stand between the characters of a fence
+    bool Tables = true;             // a table's rows write only as many cells as it has columns
+    bool ImageAlts = true;          // the alternative text of an image leaves out the addresses of its links
+    bool EscapedReferences = false; // a character reference is read with its backslash escapes ("&\#65;")
 };
 
 // Empty when the text of AInput is all in AHtml: every letter, digit and non-ASCII character of the
 // input stands in the text content of the output (TextContent) at least as often as in the input.
 // Markup consumes only ASCII punctuation and blanks, with these exceptions: the name of a character
-// reference ("&amp;", "&#65;"), the digits of a percent escape ("%41"), the number of an ordered list
+// reference ("&amp;", "&#65;"; with EscapedReferences its escapes, "&\#65;", as the classic engine
+// reads a reference with them), the digits of a percent escape ("%41"), the number of an ordered list
 // item ("1." and "1)"), the info string of a code fence, and what ARules allow: with RawHtml what stands
 // inside a tag of the input ("<" and a letter, "/" or "!" up to the next ">"), with Tables the cells of a
 // table's rows beyond its columns, with ImageAlts the destinations of links after an image in its
@@ -464,7 +466,8 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
             const bool numeric = i + 1 < n && AInput[i + 1] == u'#';
             qsizetype j = i + 1;
             while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#' ||
-                             (numeric && QStringView(u" +-$").contains(AInput[j]))))
+                             (numeric && QStringView(u" +-$").contains(AInput[j])) ||
+                             (ARules.EscapedReferences && AInput[j] == u'\\')))
                 ++j;
             if (j < n && AInput[j] == u';' && j > i + 1) {
                 i = j;
@@ -603,7 +606,8 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         return QString();
     const bool extended = (AData[0] & 1) != 0;
     if (!extended)
-        return LostText(read, html, {.RawHtml = true, .Tables = false, .ImageAlts = false});
+        return LostText(read, html,
+                        {.RawHtml = true, .Tables = false, .ImageAlts = false, .EscapedReferences = true});
     QString quoted = read;
     // In the extended profile a heading and the first line of a list item may end in an id marker: a
     // line whose last character but blanks is "}" and whose first "{" (not after a backslash) is
@@ -707,6 +711,10 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         .replace(QLatin1String("&reg;"), QLatin1String("(R)"))
         .replace(QLatin1String("&trade;"), QLatin1String("(TM)"));
     return LostText(quoted, signs,
-                    {.RawHtml = true, .BlanksInFences = true, .Tables = false, .ImageAlts = false});
+                    {.RawHtml = true,
+                     .BlanksInFences = true,
+                     .Tables = false,
+                     .ImageAlts = false,
+                     .EscapedReferences = true});
 }
 } // namespace mdtest
