@@ -181,6 +181,9 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         // The classic engine reads a character reference with its escapes: "&\#1;" is "&#1;".
         {true, "\x04&\\#1;"s},
         {true, "\x05a &\\#x41; &\\#65; b"s},
+        // A tag whose quote never ends is none: ">>" after it is a quotation mark.
+        {true, "_<\t<!\">>Z>"s},
+        {true, "+<:<!'>>Z>"s},
         {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {

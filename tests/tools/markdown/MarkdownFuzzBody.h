@@ -317,6 +317,37 @@ inline qsizetype RawTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuo
     return end;
 }
 
+// Whether the classic engine's reading of a tag from the "<" at AOpen finds the ">" that ends it: the
+// first ">" outside quotes (a quote runs from a '"' or "'" to the next of the same, a '"' or "'" in it
+// becoming the quote, a backslash in it taking the next character along); a tag whose quote never
+// ends is none. An automatic link ("<" and "http", "https", "ftp" or "ftps" and ":", or a word with
+// "@" before a blank or ">") is read without quotes.
+inline bool ClassicTagEnds(const QString &AText, qsizetype AOpen)
+{
+    for (qsizetype k = AOpen + 1; k < AText.size() && !QStringView(u" \n>").contains(AText[k]); ++k)
+        if (AText[k] == u'@' ||
+            (AText[k] == u':' && QStringList{QStringLiteral("http"), QStringLiteral("https"),
+                                             QStringLiteral("ftp"), QStringLiteral("ftps")}
+                                     .contains(AText.mid(AOpen + 1, k - AOpen - 1))))
+            return true;
+    QChar quote;
+    for (qsizetype k = AOpen + 1; k < AText.size(); ++k) {
+        const QChar c = AText[k];
+        if (!quote.isNull()) {
+            if (c == u'\\')
+                ++k;
+            else if (c == quote)
+                quote = QChar();
+            else if (c == u'"' || c == u'\'')
+                quote = c;
+        } else if (c == u'"' || c == u'\'')
+            quote = c;
+        else if (c == u'>')
+            return true;
+    }
+    return false;
+}
+
 // What an engine's markup may take of the text, beyond ASCII punctuation and blanks.
 struct TTextRules
 {
@@ -672,7 +703,8 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
     // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
     // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
-    // (a letter or not), up to the next ">" that is no quote marker. The ">" at the start of a line
+    // (a letter or not; one the engine reads to its end, ClassicTagEnds), up to the next ">" that is no
+    // quote marker. The ">" at the start of a line
     // (after blanks, other ">" and list markers, which an item's text begins after) are quote markers,
     // no quotation mark.
     const qsizetype quoteStart = QuoteStart(quoted);
@@ -697,7 +729,7 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
             }
         }
         lineStart = false;
-        if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
+        if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<' && ClassicTagEnds(quoted, i)) {
             if (const qsizetype end = RawTagEnd(quoted, i, quoteStart); end >= 0)
                 i = end; // the tag is read whole, ">" and all
         } else if (c == u'>' && quoted[i + 1] == u'>') {
