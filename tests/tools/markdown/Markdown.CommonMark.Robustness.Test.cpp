@@ -184,6 +184,11 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         // A tag whose quote never ends is none: ">>" after it is a quotation mark.
         {true, "_<\t<!\">>Z>"s},
         {true, "+<:<!'>>Z>"s},
+        // The engine's tag ends at the first ">" outside its quotes.
+        {true, "[<'><!'p>>"s},
+        // A "<" in a code span is code, no tag.
+        {true, "\x01`<`<!>>p>"s},
+        {true, "+`<!>>\xff>\r>`"s},
         {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {

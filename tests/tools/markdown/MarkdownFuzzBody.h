@@ -297,55 +297,53 @@ inline qsizetype QuoteStart(const QString &AText)
 // The ">" that ends a tag of the input whose "<" stands at AOpen, or -1: the next ">" that is no quote
 // marker (one with only markers and blanks before it on its line: fewer than four columns of them, or
 // any number once a quote has begun on an earlier line, AQuoteStart, as a quote's lines lose their first
-// ">" however far they are indented), as the markers are gone when the quote's lines are read.
-inline qsizetype RawTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuoteStart)
+// ">" however far they are indented), as the markers are gone when the quote's lines are read. With
+// AQuoted the next such ">" outside quotes (a quote runs from a '"' or "'" to the next of the same, a '"'
+// or "'" in it becoming the quote, a backslash in it taking the next character along).
+inline qsizetype RawTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuoteStart, bool AQuoted = false)
 {
-    qsizetype end = AText.indexOf(u'>', AOpen + 1);
-    for (bool marker = false; end >= 0; end = AText.indexOf(u'>', end + 1), marker = false) {
+    const auto marker = [&](qsizetype AEnd) {
         int blanks = 0;
-        for (qsizetype k = end - 1; k > AOpen; --k)
-            if (AText[k] == u'\n' || AText[k] == u'\r') {
-                marker = blanks < 4 || AQuoteStart < k;
-                break;
-            } else if (AText[k] == u' ' || AText[k] == u'\t')
+        for (qsizetype k = AEnd - 1; k > AOpen; --k)
+            if (AText[k] == u'\n' || AText[k] == u'\r')
+                return blanks < 4 || AQuoteStart < k;
+            else if (AText[k] == u' ' || AText[k] == u'\t')
                 blanks += AText[k] == u'\t' ? 4 : 1;
             else if (AText[k] != u'>')
-                break;
-        if (!marker)
-            break;
-    }
-    return end;
-}
-
-// Whether the classic engine's reading of a tag from the "<" at AOpen finds the ">" that ends it: the
-// first ">" outside quotes (a quote runs from a '"' or "'" to the next of the same, a '"' or "'" in it
-// becoming the quote, a backslash in it taking the next character along); a tag whose quote never
-// ends is none. An automatic link ("<" and "http", "https", "ftp" or "ftps" and ":", or a word with
-// "@" before a blank or ">") is read without quotes.
-inline bool ClassicTagEnds(const QString &AText, qsizetype AOpen)
-{
-    for (qsizetype k = AOpen + 1; k < AText.size() && !QStringView(u" \n>").contains(AText[k]); ++k)
-        if (AText[k] == u'@' ||
-            (AText[k] == u':' && QStringList{QStringLiteral("http"), QStringLiteral("https"),
-                                             QStringLiteral("ftp"), QStringLiteral("ftps")}
-                                     .contains(AText.mid(AOpen + 1, k - AOpen - 1))))
-            return true;
+                return false;
+        return false;
+    };
     QChar quote;
     for (qsizetype k = AOpen + 1; k < AText.size(); ++k) {
         const QChar c = AText[k];
-        if (!quote.isNull()) {
+        if (AQuoted && !quote.isNull()) {
             if (c == u'\\')
                 ++k;
             else if (c == quote)
                 quote = QChar();
             else if (c == u'"' || c == u'\'')
                 quote = c;
-        } else if (c == u'"' || c == u'\'')
+        } else if (AQuoted && (c == u'"' || c == u'\''))
             quote = c;
-        else if (c == u'>')
-            return true;
+        else if (c == u'>' && !marker(k))
+            return k;
     }
-    return false;
+    return -1;
+}
+
+// The ">" that ends a tag of the input as the classic engine reads one from the "<" at AOpen, or -1: the
+// next ">" outside quotes that is no quote marker (RawTagEnd); a tag whose quote never ends is none. An
+// automatic link ("<" and "http", "https", "ftp" or "ftps" and ":", or a word with "@" before a blank or
+// ">") is read without quotes.
+inline qsizetype ClassicTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuoteStart)
+{
+    for (qsizetype k = AOpen + 1; k < AText.size() && !QStringView(u" \n>").contains(AText[k]); ++k)
+        if (AText[k] == u'@' ||
+            (AText[k] == u':' && QStringList{QStringLiteral("http"), QStringLiteral("https"),
+                                             QStringLiteral("ftp"), QStringLiteral("ftps")}
+                                     .contains(AText.mid(AOpen + 1, k - AOpen - 1))))
+            return RawTagEnd(AText, AOpen, AQuoteStart);
+    return RawTagEnd(AText, AOpen, AQuoteStart, true);
 }
 
 // What an engine's markup may take of the text, beyond ASCII punctuation and blanks.
@@ -703,8 +701,8 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
     // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
     // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
-    // (a letter or not; one the engine reads to its end, ClassicTagEnds), up to the next ">" that is no
-    // quote marker. The ">" at the start of a line
+    // (a letter or not), up to the ">" that ends it as the engine reads it (ClassicTagEnd: outside
+    // quotes, no quote marker). The ">" at the start of a line
     // (after blanks, other ">" and list markers, which an item's text begins after) are quote markers,
     // no quotation mark.
     const qsizetype quoteStart = QuoteStart(quoted);
@@ -729,12 +727,24 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
             }
         }
         lineStart = false;
-        if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<' && ClassicTagEnds(quoted, i)) {
-            if (const qsizetype end = RawTagEnd(quoted, i, quoteStart); end >= 0)
+        if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
+            if (const qsizetype end = ClassicTagEnd(quoted, i, quoteStart); end >= 0)
                 i = end; // the tag is read whole, ">" and all
         } else if (c == u'>' && quoted[i + 1] == u'>') {
             quoted[i] = quoted[i + 1] = u' ';
             ++i;
+        } else if (c == u'`' && (i == 0 || quoted[i - 1] != u'\\')) {
+            // A code span on one line, "`" up to the next "`" not before another or "``" up to the next
+            // "``": what stands in it is code, neither a tag nor a quotation mark.
+            const qsizetype width = quoted[i + 1] == u'`' ? 2 : 1;
+            for (qsizetype k = i + width; k < quoted.size() && quoted[k] != u'\n' && quoted[k] != u'\r';
+                 ++k) {
+                const bool backquoteAfter = k + 1 < quoted.size() && quoted[k + 1] == u'`';
+                if (quoted[k] == u'`' && (width == 2) == backquoteAfter) {
+                    i = k + width - 1;
+                    break;
+                }
+            }
         }
     }
     // The extended profile writes "(C)", "(R)" and "(TM)" as their signs, and allows blanks in fences.
