@@ -189,6 +189,8 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         // A "<" in a code span is code, no tag.
         {true, "\x01`<`<!>>p>"s},
         {true, "+`<!>>\xff>\r>`"s},
+        // A line that begins with a block element's tag is HTML, written as it stands: no quotation marks.
+        {true, "\xe3<p/><!p>>"s},
         {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {

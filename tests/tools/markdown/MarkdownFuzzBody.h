@@ -706,6 +706,31 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     // (after blanks, other ">" and list markers, which an item's text begins after) are quote markers,
     // no quotation mark.
     const qsizetype quoteStart = QuoteStart(quoted);
+    // A line that begins (after fewer than four blanks) with the tag of a block element may begin an
+    // HTML block, which is written as it stands, without quotation marks: up to the next blank line,
+    // its ">>" are no quotation marks.
+    std::vector<bool> htmlBlock(std::size_t(quoted.size()), false);
+    for (qsizetype from = 0, blockEnd = -1; from < quoted.size();) {
+        qsizetype end = from;
+        while (end < quoted.size() && quoted[end] != u'\n' && quoted[end] != u'\r')
+            ++end;
+        qsizetype first = from;
+        while (first < end && first - from < 4 && (quoted[first] == u' ' || quoted[first] == u'\t'))
+            ++first;
+        if (first == end)
+            blockEnd = -1;
+        else if (blockEnd < 0 && first - from < 4 && quoted[first] == u'<') {
+            qsizetype name = first + 1 < end && quoted[first + 1] == u'/' ? first + 2 : first + 1;
+            qsizetype nameEnd = name;
+            while (nameEnd < end && quoted[nameEnd].isLetterOrNumber())
+                ++nameEnd;
+            if (THTML::IsHtmlBlockElement(quoted.mid(name, nameEnd - name).toLower()))
+                blockEnd = quoted.size();
+        }
+        if (blockEnd >= 0)
+            std::fill(htmlBlock.begin() + from, htmlBlock.begin() + end, true);
+        from = end + 1;
+    }
     bool lineStart = true;
     for (qsizetype i = 0; i + 1 < quoted.size(); ++i) {
         const QChar c = quoted[i];
@@ -730,7 +755,7 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
             if (const qsizetype end = ClassicTagEnd(quoted, i, quoteStart); end >= 0)
                 i = end; // the tag is read whole, ">" and all
-        } else if (c == u'>' && quoted[i + 1] == u'>') {
+        } else if (c == u'>' && quoted[i + 1] == u'>' && !htmlBlock[std::size_t(i)]) {
             quoted[i] = quoted[i + 1] = u' ';
             ++i;
         } else if (c == u'`' && (i == 0 || quoted[i - 1] != u'\\')) {
