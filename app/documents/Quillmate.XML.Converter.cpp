@@ -113,10 +113,14 @@ public:
 
 private:
     static constexpr std::size_t PieceSize = std::size_t(1) << 20;
+    // A full piece is put aside and the next one takes its whole room at once; the last piece is
+    // put aside without room for another, which would never be written to.
     void Check()
     {
-        if (FPiece.size() >= PieceSize)
+        if (FPiece.size() >= PieceSize) {
             Flush();
+            FPiece.reserve(PieceSize + 4096);
+        }
     }
     void Flush()
     {
@@ -124,7 +128,6 @@ private:
             return;
         FPieces.push_back(std::move(FPiece));
         FPiece = std::string();
-        FPiece.reserve(PieceSize + 4096);
     }
 
     std::vector<std::string> FPieces;

@@ -171,6 +171,26 @@ TEST(MarkdownFuzzTest, FoundInputsHoldTheInvariants)
         {true, "\x02> <i\n    > 6>"s},
         {true, "\xff><I\n>3>>"s},
         {true, "\t>><G\n\t>3>"s},
+        // A quote may begin first in a list item's text, after its markers.
+        {true, "\n0.\t><G\n\t>3>"s},
+        {true, "\n- - ><G\n\t\t>3>"s},
+        {true, "\n*  ><G\n    >3>"s},
+        {true, "[0.\t>><G\n\t>3>"s},
+        // An item's lines lose four columns of their indent: a quote may begin on such a line.
+        {true, "[\n*\t\x01\n\t>><G\xf0\n\t>1&y\t>>"s},
+        // The classic engine reads a character reference with its escapes: "&\#1;" is "&#1;".
+        {true, "\x04&\\#1;"s},
+        {true, "\x05a &\\#x41; &\\#65; b"s},
+        // A tag whose quote never ends is none: ">>" after it is a quotation mark.
+        {true, "_<\t<!\">>Z>"s},
+        {true, "+<:<!'>>Z>"s},
+        // The engine's tag ends at the first ">" outside its quotes.
+        {true, "[<'><!'p>>"s},
+        // A "<" in a code span is code, no tag.
+        {true, "\x01`<`<!>>p>"s},
+        {true, "+`<!>>\xff>\r>`"s},
+        // A line that begins with a block element's tag is HTML, written as it stands: no quotation marks.
+        {true, "\xe3<p/><!p>>"s},
         {true, "\x01# Title {#top} more}\n- item {#a} b}\n\n> # q {#c} d}\n\nline {#e} f}\n="s},
     };
     for (const Case &c : cases) {

@@ -238,62 +238,129 @@ inline QString TextContent(const QString &AHtml, bool AQuotedTags = true)
 }
 
 // Where the first quote of the classic engine's input begins: a ">" after fewer than four columns of
-// blanks at the start of a line; the size of AText when none does.
+// blanks at the start of a line, or at the start of a list item's text (after list markers, "*", "+",
+// "-" or digits and "." or ")" each with a blank, as an item's lines lose their marker and the blank
+// after it, and fewer than four columns of blanks); once a list item has begun, after any blanks, as
+// the lines of (nested) items lose four columns of their indent for each; the size of AText when none
+// does. Tabs stop every four columns.
 inline qsizetype QuoteStart(const QString &AText)
 {
-    int blanks = 0;
-    bool lineStart = true;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText[i];
-        if (c == u'\n' || c == u'\r') {
-            lineStart = true;
-            blanks = 0;
-        } else if (lineStart && (c == u' ' || c == u'\t'))
-            blanks += c == u'\t' ? 4 : 1;
-        else if (lineStart && c == u'>' && blanks < 4)
+    const qsizetype n = AText.size();
+    const auto blank = [&AText, n](qsizetype AIndex) {
+        return AIndex < n && (AText[AIndex] == u' ' || AText[AIndex] == u'\t');
+    };
+    bool list = false;
+    for (qsizetype from = 0; from < n;) {
+        qsizetype i = from;
+        int column = 0;
+        // The columns of blanks from i, the blank a marker takes excepted.
+        const auto skipBlanks = [&](int ATaken) {
+            int blanks = -ATaken;
+            for (; blank(i); ++i) {
+                const int width = AText[i] == u'\t' ? 4 - column % 4 : 1;
+                column += width;
+                blanks += width;
+            }
+            return blanks;
+        };
+        bool found = false;
+        for (int taken = 0; (skipBlanks(taken) < 4 || list) && i < n;) {
+            if (AText[i] == u'>') {
+                found = true;
+                break;
+            }
+            qsizetype j = i;
+            while (j < n && AText[j].isDigit())
+                ++j;
+            if (j > i && j < n && (AText[j] == u'.' || AText[j] == u')'))
+                ++j;
+            else if (j == i && QStringView(u"*+-").contains(AText[i]))
+                ++j;
+            else
+                break;
+            if (!blank(j))
+                break;
+            column += int(j - i);
+            i = j;
+            taken = 1;
+            list = true;
+        }
+        if (found)
             return i;
-        else
-            lineStart = false;
+        while (i < n && AText[i] != u'\n' && AText[i] != u'\r')
+            ++i;
+        from = i + 1;
     }
-    return AText.size();
+    return n;
 }
 
 // The ">" that ends a tag of the input whose "<" stands at AOpen, or -1: the next ">" that is no quote
 // marker (one with only markers and blanks before it on its line: fewer than four columns of them, or
 // any number once a quote has begun on an earlier line, AQuoteStart, as a quote's lines lose their first
-// ">" however far they are indented), as the markers are gone when the quote's lines are read.
-inline qsizetype RawTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuoteStart)
+// ">" however far they are indented), as the markers are gone when the quote's lines are read. With
+// AQuoted the next such ">" outside quotes (a quote runs from a '"' or "'" to the next of the same, a '"'
+// or "'" in it becoming the quote, a backslash in it taking the next character along).
+inline qsizetype RawTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuoteStart, bool AQuoted = false)
 {
-    qsizetype end = AText.indexOf(u'>', AOpen + 1);
-    for (bool marker = false; end >= 0; end = AText.indexOf(u'>', end + 1), marker = false) {
+    const auto marker = [&](qsizetype AEnd) {
         int blanks = 0;
-        for (qsizetype k = end - 1; k > AOpen; --k)
-            if (AText[k] == u'\n' || AText[k] == u'\r') {
-                marker = blanks < 4 || AQuoteStart < k;
-                break;
-            } else if (AText[k] == u' ' || AText[k] == u'\t')
+        for (qsizetype k = AEnd - 1; k > AOpen; --k)
+            if (AText[k] == u'\n' || AText[k] == u'\r')
+                return blanks < 4 || AQuoteStart < k;
+            else if (AText[k] == u' ' || AText[k] == u'\t')
                 blanks += AText[k] == u'\t' ? 4 : 1;
             else if (AText[k] != u'>')
-                break;
-        if (!marker)
-            break;
+                return false;
+        return false;
+    };
+    QChar quote;
+    for (qsizetype k = AOpen + 1; k < AText.size(); ++k) {
+        const QChar c = AText[k];
+        if (AQuoted && !quote.isNull()) {
+            if (c == u'\\')
+                ++k;
+            else if (c == quote)
+                quote = QChar();
+            else if (c == u'"' || c == u'\'')
+                quote = c;
+        } else if (AQuoted && (c == u'"' || c == u'\''))
+            quote = c;
+        else if (c == u'>' && !marker(k))
+            return k;
     }
-    return end;
+    return -1;
+}
+
+// The ">" that ends a tag of the input as the classic engine reads one from the "<" at AOpen, or -1: the
+// next ">" outside quotes that is no quote marker (RawTagEnd); a tag whose quote never ends is none. An
+// automatic link ("<" and "http", "https", "ftp" or "ftps" and ":", or a word with "@" before a blank or
+// ">") is read without quotes.
+inline qsizetype ClassicTagEnd(const QString &AText, qsizetype AOpen, qsizetype AQuoteStart)
+{
+    for (qsizetype k = AOpen + 1; k < AText.size() && !QStringView(u" \n>").contains(AText[k]); ++k)
+        if (AText[k] == u'@' ||
+            (AText[k] == u':' && QStringList{QStringLiteral("http"), QStringLiteral("https"),
+                                             QStringLiteral("ftp"), QStringLiteral("ftps")}
+                                     .contains(AText.mid(AOpen + 1, k - AOpen - 1))))
+            return RawTagEnd(AText, AOpen, AQuoteStart);
+    return RawTagEnd(AText, AOpen, AQuoteStart, true);
 }
 
 // What an engine's markup may take of the text, beyond ASCII punctuation and blanks.
 struct TTextRules
 {
-    bool RawHtml = false;        // the input's own tags pass through: what stands inside them is not owed
-    bool BlanksInFences = false; // blanks may stand between the characters of a fence
-    bool Tables = true;          // a table's rows write only as many cells as it has columns
-    bool ImageAlts = true;       // the alternative text of an image leaves out the addresses of its links
+    bool RawHtml = false;           // the input's own tags pass through: what stands inside them is not owed
+    bool BlanksInFences = false;    // blanks may stand between the characters of a fence
+    bool Tables = true;             // a table's rows write only as many cells as it has columns
+    bool ImageAlts = true;          // the alternative text of an image leaves out the addresses of its links
+    bool EscapedReferences = false; // a character reference is read with its backslash escapes ("&\#65;")
 };
 
 // Empty when the text of AInput is all in AHtml: every letter, digit and non-ASCII character of the
 // input stands in the text content of the output (TextContent) at least as often as in the input.
 // Markup consumes only ASCII punctuation and blanks, with these exceptions: the name of a character
-// reference ("&amp;", "&#65;"), the digits of a percent escape ("%41"), the number of an ordered list
+// reference ("&amp;", "&#65;"; with EscapedReferences its escapes, "&\#65;", as the classic engine
+// reads a reference with them), the digits of a percent escape ("%41"), the number of an ordered list
 // item ("1." and "1)"), the info string of a code fence, and what ARules allow: with RawHtml what stands
 // inside a tag of the input ("<" and a letter, "/" or "!" up to the next ">"), with Tables the cells of a
 // table's rows beyond its columns, with ImageAlts the destinations of links after an image in its
@@ -428,7 +495,8 @@ inline QString LostText(const QString &AInput, const QString &AHtml, const TText
             const bool numeric = i + 1 < n && AInput[i + 1] == u'#';
             qsizetype j = i + 1;
             while (j < n && (AInput[j].isLetterOrNumber() || AInput[j] == u'#' ||
-                             (numeric && QStringView(u" +-$").contains(AInput[j]))))
+                             (numeric && QStringView(u" +-$").contains(AInput[j])) ||
+                             (ARules.EscapedReferences && AInput[j] == u'\\')))
                 ++j;
             if (j < n && AInput[j] == u';' && j > i + 1) {
                 i = j;
@@ -567,7 +635,8 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         return QString();
     const bool extended = (AData[0] & 1) != 0;
     if (!extended)
-        return LostText(read, html, {.RawHtml = true, .Tables = false, .ImageAlts = false});
+        return LostText(read, html,
+                        {.RawHtml = true, .Tables = false, .ImageAlts = false, .EscapedReferences = true});
     QString quoted = read;
     // In the extended profile a heading and the first line of a list item may end in an id marker: a
     // line whose last character but blanks is "}" and whose first "{" (not after a backslash) is
@@ -632,9 +701,36 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
     // Read as the extended profile reads it, ">>" outside a tag is a quotation mark: such a ">" ends no
     // declaration ("<!") of the input, which then runs on to a later ">". A tag is read as the engine
     // reads one: a "<" before anything but "!" and a second "<" (a quotation mark), whatever its name
-    // (a letter or not), up to the next ">" that is no quote marker. The ">" at the start of a line
-    // (after blanks and other ">") are quote markers, no quotation mark.
+    // (a letter or not), up to the ">" that ends it as the engine reads it (ClassicTagEnd: outside
+    // quotes, no quote marker). The ">" at the start of a line
+    // (after blanks, other ">" and list markers, which an item's text begins after) are quote markers,
+    // no quotation mark.
     const qsizetype quoteStart = QuoteStart(quoted);
+    // A line that begins (after fewer than four blanks) with the tag of a block element may begin an
+    // HTML block, which is written as it stands, without quotation marks: up to the next blank line,
+    // its ">>" are no quotation marks.
+    std::vector<bool> htmlBlock(std::size_t(quoted.size()), false);
+    for (qsizetype from = 0, blockEnd = -1; from < quoted.size();) {
+        qsizetype end = from;
+        while (end < quoted.size() && quoted[end] != u'\n' && quoted[end] != u'\r')
+            ++end;
+        qsizetype first = from;
+        while (first < end && first - from < 4 && (quoted[first] == u' ' || quoted[first] == u'\t'))
+            ++first;
+        if (first == end)
+            blockEnd = -1;
+        else if (blockEnd < 0 && first - from < 4 && quoted[first] == u'<') {
+            qsizetype name = first + 1 < end && quoted[first + 1] == u'/' ? first + 2 : first + 1;
+            qsizetype nameEnd = name;
+            while (nameEnd < end && quoted[nameEnd].isLetterOrNumber())
+                ++nameEnd;
+            if (THTML::IsHtmlBlockElement(quoted.mid(name, nameEnd - name).toLower()))
+                blockEnd = quoted.size();
+        }
+        if (blockEnd >= 0)
+            std::fill(htmlBlock.begin() + from, htmlBlock.begin() + end, true);
+        from = end + 1;
+    }
     bool lineStart = true;
     for (qsizetype i = 0; i + 1 < quoted.size(); ++i) {
         const QChar c = quoted[i];
@@ -644,13 +740,36 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         }
         if (lineStart && (c == u' ' || c == u'\t' || c == u'>'))
             continue;
+        if (lineStart) {
+            qsizetype j = i;
+            while (j < quoted.size() && quoted[j].isDigit())
+                ++j;
+            const bool listMarker = j > i ? j < quoted.size() && (quoted[j] == u'.' || quoted[j] == u')')
+                                          : QStringView(u"*+-").contains(c);
+            if (listMarker && j + 1 < quoted.size() && (quoted[j + 1] == u' ' || quoted[j + 1] == u'\t')) {
+                i = j;
+                continue;
+            }
+        }
         lineStart = false;
         if (c == u'<' && quoted[i + 1] != u'!' && quoted[i + 1] != u'<') {
-            if (const qsizetype end = RawTagEnd(quoted, i, quoteStart); end >= 0)
+            if (const qsizetype end = ClassicTagEnd(quoted, i, quoteStart); end >= 0)
                 i = end; // the tag is read whole, ">" and all
-        } else if (c == u'>' && quoted[i + 1] == u'>') {
+        } else if (c == u'>' && quoted[i + 1] == u'>' && !htmlBlock[std::size_t(i)]) {
             quoted[i] = quoted[i + 1] = u' ';
             ++i;
+        } else if (c == u'`' && (i == 0 || quoted[i - 1] != u'\\')) {
+            // A code span on one line, "`" up to the next "`" not before another or "``" up to the next
+            // "``": what stands in it is code, neither a tag nor a quotation mark.
+            const qsizetype width = quoted[i + 1] == u'`' ? 2 : 1;
+            for (qsizetype k = i + width; k < quoted.size() && quoted[k] != u'\n' && quoted[k] != u'\r';
+                 ++k) {
+                const bool backquoteAfter = k + 1 < quoted.size() && quoted[k + 1] == u'`';
+                if (quoted[k] == u'`' && (width == 2) == backquoteAfter) {
+                    i = k + width - 1;
+                    break;
+                }
+            }
         }
     }
     // The extended profile writes "(C)", "(R)" and "(TM)" as their signs, and allows blanks in fences.
@@ -659,6 +778,10 @@ inline QString ClassicInvariants(const std::uint8_t *AData, std::size_t ASize)
         .replace(QLatin1String("&reg;"), QLatin1String("(R)"))
         .replace(QLatin1String("&trade;"), QLatin1String("(TM)"));
     return LostText(quoted, signs,
-                    {.RawHtml = true, .BlanksInFences = true, .Tables = false, .ImageAlts = false});
+                    {.RawHtml = true,
+                     .BlanksInFences = true,
+                     .Tables = false,
+                     .ImageAlts = false,
+                     .EscapedReferences = true});
 }
 } // namespace mdtest
