@@ -3,6 +3,7 @@
 #include "editor/model/Wrenpad.Encoding.h"
 #include "editor/model/Wrenpad.Utils.h"
 #include "platform/Encoding.h"
+#include "platform/LargeMemory.h"
 
 #include <QBuffer>
 #include <QCollator>
@@ -15,8 +16,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -148,43 +147,9 @@ qsizetype SkipPlainCharacters(const char16_t *AText, qsizetype AFrom, qsizetype 
 // Text blocks of a load take up to this many characters (32 MiB). A block of at least a huge page is
 // aligned to huge pages and asks the system for them: first touches of fresh memory are the largest
 // cost of loading a large file, and a huge page is one touch for 512 small ones.
-constexpr std::size_t HugePageBytes = std::size_t(1) << 21;
 constexpr qsizetype LoadTextBlockChars = qsizetype((16 * HugePageBytes - 64) / sizeof(char16_t));
 // A load with at least this much left to read reserves its line records ahead.
 constexpr std::size_t ReserveItemsAfterBytes = 8 * HugePageBytes;
-
-// Asks for huge pages for the whole huge pages inside [AStart, AStart + ABytes) (a hint: nothing
-// happens where the system has none to give).
-void AdviseHugePages(void *AStart, std::size_t ABytes)
-{
-#if defined(MADV_HUGEPAGE)
-    const auto start = (reinterpret_cast<std::uintptr_t>(AStart) + HugePageBytes - 1) & ~(HugePageBytes - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(AStart) + ABytes) & ~(HugePageBytes - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)AStart;
-    (void)ABytes;
-#endif
-}
-
-// At least ABytes (set to what was allocated) for data that is filled at once, released by free().
-// From a huge page on: whole huge pages on a huge-page boundary.
-void *AllocateLoadMemory(std::size_t &ABytes)
-{
-    void *memory = nullptr;
-    if (ABytes >= HugePageBytes) {
-        ABytes = (ABytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
-        if (posix_memalign(&memory, HugePageBytes, ABytes) != 0)
-            throw std::bad_alloc();
-        AdviseHugePages(memory, ABytes);
-        return memory;
-    }
-    memory = std::malloc(ABytes);
-    if (!memory)
-        throw std::bad_alloc();
-    return memory;
-}
 
 // Where the characters of a chunk start after its header (as QTypedArrayData::dataStart places them).
 constexpr std::size_t LoadChunkDataOffset()
@@ -352,7 +317,7 @@ public:
         }
         std::size_t bytes =
             std::max(need, LoadChunkDataOffset() + std::size_t(AArenaChars) * sizeof(char16_t));
-        char *const memory = static_cast<char *>(AllocateLoadMemory(bytes));
+        char *const memory = static_cast<char *>(LargeAllocate(bytes));
         char16_t *const target =
             TData::dataStart(reinterpret_cast<TData *>(memory), alignof(TData::AlignmentDummy));
         if (carried > 0)
@@ -813,7 +778,7 @@ void TWrenpadLines::ReserveBlocks(std::int64_t ARecords)
     const std::size_t blocks = std::size_t((ARecords - have + LineBlockFill - 1) / LineBlockFill);
     std::size_t bytes = blocks * LineBlockBytes;
     FSlabs.reserve(FSlabs.size() + 1);
-    char *slab = static_cast<char *>(AllocateLoadMemory(bytes));
+    char *slab = static_cast<char *>(LargeAllocate(bytes));
     FSlabs.push_back(slab);
     // What is left of the slab before goes to the free blocks, taken before the new slab.
     for (; FSlabEnd - FSlabNext >= std::ptrdiff_t(LineBlockBytes); FSlabEnd -= LineBlockBytes)
