@@ -13,6 +13,7 @@
 // goals: 20 (bench/run reports the ones a run does not print as missed)
 
 #include "bench/BenchSupport.h"
+#include "bench/processes/ChildClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,18 +36,6 @@ extern char **environ;
 namespace {
 
 constexpr int CompareLineCount = 200000;
-
-// The monotonic clock in milliseconds, the same in the child as in the program that started it.
-double MonotonicMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The child is told when it was started, so that it can report how long its start took (the
-// loading and linking of the program's libraries) apart from its own work.
-const char *const SpawnedVariable = "QUILLMATE_BENCH_SPAWNED_MS";
 
 enum TPairKind { pkEdited1, pkEdited30, pkMovedBlocks, pkRewrittenBlock, pkAllNew, pkCount };
 const char *const PairNames[pkCount] = {"1 % edited", "30 % edited", "40 moved blocks",
@@ -153,7 +142,7 @@ int RunProcess(const std::vector<std::string> &AArgs, const char *AOutput = "/de
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, AOutput, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    setenv(SpawnedVariable, std::to_string(MonotonicMs()).c_str(), 1);
+    setenv(benchchild::SpawnedVariable, std::to_string(benchchild::MonotonicMs()).c_str(), 1);
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)

@@ -9,6 +9,8 @@
 // goals: 6 (bench/run reports the ones a run does not print as missed)
 
 #include "app/files/Vimbrel.Diff.h"
+#include "bench/processes/ChildClock.h"
+#include "bench/processes/EditCount.h"
 
 #include "bench/BenchSupport.h"
 
@@ -33,18 +35,6 @@ extern char **environ;
 namespace {
 
 constexpr int LineCount = 200000;
-
-// The monotonic clock in milliseconds, the same in the child as in the program that started it.
-double MonotonicMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The child is told when it was started, so that it can report how long its start took (the
-// loading and linking of its libraries) apart from its own work.
-const char *const SpawnedVariable = "QUILLMATE_BENCH_SPAWNED_MS";
 
 struct TPair
 {
@@ -126,16 +116,6 @@ const TPair &Pair(int APercent)
     return pairs.emplace(APercent, std::move(p)).first->second;
 }
 
-int EditCount(const TDiff &ADiff)
-{
-    int n = 0;
-    for (int i = 0; i < ADiff.Count(); ++i) {
-        const TChangeKind k = ADiff.GetCompare(i).Kind;
-        n += k == TChangeKind::ckModify ? 2 : (k == TChangeKind::ckNone ? 0 : 1);
-    }
-    return n;
-}
-
 // Numbers both sides' lines as text compare does (equal numbers exactly for equal lines, as diff
 // compares them) and compares them.
 void Compare(TDiff &ADiff, const QStringList &AFirst, const QStringList &ASecond)
@@ -162,7 +142,7 @@ void OurDiff(benchmark::State &AState)
         benchmark::DoNotOptimize(diff.Count());
     }
     const double n = double(p.First.size() + p.Second.size());
-    AState.counters["edits"] = EditCount(diff);
+    AState.counters["edits"] = benchchild::EditCount(diff);
     // What the engine holds at its peak, all linear in the line count: the hashes, the kept indexes
     // and values, both diagonal vectors, the matched pairs and the rows.
     AState.counters["MB"] = (n * (2 * sizeof(std::intptr_t) + sizeof(int) + 2 * sizeof(int)) +
@@ -195,7 +175,7 @@ int RunProcess(const std::vector<std::string> &AArgs, long &APeakKB, const char 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, AOutput, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    setenv(SpawnedVariable, std::to_string(MonotonicMs()).c_str(), 1);
+    setenv(benchchild::SpawnedVariable, std::to_string(benchchild::MonotonicMs()).c_str(), 1);
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)

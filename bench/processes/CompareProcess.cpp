@@ -12,6 +12,7 @@
 #include "app/files/Quillmate.Form.Compare.h"
 #include "app/framework/Quillmate.Options.Container.h"
 #include "app/framework/Vimbrel.FileUtils.h"
+#include "bench/processes/ChildClock.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Lines.h"
 
@@ -26,13 +27,6 @@
 #include <ctime>
 
 namespace {
-
-double MonotonicMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 // Rows that take a line of the left side (changed, or only on the left), and of the right.
 void OwnRows(TCompareForm &AForm, double &ALeft, double &ARight)
@@ -63,7 +57,7 @@ int CompareFiles(const QString &AFirst, const QString &ASecond, double AMainMs, 
     }
     // The window is up before the open begins.
     QCoreApplication::processEvents();
-    const double windowUp = MonotonicMs();
+    const double windowUp = benchchild::MonotonicMs();
     QElapsedTimer sinceTurn;
     double longestGap = 0;
     auto turn = [&] {
@@ -76,11 +70,11 @@ int CompareFiles(const QString &AFirst, const QString &ASecond, double AMainMs, 
     sinceTurn.start();
     turns.start();
     form->OpenRight(ASecond);
-    const double opened = MonotonicMs();
+    const double opened = benchchild::MonotonicMs();
     form->EditorLeft->viewport()->repaint();
     form->EditorRight->viewport()->repaint();
     turn();
-    const double painted = MonotonicMs();
+    const double painted = benchchild::MonotonicMs();
     turns.stop();
     double left = 0, right = 0;
     OwnRows(*form, left, right);
@@ -93,7 +87,7 @@ int CompareFiles(const QString &AFirst, const QString &ASecond, double AMainMs, 
     std::printf("removed=%.0f added=%.0f limit=%d gap_ms=%.3f start_ms=%.1f window_ms=%.1f open_ms=%.1f "
                 "paint_ms=%.1f free_ms=%.1f\n",
                 left, right, limit, longestGap, ASpawnedMs > 0 ? AMainMs - ASpawnedMs : -1,
-                windowUp - AMainMs, opened - windowUp, painted - opened, MonotonicMs() - painted);
+                windowUp - AMainMs, opened - windowUp, painted - opened, benchchild::MonotonicMs() - painted);
     return loaded ? 0 : 2;
 }
 
@@ -101,11 +95,10 @@ int CompareFiles(const QString &AFirst, const QString &ASecond, double AMainMs, 
 
 int main(int argc, char **argv)
 {
-    const double mainMs = MonotonicMs();
+    const double mainMs = benchchild::MonotonicMs();
     if (argc != 3)
         return 2;
-    const char *spawnedText = std::getenv("QUILLMATE_BENCH_SPAWNED_MS");
-    const double spawned = spawnedText ? std::atof(spawnedText) : 0;
+    const double spawned = benchchild::SpawnedMs();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     return CompareFiles(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), mainMs, spawned);

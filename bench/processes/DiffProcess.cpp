@@ -9,46 +9,23 @@
 // both files, numbering their lines, the comparison.
 
 #include "app/files/Vimbrel.Diff.h"
+#include "bench/processes/ChildClock.h"
+#include "bench/processes/EditCount.h"
 #include "editor/model/Wrenpad.Lines.h"
 
 #include <QString>
 
 #include <algorithm>
-
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <vector>
 
-namespace {
-
-double MonotonicMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-int EditCount(const TDiff &ADiff)
-{
-    int n = 0;
-    for (int i = 0; i < ADiff.Count(); ++i) {
-        const TChangeKind k = ADiff.GetCompare(i).Kind;
-        n += k == TChangeKind::ckModify ? 2 : (k == TChangeKind::ckNone ? 0 : 1);
-    }
-    return n;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    const double mainMs = MonotonicMs();
+    const double mainMs = benchchild::MonotonicMs();
     if (argc != 3)
         return 2;
-    const char *spawnedText = std::getenv("QUILLMATE_BENCH_SPAWNED_MS");
-    const double spawned = spawnedText ? std::atof(spawnedText) : 0;
+    const double spawned = benchchild::SpawnedMs();
     TWrenpadLines first, second;
     try {
         first.LoadFromFile(QString::fromLocal8Bit(argv[1]));
@@ -57,7 +34,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
-    const double read = MonotonicMs();
+    const double read = benchchild::MonotonicMs();
     TCompareLineIdentities identities(std::size_t(first.Count()) + std::size_t(second.Count()));
     TDiffVector<std::intptr_t> numbers1(std::size_t(first.Count())), numbers2(std::size_t(second.Count()));
     // In stretches, as the compare window numbers them: a list of views of every line would be
@@ -75,11 +52,11 @@ int main(int argc, char **argv)
             identities.InternAll(keys.data(), keys.size(), numbers->data() + from);
         }
     }
-    const double numbered = MonotonicMs();
+    const double numbered = benchchild::MonotonicMs();
     TDiff diff;
     diff.Execute(numbers1.data(), numbers2.data(), int(numbers1.size()), int(numbers2.size()));
-    std::printf("edits=%d start_ms=%.1f read_ms=%.1f number_ms=%.1f diff_ms=%.1f\n", EditCount(diff),
-                spawned > 0 ? mainMs - spawned : -1, read - mainMs, numbered - read,
-                MonotonicMs() - numbered);
+    std::printf("edits=%d start_ms=%.1f read_ms=%.1f number_ms=%.1f diff_ms=%.1f\n",
+                benchchild::EditCount(diff), spawned > 0 ? mainMs - spawned : -1, read - mainMs,
+                numbered - read, benchchild::MonotonicMs() - numbered);
     return 0;
 }
