@@ -516,6 +516,19 @@ void FindInFilesRelease(const char *AData, qsizetype &AReleased, qsizetype AUpTo
     }
 }
 
+// One read of up to ACount bytes into AData, again when a signal broke it off; 0 at the end of the
+// file. Raises an exception when the file cannot be read.
+std::size_t FindInFilesReadSome(int ADescriptor, char *AData, std::size_t ACount)
+{
+    for (;;) {
+        const ssize_t read = ::read(ADescriptor, AData, ACount);
+        if (read >= 0)
+            return std::size_t(read);
+        if (errno != EINTR)
+            throw std::runtime_error("cannot read");
+    }
+}
+
 // Whether the bytes of the open file ADescriptor may hold a hit, as AMayHold tells of the whole, read
 // from where the descriptor stands to the end window by window into ABuffer (each window after the
 // last ANeedleSize - 1 bytes of the one before, so that no hit falls between two). Reading costs
@@ -537,14 +550,11 @@ bool FindInFilesReadMayHold(int ADescriptor, QByteArray &ABuffer,
             return false;
         qsizetype filled = kept;
         while (filled < ABuffer.size()) {
-            const ssize_t read = ::read(ADescriptor, data + filled, std::size_t(ABuffer.size() - filled));
-            if (read < 0 && errno == EINTR)
-                continue;
-            if (read < 0)
-                throw std::runtime_error("cannot read");
+            const std::size_t read =
+                FindInFilesReadSome(ADescriptor, data + filled, std::size_t(ABuffer.size() - filled));
             if (read == 0)
                 break;
-            filled += read;
+            filled += qsizetype(read);
         }
         const QByteArrayView window(data, filled);
         if (first && FindInFilesWide(window))
@@ -662,17 +672,13 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer,
         if (filled == ABuffer.size())
             ABuffer.resize(ABuffer.size() * 2);
         const std::size_t asked = std::size_t(ABuffer.size() - filled);
-        const ssize_t read = ::read(descriptor, ABuffer.data() + filled, asked);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            throw std::runtime_error("cannot read");
+        const std::size_t read = FindInFilesReadSome(descriptor, ABuffer.data() + filled, asked);
         if (read == 0)
             break;
-        filled += read;
+        filled += qsizetype(read);
         // A regular file that gave the size it has, and less than was asked for, is at its end: no
         // further read needs to tell.
-        if (S_ISREG(status.st_mode) && filled == qsizetype(status.st_size) && std::size_t(read) < asked)
+        if (S_ISREG(status.st_mode) && filled == qsizetype(status.st_size) && read < asked)
             break;
     }
     result.Bytes = QByteArray::fromRawData(ABuffer.constData(), filled);
