@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <new>
 #include <optional>
 
 namespace {
