@@ -25,14 +25,19 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,6 +124,9 @@ const TToolPlaceholder ToolPlaceholders[] = {
 // argument, so it reaches the shell as it stands.
 const QString ShellItemScript = QStringLiteral("\"$0\" -c \"$1\"; exec \"$0\"");
 const QString ElevatedShellItemScript = QStringLiteral("pkexec \"$0\" -c \"$1\"; exec \"$0\"");
+
+// The reads of a tool's output one turn of the event loop takes at most, each of up to a pipe's size.
+constexpr qsizetype ReadsPerTurn = 4;
 
 // The position of the first character from AFrom on that a read's lines must look at: a control
 // character up to CR (line breaks and NUL among them). Eight characters at a time where the
@@ -310,13 +318,31 @@ TToolOutputRun::TToolOutputRun(TWrenpad *AEditor, const QString &AProgram, const
       FDecoder(TEncoding::UTF8()->CreateDecoder())
 {
     setObjectName(QStringLiteral("ToolOutputRun"));
-    FProcess->setProcessChannelMode(QProcess::MergedChannels);
+    // Both ends close when a program starts; the program's standard output and error are copies of
+    // the write end. Without a pipe the program cannot be watched and is not started.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    FPipe = ends[0];
+    const int writeEnd = ends[1];
+    ::fcntl(FPipe, F_SETFL, ::fcntl(FPipe, F_GETFL) | O_NONBLOCK);
+    const int pipeSize = ::fcntl(FPipe, F_GETPIPE_SZ);
+    FPipeSize = pipeSize > 0 ? pipeSize : 65536;
+    FNotifier = new QSocketNotifier(FPipe, QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, &TToolOutputRun::ReadOutput);
+
+    FProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
+    FProcess->setChildProcessModifier([writeEnd] {
+        ::dup2(writeEnd, STDOUT_FILENO);
+        ::dup2(writeEnd, STDERR_FILENO);
+    });
     if (!AWorkingDirectory.isEmpty())
         FProcess->setWorkingDirectory(AWorkingDirectory);
-    connect(FProcess, &QProcess::readyReadStandardOutput, this, &TToolOutputRun::ReadOutput);
     connect(FProcess, &QProcess::finished, this, &TToolOutputRun::Finish);
     FProcess->start(AProgram, AArguments);
+    // From here only the program holds the write end: the pipe ends when it and its children do.
+    ::close(writeEnd);
 }
 
 TToolOutputRun::~TToolOutputRun()
@@ -327,6 +353,7 @@ TToolOutputRun::~TToolOutputRun()
         FProcess->kill();
         FProcess->waitForFinished(3000);
     }
+    ClosePipe();
 }
 
 TToolOutputRun *TToolOutputRun::Of(TWrenpad *AEditor)
@@ -346,24 +373,53 @@ bool TToolOutputRun::Running() const
 
 void TToolOutputRun::ReadOutput()
 {
-    // The bytes are read into the same memory every time: an array of its own per read, as
-    // readAllStandardOutput gives it, grows it past the read and copies it again.
-    for (;;) {
-        const qint64 available = FProcess->bytesAvailable();
-        if (available <= 0)
-            return;
-        if (FRead.size() < available)
-            FRead.resize(available);
-        const qint64 count = FProcess->read(FRead.data(), available);
-        if (count <= 0)
-            return;
-        Append(QByteArrayView(FRead.constData(), count), false);
+    // A few pipes' worth a turn of the event loop, so that a fast tool leaves the window working.
+    if (!ReadPipe(ReadsPerTurn * FPipeSize))
+        ClosePipe();
+}
+
+bool TToolOutputRun::ReadPipe(qsizetype ALimit)
+{
+    // Each read goes into the same memory and is appended while it is still in the cache.
+    if (FRead.size() < FPipeSize)
+        FRead.resize(FPipeSize);
+    qsizetype total = 0;
+    while (total < ALimit) {
+        const ssize_t count = ::read(FPipe, FRead.data(), std::min(FPipeSize, ALimit - total));
+        if (count > 0) {
+            total += count;
+            Append(QByteArrayView(FRead.constData(), count), false);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        // Nothing more for now, or the end of the output (or a failed read, which ends it too).
+        return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+void TToolOutputRun::ClosePipe()
+{
+    if (FNotifier) {
+        FNotifier->setEnabled(false);
+        FNotifier->deleteLater();
+        FNotifier = nullptr;
+    }
+    if (FPipe >= 0) {
+        ::close(FPipe);
+        FPipe = -1;
     }
 }
 
 void TToolOutputRun::Finish()
 {
-    ReadOutput();
+    // The program has ended: what it wrote is in the pipe, which holds no more than its size. What
+    // a program it started writes later is not waited for.
+    if (FPipe >= 0) {
+        ReadPipe(FPipeSize);
+        ClosePipe();
+    }
     // A sequence cut by the end: its replacement character.
     Append(QByteArrayView(), true);
 }

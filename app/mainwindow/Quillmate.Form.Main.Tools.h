@@ -14,6 +14,7 @@
 #include <vector>
 
 class QProcess;
+class QSocketNotifier;
 class TEncodingDecoder;
 class TWrenpad;
 
@@ -87,6 +88,8 @@ TShellLaunch TerminalLaunch(const QString &ATerminal, const QString &AFolder, co
 // arrive, through one decoder of the locale's encoding that keeps its state between reads. The lines
 // of a read share a few pieces of text instead of a string each. The run belongs to the editor:
 // closing the tab ends the program, and so does a new run into the same tab.
+// The process starts and ends the program; its output comes through a pipe of the run's own, read
+// straight into the run's buffer, so waiting on the process does not read it.
 class TToolOutputRun : public QObject
 {
     Q_OBJECT
@@ -103,6 +106,9 @@ public:
 
 private:
     void ReadOutput();
+    // Reads what the pipe holds, up to ALimit bytes, and appends it; false at its end or on an error.
+    bool ReadPipe(qsizetype ALimit);
+    void ClosePipe();
     void Finish();
     void Append(QByteArrayView ABytes, bool AFlush);
 
@@ -112,9 +118,12 @@ private:
     bool FAtOutputStart = true;
     bool FSkipLF = false; // the last read ended with a CR: an LF first in the next one ends no line
     bool FAtLineStart = true;
-    QByteArray FRead;            // a read's bytes, the same memory each time
-    QString FDecoded;            // a read's characters, the same memory each time
-    std::vector<QString> FLines; // the lines of a read on their way into the editor
+    int FPipe = -1;                       // the read end of the program's output
+    QSocketNotifier *FNotifier = nullptr; // the pipe holds output
+    qsizetype FPipeSize = 0;              // the bytes the pipe holds at most
+    QByteArray FRead;                     // a read's bytes, the same memory each time
+    QString FDecoded;                     // a read's characters, the same memory each time
+    std::vector<QString> FLines;          // the lines of a read on their way into the editor
     // Each line of a read: where it starts and ends, and where the next one starts.
     struct TLineBounds
     {

@@ -319,6 +319,41 @@ TEST_F(ToolOutputTest, AMissingProgramLeavesTheCommandLine)
     EXPECT_EQ(Editor->Lines()->GetStrings(0), QStringLiteral("cmd"));
 }
 
+// The run reads the tool's output through a pipe of its own: it ends when the tool ends, even while a
+// program the tool left behind holds the output open, and no run leaves a descriptor open behind it.
+// (A program that fails to start is left out: the process class keeps a pipe of its own then.)
+TEST_F(ToolOutputTest, ARunEndsWithItsToolAndLeavesNoDescriptorOpen)
+{
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    };
+    const qsizetype before = openDescriptors();
+    Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $!; echo done")});
+    const QStringList output = Output();
+    ASSERT_EQ(output.size(), 2);
+    EXPECT_EQ(output[1], QStringLiteral("done"));
+    ASSERT_GT(output[0].toLongLong(), 0);
+    ::kill(pid_t(output[0].toLongLong()), SIGKILL);
+    delete TToolOutputRun::Of(Editor.get());
+    QApplication::processEvents();
+    EXPECT_EQ(openDescriptors(), before) << "after a tool that left a program behind";
+
+    // More than a pipe holds, read over several turns of the event loop.
+    const QString source = Dir.filePath(QStringLiteral("lines.txt"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 60000; ++i)
+        file.write("line " + QByteArray::number(i) + "\n");
+    file.close();
+    Editor->SetText(QStringLiteral("cmd\r\n\r\n"));
+    Run(QStringLiteral("/bin/cat"), {source});
+    ASSERT_EQ(Editor->Lines()->Count(), 60002);
+    EXPECT_EQ(Editor->Lines()->GetStrings(60001), QStringLiteral("line 59999"));
+    delete TToolOutputRun::Of(Editor.get());
+    QApplication::processEvents();
+    EXPECT_EQ(openDescriptors(), before) << "after a tool that wrote much";
+}
+
 // Random templates and document texts: what the program receives equals a model built beside the
 // template, argument by argument.
 TEST_F(ToolOutputTest, RandomTemplatesReachTheProgramAsTheModelSays)
