@@ -6,6 +6,9 @@
 // page off each count, so that what every export costs once (the printer, the page layout, writing the
 // file) does not lift the small document's time per page and hide a cost that grows with the pages.
 // Every PDF is checked: pdfinfo reads it, and pdftotext finds the last page's number.
+// Each export is timed by the process's CPU time (user and system), which a busy machine's other
+// programs leave alone, where the wall time of a short export would catch a quiet moment more often
+// than that of a long one; the wall times are printed beside.
 // goals: 1
 
 #include "bench/BenchSupport.h"
@@ -21,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -74,6 +78,14 @@ int MarkdownExportPages(const QString &AFile, QString &AError)
     return pages;
 }
 
+// The CPU time the process has used so far, all its threads, user and system.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,6 +112,7 @@ int main(int argc, char **argv)
     const std::pair<const char *, qint64> sizes[] = {
         {"one-page", 1}, {"small", 10 << 10}, {"large", 1 << 20}};
     double seconds[3] = {-1, -1, -1};
+    double wallSeconds[3] = {-1, -1, -1};
     int pageCounts[3] = {0, 0, 0};
     std::string failure;
     for (int i = 0; i < 3; ++i) {
@@ -120,19 +133,22 @@ int main(int argc, char **argv)
         }
         manager->SetActivePage(tab);
         manager->UpdateMarkdownPreview(tab);
-        double best = -1;
-        const int rounds = i < 2 ? 5 : 2;
+        double best = -1, bestWall = -1;
+        const int rounds = i < 2 ? 9 : 2;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer timer;
             timer.start();
+            const double cpu = ProcessCpuSeconds();
             try {
                 manager->ExportMarkdownToPDF(target);
             } catch (const Exception &E) {
                 failure = E.Message().toStdString();
                 break;
             }
-            const double seconds = timer.nsecsElapsed() / 1e9;
+            const double seconds = ProcessCpuSeconds() - cpu;
+            const double wall = timer.nsecsElapsed() / 1e9;
             best = best < 0 ? seconds : std::min(best, seconds);
+            bestWall = bestWall < 0 ? wall : std::min(bestWall, wall);
         }
         if (!failure.empty())
             break;
@@ -143,12 +159,13 @@ int main(int argc, char **argv)
             break;
         }
         seconds[i] = best;
+        wallSeconds[i] = bestWall;
         pageCounts[i] = count;
-        std::printf("%s: %d pages, %.3f s\n", sizes[i].first, count, best);
+        std::printf("%s: %d pages, %.3f s CPU, %.3f s wall\n", sizes[i].first, count, best, bestWall);
         std::fflush(stdout);
     }
-    const std::string what =
-        "PDF export of 1 MB of Markdown with tables: time per page beyond a one-page export, against 10 KB";
+    const std::string what = "PDF export of 1 MB of Markdown with tables: CPU time per page beyond a "
+                             "one-page export, against 10 KB";
     // The time and the pages each document adds to the one-page export.
     double perPage[2] = {-1, -1};
     if (failure.empty())
@@ -157,8 +174,9 @@ int main(int argc, char **argv)
             const int pagesAdded = pageCounts[i + 1] - pageCounts[0];
             if (added > 0 && pagesAdded > 0)
                 perPage[i] = added / pagesAdded;
-            std::printf("%s beyond one-page: %d pages, %.3f s, %.4f s per page\n", sizes[i + 1].first,
-                        pagesAdded, added, perPage[i]);
+            std::printf("%s beyond one-page: %d pages, %.3f s CPU, %.4f s per page (wall %.4f s per page)\n",
+                        sizes[i + 1].first, pagesAdded, added, perPage[i],
+                        pagesAdded > 0 ? (wallSeconds[i + 1] - wallSeconds[0]) / pagesAdded : -1.0);
         }
     if (!failure.empty() || perPage[0] <= 0 || perPage[1] <= 0) {
         PrintMissed(what, "<= 1.50x", failure.empty() ? "no figure" : failure);
