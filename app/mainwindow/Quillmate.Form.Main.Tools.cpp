@@ -334,8 +334,14 @@ TToolOutputRun::TToolOutputRun(TWrenpad *AEditor, const QString &AProgram, const
     FProcess->setProcessChannelMode(QProcess::ForwardedChannels);
     FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
     FProcess->setChildProcessModifier([writeEnd] {
-        ::dup2(writeEnd, STDOUT_FILENO);
-        ::dup2(writeEnd, STDERR_FILENO);
+        // A program started with its standard output or error closed gets the pipe there itself: a
+        // copy onto itself would keep it closing on exec.
+        for (const int target : {STDOUT_FILENO, STDERR_FILENO}) {
+            if (writeEnd == target)
+                ::fcntl(target, F_SETFD, 0);
+            else
+                ::dup2(writeEnd, target);
+        }
     });
     if (!AWorkingDirectory.isEmpty())
         FProcess->setWorkingDirectory(AWorkingDirectory);

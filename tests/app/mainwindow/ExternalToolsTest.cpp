@@ -25,11 +25,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <vector>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "tests/support/QStringPrinter.h"
 
@@ -352,6 +354,26 @@ TEST_F(ToolOutputTest, ARunEndsWithItsToolAndLeavesNoDescriptorOpen)
     delete TToolOutputRun::Of(Editor.get());
     QApplication::processEvents();
     EXPECT_EQ(openDescriptors(), before) << "after a tool that wrote much";
+}
+
+// Started with its standard output and error closed, the window's pipe for a tool's output takes
+// their places: the tool's output and errors still reach the tab.
+TEST_F(ToolOutputTest, OutputReachesTheTabWhenTheWindowHasNoStandardOutput)
+{
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ASSERT_GE(savedOut, 0);
+    ASSERT_GE(savedErr, 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::close(STDOUT_FILENO);
+    ::close(STDERR_FILENO);
+    Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")});
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
+    EXPECT_EQ(Output(), (QStringList{QStringLiteral("out"), QStringLiteral("err")}));
 }
 
 // Random templates and document texts: what the program receives equals a model built beside the
