@@ -18,7 +18,6 @@
 #include <new>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 
 TXMLTreeNodes::~TXMLTreeNodes() = default;
 
@@ -263,14 +262,27 @@ private:
     {
         if (AWord.empty())
             return 0;
-        if (const auto found = FWords.find(AWord); found != FWords.end())
-            return found->second;
-        const int name =
-            FNodes.AddName(QString(reinterpret_cast<const QChar *>(AWord.data()), qsizetype(AWord.size())));
-        // Documents repeat a few names and values many times; the rest is kept once per node.
-        if (FWords.size() < MaxSharedWords)
-            FWords.emplace(AWord, name);
-        return name;
+        std::uint32_t hash = 0x811C9DC5u;
+        for (const char16_t c : AWord)
+            hash = (hash ^ c) * 16777619u;
+        hash ^= hash >> 15;
+        const std::size_t mask = FWords.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            TWordSlot &slot = FWords[at];
+            if (!slot.Text) {
+                const int name = FNodes.AddName(
+                    QString(reinterpret_cast<const QChar *>(AWord.data()), qsizetype(AWord.size())));
+                // Documents repeat a few names and values many times; the rest is kept once per node.
+                if (FWordCount < MaxSharedWords) {
+                    slot = {AWord.data(), std::uint32_t(AWord.size()), hash, name};
+                    ++FWordCount;
+                }
+                return name;
+            }
+            if (slot.Hash == hash && slot.Length == AWord.size() &&
+                std::equal(AWord.begin(), AWord.end(), slot.Text))
+                return slot.Name;
+        }
     }
 
     int Open() const { return FStack.empty() ? 0 : FStack.back(); }
@@ -425,8 +437,17 @@ private:
     static constexpr std::size_t MaxSharedWords = 4096;
 
     const char16_t *FP;
-    // Words read so far by their place in the text (which outlives the scan).
-    std::unordered_map<std::u16string_view, int> FWords;
+    // The words read so far (up to MaxSharedWords of them) by their place in the text, which outlives
+    // the scan, in an open table never more than half full.
+    struct TWordSlot
+    {
+        const char16_t *Text = nullptr;
+        std::uint32_t Length = 0;
+        std::uint32_t Hash = 0;
+        int Name = 0;
+    };
+    std::vector<TWordSlot> FWords = std::vector<TWordSlot>(2 * MaxSharedWords);
+    std::size_t FWordCount = 0;
     int FColumn = 1;
     int FLine = 0;
     std::vector<int> FStack;
