@@ -227,13 +227,20 @@ bool TFindDuplicates::ComparePair(const TSourceFile &AFile1, const TSourceFile &
     // Both files' lines numbered through one table: equal numbers exactly for equal keys.
     TCompareLineIdentities identities(AFile1.FSourceLines.size() + AFile2.FSourceLines.size());
     const auto numbers = [&identities](const TSourceFile &AFile) {
+        // The keys that can match, in line order, numbered in one pass that fetches the table's slots
+        // ahead of their lookups; their text stays in the file while the table lives.
+        std::vector<QStringView> keys;
+        keys.reserve(AFile.FSourceLines.size());
+        for (const TSourceLine &line : AFile.FSourceLines)
+            if (!line.FLine.isEmpty())
+                keys.push_back(line.FLine);
+        std::vector<std::intptr_t> found(keys.size());
+        identities.InternAll(keys.data(), keys.size(), found.data());
         std::vector<std::int32_t> ids;
         ids.reserve(AFile.FSourceLines.size());
-        for (const TSourceLine &line : AFile.FSourceLines) {
-            // The text of the key stays in the file while the table lives.
-            const QString key = QString::fromRawData(line.FLine.data(), line.FLine.size());
-            ids.push_back(line.FLine.isEmpty() ? 0 : std::int32_t(identities.Intern(key, true)));
-        }
+        std::size_t next = 0;
+        for (const TSourceLine &line : AFile.FSourceLines)
+            ids.push_back(line.FLine.isEmpty() ? 0 : std::int32_t(found[next++]));
         return ids;
     };
     const std::vector<std::int32_t> ids1 = numbers(AFile1);
