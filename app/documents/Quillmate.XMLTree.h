@@ -44,8 +44,9 @@ struct TXMLTreeDataRec
 // The nodes stand in fixed blocks (a node never moves once added, and a large scan never copies what it
 // has); each node's children are one slice of a single table, made when first asked for after an add,
 // which gives their counts and rows as well. A stored node is small: its name is a number in the
-// nodes' list of names, each distinct name held once. The first block comes from the heap; the later ones are
-// cut from whole huge pages, so that a large document's nodes take their fresh memory a huge page at a time.
+// nodes' list of names, each distinct name held once. The first block comes from the heap; the later
+// ones are cut from whole huge pages, so that a large document's nodes take their fresh memory a huge
+// page at a time.
 class TXMLTreeNodes
 {
 public:
