@@ -2,8 +2,10 @@
 // comments and CDATA sections): `LoadFromXML` in a process of its own (this program run with --load:
 // the file read, decoded from UTF-8 and loaded into the tree in one update) within 3x
 // `xmllint --stream --noout` of the same file, both timed as whole processes, best of three rounds,
-// interleaved. The node count and the tree's memory per node (the peak growth of the loading process
-// over the loaded text, divided by the nodes) are printed beside the figure.
+// interleaved. Both read the same file from the page cache; ours decodes it into the one UTF-16
+// string the tree scans (the editor's text), xmllint parses it in pieces as it reads. The node count and the
+// tree's memory per node (the peak growth of the loading process over the loaded text, divided by the nodes)
+// are printed beside the figure.
 //   XMLTREE_BENCH_BYTES   size of the document (default 100 MB)
 
 // goals: 1 (bench/run reports the ones a run does not print as missed)
@@ -11,10 +13,15 @@
 #include "app/documents/Quillmate.XMLTree.h"
 #include "bench/BenchSupport.h"
 
+#include "platform/LargeMemory.h"
+
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
 
 #include <algorithm>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -62,7 +69,24 @@ int Load(const QString &AFilename)
     QFile file(AFilename);
     if (!file.open(QIODevice::ReadOnly))
         return 2;
-    const QString xml = QString::fromUtf8(file.readAll());
+    // The bytes mapped with their pages entered at once, and decoded into a string whose room is
+    // asked for as huge pages before it is written: the text the tree is given, made as cheaply as
+    // the process can (a read into a fresh buffer and a fresh string would each fault in every small
+    // page of their hundreds of megabytes first).
+    const qint64 size = file.size();
+    void *bytes =
+        size > 0 ? mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0)
+                 : nullptr;
+    if (size > 0 && bytes == MAP_FAILED)
+        return 2;
+    QString xml(qsizetype(size), Qt::Uninitialized);
+    AdviseHugePages(xml.data(), std::size_t(size) * sizeof(QChar));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QChar *end =
+        decoder.appendToBuffer(xml.data(), QByteArrayView(static_cast<const char *>(bytes), size));
+    xml.truncate(end - xml.constData());
+    if (size > 0)
+        munmap(bytes, std::size_t(size));
     benchsupport::ResetPeak();
     const long before = benchsupport::StatusKiB("VmRSS");
     TXMLTree tree(nullptr, nullptr);

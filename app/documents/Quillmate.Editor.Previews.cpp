@@ -861,7 +861,7 @@ void TEditor::XMLTreeClick()
     auto *tree = tab ? dynamic_cast<TXMLTree *>(tab->FXMLTree) : nullptr;
     if (!tree || !tab->FEditor)
         return;
-    const TXMLTreeDataRec *data = tree->SelectedData();
+    const std::optional<TXMLTreeDataRec> data = tree->SelectedData();
     if (!data)
         return;
     TWrenpad *editor = tab->FEditor;

@@ -13,18 +13,13 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string_view>
-#include <unordered_map>
+#include <type_traits>
 
-void TXMLTreeNodes::TBlockFree::operator()(TNode *ABlock) const
-{
-    std::allocator<TNode>().deallocate(ABlock, std::size_t(BlockMask) + 1);
-}
-
-TXMLTreeNodes::~TXMLTreeNodes()
-{
-    DestroyNodes();
-}
+TXMLTreeNodes::~TXMLTreeNodes() = default;
 
 TXMLTreeNodes::TXMLTreeNodes(TXMLTreeNodes &&AOther) noexcept
 {
@@ -34,9 +29,12 @@ TXMLTreeNodes::TXMLTreeNodes(TXMLTreeNodes &&AOther) noexcept
 TXMLTreeNodes &TXMLTreeNodes::operator=(TXMLTreeNodes &&AOther) noexcept
 {
     if (this != &AOther) {
-        DestroyNodes();
+        FRooms = std::move(AOther.FRooms);
+        FRoomNext = std::exchange(AOther.FRoomNext, nullptr);
+        FRoomEnd = std::exchange(AOther.FRoomEnd, nullptr);
         FBlocks = std::move(AOther.FBlocks);
         FCount = std::exchange(AOther.FCount, 0);
+        FNames = std::move(AOther.FNames);
         FChildren = std::move(AOther.FChildren);
         FChildBegin = std::move(AOther.FChildBegin);
         FChildrenOf = std::exchange(AOther.FChildrenOf, 0);
@@ -44,53 +42,115 @@ TXMLTreeNodes &TXMLTreeNodes::operator=(TXMLTreeNodes &&AOther) noexcept
     return *this;
 }
 
-void TXMLTreeNodes::DestroyNodes()
+void TXMLTreeNodes::Release()
 {
-    for (int n = 0; n < FCount; ++n)
-        std::destroy_at(&Node(n));
     FBlocks.clear();
+    FRooms.clear();
+    FRoomNext = FRoomEnd = nullptr;
     FCount = 0;
+}
+
+TXMLTreeNodes::TStored *TXMLTreeNodes::NewBlock()
+{
+    static_assert(std::is_trivially_destructible_v<TStored> && BlockBytes <= HugePageBytes &&
+                  alignof(TStored) <= alignof(std::max_align_t));
+    if (std::size_t(FRoomEnd - FRoomNext) < BlockBytes) {
+        // A small document stays within its first block; from the second on, the room is huge pages.
+        std::size_t bytes = FBlocks.empty() ? BlockBytes : HugePageBytes;
+        void *room = FBlocks.empty() ? std::malloc(bytes) : LargeAllocate(bytes);
+        if (!room)
+            throw std::bad_alloc();
+        FRooms.emplace_back(room);
+        FRoomNext = static_cast<char *>(room);
+        FRoomEnd = FRoomNext + bytes;
+    }
+    TStored *block = reinterpret_cast<TStored *>(FRoomNext);
+    FRoomNext += BlockBytes;
+    FBlocks.push_back(block);
+    return block;
 }
 
 void TXMLTreeNodes::Clear()
 {
-    DestroyNodes();
+    Release();
+    FNames.assign(1, QString());
     FChildren.clear();
     FChildBegin.clear();
     FChildrenOf = 0;
-    Add(-1, {});
+    Add(-1, TNodeType::ntReserved, 0, {}, {});
 }
 
-int TXMLTreeNodes::Add(int AParent, TXMLTreeDataRec AData)
+int TXMLTreeNodes::AddName(QString AName)
+{
+    FNames.push_back(std::move(AName));
+    return int(FNames.size()) - 1;
+}
+
+int TXMLTreeNodes::Add(int AParent, TNodeType AType, int AName, TWrenpadTextPosition ABegin,
+                       TWrenpadTextPosition AEnd)
 {
     const int index = FCount;
-    if ((index & BlockMask) == 0)
-        FBlocks.emplace_back(std::allocator<TNode>().allocate(std::size_t(BlockMask) + 1));
-    TNode &node = *std::construct_at(&FBlocks.back().get()[index & BlockMask]);
-    node.Data = std::move(AData);
+    TStored *block = (index & BlockMask) == 0 ? NewBlock() : FBlocks.back();
+    TStored &node = block[index & BlockMask];
+    node.BlockBegin = ABegin;
+    node.BlockEnd = AEnd;
     node.Parent = AParent;
-    if (AParent >= 0)
-        node.Row = Node(AParent).ChildCount++;
+    node.Name = AName;
+    node.NodeType = AType;
+    node.HasChildNodes = false;
     ++FCount;
     return index;
 }
 
+TXMLTreeNodes::TNode TXMLTreeNodes::Node(int AIndex) const
+{
+    const TStored &stored = Stored(AIndex);
+    TNode node;
+    node.Data.BlockBegin = stored.BlockBegin;
+    node.Data.BlockEnd = stored.BlockEnd;
+    node.Data.HasChildNodes = stored.HasChildNodes;
+    node.Data.NodeType = stored.NodeType;
+    node.Data.NodeName = FNames[std::size_t(stored.Name)];
+    node.Parent = stored.Parent;
+    node.Row = Row(AIndex);
+    node.ChildCount = ChildCount(AIndex);
+    return node;
+}
+
+void TXMLTreeNodes::MakeChildren() const
+{
+    if (FChildrenOf == FCount)
+        return;
+    // Each node's child count two places on, summed up: FChildBegin[n + 1] is then where node n's
+    // children start, and placing them, in node order, moves it to where they end, which is where node
+    // n + 1's start.
+    FChildBegin.assign(std::size_t(FCount) + 2, 0);
+    for (int n = 1; n < FCount; ++n)
+        ++FChildBegin[std::size_t(Stored(n).Parent) + 2];
+    for (std::size_t i = 1; i < FChildBegin.size(); ++i)
+        FChildBegin[i] += FChildBegin[i - 1];
+    FChildren.resize(std::size_t(FChildBegin.back()));
+    for (int n = 1; n < FCount; ++n)
+        FChildren[std::size_t(FChildBegin[std::size_t(Stored(n).Parent) + 1]++)] = n;
+    FChildrenOf = FCount;
+}
+
 std::span<const int> TXMLTreeNodes::Children(int AIndex) const
 {
-    if (FChildrenOf != FCount) {
-        // Each node's slice begins after its elder nodes' children; a child's row is its place in it.
-        FChildBegin.assign(std::size_t(FCount) + 1, 0);
-        for (int n = 0; n < FCount; ++n)
-            FChildBegin[std::size_t(n) + 1] = FChildBegin[std::size_t(n)] + Node(n).ChildCount;
-        FChildren.assign(std::size_t(FChildBegin.back()), 0);
-        for (int n = 1; n < FCount; ++n) {
-            const TNode &node = Node(n);
-            FChildren[std::size_t(FChildBegin[std::size_t(node.Parent)] + node.Row)] = n;
-        }
-        FChildrenOf = FCount;
-    }
-    return std::span<const int>(FChildren).subspan(std::size_t(FChildBegin[std::size_t(AIndex)]),
-                                                   std::size_t(Node(AIndex).ChildCount));
+    MakeChildren();
+    const std::size_t begin = std::size_t(FChildBegin[std::size_t(AIndex)]);
+    return std::span<const int>(FChildren).subspan(begin,
+                                                   std::size_t(FChildBegin[std::size_t(AIndex) + 1]) - begin);
+}
+
+int TXMLTreeNodes::Row(int AIndex) const
+{
+    const int parent = Stored(AIndex).Parent;
+    if (parent < 0)
+        return 0;
+    // A parent's children stand in node order.
+    const std::span<const int> siblings = Children(parent);
+    return int(std::lower_bound(siblings.begin(), siblings.end(), AIndex) - siblings.begin());
 }
 
 namespace {
@@ -117,7 +177,11 @@ class TXMLTreeScanner
 public:
     TXMLTreeScanner(const QString &AText, TXMLTreeNodes &ANodes, const std::function<void()> &AOnLine)
         : FP(reinterpret_cast<const char16_t *>(AText.constData())), FNodes(ANodes), FOnLine(AOnLine)
-    {}
+    {
+        // The scanner's own names stay shared however many other words the document has.
+        for (const std::u16string_view name : {u"xml", u"comment", u"CDATA", u"DOCTYPE"})
+            NameOf(name);
+    }
 
     void Run()
     {
@@ -128,9 +192,9 @@ public:
                 else if (At(u"<?"))
                     ProcessingInstruction();
                 else if (At(u"<!--"))
-                    Comment(u"-->", QStringLiteral("comment"));
+                    Comment(u"-->", u"comment");
                 else if (At(u"<![CDATA["))
-                    Comment(u"]]>", QStringLiteral("CDATA"));
+                    Comment(u"]]>", u"CDATA");
                 else if (At(u"<!"))
                     Doctype();
                 else if (At(u"</"))
@@ -192,19 +256,33 @@ private:
             Advance();
         return std::u16string_view(start, std::size_t(FP - start));
     }
-    // The same as a string; names and values met before share the first one's text.
-    QString ReadWord(bool (*AStop)(char16_t))
+    // The same as the number of a name of the nodes; names and values met before share the first one's.
+    int ReadWord(bool (*AStop)(char16_t)) { return NameOf(SkipWord(AStop)); }
+    int NameOf(std::u16string_view AWord)
     {
-        const std::u16string_view word = SkipWord(AStop);
-        if (word.empty())
-            return QString();
-        if (const auto found = FWords.find(word); found != FWords.end())
-            return found->second;
-        QString text(reinterpret_cast<const QChar *>(word.data()), qsizetype(word.size()));
-        // Documents repeat a few names and values many times; the rest is kept once per node.
-        if (FWords.size() < MaxSharedWords)
-            FWords.emplace(word, text);
-        return text;
+        if (AWord.empty())
+            return 0;
+        std::uint32_t hash = 0x811C9DC5u;
+        for (const char16_t c : AWord)
+            hash = (hash ^ c) * 16777619u;
+        hash ^= hash >> 15;
+        const std::size_t mask = FWords.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            TWordSlot &slot = FWords[at];
+            if (!slot.Text) {
+                const int name = FNodes.AddName(
+                    QString(reinterpret_cast<const QChar *>(AWord.data()), qsizetype(AWord.size())));
+                // Documents repeat a few names and values many times; the rest is kept once per node.
+                if (FWordCount < MaxSharedWords) {
+                    slot = {AWord.data(), std::uint32_t(AWord.size()), hash, name};
+                    ++FWordCount;
+                }
+                return name;
+            }
+            if (slot.Hash == hash && slot.Length == AWord.size() &&
+                std::equal(AWord.begin(), AWord.end(), slot.Text))
+                return slot.Name;
+        }
     }
 
     int Open() const { return FStack.empty() ? 0 : FStack.back(); }
@@ -215,17 +293,11 @@ private:
     }
     bool AttributeOnTop() const
     {
-        return !FStack.empty() && FNodes.Node(FStack.back()).Data.NodeType == TNodeType::ntAttribute;
+        return !FStack.empty() && FNodes.NodeType(FStack.back()) == TNodeType::ntAttribute;
     }
-    int Add(int AParent, TNodeType AType, QString AName, TWrenpadTextPosition ABegin,
-            TWrenpadTextPosition AEnd)
+    int Add(int AParent, TNodeType AType, int AName, TWrenpadTextPosition ABegin, TWrenpadTextPosition AEnd)
     {
-        TXMLTreeDataRec data;
-        data.BlockBegin = ABegin;
-        data.BlockEnd = AEnd;
-        data.NodeName = std::move(AName);
-        data.NodeType = AType;
-        return FNodes.Add(AParent, std::move(data));
+        return FNodes.Add(AParent, AType, AName, ABegin, AEnd);
     }
 
     void Declaration()
@@ -233,8 +305,8 @@ private:
         Advance(2);
         const TWrenpadTextPosition begin = Pos();
         Advance(3);
-        const int node = Add(0, TNodeType::ntReserved, QStringLiteral("xml"), begin, Pos());
-        FNodes.Node(node).Data.HasChildNodes = true;
+        const int node = Add(0, TNodeType::ntReserved, NameOf(u"xml"), begin, Pos());
+        FNodes.SetHasChildNodes(node);
         Advance();
         FStack.push_back(node);
         ReadAttributes(false);
@@ -245,14 +317,14 @@ private:
     {
         Advance(2);
         const TWrenpadTextPosition begin = Pos();
-        QString name = ReadWord(XMLTreeNameStop);
-        FStack.push_back(Add(0, TNodeType::ntReserved, std::move(name), begin, Pos()));
+        const int name = ReadWord(XMLTreeNameStop);
+        FStack.push_back(Add(0, TNodeType::ntReserved, name, begin, Pos()));
         ReadAttributes(false);
         Pop();
     }
 
     // Ends on the terminator's last character, or on the end of the text.
-    void Comment(const char16_t *ATerminator, const QString &AName)
+    void Comment(const char16_t *ATerminator, std::u16string_view AName)
     {
         const TWrenpadTextPosition begin = Pos();
         while (!AtEnd() && !At(ATerminator))
@@ -262,7 +334,7 @@ private:
             Advance(int(std::char_traits<char16_t>::length(ATerminator)) - 1);
             end = {FColumn + 1, FLine};
         }
-        Add(Open(), TNodeType::ntComment, AName, begin, end);
+        Add(Open(), TNodeType::ntComment, NameOf(AName), begin, end);
     }
 
     void Doctype()
@@ -270,26 +342,25 @@ private:
         Advance(2);
         const TWrenpadTextPosition begin = Pos();
         Advance(7);
-        const int node = Add(Open(), TNodeType::ntElement, QStringLiteral("DOCTYPE"), begin, Pos());
+        const int node = Add(Open(), TNodeType::ntElement, NameOf(u"DOCTYPE"), begin, Pos());
         FStack.push_back(node);
         TWrenpadTextPosition wordBegin = Pos();
-        QString word = ReadWord(XMLTreeNameStop);
-        Add(node, TNodeType::ntAttribute, std::move(word), wordBegin, Pos());
+        const int word = ReadWord(XMLTreeNameStop);
+        Add(node, TNodeType::ntAttribute, word, wordBegin, Pos());
         while (!AtEnd() && Cur() != u'>') {
             if (Cur() == u'[') {
                 while (!AtEnd() && Cur() != u']') {
                     if (At(u"<!--"))
-                        Comment(u"-->", QStringLiteral("comment"));
+                        Comment(u"-->", u"comment");
                     else if (At(u"<!")) {
                         Advance(2);
                         wordBegin = Pos();
-                        QString name = ReadWord(XMLTreeNameStop);
-                        const int declaration =
-                            Add(Open(), TNodeType::ntElement, std::move(name), wordBegin, Pos());
+                        const int name = ReadWord(XMLTreeNameStop);
+                        const int declaration = Add(Open(), TNodeType::ntElement, name, wordBegin, Pos());
                         Advance();
                         wordBegin = Pos();
-                        QString target = ReadWord(XMLTreeNameStop);
-                        Add(declaration, TNodeType::ntAttribute, std::move(target), wordBegin, Pos());
+                        const int target = ReadWord(XMLTreeNameStop);
+                        Add(declaration, TNodeType::ntAttribute, target, wordBegin, Pos());
                     }
                     Advance();
                 }
@@ -310,8 +381,8 @@ private:
     {
         Advance();
         const TWrenpadTextPosition begin = Pos();
-        QString name = ReadWord(XMLTreeNameStop);
-        const int node = Add(Open(), TNodeType::ntElement, std::move(name), begin, Pos());
+        const int name = ReadWord(XMLTreeNameStop);
+        const int node = Add(Open(), TNodeType::ntElement, name, begin, Pos());
         if (Cur() == u'/')
             return;
         FStack.push_back(node);
@@ -333,8 +404,8 @@ private:
                 if (AttributeOnTop())
                     Pop();
                 const TWrenpadTextPosition begin = Pos();
-                QString name = ReadWord(XMLTreeNameStop);
-                FStack.push_back(Add(Open(), TNodeType::ntAttribute, std::move(name), begin, Pos()));
+                const int name = ReadWord(XMLTreeNameStop);
+                FStack.push_back(Add(Open(), TNodeType::ntAttribute, name, begin, Pos()));
                 state = TAttributeState::AfterName;
             } else if (state == TAttributeState::AfterName) {
                 if (c == u'=')
@@ -343,15 +414,15 @@ private:
             } else if (c == u'"') {
                 int owner = Open();
                 if (AttributeOnTop()) {
-                    FNodes.Node(owner).Data.HasChildNodes = true;
+                    FNodes.SetHasChildNodes(owner);
                     Pop();
                 }
                 Advance();
                 const TWrenpadTextPosition begin = Pos();
-                QString value;
+                int value = 0;
                 if (!AtEnd() && Cur() != u'"')
                     value = ReadWord(XMLTreeValueStop);
-                Add(owner, TNodeType::ntText, std::move(value), begin, Pos());
+                Add(owner, TNodeType::ntText, value, begin, Pos());
                 Advance();
                 state = TAttributeState::NameExpected;
             } else
@@ -366,8 +437,17 @@ private:
     static constexpr std::size_t MaxSharedWords = 4096;
 
     const char16_t *FP;
-    // Words read so far by their place in the text (which outlives the scan).
-    std::unordered_map<std::u16string_view, QString> FWords;
+    // The words read so far (up to MaxSharedWords of them) by their place in the text, which outlives
+    // the scan, in an open table never more than half full.
+    struct TWordSlot
+    {
+        const char16_t *Text = nullptr;
+        std::uint32_t Length = 0;
+        std::uint32_t Hash = 0;
+        int Name = 0;
+    };
+    std::vector<TWordSlot> FWords = std::vector<TWordSlot>(2 * MaxSharedWords);
+    std::size_t FWordCount = 0;
     int FColumn = 1;
     int FLine = 0;
     std::vector<int> FStack;
@@ -408,7 +488,7 @@ QModelIndex TXMLTreeModel::index(int ARow, int AColumn, const QModelIndex &APare
     const int parent = AParent.isValid() ? int(AParent.internalId()) : 0;
     if (AColumn != 0 || parent < 0 || parent >= FNodes.Count())
         return {};
-    if (ARow < 0 || ARow >= FNodes.Node(parent).ChildCount)
+    if (ARow < 0 || ARow >= FNodes.ChildCount(parent))
         return {};
     return createIndex(ARow, 0, quintptr(FNodes.Children(parent)[std::size_t(ARow)]));
 }
@@ -418,7 +498,7 @@ QModelIndex TXMLTreeModel::parent(const QModelIndex &AChild) const
     const int node = NodeOf(AChild);
     if (node <= 0)
         return {};
-    return IndexOf(FNodes.Node(node).Parent);
+    return IndexOf(FNodes.Parent(node));
 }
 
 int TXMLTreeModel::rowCount(const QModelIndex &AParent) const
@@ -426,23 +506,21 @@ int TXMLTreeModel::rowCount(const QModelIndex &AParent) const
     if (AParent.column() > 0)
         return 0;
     const int node = AParent.isValid() ? int(AParent.internalId()) : 0;
-    return FNodes.Node(node).ChildCount;
+    return FNodes.ChildCount(node);
 }
 
 bool TXMLTreeModel::hasChildren(const QModelIndex &AParent) const
 {
     const int node = AParent.isValid() ? int(AParent.internalId()) : 0;
-    const TXMLTreeNodes::TNode &n = FNodes.Node(node);
-    return n.ChildCount > 0 || (node > 0 && n.Data.HasChildNodes);
+    return FNodes.ChildCount(node) > 0 || (node > 0 && FNodes.HasChildNodes(node));
 }
 
 QString TXMLTreeModel::NodeText(int ANode) const
 {
-    const TXMLTreeNodes::TNode &node = FNodes.Node(ANode);
-    if (OptionsContainer()->XMLTreeShowNodeChildCount() && node.ChildCount > 0)
-        return node.Data.NodeName + QStringLiteral(" [") + QString::number(node.ChildCount) +
-               QLatin1Char(']');
-    return node.Data.NodeName;
+    const int children = FNodes.ChildCount(ANode);
+    if (OptionsContainer()->XMLTreeShowNodeChildCount() && children > 0)
+        return FNodes.NodeName(ANode) + QStringLiteral(" [") + QString::number(children) + QLatin1Char(']');
+    return FNodes.NodeName(ANode);
 }
 
 QVariant TXMLTreeModel::data(const QModelIndex &AIndex, int ARole) const
@@ -453,7 +531,7 @@ QVariant TXMLTreeModel::data(const QModelIndex &AIndex, int ARole) const
     if (ARole == Qt::DisplayRole || ARole == Qt::ToolTipRole)
         return NodeText(node);
     if (ARole == Qt::DecorationRole && FImages) {
-        const int image = int(FNodes.Node(node).Data.NodeType);
+        const int image = int(FNodes.NodeType(node));
         if (image < FImages->Count())
             return QIcon(QPixmap::fromImage(FImages->Image(image)));
     }
@@ -479,7 +557,7 @@ QModelIndex TXMLTreeModel::IndexOf(int ANode) const
 {
     if (ANode <= 0 || ANode >= FNodes.Count())
         return {};
-    return createIndex(FNodes.Node(ANode).Row, 0, quintptr(ANode));
+    return createIndex(FNodes.Row(ANode), 0, quintptr(ANode));
 }
 
 // The view
@@ -520,12 +598,12 @@ void TXMLTree::SetImages(TCustomImageList *AImages)
         setIconSize(QSize(AImages->Width(), AImages->Height()));
 }
 
-const TXMLTreeDataRec *TXMLTree::SelectedData() const
+std::optional<TXMLTreeDataRec> TXMLTree::SelectedData() const
 {
     const int node = FModel->NodeOf(currentIndex());
     if (node <= 0 || !selectionModel() || !selectionModel()->isSelected(currentIndex()))
-        return nullptr;
-    return &FModel->Nodes().Node(node).Data;
+        return std::nullopt;
+    return FModel->Nodes().Node(node).Data;
 }
 
 void TXMLTree::LoadFromXML(const QString &AXML)

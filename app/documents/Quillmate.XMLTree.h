@@ -4,13 +4,16 @@
 // of a small scanner that never fails and remembers where in the editor text each node came from.
 
 #include "editor/model/Wrenpad.Types.h"
+#include "platform/LargeMemory.h"
 
 #include <QAbstractItemModel>
 #include <QString>
 #include <QTreeView>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,7 +21,15 @@ class TMyProgressBar;
 class TWrenpad;
 class TCustomImageList;
 
-enum class TNodeType { ntReserved, ntElement, ntAttribute, ntText, ntCData, ntProcessingInstr, ntComment };
+enum class TNodeType : std::uint8_t {
+    ntReserved,
+    ntElement,
+    ntAttribute,
+    ntText,
+    ntCData,
+    ntProcessingInstr,
+    ntComment
+};
 
 struct TXMLTreeDataRec
 {
@@ -31,10 +42,15 @@ struct TXMLTreeDataRec
 
 // The scanned nodes in creation order; node 0 is the invisible root whose children are the top level.
 // The nodes stand in fixed blocks (a node never moves once added, and a large scan never copies what it
-// has); each node's children are one slice of a single table, made when first asked for after an add.
+// has); each node's children are one slice of a single table, made when first asked for after an add,
+// which gives their counts and rows as well. A stored node is small: its name is a number in the
+// nodes' list of names, each distinct name held once. The first block comes from the heap; the later
+// ones are cut from whole huge pages, so that a large document's nodes take their fresh memory a huge
+// page at a time.
 class TXMLTreeNodes
 {
 public:
+    // One node as the tree shows it.
     struct TNode
     {
         TXMLTreeDataRec Data;
@@ -48,35 +64,68 @@ public:
     TXMLTreeNodes(TXMLTreeNodes &&AOther) noexcept;
     TXMLTreeNodes &operator=(TXMLTreeNodes &&) noexcept;
     void Clear();
-    int Add(int AParent, TXMLTreeDataRec AData);
+    // A name for the nodes to come; its number for Add.
+    int AddName(QString AName);
+    int Add(int AParent, TNodeType AType, int AName, TWrenpadTextPosition ABegin, TWrenpadTextPosition AEnd);
     int Count() const { return FCount; }
-    const TNode &Node(int AIndex) const
+    TNode Node(int AIndex) const;
+    int Parent(int AIndex) const { return Stored(AIndex).Parent; }
+    // The node's place among its parent's children.
+    int Row(int AIndex) const;
+    int ChildCount(int AIndex) const
     {
-        return FBlocks[std::size_t(AIndex) >> BlockShift][AIndex & BlockMask];
+        MakeChildren();
+        return FChildBegin[std::size_t(AIndex) + 1] - FChildBegin[std::size_t(AIndex)];
     }
-    TNode &Node(int AIndex) { return FBlocks[std::size_t(AIndex) >> BlockShift][AIndex & BlockMask]; }
+    TNodeType NodeType(int AIndex) const { return Stored(AIndex).NodeType; }
+    bool HasChildNodes(int AIndex) const { return Stored(AIndex).HasChildNodes; }
+    void SetHasChildNodes(int AIndex) { Stored(AIndex).HasChildNodes = true; }
+    const QString &NodeName(int AIndex) const { return FNames[std::size_t(Stored(AIndex).Name)]; }
     // The node's children in order.
     std::span<const int> Children(int AIndex) const;
     // The nodes shown at the top level.
     std::span<const int> TopLevel() const { return Children(0); }
 
 private:
-    void DestroyNodes();
+    struct TStored
+    {
+        TWrenpadTextPosition BlockBegin;
+        TWrenpadTextPosition BlockEnd;
+        int Parent;
+        int Name;
+        TNodeType NodeType;
+        bool HasChildNodes;
+    };
+    const TStored &Stored(int AIndex) const
+    {
+        return FBlocks[std::size_t(AIndex) >> BlockShift][AIndex & BlockMask];
+    }
+    TStored &Stored(int AIndex) { return FBlocks[std::size_t(AIndex) >> BlockShift][AIndex & BlockMask]; }
+    void Release();
+    TStored *NewBlock();
+    void MakeChildren() const;
 
     static constexpr int BlockShift = 12;
     static constexpr int BlockMask = (1 << BlockShift) - 1;
+    static constexpr std::size_t BlockBytes = sizeof(TStored) << BlockShift;
 
-    // Blocks of raw room: a node is made in place when added (its memory touched once).
-    struct TBlockFree
+    // Raw room, released by std::free.
+    struct TFree
     {
-        void operator()(TNode *ABlock) const;
+        void operator()(void *AMemory) const { std::free(AMemory); }
     };
-    std::vector<std::unique_ptr<TNode[], TBlockFree>> FBlocks;
+    std::vector<std::unique_ptr<void, TFree>> FRooms;
+    // Where in the last room the next block goes, and where that room ends.
+    char *FRoomNext = nullptr;
+    char *FRoomEnd = nullptr;
+    std::vector<TStored *> FBlocks;
     int FCount = 0;
-    // Every node's children one after the other, in node order; FChildBegin[n] is where node n's start.
-    // Made again when nodes were added since (FChildrenOf is the count they were made for).
-    mutable std::vector<int> FChildren;
-    mutable std::vector<int> FChildBegin;
+    std::vector<QString> FNames;
+    // Every node's children one after the other, in node order; FChildBegin[n] is where node n's start
+    // (and FChildBegin[n + 1] where they end). Made again when nodes were added since (FChildrenOf is
+    // the count they were made for).
+    mutable TLargeVector<int> FChildren;
+    mutable TLargeVector<int> FChildBegin;
     mutable int FChildrenOf = 0;
 };
 
@@ -126,8 +175,8 @@ public:
     void SetImages(TCustomImageList *AImages);
     QObject *SkinData() const { return FSkinData; }
     TXMLTreeModel &Model() { return *FModel; }
-    // The selected node's data; nullptr when none is selected.
-    const TXMLTreeDataRec *SelectedData() const;
+    // The selected node's data; none when no node is selected.
+    std::optional<TXMLTreeDataRec> SelectedData() const;
     // Raised when the user selects a node.
     std::function<void(TXMLTree *ASender)> OnClick;
 

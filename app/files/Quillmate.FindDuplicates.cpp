@@ -11,10 +11,23 @@
 #include "platform/Rtl.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
+
+namespace {
+
+// Whether the locale puts ASCII letters into lower case as ASCII does (a Turkic one makes "I" a
+// dotless i): then a line of ASCII alone is folded here, character by character, as the locale would.
+bool FoldsASCIIPlainly(const QLocale &ALocale)
+{
+    return ALocale.toLower(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) ==
+           QLatin1String("abcdefghijklmnopqrstuvwxyz");
+}
+
+} // namespace
 
 TSourceFile::TSourceFile(const QString &AFilename, const TFindDuplicatesOptions &AOptions, QString *AError)
     : FFilename(AFilename)
@@ -32,18 +45,50 @@ TSourceFile::TSourceFile(const QString &AFilename, const TFindDuplicatesOptions 
         return;
     }
     const int minimum = std::max(1, AOptions.MinimumCharacters);
-    FSourceLines.reserve(std::size_t(lines.Count()));
-    int index = 0;
+    const QLocale locale;
+    const bool plainFold = !AOptions.IgnoreCase || FoldsASCIIPlainly(locale);
+    std::size_t room = 0;
+    for (const TWrenpadStringRecord &record : lines.Items())
+        if (record.TextLine.size() >= minimum)
+            room += std::size_t(record.TextLine.size());
+    FLineText.reserve(room);
+    FSourceLines.resize(std::size_t(lines.Count()));
+    // Each line's normalised form is appended to the text; its length waits in FHash until the text
+    // has stopped growing and the views can be taken.
+    std::size_t index = 0;
     for (const TWrenpadStringRecord &record : lines.Items()) {
-        TSourceLine line;
+        TSourceLine &line = FSourceLines[index];
         line.FOriginalLine = record.TextLine;
-        line.FLineNumber = index++;
-        if (line.FOriginalLine.size() >= minimum)
-            line.FLine = AOptions.IgnoreBlanks ? RemoveWhiteSpace(line.FOriginalLine) : line.FOriginalLine;
-        // The white space is gone already when it is to be ignored.
-        line.FKey = GetLineKey(line.FLine, AOptions.IgnoreCase, false);
-        line.FHash = HashLowBytesFNV1a(line.FKey);
-        FSourceLines.push_back(std::move(line));
+        line.FLineNumber = int(index++);
+        const QString &text = line.FOriginalLine;
+        if (text.size() < minimum)
+            continue;
+        const std::size_t start = FLineText.size();
+        const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
+        const char16_t *const end = chars + text.size();
+        if (plainFold && std::all_of(chars, end, [](char16_t c) { return c < 0x80; })) {
+            for (; chars != end; ++chars) {
+                const char16_t c = *chars;
+                // QChar::isSpace over ASCII.
+                if (AOptions.IgnoreBlanks && (c == u' ' || (c >= u'\t' && c <= u'\r')))
+                    continue;
+                FLineText.push_back(AOptions.IgnoreCase && c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+            }
+        } else {
+            // The white space goes first: case folding may depend on the characters around a letter.
+            QString normal = AOptions.IgnoreBlanks ? RemoveWhiteSpace(text) : text;
+            if (AOptions.IgnoreCase)
+                normal = locale.toLower(normal);
+            const char16_t *from = reinterpret_cast<const char16_t *>(normal.constData());
+            FLineText.insert(FLineText.end(), from, from + normal.size());
+        }
+        line.FHash = std::uint32_t(FLineText.size() - start);
+    }
+    const char16_t *at = FLineText.data();
+    for (TSourceLine &line : FSourceLines) {
+        line.FLine = QStringView(at, qsizetype(line.FHash));
+        at += line.FHash;
+        line.FHash = HashLowBytesFNV1a(QString::fromRawData(line.FLine.data(), line.FLine.size()));
     }
 }
 
@@ -182,10 +227,20 @@ bool TFindDuplicates::ComparePair(const TSourceFile &AFile1, const TSourceFile &
     // Both files' lines numbered through one table: equal numbers exactly for equal keys.
     TCompareLineIdentities identities(AFile1.FSourceLines.size() + AFile2.FSourceLines.size());
     const auto numbers = [&identities](const TSourceFile &AFile) {
+        // The keys that can match, in line order, numbered in one pass that fetches the table's slots
+        // ahead of their lookups; their text stays in the file while the table lives.
+        std::vector<QStringView> keys;
+        keys.reserve(AFile.FSourceLines.size());
+        for (const TSourceLine &line : AFile.FSourceLines)
+            if (!line.FLine.isEmpty())
+                keys.push_back(line.FLine);
+        std::vector<std::intptr_t> found(keys.size());
+        identities.InternAll(keys.data(), keys.size(), found.data());
         std::vector<std::int32_t> ids;
         ids.reserve(AFile.FSourceLines.size());
+        std::size_t next = 0;
         for (const TSourceLine &line : AFile.FSourceLines)
-            ids.push_back(line.FKey.isEmpty() ? 0 : std::int32_t(identities.Intern(line.FKey, true)));
+            ids.push_back(line.FLine.isEmpty() ? 0 : std::int32_t(found[next++]));
         return ids;
     };
     const std::vector<std::int32_t> ids1 = numbers(AFile1);

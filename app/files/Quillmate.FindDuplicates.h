@@ -9,8 +9,11 @@
 // of the pair's match grid; only the matching cells are visited, so a pair costs memory by its
 // lines and time by its matches, never by the product of its line counts.
 
+#include "platform/LargeMemory.h"
+
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <set>
@@ -34,30 +37,37 @@ struct TFindDuplicatesOptions
 // One line of a compared file.
 struct TSourceLine
 {
-    std::uint32_t FHash = 0;
-    // The normalised line: empty for a line shorter than the minimum, else the line with its white
-    // space removed when Ignore blanks is on.
-    QString FLine;
-    int FLineNumber = 0; // from 0
+    std::uint32_t FHash = 0; // of FLine
+    int FLineNumber = 0;     // from 0
     QString FOriginalLine;
-    // The line as the comparison sees it; empty lines never match.
-    QString FKey;
+    // The normalised line as the comparison sees it: empty for a line shorter than the minimum, else
+    // the line without its white space when Ignore blanks is on, in lower case when Ignore case is.
+    // It stands in its file's FLineText; empty lines never match.
+    QStringView FLine;
 };
 
 // One file, read as the editor reads it (byte-order mark, else UTF-8 when valid, else Windows-1252).
+// Its lines' normalised forms stand one after the other in one text of the file's, so that reading a
+// file of many lines takes two large blocks of fresh memory, not a string or two per line.
 class TSourceFile
 {
 public:
     TSourceFile() = default;
     // A file that cannot be read has no lines; AError (when given) receives the reason.
     TSourceFile(const QString &AFilename, const TFindDuplicatesOptions &AOptions, QString *AError = nullptr);
+    // Moved, the lines keep their place in the text; a copy would not.
+    TSourceFile(TSourceFile &&) noexcept = default;
+    TSourceFile &operator=(TSourceFile &&) noexcept = default;
+    TSourceFile(const TSourceFile &) = delete;
+    TSourceFile &operator=(const TSourceFile &) = delete;
 
     const QString &Filename() const { return FFilename; }
-    const std::vector<TSourceLine> &SourceLines() const { return FSourceLines; }
+    const TLargeVector<TSourceLine> &SourceLines() const { return FSourceLines; }
     int RowCount() const { return int(FSourceLines.size()); }
 
     QString FFilename;
-    std::vector<TSourceLine> FSourceLines;
+    TLargeVector<TSourceLine> FSourceLines;
+    TLargeVector<char16_t> FLineText;
 };
 
 // A block of a pair: first-file index, second-file index (both from 0) and length.

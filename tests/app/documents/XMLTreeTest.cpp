@@ -204,11 +204,12 @@ TEST(XMLTreeScannerTest, EveryNodeRangeHoldsItsOwnText)
 }
 
 // A document of many nodes: many thousands of names and values each met once, others met again and
-// again, children beyond several blocks of nodes; every name, child and row as the text gives them.
+// again, children beyond several blocks of nodes and the rooms that hold the blocks; every name, child
+// and row as the text gives them.
 TEST(XMLTreeScannerTest, LargeDocumentsKeepEveryNameAndChild)
 {
     QString xml = QStringLiteral("<root>\n");
-    const int count = 12000;
+    const int count = 20000;
     for (int i = 0; i < count; ++i)
         xml += QStringLiteral("<e%1 id=\"v%1\" kind=\"same\"><x/></e%1>\n").arg(i);
     xml += QStringLiteral("</root>\n");

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -153,6 +154,58 @@ TEST_F(FindDuplicatesTest, LineRulesDecideWhatMatches)
             EXPECT_EQ(report, QStringList{QString()});
         else
             EXPECT_EQ(report.size(), 2 + c.Length + 3) << report.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// White space is every character QChar takes for one, and case is folded as the locale folds it, after
+// the white space is gone: the same for lines of ASCII alone as for the others.
+TEST_F(FindDuplicatesTest, LinesFoldAsTheLocaleFoldsThem)
+{
+    struct TCase
+    {
+        const char *Name;
+        QString Line1, Line2;
+        bool IgnoreCase, IgnoreBlanks;
+        const char *Locale;
+        bool Found;
+    };
+    const TCase cases[] = {
+        {"ASCII letters folded", QStringLiteral("MIXED Case line"), QStringLiteral("mixed case LINE"), true,
+         true, "en_US", true},
+        {"ASCII letters kept", QStringLiteral("MIXED Case line"), QStringLiteral("mixed case LINE"), false,
+         true, "en_US", false},
+        {"vertical tab and form feed are white space", QStringLiteral("\vsplit\fby\tbreaks"),
+         QStringLiteral("splitbybreaks"), true, true, "en_US", true},
+        {"the same kept without Ignore blanks", QStringLiteral("\vsplit\fby\tbreaks"),
+         QStringLiteral("splitbybreaks"), true, false, "en_US", false},
+        {"a no-break space is white space", QStringLiteral("no\u00A0break here"),
+         QStringLiteral("nobreakhere"), true, true, "en_US", true},
+        {"letters beyond ASCII folded", QStringLiteral("\u00C9COLE \u00C4RGER"),
+         QStringLiteral("\u00E9cole \u00E4rger"), true, true, "en_US", true},
+        // A sigma before a blank ends its word only while the blank is there.
+        {"folded after the blanks are gone", QStringLiteral("\u039F\u0394\u039F\u03A3 \u0391\u0391"),
+         QStringLiteral("\u03BF\u03B4\u03BF\u03C3\u03B1\u03B1"), true, true, "en_US", true},
+        {"a Turkish capital I is a dotless i", QStringLiteral("TITLE IS HERE"),
+         QStringLiteral("t\u0131tle \u0131s here"), true, true, "tr_TR", true},
+        {"... and not a dotted one", QStringLiteral("TITLE IS HERE"), QStringLiteral("title is here"), true,
+         true, "tr_TR", false},
+    };
+    const QLocale old;
+    const auto restore = qScopeGuard([&old] { QLocale::setDefault(old); });
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.Locale)));
+        const QString f1 = Write(QStringLiteral("a.txt"), {c.Line1, Block[1], Block[2]});
+        const QString f2 = Write(QStringLiteral("b.txt"), {c.Line2, Block[1], Block[2]});
+        TFindDuplicatesOptions options;
+        options.IgnoreCase = c.IgnoreCase;
+        options.IgnoreBlanks = c.IgnoreBlanks;
+        TFindDuplicates finder(QStringList{f1, f2}, options);
+        const QString expected = c.Found
+                                     ? Header(f1, 1) + Header(f2, 1) + c.Line1 + QLatin1Char('\n') +
+                                           Block[1] + QLatin1Char('\n') + Block[2] + QStringLiteral("\n\n\n")
+                                     : QString();
+        EXPECT_EQ(finder.Execute(nullptr), expected);
     }
 }
 
