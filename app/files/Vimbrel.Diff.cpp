@@ -108,19 +108,24 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     kept1.reserve(std::size_t(ALength1));
     kept2.reserve(std::size_t(ALength2));
     // Values that are small numbers (as line identities are: 1 up to the number of distinct lines)
-    // are looked up in a table indexed by the value; other values through a hash table of each side.
+    // are looked up in tables indexed by the value, as long as the largest value: their memory is
+    // fresh and slow to take, and distinct lines are often far fewer than all lines. Other values go
+    // through a hash table of each side.
     const std::intptr_t bound = 2 * (std::intptr_t(ALength1) + ALength2) + 16;
-    const auto small = [bound](const std::intptr_t *AValues, int ACount) {
-        return std::all_of(AValues, AValues + ACount,
-                           [bound](std::intptr_t AValue) { return AValue >= 0 && AValue < bound; });
+    std::intptr_t largest = 0;
+    const auto small = [bound, &largest](const std::intptr_t *AValues, int ACount) {
+        return std::all_of(AValues, AValues + ACount, [bound, &largest](std::intptr_t AValue) {
+            largest = std::max(largest, AValue);
+            return AValue >= 0 && AValue < bound;
+        });
     };
     FSmallValues = small(AInts1, ALength1) && small(AInts2, ALength2);
-    FValueBound = bound;
+    FValueBound = FSmallValues ? largest + 1 : bound;
     if (FSmallValues) {
         // Bit 1: the value occurs in the first sequence, bit 2: in the second. Every loop over the
         // sequences counts toward the turns: their fresh memory is slow to take.
-        TDiffVector<std::uint8_t> occurs(static_cast<std::size_t>(bound), 0);
-        Pump(bound / 8);
+        TDiffVector<std::uint8_t> occurs(static_cast<std::size_t>(FValueBound), 0);
+        Pump(FValueBound / 8);
         for (int i = 0; i < ALength1; ++i, Pump(1))
             occurs[std::size_t(AInts1[i])] |= 1;
         for (int i = 0; i < ALength2; ++i, Pump(1))
@@ -146,12 +151,14 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     if (int(kept1.size()) == ALength1 && int(kept2.size()) == ALength2) {
         RunSearch(AInts1, AInts2, ALength1, ALength2);
     } else {
-        TDiffVector<std::intptr_t> reduced1(kept1.size()), reduced2(kept2.size());
-        Pump(std::int64_t(kept1.size() + kept2.size()) / 4);
+        // Filled as they are made: cleared first, their fresh memory would be written twice.
+        TDiffVector<std::intptr_t> reduced1, reduced2;
+        reduced1.reserve(kept1.size());
+        reduced2.reserve(kept2.size());
         for (std::size_t i = 0; i < kept1.size(); ++i, Pump(1))
-            reduced1[i] = AInts1[kept1[i]];
+            reduced1.push_back(AInts1[kept1[i]]);
         for (std::size_t i = 0; i < kept2.size(); ++i, Pump(1))
-            reduced2[i] = AInts2[kept2[i]];
+            reduced2.push_back(AInts2[kept2[i]]);
         RunSearch(reduced1.data(), reduced2.data(), int(reduced1.size()), int(reduced2.size()));
         // The matched pairs, in the full sequences' indexes.
         TDiffVector<std::pair<int, int>> matches;
