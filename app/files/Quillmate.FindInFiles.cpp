@@ -196,7 +196,8 @@ std::vector<QByteArray> FindInFilesNeedles(const QString &AText, bool AIgnoreCas
     }
     qsizetype bestFrom = 0, bestTo = 0;
     std::size_t bestCount = 0;
-    for (qsizetype from = 0; from < n; ++from) {
+    // (A later start can only give a shorter stretch once one reaches the end.)
+    for (qsizetype from = 0; from < n && n - from >= bestTo - bestFrom; ++from) {
         std::size_t inUtf8 = 1, inAnsi = 1;
         for (qsizetype to = from + 1; to <= n; ++to) {
             inUtf8 *= utf8[std::size_t(to - 1)].size();
