@@ -1218,7 +1218,7 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
     TFileResult result;
     result.Filename = AFilename;
     try {
-        // A file whose bytes lack the quick check's text is passed over before a line store is made.
+        // A file whose bytes lack every needle is passed over before a line store is made.
         TFindInFilesBytes read;
         const auto mayHold = [this](QByteArrayView ABytes) {
             return FQuickNeedles.empty() || FindInFilesWide(ABytes) ||
