@@ -387,6 +387,11 @@ bool TRegEx::IsMatch(QStringView AInput) const
     return Exec(AInput, 0, 0);
 }
 
+bool TRegEx::MayBeginMatch(QStringView AStart) const
+{
+    return Exec(AStart, 0, PCRE2_ANCHORED | PCRE2_PARTIAL_HARD) != 0;
+}
+
 TMatch TRegEx::Match(QStringView AInput, int AStartPos) const
 {
     TMatch result;

@@ -89,6 +89,9 @@ public:
     void SetMatchLimit(std::uint32_t AValue);
 
     bool IsMatch(QStringView AInput) const;
+    // Whether some text that begins with AStart may have a match at its start: false only when none
+    // can, whatever follows (a match anchored there, taken as partial where AStart ends too soon).
+    bool MayBeginMatch(QStringView AStart) const;
     // The first match at or after AStartPos (1-based); an unsuccessful match when there is none.
     TMatch Match(QStringView AInput, int AStartPos = 1) const;
     // Calls AOnMatch with index and length of every successive match from AStartPos on, each

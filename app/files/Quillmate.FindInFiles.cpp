@@ -27,6 +27,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -115,59 +116,120 @@ void FindInFilesDropHitsInComments(TWrenpadHighlighter &AHighlighter, const TWre
     AItems.erase(kept, AItems.end());
 }
 
-// The ASCII letters that a character outside ASCII lower-cases to (the Kelvin sign to "k", the
-// capital I with dot to "i"): a search that ignores case finds them where the bytes show no ASCII.
-const std::array<bool, 128> &FindInFilesForeignCaseLetters()
+char FindInFilesAsciiLower(char C)
 {
-    static const std::array<bool, 128> letters = [] {
-        std::array<bool, 128> marked{};
-        for (char32_t c = 0x80; c < 0x10000; ++c)
-            if (!QChar::isSurrogate(c))
-                if (const char32_t lower = QChar::toLower(c); lower < 0x80)
-                    marked[lower] = true;
-        return marked;
-    }();
-    return letters;
+    return C >= 'A' && C <= 'Z' ? char(C + ('a' - 'A')) : C;
 }
 
-// The bytes that the character of AText chosen as its anchor may stand as in a file, ignoring case:
-// in UTF-8 and in the ANSI code page, the characters whose simple lower case is the anchor's. The
-// anchor is the character with the fewest such forms that are ASCII (any file may hold those),
-// then with the fewest forms.
-std::vector<QByteArray> FindInFilesCaseForms(const QString &AText)
+// The characters of the basic plane whose simple lower case is ALower's, as a search that ignores
+// case takes them.
+const std::vector<char16_t> &FindInFilesCaseVariants(char16_t ALower)
 {
-    const auto lower = [](char16_t AUnit) {
-        const char32_t l = QChar::toLower(char32_t(AUnit));
-        return l > 0xFFFF || QChar::isSurrogate(l) ? AUnit : char16_t(l);
-    };
-    static const std::array<QString, 256> ansi = [] {
-        std::array<QString, 256> decoded;
-        for (int b = 0; b < 256; ++b)
-            decoded[std::size_t(b)] = TEncoding::ANSI()->GetString(QByteArray(1, char(b)));
-        return decoded;
-    }();
-    std::vector<QByteArray> best;
-    int bestAscii = 0;
-    for (const QChar c : AText) {
-        const char16_t target = lower(c.unicode());
-        std::vector<QByteArray> forms;
-        int ascii = 0;
+    static const std::unordered_map<char16_t, std::vector<char16_t>> variants = [] {
+        std::unordered_map<char16_t, std::vector<char16_t>> byLower;
         for (char32_t u = 0; u < 0x10000; ++u) {
-            if (QChar::isSurrogate(u) || lower(char16_t(u)) != target)
+            if (QChar::isSurrogate(u))
                 continue;
-            const QString form = QString(QChar(char16_t(u)));
-            forms.push_back(form.toUtf8());
-            ascii += u < 0x80;
-            for (int b = 0x80; b < 256; ++b)
-                if (ansi[std::size_t(b)] == form)
-                    forms.push_back(QByteArray(1, char(b)));
+            const char32_t lower = QChar::toLower(u);
+            if (lower <= 0xFFFF && !QChar::isSurrogate(lower))
+                byLower[char16_t(lower)].push_back(char16_t(u));
         }
-        if (best.empty() || ascii < bestAscii || (ascii == bestAscii && forms.size() < best.size())) {
-            best = std::move(forms);
-            bestAscii = ascii;
+        return byLower;
+    }();
+    static const std::vector<char16_t> none;
+    const auto found = variants.find(ALower);
+    return found == variants.end() ? none : found->second;
+}
+
+// The bytes of the ANSI code page that stand for AUnit (outside ASCII).
+std::vector<char> FindInFilesAnsiBytesOf(char16_t AUnit)
+{
+    static const std::array<char16_t, 256> decoded = [] {
+        std::array<char16_t, 256> units{};
+        for (int b = 0; b < 256; ++b) {
+            const QString text = TEncoding::ANSI()->GetString(QByteArray(1, char(b)));
+            units[std::size_t(b)] = text.size() == 1 ? text[0].unicode() : char16_t(0xFFFF);
+        }
+        return units;
+    }();
+    std::vector<char> bytes;
+    for (int b = 0x80; b < 256; ++b)
+        if (decoded[std::size_t(b)] == AUnit)
+            bytes.push_back(char(b));
+    return bytes;
+}
+
+// The most byte sequences a text is looked for as.
+constexpr std::size_t FindInFilesMostNeedles = 16;
+
+// The byte sequences that every hit of the literal AText holds in a file read as UTF-8 or in the ANSI
+// code page (a file read in UTF-16 aside): for each character of a stretch of the text, each form it
+// may have there (ignoring case: each character whose lower case is its own), an ASCII letter as its
+// lower case when case is ignored, to be compared so. The stretch is the longest whose forms come to
+// at most FindInFilesMostNeedles sequences; AIsText tells whether it is the whole text. AText holds
+// printable characters of the basic plane only.
+std::vector<QByteArray> FindInFilesNeedles(const QString &AText, bool AIgnoreCase, bool &AIsText)
+{
+    const qsizetype n = AText.size();
+    // Each character's forms in UTF-8 and in the ANSI code page (none there when it has no byte).
+    std::vector<std::vector<QByteArray>> utf8(static_cast<std::size_t>(n)), ansi(static_cast<std::size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t unit = AText[i].unicode();
+        const std::vector<char16_t> forms =
+            AIgnoreCase ? FindInFilesCaseVariants(char16_t(QChar::toLower(char32_t(unit))))
+                        : std::vector<char16_t>{unit};
+        bool ascii = false;
+        for (const char16_t form : forms) {
+            if (form < 0x80) {
+                if (!ascii) {
+                    const char letter = AIgnoreCase ? FindInFilesAsciiLower(char(form)) : char(form);
+                    utf8[std::size_t(i)].push_back(QByteArray(1, letter));
+                    ansi[std::size_t(i)].push_back(QByteArray(1, letter));
+                }
+                ascii = true;
+                continue;
+            }
+            utf8[std::size_t(i)].push_back(QString(QChar(form)).toUtf8());
+            for (const char byte : FindInFilesAnsiBytesOf(form))
+                ansi[std::size_t(i)].push_back(QByteArray(1, byte));
         }
     }
-    return best;
+    qsizetype bestFrom = 0, bestTo = 0;
+    std::size_t bestCount = 0;
+    // (A later start can only give a shorter stretch once one reaches the end.)
+    for (qsizetype from = 0; from < n && n - from >= bestTo - bestFrom; ++from) {
+        std::size_t inUtf8 = 1, inAnsi = 1;
+        for (qsizetype to = from + 1; to <= n; ++to) {
+            inUtf8 *= utf8[std::size_t(to - 1)].size();
+            inAnsi *= ansi[std::size_t(to - 1)].size();
+            if (inUtf8 + inAnsi > FindInFilesMostNeedles)
+                break;
+            if (to - from > bestTo - bestFrom ||
+                (to - from == bestTo - bestFrom && inUtf8 + inAnsi < bestCount)) {
+                bestFrom = from;
+                bestTo = to;
+                bestCount = inUtf8 + inAnsi;
+            }
+        }
+    }
+    std::vector<QByteArray> needles;
+    for (const auto *forms : {&utf8, &ansi}) {
+        std::vector<QByteArray> made{QByteArray()};
+        for (qsizetype i = bestFrom; i < bestTo; ++i) {
+            std::vector<QByteArray> longer;
+            for (const QByteArray &start : made)
+                for (const QByteArray &form : (*forms)[std::size_t(i)])
+                    longer.push_back(start + form);
+            made = std::move(longer);
+        }
+        for (QByteArray &needle : made)
+            if (!needle.isEmpty())
+                needles.push_back(std::move(needle));
+    }
+    std::sort(needles.begin(), needles.end());
+    needles.erase(std::unique(needles.begin(), needles.end()), needles.end());
+    AIsText = bestFrom == 0 && bestTo == n;
+    return needles;
 }
 
 bool FindInFilesPrintableAscii(const QString &AText)
@@ -191,25 +253,24 @@ bool FindInFilesPrintableForeign(const QString &AText)
     return foreign;
 }
 
-char FindInFilesAsciiLower(char C)
-{
-    return C >= 'A' && C <= 'Z' ? char(C + ('a' - 'A')) : C;
-}
-
 constexpr std::size_t FindInFilesNone = std::size_t(-1);
+
+// An ASCII letter, digit or underscore: a character of a word in every encoding a file is read in
+// but UTF-16.
+bool FindInFilesWordByte(char C)
+{
+    return C == '_' || (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
 
 // Whether the text that the ALength bytes at AAt of the ASize bytes at AText stand for may be a whole
 // word: no ASCII letter, digit or underscore right before or after them. A byte outside ASCII may
 // belong to a character of either kind: only the decoded text tells.
 bool FindInFilesMayBeWord(const char *AText, std::size_t ASize, std::size_t AAt, std::size_t ALength)
 {
-    const auto wordByte = [](char C) {
-        return C == '_' || (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-    };
-    if (AAt > 0 && wordByte(AText[AAt - 1]))
+    if (AAt > 0 && FindInFilesWordByte(AText[AAt - 1]))
         return false;
     const std::size_t after = AAt + ALength;
-    return after >= ASize || !wordByte(AText[after]);
+    return after >= ASize || !FindInFilesWordByte(AText[after]);
 }
 
 // Where the ASize bytes at AText first hold ANeedle, with ASCII letters of the text in either case
@@ -298,17 +359,6 @@ std::size_t FindInFilesFind(const char *AText, std::size_t ASize, const QByteArr
 bool FindInFilesWide(QByteArrayView ABytes)
 {
     return ABytes.startsWith("\xFF\xFE") || ABytes.startsWith("\xFE\xFF");
-}
-
-// Whether ABytes can hold a hit: false only when they are in an encoding where every ASCII
-// character is its own byte (anything but UTF-16, which a load takes from its mark) and lack the
-// needle. The needle is lower case when case is ignored.
-bool FindInFilesMayHold(QByteArrayView ABytes, const QByteArray &ANeedle, bool AIgnoreCase)
-{
-    if (ANeedle.isEmpty() || FindInFilesWide(ABytes))
-        return true;
-    return FindInFilesFind(ABytes.data(), std::size_t(ABytes.size()), ANeedle, AIgnoreCase) !=
-           FindInFilesNone;
 }
 
 #ifdef QUILLMATE_FIND_IN_FILES_AVX2
@@ -430,15 +480,17 @@ std::int64_t FindInFilesBreaks(const char *AText, std::size_t ASize, std::size_t
 // word boundaries and line starts, the run of plain characters up to the first one that is not
 // (the last plain one dropped when a quantifier follows it); nothing for an expression with an
 // alternative anywhere.
-QString FindInFilesLeadingLiteral(const QString &APattern)
+QString FindInFilesLeadingLiteral(const QString &APattern, bool &AWordBoundary)
 {
+    AWordBoundary = false;
     if (APattern.contains(QLatin1Char('|')))
         return QString();
     qsizetype i = 0;
     for (;;) {
-        if (APattern.mid(i, 2) == QLatin1String("\\b"))
+        if (APattern.mid(i, 2) == QLatin1String("\\b")) {
             i += 2;
-        else if (APattern.mid(i, 1) == QLatin1String("^"))
+            AWordBoundary = true;
+        } else if (APattern.mid(i, 1) == QLatin1String("^"))
             i += 1;
         else
             break;
@@ -722,60 +774,38 @@ void TFindInFilesThread::Start()
 {
     if (FDriver.joinable() || FFinished)
         return;
-    // The text every hit must hold: a literal search's text, or the literal that every match of a
-    // case-sensitive expression begins with.
-    FQuickCheck.clear();
+    // The bytes every hit must hold: those of a literal search's text, or the literal that every
+    // match of a case-sensitive expression begins with.
+    FQuickNeedles.clear();
     FQuickCheckIgnoreCase = false;
-    FQuickCheckAnsi.clear();
-    FQuickCheckEncoded = false;
     FQuickCheckWhole = false;
     FQuickCheckIsText = false;
-    FQuickForms.clear();
+    FQuickCheckWordStart = false;
     // The extended engine reads the text as written unless it holds a backslash.
     const bool literal =
         FEngine == TWrenpadSearchEngine::seNormal ||
         (FEngine == TWrenpadSearchEngine::seExtended && !FSearchText.contains(QLatin1Char('\\')));
-    if (literal && FindInFilesPrintableAscii(FSearchText)) {
-        FQuickCheck = FSearchText.toLatin1();
-        FQuickCheckWhole = true;
-        FQuickCheckIsText = true;
-        if (!FCaseSensitive) {
-            FQuickCheckIgnoreCase = true;
-            for (char &c : FQuickCheck)
-                c = FindInFilesAsciiLower(c);
-            // A letter that a character outside ASCII lowers to may stand there as that character's
-            // bytes: the longest run of the others is what every hit's bytes hold.
-            const QByteArray text = FQuickCheck;
-            FQuickCheck.clear();
-            for (qsizetype i = 0; i < text.size();) {
-                qsizetype end = i;
-                while (end < text.size() && !FindInFilesForeignCaseLetters()[std::size_t(text[end])])
-                    ++end;
-                if (end - i > FQuickCheck.size())
-                    FQuickCheck = text.mid(i, end - i);
-                i = end + 1;
-            }
-            FQuickCheckIsText = FQuickCheck.size() == text.size();
-            FQuickCheckWhole = !FQuickCheck.isEmpty();
-        }
-    } else if (literal && !FCaseSensitive && FindInFilesPrintableForeign(FSearchText)) {
-        // Every hit holds, for each character of the text, one that lowers as it does: the bytes of
-        // one of those in UTF-8 or in the ANSI code page stand in every file with a hit (but one
-        // read in UTF-16). The character with the fewest such forms in ASCII is looked for.
-        FQuickForms = FindInFilesCaseForms(FSearchText);
-    } else if (literal && FCaseSensitive && FindInFilesPrintableForeign(FSearchText)) {
-        // A file read without a UTF-16 mark is read as UTF-8 or else in the ANSI code page, where
-        // each character has one byte: the text is looked for in the bytes of both.
-        FQuickCheck = FSearchText.toUtf8();
-        FQuickCheckEncoded = true;
-        FQuickCheckWhole = true;
-        const QByteArray ansi = TEncoding::ANSI()->GetBytes(FSearchText);
-        if (TEncoding::ANSI()->GetString(ansi) == FSearchText)
-            FQuickCheckAnsi = ansi;
+    if (literal && (FindInFilesPrintableAscii(FSearchText) || FindInFilesPrintableForeign(FSearchText))) {
+        // A file read without a UTF-16 mark is read as UTF-8 or else in the ANSI code page: the text
+        // is looked for in the bytes of its forms in both.
+        FQuickNeedles = FindInFilesNeedles(FSearchText, !FCaseSensitive, FQuickCheckIsText);
+        FQuickCheckIgnoreCase = !FCaseSensitive;
+        FQuickCheckWhole = !FQuickNeedles.empty();
     } else if (FEngine == TWrenpadSearchEngine::seRegularExpression && FCaseSensitive) {
-        const QString leading = FindInFilesLeadingLiteral(FSearchText);
-        if (FindInFilesPrintableAscii(leading))
-            FQuickCheck = leading.toLatin1();
+        bool wordStart = false;
+        const QString leading = FindInFilesLeadingLiteral(FSearchText, wordStart);
+        if (FindInFilesPrintableAscii(leading)) {
+            FQuickNeedles.push_back(leading.toLatin1());
+            // A match that stays in its line holds the literal in that line: the other lines need
+            // no decoding. A word boundary before a literal that starts with a word character
+            // wants none right before it.
+            const std::unique_ptr<TWrenpadSearchBase> engine = CreateSearchEngineOfKind(FEngine);
+            engine->SetPattern(FSearchText);
+            engine->SetCaseSensitive(FCaseSensitive);
+            engine->SetWholeWordsOnly(FWholeWordsOnly);
+            FQuickCheckWhole = engine->MatchesStayInLines();
+            FQuickCheckWordStart = wordStart && FindInFilesWordByte(FQuickNeedles.front()[0]);
+        }
     }
     if (FLoadHighlighter) {
         const TOptionsContainer &options = *OptionsContainer();
@@ -998,39 +1028,46 @@ void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding
     if (OnLoadFile)
         OnLoadFile(lines, AFilename);
     else if (FQuickCheckWhole && !FLoadHighlighter && !FindInFilesWide(ABytes)) {
-        // Every hit holds the quick check's text in the bytes of the file's encoding, and a line
-        // break is a break in its bytes: only the lines whose bytes hold that text are decoded,
-        // each as the load would decode it, and searched as a store of their own.
-        // The encoding is looked at first only where the bytes to look for depend on it: a text
-        // in ASCII has the same bytes in both, and most files lack it, which the scan tells
-        // before the encoding is known.
+        // Every hit holds one of the needles in the bytes of the file's encoding, and a line break
+        // is a break in its bytes: only the lines whose bytes hold one are decoded, each as the
+        // load would decode it, and searched as a store of their own. The encoding is looked at
+        // only then: most files hold none, which the scan tells before the encoding is known.
         int markLength = 0;
         TEncoding *encoding = AEncoding;
-        if (FQuickCheckEncoded && !encoding)
-            encoding = FindInFilesEncodingOf(ABytes, markLength);
-        const QByteArray &needle =
-            FQuickCheckEncoded && encoding == TEncoding::ANSI() ? FQuickCheckAnsi : FQuickCheck;
-        if (needle.isEmpty())
-            return;
         const char *bytes = ABytes.data();
         const std::size_t size = std::size_t(ABytes.size());
-        // The byte ranges of the lines that hold the text (as a whole word where that is asked
+        // The byte ranges of the lines that hold a needle (as a whole word where that is asked
         // for and its bounds tell).
         const bool wordBounds = FWholeWordsOnly && FQuickCheckIsText;
         std::vector<std::pair<std::size_t, std::size_t>> ranges;
-        for (std::size_t at = std::size_t(markLength); at < size;) {
-            const std::size_t found = FindInFilesFind(bytes + at, size - at, needle, FQuickCheckIgnoreCase);
-            if (found == FindInFilesNone)
+        // Where each needle next stands from where it was last looked for.
+        std::vector<std::size_t> next(FQuickNeedles.size(), 0);
+        std::vector<bool> looked(FQuickNeedles.size(), false);
+        for (std::size_t at = 0; at < size;) {
+            std::size_t hit = FindInFilesNone, length = 0;
+            for (std::size_t n = 0; n < FQuickNeedles.size(); ++n) {
+                if (!looked[n] || (next[n] != FindInFilesNone && next[n] < at)) {
+                    const std::size_t found =
+                        FindInFilesFind(bytes + at, size - at, FQuickNeedles[n], FQuickCheckIgnoreCase);
+                    next[n] = found == FindInFilesNone ? found : at + found;
+                    looked[n] = true;
+                }
+                if (next[n] < hit) {
+                    hit = next[n];
+                    length = std::size_t(FQuickNeedles[n].size());
+                }
+            }
+            if (hit == FindInFilesNone)
                 break;
-            const std::size_t hit = at + found;
-            if (wordBounds && !FindInFilesMayBeWord(bytes, size, hit, std::size_t(needle.size()))) {
+            if ((wordBounds && !FindInFilesMayBeWord(bytes, size, hit, length)) ||
+                (FQuickCheckWordStart && hit > 0 && FindInFilesWordByte(bytes[hit - 1]))) {
                 at = hit + 1;
                 continue;
             }
             std::size_t start = hit;
-            while (start > std::size_t(markLength) && bytes[start - 1] != '\n' && bytes[start - 1] != '\r')
+            while (start > 0 && bytes[start - 1] != '\n' && bytes[start - 1] != '\r')
                 --start;
-            std::size_t end = hit + std::size_t(needle.size());
+            std::size_t end = hit + length;
             while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
                 ++end;
             ranges.emplace_back(start, end);
@@ -1181,23 +1218,19 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
     TFileResult result;
     result.Filename = AFilename;
     try {
-        // A file whose bytes lack the quick check's text is passed over before a line store is made.
+        // A file whose bytes lack every needle is passed over before a line store is made.
         TFindInFilesBytes read;
         const auto mayHold = [this](QByteArrayView ABytes) {
-            if (!FQuickForms.empty())
-                return FindInFilesWide(ABytes) ||
-                       std::any_of(FQuickForms.begin(), FQuickForms.end(), [&](const QByteArray &AForm) {
-                           return FindInFilesMayHold(ABytes, AForm, false);
-                       });
-            return FQuickCheckEncoded ? FindInFilesMayHold(ABytes, FQuickCheck, false) ||
-                                            (!FQuickCheckAnsi.isEmpty() &&
-                                             FindInFilesMayHold(ABytes, FQuickCheckAnsi, false))
-                                      : FindInFilesMayHold(ABytes, FQuickCheck, FQuickCheckIgnoreCase);
+            return FQuickNeedles.empty() || FindInFilesWide(ABytes) ||
+                   std::any_of(FQuickNeedles.begin(), FQuickNeedles.end(), [&](const QByteArray &ANeedle) {
+                       return FindInFilesFind(ABytes.data(), std::size_t(ABytes.size()), ANeedle,
+                                              FQuickCheckIgnoreCase) != FindInFilesNone;
+                   });
         };
         if (!OnLoadFile) {
-            qsizetype needle = std::max(FQuickCheck.size(), FQuickCheckAnsi.size());
-            for (const QByteArray &form : FQuickForms)
-                needle = std::max(needle, form.size());
+            qsizetype needle = 0;
+            for (const QByteArray &each : FQuickNeedles)
+                needle = std::max(needle, each.size());
             read = FindInFilesRead(AFilename, AState.Buffer, [&](int ADescriptor) {
                 return FindInFilesReadMayHold(ADescriptor, AState.Buffer, mayHold, needle, FStop);
             });

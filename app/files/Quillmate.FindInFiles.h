@@ -140,23 +140,19 @@ private:
     bool FCaseSensitive = false;
     bool FWholeWordsOnly = false;
     int FThreadCount;
-    // Text that every hit holds, as bytes of ASCII: a file whose bytes (in an encoding where ASCII
-    // is ASCII) lack it has no hits and needs no decoding. Empty when the search cannot tell.
-    QByteArray FQuickCheck;
+    // Bytes of which every hit holds one, in a file in an encoding where ASCII is ASCII (any but
+    // UTF-16): a file that lacks them all has no hits and needs no decoding. Empty when the search
+    // cannot tell.
+    std::vector<QByteArray> FQuickNeedles;
+    // The needles' ASCII letters (lower case) stand for a letter in either case.
     bool FQuickCheckIgnoreCase = false;
-    // For a text outside ASCII, FQuickCheck holds its UTF-8 bytes and this its bytes in the ANSI
-    // code page (empty when it has none there): a file read in either holds one of them.
-    QByteArray FQuickCheckAnsi;
-    bool FQuickCheckEncoded = false;
-    // The quick check's text is the whole of what is looked for (a literal, not the start of an
-    // expression): the lines without it need no decoding either.
+    // Every hit holds a needle in its own line: the lines without any need no decoding either.
     bool FQuickCheckWhole = false;
-    // FQuickCheck is the searched text itself (in place of a part of it): a whole word's bounds can
-    // be looked at in the bytes around it.
+    // The needles are the searched text itself (in place of a part of it): a whole word's bounds can
+    // be looked at in the bytes around them.
     bool FQuickCheckIsText = false;
-    // For a text outside ASCII searched ignoring case: the bytes of the forms of one of its
-    // characters, in UTF-8 and the ANSI code page; a file (not in UTF-16) with a hit holds one.
-    std::vector<QByteArray> FQuickForms;
+    // No hit has an ASCII letter, digit or underscore right before its needle.
+    bool FQuickCheckWordStart = false;
 
     mutable std::mutex FCriticalSection; // guards FCount
     // Held while a thread searches a large (mapped) file.

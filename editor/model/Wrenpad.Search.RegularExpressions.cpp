@@ -245,6 +245,17 @@ const TRegEx *TWrenpadRegexSearch::StoreFormRegEx()
         if (SeesNulAsBreak(FPattern))
             FStoreRegEx = std::make_unique<TRegEx>(FPattern, options);
         FStoreFormsAsDocument = SeesStoreFormsAsDocument(FPattern);
+        // Which units may follow the literal every match begins with, asked of the expression
+        // itself. Not for a pattern whose matching depends on where the search started or ran
+        // before (\G, backtracking verbs), nor one with assertions that look behind or must fail,
+        // where a text cut short is not told as a possible start.
+        const QString &prefix = FRegEx->RequiredPrefix();
+        FFollowersKnown = FStoreRegEx && !prefix.isEmpty() && !FPattern.contains(QLatin1String("\\G")) &&
+                          !FPattern.contains(QLatin1String("(*")) &&
+                          !FPattern.contains(QLatin1String("(?!")) &&
+                          !FPattern.contains(QLatin1String("(?<"));
+        for (char16_t unit = 0; FFollowersKnown && unit < 128; ++unit)
+            FFollowers[unit] = FStoreRegEx->MayBeginMatch(prefix + QChar(unit));
     }
     return FStoreRegEx.get();
 }
@@ -336,6 +347,38 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
         qsizetype TextUnitsBefore;
     };
     std::vector<TGap> gaps;
+    // The places of a run where a match may begin, found by a vector scan for the literal: the
+    // matcher is called once per run otherwise, which costs more than the scan where runs are short.
+    const QString &prefix = FRegEx->RequiredPrefix();
+    const char16_t *prefixUnits = reinterpret_cast<const char16_t *>(prefix.utf16());
+    const qsizetype prefixLength = prefix.size();
+    const TWrenpadProbe probe =
+        stored && FFollowersKnown && WrenpadVectorLevel() != TWrenpadVectorLevel::vlScalar
+            ? WrenpadChooseProbe(prefixLength,
+                                 [&](qsizetype AIndex, char16_t *AForms) {
+                                     AForms[0] = prefixUnits[AIndex];
+                                     return 1;
+                                 })
+            : TWrenpadProbe();
+    const bool followers = probe.Usable;
+    // The first place of the ALength units at AText where the literal stands with a unit that may
+    // follow it (or the end) after it; -1 when there is none.
+    const auto FirstCandidate = [&](const char16_t *AText, qsizetype ALength) {
+        qsizetype found = -1;
+        WrenpadScanText(
+            AText, ALength, probe, prefixLength,
+            [&](int, const char16_t *AUnits, qsizetype AUnitCount, qsizetype, qsizetype AStart) -> qsizetype {
+                for (qsizetype k = 0; k < prefixLength; ++k)
+                    if (AUnits[AStart + k] != prefixUnits[k])
+                        return AStart + 1;
+                const qsizetype after = AStart + prefixLength;
+                if (after < AUnitCount && AUnits[after] < 128 && !FFollowers[AUnits[after]])
+                    return AStart + 1;
+                found = AStart;
+                return -1;
+            });
+        return found;
+    };
     qsizetype lineStart = 0; // the joined offset of the line at hand
     for (const TWrenpadConstLineSpan &span : lines.Blocks(0, lineCount)) {
         const auto records = span.Records;
@@ -413,7 +456,11 @@ void TWrenpadRegexSearch::SearchInStore(TWrenpadLines &ALines, std::vector<TWren
                 }
                 subjectStart = lineStart;
                 subjectFirst = span.First + k;
-                stored->ForEachMatch(QStringView(base, runLength), add, 1);
+                // Every match begins with the literal and a unit that may follow it: the matcher
+                // starts at the first place with both, and the run needs none without.
+                const qsizetype from = followers ? FirstCandidate(base, runLength) : 0;
+                if (from >= 0)
+                    stored->ForEachMatch(QStringView(base, runLength), add, int(from) + 1);
             } else {
                 copyLines(span.First + k, lineStart, runLength + lastBreak);
             }

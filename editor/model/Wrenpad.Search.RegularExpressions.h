@@ -5,6 +5,7 @@
 #include "editor/model/Wrenpad.Search.Base.h"
 #include "platform/RegEx.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -70,4 +71,9 @@ private:
     // Whether the expression matches the store's forms of NUL and 26 as the document's units, so
     // that lines holding them need no copy.
     bool FStoreFormsAsDocument = false;
+    // For the expression for the store's form, when every match begins with a literal and what may
+    // follow it tells places apart: the ASCII units that may stand right after the literal in a
+    // match (a unit outside ASCII may always). FFollowersKnown is false when they do not serve.
+    bool FFollowersKnown = false;
+    std::array<bool, 128> FFollowers{};
 };

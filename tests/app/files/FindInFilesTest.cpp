@@ -491,14 +491,16 @@ TEST(FindInFilesTest, PassingOverFilesOnTheirBytesKeepsTheHitsOfDecodingEveryFil
     QTemporaryDir dir;
     QRandomGenerator random(7);
     const QString words[] = {
-        QStringLiteral("foo"),       QStringLiteral("Foo"),      QStringLiteral("FOO"),
-        QStringLiteral("xfoo"),      QStringLiteral("foo_"),     QStringLiteral("(foo)"),
-        QStringLiteral("f\u00FCr"),  QStringLiteral("F\u00FCr"), QStringLiteral("F\u00DCR"),
-        QStringLiteral("f\u00FCrs"), QStringLiteral("\u00FCr"),  QStringLiteral("f\u00FC"),
-        QStringLiteral("caf\u00E9"), QStringLiteral("\u212A"),   QStringLiteral("\u0130"),
-        QStringLiteral("\u017F"),    QStringLiteral("bar"),      QStringLiteral("\u03A9"),
-        QStringLiteral("\u212Aey"),  QStringLiteral("KEY"),      QStringLiteral("foo\u00E9"),
-        QStringLiteral("\u00E9foo"), QStringLiteral("foo9"),     QStringLiteral("\u00DCr")};
+        QStringLiteral("foo"),           QStringLiteral("Foo"),          QStringLiteral("FOO"),
+        QStringLiteral("xfoo"),          QStringLiteral("foo_"),         QStringLiteral("(foo)"),
+        QStringLiteral("f\u00FCr"),      QStringLiteral("F\u00FCr"),     QStringLiteral("F\u00DCR"),
+        QStringLiteral("f\u00FCrs"),     QStringLiteral("\u00FCr"),      QStringLiteral("f\u00FC"),
+        QStringLiteral("caf\u00E9"),     QStringLiteral("\u212A"),       QStringLiteral("\u0130"),
+        QStringLiteral("\u017F"),        QStringLiteral("bar"),          QStringLiteral("\u03A9"),
+        QStringLiteral("\u212Aey"),      QStringLiteral("KEY"),          QStringLiteral("foo\u00E9"),
+        QStringLiteral("\u00E9foo"),     QStringLiteral("foo9"),         QStringLiteral("\u00DCr"),
+        QStringLiteral("\u0130\u00DCR"), QStringLiteral("\u212A\u00DC"), QStringLiteral("k\u00FC"),
+        QStringLiteral("\u00E9Foo")};
     const char *const breaks[] = {"\n", "\r\n", "\r"};
     QStringList files;
     for (int i = 0; i < 120; ++i) {
@@ -564,6 +566,15 @@ TEST(FindInFilesTest, PassingOverFilesOnTheirBytesKeepsTheHitsOfDecodingEveryFil
         {QStringLiteral("Key"), TWrenpadSearchEngine::seNormal, false, true},
         {QStringLiteral("F\u00DCR"), TWrenpadSearchEngine::seNormal, false, true},
         {QStringLiteral("\u00FCr"), TWrenpadSearchEngine::seExtended, false, false},
+        {QStringLiteral("\u212A\u00FC"), TWrenpadSearchEngine::seNormal, false, false},
+        {QStringLiteral("K\u00DC"), TWrenpadSearchEngine::seNormal, false, true},
+        // Expressions whose matches begin with a literal and stay in their lines.
+        {QStringLiteral("\\bfoo\\w*"), TWrenpadSearchEngine::seRegularExpression, true, false},
+        {QStringLiteral("\\b\\bFoo"), TWrenpadSearchEngine::seRegularExpression, true, false},
+        {QStringLiteral("\\b(foo)"), TWrenpadSearchEngine::seRegularExpression, true, false},
+        {QStringLiteral("^foo\\b"), TWrenpadSearchEngine::seRegularExpression, true, false},
+        {QStringLiteral("foo[_9]?-"), TWrenpadSearchEngine::seRegularExpression, true, false},
+        {QStringLiteral("foo\\W"), TWrenpadSearchEngine::seRegularExpression, true, false},
     };
     for (const Case &c : cases) {
         const auto run = [&](bool ADecodeAll) {

@@ -268,6 +268,13 @@ TEST(TWrenpadRegexSearchTest, LoadedLinesGiveTheHitsOfTheJoinedTextWhereverTheyL
         // "needle", which stands in most lines and takes the way of all the text.
         QStringLiteral("Inserted\\d"),
         QStringLiteral("Changed9 n\\w+"),
+        // A literal in most lines with only some units after it that begin a match: the runs go to
+        // the matcher from the first place where both stand.
+        QStringLiteral("needle[NA]"),
+        QStringLiteral("needle\\b"),
+        QStringLiteral("needle$"),
+        QStringLiteral("e\u00e9"),
+        QStringLiteral("x\\w+"),
     };
     std::mt19937 random(67);
     auto pick = [&](int AHigh) { return std::uniform_int_distribution<int>(0, AHigh - 1)(random); };
