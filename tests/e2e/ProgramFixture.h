@@ -373,6 +373,28 @@ protected:
         return QImage();
     }
 
+    // True once ARegion of the window holds drawn marks, more than AMarks pixels unlike its top-left
+    // one (a list's row once it is filled); false when it stayed blank through the wait.
+    bool WaitForMarks(const QString &AWindow, const QRect &ARegion, int AMarks = 10)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs) {
+            const QImage now = Screenshot(AWindow);
+            if (!now.isNull() && now.rect().contains(ARegion)) {
+                const QRgb ground = now.pixel(ARegion.topLeft());
+                int marks = 0;
+                for (int y = ARegion.top(); y <= ARegion.bottom(); ++y)
+                    for (int x = ARegion.left(); x <= ARegion.right(); ++x)
+                        marks += now.pixel(x, y) != ground;
+                if (marks > AMarks)
+                    return true;
+            }
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
     // Waits until the file holds the bytes; false with the last content when it did not.
     static bool WaitForContent(const QString &AFilename, const QByteArray &ABytes, QByteArray &ALast)
     {
