@@ -79,6 +79,10 @@ TEST_F(SFTPConnectTest, TheHostKeyIsConfirmedOnceAndAChangedKeyIsRefused)
     ASSERT_FALSE(window.isEmpty());
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+    // The row of tabs at the top left, where the directory pane opens with the connection's tab.
+    const QRect paneTabs(0, 42, 320, 18);
+    const QImage plain = SettledScreenshot(window);
+    ASSERT_FALSE(plain.isNull());
 
     QString dialog;
     ASSERT_TRUE(OpenConnectDialog(program, window, dialog)) << "the first Connect...";
@@ -101,6 +105,10 @@ TEST_F(SFTPConnectTest, TheHostKeyIsConfirmedOnceAndAChangedKeyIsRefused)
     }
     EXPECT_TRUE(found.contains("ssh-ed25519")) << found.constData();
     const QByteArray before = ReadAll(KnownHosts());
+    // The connection has listed its folder once the pane shows its tab: a server stopped before
+    // would fail the listing.
+    ASSERT_FALSE(WaitForChange(window, plain, paneTabs).isNull())
+        << "the connection showed no directory pane";
 
     // The server comes back on its port with another host key.
     server.Stop();
