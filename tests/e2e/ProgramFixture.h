@@ -245,7 +245,7 @@ protected:
         timer.start();
         QString title;
         while (timer.elapsed() < WaitMs) {
-            title = XDoTool({QStringLiteral("getwindowname"), AWindow}, 3000);
+            title = XDoTool({QStringLiteral("getwindowname"), AWindow});
             if (title.contains(AText))
                 break;
             QThread::msleep(100);
@@ -260,8 +260,7 @@ protected:
         timer.start();
         while (timer.elapsed() < AWaitMs) {
             const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), APattern},
-                                        3000);
+                                         QStringLiteral("--name"), APattern});
             if (!ids.isEmpty())
                 return ids.split(QLatin1Char('\n')).first();
             QThread::msleep(100);
@@ -276,8 +275,7 @@ protected:
         timer.start();
         while (timer.elapsed() < WaitMs) {
             if (XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         APattern},
-                        3000)
+                         APattern})
                     .isEmpty())
                 return true;
             QThread::msleep(100);
@@ -292,8 +290,7 @@ protected:
     int WindowCount()
     {
         const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")},
-                                    3000);
+                                     QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")});
         return ids.isEmpty() ? 0 : int(ids.split(QLatin1Char('\n')).size());
     }
 
@@ -301,8 +298,7 @@ protected:
     QStringList ShownWindows(const QProcess *AProgram)
     {
         return XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                        QString::number(AProgram->processId())},
-                       3000)
+                        QString::number(AProgram->processId())})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
@@ -421,7 +417,7 @@ protected:
         timer.start();
         QString focused;
         while (timer.elapsed() < WaitMs) {
-            focused = XDoTool({QStringLiteral("getwindowfocus")}, 3000);
+            focused = XDoTool({QStringLiteral("getwindowfocus")});
             if (focused == AWindow)
                 return;
             QThread::msleep(50);
