@@ -73,8 +73,9 @@ TEST_F(ButtonBarMenuTest, ADropDownButtonOpensItsMenuBelowItselfAndASecondClickO
     ASSERT_TRUE(Popups(window).isEmpty());
 
     ClickAt(window, ButtonX, ButtonY);
+    ASSERT_FALSE(WaitForPopupMenu(program, {window}).isEmpty()) << "the first click opened no menu";
     const QStringList open = Popups(window);
-    ASSERT_EQ(open.size(), 1) << "the first click opened no menu";
+    ASSERT_EQ(open.size(), 1) << "the first click opened more than one menu";
     // Below the button: its top edge under the clicked point, near the bar's foot, at the bar's left
     // (the window's own position may differ from its client area's by a few pixels).
     const QPoint main = Position(window);
@@ -85,13 +86,17 @@ TEST_F(ButtonBarMenuTest, ADropDownButtonOpensItsMenuBelowItselfAndASecondClickO
     EXPECT_GE(menu.x() - main.x(), -8);
 
     ClickAt(window, ButtonX, ButtonY);
+    EXPECT_TRUE(WaitUntilHidden(program, open.first())) << "the second click left the menu open";
+    // A menu opened again by the same click would show a moment later.
     QThread::msleep(500);
-    EXPECT_TRUE(Popups(window).isEmpty()) << "the second click left a menu open";
+    EXPECT_TRUE(Popups(window).isEmpty()) << "the second click opened the menu again";
 
     ClickAt(window, ButtonX, ButtonY);
-    EXPECT_EQ(Popups(window).size(), 1) << "the third click opened no menu";
+    const QString third = WaitForPopupMenu(program, {window});
+    EXPECT_FALSE(third.isEmpty()) << "the third click opened no menu";
+    EXPECT_EQ(Popups(window).size(), 1);
     Keys(window, {QStringLiteral("Escape")});
-    QThread::msleep(300);
+    EXPECT_TRUE(third.isEmpty() || WaitUntilHidden(program, third)) << "Escape left the menu open";
     EXPECT_TRUE(Popups(window).isEmpty());
     Keys(window, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(EndsNormally(program));

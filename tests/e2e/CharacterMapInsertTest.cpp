@@ -52,13 +52,19 @@ TEST_F(CharacterMapInsertTest, TheStatusBarFollowsAnInsertFromTheMap)
         inserted = StatusBar(window);
     } while (inserted == untouched && timer.elapsed() < WaitMs);
     ASSERT_NE(inserted, untouched) << "the status bar shows no change after the insert";
-    QThread::msleep(500);
-    inserted = StatusBar(window);
+    // The status bar once it stays put: two looks a moment apart agree.
+    for (QImage last; last != inserted && timer.elapsed() < 2 * WaitMs;) {
+        last = inserted;
+        QThread::msleep(500);
+        inserted = StatusBar(window);
+    }
 
     // The same caret, left and back by key in the editor: the status bar the editor itself shows.
     Keys(window, {QStringLiteral("Left"), QStringLiteral("Right")});
-    QThread::msleep(500);
-    EXPECT_EQ(StatusBar(window), inserted) << "the status bar after the insert differs from the one by key";
+    QImage byKey = StatusBar(window);
+    for (timer.restart(); byKey != inserted && timer.elapsed() < WaitMs; byKey = StatusBar(window))
+        QThread::msleep(300);
+    EXPECT_EQ(byKey, inserted) << "the status bar after the insert differs from the one by key";
 
     Keys(window, {QStringLiteral("ctrl+s")});
     timer.restart();

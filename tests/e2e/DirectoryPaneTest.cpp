@@ -30,6 +30,11 @@ protected:
 constexpr int RowTop = 137;
 // The height of a row of the tree.
 constexpr int RowHeight = 20;
+// The name's part of the tree's first row, in the window.
+QRect FirstRow()
+{
+    return QRect(20, RowTop - 6, 120, 12);
+}
 
 QByteArray ReadBytes(const QString &AFilename)
 {
@@ -62,11 +67,15 @@ TEST_F(DirectoryPaneTest, OpenedTabRenamesAFileBySlowSecondClick)
     }
     const QString x = QString::number(left + 60);
     const QString y = QString::number(top + RowTop);
+    ASSERT_TRUE(WaitForMarks(window, FirstRow())) << "the tab did not list the root";
     // Select, then a second click after the double-click time starts the renaming.
     XDoTool({QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(1200);
+    const QImage selected = Screenshot(window);
     XDoTool({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(1200);
+    // The name's edit box opens on the row.
+    ASSERT_FALSE(WaitForChange(window, selected, FirstRow()).isNull())
+        << "the second click opened no edit box";
     XDoTool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     XDoTool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("b.txt")});
@@ -95,6 +104,7 @@ TEST_F(DirectoryPaneTest, DoubleClickOpensAFileAndTheTabComesBack)
     ASSERT_TRUE(OpenDirectoryTab(window, root));
 
     // A double click on a.txt, the first row, opens it in a tab: the title names it.
+    ASSERT_TRUE(WaitForMarks(window, FirstRow())) << "the tab did not list the root";
     QPoint origin = WindowOrigin(window);
     XDoTool({QStringLiteral("mousemove"), QString::number(origin.x() + 60),
              QString::number(origin.y() + RowTop), QStringLiteral("click"), QStringLiteral("--repeat"),
@@ -118,7 +128,8 @@ TEST_F(DirectoryPaneTest, DoubleClickOpensAFileAndTheTabComesBack)
     program = Start({});
     window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
-    QThread::msleep(800);
+    ASSERT_TRUE(WaitForMarks(window, FirstRow().translated(0, RowHeight)))
+        << "the restored tab did not list the root";
     origin = WindowOrigin(window);
     XDoTool({QStringLiteral("mousemove"), QString::number(origin.x() + 60),
              QString::number(origin.y() + RowTop + RowHeight), QStringLiteral("click"),

@@ -62,23 +62,36 @@ TEST_F(ExternalToolsTest, AToolRunsOnTheDocumentAndConfigureAddsAnother)
     XDoTool({QStringLiteral("windowsize"), window, QStringLiteral("900"), QStringLiteral("600")});
     QThread::msleep(500);
     ClickAt(window, 400, 200);
-    Keys(window, {QStringLiteral("ctrl+Home"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"),
-                  QStringLiteral("shift+Right"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"),
-                  QStringLiteral("ctrl+alt+e")});
-    QThread::msleep(1000);
+    Keys(window,
+         {QStringLiteral("ctrl+Home"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"),
+          QStringLiteral("shift+Right"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right")});
+    const QImage before = SettledScreenshot(window);
+    Keys(window, {QStringLiteral("ctrl+alt+e")});
+    int top = -1;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < WaitMs && top < 0) {
+        top = OutputPaneTop(before, Screenshot(window));
+        QThread::msleep(200);
+    }
+    ASSERT_GE(top, 0) << "no output pane showed";
 
     const QString expected = QStringLiteral("\"/usr/bin/printf\" \"[%s]\\n\" ") + file +
                              QStringLiteral(" hello\n\n[") + file + QStringLiteral("]\n[hello]");
     // The output tab lies above the status bar at the window's foot: a click gives it the focus, and
-    // then Ctrl+A and Ctrl+C select and copy its text, not the document's.
+    // then Ctrl+A and Ctrl+C select and copy its text, not the document's. The tool's lines come in
+    // while it runs.
     QString copied;
-    for (int y : {530, 510, 550}) {
-        ClickAt(window, 400, y);
-        Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
-        copied = Clipboard();
-        if (copied.startsWith(QStringLiteral("\"/usr/bin/printf\"")))
-            break;
-    }
+    timer.restart();
+    do {
+        for (int y : {530, 510, 550}) {
+            ClickAt(window, 400, y);
+            Keys(window, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+            copied = Clipboard();
+            if (copied.startsWith(QStringLiteral("\"/usr/bin/printf\"")))
+                break;
+        }
+    } while (copied.trimmed() != expected && timer.elapsed() < WaitMs);
     EXPECT_EQ(copied.trimmed(), expected);
 
     // Tools > Execute > Configure...: Insert, a title, Tab, a program, OK twice.

@@ -56,23 +56,37 @@ TEST_F(OptionsToolbarItemsTest, DeletingTheFirstButtonMakesOpenTheFirstAndAStart
     const QString window = StartOn(a, program);
     ASSERT_FALSE(window.isEmpty());
     // Tools > Options: the first item of the Tools menu.
+    QStringList shown = ShownWindows(program);
     Click(window, ToolsMenuX, ToolsMenuY);
-    QThread::msleep(300);
-    Keys(window, {QStringLiteral("Down")});
-    QThread::msleep(300);
-    Keys(window, {QStringLiteral("Return")});
+    const QString tools = WaitForPopupMenu(program, shown);
+    ASSERT_FALSE(tools.isEmpty()) << "a click on Tools opened no menu";
+    Keys(window, {QStringLiteral("Down"), QStringLiteral("Return")});
     const QString options = WaitForNamedWindow(QStringLiteral("^Options  >  "));
     ASSERT_FALSE(options.isEmpty()) << "Tools > Options showed no options window";
-    QThread::msleep(800);
+    // The page drawn with its list before the row is clicked.
+    SettledScreenshot(options);
     Click(options, FirstRowX, FirstRowY);
-    Keys(options, {QStringLiteral("Menu"), QStringLiteral("Down"), QStringLiteral("Down"),
-                   QStringLiteral("Down"), QStringLiteral("Return")});
-    QThread::msleep(300);
+    shown = ShownWindows(program);
+    Keys(options, {QStringLiteral("Menu")});
+    const QString menu = WaitForPopupMenu(program, shown);
+    ASSERT_FALSE(menu.isEmpty()) << "the Menu key opened no context menu on the list";
+    Keys(options,
+         {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitUntilHidden(program, menu)) << "the context menu stayed open after its Delete";
     Keys(options, {QStringLiteral("Return")});
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Options  >  ")));
-    const QString stored = QString::fromUtf8(ReadAll(SettingsFile())).remove(QLatin1Char('\r'));
-    EXPECT_TRUE(stored.contains(QStringLiteral("[ToolbarItems]\n0=ActionFileOpen\n1=-\n2=ActionFileSave\n")))
-        << stored.toStdString();
+    // The pages write their settings once the window has gone.
+    const QString expected = QStringLiteral("[ToolbarItems]\n0=ActionFileOpen\n1=-\n2=ActionFileSave\n");
+    QString stored;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        stored = QString::fromUtf8(ReadAll(SettingsFile())).remove(QLatin1Char('\r'));
+        if (stored.contains(expected))
+            break;
+        QThread::msleep(100);
+    } while (timer.elapsed() < WaitMs);
+    EXPECT_TRUE(stored.contains(expected)) << stored.toStdString();
     EXPECT_TRUE(FirstToolbarButtonOpensTheOpenDialog(window));
     Keys(window, {QStringLiteral("alt+F4")});
     ASSERT_TRUE(EndsNormally(program));

@@ -54,11 +54,15 @@ TEST_F(OutputPaneTest, DockedRightTakesTheRightOfTheColumnsFromTopToBottom)
     const QRect footLeft(80, 600, 500, 50);
     ASSERT_GT(Count(before, editor, right), right.width() * right.height() / 2);
 
-    // The main menu, View, Output.
+    // The main menu, View (its submenu opens under the pointer), Output.
+    const QStringList shown = ShownWindows(program);
     Click(window, 15, 10);
+    const QString menu = WaitForPopupMenu(program, shown);
+    ASSERT_FALSE(menu.isEmpty()) << "the main menu's button opened no menu";
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("47"),
              QStringLiteral("73")});
-    QThread::msleep(700);
+    ASSERT_FALSE(WaitForPopupMenu(program, shown + QStringList{menu}).isEmpty())
+        << "the pointer on View opened no submenu";
     Click(window, 237, 135);
 
     QImage after;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,6 +24,8 @@
 namespace e2e {
 
 inline constexpr int WaitMs = 15000;
+// A start of the program on a loaded machine, which takes longer than any step after it.
+inline constexpr int StartWaitMs = 60000;
 
 // The built program (QUILLMATE_BINARY names it from the build folder).
 inline QString ProgramFile()
@@ -242,7 +245,7 @@ protected:
         timer.start();
         QString title;
         while (timer.elapsed() < WaitMs) {
-            title = XDoTool({QStringLiteral("getwindowname"), AWindow}, 3000);
+            title = XDoTool({QStringLiteral("getwindowname"), AWindow});
             if (title.contains(AText))
                 break;
             QThread::msleep(100);
@@ -251,14 +254,13 @@ protected:
     }
 
     // A visible window whose name matches, empty when none showed within the wait.
-    QString WaitForNamedWindow(const QString &APattern)
+    QString WaitForNamedWindow(const QString &APattern, int AWaitMs = WaitMs)
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < WaitMs) {
+        while (timer.elapsed() < AWaitMs) {
             const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), APattern},
-                                        3000);
+                                         QStringLiteral("--name"), APattern});
             if (!ids.isEmpty())
                 return ids.split(QLatin1Char('\n')).first();
             QThread::msleep(100);
@@ -273,8 +275,7 @@ protected:
         timer.start();
         while (timer.elapsed() < WaitMs) {
             if (XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         APattern},
-                        3000)
+                         APattern})
                     .isEmpty())
                 return true;
             QThread::msleep(100);
@@ -283,15 +284,111 @@ protected:
     }
 
     // The program's window once it has mapped, empty when it did not within the wait.
-    QString WaitForWindow() { return WaitForNamedWindow(QStringLiteral("^Quillmate( - .*)?$")); }
+    QString WaitForWindow() { return WaitForNamedWindow(QStringLiteral("^Quillmate( - .*)?$"), StartWaitMs); }
 
     // The visible windows named "Quillmate".
     int WindowCount()
     {
         const QString ids = XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")},
-                                    3000);
+                                     QStringLiteral("--name"), QStringLiteral("^Quillmate( - .*)?$")});
         return ids.isEmpty() ? 0 : int(ids.split(QLatin1Char('\n')).size());
+    }
+
+    // The program's windows that show now, by id: its main window, dialogs and open popup menus.
+    QStringList ShownWindows(const QProcess *AProgram)
+    {
+        return XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(AProgram->processId())})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // A popup menu or drop-down list: a window the display places where it asks (override-redirect),
+    // other than a tooltip that may show meanwhile.
+    bool IsPopupMenu(const QString &AWindow)
+    {
+        const auto output = [this](const QString &AProgram, const QStringList &AArguments) {
+            QProcess tool;
+            tool.setProcessEnvironment(Environment());
+            tool.start(AProgram, AArguments);
+            return tool.waitForFinished(WaitMs) ? tool.readAllStandardOutput() : QByteArray();
+        };
+        return output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), AWindow})
+                   .contains("Override Redirect State: yes") &&
+               !output(QStringLiteral("xprop"),
+                       {QStringLiteral("-id"), AWindow, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                    .contains("_NET_WM_WINDOW_TYPE_TOOLTIP");
+    }
+
+    // The first window of the program that shows and is none of AKnown (ShownWindows before the step
+    // that opens it), with APopup only a popup menu; empty when none showed within the wait.
+    QString WaitForNewWindow(const QProcess *AProgram, const QStringList &AKnown, bool APopup = false)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs) {
+            for (const QString &id : ShownWindows(AProgram))
+                if (!AKnown.contains(id) && (!APopup || IsPopupMenu(id)))
+                    return id;
+            QThread::msleep(100);
+        }
+        return QString();
+    }
+    QString WaitForPopupMenu(const QProcess *AProgram, const QStringList &AKnown)
+    {
+        return WaitForNewWindow(AProgram, AKnown, true);
+    }
+
+    // True once AWindow of the program no longer shows (a popup menu closed), false when it still
+    // did after the wait.
+    bool WaitUntilHidden(const QProcess *AProgram, const QString &AWindow)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs) {
+            if (!ShownWindows(AProgram).contains(AWindow))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // The window's screenshot once the pixels of ARegion (the whole window when null) differ from
+    // those of ABefore; a null image when they did not within the wait.
+    QImage WaitForChange(const QString &AWindow, const QImage &ABefore, const QRect &ARegion = QRect())
+    {
+        const QRect region = ARegion.isNull() ? ABefore.rect() : ARegion;
+        const QImage before = ABefore.copy(region);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs) {
+            const QImage now = Screenshot(AWindow);
+            if (!now.isNull() && now.copy(region) != before)
+                return now;
+            QThread::msleep(200);
+        }
+        return QImage();
+    }
+
+    // True once ARegion of the window holds drawn marks, more than AMarks pixels unlike its top-left
+    // one (a list's row once it is filled); false when it stayed blank through the wait.
+    bool WaitForMarks(const QString &AWindow, const QRect &ARegion, int AMarks = 10)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs) {
+            const QImage now = Screenshot(AWindow);
+            if (!now.isNull() && now.rect().contains(ARegion)) {
+                const QRgb ground = now.pixel(ARegion.topLeft());
+                int marks = 0;
+                for (int y = ARegion.top(); y <= ARegion.bottom(); ++y)
+                    for (int x = ARegion.left(); x <= ARegion.right(); ++x)
+                        marks += now.pixel(x, y) != ground;
+                if (marks > AMarks)
+                    return true;
+            }
+            QThread::msleep(200);
+        }
+        return false;
     }
 
     // Waits until the file holds the bytes; false with the last content when it did not.
@@ -311,11 +408,28 @@ protected:
         return false;
     }
 
+    // The keyboard focus given to AWindow, waited for until the display reports it there. No window
+    // manager hands the focus over; keys sent before it arrived would reach the window that had it.
+    void Focus(const QString &AWindow)
+    {
+        XDoTool({QStringLiteral("windowfocus"), AWindow});
+        QElapsedTimer timer;
+        timer.start();
+        QString focused;
+        while (timer.elapsed() < WaitMs) {
+            focused = XDoTool({QStringLiteral("getwindowfocus")});
+            if (focused == AWindow)
+                return;
+            QThread::msleep(50);
+        }
+        ADD_FAILURE() << "window " << AWindow.toStdString() << " did not get the keyboard focus within "
+                      << WaitMs << " ms (it stayed with " << focused.toStdString() << ")";
+    }
+
     // Keys pressed one by one in the window, with time for each to take effect.
     void Keys(const QString &AWindow, const QStringList &AKeys)
     {
-        XDoTool({QStringLiteral("windowfocus"), AWindow});
-        QThread::msleep(300);
+        Focus(AWindow);
         for (const QString &key : AKeys) {
             XDoTool({QStringLiteral("key"), key});
             QThread::msleep(300);
@@ -325,8 +439,7 @@ protected:
     // Text typed into the window.
     void Type(const QString &AWindow, const QString &AText)
     {
-        XDoTool({QStringLiteral("windowfocus"), AWindow});
-        QThread::msleep(300);
+        Focus(AWindow);
         XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), AText});
         QThread::msleep(300);
     }
@@ -354,8 +467,7 @@ protected:
 
     void TypeAndSave(const QString &AWindow, const QString &AText)
     {
-        XDoTool({QStringLiteral("windowfocus"), AWindow});
-        QThread::msleep(300);
+        Focus(AWindow);
         XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), AText});
         XDoTool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
     }

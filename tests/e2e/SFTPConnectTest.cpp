@@ -22,12 +22,24 @@ protected:
 
     // View > SFTP > Connect... by keys: Alt enters the menu at File, three Rights reach View, Down
     // opens it at its first item (Directory), one more reaches SFTP, Right opens it at Connect....
-    QString OpenConnectDialog(const QString &AWindow)
+    // Each menu is waited for before the keys meant for it.
+    ::testing::AssertionResult OpenConnectDialog(QProcess *AProgram, const QString &AWindow, QString &ADialog)
     {
+        const QStringList shown = ShownWindows(AProgram);
         Keys(AWindow, {QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right"),
-                       QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"),
-                       QStringLiteral("Right"), QStringLiteral("Return")});
-        return WaitForNamedWindow(QStringLiteral("^SFTP Connection$"));
+                       QStringLiteral("Right"), QStringLiteral("Down")});
+        const QString view = WaitForPopupMenu(AProgram, shown);
+        if (view.isEmpty())
+            return ::testing::AssertionFailure() << "Alt, three Rights and Down opened no View menu";
+        Keys(AWindow, {QStringLiteral("Down"), QStringLiteral("Right")});
+        const QString sftp = WaitForPopupMenu(AProgram, shown + QStringList{view});
+        if (sftp.isEmpty())
+            return ::testing::AssertionFailure() << "Down and Right in the View menu opened no SFTP menu";
+        Keys(AWindow, {QStringLiteral("Return")});
+        ADialog = WaitForNamedWindow(QStringLiteral("^SFTP Connection$"));
+        if (ADialog.isEmpty())
+            return ::testing::AssertionFailure() << "Connect... of the SFTP menu opened no connection dialog";
+        return ::testing::AssertionSuccess();
     }
 
     // The dialog filled from its first field on, output off; Enter; the password prompt confirmed
@@ -62,15 +74,18 @@ TEST_F(SFTPConnectTest, TheHostKeyIsConfirmedOnceAndAChangedKeyIsRefused)
     ASSERT_TRUE(QDir().mkpath(settings));
     WriteFile(settings + QStringLiteral("/quillmate.ini"),
               QByteArrayLiteral("[Options]\r\nMainMenuVisible=True\r\nMenuBarVisible=False\r\n"));
-    Start({QStringLiteral("-inipath=") + settings});
+    QProcess *program = Start({QStringLiteral("-inipath=") + settings});
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(500);
+    // The row of tabs at the top left, where the directory pane opens with the connection's tab.
+    const QRect paneTabs(0, 42, 320, 18);
+    const QImage plain = SettledScreenshot(window);
+    ASSERT_FALSE(plain.isNull());
 
-    QString dialog = OpenConnectDialog(window);
-    ASSERT_FALSE(dialog.isEmpty()) << "View > SFTP > Connect... did not open the connection dialog";
+    QString dialog;
+    ASSERT_TRUE(OpenConnectDialog(program, window, dialog)) << "the first Connect...";
     FillAndConnect(dialog, server);
     const QString question = WaitForNamedWindow(QStringLiteral("^Server Verification$"));
     ASSERT_FALSE(question.isEmpty()) << "the unknown host key was not asked for";
@@ -90,6 +105,10 @@ TEST_F(SFTPConnectTest, TheHostKeyIsConfirmedOnceAndAChangedKeyIsRefused)
     }
     EXPECT_TRUE(found.contains("ssh-ed25519")) << found.constData();
     const QByteArray before = ReadAll(KnownHosts());
+    // The connection has listed its folder once the pane shows its tab: a server stopped before
+    // would fail the listing.
+    ASSERT_FALSE(WaitForChange(window, plain, paneTabs).isNull())
+        << "the connection showed no directory pane";
 
     // The server comes back on its port with another host key.
     server.Stop();
@@ -97,8 +116,7 @@ TEST_F(SFTPConnectTest, TheHostKeyIsConfirmedOnceAndAChangedKeyIsRefused)
     ASSERT_TRUE(server.Start());
     XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
-    dialog = OpenConnectDialog(window);
-    ASSERT_FALSE(dialog.isEmpty()) << "the second Connect... did not open the connection dialog";
+    ASSERT_TRUE(OpenConnectDialog(program, window, dialog)) << "the second Connect...";
     FillAndConnect(dialog, server);
     const QString refusal = WaitForNamedWindow(QStringLiteral("^Error$"));
     EXPECT_FALSE(refusal.isEmpty()) << "the changed host key was not refused in a box";

@@ -84,7 +84,8 @@ TEST_F(SFTPDocumentTest, ARemoteFileIsEditedAndUploadedBack)
     Keys(prompt, {QStringLiteral("Return")});
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
-    QThread::msleep(800);
+    ASSERT_TRUE(WaitForMarks(window, QRect(20, SFTPDocumentRowTop - 6, 120, 12)))
+        << "the stored connection's tab did not list the remote folder";
 
     const QPoint origin = WindowOrigin(window);
     XDoTool({QStringLiteral("mousemove"), QString::number(origin.x() + 60),

@@ -61,7 +61,8 @@ TEST_F(TerminateTest, EndsWithinSecondsDuringALoadOrADialogKeepingTheCopies)
     {
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QByteArray line = QByteArray("the quick brown fox jumps over the lazy dog 0123456789 ").repeated(2) + '\n';
+        const QByteArray line =
+            QByteArray("the quick brown fox jumps over the lazy dog 0123456789 ").repeated(2) + '\n';
         QByteArray block;
         for (int i = 0; i < 1000; ++i)
             block += line;
@@ -104,7 +105,7 @@ TEST_F(TerminateTest, EndsWithinSecondsDuringALoadOrADialogKeepingTheCopies)
     window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
     Keys(window, {QStringLiteral("ctrl+o")});
-    QThread::msleep(500);
+    ASSERT_FALSE(WaitForNamedWindow(QStringLiteral("^Open$")).isEmpty()) << "Ctrl+O showed no open dialog";
     EXPECT_GE(Terminate(program, 6000), 0) << "still running 6 s after the request with a dialog open";
     EXPECT_EQ(Copies(), expected);
     EXPECT_EQ(ReadAll(a), QByteArray("hello\n"));

@@ -46,8 +46,7 @@ TEST_F(ToolWindowsTest, ShortcutListAndCharacterMapFromTheirKeys)
     Keys(window, {QStringLiteral("ctrl+alt+m")});
     const QString map = WaitForNamedWindow(QStringLiteral("^Unicode Character Map$"));
     ASSERT_FALSE(map.isEmpty()) << "the key of the override file opened no character map";
-    XDoTool({QStringLiteral("windowfocus"), map});
-    QThread::msleep(500);
+    Focus(map);
     // From U+0000, 65 steps right reach "A"; Enter inserts it into the document.
     XDoTool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"),
              QStringLiteral("--repeat"), QStringLiteral("65"), QStringLiteral("Right")});

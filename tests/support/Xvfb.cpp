@@ -61,8 +61,10 @@ bool TXvfb::Start(QString *AError)
             dup2(null, STDERR_FILENO);
         }
         const QByteArray fd = QByteArray::number(fds[1]);
+        // No key repeat (-r): a key the input tool presses is released a moment later, but on a busy
+        // machine that moment can outlast the repeat delay, and the server would press it again.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp", "-screen", "0",
-               "1280x1024x24", "-dpi", "96", "-nolock", static_cast<char *>(nullptr));
+               "1280x1024x24", "-dpi", "96", "-nolock", "-r", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
