@@ -319,6 +319,7 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
                     break;
             }
             PaintRun(true);
+            DrawPendingGlyphs();
             rowStart += rowTaken;
 
             if (!AMinimap) {
@@ -351,6 +352,7 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
         }
     }
 
+    DrawPendingGlyphs();
     const int fillTop = AMinimap ? qMin(FMinimap->VisibleLineCount, FLineNumbers.Count) * FMinimap->CharHeight
                                  : (ALastRow - topLine + 1) * rowHeight + rulerHeight;
     if (fillTop < area.Bottom) {
