@@ -668,6 +668,27 @@ TEST_F(WrenpadPaintTextTest, ViewStartingInsideAWrappedLineShowsItsRowsCharacter
     EXPECT_EQ(redRow(), 1);
 }
 
+// The first paint with word wrap on draws the wrap indicators' picture; making it is no change of
+// the settings: the lines are not wrapped again and the view stays where it was scrolled to.
+TEST_F(WrenpadPaintTextTest, FirstWrappedPaintLeavesTheViewWhereItWas)
+{
+    Editor.LeftMargin().SetVisible(true);
+    Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+    Editor.RightMargin().SetPosition(10);
+    Editor.SetText(QStringLiteral("aaaa bbbb ").repeated(200) + QStringLiteral("\r\nz"));
+    Editor.SetTextPosition({1, 0});
+    Editor.WordWrap().SetActive(true);
+    ASSERT_GE(Editor.LineNumbersCount(), 200);
+    ASSERT_TRUE(Editor.WordWrap().IndicatorBitmap().isNull());
+    Editor.SetTopLine(100);
+    Paint();
+    EXPECT_FALSE(Editor.WordWrap().IndicatorBitmap().isNull());
+    EXPECT_EQ(Editor.TopLine(), 100);
+    // The rows after the first one of the line show the indicator in the margin.
+    const TColor arrow = Editor.Colors().WordWrapIndicatorArrow();
+    EXPECT_GT(Count(Editor.BackBuffer(), QRect(0, 0, Editor.LeftMarginWidth(), Height()), arrow), 0);
+}
+
 TEST_F(WrenpadPaintTextTest, WrappedRowsKeepWordsWholeAndTheSelectionInPlace)
 {
     Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
