@@ -525,6 +525,7 @@ void TCustomWrenpad::PaintLineBreakSymbol(int ALine, const TPaintRect &ARect, bo
         rect.Top += 2;
         rect.Bottom -= 2;
         TextOutClipped(rect.Left + 1, rect.Top - 2, text, rect);
+        DrawPendingGlyphs();
         UseStyle(fontStyle);
         FPaintHelper->SetBackgroundColor(background);
         FPaintHelper->SetForegroundColor(foreground);

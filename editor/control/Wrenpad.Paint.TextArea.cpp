@@ -334,6 +334,8 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
                 if (collapsed)
                     PaintCollapsedLine(range, s.RowRect);
             }
+            // The row's own drawing is done before the handler draws on it.
+            DrawPendingGlyphs();
             if (OnAfterLinePaint)
                 OnAfterLinePaint(this, FPaintHelper->Handle(), s.RowRect.ToQRect(), s.Line, AMinimap);
 

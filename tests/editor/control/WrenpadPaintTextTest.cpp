@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QSet>
 
 #include <climits>
@@ -379,6 +380,26 @@ TEST_F(WrenpadPaintTextTest, LetterSymbolsNameEachLinesOwnBreak)
     EXPECT_EQ(boxWidth(2), 2 * cw + 2);
     EXPECT_EQ(boxWidth(3), 2 * cw + 2);
     EXPECT_EQ(boxWidth(4), 0);
+}
+
+// What the after-line handler draws lies over everything of its row, the line-break letters too.
+TEST_F(WrenpadPaintTextTest, AfterLineHandlerDrawsOverTheWholeRow)
+{
+    ShowSpecialChars();
+    TWrenpadSpecialCharsLineBreak lineBreak;
+    lineBreak.SetVisible(true);
+    lineBreak.SetStyle(TWrenpadSpecialCharsLineBreakStyle::eolCRLF);
+    Editor.SpecialChars().SetLineBreak(lineBreak);
+    Editor.SetText(QStringLiteral("ab cd\r\nef gh"));
+    Editor.SetTextPosition({1, 1});
+    Editor.OnAfterLinePaint = [](TCustomWrenpad *, QPainter *ACanvas, const QRect &ARect, int ALine, bool) {
+        if (ALine == 0)
+            ACanvas->fillRect(ARect, QColor(Qt::green));
+    };
+    const QImage &image = Paint();
+    EXPECT_TRUE(Only(image, RestOfRow(1, 1), clLime));
+    EXPECT_GT(Ink(image, Cells(2, 1, 5), Editor.Colors().EditorBackground()), 0);
+    Editor.OnAfterLinePaint = nullptr;
 }
 
 TEST_F(WrenpadPaintTextTest, UnderlineStyles)
