@@ -33,13 +33,8 @@ void TWrenpadWordWrap::CreateIndicatorBitmap(TColor AArrowColor, TColor ALineCol
     horizontal(lines, 10, 2, 4);
     horizontal(lines, 12, 2, 6);
     FIndicatorBitmap = bitmap;
-    // The picture is made by the first paint that shows the indicator: no change of the settings,
-    // whose notification would wrap every line once more and move the view to the caret.
-    TWrenpadNotifyEvent onChange = std::move(FIndicator.OnChange);
-    FIndicator.OnChange = nullptr;
     FIndicator.SetMaskColor(clFuchsia);
     FIndicator.SetBitmap(FIndicatorBitmap);
-    FIndicator.OnChange = std::move(onChange);
 }
 
 bool TWrenpadWordWrap::AssignFrom(const TWrenpadPersistent *ASource)
