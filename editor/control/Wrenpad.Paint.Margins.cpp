@@ -289,7 +289,21 @@ void TCustomWrenpad::PaintWordWrapIndicators(const QRect &ARect, int AFirstRow, 
 {
     if (!WordWrapActive() || !FWordWrap->Indicator().Visible())
         return;
-    FWordWrap->CreateIndicatorBitmap(FColors->WordWrapIndicatorArrow(), FColors->WordWrapIndicatorLines());
+    if (FWordWrap->IndicatorBitmap().isNull()) {
+        // Making the picture sets the indicator's mask colour, which notifies: no change of the
+        // settings, and the word-wrap handler would wrap every line once more from inside the
+        // paint and move the view back to the caret.
+        TWrenpadGlyph &glyph = FWordWrap->Indicator();
+        struct TQuiet
+        {
+            TWrenpadGlyph &Glyph;
+            TWrenpadNotifyEvent Handler;
+            ~TQuiet() { Glyph.OnChange = std::move(Handler); }
+        } quiet{glyph, std::move(glyph.OnChange)};
+        glyph.OnChange = nullptr;
+        FWordWrap->CreateIndicatorBitmap(FColors->WordWrapIndicatorArrow(),
+                                         FColors->WordWrapIndicatorLines());
+    }
     const TWrenpadGlyph &indicator = FWordWrap->Indicator();
     const int height = LineHeight();
     const int lastRow = qMin(AUnclampedLastRow, FLineNumbers.Count);

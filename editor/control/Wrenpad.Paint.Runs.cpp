@@ -45,9 +45,35 @@ struct TCustomWrenpad::TRunGlyphCache
         entries.fill(-1);
         return entries;
     }
+    // The glyphs waiting to be drawn (the first PendingCount), of the entry PendingFont in the
+    // paint helper's colour PendingColor.
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
+    std::size_t PendingCount = 0;
+    std::size_t PendingFont = 0;
+    TColor PendingColor = clNone;
 };
+
+void TCustomWrenpad::DrawPendingGlyphs()
+{
+    if (!FRunGlyphCache || FRunGlyphCache->PendingCount == 0)
+        return;
+    TRunGlyphCache &cache = *FRunGlyphCache;
+    const int count = int(cache.PendingCount);
+    cache.PendingCount = 0;
+    QPainter *canvas = FPaintHelper->Handle();
+    if (canvas == nullptr)
+        return;
+    QGlyphRun &run = cache.Fonts[cache.PendingFont].Run;
+    run.setRawData(cache.Glyphs.data(), cache.Positions.data(), count);
+    // The colour may have gone on to the next run's already.
+    const TColor color = FPaintHelper->Color();
+    if (color != cache.PendingColor)
+        FPaintHelper->SetForegroundColor(cache.PendingColor);
+    canvas->drawGlyphRun(QPointF(0, 0), run);
+    if (color != cache.PendingColor)
+        FPaintHelper->SetForegroundColor(color);
+}
 
 void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPaintRect &ARect)
 {
@@ -86,6 +112,8 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
                 cache.Fonts.begin(), cache.Fonts.end(),
                 [&](const TRunGlyphCache::TFontGlyphs &AGlyphs) { return AGlyphs.Font == font; });
         if (found == cache.Fonts.end()) {
+            // The waiting glyphs refer to an entry.
+            DrawPendingGlyphs();
             if (cache.Fonts.size() >= 32) {
                 cache.Fonts.clear();
                 cache.ByStyle = TRunGlyphCache::MakeNoEntries();
@@ -115,6 +143,7 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
                 glyphs = nullptr;
     }
     if (!glyphs) {
+        DrawPendingGlyphs();
         canvas->setClipRect(rect);
         FPaintHelper->TextOut(X, Y, AText, fill ? &rect : nullptr);
         canvas->setClipping(false);
@@ -122,27 +151,44 @@ void TCustomWrenpad::TextOutClipped(int X, int Y, QStringView AText, const TPain
     }
     TRunGlyphCache &cache = *FRunGlyphCache;
     const QFont &font = FPaintHelper->CurrentFont();
-    if (fill)
+    if (fill) {
+        DrawPendingGlyphs();
         if (const QColor color = ColorToQColor(ColorToRGB(background)); color.isValid())
             canvas->fillRect(rect, color);
+    }
     if (!glyphs->Lines && std::all_of(AText.begin(), AText.end(),
                                       [glyphs](QChar AChar) { return glyphs->Blank[AChar.unicode()]; }))
         return;
-    const std::size_t count = std::size_t(AText.size());
+    // Regular glyphs stay in their cells; others may reach past them and are cut at the rectangle.
+    const bool clip = font.italic() || font.bold() || X < rect.left() ||
+                      X + int(AText.size()) * cw > rect.left() + rect.width();
+    // Unclipped glyphs without lines join the waiting ones of their font and colour: drawn in the same
+    // order with nothing between them, one glyph run gives the same pixels as one a run.
+    const std::size_t entry = std::size_t(glyphs - cache.Fonts.data());
+    const bool waits = !clip && !glyphs->Lines;
+    if (!waits || cache.PendingFont != entry || FPaintHelper->Color() != cache.PendingColor)
+        DrawPendingGlyphs();
+    const std::size_t from = cache.PendingCount;
+    const std::size_t count = from + std::size_t(AText.size());
     if (cache.Glyphs.size() < count) {
         cache.Glyphs.resize(count);
         cache.Positions.resize(count);
     }
     const qreal baseline = Y + FPaintHelper->Ascent();
-    for (std::size_t i = 0; i < count; ++i) {
-        cache.Glyphs[i] = glyphs->Indexes[AText[qsizetype(i)].unicode()];
-        cache.Positions[i] = QPointF(X + qreal(i) * cw, baseline);
+    for (std::size_t i = from; i < count; ++i) {
+        cache.Glyphs[i] = glyphs->Indexes[AText[qsizetype(i - from)].unicode()];
+        cache.Positions[i] = QPointF(X + qreal(i - from) * cw, baseline);
+    }
+    if (waits) {
+        if (from == 0) {
+            cache.PendingFont = entry;
+            cache.PendingColor = FPaintHelper->Color();
+        }
+        cache.PendingCount = count;
+        return;
     }
     QGlyphRun &run = glyphs->Run;
     run.setRawData(cache.Glyphs.data(), cache.Positions.data(), int(count));
-    // Regular glyphs stay in their cells; others may reach past them and are cut at the rectangle.
-    const bool clip = font.italic() || font.bold() || X < rect.left() ||
-                      X + int(AText.size()) * cw > rect.left() + rect.width();
     if (clip)
         canvas->setClipRect(rect);
     canvas->drawGlyphRun(QPointF(0, 0), run);
@@ -214,6 +260,7 @@ void TCustomWrenpad::DrawRunText(QStringView AText, int ACount, bool AViaBitmap)
             // Tabs are drawn as blanks up to their stops.
             FillRect(draw.ToQRect());
         } else if (AViaBitmap) {
+            DrawPendingGlyphs();
             const int height = draw.Bottom - draw.Top;
             QImage bitmap(qMax(1, ClientWidth()), qMax(1, height), QImage::Format_RGB32);
             bitmap.fill(ColorToQColor(ColorToRGB(FPaintHelper->BackgroundColor())));
@@ -247,6 +294,7 @@ void TCustomWrenpad::DrawRunText(QStringView AText, int ACount, bool AViaBitmap)
     }
 
     if (run.Border != clNone) {
+        DrawPendingGlyphs();
         canvas->save();
         canvas->setPen(ColorToQColor(ColorToRGB(run.Border)));
         canvas->setBrush(Qt::NoBrush);
@@ -264,6 +312,7 @@ void TCustomWrenpad::DrawRunText(QStringView AText, int ACount, bool AViaBitmap)
 
 void TCustomWrenpad::PaintRunUnderline(const TPaintRect &ARect)
 {
+    DrawPendingGlyphs();
     QPainter *canvas = FPaintHelper->Handle();
     const QColor color = ColorToQColor(ColorToRGB(FTokenHelper.UnderlineColor));
     const int left = ARect.Left;
@@ -476,6 +525,7 @@ void TCustomWrenpad::PaintLineBreakSymbol(int ALine, const TPaintRect &ARect, bo
         rect.Top += 2;
         rect.Bottom -= 2;
         TextOutClipped(rect.Left + 1, rect.Top - 2, text, rect);
+        DrawPendingGlyphs();
         UseStyle(fontStyle);
         FPaintHelper->SetBackgroundColor(background);
         FPaintHelper->SetForegroundColor(foreground);

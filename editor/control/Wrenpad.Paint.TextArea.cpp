@@ -319,6 +319,7 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
                     break;
             }
             PaintRun(true);
+            DrawPendingGlyphs();
             rowStart += rowTaken;
 
             if (!AMinimap) {
@@ -333,6 +334,8 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
                 if (collapsed)
                     PaintCollapsedLine(range, s.RowRect);
             }
+            // The row's own drawing is done before the handler draws on it.
+            DrawPendingGlyphs();
             if (OnAfterLinePaint)
                 OnAfterLinePaint(this, FPaintHelper->Handle(), s.RowRect.ToQRect(), s.Line, AMinimap);
 
@@ -351,6 +354,7 @@ void TCustomWrenpad::PaintLines(const QRect &ARect, int AFirstRow, int ALastRow,
         }
     }
 
+    DrawPendingGlyphs();
     const int fillTop = AMinimap ? qMin(FMinimap->VisibleLineCount, FLineNumbers.Count) * FMinimap->CharHeight
                                  : (ALastRow - topLine + 1) * rowHeight + rulerHeight;
     if (fillTop < area.Bottom) {

@@ -12,6 +12,7 @@ void TCustomWrenpad::FillRect(const QRect &ARect)
     QPainter *canvas = FPaintHelper->Handle();
     if (canvas == nullptr || ARect.isEmpty())
         return;
+    DrawPendingGlyphs();
     const TColor background = FPaintHelper->BackgroundColor();
     const QColor color = ColorToQColor(background);
     if (color.isValid())
@@ -59,6 +60,7 @@ void TCustomWrenpad::Paint()
         {
             Editor->FLast.TopLine = Editor->FLineNumbers.TopLine;
             Editor->FLast.LineNumberCount = Editor->FLineNumbers.Count;
+            Editor->DrawPendingGlyphs();
             if (!Editor->FCaret->NonBlinking().Active() && Editor->FMultiEdit.Carets.empty())
                 Editor->UpdateCaret(true);
             Editor->FPaintHelper->EndDrawing();

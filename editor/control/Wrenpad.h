@@ -1637,6 +1637,9 @@ private:
     void PaintLineBreakSymbol(int ALine, const TPaintRect &ARect, bool ASelected);
     // Text through the paint helper, clipped to and filled over ARect.
     void TextOutClipped(int X, int Y, QStringView AText, const TPaintRect &ARect);
+    // Glyphs of unclipped runs in one font and colour that follow each other with nothing drawn between
+    // them wait to be drawn with one glyph run; every other drawing of a row draws them first.
+    void DrawPendingGlyphs();
     // Glyphs of the characters below 256 per font, so that fixed-width runs are drawn without
     // shaping (made on first use; shared so that the type stays private to the run painter).
     struct TRunGlyphCache;

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QSet>
 
 #include <climits>
@@ -381,6 +382,26 @@ TEST_F(WrenpadPaintTextTest, LetterSymbolsNameEachLinesOwnBreak)
     EXPECT_EQ(boxWidth(4), 0);
 }
 
+// What the after-line handler draws lies over everything of its row, the line-break letters too.
+TEST_F(WrenpadPaintTextTest, AfterLineHandlerDrawsOverTheWholeRow)
+{
+    ShowSpecialChars();
+    TWrenpadSpecialCharsLineBreak lineBreak;
+    lineBreak.SetVisible(true);
+    lineBreak.SetStyle(TWrenpadSpecialCharsLineBreakStyle::eolCRLF);
+    Editor.SpecialChars().SetLineBreak(lineBreak);
+    Editor.SetText(QStringLiteral("ab cd\r\nef gh"));
+    Editor.SetTextPosition({1, 1});
+    Editor.OnAfterLinePaint = [](TCustomWrenpad *, QPainter *ACanvas, const QRect &ARect, int ALine, bool) {
+        if (ALine == 0)
+            ACanvas->fillRect(ARect, QColor(Qt::green));
+    };
+    const QImage &image = Paint();
+    EXPECT_TRUE(Only(image, RestOfRow(1, 1), clLime));
+    EXPECT_GT(Ink(image, Cells(2, 1, 5), Editor.Colors().EditorBackground()), 0);
+    Editor.OnAfterLinePaint = nullptr;
+}
+
 TEST_F(WrenpadPaintTextTest, UnderlineStyles)
 {
     Editor.SetText(QStringLiteral("word more\r\nz"));
@@ -666,6 +687,27 @@ TEST_F(WrenpadPaintTextTest, ViewStartingInsideAWrappedLineShowsItsRowsCharacter
     EXPECT_EQ(redRow(), 2);
     Editor.SetTopLine(4);
     EXPECT_EQ(redRow(), 1);
+}
+
+// The first paint with word wrap on draws the wrap indicators' picture; making it is no change of
+// the settings: the lines are not wrapped again and the view stays where it was scrolled to.
+TEST_F(WrenpadPaintTextTest, FirstWrappedPaintLeavesTheViewWhereItWas)
+{
+    Editor.LeftMargin().SetVisible(true);
+    Editor.WordWrap().SetWidth(TWrenpadWordWrapWidth::wwwRightMargin);
+    Editor.RightMargin().SetPosition(10);
+    Editor.SetText(QStringLiteral("aaaa bbbb ").repeated(200) + QStringLiteral("\r\nz"));
+    Editor.SetTextPosition({1, 0});
+    Editor.WordWrap().SetActive(true);
+    ASSERT_GE(Editor.LineNumbersCount(), 200);
+    ASSERT_TRUE(Editor.WordWrap().IndicatorBitmap().isNull());
+    Editor.SetTopLine(100);
+    Paint();
+    EXPECT_FALSE(Editor.WordWrap().IndicatorBitmap().isNull());
+    EXPECT_EQ(Editor.TopLine(), 100);
+    // The rows after the first one of the line show the indicator in the margin.
+    const TColor arrow = Editor.Colors().WordWrapIndicatorArrow();
+    EXPECT_GT(Count(Editor.BackBuffer(), QRect(0, 0, Editor.LeftMarginWidth(), Height()), arrow), 0);
 }
 
 TEST_F(WrenpadPaintTextTest, WrappedRowsKeepWordsWholeAndTheSelectionInPlace)
