@@ -194,40 +194,49 @@ void TCustomWrenpad::TransformLineRange(int &AFirst, int &ALast)
 
 void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
 {
-    // The order of the lines is worked out first, from a copy of them, where long work runs: the
-    // window goes on meanwhile, and a cancel leaves everything as it was. A shuffle and a column
-    // block are made here.
+    // The order of the lines is worked out first, from their text joined in one string (which undo
+    // keeps), where long work runs: the window goes on meanwhile, and a cancel leaves everything as
+    // it was. The memory the lines are joined in and the records move through is made there too,
+    // beforehand: the first touch of fresh memory, a fault per page, costs more than the copies that
+    // fill it. A shuffle and a column block are made here.
     std::vector<int> order;
     QString joined;
+    TWrenpadSortRoom sortRoom;
     int orderFirst = -1;
     int orderLast = -1;
     if (OnLongWork && FLines->Count() > 1 && !AOptions.Contains(TWrenpadSortOption::soRandom) &&
         FSelection->ActiveMode() != Mode::smColumn) {
         TransformLineRange(orderFirst, orderLast);
-        QStringList lines;
-        lines.reserve(orderLast - orderFirst + 1);
-        for (int i = orderFirst; i <= orderLast; ++i)
-            lines << FLines->GetTextLines(i);
+        const QString lineBreak = FLines->DefaultLineBreak();
+        const int count = orderLast - orderFirst + 1;
+        const qsizetype length = FLines->JoinedLength(orderFirst, orderLast, lineBreak.size());
         const std::uint64_t changes = FLines->Changes();
-        auto made = std::make_shared<std::vector<int>>();
-        // The lines' text for undo is joined there too, and the copy of the lines freed there.
-        auto text = std::make_shared<QString>();
-        if (!OnLongWork([lines = std::move(lines), AOptions, made, text,
-                         lineBreak = FLines->DefaultLineBreak()]() mutable {
-                const QStringList work = std::move(lines);
-                *made = TWrenpadLines::SortedOrderOf(work, AOptions);
-                *text = work.join(lineBreak);
-            }))
+        auto lines = std::make_shared<TWrenpadJoinedLines>();
+        if (!OnLongWork([lines, count, length] { *lines = TWrenpadLines::JoinedLinesRoom(count, length); }))
             return;
+        auto made = std::make_shared<std::vector<int>>();
+        auto room = std::make_shared<TWrenpadSortRoom>();
+        // Lines changed meanwhile are sorted here (below).
+        if (FLines->Changes() == changes) {
+            *lines = FLines->JoinedLines(orderFirst, orderLast, lineBreak, std::move(*lines));
+            if (!OnLongWork([lines, AOptions, made, room, count] {
+                    *made = TWrenpadLines::SortedOrderOf(lines->Lines(), AOptions);
+                    // The lengths go there, not here.
+                    lines->Lengths = {};
+                    *room = TWrenpadLines::SortRoom(count);
+                }))
+                return;
+        }
         // Lines changed meanwhile are sorted here, as they now stand, and so are other lines
         // selected meanwhile.
         int first = -1;
         int last = -1;
         TransformLineRange(first, last);
         if (FLines->Changes() == changes && first == orderFirst && last == orderLast &&
-            FSelection->ActiveMode() != Mode::smColumn) {
+            FSelection->ActiveMode() != Mode::smColumn && made->size() == std::size_t(count)) {
             order = std::move(*made);
-            joined = std::move(*text);
+            joined = std::move(lines->Text);
+            sortRoom = std::move(*room);
         }
     }
     BeginUpdate();
@@ -239,7 +248,7 @@ void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
         [&](TWrenpadLines &ALines, int AFirst, int ALast) {
             const bool given =
                 !order.empty() && AFirst == orderFirst && ALast == orderLast && &ALines == FLines;
-            ALines.Sort(AFirst, ALast, given ? &order : nullptr);
+            ALines.Sort(AFirst, ALast, given ? &order : nullptr, given ? &sortRoom : nullptr);
             first = AFirst;
             last = ALast;
         },

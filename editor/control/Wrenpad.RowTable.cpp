@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
 
 namespace {
 
@@ -55,6 +56,23 @@ TWrenpadRowTable::TWrenpadRowTable() : FStarts{1} {}
 
 TWrenpadRowTable::~TWrenpadRowTable() = default;
 
+void TWrenpadRowTable::KeepLines(TBlock &ABlock)
+{
+    if (!ABlock.Lines.empty() || ABlock.Size == 0)
+        return;
+    ABlock.Lines.reserve(std::size_t(std::max(ABlock.Size, BlockRows)));
+    ABlock.Lines.resize(std::size_t(ABlock.Size));
+    std::iota(ABlock.Lines.begin(), ABlock.Lines.end(), 0);
+}
+
+void TWrenpadRowTable::Recycle(TBlock &&ABlock)
+{
+    if (ABlock.Lines.capacity() > 0 || ABlock.Wrap.capacity() > 0)
+        FSpare.push_back(std::move(ABlock));
+}
+
+// A block without rows, of consecutive lines until a row says otherwise: the arrays of a spare block
+// when there is one, else none for the lines until they are needed.
 TWrenpadRowTable::TBlock TWrenpadRowTable::NewBlock()
 {
     TBlock block;
@@ -63,8 +81,7 @@ TWrenpadRowTable::TBlock TWrenpadRowTable::NewBlock()
         FSpare.pop_back();
         block.Lines.clear();
         block.Wrap.clear();
-    } else {
-        block.Lines.reserve(std::size_t(BlockRows));
+        block.Size = 0;
     }
     if (FWrapped)
         block.Wrap.reserve(std::size_t(BlockRows));
@@ -83,7 +100,7 @@ void TWrenpadRowTable::PushBlock(int ALine)
 void TWrenpadRowTable::Clear(bool AWrapped)
 {
     for (TBlock &block : FBlocks)
-        FSpare.push_back(std::move(block));
+        Recycle(std::move(block));
     FBlocks.clear();
     FBases.clear();
     FStarts.assign(1, 1);
@@ -106,17 +123,23 @@ void TWrenpadRowTable::AppendLines(int AFirst, int ALast)
 {
     int line = AFirst;
     while (line <= ALast) {
-        if (FBlocks.empty() || int(FBlocks.back().Lines.size()) == BlockRows)
+        if (FBlocks.empty() || FBlocks.back().Size == BlockRows)
             PushBlock(line);
         TBlock &block = FBlocks.back();
         const int base = FBases.back();
-        const int room = BlockRows - int(block.Lines.size());
+        const int room = BlockRows - block.Size;
         const int count = std::min(room, ALast - line + 1);
-        std::size_t at = block.Lines.size();
-        block.Lines.resize(at + std::size_t(count));
-        int *lines = block.Lines.data();
-        for (int i = 0; i < count; ++i)
-            lines[at + std::size_t(i)] = line + i - base;
+        const std::size_t at = std::size_t(block.Size);
+        // Lines that go on from the block's last one keep it a block of consecutive lines.
+        if (line - base != block.Size)
+            KeepLines(block);
+        if (!block.Lines.empty()) {
+            block.Lines.resize(at + std::size_t(count));
+            int *lines = block.Lines.data();
+            for (int i = 0; i < count; ++i)
+                lines[at + std::size_t(i)] = line + i - base;
+        }
+        block.Size += count;
         if (FWrapped)
             block.Wrap.resize(block.Wrap.size() + std::size_t(count));
         line += count;
@@ -132,16 +155,21 @@ void TWrenpadRowTable::Append(int ALine, int AViewLength, int ALength, int AWidt
     if (FWrapped && !FBlocks.empty()) {
         // The row before continues into this one when it shows the same line.
         const TBlock &previous = FBlocks.back();
-        if (FBases.back() + previous.Lines.back() == ALine) {
+        if (FBases.back() + LineIn(previous, std::size_t(previous.Size - 1)) == ALine) {
             const TWrenpadRowWrap &before = previous.Wrap.back();
             wrap.CharsBefore = before.CharsBefore + before.Length;
             wrap.ColumnsBefore = before.ColumnsBefore + before.ViewLength;
         }
     }
-    if (FBlocks.empty() || int(FBlocks.back().Lines.size()) >= RowTableBuiltBlockRows)
+    if (FBlocks.empty() || FBlocks.back().Size >= RowTableBuiltBlockRows)
         PushBlock(ALine);
     TBlock &block = FBlocks.back();
-    block.Lines.push_back(ALine - FBases.back());
+    const int line = ALine - FBases.back();
+    if (line != block.Size)
+        KeepLines(block);
+    if (!block.Lines.empty() || line != block.Size)
+        block.Lines.push_back(line);
+    ++block.Size;
     if (FWrapped)
         block.Wrap.push_back(wrap);
     ++FCount;
@@ -171,7 +199,7 @@ TWrenpadRow TWrenpadRowTable::Row(int ARow) const
     const TBlock &rows = FBlocks[std::size_t(block)];
     const std::size_t index = std::size_t(ARow - FStarts[std::size_t(block)]);
     TWrenpadRow row;
-    row.Line = FBases[std::size_t(block)] + rows.Lines[index];
+    row.Line = FBases[std::size_t(block)] + LineIn(rows, index);
     if (FWrapped)
         row.Wrap = rows.Wrap[index];
     return row;
@@ -179,7 +207,8 @@ TWrenpadRow TWrenpadRowTable::Row(int ARow) const
 
 void TWrenpadRowTable::TakeLastLine()
 {
-    FLastLine = FBlocks.empty() ? 0 : FBases.back() + FBlocks.back().Lines.back();
+    FLastLine =
+        FBlocks.empty() ? 0 : FBases.back() + LineIn(FBlocks.back(), std::size_t(FBlocks.back().Size - 1));
 }
 
 int TWrenpadRowTable::FirstRowNotBeforeLine(int ALine) const
@@ -197,7 +226,9 @@ int TWrenpadRowTable::FirstRowNotBeforeLine(int ALine) const
     if (block > 0) {
         const TBlock &before = FBlocks[block - 1];
         const int wanted = ALine - FBases[block - 1];
-        if (before.Lines.back() >= wanted) {
+        if (LineIn(before, std::size_t(before.Size - 1)) >= wanted) {
+            if (before.Lines.empty())
+                return FStarts[block - 1] + wanted;
             const auto row = std::lower_bound(before.Lines.begin(), before.Lines.end(), wanted);
             return FStarts[block - 1] + int(row - before.Lines.begin());
         }
@@ -216,6 +247,8 @@ int TWrenpadRowTable::LastRowOfLine(int AFirst) const
     const TBlock &rows = FBlocks[std::size_t(block)];
     const int wanted = line - FBases[std::size_t(block)];
     const int from = std::max(0, AFirst - FStarts[std::size_t(block)]);
+    if (rows.Lines.empty())
+        return FStarts[std::size_t(block)] + std::clamp(wanted + 1, from, rows.Size) - 1;
     const auto past = std::upper_bound(rows.Lines.begin() + from, rows.Lines.end(), wanted);
     return FStarts[std::size_t(block)] + int(past - rows.Lines.begin()) - 1;
 }
@@ -226,7 +259,7 @@ void TWrenpadRowTable::GatherRows(int ABlock, int AFirst, int ALast, int ADelta)
     const int base = FBases[std::size_t(ABlock)] + ADelta;
     for (int i = AFirst; i < ALast; ++i) {
         TWrenpadRow row;
-        row.Line = base + rows.Lines[std::size_t(i)];
+        row.Line = base + LineIn(rows, std::size_t(i));
         if (FWrapped)
             row.Wrap = rows.Wrap[std::size_t(i)];
         FGather.push_back(row);
@@ -251,10 +284,14 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
     if (blocks > 0 && first == last) {
         // Within one block that stays between the minimum and the maximum size: in place.
         TBlock &block = FBlocks[std::size_t(first)];
-        const int size = int(block.Lines.size()) + rowDelta;
+        const int size = block.Size + rowDelta;
         if (size <= BlockRows && (size >= RowTableMinimumBlockRows || (blocks == 1 && size > 0))) {
             const int base = FBases[std::size_t(first)];
             const std::size_t at = std::size_t(AFrom - FStarts[std::size_t(first)]);
+            // Rows cut off the end leave the lines before them consecutive; any other change is
+            // made on the block's lines.
+            if (ACount > 0 || at + std::size_t(removed) < std::size_t(block.Size))
+                KeepLines(block);
             if (ALineDelta != 0)
                 for (std::size_t i = at + std::size_t(removed); i < block.Lines.size(); ++i)
                     block.Lines[i] += ALineDelta;
@@ -266,15 +303,17 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
                     AArray.erase(AArray.begin() + std::ptrdiff_t(at) + ACount,
                                  AArray.begin() + std::ptrdiff_t(at) + removed);
             };
-            resize(block.Lines);
+            if (!block.Lines.empty())
+                resize(block.Lines);
             for (int i = 0; i < ACount; ++i)
                 block.Lines[at + std::size_t(i)] = ARows[i].Line - base;
+            block.Size = size;
             if (FWrapped) {
                 resize(block.Wrap);
                 for (int i = 0; i < ACount; ++i)
                     block.Wrap[at + std::size_t(i)] = ARows[i].Wrap;
             }
-            if (at == 0 && block.Lines[0] != 0) {
+            if (at == 0 && !block.Lines.empty() && block.Lines[0] != 0) {
                 // The block's first row changed: its line becomes the block's base.
                 const int shift = block.Lines[0];
                 for (int &line : block.Lines)
@@ -343,7 +382,7 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
     bases.reserve(std::size_t(made));
     firsts.reserve(std::size_t(made));
     for (int b = first; b <= last; ++b)
-        FSpare.push_back(std::move(FBlocks[std::size_t(b)]));
+        Recycle(std::move(FBlocks[std::size_t(b)]));
     int start = firstStart;
     for (int b = 0; b < made; ++b) {
         // Even parts: a full block splits in halves.
@@ -351,9 +390,17 @@ void TWrenpadRowTable::Splice(int AFrom, int ATo, const TWrenpadRow *ARows, int 
         const int to = int(std::int64_t(total) * (b + 1) / made);
         TBlock block = NewBlock();
         const int base = FGather[std::size_t(from)].Line;
-        block.Lines.resize(std::size_t(to - from));
-        for (int i = from; i < to; ++i)
-            block.Lines[std::size_t(i - from)] = FGather[std::size_t(i)].Line - base;
+        block.Size = to - from;
+        // Rows of consecutive lines keep none.
+        bool consecutive = true;
+        for (int i = from + 1; i < to && consecutive; ++i)
+            consecutive = FGather[std::size_t(i)].Line == FGather[std::size_t(i) - 1].Line + 1;
+        if (!consecutive) {
+            block.Lines.reserve(std::size_t(BlockRows));
+            block.Lines.resize(std::size_t(to - from));
+            for (int i = from; i < to; ++i)
+                block.Lines[std::size_t(i - from)] = FGather[std::size_t(i)].Line - base;
+        }
         if (FWrapped) {
             block.Wrap.resize(std::size_t(to - from));
             for (int i = from; i < to; ++i)
@@ -403,8 +450,8 @@ std::vector<int> TWrenpadRowTable::Lines() const
     std::vector<int> lines(std::size_t(FCount) + 1, 0);
     std::size_t row = 1;
     for (std::size_t b = 0; b < FBlocks.size(); ++b)
-        for (const int line : FBlocks[b].Lines)
-            lines[row++] = FBases[b] + line;
+        for (std::size_t i = 0, size = std::size_t(FBlocks[b].Size); i < size; ++i)
+            lines[row++] = FBases[b] + LineIn(FBlocks[b], i);
     return lines;
 }
 

@@ -27,7 +27,9 @@ struct TWrenpadRow
 // BlockRows rows. A block keeps its rows' lines relative to the line of its first row, so that a
 // change of lines moves the lines of all later blocks by one add per block, and the table keeps the
 // first row and the first line of every block in two arrays of their own, which a splice walks in
-// one tight loop and a lookup searches without touching the rows.
+// one tight loop and a lookup searches without touching the rows. A block whose rows show one line
+// each, one after the other, keeps no lines at all until a change breaks that run: the rows of a
+// large insertion without word wrap take no memory of their own.
 class TWrenpadRowTable
 {
 public:
@@ -60,7 +62,7 @@ public:
     {
         const int block = BlockOf(ARow);
         return FBases[std::size_t(block)] +
-               FBlocks[std::size_t(block)].Lines[std::size_t(ARow - FStarts[std::size_t(block)])];
+               LineIn(FBlocks[std::size_t(block)], std::size_t(ARow - FStarts[std::size_t(block)]));
     }
     // 1 <= ARow <= Count, Wrapped().
     const TWrenpadRowWrap &Wrap(int ARow) const
@@ -88,9 +90,22 @@ public:
 private:
     struct TBlock
     {
-        std::vector<int> Lines; // relative to the block's first line: Lines[0] == 0
+        // Relative to the block's first line: Lines[0] == 0. Empty while the block's rows show its
+        // first line and the lines after it, one each (row i: line + i).
+        std::vector<int> Lines;
         std::vector<TWrenpadRowWrap> Wrap;
+        int Size = 0;
     };
+
+    // The line of row AIndex of ABlock relative to the block's first line.
+    static int LineIn(const TBlock &ABlock, std::size_t AIndex)
+    {
+        return ABlock.Lines.empty() ? int(AIndex) : ABlock.Lines[AIndex];
+    }
+    // Gives a block of consecutive lines its array of lines, before a change that may break the run.
+    static void KeepLines(TBlock &ABlock);
+    // Keeps the arrays of a block given up for the next blocks made.
+    void Recycle(TBlock &&ABlock);
 
     int BlockOf(int ARow) const
     {

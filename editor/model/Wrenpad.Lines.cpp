@@ -1777,15 +1777,110 @@ UCollator *OpenLineCollator(const QLocale &ALocale, bool AIgnoreCase, bool ANatu
 
 std::vector<int> TWrenpadLines::SortedOrder(int AFirst, int ACount)
 {
-    QStringList lines;
-    lines.reserve(ACount);
+    // The lines are read where they stand.
+    std::vector<QStringView> lines;
+    lines.reserve(std::size_t(std::max(ACount, 0)));
     for (const TWrenpadConstLineSpan &span : std::as_const(*this).Blocks(AFirst, ACount))
         for (const TWrenpadStringRecord &record : span.Records)
-            lines << record.TextLine;
-    return SortedOrderOf(lines, FSortOptions);
+            lines.emplace_back(record.TextLine);
+    return SortedOrderOf(std::span<const QStringView>(lines), FSortOptions);
+}
+
+qsizetype TWrenpadLines::JoinedLength(int AFirst, int ALast, qsizetype ABreakLength) const
+{
+    if (AFirst > ALast)
+        return 0;
+    const int count = ALast - AFirst + 1;
+    // The lengths stand in the records: no text is read.
+    qsizetype length = qsizetype(count - 1) * ABreakLength;
+    for (const TWrenpadConstLineSpan &span : Blocks(AFirst, count))
+        for (const TWrenpadStringRecord &record : span.Records)
+            length += record.TextLine.size();
+    return length;
+}
+
+TWrenpadJoinedLines TWrenpadLines::JoinedLinesRoom(int ACount, qsizetype ALength)
+{
+    TWrenpadJoinedLines room;
+    room.Lengths.resize(std::size_t(std::max(ACount, 0)));
+    room.Text = QString(ALength, Qt::Uninitialized);
+    // One write per page makes the system give every page now.
+    char16_t *text = reinterpret_cast<char16_t *>(room.Text.data());
+    constexpr qsizetype pageChars = 4096 / sizeof(char16_t);
+    for (qsizetype i = 0; i < ALength; i += pageChars)
+        text[i] = 0;
+    return room;
+}
+
+TWrenpadSortRoom TWrenpadLines::SortRoom(int ACount)
+{
+    TWrenpadSortRoom room;
+    room.Places.resize(std::size_t(std::max(ACount, 0)));
+    room.Records.resize(std::size_t(std::max(ACount, 0)) * sizeof(TWrenpadStringRecord));
+    return room;
+}
+
+TWrenpadJoinedLines TWrenpadLines::JoinedLines(int AFirst, int ALast, const QString &ABreak) const
+{
+    return JoinedLines(AFirst, ALast, ABreak, TWrenpadJoinedLines());
+}
+
+TWrenpadJoinedLines TWrenpadLines::JoinedLines(int AFirst, int ALast, const QString &ABreak,
+                                               TWrenpadJoinedLines &&ARoom) const
+{
+    TWrenpadJoinedLines joined = std::move(ARoom);
+    joined.BreakLength = ABreak.size();
+    if (AFirst > ALast) {
+        joined.Text.clear();
+        joined.Lengths.clear();
+        return joined;
+    }
+    const int count = ALast - AFirst + 1;
+    const qsizetype length = JoinedLength(AFirst, ALast, ABreak.size());
+    if (joined.Lengths.size() != std::size_t(count))
+        joined.Lengths.assign(std::size_t(count), 0);
+    if (joined.Text.size() != length || !joined.Text.isDetached())
+        joined.Text = QString(length, Qt::Uninitialized);
+    int *lengths = joined.Lengths.data();
+    char16_t *target = reinterpret_cast<char16_t *>(joined.Text.data());
+    const char16_t *lineBreak = reinterpret_cast<const char16_t *>(ABreak.constData());
+    const std::size_t breakBytes = std::size_t(ABreak.size()) * sizeof(char16_t);
+    bool first = true;
+    for (const TWrenpadConstLineSpan &span : Blocks(AFirst, count))
+        for (const TWrenpadStringRecord &record : span.Records) {
+            if (!first) {
+                std::memcpy(target, lineBreak, breakBytes);
+                target += ABreak.size();
+            }
+            first = false;
+            *lengths++ = int(record.TextLine.size());
+            std::memcpy(target, record.TextLine.constData(),
+                        std::size_t(record.TextLine.size()) * sizeof(char16_t));
+            target += record.TextLine.size();
+        }
+    return joined;
+}
+
+std::vector<QStringView> TWrenpadJoinedLines::Lines() const
+{
+    std::vector<QStringView> lines;
+    lines.reserve(Lengths.size());
+    const QChar *at = Text.constData();
+    for (const int length : Lengths) {
+        lines.emplace_back(at, length);
+        at += length + BreakLength;
+    }
+    return lines;
 }
 
 std::vector<int> TWrenpadLines::SortedOrderOf(const QStringList &ALines, TWrenpadSortOptions AOptions)
+{
+    std::vector<QStringView> lines(ALines.begin(), ALines.end());
+    return SortedOrderOf(std::span<const QStringView>(lines), AOptions);
+}
+
+std::vector<int> TWrenpadLines::SortedOrderOf(std::span<const QStringView> ALines,
+                                              TWrenpadSortOptions AOptions)
 {
     const int ACount = int(ALines.size());
     std::vector<int> order(static_cast<std::size_t>(ACount));
@@ -1802,7 +1897,8 @@ std::vector<int> TWrenpadLines::SortedOrderOf(const QStringList &ALines, TWrenpa
         std::vector<QCollatorSortKey> keys;
         keys.reserve(std::size_t(ACount));
         for (int i = 0; i < ACount; ++i)
-            keys.push_back(collator.sortKey(ALines.at(i)));
+            keys.push_back(collator.sortKey(
+                QString::fromRawData(ALines[std::size_t(i)].data(), ALines[std::size_t(i)].size())));
         std::stable_sort(order.begin(), order.end(), [&keys, descending](int A, int B) {
             const int result = keys[std::size_t(A)].compare(keys[std::size_t(B)]);
             return descending ? result > 0 : result < 0;
@@ -1813,8 +1909,8 @@ std::vector<int> TWrenpadLines::SortedOrderOf(const QStringList &ALines, TWrenpa
     std::vector<TLineSortKey> keys(static_cast<std::size_t>(ACount));
     std::size_t used = 0;
     for (int i = 0; i < ACount; ++i) {
-        const QString &text = ALines.at(i);
-        const auto *chars = reinterpret_cast<const UChar *>(text.constData());
+        const QStringView text = ALines[std::size_t(i)];
+        const auto *chars = reinterpret_cast<const UChar *>(text.data());
         const auto length = std::int32_t(text.size());
         std::size_t room = bytes.size() - used;
         std::int32_t needed = ucol_getSortKey(icu.get(), chars, length, bytes.data() + used,
@@ -1851,7 +1947,8 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine)
     Sort(ABeginLine, AEndLine, nullptr);
 }
 
-void TWrenpadLines::Sort(int ABeginLine, int AEndLine, const std::vector<int> *AOrder)
+void TWrenpadLines::Sort(int ABeginLine, int AEndLine, const std::vector<int> *AOrder,
+                         TWrenpadSortRoom *ARoom)
 {
     if (FSortOptions.Contains(TWrenpadSortOption::soRandom)) {
         // A random comparison inside a sort gives neither an even shuffle nor a sort that must end.
@@ -1872,21 +1969,36 @@ void TWrenpadLines::Sort(int ABeginLine, int AEndLine, const std::vector<int> *A
         own = SortedOrder(ABeginLine, count);
     const std::vector<int> &order = given ? *AOrder : own;
     // The records' places in one pass over their blocks: the sorted order reads them at random.
-    std::vector<TWrenpadStringRecord *> places;
-    places.reserve(std::size_t(count));
+    // The records move as raw memory, as everywhere in the store: no text is touched. They move
+    // through the memory of ARoom when it was made for them, else through fresh memory; the records
+    // read at random are asked for some way ahead, so that their reads overlap.
+    const std::size_t bytes = std::size_t(count) * sizeof(TWrenpadStringRecord);
+    const bool room = ARoom && ARoom->Places.size() == std::size_t(count) && ARoom->Records.size() == bytes;
+    std::vector<TWrenpadStringRecord *> ownPlaces;
+    std::unique_ptr<std::byte[]> ownRecords;
+    if (!room) {
+        ownPlaces.resize(std::size_t(count));
+        ownRecords = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    }
+    TWrenpadStringRecord **const places = room ? ARoom->Places.data() : ownPlaces.data();
+    auto *const sorted =
+        reinterpret_cast<TWrenpadStringRecord *>(room ? ARoom->Records.data() : ownRecords.get());
+    std::size_t at = 0;
     for (const TWrenpadLineSpan &span : Blocks(ABeginLine, count))
         for (TWrenpadStringRecord &record : span.Records)
-            places.push_back(&record);
-    // The records move as raw memory, as everywhere in the store: no text is touched.
-    const std::unique_ptr<TWrenpadStringRecord[], void (*)(TWrenpadStringRecord *)> sorted(
-        static_cast<TWrenpadStringRecord *>(std::malloc(std::size_t(count) * sizeof(TWrenpadStringRecord))),
-        [](TWrenpadStringRecord *ARecords) { std::free(ARecords); });
-    if (!sorted)
-        throw EOutOfMemory();
-    for (int i = 0; i < count; ++i)
+            places[at++] = &record;
+    constexpr int ahead = 16;
+    for (int i = 0; i < count; ++i) {
+        if (i + ahead < count) {
+            const char *next =
+                reinterpret_cast<const char *>(places[std::size_t(order[std::size_t(i + ahead)])]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + sizeof(TWrenpadStringRecord) - 1);
+        }
         std::memcpy(static_cast<void *>(&sorted[std::size_t(i)]),
                     static_cast<const void *>(places[std::size_t(order[std::size_t(i)])]),
                     sizeof(TWrenpadStringRecord));
+    }
     for (int i = 0; i < count; ++i)
         std::memcpy(static_cast<void *>(places[std::size_t(i)]),
                     static_cast<const void *>(&sorted[std::size_t(i)]), sizeof(TWrenpadStringRecord));

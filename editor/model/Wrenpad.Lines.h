@@ -96,6 +96,24 @@ struct TWrenpadStringRecord
 };
 static_assert(sizeof(TWrenpadStringRecord) == 48);
 
+// The text of lines joined by a line break in one string, and each line's length (TWrenpadLines::
+// JoinedLines). Text holds the lines as GetTextLines gives them.
+struct TWrenpadJoinedLines
+{
+    QString Text;
+    std::vector<int> Lengths;
+    qsizetype BreakLength = 0;
+    // Each line's text within Text.
+    std::vector<QStringView> Lines() const;
+};
+
+// The memory a sort of lines in a given order moves their records through (TWrenpadLines::SortRoom).
+struct TWrenpadSortRoom
+{
+    std::vector<TWrenpadStringRecord *> Places;
+    std::vector<std::byte> Records;
+};
+
 template <typename TRecord> class TWrenpadLineItemsT;
 template <typename TRecord> class TWrenpadLineBlocksT;
 
@@ -209,10 +227,28 @@ public:
     virtual void CustomSort(int ABeginLine, int AEndLine, const TWrenpadStringListSortCompare &ACompare);
     virtual void Sort(int ABeginLine, int AEndLine);
     // The same in AOrder, the order SortedOrderOf gave for these lines (offsets from ABeginLine).
-    void Sort(int ABeginLine, int AEndLine, const std::vector<int> *AOrder);
+    // ARoom, when made for these lines (SortRoom), is the memory the records move through.
+    void Sort(int ABeginLine, int AEndLine, const std::vector<int> *AOrder,
+              TWrenpadSortRoom *ARoom = nullptr);
     // The order of ALines by AOptions (stable), as their indexes; for any thread, as it reads only
     // ALines. Sort in the given order is Sort.
     static std::vector<int> SortedOrderOf(const QStringList &ALines, TWrenpadSortOptions AOptions);
+    static std::vector<int> SortedOrderOf(std::span<const QStringView> ALines, TWrenpadSortOptions AOptions);
+    // The text of the lines AFirst..ALast (within the store) joined by ABreak, in one allocation, and
+    // each line's length: what another thread may read while these lines change.
+    TWrenpadJoinedLines JoinedLines(int AFirst, int ALast, const QString &ABreak) const;
+    // The same in the memory of ARoom when it was made for these lines (JoinedLinesRoom with their
+    // count and JoinedLength), else in memory of its own.
+    TWrenpadJoinedLines JoinedLines(int AFirst, int ALast, const QString &ABreak,
+                                    TWrenpadJoinedLines &&ARoom) const;
+    // The characters of the lines AFirst..ALast joined by ABreakLength characters.
+    qsizetype JoinedLength(int AFirst, int ALast, qsizetype ABreakLength) const;
+    // Memory for JoinedLines of ACount lines of ALength characters in all, its pages touched: made
+    // where long work runs (any thread), as the first touch of fresh memory costs a fault per page,
+    // more than the copy that fills it.
+    static TWrenpadJoinedLines JoinedLinesRoom(int ACount, qsizetype ALength);
+    // The same for the sort of ACount lines in a given order.
+    static TWrenpadSortRoom SortRoom(int ACount);
     int CompareStrings(const QString &A, const QString &B);
     // Deletes runs of lines, each (first index, count), ascending and apart, moving every record at
     // most once. OnDeleted is raised for each run in turn with the index the runs before it left it

@@ -102,12 +102,12 @@ TEST_F(TransformsTest, SortAndTrimTakeWholeLines)
 TEST_F(TransformsTest, ASortOrderedOnAnotherThreadOrCancelled)
 {
     int handed = 0;
-    bool cancel = false;
+    int cancelled = 0; // the work cancelled (counted from 1), none with 0
     Editor.OnLongWork = [&](const std::function<void()> &AWork) {
         ++handed;
         std::thread worker(AWork);
         worker.join();
-        return !cancel;
+        return handed != cancelled;
     };
     RunCases({
         {"«c\nb\n»|a", [](TCustomWrenpad &E) { E.Sort({}); }, "«b\nc»|\na"},
@@ -119,17 +119,21 @@ TEST_F(TransformsTest, ASortOrderedOnAnotherThreadOrCancelled)
          },
          "|X9\nx9\nx10\nx100"},
     });
-    EXPECT_EQ(handed, 4);
+    // Two pieces of work each: the memory the lines are joined in, then the order.
+    EXPECT_EQ(handed, 8);
 
-    cancel = true;
-    SetMarkedText(Editor, "x«c\nb»|y\na");
-    Editor.SetModified(false);
-    const bool couldUndo = Editor.CanUndo();
-    Editor.Sort({});
-    EXPECT_EQ(handed, 5);
-    EXPECT_TRUE(HasMarkedText(Editor, "x«c\nb»|y\na"));
-    EXPECT_FALSE(Editor.Modified());
-    EXPECT_EQ(Editor.CanUndo(), couldUndo);
+    // Cancelled in either piece.
+    for (const int piece : {1, 2}) {
+        cancelled = handed + piece;
+        SetMarkedText(Editor, "x«c\nb»|y\na");
+        Editor.SetModified(false);
+        const bool couldUndo = Editor.CanUndo();
+        Editor.Sort({});
+        EXPECT_EQ(handed, cancelled);
+        EXPECT_TRUE(HasMarkedText(Editor, "x«c\nb»|y\na")) << piece;
+        EXPECT_FALSE(Editor.Modified()) << piece;
+        EXPECT_EQ(Editor.CanUndo(), couldUndo) << piece;
+    }
     Editor.OnLongWork = nullptr;
 }
 
@@ -153,14 +157,14 @@ TEST_F(TransformsTest, ASortOrderedElsewhereUndoesAndFollowsTheSelection)
                 Editor.SelectAll();
             return true;
         };
-        SetMarkedText(Editor, "«dd\nc c\n»|b\na");
+        SetMarkedText(Editor, "«dd\n\nc c\n»|b\na");
         const int characters = Editor.CharacterCount();
         Editor.Sort({});
-        EXPECT_EQ(lines(), reselect ? QStringLiteral("a/b/c c/dd") : QStringLiteral("c c/dd/b/a"));
+        EXPECT_EQ(lines(), reselect ? QStringLiteral("/a/b/c c/dd") : QStringLiteral("/c c/dd/b/a"));
         EXPECT_EQ(Editor.CharacterCount(), characters);
         const QString sorted = lines();
         Editor.DoUndo();
-        EXPECT_EQ(lines(), QStringLiteral("dd/c c/b/a"));
+        EXPECT_EQ(lines(), QStringLiteral("dd//c c/b/a"));
         EXPECT_EQ(Editor.CharacterCount(), characters);
         Editor.DoRedo();
         EXPECT_EQ(lines(), sorted);

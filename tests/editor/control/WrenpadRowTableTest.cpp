@@ -59,63 +59,103 @@ void ExpectSame(const TWrenpadRowTable &ATable, const TModel &AModel, const std:
 
 // Random splices as line changes make them: a run of lines gives way to new rows for new lines (or
 // to remeasured rows of the same lines), and the lines after move. Many rows per line on some lines
-// so that a line's rows span blocks; splices at the ends, of whole blocks and of nothing.
+// so that a line's rows span blocks; splices at the ends, of whole blocks and of nothing. Tables
+// built row by row, of one row per line (whose blocks keep no lines while they run on), and of one
+// row per shown line with hidden lines between; rows of new lines appended at the end between the
+// splices, as a table of one row per line grows; new lines hidden in folds, without rows.
 TEST(WrenpadRowTableTest, SplicesAgreeWithPlainArrays)
 {
-    for (const bool wrapped : {false, true}) {
-        std::mt19937 random(wrapped ? 7 : 3);
-        TWrenpadRowTable table;
-        TModel model;
-        table.Clear(wrapped);
-        // Lines 1..3000, most of one row, a few of up to 1500 rows.
-        int rowsMade = 0;
-        for (int line = 1; line <= 3000; ++line) {
-            const int rows = line % 397 == 0 ? 1 + int(random() % 1500) : 1 + int(random() % 3 == 0);
-            for (int r = 0; r < rows; ++r) {
-                const int length = 1 + int(random() % 50);
-                table.Append(line, length + 1, length, 8 * length);
-                TWrenpadRow row{line, {length + 1, length, 8 * length, 0, 0}};
-                if (!model.Rows.empty() && model.Rows.back().Line == line) {
-                    row.Wrap.CharsBefore = model.Rows.back().Wrap.CharsBefore + model.Rows.back().Wrap.Length;
-                    row.Wrap.ColumnsBefore =
-                        model.Rows.back().Wrap.ColumnsBefore + model.Rows.back().Wrap.ViewLength;
+    enum TBuild { bRows, bLines, bShownLines };
+    for (const TBuild build : {bRows, bLines, bShownLines})
+        for (const bool wrapped : {false, true}) {
+            const std::string name = std::string(build == bRows    ? " rows"
+                                                 : build == bLines ? " lines"
+                                                                   : " shown") +
+                                     (wrapped ? " wrapped" : " unwrapped");
+            std::mt19937 random((wrapped ? 7 : 3) + 10 * unsigned(build));
+            TWrenpadRowTable table;
+            TModel model;
+            table.Clear(wrapped);
+            int rowsMade = 0;
+            if (build == bRows) {
+                // Lines 1..3000, most of one row, a few of up to 1500 rows.
+                for (int line = 1; line <= 3000; ++line) {
+                    const int rows = line % 397 == 0 ? 1 + int(random() % 1500) : 1 + int(random() % 3 == 0);
+                    for (int r = 0; r < rows; ++r) {
+                        const int length = 1 + int(random() % 50);
+                        table.Append(line, length + 1, length, 8 * length);
+                        TWrenpadRow row{line, {length + 1, length, 8 * length, 0, 0}};
+                        if (!model.Rows.empty() && model.Rows.back().Line == line) {
+                            row.Wrap.CharsBefore =
+                                model.Rows.back().Wrap.CharsBefore + model.Rows.back().Wrap.Length;
+                            row.Wrap.ColumnsBefore =
+                                model.Rows.back().Wrap.ColumnsBefore + model.Rows.back().Wrap.ViewLength;
+                        }
+                        if (!wrapped)
+                            row.Wrap = {};
+                        model.Rows.push_back(row);
+                        ++rowsMade;
+                    }
                 }
-                if (!wrapped)
-                    row.Wrap = {};
-                model.Rows.push_back(row);
-                ++rowsMade;
+            } else if (build == bLines) {
+                // Lines 1..5000 in pieces that end inside blocks.
+                for (const auto &[first, last] : {std::pair{1, 700}, {701, 701}, {702, 5000}}) {
+                    table.AppendLines(first, last);
+                    for (int line = first; line <= last; ++line)
+                        model.Rows.push_back({line, {}});
+                }
+                rowsMade = int(model.Rows.size());
+            } else {
+                // Lines 1..6000, every 37th and runs of 600 after line 2000 hidden.
+                for (int line = 1; line <= 6000; ++line)
+                    if (line % 37 != 0 && (line < 2000 || line > 2600)) {
+                        table.Append(line);
+                        model.Rows.push_back({line, {}});
+                    }
+                rowsMade = int(model.Rows.size());
             }
-        }
-        table.EndBuild();
-        ASSERT_NO_FATAL_FAILURE(ExpectSame(table, model, "built"));
-        for (int step = 0; step < 400; ++step) {
-            const int count = int(model.Rows.size());
-            const int lastLine = count ? model.Rows.back().Line : 0;
-            // The lines first..last (1-based) are replaced by ANewLines lines.
-            int first = 1 + int(random() % unsigned(lastLine + 1));
-            const int kind = int(random() % 6);
-            int last = first - 1 + (kind == 0 ? 0 : kind == 1 ? int(random() % 2000) : int(random() % 3));
-            if (step % 50 == 49)
-                first = 1, last = lastLine; // everything
-            last = std::min(last, lastLine);
-            const int newLines = kind == 2 ? 0 : int(random() % (kind == 3 ? 1200 : 4));
-            const int from = first <= lastLine ? table.FirstRowNotBeforeLine(first) : count + 1;
-            const int to = last + 1 <= lastLine ? table.FirstRowNotBeforeLine(last + 1) : count + 1;
-            std::vector<TWrenpadRow> rows;
-            for (int i = 0; i < newLines; ++i) {
-                const int perLine = random() % 5 == 0 ? 1 + int(random() % 700) : 1;
-                for (int r = 0; r < perLine; ++r)
-                    rows.push_back({first + i, wrapped ? TWrenpadRowWrap{r, r + 1, r + 2, 3 * r, 4 * r}
-                                                       : TWrenpadRowWrap{}});
+            table.EndBuild();
+            ASSERT_NO_FATAL_FAILURE(ExpectSame(table, model, "built" + name));
+            for (int step = 0; step < 400; ++step) {
+                const int count = int(model.Rows.size());
+                const int lastLine = count ? model.Rows.back().Line : 0;
+                if (step % 9 == 4) {
+                    // New lines after the last one, a row each.
+                    const int added = int(random() % (step % 2 ? 3 : 900));
+                    table.AppendLines(lastLine + 1, lastLine + added);
+                    for (int line = lastLine + 1; line <= lastLine + added; ++line)
+                        model.Rows.push_back({line, {}});
+                    ASSERT_NO_FATAL_FAILURE(
+                        ExpectSame(table, model, "appended " + std::to_string(step) + name));
+                    continue;
+                }
+                // The lines first..last (1-based) are replaced by ANewLines lines.
+                int first = 1 + int(random() % unsigned(lastLine + 1));
+                const int kind = int(random() % 6);
+                int last = first - 1 + (kind == 0 ? 0 : kind == 1 ? int(random() % 2000) : int(random() % 3));
+                if (step % 50 == 49)
+                    first = 1, last = lastLine; // everything
+                last = std::min(last, lastLine);
+                const int newLines = kind == 2 ? 0 : int(random() % (kind == 3 ? 1200 : 4));
+                const int from = first <= lastLine ? table.FirstRowNotBeforeLine(first) : count + 1;
+                const int to = last + 1 <= lastLine ? table.FirstRowNotBeforeLine(last + 1) : count + 1;
+                // Now and then the new lines are hidden (folded): they take no rows, and the rows
+                // after move by more lines than rows went.
+                const bool hidden = random() % 8 == 0;
+                std::vector<TWrenpadRow> rows;
+                for (int i = 0; i < (hidden ? 0 : newLines); ++i) {
+                    const int perLine = random() % 5 == 0 ? 1 + int(random() % 700) : 1;
+                    for (int r = 0; r < perLine; ++r)
+                        rows.push_back({first + i, wrapped ? TWrenpadRowWrap{r, r + 1, r + 2, 3 * r, 4 * r}
+                                                           : TWrenpadRowWrap{}});
+                }
+                const int delta = newLines - (last - first + 1);
+                table.Splice(from, to, rows.data(), int(rows.size()), delta);
+                model.Splice(from, to, rows, delta);
+                ASSERT_NO_FATAL_FAILURE(ExpectSame(table, model, "step " + std::to_string(step) + name));
             }
-            const int delta = newLines - (last - first + 1);
-            table.Splice(from, to, rows.data(), int(rows.size()), delta);
-            model.Splice(from, to, rows, delta);
-            ASSERT_NO_FATAL_FAILURE(ExpectSame(
-                table, model, "step " + std::to_string(step) + (wrapped ? " wrapped" : " unwrapped")));
+            EXPECT_GT(rowsMade, 3 * TWrenpadRowTable::BlockRows);
         }
-        EXPECT_GT(rowsMade, 3 * TWrenpadRowTable::BlockRows);
-    }
 }
 
 // A cleared table is empty; splices into it and appends after splices give the rows in order.

@@ -771,7 +771,9 @@ TEST(LinesSort, OptionsTable)
 }
 
 // The sort orders by keys made once per line; the result must be the stable order the store's own
-// comparison gives, for every option set, on lines of mixed case, accents, digits and punctuation.
+// comparison gives, for every option set, on lines of mixed case, accents, digits and punctuation
+// (empty ones too). The order made elsewhere from the lines joined in one text is the same, and so
+// is the joined text of any range.
 TEST(LinesSort, AgreesWithTheStoresComparison)
 {
     using O = TWrenpadSortOption;
@@ -798,9 +800,26 @@ TEST(LinesSort, AgreesWithTheStoresComparison)
         std::stable_sort(expected.begin(), expected.end(), [&lines](const QString &A, const QString &B) {
             return lines.CompareStrings(A, B) < 0;
         });
+        const TWrenpadJoinedLines joined = lines.JoinedLines(0, lines.Count() - 1, u"\r\n"_qs);
+        EXPECT_EQ(joined.Text, input.join(u"\r\n"_qs));
+        QStringList ordered;
+        for (const int index : TWrenpadLines::SortedOrderOf(joined.Lines(), options))
+            ordered << input.at(index);
+        EXPECT_EQ(ordered, expected);
         lines.Sort(0, lines.Count() - 1);
         EXPECT_EQ(Texts(lines), expected)
             << int(options.Contains(O::soIgnoreCase)) << int(options.Contains(O::soNatural));
+    }
+    TWrenpadLines lines;
+    lines.LoadFromStrings(input);
+    for (const auto &[first, last] : {std::pair{0, 0}, {5, 4}, {17, 18}, {1, 399}, {399, 399}}) {
+        const TWrenpadJoinedLines joined = lines.JoinedLines(first, last, u"\n"_qs);
+        const QStringList range = input.mid(first, last - first + 1);
+        EXPECT_EQ(joined.Text, range.join(u'\n')) << first << ".." << last;
+        QStringList views;
+        for (const QStringView view : joined.Lines())
+            views << view.toString();
+        EXPECT_EQ(views, range) << first << ".." << last;
     }
 }
 
