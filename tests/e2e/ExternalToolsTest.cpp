@@ -67,13 +67,7 @@ TEST_F(ExternalToolsTest, AToolRunsOnTheDocumentAndConfigureAddsAnother)
           QStringLiteral("shift+Right"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right")});
     const QImage before = SettledScreenshot(window);
     Keys(window, {QStringLiteral("ctrl+alt+e")});
-    int top = -1;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < WaitMs && top < 0) {
-        top = OutputPaneTop(before, Screenshot(window));
-        QThread::msleep(200);
-    }
+    const int top = WaitForOutputPaneTop(window, before);
     ASSERT_GE(top, 0) << "no output pane showed";
 
     const QString expected = QStringLiteral("\"/usr/bin/printf\" \"[%s]\\n\" ") + file +
@@ -82,7 +76,8 @@ TEST_F(ExternalToolsTest, AToolRunsOnTheDocumentAndConfigureAddsAnother)
     // then Ctrl+A and Ctrl+C select and copy its text, not the document's. The tool's lines come in
     // while it runs.
     QString copied;
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     do {
         for (int y : {530, 510, 550}) {
             ClickAt(window, 400, y);

@@ -88,13 +88,7 @@ TEST_F(FindInFilesCancelTest, EscapeInTheDocumentOrTheOutputPaneStopsARunningSea
         FindInFiles(window);
         ASSERT_TRUE(WaitReading(program, true)) << "the search never reached the large file";
         if (inPane) {
-            int top = -1;
-            QElapsedTimer timer;
-            timer.start();
-            while (timer.elapsed() < WaitMs && top < 0) {
-                top = OutputPaneTop(before, Screenshot(window));
-                QThread::msleep(200);
-            }
+            const int top = WaitForOutputPaneTop(window, before);
             ASSERT_GE(top, 0) << "no output pane showed";
             // Into the results tree, below the pane's tab row.
             Click(window, 500, top + 60);

@@ -46,14 +46,7 @@ TEST_F(OutputTabsTest, AMiddleClickClosesAResultTabOnlyWithTheSettingOn)
         const QImage before = Screenshot(window);
         FindInFiles(window);
         QImage with;
-        int top = -1;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < WaitMs && top < 0) {
-            with = Screenshot(window);
-            top = OutputPaneTop(before, with);
-            QThread::msleep(200);
-        }
+        const int top = WaitForOutputPaneTop(window, before, &with);
         ASSERT_GE(top, 0) << "no output pane showed";
         // The result tab is the first of the row, at its left end.
         XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("40"),
@@ -62,7 +55,8 @@ TEST_F(OutputTabsTest, AMiddleClickClosesAResultTabOnlyWithTheSettingOn)
         XDoTool({QStringLiteral("click"), QStringLiteral("2")});
         // Closing the last result tab hides the pane: the window looks as before it came.
         bool gone = false;
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         while (timer.elapsed() < (on ? WaitMs : 3000) && !gone) {
             gone = OutputPaneTop(before, Screenshot(window)) < 0;
             QThread::msleep(200);

@@ -105,6 +105,25 @@ protected:
         return -1;
     }
 
+    // The top of the output pane once it shows in the window (screenshots against ABefore), -1 when
+    // it did not within the wait; AShown takes the screenshot that showed it.
+    int WaitForOutputPaneTop(const QString &AWindow, const QImage &ABefore, QImage *AShown = nullptr)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < WaitMs) {
+            const QImage now = Screenshot(AWindow);
+            const int top = OutputPaneTop(ABefore, now);
+            if (top >= 0) {
+                if (AShown)
+                    *AShown = now;
+                return top;
+            }
+            QThread::msleep(200);
+        }
+        return -1;
+    }
+
     // Every program the test started must end normally with exit code 0: those the test closed, and
     // those still running, which a terminate request ends as a hot exit. A crash at the end, or a
     // program that ignores the request, is a fault like any other. A test that makes a program end
