@@ -437,8 +437,12 @@ protected:
         QString focused;
         while (timer.elapsed() < WaitMs) {
             focused = XDoTool({QStringLiteral("getwindowfocus")});
-            if (focused == AWindow)
+            if (focused == AWindow) {
+                // The program takes the focus in its own event loop, after the display has moved
+                // it: keys sent at once can come before a window that has only just shown is ready.
+                QThread::msleep(300);
                 return;
+            }
             QThread::msleep(50);
         }
         ADD_FAILURE() << "window " << AWindow.toStdString() << " did not get the keyboard focus within "
