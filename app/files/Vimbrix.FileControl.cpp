@@ -494,25 +494,18 @@ namespace {
 class TEditLinkKeyFilter : public QObject
 {
 public:
-    TEditLinkKeyFilter(QObject *AParent, TEditLink *ALink) : QObject(AParent), FLink(ALink) {}
+    TEditLinkKeyFilter(QObject *AParent, TTreeEditLink *ALink) : QObject(AParent), FLink(ALink) {}
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
-        if (AEvent->type() == QEvent::KeyPress) {
+        if (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ShortcutOverride) {
             const int key = static_cast<QKeyEvent *>(AEvent)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                FLink->EndEdit();
-                return true;
-            }
-            if (key == Qt::Key_Escape) {
-                FLink->CancelEdit();
-                return true;
-            }
-        } else if (AEvent->type() == QEvent::ShortcutOverride) {
-            const int key = static_cast<QKeyEvent *>(AEvent)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            if (enter || key == Qt::Key_Escape) {
                 AEvent->accept();
+                if (AEvent->type() == QEvent::KeyPress)
+                    enter ? FLink->EndEdit() : FLink->CancelEdit();
                 return true;
             }
         }
@@ -520,7 +513,7 @@ protected:
     }
 
 private:
-    TEditLink *FLink;
+    TTreeEditLink *FLink;
 };
 
 // A name the file system cannot take as a name in its folder: the characters that may not begin a
@@ -547,70 +540,138 @@ QString FileControlParentFolder(const QString &AFolder)
 
 } // namespace
 
-TEditLink::~TEditLink()
+TTreeEditLink::~TTreeEditLink()
 {
     if (FEdit)
         FEdit->deleteLater();
-    if (FTree)
-        FTree->viewport()->update();
+    if (FTreeView)
+        FTreeView->viewport()->update();
 }
 
-bool TEditLink::PrepareEdit(TMyFileTreeView *ATree, const QModelIndex &ANode, int AColumn)
+void TTreeEditLink::Attach(TMyDirectoryTreeView *ATree, const QModelIndex &ANode, int AColumn)
 {
-    FTree = ATree;
+    FTreeView = ATree;
     FNode = ANode;
     FColumn = AColumn;
     if (FEdit) {
         FEdit->hide();
         FEdit->deleteLater();
     }
+}
+
+void TTreeEditLink::MakeEdit(const QString &AObjectName, const QString &AName)
+{
+    FEdit = new TMyEdit(FTreeView->viewport());
+    FEdit->setObjectName(AObjectName);
+    FEdit->hide();
+    QFont font = FEdit->font();
+    font.setFamily(FTreeView->font().family());
+    font.setPointSizeF(FTreeView->font().pointSizeF());
+    FEdit->setFont(font);
+    FEdit->setText(AName);
+    FEdit->installEventFilter(new TEditLinkKeyFilter(FEdit, this));
+}
+
+void TTreeEditLink::ShowEdit()
+{
+    SetBounds(FTreeView->visualRect(FNode));
+    FEdit->show();
+    FEdit->setFocus();
+    FEdit->selectAll();
+}
+
+bool TTreeEditLink::Editing() const
+{
+    return FEdit && !FEdit->isHidden();
+}
+
+void TTreeEditLink::Finish()
+{
+    if (FEdit)
+        FEdit->hide();
+    if (FTreeView)
+        FTreeView->setFocus();
+}
+
+bool TTreeEditLink::CancelEdit()
+{
+    Finish();
+    return true;
+}
+
+QRect TTreeEditLink::GetBounds() const
+{
+    return FEdit ? FEdit->geometry() : QRect();
+}
+
+void TTreeEditLink::SetBounds(QRect ARect)
+{
+    if (!FEdit || !FTreeView)
+        return;
+    // Left and right from the bounds of the edited column.
+    const int columnLeft = FTreeView->columnViewportPosition(FColumn);
+    const int columnRight = columnLeft + FTreeView->columnWidth(FColumn);
+    ARect.setLeft(std::max(ARect.left(), columnLeft));
+    ARect.setRight(std::max(ARect.left() + 40,
+                            std::min(FTreeView->viewport()->width(), std::max(columnRight, ARect.right()))));
+    FEdit->setGeometry(ARect);
+}
+
+void TTreeEditLink::ProcessMessage(QEvent *AMessage)
+{
+    if (FEdit && AMessage)
+        QCoreApplication::sendEvent(FEdit, AMessage);
+}
+
+void TTreeEditLink::Copy()
+{
+    if (FEdit)
+        FEdit->copy();
+}
+
+void TTreeEditLink::Cut()
+{
+    if (FEdit)
+        FEdit->cut();
+}
+
+void TTreeEditLink::Paste()
+{
+    if (FEdit)
+        FEdit->Paste();
+}
+
+TMyFileTreeView *TEditLink::Tree() const
+{
+    return static_cast<TMyFileTreeView *>(FTreeView);
+}
+
+bool TEditLink::PrepareEdit(TMyFileTreeView *ATree, const QModelIndex &ANode, int AColumn)
+{
+    Attach(ATree, ANode, AColumn);
     const TMyFileTreeNodeRecord *record = ATree->NodeRecord(ANode);
     if (!record)
         return false;
-    FEdit = new TMyEdit(ATree->viewport());
-    FEdit->setObjectName(QStringLiteral("FileTreeEdit"));
-    FEdit->hide();
-    QFont font = FEdit->font();
-    font.setFamily(ATree->font().family());
-    font.setPointSizeF(ATree->font().pointSizeF());
-    FEdit->setFont(font);
-    FEdit->setText(record->Filename);
-    FEdit->installEventFilter(new TEditLinkKeyFilter(FEdit, this));
+    MakeEdit(QStringLiteral("FileTreeEdit"), record->Filename);
     return true;
 }
 
 bool TEditLink::BeginEdit()
 {
-    const TMyFileTreeNodeRecord *record = FTree ? FTree->NodeRecord(FNode) : nullptr;
+    const TMyFileTreeNodeRecord *record = FTreeView ? Tree()->NodeRecord(FNode) : nullptr;
     if (!record || !FEdit ||
         (record->FileType != TMyFileType::ftDirectory && record->FileType != TMyFileType::ftFile))
         return false;
-    SetBounds(FTree->visualRect(FNode));
-    FEdit->show();
-    FEdit->setFocus();
-    FEdit->selectAll();
+    ShowEdit();
     return true;
-}
-
-bool TEditLink::Editing() const
-{
-    return FEdit && !FEdit->isHidden();
-}
-
-void TEditLink::Finish()
-{
-    if (FEdit)
-        FEdit->hide();
-    if (FTree)
-        FTree->setFocus();
 }
 
 bool TEditLink::EndEdit()
 {
-    if (!Editing() || !FTree)
+    if (!Editing() || !FTreeView)
         return true;
     const QString name = FEdit->text().left(254);
-    TMyFileTreeView *tree = FTree;
+    TMyFileTreeView *tree = Tree();
     FEdit->hide();
     const TMyFileTreeNodeRecord *record = tree->NodeRecord(FNode);
     if (!record) {
@@ -656,54 +717,6 @@ bool TEditLink::EndEdit()
     }
     Finish();
     return true;
-}
-
-bool TEditLink::CancelEdit()
-{
-    Finish();
-    return true;
-}
-
-QRect TEditLink::GetBounds() const
-{
-    return FEdit ? FEdit->geometry() : QRect();
-}
-
-void TEditLink::SetBounds(QRect ARect)
-{
-    if (!FEdit || !FTree)
-        return;
-    // Left and right from the bounds of the edited column.
-    const int columnLeft = FTree->columnViewportPosition(FColumn);
-    const int columnRight = columnLeft + FTree->columnWidth(FColumn);
-    ARect.setLeft(std::max(ARect.left(), columnLeft));
-    ARect.setRight(std::max(ARect.left() + 40,
-                            std::min(FTree->viewport()->width(), std::max(columnRight, ARect.right()))));
-    FEdit->setGeometry(ARect);
-}
-
-void TEditLink::ProcessMessage(QEvent *AMessage)
-{
-    if (FEdit && AMessage)
-        QCoreApplication::sendEvent(FEdit, AMessage);
-}
-
-void TEditLink::Copy()
-{
-    if (FEdit)
-        FEdit->copy();
-}
-
-void TEditLink::Cut()
-{
-    if (FEdit)
-        FEdit->cut();
-}
-
-void TEditLink::Paste()
-{
-    if (FEdit)
-        FEdit->Paste();
 }
 
 // ---- The tree ----

@@ -67,18 +67,17 @@ QString DriveOfPath(const QString &APath);
 // Whether the volume holding APath is a network file system (access checks are skipped there).
 bool IsNetworkFileSystem(const QString &APath);
 
-// The in-place rename editor of a node: a TMyEdit over the node's row.
-class TEditLink
+// The in-place rename editor of a tree's node: a TMyEdit over the node's row. Enter ends the editing
+// (EndEdit, which each kind of tree defines), Esc cancels it.
+class TTreeEditLink
 {
 public:
-    TEditLink() = default;
-    ~TEditLink();
-    TEditLink(const TEditLink &) = delete;
-    TEditLink &operator=(const TEditLink &) = delete;
+    TTreeEditLink() = default;
+    virtual ~TTreeEditLink();
+    TTreeEditLink(const TTreeEditLink &) = delete;
+    TTreeEditLink &operator=(const TTreeEditLink &) = delete;
 
-    bool PrepareEdit(TMyFileTreeView *ATree, const QModelIndex &ANode, int AColumn);
-    bool BeginEdit();
-    bool EndEdit();
+    virtual bool EndEdit() = 0;
     bool CancelEdit();
     QRect GetBounds() const;
     void SetBounds(QRect ARect);
@@ -90,13 +89,32 @@ public:
     TMyEdit *Edit() const { return FEdit; }
     bool Editing() const;
 
-private:
+protected:
+    // Takes ANode of ATree for the next edit; an edit box of an earlier node is done away with.
+    void Attach(TMyDirectoryTreeView *ATree, const QModelIndex &ANode, int AColumn);
+    // Makes the hidden edit box over the attached node, in the tree's font, holding AName.
+    void MakeEdit(const QString &AObjectName, const QString &AName);
+    // Places the edit box over its node, shows it with its text selected and gives it the focus.
+    void ShowEdit();
+    // Hides the edit box and gives the focus back to the tree.
     void Finish();
 
-    TMyFileTreeView *FTree = nullptr;
+    TMyDirectoryTreeView *FTreeView = nullptr;
     QPersistentModelIndex FNode;
     int FColumn = 0;
     QPointer<TMyEdit> FEdit;
+};
+
+// The rename editor of a local node: a confirmed new name renames the file or folder on disk.
+class TEditLink : public TTreeEditLink
+{
+public:
+    bool PrepareEdit(TMyFileTreeView *ATree, const QModelIndex &ANode, int AColumn);
+    bool BeginEdit();
+    bool EndEdit() override;
+
+private:
+    TMyFileTreeView *Tree() const;
 };
 
 class TMyFileTreeView : public TMyDirectoryTreeView

@@ -310,99 +310,36 @@ private:
 
 // ---- The edit link ----
 
-namespace {
-
-// Enter ends the editing, Esc cancels it; both keys are swallowed.
-class TSFTPEditLinkKeyFilter : public QObject
+TMySFTPTreeView *TSFTPEditLink::Tree() const
 {
-public:
-    TSFTPEditLinkKeyFilter(QObject *AParent, TSFTPEditLink *ALink) : QObject(AParent), FLink(ALink) {}
-
-protected:
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
-    {
-        if (AEvent->type() == QEvent::KeyPress || AEvent->type() == QEvent::ShortcutOverride) {
-            const int key = static_cast<QKeyEvent *>(AEvent)->key();
-            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-            if (enter || key == Qt::Key_Escape) {
-                AEvent->accept();
-                if (AEvent->type() == QEvent::KeyPress)
-                    enter ? FLink->EndEdit() : FLink->CancelEdit();
-                return true;
-            }
-        }
-        return QObject::eventFilter(AWatched, AEvent);
-    }
-
-private:
-    TSFTPEditLink *FLink;
-};
-
-} // namespace
-
-TSFTPEditLink::~TSFTPEditLink()
-{
-    if (FEdit)
-        FEdit->deleteLater();
-    if (FTree)
-        FTree->viewport()->update();
+    return static_cast<TMySFTPTreeView *>(FTreeView);
 }
 
 bool TSFTPEditLink::PrepareEdit(TMySFTPTreeView *ATree, const QModelIndex &ANode, int AColumn)
 {
-    FTree = ATree;
-    FNode = ANode;
-    FColumn = AColumn;
-    if (FEdit) {
-        FEdit->hide();
-        FEdit->deleteLater();
-    }
+    Attach(ATree, ANode, AColumn);
     const TMySFTPTreeNodeRecord *record = ATree->NodeRecord(ANode);
     if (!record)
         return false;
-    FEdit = new TMyEdit(ATree->viewport());
-    FEdit->setObjectName(QStringLiteral("SFTPTreeEdit"));
-    FEdit->hide();
-    QFont font = FEdit->font();
-    font.setFamily(ATree->font().family());
-    font.setPointSizeF(ATree->font().pointSizeF());
-    FEdit->setFont(font);
-    FEdit->setText(record->Filename);
-    FEdit->installEventFilter(new TSFTPEditLinkKeyFilter(FEdit, this));
+    MakeEdit(QStringLiteral("SFTPTreeEdit"), record->Filename);
     return true;
 }
 
 bool TSFTPEditLink::BeginEdit()
 {
-    const TMySFTPTreeNodeRecord *record = FTree ? FTree->NodeRecord(FNode) : nullptr;
+    const TMySFTPTreeNodeRecord *record = FTreeView ? Tree()->NodeRecord(FNode) : nullptr;
     if (!record || !FEdit)
         return false;
-    SetBounds(FTree->visualRect(FNode));
-    FEdit->show();
-    FEdit->setFocus();
-    FEdit->selectAll();
+    ShowEdit();
     return true;
-}
-
-bool TSFTPEditLink::Editing() const
-{
-    return FEdit && !FEdit->isHidden();
-}
-
-void TSFTPEditLink::Finish()
-{
-    if (FEdit)
-        FEdit->hide();
-    if (FTree)
-        FTree->setFocus();
 }
 
 bool TSFTPEditLink::EndEdit()
 {
-    if (!Editing() || !FTree)
+    if (!Editing() || !FTreeView)
         return true;
     const QString name = FEdit->text();
-    TMySFTPTreeView *tree = FTree;
+    TMySFTPTreeView *tree = Tree();
     FEdit->hide();
     const TMySFTPTreeNodeRecord *record = tree->NodeRecord(FNode);
     if (!record) {
@@ -442,53 +379,6 @@ bool TSFTPEditLink::EndEdit()
     }
     Finish();
     return true;
-}
-
-bool TSFTPEditLink::CancelEdit()
-{
-    Finish();
-    return true;
-}
-
-QRect TSFTPEditLink::GetBounds() const
-{
-    return FEdit ? FEdit->geometry() : QRect();
-}
-
-void TSFTPEditLink::SetBounds(QRect ARect)
-{
-    if (!FEdit || !FTree)
-        return;
-    const int columnLeft = FTree->columnViewportPosition(FColumn);
-    const int columnRight = columnLeft + FTree->columnWidth(FColumn);
-    ARect.setLeft(std::max(ARect.left(), columnLeft));
-    ARect.setRight(std::max(ARect.left() + 40,
-                            std::min(FTree->viewport()->width(), std::max(columnRight, ARect.right()))));
-    FEdit->setGeometry(ARect);
-}
-
-void TSFTPEditLink::ProcessMessage(QEvent *AMessage)
-{
-    if (FEdit && AMessage)
-        QCoreApplication::sendEvent(FEdit, AMessage);
-}
-
-void TSFTPEditLink::Copy()
-{
-    if (FEdit)
-        FEdit->copy();
-}
-
-void TSFTPEditLink::Cut()
-{
-    if (FEdit)
-        FEdit->cut();
-}
-
-void TSFTPEditLink::Paste()
-{
-    if (FEdit)
-        FEdit->Paste();
 }
 
 // ---- The tree ----

@@ -41,36 +41,16 @@ struct TMySFTPTreeNodeRecord
 int CompareSFTPNodes(const TMySFTPTreeNodeRecord &A, const TMySFTPTreeNodeRecord &B);
 
 // The in-place rename editor of a remote node.
-class TSFTPEditLink
+class TSFTPEditLink : public TTreeEditLink
 {
 public:
-    TSFTPEditLink() = default;
-    ~TSFTPEditLink();
-    TSFTPEditLink(const TSFTPEditLink &) = delete;
-    TSFTPEditLink &operator=(const TSFTPEditLink &) = delete;
-
     bool PrepareEdit(TMySFTPTreeView *ATree, const QModelIndex &ANode, int AColumn);
     bool BeginEdit();
     // Ends the editing; a valid new name, once confirmed, renames the remote entry.
-    bool EndEdit();
-    bool CancelEdit();
-    QRect GetBounds() const;
-    void SetBounds(QRect ARect);
-    void ProcessMessage(QEvent *AMessage);
-    void Copy();
-    void Cut();
-    void Paste();
-
-    TMyEdit *Edit() const { return FEdit; }
-    bool Editing() const;
+    bool EndEdit() override;
 
 private:
-    void Finish();
-
-    TMySFTPTreeView *FTree = nullptr;
-    QPersistentModelIndex FNode;
-    int FColumn = 0;
-    QPointer<TMyEdit> FEdit;
+    TMySFTPTreeView *Tree() const;
 };
 
 class TMySFTPTreeView : public TMyDirectoryTreeView

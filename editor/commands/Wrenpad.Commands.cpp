@@ -24,32 +24,6 @@ bool IsTextChangingCommand(TWrenpadCommand ACommand)
            ACommand == K::BlockComment;
 }
 
-// Commands whose edit may reach into a collapsed fold, which is opened first.
-bool EditsFoldedText(TWrenpadCommand ACommand)
-{
-    switch (ACommand) {
-    case K::Backspace:
-    case K::Clear:
-    case K::DeleteChar:
-    case K::DeleteLine:
-    case K::DeleteWord:
-    case K::DeleteWordBackward:
-    case K::DeleteWordForward:
-    case K::LineBreak:
-    case K::Char:
-    case K::Text:
-    case K::ImeStr:
-    case K::Cut:
-    case K::Paste:
-    case K::BlockIndent:
-    case K::BlockUnindent:
-    case K::Tab:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool ExecutesAtEveryCaret(TWrenpadCommand ACommand)
 {
     switch (ACommand) {
@@ -183,7 +157,7 @@ bool TCustomWrenpad::FoldRescanNeeded(TWrenpadCommand ACommand, QChar AChar)
 
 void TCustomWrenpad::PrepareFoldsForCommand(TWrenpadCommand ACommand)
 {
-    if (!EditsFoldedText(ACommand))
+    if (!EditsTextAtCarets(ACommand))
         return;
     // The collapsed range that starts on the 1-based line, if any.
     auto collapsedAt = [this](int ALine) -> IWrenpadFoldRange * {

@@ -726,28 +726,8 @@ void TCustomWrenpad::DoOnCommandProcessed(TWrenpadCommand ACommand, QChar AChar,
         OnCommandProcessed(this, command, AChar, AData);
     if (folding) {
         if (FCodeFolding->TextFolding().Active()) {
-            switch (ACommand) {
-            case K::Backspace:
-            case K::Clear:
-            case K::DeleteChar:
-            case K::DeleteLine:
-            case K::DeleteWord:
-            case K::DeleteWordBackward:
-            case K::DeleteWordForward:
-            case K::LineBreak:
-            case K::Char:
-            case K::Text:
-            case K::ImeStr:
-            case K::Cut:
-            case K::Paste:
-            case K::BlockIndent:
-            case K::BlockUnindent:
-            case K::Tab:
+            if (EditsTextAtCarets(ACommand))
                 FCodeFoldings.Rescan = true;
-                break;
-            default:
-                break;
-            }
         } else if ((ACommand == K::Char || ACommand == K::LineBreak) && FCodeFoldings.Exists) {
             // A range whose end token stands on the line before its last line may have been split
             // by the new text above the caret.

@@ -552,3 +552,28 @@ void TWrenpadHookedCommandHandlers::Notify(QObject *ASender, bool AAfterProcessi
     if (handled)
         ACommand = 0;
 }
+
+bool EditsTextAtCarets(TWrenpadCommand ACommand)
+{
+    switch (ACommand) {
+    case TKeyCommands::Backspace:
+    case TKeyCommands::Clear:
+    case TKeyCommands::DeleteChar:
+    case TKeyCommands::DeleteLine:
+    case TKeyCommands::DeleteWord:
+    case TKeyCommands::DeleteWordBackward:
+    case TKeyCommands::DeleteWordForward:
+    case TKeyCommands::LineBreak:
+    case TKeyCommands::Char:
+    case TKeyCommands::Text:
+    case TKeyCommands::ImeStr:
+    case TKeyCommands::Cut:
+    case TKeyCommands::Paste:
+    case TKeyCommands::BlockIndent:
+    case TKeyCommands::BlockUnindent:
+    case TKeyCommands::Tab:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -134,6 +134,10 @@ inline constexpr TWrenpadCommand FoldingGoToPrevious = 913;
 inline constexpr TWrenpadCommand UserFirst = 1001;
 } // namespace TKeyCommands
 
+// Commands that edit the text at the carets (typing, deleting, breaking lines, cutting, pasting,
+// indenting): their edit may reach into a collapsed fold, and the folds are scanned again after them.
+bool EditsTextAtCarets(TWrenpadCommand ACommand);
+
 // 628 to 630 (keywords to upper, lower and title case) are executed but have no name.
 
 // One entry of the command table.
