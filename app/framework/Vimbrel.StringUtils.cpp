@@ -56,34 +56,39 @@ QString XmlDeclaration(const QString &AText)
 QString FormatXML(const QString &AText)
 {
     QString result = AText;
-    QString formatted;
     QString reason;
     int line = 0;
     int column = 0;
+    // Saved without a declaration: the document's own declaration is put back as written, so that its
+    // encoding name still tells how the file is stored. It goes into the buffer ahead of the saved
+    // document, so that the formatted text is made once.
+    const QByteArray declaration = XmlDeclaration(AText).toUtf8();
     const bool parsed = ParseXMLSafely(
         AText, XML_PARSE_NOBLANKS, false,
-        [&formatted](xmlDocPtr ADoc) {
+        [&result, &declaration](xmlDocPtr ADoc) {
             xmlBufferPtr buffer = xmlBufferCreate();
             if (!buffer)
                 return;
-            // Saved without a declaration: the document's own declaration is put back as written,
-            // so that its encoding name still tells how the file is stored.
+            if (!declaration.isEmpty()) {
+                xmlBufferAdd(buffer, reinterpret_cast<const xmlChar *>(declaration.constData()),
+                             int(declaration.size()));
+                xmlBufferAdd(buffer, reinterpret_cast<const xmlChar *>("\n"), 1);
+            }
+            const int before = xmlBufferLength(buffer);
             if (xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL)) {
                 xmlSaveDoc(save, ADoc);
                 xmlSaveClose(save);
-                formatted = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
-                                              xmlBufferLength(buffer));
+                // Nothing saved leaves the text as it was.
+                if (xmlBufferLength(buffer) > before)
+                    result = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
+                                               xmlBufferLength(buffer));
             }
             xmlBufferFree(buffer);
         },
         reason, line, column);
     if (!parsed) {
         ShowError(reason);
-        return result;
-    }
-    if (!formatted.isEmpty()) {
-        const QString declaration = XmlDeclaration(AText);
-        result = declaration.isEmpty() ? formatted : declaration + QLatin1Char('\n') + formatted;
+        return AText;
     }
     return result;
 }
