@@ -596,7 +596,8 @@ bool TCompareForm::HashLines(TDiffVector<std::intptr_t> &AList, TWrenpad *AEdito
         return true;
     TWrenpadLines *lines = AEditor->Lines();
     const std::size_t count = std::size_t(lines->Count());
-    AList.resize(count);
+    // Appended, not cleared first: the list's fresh memory is written once.
+    AList.reserve(count);
     for (std::size_t from = 0; from < count; from += IdentityStretch) {
         TurnEventLoop();
         if (FTextChanges != AChanges || std::size_t(lines->Count()) != count)
@@ -604,7 +605,7 @@ bool TCompareForm::HashLines(TDiffVector<std::intptr_t> &AList, TWrenpad *AEdito
         const auto items = lines->Items();
         const std::size_t to = std::min(count, from + IdentityStretch);
         for (std::size_t i = from; i < to; ++i)
-            AList[i] = TCompareLineIdentities::Hash(items[i].TextLine);
+            AList.push_back(TCompareLineIdentities::Hash(items[i].TextLine));
     }
     AHashed = true;
     return true;
