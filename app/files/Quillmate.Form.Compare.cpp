@@ -575,35 +575,76 @@ void TCompareForm::TurnEventLoop(bool ANow)
     FSinceTurn.start();
 }
 
-bool TCompareForm::BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor,
-                                 TCompareLineIdentities &AIdentities, std::uint64_t AChanges)
+namespace {
+
+// Lines between two turns of the event loop while the line identities are made.
+constexpr std::size_t IdentityStretch = 16384;
+
+bool ComparesLinesAsTheyStand()
 {
+    return !OptionsContainer()->CompareIgnoreCase() && !OptionsContainer()->CompareIgnoreBlanks();
+}
+
+} // namespace
+
+bool TCompareForm::HashLines(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor, std::uint64_t AChanges,
+                             bool &AHashed)
+{
+    AHashed = false;
     AList.clear();
+    if (!ComparesLinesAsTheyStand())
+        return true;
+    TWrenpadLines *lines = AEditor->Lines();
+    const std::size_t count = std::size_t(lines->Count());
+    // Appended, not cleared first: the list's fresh memory is written once.
+    AList.reserve(count);
+    for (std::size_t from = 0; from < count; from += IdentityStretch) {
+        TurnEventLoop();
+        if (FTextChanges != AChanges || std::size_t(lines->Count()) != count)
+            return false;
+        const auto items = lines->Items();
+        const std::size_t to = std::min(count, from + IdentityStretch);
+        for (std::size_t i = from; i < to; ++i)
+            AList.push_back(TCompareLineIdentities::Hash(items[i].TextLine));
+    }
+    AHashed = true;
+    return true;
+}
+
+bool TCompareForm::BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor,
+                                 TCompareLineIdentities &AIdentities, std::uint64_t AChanges, bool AHashed)
+{
     TWrenpadLines *lines = AEditor->Lines();
     const auto all = lines->Items();
     const bool any = std::any_of(all.begin(), all.end(), [](const TWrenpadStringRecord &ARecord) {
         return !ARecord.Flags.Contains(Flag::sfEmptyLine);
     });
-    if (!any)
+    if (!any) {
+        AList.clear();
         return true;
+    }
     // Line identity is the exact line as the comparer sees it: each distinct key gets a dense number
     // of its own, so that two different lines never compare equal, whatever their hashes.
     const bool ignoreCase = OptionsContainer()->CompareIgnoreCase();
     const bool ignoreBlanks = OptionsContainer()->CompareIgnoreBlanks();
     const std::size_t count = all.size();
-    AList.resize(count);
+    // The hashes HashLines gave hold only for these lines compared as they stand.
+    const bool hashed = AHashed && !ignoreCase && !ignoreBlanks && AList.size() == count;
+    if (!hashed) {
+        AList.clear();
+        AList.resize(count);
+    }
     // In stretches, with a turn of the event loop between them. A text changed in a turn ends the
     // list at once: the table holds views of the lines.
-    constexpr std::size_t Stretch = 16384;
     std::vector<QStringView> keys;
-    keys.reserve(std::min(Stretch, count));
-    for (std::size_t from = 0; from < count; from += Stretch) {
+    keys.reserve(std::min(IdentityStretch, count));
+    for (std::size_t from = 0; from < count; from += IdentityStretch) {
         // A turn first: the table was just made for every line of both texts.
         TurnEventLoop();
         if (FTextChanges != AChanges || std::size_t(lines->Count()) != count)
             return false;
         const auto items = lines->Items();
-        const std::size_t to = std::min(count, from + Stretch);
+        const std::size_t to = std::min(count, from + IdentityStretch);
         if (ignoreCase || ignoreBlanks) {
             for (std::size_t i = from; i < to; ++i)
                 AList[i] = AIdentities.Intern(GetLineKey(items[i].TextLine, ignoreCase, ignoreBlanks), false);
@@ -611,7 +652,10 @@ bool TCompareForm::BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AE
             keys.clear();
             for (std::size_t i = from; i < to; ++i)
                 keys.push_back(items[i].TextLine);
-            AIdentities.InternAll(keys.data(), keys.size(), AList.data() + from);
+            if (!hashed)
+                for (std::size_t i = from; i < to; ++i)
+                    AList[i] = TCompareLineIdentities::Hash(keys[i - from]);
+            AIdentities.InternAllHashed(keys.data(), keys.size(), AList.data() + from);
         }
     }
     return FTextChanges == AChanges && std::size_t(lines->Count()) == count;
@@ -620,6 +664,17 @@ bool TCompareForm::BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AE
 void TCompareForm::ComparePass()
 {
     UnchainLineEditors();
+    // The line-identity table's memory for the lines of both texts is made ready beside the window
+    // while the editors take in the texts without fillers and the lines are hashed: with long texts,
+    // taking so much fresh memory alone holds the window up. The texts as they stand, fillers and
+    // all, have at least as many lines as the pass compares (and a table given more keys grows).
+    // The worker owns the table until the pass takes it, so that a pass that ends early leaves it
+    // nothing to write into.
+    auto table = std::make_shared<std::optional<TCompareLineIdentities>>();
+    const std::size_t lineCount =
+        std::size_t(EditorLeft->Lines()->Count()) + std::size_t(EditorRight->Lines()->Count());
+    const std::shared_ptr<TBesideWork> making =
+        StartBeside([table, lineCount] { table->emplace(lineCount); });
     CompareScrollBar->setUpdatesEnabled(false);
     // Each step of a long text gets a turn of the event loop of its own.
     for (TWrenpad *editor : {EditorLeft, EditorRight}) {
@@ -649,20 +704,20 @@ void TCompareForm::ComparePass()
     const std::uint64_t changes = FTextChanges;
     const int leftCount = EditorLeft->Lines()->Count();
     const int rightCount = EditorRight->Lines()->Count();
-    // The table's memory for the lines of both texts is made ready beside the window: with long
-    // texts, taking so much fresh memory alone holds the window up.
-    // So are the lists of identities the first time they hold so many lines (the window's thread
-    // only refills them); nothing else uses them while the pass runs.
-    std::optional<TCompareLineIdentities> table;
-    RunBeside([this, &table, leftCount, rightCount] {
-        table.emplace(std::size_t(leftCount) + std::size_t(rightCount));
-        FHashListLeft.resize(std::size_t(leftCount));
-        FHashListRight.resize(std::size_t(rightCount));
-    });
-    TCompareLineIdentities &identities = *table;
+    // The lines' hashes need no table: they are made while the worker makes it.
+    bool leftHashed = false, rightHashed = false;
+    if (!HashLines(FHashListLeft, EditorLeft, changes, leftHashed) ||
+        !HashLines(FHashListRight, EditorRight, changes, rightHashed)) {
+        FComparePending = true;
+        return;
+    }
+    WaitBeside(making);
+    // The ended work lets go of the table, which is then freed beside the window at the end.
+    making->Work = nullptr;
+    TCompareLineIdentities &identities = **table;
     const auto freeTable = qScopeGuard([&table] { FreeOnWorker(std::move(table)); });
-    if (!BuildHashList(FHashListLeft, EditorLeft, identities, changes) ||
-        !BuildHashList(FHashListRight, EditorRight, identities, changes)) {
+    if (!BuildHashList(FHashListLeft, EditorLeft, identities, changes, leftHashed) ||
+        !BuildHashList(FHashListRight, EditorRight, identities, changes, rightHashed)) {
         FComparePending = true;
         return;
     }

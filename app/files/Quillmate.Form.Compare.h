@@ -153,12 +153,17 @@ private:
     void ComparePass();
     // A pass when the rows are not those of the texts as they are.
     void CompareIfStale();
+    // The first step of the line identities, which needs no table: each line's hash in AList where
+    // the options compare lines as they stand (AHashed), nothing otherwise. False as BuildHashList.
+    bool HashLines(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor, std::uint64_t AChanges,
+                   bool &AHashed);
     // The line identities of the editor's lines: equal numbers exactly for equal lines as the options
-    // compare them, numbered through AIdentities, which both sides share.
+    // compare them, numbered through AIdentities, which both sides share; AHashed when AList holds
+    // the hashes HashLines made of these lines.
     // False when a turn of the event loop changed a text (FTextChanges no longer AChanges) or the
     // number of lines.
     bool BuildHashList(TDiffVector<std::intptr_t> &AList, TWrenpad *AEditor,
-                       TCompareLineIdentities &AIdentities, std::uint64_t AChanges);
+                       TCompareLineIdentities &AIdentities, std::uint64_t AChanges, bool AHashed);
     // Lets timers and paint run during a long pass, at most about every ProcessMessagesInterval of
     // the engine unless ANow.
     void TurnEventLoop(bool ANow = false);

@@ -151,6 +151,9 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
     if (int(kept1.size()) == ALength1 && int(kept2.size()) == ALength2) {
         RunSearch(AInts1, AInts2, ALength1, ALength2);
     } else {
+        // The rows of the reduced sequences take the room of those of the whole ones, which follow
+        // them: the pages the first rows touched hold the second ones, not fresh memory.
+        FCompareList.reserve(std::size_t(ALength1) + std::size_t(ALength2));
         // Filled as they are made: cleared first, their fresh memory would be written twice.
         TDiffVector<std::intptr_t> reduced1, reduced2;
         reduced1.reserve(kept1.size());
@@ -168,10 +171,9 @@ bool TDiff::Execute(const std::intptr_t *AInts1, const std::intptr_t *AInts2, in
                 matches.emplace_back(kept1[std::size_t(r.OldIndex1)], kept2[std::size_t(r.OldIndex2)]);
             Pump(1);
         }
-        // Room for the rows of the whole sequences at once: growing a list of this size as the
-        // rows come copies it over and over.
+        // The room reserved for the rows of the whole sequences: growing a list of this size as the
+        // rows come would copy it over and over.
         FCompareList.clear();
-        FCompareList.reserve(std::size_t(ALength1) + std::size_t(ALength2));
         FLastCompareRec = TCompareRec{TChangeKind::ckNone, -1, -1, 0, 0};
         FInts1 = AInts1;
         FInts2 = AInts2;
@@ -765,8 +767,11 @@ std::uint32_t GetLineHash(const QString &AText, bool AIgnoreCase, bool AIgnoreBl
 
 TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
 {
+    // A quarter more slots than lines: with at most one key a line the table stays four fifths full
+    // at most, and its fresh memory, touched all over by the lookups, is half what twice the lines
+    // would take. More keys than lines grow it (Grow).
     std::size_t capacity = 16;
-    while (capacity < 2 * ALines)
+    while (capacity < ALines + ALines / 4)
         capacity *= 2;
     FSlots.resize(capacity);
     FMask = capacity - 1;
@@ -775,9 +780,14 @@ TCompareLineIdentities::TCompareLineIdentities(std::size_t ALines)
     FKeys.resize(ALines);
 }
 
+std::uint32_t TCompareLineIdentities::Hash(QStringView AKey)
+{
+    return std::uint32_t(qHash(AKey));
+}
+
 std::intptr_t TCompareLineIdentities::Intern(const QString &AKey, bool AKeyStays)
 {
-    return Intern(QStringView(AKey), std::uint32_t(qHash(QStringView(AKey))), AKeyStays, &AKey);
+    return Intern(QStringView(AKey), Hash(AKey), AKeyStays, &AKey);
 }
 
 void TCompareLineIdentities::InternAll(const QStringView *AKeys, std::size_t ACount, std::intptr_t *ANumbers)
@@ -787,7 +797,7 @@ void TCompareLineIdentities::InternAll(const QStringView *AKeys, std::size_t ACo
     for (std::size_t from = 0; from < ACount; from += Batch) {
         const std::size_t n = std::min(Batch, ACount - from);
         for (std::size_t i = 0; i < n; ++i) {
-            hashes[i] = std::uint32_t(qHash(AKeys[from + i]));
+            hashes[i] = Hash(AKeys[from + i]);
             if (i < Ahead)
                 __builtin_prefetch(&FSlots[hashes[i] & FMask]);
         }
@@ -799,12 +809,45 @@ void TCompareLineIdentities::InternAll(const QStringView *AKeys, std::size_t ACo
     }
 }
 
+void TCompareLineIdentities::InternAllHashed(const QStringView *AKeys, std::size_t ACount,
+                                             std::intptr_t *ANumbers)
+{
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t i = 0; i < std::min(Ahead, ACount); ++i)
+        __builtin_prefetch(&FSlots[std::uint32_t(ANumbers[i]) & FMask]);
+    for (std::size_t i = 0; i < ACount; ++i) {
+        if (i + Ahead < ACount)
+            __builtin_prefetch(&FSlots[std::uint32_t(ANumbers[i + Ahead]) & FMask]);
+        ANumbers[i] = Intern(AKeys[i], std::uint32_t(ANumbers[i]), true, nullptr);
+    }
+}
+
+void TCompareLineIdentities::Grow()
+{
+    TDiffVector<TSlot> slots(2 * FSlots.size());
+    const std::size_t mask = slots.size() - 1;
+    for (const TSlot &slot : FSlots)
+        if (slot.Id != 0) {
+            std::size_t at = slot.Hash & mask;
+            while (slots[at].Id != 0)
+                at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+    FSlots = std::move(slots);
+    FMask = mask;
+}
+
 std::intptr_t TCompareLineIdentities::Intern(QStringView AKey, std::uint32_t AHash, bool AKeyStays,
                                              const QString *AOwned)
 {
     for (std::size_t at = AHash & FMask;; at = (at + 1) & FMask) {
         TSlot &slot = FSlots[at];
         if (slot.Id == 0) {
+            // Kept at most seven eighths full, so that every probe run ends at a free slot.
+            if (8 * (FKeyCount + 1) > 7 * FSlots.size()) {
+                Grow();
+                return Intern(AKey, AHash, AKeyStays, AOwned);
+            }
             if (!AKeyStays)
                 FOwnedKeys.push_back(*AOwned);
             // The characters of a copied string stay where they are when the list grows.

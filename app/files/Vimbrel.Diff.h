@@ -168,9 +168,15 @@ public:
     // The numbers of keys that live as long as the table, in order. The table's slots are fetched
     // ahead of their lookups: with many lines each lookup would otherwise wait for memory.
     void InternAll(const QStringView *AKeys, std::size_t ACount, std::intptr_t *ANumbers);
+    // The hash a key is filed under, so that a list's hashes can be made before its table.
+    static std::uint32_t Hash(QStringView AKey);
+    // As InternAll, with ANumbers holding each key's Hash on entry.
+    void InternAllHashed(const QStringView *AKeys, std::size_t ACount, std::intptr_t *ANumbers);
 
 private:
     std::intptr_t Intern(QStringView AKey, std::uint32_t AHash, bool AKeyStays, const QString *AOwned);
+    // Twice the slots, the keys placed again.
+    void Grow();
     struct TSlot
     {
         std::uint32_t Hash = 0;

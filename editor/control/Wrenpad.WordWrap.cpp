@@ -381,7 +381,9 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
     const bool wordWrap = WordWrapActive();
     const bool compareMode =
         FLeftMargin->LineNumbers().Options().Contains(TWrenpadLeftMarginLineNumberOption::lnoCompareMode);
-    FCompareLineNumberOffsetCache.clear();
+    FCompareFillerLines.clear();
+    FCompareFillerLinesStale = compareMode;
+    FCompareOffsetLines = compareMode ? lineCount : 0;
     FRowsMade = nullptr;
     FRows.Clear(wordWrap);
     if (wordWrap) {
@@ -399,15 +401,6 @@ void TCustomWrenpad::CreateLineNumbersCache(bool AReset)
                 FRows.Append(line);
     }
     FRows.EndBuild();
-    if (compareMode) {
-        FCompareLineNumberOffsetCache.assign(std::size_t(lineCount) + 1, 0);
-        int empty = 0;
-        for (int line = 1; line <= lineCount; ++line) {
-            if (FLines->GetFlags(line - 1).Contains(TWrenpadStringFlag::sfEmptyLine))
-                ++empty;
-            FCompareLineNumberOffsetCache[std::size_t(line)] = empty;
-        }
-    }
     FLineNumbers.Count = FRows.Count();
 }
 
@@ -678,10 +671,24 @@ void TCustomWrenpad::UpdateRows()
 
 int TCustomWrenpad::GetCompareLineNumberOffsetCache(int ALine) const
 {
+    // The filler lines up to and including ALine, of the lines the last row rebuild counted.
     if (!FLeftMargin->LineNumbers().Options().Contains(TWrenpadLeftMarginLineNumberOption::lnoCompareMode) ||
-        ALine <= 0 || ALine >= int(FCompareLineNumberOffsetCache.size()))
+        ALine <= 0 || ALine > FCompareOffsetLines)
         return 0;
-    return FCompareLineNumberOffsetCache[std::size_t(ALine)];
+    if (FCompareFillerLinesStale) {
+        FCompareFillerLinesStale = false;
+        FCompareFillerLines.clear();
+        for (const auto &block : std::as_const(*FLines).Blocks(0, FCompareOffsetLines)) {
+            int line = block.First;
+            for (const TWrenpadStringRecord &record : block.Records) {
+                ++line;
+                if (record.Flags.Contains(TWrenpadStringFlag::sfEmptyLine))
+                    FCompareFillerLines.push_back(line);
+            }
+        }
+    }
+    return int(std::upper_bound(FCompareFillerLines.begin(), FCompareFillerLines.end(), ALine) -
+               FCompareFillerLines.begin());
 }
 
 int TCustomWrenpad::RowToLineNumber(int ARow)

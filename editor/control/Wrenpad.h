@@ -2021,7 +2021,13 @@ private:
     std::shared_ptr<TWrenpadFoldScanJob> FFoldScan;
     // Panning scrolls only where a vertical scroll bar can follow it.
     void UpdateGestures();
-    std::vector<int> FCompareLineNumberOffsetCache;
+    // Compare mode: the filler lines (1-based) of the lines 1..FCompareOffsetLines, in order, for
+    // the offsets of the line numbers. The row rebuild marks them stale; they are found again on the
+    // first question after it, not by every rebuild: a pass rebuilds the rows several times, and
+    // most rebuilds are asked nothing.
+    mutable std::vector<int> FCompareFillerLines;
+    mutable bool FCompareFillerLinesStale = false;
+    int FCompareOffsetLines = 0;
 
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
     int FBorderWidth = 0;

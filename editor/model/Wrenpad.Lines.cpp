@@ -1112,11 +1112,15 @@ void TWrenpadLines::InsertCompareFillers(const std::vector<int> &ARows)
     int source = FCount - 1;
     int target = FCount + added - 1;
     ResizeRaw(FCount + added);
+    // The fillers are empty: the longest line stays the longest, at its new place.
+    const int longest = FIndexOfLongestLine;
     for (int k = added - 1; k >= 0; --k) {
         const int row = std::clamp(ARows[std::size_t(k)], 0, target);
         const int run = std::min(target - row, source + 1);
         if (run > 0) {
             MoveRecords(target - run + 1, source - run + 1, run);
+            if (longest > source - run && longest <= source)
+                FIndexOfLongestLine = longest + (target - source);
             source -= run;
             target -= run;
         }
@@ -1125,7 +1129,6 @@ void TWrenpadLines::InsertCompareFillers(const std::vector<int> &ARows)
         record->Flags = TWrenpadStringFlags{Flag::sfEmptyLine, Flag::sfExpandedLengthUnknown};
         --target;
     }
-    ForgetLongestLine();
 }
 
 template <typename TText>
@@ -1305,21 +1308,26 @@ void TWrenpadLines::Clear()
 void TWrenpadLines::ClearCompareFlags()
 {
     ++FChanges;
+    // The fillers are empty: the longest line stays the longest, at its new place.
+    const int longest = FIndexOfLongestLine;
     int kept = 0;
     for (int i = 0; i < FCount; ++i) {
         TWrenpadStringRecord &record = RecordAt(i);
         if (record.Flags.Contains(Flag::sfEmptyLine)) {
+            if (i == longest)
+                ForgetLongestLine();
             std::destroy_at(&record);
             continue;
         }
         record.Flags.Exclude(Flag::sfModify);
+        if (i == longest)
+            FIndexOfLongestLine = kept;
         if (kept != i)
             std::memcpy(static_cast<void *>(&RecordAt(kept)), static_cast<const void *>(&record),
                         sizeof(TWrenpadStringRecord));
         ++kept;
     }
     ResizeRaw(kept);
-    ForgetLongestLine();
 }
 
 // ---------------------------------------------------------------------------------------------------

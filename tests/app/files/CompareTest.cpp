@@ -583,6 +583,51 @@ TEST_F(CompareTest, AnOtherSideThatCannotBeReadIsReportedOnceAndTheOpenedSideCom
     EXPECT_FALSE(FForm->CompareRunning());
 }
 
+// The line numbers of both editors and of their line editors skip the fillers, so that every line
+// shows its number in its file: after the first pass, after edits that move the fillers and the
+// pass they bring, and after a reload.
+TEST_F(CompareTest, LineNumbersSkipTheFillersAfterEditsAndAnotherPass)
+{
+    const auto expectNumbers = [this](const char *AStep) {
+        for (const auto &[editor, line] :
+             {std::pair{Left(), FForm->EditorLeftLine}, std::pair{Right(), FForm->EditorRightLine}}) {
+            TWrenpadLines *lines = editor->Lines();
+            ASSERT_EQ(line->Lines(), lines) << AStep;
+            int fileLine = 0, fillers = 0;
+            for (int row = 1; row <= lines->Count(); ++row) {
+                const bool filler = lines->GetFlags(row - 1).Contains(Flag::sfEmptyLine);
+                fileLine += !filler;
+                fillers += filler;
+                for (TWrenpad *shown : {editor, line}) {
+                    ASSERT_EQ(shown->GetCompareLineNumberOffsetCache(row), fillers)
+                        << AStep << ", row " << row;
+                    if (!filler)
+                        EXPECT_EQ(row - shown->GetCompareLineNumberOffsetCache(row), fileLine)
+                            << AStep << ", row " << row;
+                }
+            }
+            // Past the last line and before the first, nothing.
+            EXPECT_EQ(editor->GetCompareLineNumberOffsetCache(lines->Count() + 1), 0) << AStep;
+            EXPECT_EQ(editor->GetCompareLineNumberOffsetCache(0), 0) << AStep;
+        }
+    };
+    Open("a\nb\nc\nd\ne\nf", "x\na\nc\ny\nz\ne\nf\ng");
+    ASSERT_EQ(Rows(Left()), (QStringList{"~", "a", "b", "c", "*d", "~", "e", "f", "~"}));
+    expectNumbers("open");
+    // A line gone on the left and one come on the right: the fillers move to other rows.
+    Left()->DeleteLines(3, 1);
+    Right()->InsertLine(1, QStringLiteral("w"));
+    FForm->RunCompare();
+    ASSERT_EQ(Rows(Left()), (QStringList{"~", "~", "a", "c", "*d", "~", "e", "f", "~"}));
+    ASSERT_EQ(Rows(Right()), (QStringList{"w", "x", "a", "c", "*y", "z", "e", "f", "g"}));
+    expectNumbers("edits");
+    // The right side from its file again, its edit given up.
+    FAnswer = mrNo;
+    FForm->ReloadSide(false);
+    ASSERT_EQ(Rows(Left()), (QStringList{"~", "a", "c", "*d", "~", "e", "f", "~"}));
+    expectNumbers("reload");
+}
+
 TEST_F(CompareTest, EditsRecompareAfterTheTimer)
 {
     Open("a\nb", "a\nb");

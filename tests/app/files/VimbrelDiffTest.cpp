@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -110,6 +111,46 @@ TEST(LineHash, IgnoreBlanksAndCase)
     EXPECT_EQ(GetLineHash(line, false, false), HashLowBytesFNV1a(line));
 }
 
+// A table made for fewer lines than the keys it is given (a text that grew after the table was
+// made) still gives every distinct key its own number, in the order the keys first come, through
+// copies, views and views hashed beforehand alike.
+TEST(LineIdentities, MoreKeysThanLinesKeepTheirNumbers)
+{
+    struct TCase
+    {
+        std::size_t MadeFor;
+        int Keys, Distinct;
+    };
+    for (const TCase c : {TCase{0, 40, 40}, TCase{3, 5000, 5000}, TCase{100, 20000, 700}}) {
+        std::vector<QString> keys;
+        for (int i = 0; i < c.Keys; ++i)
+            keys.push_back(QStringLiteral("line %1").arg((i * 7919) % c.Distinct));
+        TCompareLineIdentities identities(c.MadeFor);
+        std::vector<QStringView> views(keys.begin(), keys.end());
+        std::vector<std::intptr_t> numbers(keys.size());
+        // The first third one by one as copies, the second in one go as views, the last as views
+        // whose hashes were made beforehand.
+        const std::size_t third = keys.size() / 3, last = 2 * third;
+        for (std::size_t i = 0; i < third; ++i)
+            numbers[i] = identities.Intern(QString(keys[i]), false);
+        identities.InternAll(views.data() + third, last - third, numbers.data() + third);
+        for (std::size_t i = last; i < keys.size(); ++i)
+            numbers[i] = TCompareLineIdentities::Hash(views[i]);
+        identities.InternAllHashed(views.data() + last, views.size() - last, numbers.data() + last);
+        std::map<QString, std::intptr_t> seen;
+        std::intptr_t next = 1;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto [it, fresh] = seen.emplace(keys[i], next);
+            if (fresh)
+                ++next;
+            ASSERT_EQ(numbers[i], it->second) << "made for " << c.MadeFor << ", key " << i;
+        }
+        EXPECT_EQ(next - 1, c.Distinct);
+        // Asked again, every key keeps its number.
+        for (std::size_t i = 0; i < keys.size(); i += 97)
+            EXPECT_EQ(identities.Intern(keys[i], false), seen[keys[i]]);
+    }
+}
 TEST(Diff, RowTables)
 {
     struct Row

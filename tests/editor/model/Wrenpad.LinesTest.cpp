@@ -633,6 +633,38 @@ TEST(LinesBasics, LongestLineFollowsInsertsAndDeletes)
     }
 }
 
+// Compare fillers put in and taken out again keep the longest line where it went: it is what a scan
+// of all lines gives, whether the fillers stand before, after or around it.
+TEST(LinesBasics, LongestLineFollowsCompareFillers)
+{
+    std::mt19937 random(121);
+    for (int round = 0; round < 60; ++round) {
+        TWrenpadLines lines;
+        const int added = 1 + int(random() % 40);
+        for (int i = 0; i < added; ++i)
+            lines.Add(QString(int(random() % 30), QLatin1Char('w')) + (random() % 4 ? u""_qs : u"\t"_qs));
+        const int count = lines.Count();
+        const auto scan = [&lines] {
+            int longest = 0;
+            for (int i = 0; i < lines.Count(); ++i)
+                longest = std::max(longest, lines.GetExpandedStringLength(i));
+            return longest;
+        };
+        for (int pass = 0; pass < 3; ++pass) {
+            ASSERT_EQ(lines.GetLengthOfLongestLine(), scan()) << "round " << round << " pass " << pass;
+            // Rows of the fillers in the text with them, ascending, one more each than the row before.
+            std::vector<int> rows;
+            const int fillers = int(random() % 12);
+            for (int row = 0; int(rows.size()) < fillers; row += 1 + int(random() % 4))
+                rows.push_back(row);
+            lines.InsertCompareFillers(rows);
+            ASSERT_EQ(lines.GetLengthOfLongestLine(), scan()) << "round " << round << " pass " << pass;
+            lines.ClearCompareFlags();
+            ASSERT_EQ(lines.Count(), count) << "round " << round << " pass " << pass;
+        }
+    }
+}
+
 TEST(LinesBasics, LongestLineAndTabs)
 {
     TWrenpadLines lines;
