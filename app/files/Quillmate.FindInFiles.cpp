@@ -673,8 +673,8 @@ struct TFindInFilesBytes
 // The bytes of a file: read whole into ABuffer when the file is small, into bytes of their own when
 // not, mapped when it is large and ALargeMayHold (given the open file) says it may hold a hit. A file
 // of a listed folder is opened relative to it by its name, without following a link where the
-// listing told a regular file; else by its path. Raises an exception when the file cannot be opened
-// or read.
+// listing told a regular file; else by its path. Neither waits for what is no regular file (a named
+// pipe opens without a writer). Raises an exception when the file cannot be opened or read.
 TFindInFilesBytes FindInFilesRead(const QString &AFilename, const TListedFolder *AFolder, bool ARegular,
                                   QByteArray &ABuffer,
                                   const std::function<bool(int ADescriptor)> &ALargeMayHold)
@@ -685,9 +685,9 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, const TListedFolder 
         const QByteArray name =
             QStringView(AFilename).mid(AFilename.lastIndexOf(QLatin1Char('/')) + 1).toLocal8Bit();
         descriptor = ::openat(AFolder->Descriptor, name.constData(),
-                              O_RDONLY | O_CLOEXEC | (ARegular ? O_NOFOLLOW : 0));
+                              O_RDONLY | O_NONBLOCK | O_CLOEXEC | (ARegular ? O_NOFOLLOW : 0));
     } else
-        descriptor = ::open(QFile::encodeName(AFilename).constData(), O_RDONLY | O_CLOEXEC);
+        descriptor = ::open(QFile::encodeName(AFilename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         throw std::runtime_error("cannot open");
     struct TCloser

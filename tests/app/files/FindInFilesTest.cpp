@@ -21,6 +21,8 @@
 #include <random>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -1016,6 +1018,39 @@ TEST(FindInFilesTest, ListedFoldersStayOpenOnlyWhileTheirFilesWait)
     // Down the chain the walk holds each folder it is in; besides, a few hundred that wait.
     EXPECT_LT(most - before, 300 + 400) << "open at most: " << most - before;
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A named pipe among the files is read as what it holds at once: the search waits for no writer
+// to open it, and the run ends.
+TEST(FindInFilesTest, ANamedPipeDoesNotHoldUpTheRun)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.path() + QStringLiteral("/a.txt"), "foo\n");
+    WriteFile(dir.path() + QStringLiteral("/z.txt"), "x foo\n");
+    const QByteArray pipe = QFile::encodeName(dir.path() + QStringLiteral("/pipe.txt"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    for (const bool listed : {true, false}) {
+        const QStringList files{dir.path() + QStringLiteral("/pipe.txt"),
+                                dir.path() + QStringLiteral("/a.txt")};
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), false,
+                                                                false, listed ? nullptr : &files, false);
+        owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+        TRun run = RunToEnd(*owned);
+        if (!owned->Finished()) {
+            // A thread held up in opening the pipe goes on once a writer has come and gone.
+            const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_EQ(run.Terminated, 1) << (listed ? "listed" : "named");
+        run.Hits.sort();
+        QStringList expected{dir.path() + QStringLiteral("/a.txt:1:1")};
+        if (listed)
+            expected.append(dir.path() + QStringLiteral("/z.txt:1:3"));
+        EXPECT_EQ(run.Hits.join(QLatin1Char('\n')).toStdString(),
+                  expected.join(QLatin1Char('\n')).toStdString())
+            << (listed ? "listed" : "named");
+    }
 }
 
 TEST(FindInFilesTest, WalksDoNotFollowFolderLinks)
