@@ -119,8 +119,9 @@ bool MatchesFileMaskPieces(const std::vector<TFileMaskPiece> &AMasks, const char
 // match AMasks, in the order and with the rules of FindFilesRecursive: entries in the file system's
 // order, links to folders never entered nor listed, a folder that cannot be read adding nothing.
 // Subfolders are opened relative to their folder, and an entry's kind is asked relative to it only
-// where the listing does not tell it. AAdd takes each file's path, with AKeep its folder (kept open
-// for as long as anyone holds it) and whether the listing told a regular file; AStop ends the walk.
+// where the listing does not tell it. AAdd takes each file's path, its folder (only with AKeep: kept
+// open for as long as anyone holds it) and whether the listing told a regular file; AStop ends the
+// walk.
 void WalkFolderListing(int AFolder, const QByteArray &APath, const std::vector<TFileMaskPiece> &AMasks,
                        bool ARecursive, const TListedFileAdder &AAdd, bool AKeep,
                        const std::atomic<bool> *AStop)
