@@ -16,8 +16,9 @@
 //   normal, ignore case, "f\xC3\xBCr"                   ... -i 'f(?:\xC3\xBC|(?-u:[\xFC\xDC]))r'
 //   the regular expression \bfoo\w+, match case        ... '\bfoo\w+'
 // Both use every core; the page cache is warm (one unmeasured pass first); ours and the peer's runs
-// are interleaved over the rounds and the best of each is kept. Our hit counts must equal ripgrep's
-// --count-matches (where the two read files differently is told beside the mixed tree's cases).
+// are interleaved over the rounds (the peer first in every second round) and the best of each is
+// kept. Our hit counts must equal ripgrep's --count-matches (where the two read files differently is
+// told beside the mixed tree's cases).
 // Goals besides: the longest stall of the event loop during a run under 50 ms (the runs over the
 // trees and, unless --case is given, over one file of 200,000 hits and one line of 2 MB with 131,072
 // hits); in one file of 200,000 lines, the time 200,000 hits add over none, per hit, at most 1.2
@@ -612,6 +613,20 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
                       QStringList{QStringLiteral("zzzz"), ATree.Root});
     for (int round = 0; round < ARounds; ++round)
         for (std::size_t c = 0; c < caseCount; ++c) {
+            // The peer goes first in every second round: over a tree larger than the page cache
+            // keeps, the second of two runs reads much of what the first has just brought in.
+            const auto runPeer = [&] {
+                const double peer = RunPeer(PeerArguments(ATree, ACases[c]));
+                if (peer < 0)
+                    peerFailed[c] = true;
+                else {
+                    peers[c] = std::min(peers[c], peer);
+                    peersAll[c].push_back(peer);
+                }
+            };
+            const bool peerFirst = AHavePeer && round % 2 == 1;
+            if (peerFirst)
+                runPeer();
             const TOurRun run = RunOurs(ACases[c], ATree.Root, nullptr, ATree.Mask);
             ours[c] = std::min(ours[c], run.Seconds);
             oursAll[c].push_back(run.Seconds);
@@ -628,15 +643,8 @@ bool RunCases(const TTree &ATree, std::span<const TSearchCase> ACases, int ARoun
                 anons[c] = run.PeakAnonKiB;
                 filePages[c] = run.PeakFileKiB;
             }
-            if (!AHavePeer)
-                continue;
-            const double peer = RunPeer(PeerArguments(ATree, ACases[c]));
-            if (peer < 0)
-                peerFailed[c] = true;
-            else {
-                peers[c] = std::min(peers[c], peer);
-                peersAll[c].push_back(peer);
-            }
+            if (AHavePeer && !peerFirst)
+                runPeer();
         }
     if (caseCount > 0) {
         // As long as the slowest case's fastest round.

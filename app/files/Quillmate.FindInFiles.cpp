@@ -51,6 +51,10 @@ constexpr qsizetype LeadHits = 100000;
 constexpr qsizetype LeadBytes = 16 << 20;
 // The most files a thread takes at once.
 constexpr int FindInFilesTakeAtMost = 16;
+// The most runs of listed files in one folder that wait to be taken, each keeping its folder open;
+// the listing goes on once half of them are taken. Far fewer than the descriptors a process may
+// open, however deep the tree.
+constexpr int FindInFilesFolderRunsAtMost = 256;
 // One delivery hands over results for at most this long before it lets the window breathe.
 constexpr qint64 DeliverySliceMs = 15;
 // How long the delivery waits before it looks for results again when none were waiting.
@@ -667,13 +671,23 @@ struct TFindInFilesBytes
 };
 
 // The bytes of a file: read whole into ABuffer when the file is small, into bytes of their own when
-// not, mapped when it is large and ALargeMayHold (given the open file) says it may hold a hit.
-// Raises an exception when the file cannot be opened or read.
-TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer,
+// not, mapped when it is large and ALargeMayHold (given the open file) says it may hold a hit. A file
+// of a listed folder is opened relative to it by its name, without following a link where the
+// listing told a regular file; else by its path. Neither waits for what is no regular file (a named
+// pipe opens without a writer). Raises an exception when the file cannot be opened or read.
+TFindInFilesBytes FindInFilesRead(const QString &AFilename, const TListedFolder *AFolder, bool ARegular,
+                                  QByteArray &ABuffer,
                                   const std::function<bool(int ADescriptor)> &ALargeMayHold)
 {
     TFindInFilesBytes result;
-    int descriptor = ::open(QFile::encodeName(AFilename).constData(), O_RDONLY | O_CLOEXEC);
+    int descriptor = -1;
+    if (AFolder && AFolder->Descriptor >= 0) {
+        const QByteArray name =
+            QStringView(AFilename).mid(AFilename.lastIndexOf(QLatin1Char('/')) + 1).toLocal8Bit();
+        descriptor = ::openat(AFolder->Descriptor, name.constData(),
+                              O_RDONLY | O_NONBLOCK | O_CLOEXEC | (ARegular ? O_NOFOLLOW : 0));
+    } else
+        descriptor = ::open(QFile::encodeName(AFilename).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         throw std::runtime_error("cannot open");
     struct TCloser
@@ -693,12 +707,14 @@ TFindInFilesBytes FindInFilesRead(const QString &AFilename, QByteArray &ABuffer,
             result.PassedOver = true;
             return result;
         }
-        ::close(descriptor);
-        descriptor = -1;
+        // The file maps the descriptor, from the start the look left, and closes it.
+        if (::lseek(descriptor, 0, SEEK_SET) != 0)
+            throw std::runtime_error("cannot read");
         result.Mapped = std::make_unique<QFile>(AFilename);
         QFile &file = *result.Mapped;
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             throw std::runtime_error("cannot open");
+        descriptor = -1;
         const qint64 size = file.size();
         if (uchar *mapped = file.map(0, size))
             result.Bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size));
@@ -829,6 +845,7 @@ void TFindInFilesThread::Terminate()
         std::lock_guard lock(FLock);
     }
     FWake.notify_all();
+    FListRoom.notify_all();
     {
         std::lock_guard lock(FDecodingLock);
     }
@@ -844,26 +861,43 @@ void TFindInFilesThread::Drive()
         workers.emplace_back([this] { Work(); });
     if (!FFiles.isEmpty()) {
         std::lock_guard lock(FLock);
-        FList = FFiles;
+        FList.reserve(std::size_t(FFiles.size()));
+        for (const QString &filename : FFiles)
+            FList.push_back({filename, nullptr, false, false});
     } else {
         // The files of each folder in the order GetFiles lists them, handed on in small batches.
-        QStringList batch;
+        std::vector<TListedFile> batch;
+        int batchRuns = 0;
         const auto flush = [&] {
-            if (batch.isEmpty())
+            if (batch.empty())
                 return;
             {
-                std::lock_guard lock(FLock);
-                FList += batch;
+                std::unique_lock lock(FLock);
+                FList.insert(FList.end(), std::make_move_iterator(batch.begin()),
+                             std::make_move_iterator(batch.end()));
+                FFolderRuns += batchRuns;
+                batch.clear();
+                batchRuns = 0;
+                FWake.notify_all();
+                // Each run keeps its folder open until its files are taken.
+                if (FFolderRuns >= FindInFilesFolderRunsAtMost)
+                    FListRoom.wait(
+                        lock, [&] { return FStop.load() || FFolderRuns <= FindInFilesFolderRunsAtMost / 2; });
             }
-            batch.clear();
-            FWake.notify_all();
         };
         // The first batches are small, so that the search starts at once on a slow file system;
         // later ones larger, so that the threads meet at the lock less often.
         qsizetype batchSize = 64;
-        const std::function<void(QString &&)> add = [&](QString &&AFilename) {
-            batch.append(std::move(AFilename));
-            if (batch.size() >= batchSize) {
+        TListedFolderRef lastFolder;
+        const TListedFileAdder add = [&](QString &&AFilename, const TListedFolderRef &AFolder,
+                                         bool ARegular) {
+            const bool starts = AFolder != lastFolder;
+            if (starts) {
+                lastFolder = AFolder;
+                ++batchRuns;
+            }
+            batch.push_back({std::move(AFilename), AFolder, ARegular, starts});
+            if (qsizetype(batch.size()) >= batchSize || batchRuns >= FindInFilesFolderRunsAtMost / 4) {
                 flush();
                 batchSize = std::min<qsizetype>(batchSize * 2, 1024);
             }
@@ -874,8 +908,9 @@ void TFindInFilesThread::Drive()
                 break;
             if (folder.trimmed().isEmpty())
                 continue;
-            ForEachFile(folder, FFileType, FIncludeSubdirectories, add, &FStop);
+            ForEachListedFile(folder, FFileType, FIncludeSubdirectories, add, &FStop);
         }
+        lastFolder.reset();
         flush();
     }
     {
@@ -894,7 +929,7 @@ void TFindInFilesThread::Drive()
 void TFindInFilesThread::Work()
 {
     TThreadState state;
-    std::vector<std::pair<int, QString>> taken;
+    std::vector<std::pair<int, TListedFile>> taken;
     std::vector<std::pair<int, TFileResult>> results;
     for (;;) {
         {
@@ -903,13 +938,13 @@ void TFindInFilesThread::Work()
             FWake.wait(lock, [&] {
                 if (FStop.load())
                     return true;
-                if (FNextToTake >= FList.size())
+                if (FNextToTake >= int(FList.size()))
                     return FListed;
                 return FNextToTake == FNextToDeliver ||
                        (FNextToTake < FNextToDeliver + LeadFiles && FWaitingHits < LeadHits &&
                         FWaitingBytes < LeadBytes);
             });
-            if (FStop.load() || FNextToTake >= FList.size())
+            if (FStop.load() || FNextToTake >= int(FList.size()))
                 return;
             // A few files at a time while many are waiting, so that the threads seldom meet at the
             // lock; one at a time towards the end, so that none is left with a long tail.
@@ -919,9 +954,17 @@ void TFindInFilesThread::Work()
                                  : 1;
             const int share = std::clamp(waiting / (4 * FThreadCount), 1, FindInFilesTakeAtMost);
             taken.clear();
+            int runsTaken = 0;
             for (int i = std::max(1, std::min(share, room)); i > 0; --i) {
-                taken.emplace_back(FNextToTake, FList[FNextToTake]);
+                TListedFile &file = FList[std::size_t(FNextToTake)];
+                runsTaken += file.FolderStarts ? 1 : 0;
+                taken.emplace_back(FNextToTake, std::move(file));
                 ++FNextToTake;
+            }
+            if (runsTaken > 0) {
+                FFolderRuns -= runsTaken;
+                if (FFolderRuns <= FindInFilesFolderRunsAtMost / 2)
+                    FListRoom.notify_one();
             }
         }
         // The results go to the delivery together, but a file with hits goes at once, so that what
@@ -939,9 +982,11 @@ void TFindInFilesThread::Work()
             }
             results.clear();
         };
-        for (const auto &[index, filename] : taken)
+        for (auto &[index, file] : taken)
             if (!FStop.load()) {
-                results.emplace_back(index, SearchFile(filename, state));
+                results.emplace_back(index, SearchFile(file, state));
+                // (Its folder is let go at once.)
+                file.Folder.reset();
                 if (!results.back().second.Hits.empty())
                     handOver();
             }
@@ -1213,8 +1258,9 @@ void TFindInFilesThread::SearchBytes(QByteArrayView ABytes, TEncoding *AEncoding
     }
 }
 
-TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AFilename, TThreadState &AState)
+TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const TListedFile &AFile, TThreadState &AState)
 {
+    const QString &AFilename = AFile.Filename;
     TFileResult result;
     result.Filename = AFilename;
     try {
@@ -1231,9 +1277,10 @@ TFindInFilesThread::TFileResult TFindInFilesThread::SearchFile(const QString &AF
             qsizetype needle = 0;
             for (const QByteArray &each : FQuickNeedles)
                 needle = std::max(needle, each.size());
-            read = FindInFilesRead(AFilename, AState.Buffer, [&](int ADescriptor) {
-                return FindInFilesReadMayHold(ADescriptor, AState.Buffer, mayHold, needle, FStop);
-            });
+            read = FindInFilesRead(
+                AFilename, AFile.Folder.get(), AFile.Regular, AState.Buffer, [&](int ADescriptor) {
+                    return FindInFilesReadMayHold(ADescriptor, AState.Buffer, mayHold, needle, FStop);
+                });
             if (read.PassedOver || (!read.Mapped && !mayHold(read.Bytes)))
                 return result;
         }
@@ -1369,7 +1416,8 @@ void TFindInFilesThread::Drain()
         FWake.notify_all();
     bool done = false;
     if (std::unique_lock lock(FLock, std::try_to_lock); lock.owns_lock()) {
-        done = FDriverDone && (FStop.load() || (FListed && FNextToDeliver >= FList.size() && !FDelivering));
+        done =
+            FDriverDone && (FStop.load() || (FListed && FNextToDeliver >= int(FList.size()) && !FDelivering));
         if (!done && !more)
             more = busy || FReady.count(FNextToDeliver) > 0;
     } else

@@ -5,6 +5,7 @@
 // that the hits, their order and the messages are those of searching the files one after the other,
 // while the window stays responsive.
 
+#include "app/framework/Vimbrel.FileUtils.h"
 #include "editor/model/Wrenpad.Types.h"
 
 #include <QByteArrayView>
@@ -87,6 +88,16 @@ public:
 
 private:
     using THit = TFindInFilesHit;
+    // A file to search: its full path and, when a folder's listing gave it, that folder (open) and
+    // whether the listing told a regular file.
+    struct TListedFile
+    {
+        QString Filename;
+        TListedFolderRef Folder;
+        bool Regular = false;
+        // The first of a run of the list's files that share their folder.
+        bool FolderStarts = false;
+    };
     struct TFileResult
     {
         QString Filename;
@@ -111,7 +122,7 @@ private:
     void Drive();
     void Work();
     // The bytes of the file: read whole, or mapped when the file is large.
-    TFileResult SearchFile(const QString &AFilename, TThreadState &AState);
+    TFileResult SearchFile(const TListedFile &AFile, TThreadState &AState);
     // Searches ABytes, the whole file (AEncoding null: the load tells its encoding) or a piece of
     // whole lines of it in AEncoding whose first line is line AFirstLine (0-based) of the file, and
     // adds the hits to AResult.
@@ -172,7 +183,11 @@ private:
     // Shared between the driver, the workers and the delivery, under FLock.
     std::mutex FLock;
     std::condition_variable FWake;
-    QStringList FList;
+    std::vector<TListedFile> FList;
+    // The runs of FList's files not yet taken that share their folder: each holds the folder open,
+    // and the listing waits while there are too many of them.
+    int FFolderRuns = 0;
+    std::condition_variable FListRoom;
     bool FListed = false;
     std::atomic<int> FNextToTake{0};
     std::atomic<int> FNextToDeliver{0};

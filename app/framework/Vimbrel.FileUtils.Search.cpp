@@ -3,8 +3,10 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -112,19 +114,29 @@ bool MatchesFileMaskPieces(const std::vector<TFileMaskPiece> &AMasks, const char
     });
 }
 
-// Lists the files of AFolder (and of its subfolders, entered at once after their entries when
-// ARecursive) whose names match AMasks, in the order and with the rules of FindFilesRecursive:
-// entries in the file system's order, links to folders never entered nor listed, a folder that
-// cannot be read adding nothing. AAdd takes each file's path; AStop ends the walk.
-void WalkFolderListing(const QByteArray &AFolder, const std::vector<TFileMaskPiece> &AMasks, bool ARecursive,
-                       const std::function<void(QString &&)> &AAdd, const std::atomic<bool> *AStop)
+// Lists the files of the folder open as AFolder (taken over, and closed at the end), whose path is
+// APath, and of its subfolders (entered at once after their entries when ARecursive), whose names
+// match AMasks, in the order and with the rules of FindFilesRecursive: entries in the file system's
+// order, links to folders never entered nor listed, a folder that cannot be read adding nothing.
+// Subfolders are opened relative to their folder, and an entry's kind is asked relative to it only
+// where the listing does not tell it. AAdd takes each file's path, its folder (only with AKeep: kept
+// open for as long as anyone holds it) and whether the listing told a regular file; AStop ends the
+// walk.
+void WalkFolderListing(int AFolder, const QByteArray &APath, const std::vector<TFileMaskPiece> &AMasks,
+                       bool ARecursive, const TListedFileAdder &AAdd, bool AKeep,
+                       const std::atomic<bool> *AStop)
 {
-    DIR *listing = opendir(AFolder.constData());
-    if (!listing)
+    DIR *listing = fdopendir(AFolder);
+    if (!listing) {
+        ::close(AFolder);
         return;
-    const QString folder = QString::fromUtf8(AFolder);
+    }
+    const int folderDescriptor = dirfd(listing);
+    const QString folder = QString::fromUtf8(APath);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const QByteArray bytePrefix = AFolder.endsWith('/') ? AFolder : AFolder + '/';
+    const QByteArray bytePrefix = APath.endsWith('/') ? APath : APath + '/';
+    // The folder as its files are handed on: made at its first file.
+    TListedFolderRef kept;
     while (!AStop || !AStop->load()) {
         const dirent *entry = readdir(listing);
         if (!entry)
@@ -134,27 +146,45 @@ void WalkFolderListing(const QByteArray &AFolder, const std::vector<TFileMaskPie
             continue;
         bool isDirectory = entry->d_type == DT_DIR;
         bool isLink = entry->d_type == DT_LNK;
+        bool isRegular = entry->d_type == DT_REG;
         if (entry->d_type == DT_UNKNOWN || isLink) {
-            const QByteArray path = bytePrefix + name;
             struct stat status;
-            if (entry->d_type == DT_UNKNOWN && lstat(path.constData(), &status) == 0) {
+            if (entry->d_type == DT_UNKNOWN &&
+                fstatat(folderDescriptor, name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
                 isLink = S_ISLNK(status.st_mode);
                 isDirectory = S_ISDIR(status.st_mode);
+                isRegular = S_ISREG(status.st_mode);
             }
             if (isLink)
-                isDirectory = stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+                isDirectory = fstatat(folderDescriptor, name, &status, 0) == 0 && S_ISDIR(status.st_mode);
         }
         if (isDirectory) {
-            if (ARecursive && !isLink)
-                WalkFolderListing(bytePrefix + name, AMasks, ARecursive, AAdd, AStop);
+            if (ARecursive && !isLink) {
+                // This folder's files after the subfolder's come with a descriptor of their own, so
+                // that a folder whose files wait for nobody is not held open as the walk goes deep.
+                kept.reset();
+                const int subfolder = openat(folderDescriptor, name,
+                                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (subfolder >= 0)
+                    WalkFolderListing(subfolder, bytePrefix + name, AMasks, ARecursive, AAdd, AKeep, AStop);
+            }
             continue;
         }
         const std::size_t size = std::strlen(name);
         const QString text = QString::fromUtf8(name, qsizetype(size));
-        if (MatchesFileMaskPieces(AMasks, name, size, text))
-            AAdd(QString(prefix + text));
+        if (!MatchesFileMaskPieces(AMasks, name, size, text))
+            continue;
+        if (AKeep && !kept)
+            kept = std::make_shared<const TListedFolder>(fcntl(folderDescriptor, F_DUPFD_CLOEXEC, 0));
+        AAdd(QString(prefix + text), kept, isRegular);
     }
     closedir(listing);
+}
+
+// Opens the folder APath to be listed; -1 when it cannot be.
+int OpenFolderToList(const QByteArray &APath)
+{
+    return ::open(APath.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
 }
 
 } // namespace
@@ -188,7 +218,32 @@ void ForEachFile(const QString &APath, const QString &AMasks, bool ARecursive,
 {
     if (APath.isEmpty() || !AAdd)
         return;
-    WalkFolderListing(QFile::encodeName(APath), FileMaskPieces(AMasks), ARecursive, AAdd, AStop);
+    const QByteArray path = QFile::encodeName(APath);
+    const int folder = OpenFolderToList(path);
+    if (folder < 0)
+        return;
+    WalkFolderListing(
+        folder, path, FileMaskPieces(AMasks), ARecursive,
+        [&AAdd](QString &&AFilename, const TListedFolderRef &, bool) { AAdd(std::move(AFilename)); }, false,
+        AStop);
+}
+
+TListedFolder::~TListedFolder()
+{
+    if (Descriptor >= 0)
+        ::close(Descriptor);
+}
+
+void ForEachListedFile(const QString &APath, const QString &AMasks, bool ARecursive,
+                       const TListedFileAdder &AAdd, const std::atomic<bool> *AStop)
+{
+    if (APath.isEmpty() || !AAdd)
+        return;
+    const QByteArray path = QFile::encodeName(APath);
+    const int folder = OpenFolderToList(path);
+    if (folder < 0)
+        return;
+    WalkFolderListing(folder, path, FileMaskPieces(AMasks), ARecursive, AAdd, true, AStop);
 }
 
 QStringList GetFiles(const QString &APath, const QString &AMasks, bool ARecursive)

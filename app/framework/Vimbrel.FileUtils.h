@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 struct TAppParams
 {
@@ -75,6 +76,25 @@ QStringList GetFilesInternal(const QString &APath, bool ARecursive, const TFileP
 void ForEachFile(const QString &APath, const QString &AMasks, bool ARecursive,
                  const std::function<void(QString &&AFilename)> &AAdd,
                  const std::atomic<bool> *AStop = nullptr);
+// A folder a walk has listed, kept open so that its files can be opened relative to it; closed once
+// the last holder lets it go. Descriptor -1: it could not be kept (its files are opened by path).
+struct TListedFolder
+{
+    explicit TListedFolder(int ADescriptor) : Descriptor(ADescriptor) {}
+    ~TListedFolder();
+    TListedFolder(const TListedFolder &) = delete;
+    TListedFolder &operator=(const TListedFolder &) = delete;
+    const int Descriptor;
+};
+using TListedFolderRef = std::shared_ptr<const TListedFolder>;
+// Takes a listed file's full path (its name after the last "/"), its folder, and whether the listing
+// told it to be a regular file (no link).
+using TListedFileAdder =
+    std::function<void(QString &&AFilename, const TListedFolderRef &AFolder, bool ARegular)>;
+// Lists the files ForEachFile lists, in its order and with its rules, handing on besides each file's
+// folder: the files of one folder between two of its subfolders share one.
+void ForEachListedFile(const QString &APath, const QString &AMasks, bool ARecursive,
+                       const TListedFileAdder &AAdd, const std::atomic<bool> *AStop = nullptr);
 // The full paths of the files whose names match one of the ";"-separated masks ("*", "?" and
 // bracketed sets, any case); an empty AMasks lists every file.
 QStringList GetFiles(const QString &APath, const QString &AMasks, bool ARecursive);

@@ -20,6 +20,9 @@
 #include <memory>
 #include <random>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -959,7 +962,95 @@ TEST(FindInFilesTest, ListsTheFilesOfGetFilesInItsOrder)
                                   ? hit.mid(13).chopped(QStringLiteral(" access error.").size())
                                   : hit.chopped(4));
             EXPECT_EQ(listed, expected) << mask.toStdString() << (recursive ? " recursive" : "");
+            // Every file opens where it was listed, a link to a file too; only the link to nothing
+            // cannot be read.
+            QStringList unreadable;
+            for (const QString &file : expected)
+                if (file.endsWith(QStringLiteral("/broken.txt")))
+                    unreadable.append(QStringLiteral("message:File %1 access error.").arg(file));
+            EXPECT_EQ(run.Hits.filter(QStringLiteral("message:")).join(QLatin1Char('\n')).toStdString(),
+                      unreadable.join(QLatin1Char('\n')).toStdString())
+                << mask.toStdString() << (recursive ? " recursive" : "");
         }
+}
+
+// The descriptors this process has open.
+int OpenDescriptors()
+{
+    DIR *listing = opendir("/proc/self/fd");
+    if (!listing)
+        return -1;
+    int count = 0;
+    while (const dirent *entry = readdir(listing))
+        count += entry->d_name[0] != '.';
+    closedir(listing);
+    return count - 1; // the listing's own
+}
+
+// A listed folder stays open while its files wait to be searched: a tree of many more folders than
+// may wait at once, and a chain of folders deeper than that, is searched whole and in order, with
+// the listing held back while too many wait, and no folder is left open after the run.
+TEST(FindInFilesTest, ListedFoldersStayOpenOnlyWhileTheirFilesWait)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 2000; ++i)
+        WriteFile(dir.path() + QStringLiteral("/wide/%1/a.txt").arg(i), "foo\n");
+    QString deep = dir.path() + QStringLiteral("/deep");
+    for (int i = 0; i < 300; ++i) {
+        deep += QStringLiteral("/d");
+        WriteFile(deep + QStringLiteral("/b.txt"), "foo\n");
+    }
+    QStringList expected;
+    for (const QString &file : GetFiles(dir.path(), QStringLiteral("*.txt"), true))
+        expected.append(file + QStringLiteral(":1:1"));
+    ASSERT_EQ(expected.size(), 2300);
+    const int before = OpenDescriptors();
+    int most = before;
+    {
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), true,
+                                                                false, nullptr, false);
+        owned->SetThreadCount(1);
+        owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+        owned->OnProgressBarStep = [&](QObject *) { most = std::max(most, OpenDescriptors()); };
+        const TRun run = RunToEnd(*owned);
+        EXPECT_EQ(run.Hits, expected);
+    }
+    // Down the chain the walk holds each folder it is in; besides, a few hundred that wait.
+    EXPECT_LT(most - before, 300 + 400) << "open at most: " << most - before;
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A named pipe among the files is read as what it holds at once: the search waits for no writer
+// to open it, and the run ends.
+TEST(FindInFilesTest, ANamedPipeDoesNotHoldUpTheRun)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.path() + QStringLiteral("/a.txt"), "foo\n");
+    WriteFile(dir.path() + QStringLiteral("/z.txt"), "x foo\n");
+    const QByteArray pipe = QFile::encodeName(dir.path() + QStringLiteral("/pipe.txt"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    for (const bool listed : {true, false}) {
+        const QStringList files{dir.path() + QStringLiteral("/pipe.txt"),
+                                dir.path() + QStringLiteral("/a.txt")};
+        const auto owned = std::make_unique<TFindInFilesThread>(QStringLiteral("*.txt"), dir.path(), false,
+                                                                false, listed ? nullptr : &files, false);
+        owned->SetSearch(QStringLiteral("foo"), TWrenpadSearchEngine::seNormal, true, false);
+        TRun run = RunToEnd(*owned);
+        if (!owned->Finished()) {
+            // A thread held up in opening the pipe goes on once a writer has come and gone.
+            const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_EQ(run.Terminated, 1) << (listed ? "listed" : "named");
+        run.Hits.sort();
+        QStringList expected{dir.path() + QStringLiteral("/a.txt:1:1")};
+        if (listed)
+            expected.append(dir.path() + QStringLiteral("/z.txt:1:3"));
+        EXPECT_EQ(run.Hits.join(QLatin1Char('\n')).toStdString(),
+                  expected.join(QLatin1Char('\n')).toStdString())
+            << (listed ? "listed" : "named");
+    }
 }
 
 TEST(FindInFilesTest, WalksDoNotFollowFolderLinks)
