@@ -428,6 +428,8 @@ void TToolOutputRun::Finish()
     }
     // A sequence cut by the end: its replacement character.
     Append(QByteArrayView(), true);
+    // Nothing more is written: the lines alone hold the last piece.
+    FOutput.End();
 }
 
 void TToolOutputRun::Append(QByteArrayView ABytes, bool AFlush)
@@ -496,6 +498,14 @@ void TToolOutputLines::Clear()
 {
     FLines.clear();
     FTabs = false;
+}
+
+void TToolOutputLines::End()
+{
+    Clear();
+    FPiece = QString();
+    FText = nullptr;
+    FRoom = FUsed = FLineStart = 0;
 }
 
 void TToolOutputLines::NewPiece(qsizetype AChars)

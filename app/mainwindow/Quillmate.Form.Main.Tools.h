@@ -113,6 +113,8 @@ public:
     QStringView OpenLine() const { return QStringView(FText + FLineStart, FUsed - FLineStart); }
     // Forgets the ended lines.
     void Clear();
+    // Forgets the open line too and lets go of the piece: the output has ended.
+    void End();
 
 private:
     // A fresh piece with the open line at its start and room for at least AChars more characters.
