@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <span>
 
@@ -315,7 +314,8 @@ TShellLaunch TerminalLaunch(const QString &ATerminal, const QString &AFolder, co
 
 TToolOutputRun::TToolOutputRun(TWrenpad *AEditor, const QString &AProgram, const QStringList &AArguments,
                                const QString &AWorkingDirectory)
-    : QObject(AEditor), FEditor(AEditor), FProcess(new QProcess(this))
+    : QObject(AEditor), FEditor(AEditor), FProcess(new QProcess(this)),
+      FDecoder(TEncoding::UTF8()->CreateDecoder())
 {
     setObjectName(QStringLiteral("ToolOutputRun"));
     // Both ends close when a program starts; the program's standard output and error are copies of
@@ -428,199 +428,112 @@ void TToolOutputRun::Finish()
     }
     // A sequence cut by the end: its replacement character.
     Append(QByteArrayView(), true);
-    // Nothing more is written: the lines alone hold the last piece.
-    FOutput.End();
 }
 
 void TToolOutputRun::Append(QByteArrayView ABytes, bool AFlush)
 {
-    FOutput.Add(ABytes, AFlush);
-    std::vector<QString> &ended = FOutput.Lines();
-    const QStringView open = FOutput.OpenLine();
-    if (!FEditor || (ended.empty() && open.size() == std::max<qsizetype>(FShownOpen, 0))) {
-        FOutput.Clear();
+    FDecoded.resize(0);
+    FDecoder->Decode(ABytes.constData(), ABytes.size(), FDecoded, AFlush);
+    const qsizetype size = FDecoded.size();
+    if (size == 0 || !FEditor)
         return;
-    }
-    TWrenpadLines *lines = FEditor->Lines();
-    lines->BeginUpdate();
-    std::size_t first = 0;
-    if (FShownOpen >= 0) {
-        // The editor's last line shows the start of the open line: the rest goes on it.
-        const QStringView line = ended.empty() ? open : QStringView(ended.front());
-        if (lines->Count() > 0) {
-            const int last = lines->Count() - 1;
-            QString text = lines->GetTextLines(last);
-            text += line.sliced(FShownOpen);
-            lines->SetStrings(last, text);
-        }
-        if (ended.empty()) {
-            FShownOpen = open.size();
-        } else {
-            first = 1;
-            FShownOpen = -1;
-        }
-    }
-    if (FShownOpen < 0) {
-        // The open line shows as a line of its own: the next read may write over what follows it.
-        bool tabs = FOutput.Tabs();
-        if (!open.isEmpty()) {
-            ended.push_back(open.toString());
-            tabs = tabs || FOutput.OpenTabs();
-            FShownOpen = open.size();
-        }
-        lines->InsertLines(lines->Count(), std::span<QString>(ended).subspan(first), false, !tabs);
-    }
-    lines->EndUpdate();
-    FOutput.Clear();
-    FEditor->MoveCaretToEnd();
-    FEditor->update();
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The lines of a tool's output
-
-namespace {
-
-// The characters a piece holds (about 8 KiB). A piece that a line outgrows is copied with the line
-// into one of twice its length so far, which holds that line alone: the line is copied a bounded
-// number of times, and a changed copy of a line of a small piece keeps no more room than that piece.
-constexpr qsizetype ToolOutputPieceRoom = 4120;
-// The most bytes decoded at a time: the characters after a long line's end fit a small piece.
-constexpr qsizetype ToolOutputDecodeBytes = 2048;
-
-} // namespace
-
-TToolOutputLines::TToolOutputLines() : FDecoder(TEncoding::UTF8()->CreateDecoder()) {}
-
-TToolOutputLines::~TToolOutputLines() = default;
-
-void TToolOutputLines::Clear()
-{
-    FLines.clear();
-    FTabs = false;
-}
-
-void TToolOutputLines::End()
-{
-    Clear();
-    FPiece = QString();
-    FText = nullptr;
-    FRoom = FUsed = FLineStart = 0;
-}
-
-void TToolOutputLines::NewPiece(qsizetype AChars)
-{
-    const qsizetype open = FUsed - FLineStart;
-    const qsizetype room =
-        open + AChars <= ToolOutputPieceRoom ? ToolOutputPieceRoom : std::max(2 * open, open + AChars);
-    QString piece(room + 1, Qt::Uninitialized);
-    char16_t *const text = reinterpret_cast<char16_t *>(piece.data());
-    if (open > 0)
-        std::memcpy(text, FText + FLineStart, std::size_t(open) * sizeof(char16_t));
-    FPiece = std::move(piece);
-    FText = text;
-    FRoom = room;
-    FUsed = open;
-    FLineStart = 0;
-}
-
-void TToolOutputLines::Add(QByteArrayView ABytes, bool AFlush)
-{
-    const char *bytes = ABytes.constData();
-    qsizetype left = ABytes.size();
-    if (left == 0 && !AFlush)
-        return;
-    for (;;) {
-        // As many bytes as surely fit in what is left of the piece.
-        qsizetype take = std::min(left, ToolOutputDecodeBytes);
-        for (qsizetype most = FDecoder->MaxCharCount(take); take > 0 && most > FRoom - FUsed;
-             most = FDecoder->MaxCharCount(take))
-            take = std::max<qsizetype>(0, take - (most - (FRoom - FUsed)));
-        if (FDecoder->MaxCharCount(take) > FRoom - FUsed || (take == 0 && left > 0)) {
-            NewPiece(FDecoder->MaxCharCount(std::min(left, ToolOutputDecodeBytes)));
-            continue;
-        }
-        const bool last = take == left;
-        const qsizetype from = FUsed;
-        FUsed += FDecoder->DecodeTo(bytes, take, FText + FUsed, AFlush && last);
-        // A line that had outgrown its piece ended: what follows it goes on in a small piece.
-        Scan(from, FUsed);
-        while (FRoom > ToolOutputPieceRoom && FLineStart > 0) {
-            NewPiece(0);
-            Scan(0, FUsed);
-        }
-        // The open line ends before the terminator's place, which the piece always has.
-        FText[FUsed] = 0;
-        bytes += take;
-        left -= take;
-        if (last)
-            return;
-    }
-}
-
-void TToolOutputLines::EndLine(qsizetype AEnd)
-{
-    FText[AEnd] = 0;
-    if (AEnd == FLineStart) {
-        FLines.emplace_back();
-    } else {
-        QTypedArrayData<char16_t> *const shared = FPiece.data_ptr().d_ptr();
-        shared->ref();
-        FLines.emplace_back(QStringPrivate(shared, FText + FLineStart, AEnd - FLineStart));
-    }
-    FTabs = FTabs || FOpenTabs;
-    FOpenTabs = false;
-}
-
-void TToolOutputLines::Scan(qsizetype AFrom, qsizetype ATo)
-{
-    char16_t *const text = FText;
-    const bool grown = FRoom > ToolOutputPieceRoom;
-    qsizetype i = AFrom;
-    if (i == ATo)
-        return;
+    char16_t *const text = reinterpret_cast<char16_t *>(FDecoded.data());
+    qsizetype i = 0;
     // A byte-order mark at the start of the output marks it and is no character of it.
     if (FAtOutputStart) {
         FAtOutputStart = false;
-        if (text[i] == 0xFEFF)
-            FLineStart = ++i;
-    }
-    // The LF of a CR LF that a read or a piece cut in two.
-    if (FAfterCR && i < ATo) {
-        FAfterCR = false;
-        if (text[i] == u'\n')
-            FLineStart = ++i;
-    }
-    for (;;) {
-        i = SkipToolOutputCharacters(text, i, ATo);
-        if (i == ATo)
-            return;
-        const char16_t c = text[i];
-        if (c == u'\t') {
-            FOpenTabs = true;
+        if (text[0] == 0xFEFF)
             ++i;
-            continue;
-        }
+    }
+    // The LF of a CR LF that the reads cut in two.
+    if (FSkipLF && i < size) {
+        FSkipLF = false;
+        if (text[i] == u'\n')
+            ++i;
+    }
+    if (i == size)
+        return;
+
+    // The lines: CR LF, CR or LF end one; a final break adds no line. The scan stops at every tab
+    // too: a read without one has its lines measured by their lengths.
+    FBounds.clear();
+    qsizetype start = i;
+    bool tabs = false;
+    for (;;) {
+        i = SkipToolOutputCharacters(text, i, size);
+        if (i == size)
+            break;
+        const char16_t c = text[i];
         if (c == 0) {
             // A zero byte does not end the text: it shows as the substitute character.
             text[i++] = 26;
             continue;
         }
         if (c != u'\r' && c != u'\n') {
+            tabs = tabs || c == u'\t';
             ++i;
             continue;
         }
-        EndLine(i++);
+        const qsizetype end = i++;
         if (c == u'\r') {
-            if (i == ATo)
-                FAfterCR = true;
+            if (i == size)
+                FSkipLF = true;
             else if (text[i] == u'\n')
                 ++i;
         }
-        FLineStart = i;
-        if (grown)
-            return;
+        FBounds.push_back({start, end, i});
+        start = i;
     }
+    const bool lineOpen = start < size;
+    if (lineOpen)
+        FBounds.push_back({start, size, size});
+
+    // The lines are slices of pieces of the text of about 8 KiB, each slice followed by a terminator
+    // written over its break. A slice that is changed later gets a string of its own that keeps the
+    // room before it in its piece, which the size of the pieces bounds.
+    constexpr qsizetype PieceChars = 4096;
+    FLines.clear();
+    FLines.reserve(FBounds.size());
+    std::size_t first = 0;
+    while (first < FBounds.size()) {
+        const qsizetype from = FBounds[first].Start;
+        std::size_t last = first + 1;
+        while (last < FBounds.size() && FBounds[last].Next - from <= PieceChars)
+            ++last;
+        const qsizetype to = FBounds[last - 1].Next;
+        QString piece(reinterpret_cast<const QChar *>(text + from), to - from);
+        char16_t *const pieceText = reinterpret_cast<char16_t *>(piece.data());
+        QTypedArrayData<char16_t> *const shared = piece.data_ptr().d_ptr();
+        for (std::size_t k = first; k < last; ++k) {
+            const TLineBounds &line = FBounds[k];
+            if (line.End < line.Next)
+                pieceText[line.End - from] = 0;
+            if (line.End == line.Start) {
+                FLines.emplace_back();
+                continue;
+            }
+            shared->ref();
+            FLines.emplace_back(
+                QStringPrivate(shared, pieceText + (line.Start - from), line.End - line.Start));
+        }
+        first = last;
+    }
+
+    TWrenpadLines *lines = FEditor->Lines();
+    lines->BeginUpdate();
+    std::span<QString> added(FLines);
+    // The first piece goes on the line the last read left open.
+    if (!FAtLineStart && lines->Count() > 0) {
+        const int last = lines->Count() - 1;
+        lines->SetStrings(last, lines->GetTextLines(last) + added.front());
+        added = added.subspan(1);
+    }
+    lines->InsertLines(lines->Count(), added, false, !tabs);
+    lines->EndUpdate();
+    FLines.clear();
+    FAtLineStart = !lineOpen;
+    FEditor->MoveCaretToEnd();
+    FEditor->update();
 }
 
 void TMainForm::CreateToolsActions(QHash<QString, std::function<void()>> &ADirect)

@@ -4,13 +4,11 @@
 // run that writes a tool's output into an output tab.
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -86,57 +84,6 @@ TShellLaunch ShellItemLaunch(TShellKind AKind, const QString &ACaption, const QS
 // The terminal in AFolder (PowerShell in it when APowerShell is given).
 TShellLaunch TerminalLaunch(const QString &ATerminal, const QString &AFolder, const QString &APowerShell);
 
-// The lines of a tool's output as its bytes come in: UTF-8 decoded straight into pieces of text of
-// about 8 KiB that the lines are slices of, each slice followed by a terminator written over its
-// break (a line longer than a piece has one of its own). CR LF, CR or LF end a line (a final break adds
-// none), a mark first in the output is no character of it, and a zero byte shows as the substitute character.
-// The decoder keeps its state between reads, and the line a read leaves open goes on in the same piece with
-// the next read (moved to a fresh piece when it fills the one it is in). A slice that is changed later gets a
-// string of its own that keeps the room before it in its piece, which the size of the pieces bounds.
-class TToolOutputLines
-{
-public:
-    TToolOutputLines();
-    ~TToolOutputLines();
-    TToolOutputLines(const TToolOutputLines &) = delete;
-    TToolOutputLines &operator=(const TToolOutputLines &) = delete;
-
-    // Decodes a read's bytes; with AFlush the output ends after them (a sequence cut by the end
-    // becomes its replacement character).
-    void Add(QByteArrayView ABytes, bool AFlush);
-    // The lines ended since the last Clear, to be moved out.
-    std::vector<QString> &Lines() { return FLines; }
-    // Whether a tab stands in one of them, and in the open line so far.
-    bool Tabs() const { return FTabs; }
-    bool OpenTabs() const { return FOpenTabs; }
-    // The line the output so far leaves open; valid until the next Add.
-    QStringView OpenLine() const { return QStringView(FText + FLineStart, FUsed - FLineStart); }
-    // Forgets the ended lines.
-    void Clear();
-    // Forgets the open line too and lets go of the piece: the output has ended.
-    void End();
-
-private:
-    // A fresh piece with the open line at its start and room for at least AChars more characters.
-    void NewPiece(qsizetype AChars);
-    // Finds the line breaks, tabs and zeros of the characters [AFrom, ATo) of the piece; in a piece a
-    // line outgrew, only up to that line's end.
-    void Scan(qsizetype AFrom, qsizetype ATo);
-    void EndLine(qsizetype AEnd);
-
-    std::unique_ptr<TEncodingDecoder> FDecoder;
-    QString FPiece;             // the piece being written; its reference keeps the lines' copies apart
-    char16_t *FText = nullptr;  // its characters
-    qsizetype FRoom = 0;        // the characters it holds at most (its terminator's place not counted)
-    qsizetype FUsed = 0;        // the characters decoded into it
-    qsizetype FLineStart = 0;   // where the open line starts in it
-    bool FAtOutputStart = true; // no character has come yet
-    bool FAfterCR = false;      // the last character was a CR: an LF next ends no line
-    bool FTabs = false;
-    bool FOpenTabs = false;
-    std::vector<QString> FLines;
-};
-
 // A tool's run whose merged standard output and error are appended to an output tab's editor as they
 // arrive, through one decoder of the locale's encoding that keeps its state between reads. The lines
 // of a read share a few pieces of text instead of a string each. The run belongs to the editor:
@@ -167,10 +114,20 @@ private:
 
     QPointer<TWrenpad> FEditor;
     QProcess *FProcess = nullptr;
-    TToolOutputLines FOutput;             // the output is UTF-8, as the system's texts are
-    qsizetype FShownOpen = -1;            // the characters of the open line the editor's last line shows
+    std::unique_ptr<TEncodingDecoder> FDecoder; // the output is UTF-8, as the system's texts are
+    bool FAtOutputStart = true;
+    bool FSkipLF = false; // the last read ended with a CR: an LF first in the next one ends no line
+    bool FAtLineStart = true;
     int FPipe = -1;                       // the read end of the program's output
     QSocketNotifier *FNotifier = nullptr; // the pipe holds output
     qsizetype FPipeSize = 0;              // the bytes the pipe holds at most
     QByteArray FRead;                     // a read's bytes, the same memory each time
+    QString FDecoded;                     // a read's characters, the same memory each time
+    std::vector<QString> FLines;          // the lines of a read on their way into the editor
+    // Each line of a read: where it starts and ends, and where the next one starts.
+    struct TLineBounds
+    {
+        qsizetype Start, End, Next;
+    };
+    std::vector<TLineBounds> FBounds;
 };

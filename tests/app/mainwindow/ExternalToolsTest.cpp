@@ -8,7 +8,6 @@
 #include "app/mainwindow/Quillmate.Form.Main.h"
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Lines.h"
-#include "platform/Encoding.h"
 #include "tests/app/PrivateSettings.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -264,99 +262,6 @@ TEST_F(ToolOutputTest, OutputCutIntoReadsGivesTheLinesOfTheWholeOutput)
         Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         EXPECT_EQ(Output(), c.Lines);
     }
-}
-
-// The output's lines as the whole output decoded at once and split gives them: the lines that
-// have ended and the one left open.
-struct TExpectedToolOutput
-{
-    QStringList Lines;
-    QString Open;
-};
-
-TExpectedToolOutput ExpectedToolOutput(const QByteArray &ABytes)
-{
-    QString text;
-    TEncoding::UTF8()->CreateDecoder()->Decode(ABytes.constData(), ABytes.size(), text, true);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QChar(0), QChar(26));
-    TExpectedToolOutput expected;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        expected.Lines << text.mid(start, i - start);
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    expected.Open = text.mid(start);
-    return expected;
-}
-
-// The decoder writes into pieces of a few thousand characters: wherever a piece or a read cuts the
-// output (in a line, a character's bytes, a CR LF, beside a tab or a zero, after a line longer than
-// a piece), the lines are those of the whole output, each slice ends in a terminator, a short line
-// shares no long line's piece, and a batch of lines says whether a tab stands in it exactly when one
-// does.
-TEST(ToolOutputLines, PiecesAndReadsCutNoLineCharacterOrBreak)
-{
-    const QByteArray tail = QByteArray("\tab\r\nc\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\r\n\n\x00z\t\r", 23) +
-                            QByteArray("\xFF\xEF\xBB\xBFq\n") + QByteArray(9000, 'w') + "\t\n" +
-                            QByteArray(5000, '\xC3').replace('\xC3', "\xC3\xA4") + "\n";
-    std::vector<std::pair<const char *, QByteArray>> outputs;
-    // The first line ends the piece at each place of the tail, from before it to past its tab.
-    for (int fill = 4070; fill < 4100; ++fill)
-        outputs.emplace_back("a line fills the piece up to the tail",
-                             QByteArray("\xEF\xBB\xBF") + QByteArray(fill, 'f') + "\n" + tail);
-    // A long first line that goes over several pieces, and a CR LF or a character on the border.
-    outputs.emplace_back("a line over several pieces", QByteArray(20000, 'g') + "\r\n" + tail);
-    outputs.emplace_back("a CR LF across the border", QByteArray(4095, 'h') + "\r\nnext\n");
-    outputs.emplace_back("a character across the border",
-                         QByteArray(4094, 'i') + "\xF0\x9F\x98\x80" + "\xE2\x82\xAC" + "\n");
-    const std::vector<qsizetype> readSizes = {1, 3, 4096, 65536};
-    for (const auto &[name, bytes] : outputs)
-        for (const qsizetype readSize : readSizes) {
-            SCOPED_TRACE(testing::Message()
-                         << name << ", " << bytes.size() << " bytes in reads of " << readSize);
-            const TExpectedToolOutput expected = ExpectedToolOutput(bytes);
-            TToolOutputLines output;
-            QStringList lines;
-            for (qsizetype at = 0; at < bytes.size(); at += readSize) {
-                output.Add(QByteArrayView(bytes).sliced(at, std::min(readSize, bytes.size() - at)), false);
-                bool tabs = false;
-                for (const QString &line : output.Lines()) {
-                    ASSERT_EQ(line.constData()[line.size()], QChar(0)) << "line " << lines.size();
-                    // A changed copy of a short line takes its piece's room: a piece of a long
-                    // line holds no other.
-                    if (line.size() < 2048) {
-                        ASSERT_LE(line.capacity(), 4608) << "line " << lines.size();
-                    }
-                    tabs = tabs || line.contains(u'\t');
-                    lines << line;
-                }
-                ASSERT_EQ(output.Tabs(), tabs) << "line " << lines.size();
-                ASSERT_EQ(output.OpenTabs(), output.OpenLine().contains(u'\t')) << "line " << lines.size();
-                output.Clear();
-            }
-            output.Add(QByteArrayView(), true);
-            ASSERT_TRUE(output.Lines().empty());
-            EXPECT_EQ(output.OpenLine().toString(), expected.Open);
-            ASSERT_EQ(lines.size(), expected.Lines.size());
-            for (qsizetype i = 0; i < lines.size(); ++i)
-                ASSERT_EQ(lines[i], expected.Lines[i]) << "line " << i;
-        }
-}
-
-// A sequence cut by the end of the output becomes its replacement character in the open line.
-TEST(ToolOutputLines, TheEndOfTheOutputReplacesACutSequence)
-{
-    TToolOutputLines output;
-    output.Add("ab\xE2\x82", false);
-    EXPECT_EQ(output.OpenLine().toString(), QStringLiteral("ab"));
-    output.Add(QByteArrayView(), true);
-    EXPECT_EQ(output.OpenLine().toString(), QStringLiteral("ab\ufffd"));
 }
 
 // Lines are measured as they come in: a tab in a line, also in one a read left open, counts to its
