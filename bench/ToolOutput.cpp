@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -31,9 +32,17 @@ using Clock = std::chrono::steady_clock;
 struct TToolOutputFigures
 {
     double Seconds = 0;
-    double LongestStall = 0; // seconds between two ticks of a 1 ms timer
+    double LongestStall = 0;  // seconds between two ticks of a 1 ms timer
+    double ThreadSeconds = 0; // the window thread's processor time, which the machine's load disturbs less
     bool Equal = false;
 };
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 TToolOutputFigures RunIntoTab(const QString &AFile, int ALines)
 {
@@ -50,6 +59,7 @@ TToolOutputFigures RunIntoTab(const QString &AFile, int ALines)
         sinceTick.restart();
     });
     const auto start = Clock::now();
+    const double startCpu = ThreadCpuSeconds();
     auto *run = new TToolOutputRun(&editor, QStringLiteral("/bin/cat"), {AFile}, QString());
     sinceTick.start();
     ticker.start();
@@ -57,6 +67,7 @@ TToolOutputFigures RunIntoTab(const QString &AFile, int ALines)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
     figures.Seconds = benchsupport::Seconds(start);
+    figures.ThreadSeconds = ThreadCpuSeconds() - startCpu;
     ticker.stop();
     figures.LongestStall = longest;
     figures.Equal = editor.Lines()->Count() == ALines + 2;
@@ -123,20 +134,21 @@ int main(int argc, char **argv)
 
     TToolOutputFigures ours[3];
     for (TToolOutputFigures &figures : ours)
-        figures = {1e9, 1e9, true};
+        figures = {1e9, 1e9, 1e9, true};
     double peer50 = 1e9;
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 3; ++i) {
             const TToolOutputFigures run = RunIntoTab(inputs[i], lines[i]);
             ours[i].Seconds = std::min(ours[i].Seconds, run.Seconds);
             ours[i].LongestStall = std::min(ours[i].LongestStall, run.LongestStall);
+            ours[i].ThreadSeconds = std::min(ours[i].ThreadSeconds, run.ThreadSeconds);
             ours[i].Equal = ours[i].Equal && run.Equal;
         }
         peer50 = std::min(peer50, RunIntoFile(inputs[2], dir.filePath(QStringLiteral("out.txt"))));
     }
     for (int i = 0; i < 3; ++i)
-        std::printf("cat %2d MB into its tab        %8.3f s, longest stall %.1f ms\n", megabytes[i],
-                    ours[i].Seconds, ours[i].LongestStall * 1000);
+        std::printf("cat %2d MB into its tab        %8.3f s, longest stall %.1f ms, window thread %.3f s\n",
+                    megabytes[i], ours[i].Seconds, ours[i].LongestStall * 1000, ours[i].ThreadSeconds);
     std::printf("cat 50 MB into a file         %8.3f s\n", peer50);
     const TToolOutputFigures &ours1 = ours[0], &ours10 = ours[1], &ours50 = ours[2];
     const bool equal = ours1.Equal && ours10.Equal && ours50.Equal;

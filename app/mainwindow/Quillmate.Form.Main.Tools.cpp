@@ -454,9 +454,11 @@ void TToolOutputRun::Append(QByteArrayView ABytes, bool AFlush)
     if (i == size)
         return;
 
-    // The lines: CR LF, CR or LF end one; a final break adds no line.
+    // The lines: CR LF, CR or LF end one; a final break adds no line. The scan stops at every tab
+    // too: a read without one has its lines measured by their lengths.
     FBounds.clear();
     qsizetype start = i;
+    bool tabs = false;
     for (;;) {
         i = SkipToolOutputCharacters(text, i, size);
         if (i == size)
@@ -468,6 +470,7 @@ void TToolOutputRun::Append(QByteArrayView ABytes, bool AFlush)
             continue;
         }
         if (c != u'\r' && c != u'\n') {
+            tabs = tabs || c == u'\t';
             ++i;
             continue;
         }
@@ -525,7 +528,7 @@ void TToolOutputRun::Append(QByteArrayView ABytes, bool AFlush)
         lines->SetStrings(last, lines->GetTextLines(last) + added.front());
         added = added.subspan(1);
     }
-    lines->InsertLines(lines->Count(), added, false);
+    lines->InsertLines(lines->Count(), added, false, !tabs);
     lines->EndUpdate();
     FLines.clear();
     FAtLineStart = !lineOpen;

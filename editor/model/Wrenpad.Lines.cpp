@@ -1164,28 +1164,27 @@ void TWrenpadLines::InsertLines(int AIndex, int ACount, bool AModified, const QS
     });
 }
 
-void TWrenpadLines::InsertLines(int AIndex, std::span<QString> AStrings, bool AModified)
+void TWrenpadLines::InsertLines(int AIndex, std::span<QString> AStrings, bool AModified, bool AWithoutTabs)
 {
     if (AStrings.size() > std::size_t(std::numeric_limits<int>::max()))
         throw EOutOfMemory();
     // The lines are measured as they come in, as a load measures its lines, so that finding the
     // longest of them reads each line once and builds no expanded copy of it.
-    InsertRecords(
-        AIndex, int(AStrings.size()), AModified, [this, AStrings](int AItem, TWrenpadStringRecord &ARecord) {
-            ARecord.TextLine = std::move(AStrings[std::size_t(AItem)]);
-            const QString &text = ARecord.TextLine;
-            const bool hasTabs = text.contains(u'\t');
-            const qsizetype expanded =
-                hasTabs ? ExpandedLengthOf(reinterpret_cast<const char16_t *>(text.constData()), text.size(),
-                                           FTabWidth, FColumns)
-                        : text.size();
-            ARecord.ExpandedLength = int(std::min<qsizetype>(expanded, std::numeric_limits<int>::max()));
-            ARecord.Flags.Exclude(Flag::sfExpandedLengthUnknown);
-            if (hasTabs)
-                ARecord.Flags.Include(Flag::sfHasTabs);
-            else
-                ARecord.Flags.Include(Flag::sfHasNoTabs);
-        });
+    InsertRecords(AIndex, int(AStrings.size()), AModified, [&](int AItem, TWrenpadStringRecord &ARecord) {
+        ARecord.TextLine = std::move(AStrings[std::size_t(AItem)]);
+        const QString &text = ARecord.TextLine;
+        const bool hasTabs = !AWithoutTabs && text.contains(u'\t');
+        const qsizetype expanded =
+            hasTabs ? ExpandedLengthOf(reinterpret_cast<const char16_t *>(text.constData()), text.size(),
+                                       FTabWidth, FColumns)
+                    : text.size();
+        ARecord.ExpandedLength = int(std::min<qsizetype>(expanded, std::numeric_limits<int>::max()));
+        ARecord.Flags.Exclude(Flag::sfExpandedLengthUnknown);
+        if (hasTabs)
+            ARecord.Flags.Include(Flag::sfHasTabs);
+        else
+            ARecord.Flags.Include(Flag::sfHasNoTabs);
+    });
 }
 
 void TWrenpadLines::InsertLinesFrom(int AIndex, TWrenpadLines &ASource)

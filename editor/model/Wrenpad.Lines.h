@@ -172,7 +172,8 @@ public:
     void InsertLine(int AIndex, TWrenpadStringFlag AFlag);
     void InsertLines(int AIndex, int ACount, bool AModified, const QStringList *AStrings = nullptr);
     // The same for the lines AStrings, which are moved into the records (AStrings keeps empty strings).
-    void InsertLines(int AIndex, std::span<QString> AStrings, bool AModified);
+    // With AWithoutTabs the caller knows that no tab stands in them, and they are not searched for one.
+    void InsertLines(int AIndex, std::span<QString> AStrings, bool AModified, bool AWithoutTabs = false);
     // Inserts the lines of ASource at AIndex as they stand (text, flags, measured lengths), taking
     // over its blocks without copying a record; ASource is left without lines. One OnInserted.
     void InsertLinesFrom(int AIndex, TWrenpadLines &ASource);

@@ -264,6 +264,31 @@ TEST_F(ToolOutputTest, OutputCutIntoReadsGivesTheLinesOfTheWholeOutput)
     }
 }
 
+// Lines are measured as they come in: a tab in a line, also in one a read left open, counts to its
+// tab stop, and a read without tabs measures its lines by their length.
+TEST_F(ToolOutputTest, TabsInTheOutputCountToTheirStops)
+{
+    Editor->Lines()->SetTabWidth(8);
+    Run(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("printf 'x\\ty\\nplain\\n'; sleep 0.3; printf 'a\\t'; sleep 0.3; "
+                        "printf 'b\\nno tab\\n'")});
+    ASSERT_EQ(Output(), (QStringList{QStringLiteral("x\ty"), QStringLiteral("plain"), QStringLiteral("a\tb"),
+                                     QStringLiteral("no tab")}));
+    // The same lines added to a store of the same tabs, which measures them when asked.
+    TWrenpadLines *lines = Editor->Lines();
+    TWrenpadLines measured;
+    measured.SetTabWidth(lines->TabWidth());
+    measured.SetColumns(lines->Columns());
+    for (int i = 2; i < lines->Count(); ++i) {
+        SCOPED_TRACE(lines->GetStrings(i).toStdString());
+        const int index = measured.Add(lines->GetStrings(i));
+        EXPECT_EQ(lines->GetExpandedStringLength(i), measured.GetExpandedStringLength(index));
+        EXPECT_EQ(lines->GetExpandedString(i), measured.GetExpandedString(index));
+    }
+    EXPECT_EQ(lines->GetExpandedStringLength(2), 9) << "a tab counts to the next stop";
+}
+
 // The lines of a read share its text: a line changed or taken and changed leaves the others as
 // they were.
 TEST_F(ToolOutputTest, LinesThatShareTheirTextChangeAlone)
