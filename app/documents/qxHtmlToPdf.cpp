@@ -106,8 +106,9 @@ void TqxHtmlToPdfGDI::Execute()
     double layoutWidth = w;
     double scale = 1;
     if (FScaleToFit) {
-        // The width the content needs when nothing is wrapped beyond what must be.
-        const double ideal = std::ceil(document->idealWidth() + 2 * document->documentMargin());
+        // The width the content needs when nothing is wrapped beyond what must be; Qt counts the
+        // document's own margins in it. Content that fills the page's width exactly fits as it is.
+        const double ideal = std::ceil(document->idealWidth());
         if (ideal > w && w > 0) {
             layoutWidth = ideal;
             scale = w / layoutWidth;
