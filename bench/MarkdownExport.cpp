@@ -9,6 +9,7 @@
 // Each export is timed by the process's CPU time (user and system), which a busy machine's other
 // programs leave alone, where the wall time of a short export would catch a quiet moment more often
 // than that of a long one; the wall times are printed beside.
+//   bench_MarkdownExport [folder]   also keeps the documents and their PDFs in the folder given
 // goals: 1
 
 #include "bench/BenchSupport.h"
@@ -19,6 +20,7 @@
 #include "platform/MessageDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -95,7 +97,16 @@ int main(int argc, char **argv)
     OptionsContainer()->NoIni();
     SetMessageBoxHook(
         [](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult { return mrNo; });
-    QTemporaryDir dir;
+    const std::string what = "PDF export of 1 MB of Markdown with tables: CPU time per page beyond a "
+                             "one-page export, against 10 KB";
+    QTemporaryDir temporary;
+    // The folder the documents and their PDFs are written to: a temporary one unless one is given.
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    if (!QDir().mkpath(folder)) {
+        PrintMissed(what, "<= 1.50x", "cannot make the folder");
+        return 1;
+    }
+    const QDir dir(folder);
     // A column as the main window builds it: the new-tab sheet only.
     auto pages = std::make_unique<TMyPageControl>();
     auto *plus = new TMyTabSheet(pages.get());
@@ -164,8 +175,6 @@ int main(int argc, char **argv)
         std::printf("%s: %d pages, %.3f s CPU, %.3f s wall\n", sizes[i].first, count, best, bestWall);
         std::fflush(stdout);
     }
-    const std::string what = "PDF export of 1 MB of Markdown with tables: CPU time per page beyond a "
-                             "one-page export, against 10 KB";
     // The time and the pages each document adds to the one-page export.
     double perPage[2] = {-1, -1};
     if (failure.empty())

@@ -31,6 +31,19 @@ QFont HtmlToPdfPageNumberFont()
     return font;
 }
 
+// Lays the document out at its page size. Qt lays a long document out in steps: asked for its ideal
+// width or page count, it goes on in steps as long as the one it has reached, a couple of pages each,
+// and every step visits each table of the document again, so that the work grows with the pages
+// times the tables. Asked for a point far down the document, it doubles the step as it goes, and a
+// long document takes a few steps. The layout is the same either way.
+void HtmlToPdfLayOut(QTextDocument &ADocument)
+{
+    // Far below any page (ten million pixels are some ten thousand pages), and within the pixel
+    // range of Qt's layout positions.
+    constexpr double FarDown = 1e7;
+    ADocument.documentLayout()->hitTest(QPointF(0, FarDown), Qt::FuzzyHit);
+}
+
 } // namespace
 
 TqxHtmlToPdfGDI::TqxHtmlToPdfGDI() = default;
@@ -103,11 +116,13 @@ void TqxHtmlToPdfGDI::Execute()
     auto document =
         FSrcDocument ? FSrcDocument : std::shared_ptr<QTextDocument>(FSrcViewer->document()->clone());
     document->setPageSize(QSizeF(w, h));
+    HtmlToPdfLayOut(*document);
     double layoutWidth = w;
     double scale = 1;
     if (FScaleToFit) {
-        // The width the content needs when nothing is wrapped beyond what must be.
-        const double ideal = std::ceil(document->idealWidth() + 2 * document->documentMargin());
+        // The width the content needs when nothing is wrapped beyond what must be; Qt counts the
+        // document's own margins in it. Content that fills the page's width exactly fits as it is.
+        const double ideal = std::ceil(document->idealWidth());
         if (ideal > w && w > 0) {
             layoutWidth = ideal;
             scale = w / layoutWidth;
@@ -115,8 +130,10 @@ void TqxHtmlToPdfGDI::Execute()
     }
     const double layoutHeight = std::round(h / scale);
     // A page size set again lays the whole document out again, also when it is the same.
-    if (layoutWidth != w || layoutHeight != h)
+    if (layoutWidth != w || layoutHeight != h) {
         document->setPageSize(QSizeF(layoutWidth, layoutHeight));
+        HtmlToPdfLayOut(*document);
+    }
     FLayoutSize = QSizeF(layoutWidth, layoutHeight);
     FScale = scale;
 

@@ -164,6 +164,18 @@ TEST_F(HtmlToPdf, AWideDocumentIsScaledToTheContentWidth)
     }
 }
 
+// Content that takes the page's whole width fits it: Qt's ideal width counts the document's margins
+// already, and counted twice they laid the document out again wider and drew it smaller.
+TEST_F(HtmlToPdf, ContentAsWideAsThePageIsNotScaled)
+{
+    FViewer.setHtml(QStringLiteral("<table border=\"1\" width=\"100%\"><tr><td>Left</td><td>Right</td></tr>"
+                                   "</table><p>Below</p>"));
+    FPdf.SetPDFScaleToFit(true);
+    Save();
+    EXPECT_EQ(FPdf.LayoutPageSize(), QSizeF(680, 1047));
+    EXPECT_EQ(FPdf.LayoutScale(), 1.0);
+}
+
 // A document given as it is gets the pages the viewer's copy gets, word for word and place for
 // place, at the content's width and scaled down when wider; it is laid out itself, not copied.
 TEST_F(HtmlToPdf, ADocumentGivenAsItIsPrintsAsTheViewersCopy)
