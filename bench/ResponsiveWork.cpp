@@ -8,7 +8,10 @@
 //   translate window against a loopback service that answers after 3 s: stall <= 100 ms, answer shown
 //   2,000,000 lines (30 MB) sorted in an editor of the document manager: stall <= 100 ms, and
 //   cancelled: the text unchanged
-// goals: 7
+//   2,000,000 lines with blanks around them, blank lines and repeated lines among them: trimmed at
+//   both ends, their empty lines deleted, their duplicate lines deleted, each from the document
+//   manager's command: stall <= 100 ms, and each cancelled: the text unchanged
+// goals: 13
 
 #include "bench/BenchSupport.h"
 
@@ -26,11 +29,14 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -47,9 +53,8 @@ public:
     {
         FTimer.setTimerType(Qt::PreciseTimer);
         FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            FLongest = std::max(FLongest, FClock.restart());
-        });
+        QObject::connect(&FTimer, &QTimer::timeout,
+                         [this] { FLongest = std::max(FLongest, FClock.restart()); });
     }
     void Start()
     {
@@ -98,12 +103,74 @@ QString ShuffledLines(int ACount)
     return text;
 }
 
+// ACount lines: two of every three a word and a number (many of them repeated) with blanks around
+// them, the third a blank line, empty or of blanks and a tab.
+QString PaddedLines(int ACount)
+{
+    static const char *const words[] = {"delta",   "Alpha",   "echo", "bravo",
+                                        "Charlie", "foxtrot", "golf", "hotel"};
+    QString text;
+    text.reserve(qsizetype(ACount) * 16);
+    std::uint32_t seed = 20261218;
+    for (int i = 0; i < ACount; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        if (i % 3 == 2)
+            text += i % 2 ? QString() : QStringLiteral("  \t");
+        else
+            text += QLatin1String(i % 2 ? "  " : "\t") + QLatin1String(words[(seed >> 24) % 8]) +
+                    QLatin1Char(' ') + QString::number(seed % 300007) + QLatin1String(i % 5 ? " " : "");
+        text += QStringLiteral("\r\n");
+    }
+    text.chop(2);
+    return text;
+}
+
+bool Blank(QStringView ALine)
+{
+    return std::all_of(ALine.begin(), ALine.end(), [](QChar c) { return c.unicode() <= 32; });
+}
+
+// What the three line transforms leave of AText, worked out here line by line.
+QString Trimmed(const QString &AText)
+{
+    QStringList lines = AText.split(QStringLiteral("\r\n"));
+    for (QString &line : lines) {
+        qsizetype first = 0, last = line.size();
+        while (first < last && line.at(first).unicode() <= 32 && line.at(first).unicode() != 26)
+            ++first;
+        while (last > first && line.at(last - 1).unicode() <= 32 && line.at(last - 1).unicode() != 26)
+            --last;
+        line = line.sliced(first, last - first);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString WithoutEmptyLines(const QString &AText)
+{
+    QStringList lines = AText.split(QStringLiteral("\r\n"));
+    lines.removeIf([](const QString &ALine) { return Blank(ALine); });
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString WithoutDuplicateLines(const QString &AText)
+{
+    QStringList lines = AText.split(QStringLiteral("\r\n"));
+    QSet<QString> seen;
+    lines.removeIf([&seen](const QString &ALine) {
+        if (seen.contains(ALine))
+            return true;
+        seen.insert(ALine);
+        return false;
+    });
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 QString Xml(qint64 ABytes)
 {
     std::string text = "<?xml version=\"1.0\"?>\n<records>";
     for (long n = 0; qint64(text.size()) < ABytes; ++n)
-        text += "<record id=\"" + std::to_string(n) + "\"><name>alpha</name><value>" + std::to_string(n % 997) +
-                "</value></record>";
+        text += "<record id=\"" + std::to_string(n) + "\"><name>alpha</name><value>" +
+                std::to_string(n % 997) + "</value></record>";
     text += "</records>\n";
     return QString::fromStdString(text);
 }
@@ -124,8 +191,8 @@ public:
 
     // The stall while ACommand runs over AText in a new document, and the text afterwards; with
     // ACancel the progress dialog's Cancel is pressed as soon as it shows.
-    qint64 Run(const QString &AText, const std::function<void(TEditor &)> &ACommand, bool ACancel, QString &AAfter,
-               bool *ACancelled = nullptr, QString *ABefore = nullptr)
+    qint64 Run(const QString &AText, const std::function<void(TEditor &)> &ACommand, bool ACancel,
+               QString &AAfter, bool *ACancelled = nullptr, QString *ABefore = nullptr)
     {
         TsTabSheet *tab = FEditor->CreateNewDocumentTab();
         if (!tab || !tab->FEditor)
@@ -241,9 +308,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     OptionsContainer()->NoIni();
-    SetMessageBoxHook([](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult {
-        return mrNo;
-    });
+    SetMessageBoxHook(
+        [](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons) -> TModalResult { return mrNo; });
 
     TDocuments documents;
     const QString json = OneLineJson(50LL << 20);
@@ -254,16 +320,18 @@ int main(int argc, char **argv)
     StallGoal("50 MB one-line JSON, Format JSON > Indent 2", formatStall, after.size() > json.size());
     bool cancelled = false;
     QString before;
-    documents.Run(json, [](TEditor &AEditor) { AEditor.FormatFile(TFormatType::ftJSON2); }, true, after, &cancelled,
-                  &before);
+    documents.Run(
+        json, [](TEditor &AEditor) { AEditor.FormatFile(TFormatType::ftJSON2); }, true, after, &cancelled,
+        &before);
     UnchangedGoal("50 MB JSON format cancelled", before, after, cancelled);
 
     const QString xml = Xml(50LL << 20);
-    const qint64 convertStall =
-        documents.Run(xml, [](TEditor &AEditor) { AEditor.XMLToJSON(); }, false, after);
+    const qint64 convertStall = documents.Run(
+        xml, [](TEditor &AEditor) { AEditor.XMLToJSON(); }, false, after);
     std::printf("50 MB XML to JSON: longest stall %lld ms\n", static_cast<long long>(convertStall));
     StallGoal("50 MB XML to JSON", convertStall, after.startsWith(QLatin1Char('{')));
-    documents.Run(xml, [](TEditor &AEditor) { AEditor.XMLToJSON(); }, true, after, &cancelled, &before);
+    documents.Run(
+        xml, [](TEditor &AEditor) { AEditor.XMLToJSON(); }, true, after, &cancelled, &before);
     UnchangedGoal("50 MB XML to JSON cancelled", before, after, cancelled);
 
     // Sorting takes the order off the window's thread; the lines are then put in it there.
@@ -279,9 +347,33 @@ int main(int argc, char **argv)
     documents.Run(lines, sortAll, true, after, &cancelled, &before);
     UnchangedGoal("2,000,000 lines sort cancelled", before, after, cancelled);
 
+    // The other line transforms, each from the document manager's command.
+    const QString padded = PaddedLines(2000000);
+    struct TLineCase
+    {
+        const char *Name;
+        std::function<void(TEditor &)> Command;
+        QString Expected;
+    };
+    const TLineCase lineCases[] = {
+        {"2,000,000 lines trimmed", [](TEditor &AEditor) { AEditor.Trim(0); }, Trimmed(padded)},
+        {"2,000,000 lines, empty lines deleted", [](TEditor &AEditor) { AEditor.DeleteEmptyLines(); },
+         WithoutEmptyLines(padded)},
+        {"2,000,000 lines, duplicate lines deleted", [](TEditor &AEditor) { AEditor.DeleteDuplicateLines(); },
+         WithoutDuplicateLines(padded)},
+    };
+    for (const TLineCase &c : lineCases) {
+        const qint64 stall = documents.Run(padded, c.Command, false, after);
+        std::printf("%s: longest stall %lld ms\n", c.Name, static_cast<long long>(stall));
+        StallGoal(c.Name, stall, after == c.Expected && after != padded);
+        documents.Run(padded, c.Command, true, after, &cancelled, &before);
+        UnchangedGoal(std::string(c.Name) + " cancelled", before, after, cancelled);
+    }
+
     bool shown = false;
     const qint64 translateStall = TranslationStall(shown);
-    std::printf("translation answered after 3 s: longest stall %lld ms\n", static_cast<long long>(translateStall));
+    std::printf("translation answered after 3 s: longest stall %lld ms\n",
+                static_cast<long long>(translateStall));
     StallGoal("translation, the service answering after 3 s", translateStall, shown);
     return FailureCount() == 0 ? 0 : 1;
 }

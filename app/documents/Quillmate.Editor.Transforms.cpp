@@ -228,20 +228,8 @@ void TEditor::TabsToSpaces()
 
 void TEditor::DeleteDuplicateLines()
 {
-    TWrenpad *editor = GetFocusedEditor();
-    if (!editor)
-        return;
-    TWrenpadLines *lines = editor->Lines();
-    for (int i = 0; i < lines->Count(); ++i) {
-        const QString text = lines->Strings(i);
-        int j = i + 1;
-        while (j < lines->Count()) {
-            if (lines->Strings(j) == text)
-                editor->DeleteLines(j + 1, 1);
-            else
-                ++j;
-        }
-    }
+    if (TWrenpad *editor = GetFocusedEditor())
+        editor->DeleteDuplicateLines();
 }
 
 // Splitting, joining, line breaks and wrapping

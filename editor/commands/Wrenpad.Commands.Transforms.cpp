@@ -4,10 +4,13 @@
 #include "editor/control/Wrenpad.h"
 #include "editor/model/Wrenpad.Utils.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,11 @@ namespace {
 namespace K = TKeyCommands;
 using Mode = TWrenpadSelectionMode;
 using Reason = TWrenpadChangeReason;
+
+struct TViewHash
+{
+    std::size_t operator()(QStringView AText) const noexcept { return qHash(AText); }
+};
 
 // Empty once every character of code 32 or less is gone from both ends.
 bool IsBlank(const QString &AText)
@@ -29,6 +37,47 @@ bool IsBlank(const QString &AText)
 bool IsComment(TWrenpadRangeType AType)
 {
     return AType == TWrenpadRangeType::ttBlockComment || AType == TWrenpadRangeType::ttLineComment;
+}
+
+bool IsBlank(QStringView AText)
+{
+    return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() <= 32; });
+}
+
+// The part of a line a trim in AStyle keeps, as TWrenpadLines::Trim keeps it.
+QStringView TrimmedPart(QStringView AText, TWrenpadTrimStyle AStyle)
+{
+    return TextTrimmedPart(AText, AStyle != TWrenpadTrimStyle::tsRight, AStyle != TWrenpadTrimStyle::tsLeft);
+}
+
+// Runs (first, count) of the lines APick picks, ascending.
+template <typename TPick>
+std::vector<std::pair<int, int>> RunsOf(std::span<const QStringView> ALines, TPick APick)
+{
+    std::vector<std::pair<int, int>> runs;
+    const int count = int(ALines.size());
+    for (int line = 0; line < count; ++line) {
+        if (!APick(ALines[std::size_t(line)]))
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == line)
+            ++runs.back().second;
+        else
+            runs.emplace_back(line, 1);
+    }
+    return runs;
+}
+
+std::vector<std::pair<int, int>> BlankRuns(std::span<const QStringView> ALines)
+{
+    return RunsOf(ALines, [](QStringView ALine) { return IsBlank(ALine); });
+}
+
+// The lines equal to one before them.
+std::vector<std::pair<int, int>> DuplicateRuns(std::span<const QStringView> ALines)
+{
+    std::unordered_set<QStringView, TViewHash> seen;
+    seen.reserve(ALines.size());
+    return RunsOf(ALines, [&seen](QStringView ALine) { return !seen.insert(ALine).second; });
 }
 
 QString PaddedTo(const QString &AText, int ALength)
@@ -257,14 +306,83 @@ void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
         FLines->SetLineStates(first, last, TWrenpadLineState::lsModified);
 }
 
+TCustomWrenpad::TLinesWork TCustomWrenpad::WorkOnLinesElsewhere(
+    int AFirst, int ALast, const std::function<void(const TWrenpadJoinedLines &)> &AWork, QString &AJoined)
+{
+    if (!OnLongWork)
+        return TLinesWork::Here;
+    // The memory the lines are joined in is made and touched there first: the first touch of fresh
+    // memory, a fault per page, costs more than the copy that fills it.
+    const QString lineBreak = FLines->DefaultLineBreak();
+    const int count = ALast - AFirst + 1;
+    const qsizetype length = FLines->JoinedLength(AFirst, ALast, lineBreak.size());
+    const std::uint64_t changes = FLines->Changes();
+    auto lines = std::make_shared<TWrenpadJoinedLines>();
+    if (!OnLongWork([lines, count, length] { *lines = TWrenpadLines::JoinedLinesRoom(count, length); }))
+        return TLinesWork::Cancelled;
+    if (FLines->Changes() != changes)
+        return TLinesWork::Changed;
+    *lines = FLines->JoinedLines(AFirst, ALast, lineBreak, std::move(*lines));
+    if (!OnLongWork([lines, AWork] {
+            AWork(*lines);
+            // Freed there, not here.
+            lines->Lengths = {};
+        }))
+        return TLinesWork::Cancelled;
+    if (FLines->Changes() != changes)
+        return TLinesWork::Changed;
+    AJoined = std::move(lines->Text);
+    return TLinesWork::Done;
+}
+
 void TCustomWrenpad::TrimText(TWrenpadTrimStyle ATrimStyle)
 {
+    // The trimmed lines are made where long work runs, from the lines joined there (the undo text),
+    // and take the place of the lines' texts here; a cancel leaves everything as it was. A column
+    // block is trimmed here.
+    std::shared_ptr<TWrenpadNewLines> trimmed;
+    QString joined;
+    int first = -1;
+    int last = -1;
+    if (OnLongWork && FLines->Count() > 0 && FSelection->ActiveMode() != Mode::smColumn) {
+        TransformLineRange(first, last);
+        auto made = std::make_shared<TWrenpadNewLines>();
+        made->TabWidth = FLines->TabWidth();
+        made->Columns = FLines->Columns();
+        const int from = first;
+        const TLinesWork work = WorkOnLinesElsewhere(
+            first, last,
+            [made, from, ATrimStyle](const TWrenpadJoinedLines &ALines) {
+                const std::vector<QStringView> lines = ALines.Lines();
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    const QStringView kept = TrimmedPart(lines[i], ATrimStyle);
+                    if (kept.size() != lines[i].size())
+                        made->Add(from + int(i), kept);
+                }
+            },
+            joined);
+        if (work == TLinesWork::Cancelled)
+            return;
+        // Other lines selected meanwhile, or lines changed, are trimmed here as they now stand.
+        int nowFirst = -1;
+        int nowLast = -1;
+        TransformLineRange(nowFirst, nowLast);
+        if (work == TLinesWork::Done && nowFirst == first && nowLast == last &&
+            FSelection->ActiveMode() != Mode::smColumn)
+            trimmed = std::move(made);
+    }
     {
         BeginUpdate();
         TCleanup update([this] { EndUpdate(); });
-        TransformLines([ATrimStyle](TWrenpadLines &ALines, int AFirst,
-                                    int ALast) { ALines.Trim(ATrimStyle, AFirst, ALast); },
-                       FLines->SortOptions());
+        // Trimming takes blanks only: the count of the other characters stays.
+        TransformLines(
+            [&](TWrenpadLines &ALines, int AFirst, int ALast) {
+                if (trimmed && &ALines == FLines && AFirst == first && ALast == last)
+                    ALines.ReplaceTexts(*trimmed);
+                else
+                    ALines.Trim(ATrimStyle, AFirst, ALast);
+            },
+            FLines->SortOptions(), trimmed ? &joined : nullptr);
     }
     DoChange();
     Repaint();
@@ -372,35 +490,71 @@ void TCustomWrenpad::DeleteComments()
     DoChange();
 }
 
+bool TCustomWrenpad::LineRunsToDelete(
+    const std::function<std::vector<std::pair<int, int>>(std::span<const QStringView>)> &AFind,
+    std::vector<std::pair<int, int>> &ARuns)
+{
+    const int last = FLines->Count() - 1;
+    auto runs = std::make_shared<std::vector<std::pair<int, int>>>();
+    QString joined;
+    switch (WorkOnLinesElsewhere(
+        0, last, [runs, AFind](const TWrenpadJoinedLines &ALines) { *runs = AFind(ALines.Lines()); },
+        joined)) {
+    case TLinesWork::Cancelled:
+        return false;
+    case TLinesWork::Done:
+        ARuns = std::move(*runs);
+        return true;
+    case TLinesWork::Changed:
+    case TLinesWork::Here:
+        break;
+    }
+    // Found here, from the lines as they now stand.
+    std::vector<QStringView> lines;
+    lines.reserve(std::size_t(FLines->Count()));
+    for (int i = 0; i < FLines->Count(); ++i)
+        lines.push_back(FLines->GetTextLines(i));
+    ARuns = AFind(lines);
+    return true;
+}
+
 void TCustomWrenpad::DeleteEmptyLines()
 {
     if (GetReadOnly() || FLines->Count() == 0)
+        return;
+    std::vector<std::pair<int, int>> runs;
+    if (LineRunsToDelete(BlankRuns, runs))
+        DeleteLineRunsRecorded(runs);
+}
+
+void TCustomWrenpad::DeleteDuplicateLines()
+{
+    if (GetReadOnly() || FLines->Count() == 0)
+        return;
+    std::vector<std::pair<int, int>> runs;
+    if (LineRunsToDelete(DuplicateRuns, runs))
+        DeleteLineRunsRecorded(runs);
+}
+
+void TCustomWrenpad::DeleteLineRunsRecorded(const std::vector<std::pair<int, int>> &ARuns)
+{
+    if (ARuns.empty())
         return;
     BeginUpdate();
     TCleanup update([this] { EndUpdate(); });
     FUndoList->BeginBlock();
     TCleanup close([this] { FUndoList->EndBlock(); });
     const TWrenpadTextPosition caret = TextPosition();
-    bool recorded = false;
     const QString lineBreak = FLines->DefaultLineBreak();
-    // Runs of blank lines go at once, from the last to the first; each run's undo item holds the lines
-    // as they were, blanks included. A run's positions do not depend on the runs after it, so every
-    // item is recorded first and the runs then leave the store in one pass.
-    std::vector<std::pair<int, int>> runs;
+    FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd, QString(),
+                         Mode::smNormal);
+    // The runs are recorded from the last to the first; each run's undo item holds the lines as they
+    // were. A run's positions do not depend on the runs after it, so every item is recorded first
+    // and the runs then leave the store in one pass.
     const int lineCount = FLines->Count();
-    for (int line = lineCount - 1; line >= 0;) {
-        if (!IsBlank(FLines->GetTextLines(line))) {
-            --line;
-            continue;
-        }
-        int first = line;
-        while (first > 0 && IsBlank(FLines->GetTextLines(first - 1)))
-            --first;
-        if (!recorded) {
-            FUndoList->AddChange(Reason::crCaret, caret, FPosition.SelectionStart, FPosition.SelectionEnd,
-                                 QString(), Mode::smNormal);
-            recorded = true;
-        }
+    for (auto run = ARuns.rbegin(); run != ARuns.rend(); ++run) {
+        const int first = run->first;
+        const int line = run->first + run->second - 1;
         const bool atEnd = line == lineCount - 1;
         QString text;
         TWrenpadTextPosition begin{1, first};
@@ -428,13 +582,8 @@ void TCustomWrenpad::DeleteEmptyLines()
             end = {FLines->StringLength(line) + 1, line};
         }
         AddDeleteUndoChange(caret, begin, end, text, Mode::smNormal);
-        runs.emplace_back(first, line - first + 1);
-        line = first - 1;
     }
-    std::reverse(runs.begin(), runs.end());
-    FLines->DeleteLineRuns(runs);
-    if (!recorded)
-        return;
+    FLines->DeleteLineRuns(ARuns);
     SetModified(true);
     // The caret stays where it was unless its line went.
     const int lastLine = qMax(0, FLines->Count() - 1);

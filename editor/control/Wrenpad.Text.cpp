@@ -24,6 +24,8 @@ QString TCustomWrenpad::Text()
 void TCustomWrenpad::SetText(const QString &AValue)
 {
     FLines->SetText(AValue);
+    // Counted again from the new text when asked.
+    ResetCharacterCount();
     SetTopLine(1);
     MoveCaretToBeginning();
     ClearUndo();

@@ -1274,6 +1274,8 @@ public:
     void TrimEnd();
     void DeleteComments();
     void DeleteEmptyLines();
+    // Deletes every line equal (case-sensitive) to a line before it, the whole text, as one undo step.
+    void DeleteDuplicateLines();
     // Moves the rectangle between the selection's start and end one line or column.
     void MoveSelection(TWrenpadMoveDirection ADirection);
     // ALineNumber from 1; beyond the end appends.
@@ -1818,6 +1820,23 @@ private:
                         TWrenpadSortOptions AOptions, const QString *AReordered = nullptr);
     // The whole lines TransformLines changes outside the column mode: the selected ones, or all.
     void TransformLineRange(int &AFirst, int &ALast);
+    // How work on lines handed to OnLongWork ended: done, cancelled, the lines changed meanwhile, or
+    // not handed over (no OnLongWork).
+    enum class TLinesWork { Done, Cancelled, Changed, Here };
+    // Hands the lines AFirst..ALast, joined by the default line break in memory made there, to AWork
+    // where long work runs; their joined text (the undo text of a change of them) comes back in
+    // AJoined when it ended and the lines stayed as they were.
+    TLinesWork WorkOnLinesElsewhere(int AFirst, int ALast,
+                                    const std::function<void(const TWrenpadJoinedLines &)> &AWork,
+                                    QString &AJoined);
+    // Deletes the runs of whole lines (first, count; ascending, apart) as one undo step, each run's
+    // undo item holding its lines as they were; the caret stays unless its line went.
+    void DeleteLineRunsRecorded(const std::vector<std::pair<int, int>> &ARuns);
+    // The runs of lines DeleteEmptyLines or DeleteDuplicateLines deletes, worked out where long
+    // work runs when it is handed over; false when cancelled.
+    bool LineRunsToDelete(
+        const std::function<std::vector<std::pair<int, int>>(std::span<const QStringView>)> &AFind,
+        std::vector<std::pair<int, int>> &ARuns);
 
     // Keyboard and input method: private state and steps (Wrenpad.Keyboard.cpp)
     TWrenpadSelectionMode FSaveSelectionMode = TWrenpadSelectionMode::smNormal;

@@ -1628,7 +1628,9 @@ void TWrenpadLines::Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine)
     AEndLine = std::min(AEndLine, FCount - 1);
     ++FChanges;
     for (int i = ABeginLine; i <= AEndLine; ++i) {
-        QString &text = RecordAt(i).TextLine;
+        TWrenpadStringRecord &record = RecordAt(i);
+        QString &text = record.TextLine;
+        const qsizetype length = text.size();
         switch (AStyle) {
         case TWrenpadTrimStyle::tsBoth:
             text = TextTrim(text);
@@ -1640,6 +1642,17 @@ void TWrenpadLines::Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine)
             text = TextTrimRight(text);
             break;
         }
+        // A shorter line is measured again, and may no longer be the longest.
+        if (text.size() != length) {
+            record.ExpandedLength = -1;
+            record.Flags.Include(Flag::sfExpandedLengthUnknown)
+                .Exclude(Flag::sfHasTabs)
+                .Exclude(Flag::sfHasNoTabs)
+                .Exclude(Flag::sfPlainCells)
+                .Exclude(Flag::sfOtherCells);
+            if (i == FIndexOfLongestLine)
+                ForgetLongestLine();
+        }
     }
 }
 
@@ -1650,6 +1663,46 @@ void TWrenpadLines::DoTrimTrailingSpaces(int AIndex)
     ++FChanges;
     QString &text = RecordAt(AIndex).TextLine;
     text = TextTrimTrailingBlanks(text);
+}
+
+void TWrenpadNewLines::Add(int AIndex, QStringView AText)
+{
+    TLine &line = Lines.emplace_back();
+    line.Index = AIndex;
+    line.Text = AText.toString();
+    const char16_t *text = AText.utf16();
+    line.HasTabs = AText.contains(u'\t');
+    const qsizetype expanded =
+        line.HasTabs ? ExpandedLengthOf(text, AText.size(), TabWidth, Columns) : AText.size();
+    line.ExpandedLength = std::int32_t(std::min<qsizetype>(expanded, std::numeric_limits<int>::max()));
+}
+
+void TWrenpadLines::ReplaceTexts(TWrenpadNewLines &ALines)
+{
+    ++FChanges;
+    const bool measured = ALines.TabWidth == FTabWidth && ALines.Columns == FColumns;
+    for (TWrenpadNewLines::TLine &line : ALines.Lines) {
+        if (line.Index < 0 || line.Index >= FCount)
+            continue;
+        TWrenpadStringRecord &record = RecordAt(line.Index);
+        std::swap(record.TextLine, line.Text);
+        record.Flags.Exclude(Flag::sfHasTabs)
+            .Exclude(Flag::sfHasNoTabs)
+            .Exclude(Flag::sfPlainCells)
+            .Exclude(Flag::sfOtherCells);
+        if (measured) {
+            record.ExpandedLength = line.ExpandedLength;
+            record.Flags.Exclude(Flag::sfExpandedLengthUnknown)
+                .Include(line.HasTabs ? Flag::sfHasTabs : Flag::sfHasNoTabs);
+        } else {
+            record.ExpandedLength = -1;
+            record.Flags.Include(Flag::sfExpandedLengthUnknown);
+        }
+        if (line.Index == FIndexOfLongestLine)
+            ForgetLongestLine();
+        else if (FIndexOfLongestLine >= 0 && measured && line.ExpandedLength > LengthOfLongestLine())
+            FIndexOfLongestLine = line.Index;
+    }
 }
 
 void TWrenpadLines::SwapLines(int AIndex1, int AIndex2)

@@ -107,6 +107,24 @@ struct TWrenpadJoinedLines
     std::vector<QStringView> Lines() const;
 };
 
+// New texts of some lines of a store, made and measured for its tab width where long work runs (any
+// thread), which TWrenpadLines::ReplaceTexts puts in place of the lines' texts.
+struct TWrenpadNewLines
+{
+    struct TLine
+    {
+        int Index = 0;
+        std::int32_t ExpandedLength = -1;
+        bool HasTabs = false;
+        QString Text;
+    };
+    int TabWidth = 8;
+    bool Columns = false;
+    std::vector<TLine> Lines;
+    // Line AIndex (ascending from one call to the next) becomes AText.
+    void Add(int AIndex, QStringView AText);
+};
+
 // The memory a sort of lines in a given order moves their records through (TWrenpadLines::SortRoom).
 struct TWrenpadSortRoom
 {
@@ -221,6 +239,10 @@ public:
     void SetLineBreakFlags(TWrenpadLineBreak ALineBreak);
     void Trim(TWrenpadTrimStyle AStyle, int ABeginLine, int AEndLine);
     void DoTrimTrailingSpaces(int AIndex);
+    // Puts each new text in place of its line's text, as Trim does (flags, states and highlighter
+    // ranges stay), with the lengths measured when made for this store's tab width. Each line's old
+    // text takes the new one's place in ALines, to be freed with them.
+    void ReplaceTexts(TWrenpadNewLines &ALines);
     void SwapLines(int AIndex1, int AIndex2);
     void BeginUpdate();
     void EndUpdate();

@@ -199,6 +199,19 @@ QString TextTrim(const QString &AText)
     return AText.sliced(first, last - first);
 }
 
+QStringView TextTrimmedPart(QStringView AText, bool ALeft, bool ARight)
+{
+    qsizetype first = 0;
+    qsizetype last = AText.size();
+    if (ALeft)
+        while (first < last && IsTrimmable(AText[first].unicode()))
+            ++first;
+    if (ARight)
+        while (last > first && IsTrimmable(AText[last - 1].unicode()))
+            --last;
+    return AText.sliced(first, last - first);
+}
+
 QChar CaseUpper(QChar AChar)
 {
     switch (AChar.unicode()) {

@@ -86,6 +86,9 @@ QString TitleCase(const QString &AText);
 QString TextTrimLeft(const QString &AText);
 QString TextTrimRight(const QString &AText);
 QString TextTrim(const QString &AText);
+// The part of AText the trims above keep: without the trimmable blanks at its start (ALeft) and its
+// end (ARight).
+QStringView TextTrimmedPart(QStringView AText, bool ALeft, bool ARight);
 // The trailing blanks that trimming a line's end takes: spaces and tabs only, so that other control
 // characters (those of a binary file among them) stay.
 QString TextTrimTrailingBlanks(const QString &AText);

@@ -471,4 +471,138 @@ TEST_F(TransformsTest, OneUndoRestoresEveryTransformExactly)
     }
 }
 
+// Trims and the deletion of empty or duplicate lines, worked out on another thread, leave what they
+// leave worked out here: text, caret, selection, modified state, character count, the longest line's
+// length; one undo gives back the text, caret and selection before, redo the text after.
+TEST_F(TransformsTest, LineTransformsWorkedOnAnotherThreadEqualTheirWorkHere)
+{
+    const std::pair<const char *, Op> operations[] = {
+        {"trim", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsBoth); }},
+        {"trim left", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsLeft); }},
+        {"trim right", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsRight); }},
+        {"empty lines", [](TCustomWrenpad &E) { E.DeleteEmptyLines(); }},
+        {"duplicates", [](TCustomWrenpad &E) { E.DeleteDuplicateLines(); }},
+    };
+    const char *const pieces[] = {"b", "a", "  ", "\t", "C d", "", "x ", "\t\t\t\tlong"};
+    std::mt19937 random(23);
+    int handed = 0;
+    const auto elsewhere = [&handed](const std::function<void()> &AWork) {
+        ++handed;
+        std::thread worker(AWork);
+        worker.join();
+        return true;
+    };
+    // The longest line's length as a store given the text afresh measures it.
+    const auto longest = [](TCustomWrenpad &E) {
+        TWrenpadLines fresh;
+        fresh.SetTabWidth(E.Lines()->TabWidth());
+        fresh.SetColumns(E.Lines()->Columns());
+        fresh.SetText(E.Lines()->GetText());
+        return std::pair(E.Lines()->GetLengthOfLongestLine(), fresh.GetLengthOfLongestLine());
+    };
+    for (int round = 0; round < 40; ++round) {
+        QStringList lines;
+        const int count = 1 + int(random() % 7);
+        for (int i = 0; i < count; ++i)
+            lines << QString::fromUtf8(pieces[random() % 8]) + QString::fromUtf8(pieces[random() % 8]);
+        const QString text = lines.join(QStringLiteral("\r\n"));
+        const auto position = [&]() -> TWrenpadTextPosition {
+            const int line = int(random() % count);
+            const int length = int(lines[line].size());
+            return {random() % 3 == 0 ? 1 : 1 + int(random() % (length + 1)), line};
+        };
+        TWrenpadTextPosition a = position();
+        TWrenpadTextPosition b = position();
+        if (b < a)
+            std::swap(a, b);
+        if (round % 4 == 3)
+            b = a;
+        for (const auto &[name, operation] : operations) {
+            SCOPED_TRACE(std::string(name) + " on " + text.toStdString());
+            struct TState
+            {
+                QString Marked;
+                bool Modified;
+                std::int32_t Characters;
+            } states[2];
+            for (const bool there : {false, true}) {
+                Editor.OnLongWork =
+                    there ? std::function<bool(const std::function<void()> &)>(elsewhere) : nullptr;
+                Editor.SetText(text);
+                // Measured and counted before the change, so that a stale length or count shows.
+                (void)Editor.Lines()->GetLengthOfLongestLine();
+                (void)Editor.CharacterCount();
+                Editor.SetTextPositionAndSelection(b, a, b);
+                Editor.SetModified(false);
+                const QString before = MarkedText(Editor);
+                const int handedBefore = handed;
+                const bool any = Editor.Lines()->Count() > 0;
+                operation(Editor);
+                EXPECT_EQ(handed > handedBefore, there && any);
+                states[there] = {MarkedText(Editor), Editor.Modified(), Editor.CharacterCount()};
+                const auto [length, measured] = longest(Editor);
+                EXPECT_EQ(length, measured) << there;
+                const QString now = Editor.Lines()->GetText();
+                EXPECT_EQ(states[there].Characters,
+                          std::count_if(now.begin(), now.end(), [](QChar c) { return c.unicode() > 32; }))
+                    << there;
+                if (!Editor.CanUndo())
+                    continue;
+                const QString after = Editor.Lines()->GetText();
+                Editor.DoUndo();
+                EXPECT_TRUE(HasMarkedText(Editor, before)) << there;
+                Editor.DoRedo();
+                EXPECT_EQ(Editor.Lines()->GetText(), after) << there;
+            }
+            EXPECT_EQ(states[1].Marked.toStdString(), states[0].Marked.toStdString());
+            EXPECT_EQ(states[1].Modified, states[0].Modified);
+            EXPECT_EQ(states[1].Characters, states[0].Characters);
+        }
+    }
+    Editor.OnLongWork = nullptr;
+}
+
+// A cancel in either piece of the work (the memory the lines are joined in, then the lines worked
+// out) leaves text, caret, selection, modified state and undo as they were; done, the duplicate
+// lines go, the first of each kept (case matters), as one undo step.
+TEST_F(TransformsTest, LineTransformsCancelledElsewhereChangeNothing)
+{
+    int handed = 0;
+    int cancelled = 0; // the work cancelled (counted from 1), none with 0
+    Editor.OnLongWork = [&](const std::function<void()> &AWork) {
+        ++handed;
+        std::thread worker(AWork);
+        worker.join();
+        return handed != cancelled;
+    };
+    const std::pair<const char *, Op> operations[] = {
+        {"trim", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsBoth); }},
+        {"trim left", [](TCustomWrenpad &E) { E.TrimText(TWrenpadTrimStyle::tsLeft); }},
+        {"empty lines", [](TCustomWrenpad &E) { E.DeleteEmptyLines(); }},
+        {"duplicates", [](TCustomWrenpad &E) { E.DeleteDuplicateLines(); }},
+    };
+    const char *const text = " a \n\n«b\n a \n»|\nb\nB";
+    for (const auto &[name, operation] : operations)
+        for (const int piece : {1, 2}) {
+            SCOPED_TRACE(std::string(name) + " cancelled in piece " + std::to_string(piece));
+            SetMarkedText(Editor, text);
+            Editor.SetModified(false);
+            const bool couldUndo = Editor.CanUndo();
+            cancelled = handed + piece;
+            operation(Editor);
+            EXPECT_EQ(handed, cancelled);
+            EXPECT_TRUE(HasMarkedText(Editor, text));
+            EXPECT_FALSE(Editor.Modified());
+            EXPECT_EQ(Editor.CanUndo(), couldUndo);
+        }
+    cancelled = 0;
+    SetMarkedText(Editor, "a\n|b\na\nA\nb\nb\na");
+    Editor.DeleteDuplicateLines();
+    EXPECT_TRUE(HasMarkedText(Editor, "a\n|b\nA"));
+    Editor.DoUndo();
+    EXPECT_TRUE(HasMarkedText(Editor, "a\n|b\na\nA\nb\nb\na"));
+    EXPECT_FALSE(Editor.CanUndo());
+    Editor.OnLongWork = nullptr;
+}
+
 } // namespace
