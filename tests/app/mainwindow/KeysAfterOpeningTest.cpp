@@ -142,4 +142,24 @@ TEST_F(KeysAfterOpeningTest, KeysRightAfterCtrlTabGoIntoTheNextTab)
     EXPECT_EQ(TextOf(B), QStringLiteral("B\n"));
 }
 
+// Ctrl+S right after the first letter typed into an unchanged document, both in one batch of the
+// window system's events (no turn of the event loop between them, as on a busy machine): the save
+// command is taken as the letter left the document, and the file is written.
+TEST_F(KeysAfterOpeningTest, CtrlSInTheSameBatchAsTheFirstLetterSavesIt)
+{
+    Show({A});
+    QCoreApplication::processEvents();
+    QWindow *window = Form->windowHandle();
+    ASSERT_NE(window, nullptr);
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QFile file(A);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArrayLiteral("xA\n"));
+}
+
 } // namespace
