@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
@@ -65,8 +66,8 @@ bool WantsRefresh(QEvent::Type AType)
 class TEventHook : public QObject
 {
 public:
-    TEventHook(TMainForm *AForm, std::function<void()> ASchedule)
-        : QObject(AForm), FSchedule(std::move(ASchedule))
+    TEventHook(TMainForm *AForm, std::function<void()> ASchedule, std::function<void()> ABringUpToDate)
+        : QObject(AForm), FSchedule(std::move(ASchedule)), FBringUpToDate(std::move(ABringUpToDate))
     {}
 
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
@@ -76,6 +77,12 @@ public:
         if (AEvent->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget() &&
             AWatched == QApplication::activePopupWidget())
             AEvent->accept();
+        // A key that may be a shortcut finds the commands as the keys before it left them: a Ctrl+S
+        // that comes with the first letter, before the refresh that letter asked for has run, saves.
+        if (AEvent->type() == QEvent::ShortcutOverride &&
+            (static_cast<QKeyEvent *>(AEvent)->modifiers() &
+             (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            FBringUpToDate();
         if (WantsRefresh(AEvent->type()))
             FSchedule();
         return QObject::eventFilter(AWatched, AEvent);
@@ -83,6 +90,7 @@ public:
 
 private:
     std::function<void()> FSchedule;
+    std::function<void()> FBringUpToDate;
 };
 
 } // namespace
@@ -91,7 +99,12 @@ void TMainForm::InstallEventHook()
 {
     if (FEventHook)
         return;
-    FEventHook = new TEventHook(this, [this] { ScheduleRefresh(); });
+    FEventHook = new TEventHook(
+        this, [this] { ScheduleRefresh(); },
+        [this] {
+            if (FRefreshScheduled)
+                RunScheduledRefresh();
+        });
     qApp->installEventFilter(FEventHook);
 }
 
@@ -101,7 +114,11 @@ void TMainForm::ScheduleRefresh()
     if (FRefreshScheduled || FProcessingEventHandler || !FEditor || FEditor->Processing())
         return;
     FRefreshScheduled = true;
-    QTimer::singleShot(0, this, &TMainForm::RunScheduledRefresh);
+    // Brought up to date earlier by a shortcut's key, the refresh does not run twice.
+    QTimer::singleShot(0, this, [this] {
+        if (FRefreshScheduled)
+            RunScheduledRefresh();
+    });
 }
 
 void TMainForm::RunScheduledRefresh()

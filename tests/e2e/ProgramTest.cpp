@@ -33,8 +33,7 @@ TEST_F(ProgramTest, TypedTextIsSavedByteForByte)
     Start({QStringLiteral("-noini"), name});
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
-    // The program is done opening the document (its window stays put) before the keys come.
-    SettledScreenshot(window);
+    // The keys come as soon as the window shows, as a user types at once: none may be lost.
     TypeAndSave(window, QStringLiteral("héllo"));
     QByteArray last;
     EXPECT_TRUE(WaitForContent(name, testsupport::Hex("EF BB BF 68 C3 A9 6C 6C 6F"), last))
@@ -59,9 +58,7 @@ TEST_F(ProgramTest, SecondStartForwardsItsFileRelativeToItsOwnFolderAndEnds)
     const QString title = WaitForTitle(window, QStringLiteral("b.txt"));
     EXPECT_TRUE(title.contains(QStringLiteral("b.txt"))) << title.toStdString();
 
-    // The forwarded file is the active tab: what is typed now goes into it, not into a.txt. The
-    // program is done opening it (its window stays put) before the keys come.
-    SettledScreenshot(window);
+    // The forwarded file is the active tab: what is typed now, at once, goes into it, not into a.txt.
     TypeAndSave(window, QStringLiteral("b"));
     QByteArray last;
     EXPECT_TRUE(WaitForContent(other + QStringLiteral("/b.txt"), QByteArrayLiteral("b"), last))

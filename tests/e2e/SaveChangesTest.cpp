@@ -65,13 +65,11 @@ TEST_F(SaveChangesTest, SavingAfterSwitchingTabsWritesTheNewTab)
     Start({QStringLiteral("-noini"), a, b});
     const QString window = WaitForWindow();
     ASSERT_FALSE(window.isEmpty());
-    // The program is done opening the documents (its window stays put) before the keys come.
-    SettledScreenshot(window);
+    // The keys come as soon as the window shows and right after the switch, as a user types.
     TypeAndSave(window, QStringLiteral("x"));
     QByteArray last;
     EXPECT_TRUE(WaitForContent(b, QByteArrayLiteral("xB\n"), last)) << last.toStdString();
     Keys(window, {QStringLiteral("ctrl+Tab")});
-    SettledScreenshot(window);
     TypeAndSave(window, QStringLiteral("y"));
     EXPECT_TRUE(WaitForContent(a, QByteArrayLiteral("yA\n"), last)) << last.toStdString();
 }
