@@ -181,10 +181,16 @@ void WalkFolderListing(int AFolder, const QByteArray &APath, const std::vector<T
     closedir(listing);
 }
 
-// Opens the folder APath to be listed; -1 when it cannot be.
-int OpenFolderToList(const QByteArray &APath)
+// Lists the folder APath as WalkFolderListing does; a folder that cannot be opened adds nothing.
+void WalkFolder(const QString &APath, const QString &AMasks, bool ARecursive, const TListedFileAdder &AAdd,
+                bool AKeep, const std::atomic<bool> *AStop)
 {
-    return ::open(APath.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (APath.isEmpty())
+        return;
+    const QByteArray path = QFile::encodeName(APath);
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (folder >= 0)
+        WalkFolderListing(folder, path, FileMaskPieces(AMasks), ARecursive, AAdd, AKeep, AStop);
 }
 
 } // namespace
@@ -216,14 +222,10 @@ QStringList GetFilesInternal(const QString &APath, bool ARecursive, const TFileP
 void ForEachFile(const QString &APath, const QString &AMasks, bool ARecursive,
                  const std::function<void(QString &&AFilename)> &AAdd, const std::atomic<bool> *AStop)
 {
-    if (APath.isEmpty() || !AAdd)
+    if (!AAdd)
         return;
-    const QByteArray path = QFile::encodeName(APath);
-    const int folder = OpenFolderToList(path);
-    if (folder < 0)
-        return;
-    WalkFolderListing(
-        folder, path, FileMaskPieces(AMasks), ARecursive,
+    WalkFolder(
+        APath, AMasks, ARecursive,
         [&AAdd](QString &&AFilename, const TListedFolderRef &, bool) { AAdd(std::move(AFilename)); }, false,
         AStop);
 }
@@ -237,13 +239,8 @@ TListedFolder::~TListedFolder()
 void ForEachListedFile(const QString &APath, const QString &AMasks, bool ARecursive,
                        const TListedFileAdder &AAdd, const std::atomic<bool> *AStop)
 {
-    if (APath.isEmpty() || !AAdd)
-        return;
-    const QByteArray path = QFile::encodeName(APath);
-    const int folder = OpenFolderToList(path);
-    if (folder < 0)
-        return;
-    WalkFolderListing(folder, path, FileMaskPieces(AMasks), ARecursive, AAdd, true, AStop);
+    if (AAdd)
+        WalkFolder(APath, AMasks, ARecursive, AAdd, true, AStop);
 }
 
 QStringList GetFiles(const QString &APath, const QString &AMasks, bool ARecursive)
