@@ -30,11 +30,21 @@ TEST_F(PrintToFileTest, PrintDialogWritesAPdfWithoutAPrinter)
     ASSERT_FALSE(dialog.isEmpty());
     // The dialog proposes "print.pdf" in the current or the home folder; Enter, sent to the dialog
     // itself (no window manager hands it the focus), accepts it.
-    // The dialog's window may be made again while it settles: the key goes to the one shown then.
-    QThread::msleep(500);
-    const QString shown = WaitForNamedWindow(QStringLiteral("^Print$"));
-    ASSERT_FALSE(shown.isEmpty());
-    XDoTool({QStringLiteral("key"), QStringLiteral("--window"), shown, QStringLiteral("Return")});
+    // The dialog's window may be made again while it settles, and a key sent to the one just
+    // replaced is lost: the dialog shown is looked up and sent Enter in one step, and again while a
+    // Print window stays up.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QThread::msleep(500);
+        if (WaitForNamedWindow(QStringLiteral("^Print$"), 2000).isEmpty())
+            break;
+        XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("^Print$"), QStringLiteral("key"), QStringLiteral("--window"),
+                 QStringLiteral("%1"), QStringLiteral("Return")});
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 3000 && !WaitForNamedWindow(QStringLiteral("^Print$"), 100).isEmpty())
+            QThread::msleep(100);
+    }
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Print$")));
 
     const QString home = FHome.filePath(QStringLiteral("print.pdf"));
