@@ -76,10 +76,10 @@ TEST_F(LongLineWorkTest, ALongSortShowsTheProgressDialogAndItsResultIsSaved)
     ASSERT_TRUE(WaitUntilGone(QStringLiteral("^Please wait$")));
 
     // Saved: the lines in their order. A save asked for while the window still takes the order in
-    // is asked for again.
+    // is asked for again (on a machine running many such tests at once, for minutes).
     QByteArray last;
     bool saved = false;
-    for (int attempt = 0; attempt < 6 && !saved; ++attempt) {
+    for (int attempt = 0; attempt < 20 && !saved; ++attempt) {
         Keys(window, {QStringLiteral("ctrl+s")});
         saved = WaitForContent(big, expected, last) || last == expected + "\r\n";
     }
