@@ -248,28 +248,35 @@ void TCustomWrenpad::Sort(TWrenpadSortOptions AOptions)
     if (OnLongWork && FLines->Count() > 1 && !AOptions.Contains(TWrenpadSortOption::soRandom) &&
         FSelection->ActiveMode() != Mode::smColumn) {
         TransformLineRange(orderFirst, orderLast);
+        const QString lineBreak = FLines->DefaultLineBreak();
         const int count = orderLast - orderFirst + 1;
+        const qsizetype length = FLines->JoinedLength(orderFirst, orderLast, lineBreak.size());
+        const std::uint64_t changes = FLines->Changes();
+        auto lines = std::make_shared<TWrenpadJoinedLines>();
+        if (!OnLongWork([lines, count, length] { *lines = TWrenpadLines::JoinedLinesRoom(count, length); }))
+            return;
         auto made = std::make_shared<std::vector<int>>();
         auto room = std::make_shared<TWrenpadSortRoom>();
-        QString text;
-        const TLinesWork work = WorkOnLinesElsewhere(
-            orderFirst, orderLast,
-            [AOptions, made, room, count](const TWrenpadJoinedLines &ALines) {
-                *made = TWrenpadLines::SortedOrderOf(ALines.Lines(), AOptions);
-                *room = TWrenpadLines::SortRoom(count);
-            },
-            text);
-        if (work == TLinesWork::Cancelled)
-            return;
+        // Lines changed meanwhile are sorted here (below).
+        if (FLines->Changes() == changes) {
+            *lines = FLines->JoinedLines(orderFirst, orderLast, lineBreak, std::move(*lines));
+            if (!OnLongWork([lines, AOptions, made, room, count] {
+                    *made = TWrenpadLines::SortedOrderOf(lines->Lines(), AOptions);
+                    // The lengths go there, not here.
+                    lines->Lengths = {};
+                    *room = TWrenpadLines::SortRoom(count);
+                }))
+                return;
+        }
         // Lines changed meanwhile are sorted here, as they now stand, and so are other lines
         // selected meanwhile.
         int first = -1;
         int last = -1;
         TransformLineRange(first, last);
-        if (work == TLinesWork::Done && first == orderFirst && last == orderLast &&
+        if (FLines->Changes() == changes && first == orderFirst && last == orderLast &&
             FSelection->ActiveMode() != Mode::smColumn && made->size() == std::size_t(count)) {
             order = std::move(*made);
-            joined = std::move(text);
+            joined = std::move(lines->Text);
             sortRoom = std::move(*room);
         }
     }
